@@ -1,0 +1,56 @@
+# Helpers that keep every area's build declaration to one or two lines.
+
+set(CORVANE_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <optional> <map> <set> <variant> <functional>)
+
+# corvane_area(<target> [DEPS <targets>...])
+# A static library from the *.cpp files of the calling folder; includes rooted at the repository.
+# Cyclic dependencies between core areas are fine: CMake repeats static libraries on the link line.
+function(corvane_area target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC nlohmann_json::nlohmann_json ${ARG_DEPS})
+    target_precompile_headers(${target} PRIVATE ${CORVANE_PCH_HEADERS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE nlohmann_json::nlohmann_json ${ARG_DEPS})
+  endif()
+endfunction()
+
+# corvane_tests(<name> LIBS <targets>... LABELS <labels>...)
+# One test executable from the *.cpp files of the calling folder, run by CTest as one test.
+function(corvane_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(tests_${name} ${sources})
+  target_include_directories(tests_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tests_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(tests_${name} PRIVATE ${CORVANE_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_definitions(tests_${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# corvane_fuzz_target(<name> SOURCE <file> LIBS <targets>... CORPUS <folder>)
+# With CORVANE_FUZZ a libFuzzer binary; in test builds a replay of the corpus under the sanitizers.
+function(corvane_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  if(CORVANE_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCE})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  elseif(CORVANE_BUILD_TESTS)
+    add_executable(fuzzreplay_${name} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(fuzzreplay_${name} PRIVATE ${ARG_LIBS})
+    add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${ARG_CORPUS})
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz")
+  endif()
+endfunction()
