@@ -1,0 +1,136 @@
+#include "core/diagnostics/SupportBundleManifest.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+namespace corvane {
+
+OrderedJson SupportDeviceSummary::toOrderedJson() const {
+  OrderedJson o = OrderedJson::object();
+  if (vendorID) o["vendorID"] = *vendorID;
+  if (productID) o["productID"] = *productID;
+  o["transport"] = transport;
+  o["buttonCount"] = buttonCount;
+  o["supportsHardwareWheel"] = supportsHardwareWheel;
+  return o;
+}
+
+Json SupportDeviceSummary::toJson() const { return Json::parse(toOrderedJson().dump()); }
+
+SupportDeviceSummary SupportDeviceSummary::fromJson(const JsonIn& in) {
+  SupportDeviceSummary s;
+  s.vendorID = in.optional<int64_t>("vendorID");
+  s.productID = in.optional<int64_t>("productID");
+  s.transport = in.required<std::string>("transport");
+  s.buttonCount = in.required<int64_t>("buttonCount");
+  s.supportsHardwareWheel = in.required<bool>("supportsHardwareWheel");
+  return s;
+}
+
+OrderedJson SupportBundleManifest::toOrderedJson() const {
+  OrderedJson o = OrderedJson::object();
+  o["formatVersion"] = formatVersion;
+  o["generatedAtUTC"] = generatedAtUTC;
+  o["appVersion"] = appVersion;
+  o["buildNumber"] = buildNumber;
+  o["updateChannel"] = std::string(rawValue(updateChannel));
+  o["operatingSystem"] = operatingSystem;
+  o["architecture"] = architecture;
+  o["accessibilityGranted"] = accessibilityGranted;
+  o["inputMonitoringGranted"] = inputMonitoringGranted;
+  o["engineStatus"] = engineStatus;
+  if (crashEventID) o["crashEventID"] = *crashEventID;
+  OrderedJson list = OrderedJson::array();
+  for (const auto& d : devices) list.push_back(d.toOrderedJson());
+  o["devices"] = std::move(list);
+  return o;
+}
+
+Json SupportBundleManifest::toJson() const { return Json::parse(toOrderedJson().dump()); }
+
+SupportBundleManifest SupportBundleManifest::fromJson(const JsonIn& in) {
+  SupportBundleManifest m;
+  m.formatVersion = in.required<int64_t>("formatVersion");
+  m.generatedAtUTC = in.required<std::string>("generatedAtUTC");
+  m.appVersion = in.required<std::string>("appVersion");
+  m.buildNumber = in.required<std::string>("buildNumber");
+  m.updateChannel = in.required<UpdateChannel>("updateChannel");
+  m.operatingSystem = in.required<std::string>("operatingSystem");
+  m.architecture = in.required<std::string>("architecture");
+  m.accessibilityGranted = in.required<bool>("accessibilityGranted");
+  m.inputMonitoringGranted = in.required<bool>("inputMonitoringGranted");
+  m.engineStatus = in.required<std::string>("engineStatus");
+  m.crashEventID = in.optional<std::string>("crashEventID");
+  m.devices = in.required<std::vector<SupportDeviceSummary>>("devices");
+  return m;
+}
+
+namespace SupportBundleRedactor {
+namespace {
+
+struct Rule {
+  std::unique_ptr<icu::RegexPattern> expression;
+  icu::UnicodeString replacement;
+};
+
+// Whole web addresses go first, so that an address holding an e-mail address, user information,
+// a query or a fragment is removed entirely rather than cut at the e-mail replacement.
+const std::vector<Rule>& rules() {
+  static const std::vector<Rule> table = [] {
+    struct Source {
+      const char* pattern;
+      const char* replacement;
+      bool caseInsensitive;
+    };
+    static const Source sources[] = {
+        {R"(\b(?:https?|file)://[^\s<>"']+)", "<url>", true},
+        {R"(\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}\b)", "<email>", true},
+        {R"((?<![A-Za-z0-9])/(?:Users|Volumes|Applications|private|var|tmp|home)/[^\s<>"']+)", "<path>", false},
+        {R"(\b[0-9A-F]{64}\b)", "<device-hash>", true},
+        {R"(\b[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\b)", "<uuid>", true},
+        {R"(\bBearer\s+[A-Z0-9._~+/=-]+)", "Bearer <token>", true},
+        {R"(\b(?:[A-Z0-9][A-Z0-9-]*\.){2,}[A-Z0-9][A-Z0-9-]*\b)", "<bundle-id>", true},
+        {R"(\b(name|candidates|application|app)\s*[:=]\s*.*?(?=\s+[A-Z][A-Z0-9_]*\s*[:=]|[;\r\n]|$))",
+         "$1=<redacted>", true},
+        {R"(\b(email|license(?:_key)?|refresh_token|access_token|api_key|authorization|cookie|password|passwd|secret|token|device_hash|deviceID|device_id|serial|bundleID|bundle_id|path|url|application|app|name|candidates)\s*[:=]\s*(?:"[^"]*"|'[^']*'|[^\s,;]+))",
+         "$1=<redacted>", true},
+    };
+    std::vector<Rule> built;
+    for (const Source& s : sources) {
+      UErrorCode status = U_ZERO_ERROR;
+      UParseError parseError;
+      std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+          icu::UnicodeString::fromUTF8(s.pattern), s.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError,
+          status));
+      if (U_FAILURE(status)) continue;  // constant patterns; a failure here is a programming error caught in tests
+      built.push_back(Rule{std::move(pattern), icu::UnicodeString::fromUTF8(s.replacement)});
+    }
+    return built;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string redact(std::string_view text) {
+  icu::UnicodeString working =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  for (const Rule& rule : rules()) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(rule.expression->matcher(working, status));
+    if (U_FAILURE(status)) continue;
+    icu::UnicodeString replaced = matcher->replaceAll(rule.replacement, status);
+    if (U_SUCCESS(status)) working = replaced;
+  }
+  std::string out;
+  working.toUTF8String(out);
+  return out;
+}
+
+size_t ruleCount() { return rules().size(); }
+
+}  // namespace SupportBundleRedactor
+}  // namespace corvane
