@@ -115,7 +115,8 @@ std::string escapeSlashes(std::string text) {
 Json parseJson(std::string_view text) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Numbers out of range ("1e999") fail as out_of_range, not parse_error: both are bad data.
     throw DecodingError(DecodingError::Kind::dataCorrupted, "",
                         std::string("The given data was not valid JSON. ") + e.what());
   }

@@ -164,6 +164,7 @@ TEST(JsonKit, ErrorsCarryThePathAndKind) {
   EXPECT_THROW(decodeJson<Fruit>(Json("banana")), DecodingError);
   EXPECT_EQ(decodeJson<Level>(Json(5)), Level::high);
   EXPECT_THROW(parseJson("{"), DecodingError);
+  EXPECT_THROW(parseJson("[1e999]"), DecodingError);
 }
 
 TEST(JsonKit, OptionalsReadAbsentAndNullAlike) {

@@ -1,0 +1,168 @@
+#include "app/store/ConfigStore.h"
+
+#include "app/store/FileOperations.h"
+#include "core/foundation/Localization.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+ConfigurationTransferError ConfigurationTransferError::writeFailed(std::string text) {
+  return ConfigurationTransferError(Kind::writeFailed, std::move(text));
+}
+
+ConfigurationTransferError ConfigurationTransferError::unsupportedVersion() {
+  return ConfigurationTransferError(Kind::unsupportedVersion, localizedString("settings.configuration.unsupported"));
+}
+
+ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, CorvaneConfiguration configuration,
+                         FileHooks fileHooks)
+    : host_(host), files_(std::move(fileHooks)) {
+  if (!files_.writeAtomically) files_.writeAtomically = store_files::writeFileAtomically;
+  if (!files_.copyIfAbsent) files_.copyIfAbsent = store_files::copyFileIfAbsent;
+  if (fileURL) {
+    fileURL_ = std::move(*fileURL);
+  } else {
+    const std::string& identifier = host_.applicationIdentifier();
+    const bool sandbox = identifier == kSandboxApplicationIdentifier;
+    const fs::path base = host_.paths().applicationSupport;
+    fileURL_ = base / (sandbox ? kSandboxProductFolder : kProductFolder) / kFileName;
+    if (!sandbox) copyLegacyConfiguration(base / kLegacyProductFolder / kFileName, fileURL_);
+  }
+  if (store_files::exists(fileURL_)) {
+    configuration_.set(loadAndMigrate(fileURL_));
+  } else {
+    configuration_.set(std::move(configuration));
+  }
+}
+
+Date ConfigStore::now() const { return host_.clock().now(); }
+
+CorvaneConfiguration ConfigStore::minimalConfiguration() {
+  CorvaneConfiguration configuration;
+  configuration.version = CorvaneConfiguration::kCurrentVersion;
+  configuration.profiles.push_back(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, {}));
+  configuration.backgroundWindowClickSettings = BackgroundWindowClickSettings{false, false};
+  configuration.replaceMacroLibrary({MacroLibraryGroup::defaultGroup()}, {});
+  return configuration;
+}
+
+void ConfigStore::copyLegacyConfiguration(const fs::path& legacyFile, const fs::path& target) {
+  if (store_files::exists(target) || !store_files::exists(legacyFile)) return;
+  try {
+    store_files::createFolder(target.parent_path());
+    store_files::copyFileIfAbsent(legacyFile, target);
+  } catch (const std::exception&) {
+    // The former product's file is a convenience; the store starts from what lies at target.
+  }
+}
+
+DeviceIdentity ConfigStore::mergedDeviceIdentity(const DeviceIdentity& other, const DeviceIdentity& base) {
+  DeviceIdentity merged = base;
+  if (other.customName) merged.customName = other.customName;
+  if (other.physicalWheelSettings) merged.physicalWheelSettings = other.physicalWheelSettings;
+  if (other.hardwareWheelSettings) merged.hardwareWheelSettings = other.hardwareWheelSettings;
+  merged.hasHorizontalWheel = other.hasHorizontalWheel.value_or(false) || base.hasHorizontalWheel.value_or(false);
+  std::map<int64_t, std::string> keys = other.specialButtonKeys.value_or(std::map<int64_t, std::string>{});
+  for (const auto& [usage, name] : base.specialButtonKeys.value_or(std::map<int64_t, std::string>{})) {
+    keys[usage] = name;
+  }
+  if (other.specialButtonKeys) {
+    for (const auto& entry : *other.specialButtonKeys) merged.buttonUsages.insert(entry.first);
+  }
+  merged.specialButtonKeys = std::move(keys);
+  merged.receiverSlotKey = other.receiverSlotKey;
+  merged.receiverSlotFingerprint = other.receiverSlotFingerprint;
+  merged.receiverLastDisconnectedAt = std::nullopt;
+  return merged;
+}
+
+// ----- commit paths -----
+
+void ConfigStore::writeDocument(const CorvaneConfiguration& configuration) {
+  store_files::createFolder(fileURL_.parent_path());
+  const std::string bytes = dumpFile(configuration.toJson());
+  ensurePreservedCopies();
+  files_.writeAtomically(fileURL_, bytes);
+}
+
+void ConfigStore::save(CorvaneConfiguration configuration) {
+  configuration_.set(configuration);
+  try {
+    writeDocument(configuration);
+    lastError_.set(std::nullopt);
+  } catch (const FileError& error) {
+    lastError_.set(error.localizedDescription());
+  } catch (const std::exception& error) {
+    lastError_.set(std::string(error.what()));
+  }
+}
+
+bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
+  try {
+    writeDocument(configuration);
+  } catch (const FileError& error) {
+    lastError_.set(error.localizedDescription());
+    return false;
+  } catch (const std::exception& error) {
+    lastError_.set(std::string(error.what()));
+    return false;
+  }
+  configuration_.set(std::move(configuration));
+  lastError_.set(std::nullopt);
+  return true;
+}
+
+// ----- copies owed before the file is replaced -----
+
+std::optional<fs::path> ConfigStore::copyUnusableFile() {
+  const fs::path folder = fileURL_.parent_path();
+  const std::string stem = "config.v1.unreadable-" + now().utcStamp();
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
+    const fs::path target = folder / (stem + suffix + ".json");
+    if (files_.copyIfAbsent(fileURL_, target)) return target;
+  }
+  return std::nullopt;
+}
+
+void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
+                                       const std::vector<std::string>& reasonArguments) {
+  std::vector<TextArgument> arguments(reasonArguments.begin(), reasonArguments.end());
+  std::string message = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
+  try {
+    if (auto kept = copyUnusableFile()) {
+      message += " " + formatLocalized(localizedString("store.load.keptAs",
+                                                       "The file was kept as “%@”; Corvane started with a new "
+                                                       "configuration."),
+                                       {kept->filename().string()});
+    } else {
+      owesUnusableCopy_ = true;
+    }
+  } catch (const FileError& error) {
+    owesUnusableCopy_ = true;
+    message += " " + formatLocalized(localizedString("store.load.notKept",
+                                                     "The file couldn’t be kept aside (%@); it will not be "
+                                                     "overwritten."),
+                                     {error.localizedDescription()});
+  }
+  lastError_.set(message);
+}
+
+void ConfigStore::ensurePreservedCopies() {
+  if (owesUnusableCopy_) {
+    if (store_files::exists(fileURL_)) {
+      if (!copyUnusableFile()) {
+        throw FileError(localizedString("store.load.notKeptNoName",
+                                        "The unreadable configuration file couldn’t be kept aside."));
+      }
+    }
+    owesUnusableCopy_ = false;
+  }
+  if (owesPreUniversalBackup_) {
+    const fs::path backup = fileURL_.parent_path() / kPreUniversalBackup;
+    if (store_files::exists(fileURL_)) files_.copyIfAbsent(fileURL_, backup);
+    owesPreUniversalBackup_ = false;
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,203 @@
+#pragma once
+// The one owner of the configuration document, in memory and in its file. It finds, copies,
+// loads and migrates the file (keeping backups), publishes every new document, and commits
+// every named edit by writing the whole file atomically. Main queue only; no lock.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/DeviceIdentity.h"
+#include "core/config/ExtendedControlMapping.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/ScrollExperienceSettings.h"
+#include "core/controls/RegisteredPhysicalControl.h"
+#include "core/foundation/Published.h"
+#include "core/input/WheelModifierRouting.h"
+#include "core/input/WheelSettingKinds.h"
+#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/trackpad/TrackpadMapping.h"
+#include "core/vendorimport/LogiOptionsImportPlan.h"
+#include "core/windows/RadialWheelConfiguration.h"
+#include "core/windows/WindowGridConfiguration.h"
+#include "core/windows/WindowLayoutSettings.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+// The error of import and reset.
+class ConfigurationTransferError : public std::runtime_error {
+ public:
+  enum class Kind { writeFailed, unsupportedVersion };
+  static ConfigurationTransferError writeFailed(std::string text);
+  static ConfigurationTransferError unsupportedVersion();
+
+  Kind kind() const { return kind_; }
+  // The text shown to the user.
+  std::string localizedDescription() const { return what(); }
+
+ private:
+  ConfigurationTransferError(Kind kind, std::string text) : std::runtime_error(std::move(text)), kind_(kind) {}
+  Kind kind_;
+};
+
+class ConfigStore final {
+ public:
+  // The file work the store does on its own file and its backups; both throw FileError.
+  // Tests replace them to inject failures.
+  struct FileHooks {
+    // Writes bytes to a file atomically.
+    std::function<void(const std::filesystem::path&, std::string_view)> writeAtomically;
+    // Copies a file unless the target exists; false when it exists.
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> copyIfAbsent;
+  };
+
+  static constexpr std::string_view kFileName = "config.v1.json";
+  static constexpr std::string_view kProductFolder = "Corvane";
+  static constexpr std::string_view kSandboxProductFolder = "Corvane Sandbox";
+  static constexpr std::string_view kLegacyProductFolder = "Dunmere";
+  static constexpr std::string_view kApplicationIdentifier = "app.corvane.Corvane";
+  static constexpr std::string_view kSandboxApplicationIdentifier = "app.corvane.Corvane.sandbox";
+  static constexpr std::string_view kPreUniversalBackup = "config.v1.pre-universal.json";
+
+  // `fileURL` absent: "config.v1.json" in the product folder of the host's application support
+  // folder (with the one-time copy of the former product's file). `configuration` is used when
+  // no file exists.
+  ConfigStore(platform::Host& host, std::optional<std::filesystem::path> fileURL, CorvaneConfiguration configuration,
+              FileHooks fileHooks = {});
+  ConfigStore(const ConfigStore&) = delete;
+  ConfigStore& operator=(const ConfigStore&) = delete;
+
+  // ----- published state -----
+  CorvaneConfiguration configuration() const { return configuration_.value(); }
+  std::optional<std::string> lastError() const { return lastError_.value(); }
+  const std::filesystem::path& fileURL() const { return fileURL_; }
+  Published<CorvaneConfiguration>& publishedConfiguration() { return configuration_; }
+  Published<std::optional<std::string>>& publishedLastError() { return lastError_; }
+
+  // ----- commit paths -----
+  // Publishes, then writes; a failed write goes to lastError.
+  void save(CorvaneConfiguration configuration);
+  // Writes, then publishes only after success; answers whether the document was stored.
+  bool saveReportingSuccess(CorvaneConfiguration configuration);
+
+  // ----- documents without a file -----
+  static CorvaneConfiguration minimalConfiguration();
+  static void copyLegacyConfiguration(const std::filesystem::path& legacyFile, const std::filesystem::path& target);
+  static DeviceIdentity mergedDeviceIdentity(const DeviceIdentity& other, const DeviceIdentity& base);
+
+  // ----- migrations -----
+  static CorvaneConfiguration migrate(const CorvaneConfiguration& configuration);
+  static CorvaneConfiguration migrateLegacyButtonNumbers(CorvaneConfiguration configuration);
+  static CorvaneConfiguration clearDragPairIDs(CorvaneConfiguration configuration);
+  static CorvaneConfiguration migrateApplicationScrollSettings(CorvaneConfiguration configuration);
+  static CorvaneConfiguration disableUnsafeMappings(CorvaneConfiguration configuration);
+  // Reads and migrates the file, making backups and writing the migrated document back.
+  CorvaneConfiguration loadAndMigrate(const std::filesystem::path& fileURL);
+
+  // ----- whole documents -----
+  void exportConfiguration(const std::filesystem::path& destination) const;
+  void importConfiguration(const std::filesystem::path& source, bool replace);
+  static CorvaneConfiguration mergeImportedConfiguration(const CorvaneConfiguration& current,
+                                                         const CorvaneConfiguration& imported);
+  void resetConfiguration();
+  std::filesystem::path backupsFolder() const;
+  // Backs up the configuration the plan was computed from, then stores the plan's document.
+  // Throws LogiOptionsReadException (stale, writeFailed) or FileError; absent when the plan
+  // imports nothing.
+  std::optional<std::filesystem::path> applyLogiOptionsImport(const LogiOptionsImportPlan& plan);
+
+  // ----- trackpad -----
+  bool replaceTrackpadMappings(const std::vector<TrackpadMapping>& mappings, const Uuid& profileID);
+  void seedTrackpadDefaults(const Uuid& profileID);
+  void restoreTrackpadDefaults(const Uuid& profileID);
+  bool setTrackpadGestureOptions(const TrackpadGestureOptions& options, const Uuid& profileID);
+  bool setTrackpadWindowGrid(const WindowGridConfiguration& grid, const Uuid& profileID);
+  bool setTrackpadRadialWheel(const RadialWheelConfiguration& wheel, const Uuid& profileID);
+  void deleteTrackpadMapping(const Uuid& mappingID, const Uuid& profileID);
+  bool clearTrackpadMappings(const Uuid& profileID);
+  void deleteExtendedControlMapping(const Uuid& mappingID, const Uuid& profileID);
+  static bool applyWindowLayoutSettings(const WindowLayoutSettings& settings, CorvaneConfiguration& configuration);
+
+  // ----- devices -----
+  void rememberConnectedDevice(const DeviceIdentity& identity);
+  void markHorizontalWheelDetected(const std::string& deviceID);
+  void recordButtonUsage(const std::string& deviceID, int64_t usage, const std::optional<std::string>& specialKey);
+  void assignReceiverSlotIdentity(const std::string& deviceID, std::optional<int64_t> receiverVendorID,
+                                  std::optional<int64_t> receiverProductID,
+                                  const std::optional<std::string>& receiverHardwareIdentifier, uint8_t slot,
+                                  uint16_t wirelessProductID, uint8_t deviceType);
+  void markReceiverDeviceDisconnected(const std::string& deviceID);
+  void forgetDevice(const std::string& deviceID);
+  void renameDevice(const std::string& deviceID, const std::string& name);
+  void setThumbWheelDirectionCalibration(ThumbWheelDirectionCalibration calibration, const std::string& deviceID);
+  void addWheelTiltMappings(const std::string& logicalDeviceID, const RegisteredPhysicalControl& left,
+                            const RegisteredPhysicalControl& right);
+
+  // ----- profiles and mappings -----
+  void setBackgroundWindowClickSettings(const BackgroundWindowClickSettings& settings);
+  Uuid addApplicationProfile(const std::string& bundleIdentifier, const std::string& applicationName);
+  void setApplicationProfileEnabled(bool enabled, const Uuid& profileID);
+  void deleteApplicationProfile(const Uuid& profileID);
+  void deleteAllApplicationProfiles();
+  void clearMappings(const Uuid& profileID);
+  bool storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID, bool combination,
+                          const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  bool saveMapping(const MouseMapping& mapping, const Uuid& profileID,
+                   const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  bool saveButtonRule(const ButtonRule& rule, const Uuid& profileID);
+  bool saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID);
+  void deleteRule(const Uuid& mappingID, const Uuid& profileID);
+  bool deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID);
+  bool upsertExtendedControlMapping(const ExtendedControlMapping& mapping, const Uuid& profileID,
+                                    const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+
+  // ----- wheel settings -----
+  void setHardwareWheelSettings(const HardwareWheelSettings& settings, const std::string& deviceID);
+  ApplicationScrollOverride seededApplicationScrollOverride(const Uuid& profileID,
+                                                            const std::optional<std::string>& deviceID) const;
+  void setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string& deviceID, const Uuid& profileID);
+  void setWheelSpeedMultipliers(const std::string& deviceID, const Uuid& profileID, double vertical,
+                                double horizontal);
+  void setWheelReversal(WheelReversalMode mode, const std::string& deviceID);
+  void setApplicationWheelReversal(WheelReversalMode mode, const Uuid& profileID, const std::string& deviceID);
+  void setScrollExperience(const ScrollExperienceSettings& settings, const Uuid& profileID);
+  void setApplicationScrollOverride(const ApplicationScrollOverride& scrollOverride, const Uuid& profileID);
+  void setApplicationWheelSettingsCustom(bool custom, const Uuid& profileID, const std::string& deviceID);
+
+  // ----- presets -----
+  ModifierWheelPresetState modifierWheelPresetState(ModifierWheelPresetKind kind, const Uuid& profileID) const;
+  bool canUseModifierWheelPreset(const ModifierWheelPresetTrigger& trigger, ModifierWheelPresetKind kind,
+                                 const Uuid& profileID) const;
+  bool applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
+                                const Uuid& profileID);
+
+ private:
+  // Writes the document to fileURL (folder, encoding, atomic write); throws FileError or
+  // EncodingError. Copies the store still owes of the file it replaces are made first.
+  void writeDocument(const CorvaneConfiguration& configuration);
+  void ensurePreservedCopies();
+  // Keeps the unusable file beside itself under a name that is never reused.
+  void preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
+                            const std::vector<std::string>& reasonArguments);
+  std::optional<std::filesystem::path> copyUnusableFile();
+  Date now() const;
+
+  platform::Host& host_;
+  FileHooks files_;
+  Published<CorvaneConfiguration> configuration_;
+  Published<std::optional<std::string>> lastError_;
+  std::filesystem::path fileURL_;
+  // The file at fileURL still has to be kept aside before the first write replaces it.
+  bool owesUnusableCopy_ = false;
+  bool owesPreUniversalBackup_ = false;
+};
+
+}  // namespace corvane

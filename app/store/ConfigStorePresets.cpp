@@ -1,0 +1,74 @@
+// Modifier-wheel presets: queries over a profile's resolved mappings and the store operation
+// that swaps a preset's mappings.
+
+#include <algorithm>
+
+#include "app/store/ConfigStore.h"
+#include "app/store/ConfigStoreSupport.h"
+#include "core/input/ModifierWheelPresets.h"
+
+namespace corvane {
+using store_support::findProfile;
+
+ModifierWheelPresetState ConfigStore::modifierWheelPresetState(ModifierWheelPresetKind kind,
+                                                               const Uuid& profileID) const {
+  const CorvaneConfiguration configuration = this->configuration();
+  const Profile* profile = findProfile(configuration, profileID);
+  if (!profile) {
+    return ModifierWheelPresetState{ModifierWheelPresetTrigger::disabled(), 1.0, false,
+                                    VariableWheelSpeedMode::accelerated};
+  }
+  return ModifierWheelPresetRules::state(kind, configuration.resolvedMappings(profile->applicationBundleID, false));
+}
+
+bool ConfigStore::canUseModifierWheelPreset(const ModifierWheelPresetTrigger& trigger, ModifierWheelPresetKind kind,
+                                            const Uuid& profileID) const {
+  const CorvaneConfiguration configuration = this->configuration();
+  const Profile* profile = findProfile(configuration, profileID);
+  if (!profile) return false;
+  return ModifierWheelPresetRules::canUse(trigger, kind,
+                                          configuration.resolvedMappings(profile->applicationBundleID, false));
+}
+
+bool ConfigStore::applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
+                                           const Uuid& profileID) {
+  CorvaneConfiguration configuration = this->configuration();
+  Profile* profile = findProfile(configuration, profileID);
+  if (!profile) return false;
+  if (!profile->isGlobal() && profile->applicationScrollOverride) profile->applicationScrollOverride->isEnabled = true;
+  const std::vector<MouseMapping> resolved = configuration.resolvedMappings(profile->applicationBundleID, false);
+  if (state.trigger.isEnabled() && !ModifierWheelPresetRules::canUse(state.trigger, kind, resolved)) return false;
+
+  std::vector<MouseMapping> globalCombinations;
+  if (!profile->isGlobal()) {
+    if (const Profile* global = configuration.globalProfile()) globalCombinations = global->combinationMappings();
+  }
+  std::vector<MouseMapping> list = profile->combinationMappings();
+  for (const MouseTrigger& trigger : ModifierWheelPresetRules::triggers(kind, resolved)) {
+    std::erase_if(list, [&](const MouseMapping& m) { return m.trigger == trigger; });
+    if (profile->isGlobal()) continue;
+    const bool inherited = std::any_of(globalCombinations.begin(), globalCombinations.end(),
+                                       [&](const MouseMapping& m) { return m.trigger == trigger; });
+    if (!inherited) continue;
+    // Masks the global preset in this application.
+    MouseMapping mask;
+    mask.id = Uuid::random();
+    mask.trigger = trigger;
+    mask.action = MappingAction::noAction();
+    mask.isEnabled = false;
+    mask.wheelModifierPreset = kind;
+    list.push_back(std::move(mask));
+  }
+  if (state.trigger.isEnabled()) {
+    const bool modern = kind != ModifierWheelPresetKind::speedShift;
+    for (MouseMapping& m : ModifierWheelPresetRules::makeMappings(kind, state.trigger, state, modern)) {
+      std::erase_if(list, [&](const MouseMapping& existing) { return existing.trigger == m.trigger; });
+      list.push_back(std::move(m));
+    }
+  }
+  profile->setCombinationRules(list);
+  save(std::move(configuration));
+  return true;
+}
+
+}  // namespace corvane

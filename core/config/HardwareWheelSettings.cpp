@@ -1,0 +1,61 @@
+#include "core/config/HardwareWheelSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+HardwareWheelSettings HardwareWheelSettings::make(HardwareWheelModePreference preferredMode, bool smartShiftEnabled,
+                                                  int64_t threshold, bool managesAutomaticSwitch) {
+  HardwareWheelSettings s;
+  s.preferredMode = preferredMode;
+  s.smartShiftEnabled = smartShiftEnabled;
+  s.threshold = static_cast<int>(std::clamp<int64_t>(threshold, thresholdMin, thresholdMax));
+  s.managesAutomaticSwitch = managesAutomaticSwitch;
+  return s;
+}
+
+std::optional<bool> HardwareWheelSettings::appliedSmartShiftEnabled() const {
+  if (preferredMode == HardwareWheelModePreference::freeSpin && !managesAutomaticSwitch) return std::nullopt;
+  return smartShiftEnabled;
+}
+
+std::optional<int> HardwareWheelSettings::appliedThreshold() const {
+  if (preferredMode == HardwareWheelModePreference::freeSpin && !managesAutomaticSwitch) return std::nullopt;
+  return threshold;
+}
+
+bool HardwareWheelSettings::thresholdIsRecommended() const {
+  return threshold >= recommendedMin && threshold <= recommendedMax;
+}
+
+int HardwareWheelSettings::switchingPercent() const {
+  const int clamped = std::clamp(threshold, recommendedMin, recommendedMax);
+  const double fraction = static_cast<double>(clamped - recommendedMin) / 42.0;
+  return static_cast<int>(std::round(fraction * 100.0));
+}
+
+int HardwareWheelSettings::thresholdForSwitchingPercent(int64_t percent) {
+  const int64_t clamped = std::clamp<int64_t>(percent, 0, 100);
+  return static_cast<int>(std::round(static_cast<double>(clamped) / 100.0 * 42.0)) + recommendedMin;
+}
+
+int HardwareWheelSettings::recommendedThreshold(std::optional<int64_t> value) {
+  if (!value) return defaultThreshold;
+  return static_cast<int>(std::clamp<int64_t>(*value, recommendedMin, recommendedMax));
+}
+
+HardwareWheelSettings HardwareWheelSettings::fromJson(const JsonIn& in) {
+  in.requireObject();
+  return make(in.value("preferredMode", HardwareWheelModePreference::unchanged), in.value("smartShiftEnabled", true),
+              in.value<int64_t>("threshold", defaultThreshold), in.value("managesAutomaticSwitch", false));
+}
+
+Json HardwareWheelSettings::toJson() const {
+  return Json{{"preferredMode", corvane::toJson(preferredMode)},
+              {"smartShiftEnabled", smartShiftEnabled},
+              {"threshold", threshold},
+              {"managesAutomaticSwitch", managesAutomaticSwitch}};
+}
+
+}  // namespace corvane

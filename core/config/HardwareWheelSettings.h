@@ -1,0 +1,122 @@
+#pragma once
+// The hardware wheel mode of mice whose main wheel switches between ratchet and free spin,
+// with automatic switching (SmartShift) above a threshold: the user's wish, the device's
+// report and the outcome of asking the device.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "core/foundation/Json.h"
+
+namespace corvane {
+
+enum class HardwareWheelMode { ratchet, freeSpin };
+enum class HardwareWheelModePreference { unchanged, ratchet, freeSpin };
+
+template <>
+struct EnumTraits<HardwareWheelMode> {
+  static constexpr std::string_view typeName = "HardwareWheelMode";
+  static constexpr std::array table{std::pair{HardwareWheelMode::ratchet, std::string_view("ratchet")},
+                                    std::pair{HardwareWheelMode::freeSpin, std::string_view("freeSpin")}};
+};
+template <>
+struct EnumTraits<HardwareWheelModePreference> {
+  static constexpr std::string_view typeName = "HardwareWheelModePreference";
+  static constexpr std::array table{std::pair{HardwareWheelModePreference::unchanged, std::string_view("unchanged")},
+                                    std::pair{HardwareWheelModePreference::ratchet, std::string_view("ratchet")},
+                                    std::pair{HardwareWheelModePreference::freeSpin, std::string_view("freeSpin")}};
+};
+
+struct HardwareWheelSettings {
+  static constexpr int defaultThreshold = 20;
+  // 255 is the device's value for SmartShift off, so the usable range stops at 254.
+  static constexpr int thresholdMin = 1;
+  static constexpr int thresholdMax = 254;
+  static constexpr int recommendedMin = 8;
+  static constexpr int recommendedMax = 50;
+
+  HardwareWheelModePreference preferredMode = HardwareWheelModePreference::unchanged;
+  bool smartShiftEnabled = true;
+  int threshold = defaultThreshold;
+  bool managesAutomaticSwitch = false;
+
+  // Clamps the threshold into 1...254.
+  static HardwareWheelSettings make(HardwareWheelModePreference preferredMode, bool smartShiftEnabled, int64_t threshold,
+                                    bool managesAutomaticSwitch);
+
+  // Absent when free spin is preferred and the automatic switch is left as the device has it.
+  std::optional<bool> appliedSmartShiftEnabled() const;
+  std::optional<int> appliedThreshold() const;
+  bool thresholdIsRecommended() const;
+  // The threshold as a 0...100 position across the recommended range.
+  int switchingPercent() const;
+  static int thresholdForSwitchingPercent(int64_t percent);
+  static int recommendedThreshold(std::optional<int64_t> value);
+
+  static HardwareWheelSettings fromJson(const JsonIn& in);
+  Json toJson() const;
+
+  bool operator==(const HardwareWheelSettings&) const = default;
+};
+
+// What a device reports; not stored.
+struct HardwareWheelState {
+  HardwareWheelMode mode = HardwareWheelMode::ratchet;
+  bool smartShiftEnabled = false;
+  int threshold = 0;
+  int defaultThreshold = 0;
+
+  bool operator==(const HardwareWheelState&) const = default;
+};
+
+// The outcome of reading or writing a device's wheel mode.
+struct HardwareWheelStatus {
+  struct Ready {
+    HardwareWheelState state;
+    bool operator==(const Ready&) const = default;
+  };
+  struct Checking {
+    bool operator==(const Checking&) const = default;
+  };
+  struct Unsupported {
+    bool operator==(const Unsupported&) const = default;
+  };
+  struct TransportRejected {
+    bool operator==(const TransportRejected&) const = default;
+  };
+  struct RequestTimedOut {
+    bool operator==(const RequestTimedOut&) const = default;
+  };
+  struct ReadFailed {
+    bool operator==(const ReadFailed&) const = default;
+  };
+  struct Disconnected {
+    bool operator==(const Disconnected&) const = default;
+  };
+  using Value = std::variant<Ready, Checking, Unsupported, TransportRejected, RequestTimedOut, ReadFailed, Disconnected>;
+  Value value = Checking{};
+
+  static HardwareWheelStatus ready(HardwareWheelState state) { return {Ready{state}}; }
+  static HardwareWheelStatus checking() { return {Checking{}}; }
+  static HardwareWheelStatus unsupported() { return {Unsupported{}}; }
+  static HardwareWheelStatus transportRejected() { return {TransportRejected{}}; }
+  static HardwareWheelStatus requestTimedOut() { return {RequestTimedOut{}}; }
+  static HardwareWheelStatus readFailed() { return {ReadFailed{}}; }
+  static HardwareWheelStatus disconnected() { return {Disconnected{}}; }
+
+  template <class C>
+  bool is() const {
+    return std::holds_alternative<C>(value);
+  }
+  // The reported state when ready.
+  std::optional<HardwareWheelState> state() const {
+    if (auto* r = std::get_if<Ready>(&value)) return r->state;
+    return std::nullopt;
+  }
+
+  bool operator==(const HardwareWheelStatus&) const = default;
+};
+
+}  // namespace corvane

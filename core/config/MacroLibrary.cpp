@@ -1,0 +1,39 @@
+#include "core/config/MacroLibrary.h"
+
+#include "core/foundation/Text.h"
+
+namespace corvane {
+
+MacroLibraryGroup MacroLibraryGroup::make(Uuid id, std::string_view name) { return {id, text::trimmed(name)}; }
+
+const Uuid& MacroLibraryGroup::defaultID() {
+  static const Uuid id = *Uuid::parse("00000000-0000-0000-0000-000000000010");
+  return id;
+}
+
+const MacroLibraryGroup& MacroLibraryGroup::defaultGroup() {
+  static const MacroLibraryGroup group{defaultID(), ""};
+  return group;
+}
+
+MacroLibraryGroup MacroLibraryGroup::fromJson(const JsonIn& in) {
+  // The name is kept as stored.
+  return {in.required<Uuid>("id"), in.required<std::string>("name")};
+}
+
+Json MacroLibraryGroup::toJson() const { return Json{{"id", id.uuidString()}, {"name", name}}; }
+
+MacroLibraryItem MacroLibraryItem::make(Uuid id, std::string_view name, ActionSequenceSpec sequence, Uuid groupID) {
+  return {id, text::trimmed(name), std::move(sequence), groupID};
+}
+
+MacroLibraryItem MacroLibraryItem::fromJson(const JsonIn& in) {
+  return make(in.required<Uuid>("id"), in.required<std::string>("name"), in.required<ActionSequenceSpec>("sequence"),
+              in.value("groupID", MacroLibraryGroup::defaultID()));
+}
+
+Json MacroLibraryItem::toJson() const {
+  return Json{{"id", id.uuidString()}, {"name", name}, {"sequence", sequence.toJson()}, {"groupID", groupID.uuidString()}};
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+// One input from any source, in the shared vocabulary of controls and devices.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/controls/LogicalDeviceID.h"
+#include "core/controls/PhysicalControl.h"
+#include "core/foundation/Json.h"
+#include "core/foundation/Uuid.h"
+
+namespace corvane {
+
+struct NormalizedInputEvent {
+  Uuid id;
+  std::optional<LogicalDeviceID> deviceID;
+  InputDeviceAttribution deviceAttribution = InputDeviceAttribution::unattributed;
+  PhysicalControl control;
+  NormalizedInputPhase phase = NormalizedInputPhase::down;
+  std::optional<int64_t> value;
+  double timestamp = 0;  // seconds of uptime
+  std::optional<Uuid> possibleDuplicateOf;
+
+  bool operator==(const NormalizedInputEvent&) const = default;
+
+  Json toJson() const;
+  static NormalizedInputEvent fromJson(const JsonIn& in);
+};
+
+}  // namespace corvane

@@ -1,0 +1,192 @@
+#pragma once
+// Hardware DPI of mice with the adjustable-DPI feature (HID++ 0x2201): the user's per-device
+// settings and their stored form, the device's supported values with slider and step
+// arithmetic, the reported status, the retention of the last good state, and the payload codec.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/devices/DPIAdjustmentStep.h"
+#include "core/foundation/Json.h"
+
+namespace corvane {
+
+// The supported DPI values: positive, strictly ascending, without duplicates.
+class DPICapability {
+ public:
+  DPICapability() = default;
+  explicit DPICapability(std::vector<int64_t> values);
+
+  const std::vector<int64_t>& values() const { return values_; }
+  bool empty() const { return values_.empty(); }
+  // First and last value; absent when empty.
+  std::optional<std::pair<int64_t, int64_t>> range() const;
+  // The common difference of an evenly spaced list of two or more values.
+  std::optional<int64_t> step() const;
+
+  // Ties go to the smaller value.
+  std::optional<int64_t> nearestValue(int64_t dpi) const;
+  std::optional<size_t> sliderIndex(int64_t dpi) const;
+  // Rounds half away from zero and clamps to the list; none for a position that is not finite.
+  std::optional<int64_t> value(double sliderPosition) const;
+  std::optional<int64_t> adjacentValue(int64_t dpi, HardwareDPIAdjustment direction) const;
+  std::optional<int64_t> adjustedValue(int64_t dpi, HardwareDPIAdjustment direction, int64_t step) const;
+
+  bool operator==(const DPICapability&) const = default;
+
+ private:
+  std::vector<int64_t> values_;
+};
+
+struct HardwareDPIState {
+  int64_t currentDPI = 0;
+  DPICapability capability;
+  std::optional<int64_t> defaultDPI;
+
+  // A default the capability does not list is dropped.
+  static HardwareDPIState make(int64_t currentDPI, DPICapability capability, std::optional<int64_t> defaultDPI);
+  static HardwareDPIState make(int64_t currentDPI, std::vector<int64_t> supportedDPIs);
+
+  const std::vector<int64_t>& supportedDPIs() const { return capability.values(); }
+  std::optional<std::pair<int64_t, int64_t>> range() const { return capability.range(); }
+  std::optional<int64_t> nearestSupportedDPI(int64_t dpi) const { return capability.nearestValue(dpi); }
+  std::optional<int64_t> adjacentDPI(HardwareDPIAdjustment direction) const {
+    return capability.adjacentValue(currentDPI, direction);
+  }
+  std::optional<int64_t> adjustedDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step) const {
+    return capability.adjustedValue(currentDPI, direction, dpiAmount(step));
+  }
+
+  bool operator==(const HardwareDPIState&) const = default;
+};
+
+struct HardwareDPIStatus {
+  struct Ready {
+    HardwareDPIState state;
+    bool operator==(const Ready&) const = default;
+  };
+  struct Checking {
+    bool operator==(const Checking&) const = default;
+  };
+  struct Unsupported {
+    bool operator==(const Unsupported&) const = default;
+  };
+  struct TransportRejected {
+    bool operator==(const TransportRejected&) const = default;
+  };
+  struct RequestTimedOut {
+    bool operator==(const RequestTimedOut&) const = default;
+  };
+  struct ReadFailed {
+    bool operator==(const ReadFailed&) const = default;
+  };
+  struct Disconnected {
+    bool operator==(const Disconnected&) const = default;
+  };
+  std::variant<Ready, Checking, Unsupported, TransportRejected, RequestTimedOut, ReadFailed, Disconnected> value =
+      Checking{};
+
+  static HardwareDPIStatus ready(HardwareDPIState state) { return {Ready{std::move(state)}}; }
+  static HardwareDPIStatus checking() { return {Checking{}}; }
+  static HardwareDPIStatus unsupported() { return {Unsupported{}}; }
+  static HardwareDPIStatus transportRejected() { return {TransportRejected{}}; }
+  static HardwareDPIStatus requestTimedOut() { return {RequestTimedOut{}}; }
+  static HardwareDPIStatus readFailed() { return {ReadFailed{}}; }
+  static HardwareDPIStatus disconnected() { return {Disconnected{}}; }
+
+  template <class C>
+  bool is() const {
+    return std::holds_alternative<C>(value);
+  }
+  std::optional<HardwareDPIState> state() const {
+    if (const auto* r = std::get_if<Ready>(&value)) return r->state;
+    return std::nullopt;
+  }
+
+  bool operator==(const HardwareDPIStatus&) const = default;
+};
+
+class HardwareDPISettings {
+ public:
+  HardwareDPISettings() = default;
+  // Only a positive preferred DPI is kept.
+  HardwareDPISettings(bool isEnabled, std::optional<int64_t> preferredDPI);
+
+  bool isEnabled() const { return isEnabled_; }
+  std::optional<int64_t> preferredDPI() const { return preferredDPI_; }
+  std::optional<int64_t> restorationDPI() const { return restorationDPI_; }
+  bool needsLegacyBaseline() const { return needsLegacyBaseline_; }
+  void setPreferredDPI(std::optional<int64_t> dpi) { preferredDPI_ = positiveOrNone(dpi); }
+
+  // Records the device's own DPI once, as the value to give back when management ends.
+  void rememberBaseline(const HardwareDPIState& state);
+  void setManagementEnabled(bool enabled, const HardwareDPIState& state);
+  // The DPI to write now, if any.
+  std::optional<int64_t> reconciliationTarget(const HardwareDPIState& state);
+
+  Json toJson() const;
+  static HardwareDPISettings fromJson(const JsonIn& in);
+
+  bool operator==(const HardwareDPISettings&) const = default;
+
+ private:
+  static std::optional<int64_t> positiveOrNone(std::optional<int64_t> v) {
+    return v && *v > 0 ? v : std::nullopt;
+  }
+  bool runsAtPreferredValue(const HardwareDPIState& state) const;
+
+  bool isEnabled_ = false;
+  std::optional<int64_t> preferredDPI_;
+  std::optional<int64_t> restorationDPI_;
+  bool needsLegacyBaseline_ = false;
+};
+
+class PerDeviceHardwareDPISettings {
+ public:
+  static constexpr std::string_view defaultsKey = "cursor.hardwareDPIByDevice";
+
+  // Entries that fail to decode are dropped one by one; the rest are kept. Absent or
+  // unreadable data gives no entries. Never fails.
+  PerDeviceHardwareDPISettings(const std::optional<std::vector<uint8_t>>& data, HardwareDPISettings fallback);
+
+  const std::map<std::string, HardwareDPISettings>& values() const { return values_; }
+  const HardwareDPISettings& fallback() const { return fallback_; }
+  // Stores the fallback for a device without an entry.
+  HardwareDPISettings settings(const std::string& deviceID);
+  void update(const HardwareDPISettings& settings, const std::string& deviceID) {
+    values_.insert_or_assign(deviceID, settings);
+  }
+  std::optional<std::vector<uint8_t>> encoded() const;
+
+ private:
+  std::map<std::string, HardwareDPISettings> values_;
+  HardwareDPISettings fallback_;
+};
+
+// Keeps the last ready state per device while it is checked again or fails transiently.
+class HardwareDPIStateRetention {
+ public:
+  void apply(const std::map<std::string, HardwareDPIStatus>& statuses);
+  std::optional<HardwareDPIState> state(const std::string& deviceID) const;
+
+ private:
+  std::map<std::string, HardwareDPIState> states;
+};
+
+namespace HardwareDPIHIDPPCodec {
+
+// The DPI-list bytes (list replies without their sensor-index byte).
+std::vector<int64_t> parseSupportedDPIs(std::span<const uint8_t> bytes);
+std::vector<int64_t> normalized(std::vector<int64_t> values);
+std::optional<int64_t> currentDPI(std::span<const uint8_t> payload);
+std::optional<int64_t> defaultDPI(std::span<const uint8_t> payload);
+std::optional<std::vector<uint8_t>> setParameters(int64_t dpi);
+
+}  // namespace HardwareDPIHIDPPCodec
+
+}  // namespace corvane

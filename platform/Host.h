@@ -1,0 +1,40 @@
+#pragma once
+// The host services the program runs on, bundled. One Host is built at start-up (the live one
+// in the program, sim::SimulatedHost in tests) and passed down to the model and each engine;
+// nothing reaches the platform any other way.
+
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Timer.h"
+#include "platform/UserDefaults.h"
+
+namespace corvane::platform {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The identifier of the program (user defaults domain, log subsystem).
+  virtual const std::string& applicationIdentifier() const = 0;
+
+  virtual Clock& clock() = 0;
+  virtual Dispatch& dispatch() = 0;
+  virtual UserDefaultsService& defaults() = 0;
+  virtual const Paths& paths() const = 0;
+  virtual Log& log() = 0;
+
+  // A logger for one component, under the program's subsystem.
+  Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }
+
+  // Services that later parts of the program add here, each as an interface in platform/ with a
+  // simulated and a live implementation: the event system (taps, posting, event sources), the
+  // HID manager, Accessibility, the window server (windows, displays, cursor, Spaces), the
+  // workspace (applications, opening files and URLs, notifications), audio, child processes,
+  // multitouch, Bluetooth, login items, the updater and the crash reporter.
+};
+
+}  // namespace corvane::platform

@@ -1,0 +1,223 @@
+#include "platform/Timer.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace corvane::platform {
+
+namespace {
+
+// The largest j >= k with base + j * interval <= now (k itself when even that is in the future).
+uint64_t latestDueIndex(double base, double interval, uint64_t k, double now) {
+  auto at = [&](uint64_t j) { return base + static_cast<double>(j) * interval; };
+  uint64_t j = k;
+  if (at(j + 1) <= now) {
+    const double estimate = std::floor((now - base) / interval);
+    if (estimate > static_cast<double>(j)) j = static_cast<uint64_t>(estimate);
+    while (at(j + 1) <= now) ++j;
+    while (j > k && at(j) > now) --j;
+  }
+  return j;
+}
+
+}  // namespace
+
+struct Timer::State : std::enable_shared_from_this<Timer::State> {
+  State(DispatchQueue& q, const Clock& c, double i, bool r, std::function<void()> a)
+      : queue(q), clock(c), repeats(r), action(std::move(a)) {
+    if (repeats) {
+      interval = (i >= kMinimumInterval && std::isfinite(i)) ? i : kMinimumInterval;
+      base = clock.uptime() + interval;
+    } else {
+      interval = 0;
+      base = clock.uptime() + (std::isnan(i) ? 0.0 : i);
+    }
+  }
+
+  double fireDateLocked() const { return base + static_cast<double>(k) * interval; }
+
+  void scheduleLocked() {
+    if (pending) pending->cancel();
+    const uint64_t gen = ++generation;
+    pending = std::make_shared<WorkItem>([weak = weak_from_this(), gen] {
+      if (auto self = weak.lock()) self->fire(gen);
+    });
+    queue.asyncAt(fireDateLocked(), pending);
+  }
+
+  void fire(uint64_t gen) {
+    std::function<void()> run;
+    {
+      std::scoped_lock guard(mutex);
+      if (!valid || gen != generation) return;
+      if (repeats) {
+        // Fire dates missed while the queue was busy are skipped, not caught up.
+        k = latestDueIndex(base, interval, k, clock.uptime()) + 1;
+        scheduleLocked();
+      } else {
+        valid = false;
+        pending.reset();
+      }
+      run = action;
+    }
+    run();
+  }
+
+  void invalidate() {
+    std::scoped_lock guard(mutex);
+    valid = false;
+    if (pending) pending->cancel();
+    pending.reset();
+  }
+
+  DispatchQueue& queue;
+  const Clock& clock;
+  bool repeats;
+  std::function<void()> action;
+  mutable std::mutex mutex;
+  double interval = 0;
+  double base = 0;
+  uint64_t k = 0;
+  bool valid = true;
+  uint64_t generation = 0;
+  std::shared_ptr<WorkItem> pending;
+};
+
+Timer::Timer(DispatchQueue& queue, const Clock& clock, double interval, bool repeats, std::function<void()> action)
+    : state_(std::make_shared<State>(queue, clock, interval, repeats, std::move(action))) {
+  std::scoped_lock guard(state_->mutex);
+  state_->scheduleLocked();
+}
+
+Timer::~Timer() { state_->invalidate(); }
+
+void Timer::invalidate() { state_->invalidate(); }
+
+bool Timer::isValid() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->valid;
+}
+
+double Timer::fireDate() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->fireDateLocked();
+}
+
+void Timer::setFireDate(double uptime) {
+  if (std::isnan(uptime)) return;
+  std::scoped_lock guard(state_->mutex);
+  if (!state_->valid) return;
+  state_->base = uptime;
+  state_->k = 0;
+  state_->scheduleLocked();
+}
+
+double Timer::interval() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->interval;
+}
+
+struct DisplayLink::State : std::enable_shared_from_this<DisplayLink::State> {
+  State(DispatchQueue& q, const Clock& c, double i, std::function<void(const DisplayLinkFrame&)> f)
+      : queue(q), clock(c), onFrame(std::move(f)), interval(i > 0 && std::isfinite(i) ? i : 1.0 / 60.0) {}
+
+  double frameTime(uint64_t j) const { return t0 + static_cast<double>(j) * interval; }
+
+  void cancelLocked() {
+    ++generation;
+    if (pending) pending->cancel();
+    pending.reset();
+  }
+
+  void scheduleLocked() {
+    cancelLocked();
+    const uint64_t gen = generation;
+    pending = std::make_shared<WorkItem>([weak = weak_from_this(), gen] {
+      if (auto self = weak.lock()) self->frame(gen);
+    });
+    queue.asyncAt(frameTime(k), pending);
+  }
+
+  void frame(uint64_t gen) {
+    std::function<void(const DisplayLinkFrame&)> run;
+    DisplayLinkFrame f;
+    {
+      std::scoped_lock guard(mutex);
+      if (!valid || paused || gen != generation) return;
+      k = latestDueIndex(t0, interval, k, clock.uptime());
+      f = DisplayLinkFrame{frameTime(k), frameTime(k + 1)};
+      ++k;
+      scheduleLocked();
+      run = onFrame;
+    }
+    run(f);
+  }
+
+  DispatchQueue& queue;
+  const Clock& clock;
+  std::function<void(const DisplayLinkFrame&)> onFrame;
+  mutable std::mutex mutex;
+  double interval;
+  double t0 = 0;
+  uint64_t k = 0;  // index of the next frame
+  bool paused = true;
+  bool valid = true;
+  uint64_t generation = 0;
+  std::shared_ptr<WorkItem> pending;
+};
+
+DisplayLink::DisplayLink(DispatchQueue& queue, const Clock& clock, double frameInterval,
+                         std::function<void(const DisplayLinkFrame&)> onFrame)
+    : state_(std::make_shared<State>(queue, clock, frameInterval, std::move(onFrame))) {}
+
+DisplayLink::~DisplayLink() { invalidate(); }
+
+void DisplayLink::setPaused(bool paused) {
+  std::scoped_lock guard(state_->mutex);
+  if (!state_->valid || paused == state_->paused) return;
+  state_->paused = paused;
+  if (paused) {
+    state_->cancelLocked();
+  } else {
+    state_->t0 = state_->clock.uptime();
+    state_->k = 1;
+    state_->scheduleLocked();
+  }
+}
+
+bool DisplayLink::isPaused() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->paused;
+}
+
+void DisplayLink::setFrameInterval(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  std::scoped_lock guard(state_->mutex);
+  if (seconds == state_->interval) return;
+  if (state_->valid && !state_->paused) {
+    state_->t0 = state_->frameTime(state_->k - 1);  // the last frame, or the resume time
+    state_->k = 1;
+    state_->interval = seconds;
+    state_->scheduleLocked();
+  } else {
+    state_->interval = seconds;
+  }
+}
+
+double DisplayLink::frameInterval() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->interval;
+}
+
+void DisplayLink::invalidate() {
+  std::scoped_lock guard(state_->mutex);
+  state_->valid = false;
+  state_->cancelLocked();
+}
+
+bool DisplayLink::isValid() const {
+  std::scoped_lock guard(state_->mutex);
+  return state_->valid;
+}
+
+}  // namespace corvane::platform

@@ -1,0 +1,175 @@
+#include "platform/UserDefaults.h"
+
+#include <atomic>
+
+namespace corvane::platform {
+
+bool isValidDefaultsDomainName(std::string_view name) {
+  return !name.empty() && name.size() <= 200 && name.front() != '.' && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+struct UserDefaults::Observers {
+  template <class F>
+  struct Entry {
+    std::optional<std::string> key;  // none: any key
+    F observer;
+    std::atomic<bool> active{true};
+  };
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Entry<KeyObserver>>> keyed;
+  std::vector<std::shared_ptr<Entry<AnyKeyObserver>>> any;
+
+  template <class E>
+  static Subscription token(const std::shared_ptr<Observers>& self, const std::shared_ptr<E>& entry,
+                            std::vector<std::shared_ptr<E>> Observers::*list) {
+    std::weak_ptr<Observers> weakSelf = self;
+    std::weak_ptr<E> weakEntry = entry;
+    return Subscription([weakSelf, weakEntry, list] {
+      auto e = weakEntry.lock();
+      if (!e) return;
+      e->active.store(false);
+      if (auto s = weakSelf.lock()) {
+        std::scoped_lock guard(s->mutex);
+        std::erase((*s).*list, e);
+      }
+    });
+  }
+};
+
+UserDefaults::UserDefaults(std::string domain, std::shared_ptr<DefaultsBackingStore> store)
+    : domain_(std::move(domain)), store_(std::move(store)), observers_(std::make_shared<Observers>()) {
+  values_ = store_->open(domain_);
+}
+
+std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {
+  std::scoped_lock guard(mutex_);
+  auto it = values_.find(std::string(key));
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asBool() : std::nullopt;
+}
+std::optional<int64_t> UserDefaults::integer(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asInteger() : std::nullopt;
+}
+std::optional<double> UserDefaults::real(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asDouble() : std::nullopt;
+}
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asString() : std::nullopt;
+}
+std::optional<Data> UserDefaults::data(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asData() : std::nullopt;
+}
+std::optional<Date> UserDefaults::date(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asDate() : std::nullopt;
+}
+std::optional<DefaultsValue::Array> UserDefaults::array(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asArray() : std::nullopt;
+}
+std::optional<UserDefaults::Dictionary> UserDefaults::dictionary(std::string_view key) const {
+  auto v = object(key);
+  return v ? v->asDictionary() : std::nullopt;
+}
+
+UserDefaults::Dictionary UserDefaults::dictionaryRepresentation() const {
+  std::scoped_lock guard(mutex_);
+  return values_;
+}
+
+void UserDefaults::set(const std::string& key, DefaultsValue value) { change(key, std::move(value)); }
+
+void UserDefaults::setOrRemove(const std::string& key, const std::optional<DefaultsValue>& value) { change(key, value); }
+
+void UserDefaults::remove(const std::string& key) { change(key, std::nullopt); }
+
+void UserDefaults::change(const std::string& key, const std::optional<DefaultsValue>& value) {
+  {
+    std::scoped_lock guard(mutex_);
+    auto it = values_.find(key);
+    if (value) {
+      if (it != values_.end() && it->second == *value) return;
+      values_.insert_or_assign(key, *value);
+    } else {
+      if (it == values_.end()) return;
+      values_.erase(it);
+    }
+  }
+  {
+    // The snapshot is taken under the save lock, so the last save always holds the latest values.
+    std::scoped_lock saveGuard(saveMutex_);
+    store_->save(domain_, dictionaryRepresentation());
+  }
+  std::vector<std::shared_ptr<Observers::Entry<KeyObserver>>> keyed;
+  std::vector<std::shared_ptr<Observers::Entry<AnyKeyObserver>>> any;
+  {
+    std::scoped_lock guard(observers_->mutex);
+    for (const auto& e : observers_->keyed) {
+      if (e->key == key) keyed.push_back(e);
+    }
+    any = observers_->any;
+  }
+  for (const auto& e : keyed) {
+    if (e->active.load()) e->observer(value);
+  }
+  for (const auto& e : any) {
+    if (e->active.load()) e->observer(key);
+  }
+}
+
+Subscription UserDefaults::observe(std::string key, KeyObserver observer) {
+  auto entry = std::make_shared<Observers::Entry<KeyObserver>>();
+  entry->key = std::move(key);
+  entry->observer = std::move(observer);
+  {
+    std::scoped_lock guard(observers_->mutex);
+    observers_->keyed.push_back(entry);
+  }
+  return Observers::token(observers_, entry, &Observers::keyed);
+}
+
+Subscription UserDefaults::observeAll(AnyKeyObserver observer) {
+  auto entry = std::make_shared<Observers::Entry<AnyKeyObserver>>();
+  entry->observer = std::move(observer);
+  {
+    std::scoped_lock guard(observers_->mutex);
+    observers_->any.push_back(entry);
+  }
+  return Observers::token(observers_, entry, &Observers::any);
+}
+
+UserDefaultsService::UserDefaultsService(std::string ownDomain, std::shared_ptr<DefaultsBackingStore> store)
+    : ownDomain_(std::move(ownDomain)), store_(std::move(store)) {
+  standard_ = std::make_unique<UserDefaults>(ownDomain_, store_);
+}
+
+std::shared_ptr<UserDefaults> UserDefaultsService::suite(const std::string& name) {
+  if (name == ownDomain_ || !isValidDefaultsDomainName(name) || !store_->canOpen(name)) return nullptr;
+  std::scoped_lock guard(mutex_);
+  auto& slot = suites_[name];
+  if (!slot) slot = std::make_shared<UserDefaults>(name, store_);
+  return slot;
+}
+
+std::optional<UserDefaultsService::Dictionary> UserDefaultsService::persistentDomain(const std::string& name) {
+  if (name == ownDomain_) return standard_->dictionaryRepresentation();
+  {
+    std::scoped_lock guard(mutex_);
+    auto it = suites_.find(name);
+    if (it != suites_.end()) return it->second->dictionaryRepresentation();
+  }
+  if (!isValidDefaultsDomainName(name)) return std::nullopt;
+  return store_->read(name);
+}
+
+}  // namespace corvane::platform

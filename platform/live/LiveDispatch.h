@@ -1,0 +1,41 @@
+#pragma once
+// The program's dispatch layer: the steady clock, the main queue driven by the Qt event loop,
+// one thread per serial queue, and blocking semaphores. Needs a QCoreApplication (or a
+// subclass) on the thread that builds it, which becomes the main thread.
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/Dispatch.h"
+
+namespace corvane::live {
+
+class SteadyClock final : public platform::Clock {
+ public:
+  double uptime() const override;  // CLOCK_MONOTONIC through std::chrono::steady_clock
+  Date now() const override;       // the system clock
+};
+
+class LiveDispatch final : public platform::Dispatch {
+ public:
+  LiveDispatch();
+  ~LiveDispatch() override;
+
+  SteadyClock& clock() override { return clock_; }
+  platform::DispatchQueue& mainQueue() override;
+  std::shared_ptr<platform::DispatchQueue> makeSerialQueue(std::string label) override;
+  std::shared_ptr<platform::Semaphore> makeSemaphore(long value = 0) override;
+  bool isMainThread() const override { return std::this_thread::get_id() == mainThread_; }
+  double defaultFrameInterval() const override { return frameInterval_; }
+  void setDefaultFrameInterval(double seconds) { frameInterval_ = seconds; }
+
+ private:
+  class MainQueue;
+  SteadyClock clock_;
+  std::thread::id mainThread_;
+  std::unique_ptr<MainQueue> main_;
+  double frameInterval_ = 1.0 / 60.0;
+};
+
+}  // namespace corvane::live

@@ -1,0 +1,27 @@
+#include "platform/live/LiveHost.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/live/JsonFileDefaultsStore.h"
+#include "platform/live/XdgPaths.h"
+
+namespace corvane::live {
+
+LiveHost::LiveHost() : LiveHost(Options{}) {}
+
+LiveHost::LiveHost(Options options)
+    : applicationIdentifier_(std::move(options.applicationIdentifier)),
+      paths_(options.paths ? std::move(*options.paths) : xdgPaths(processEnvironment())) {
+  auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
+  defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
+  // Display links follow the refresh rate of the primary screen when there is one.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1.0)
+      dispatch_.setDefaultFrameInterval(1.0 / screen->refreshRate());
+  }
+}
+
+LiveHost::~LiveHost() = default;
+
+}  // namespace corvane::live

@@ -1,0 +1,45 @@
+#pragma once
+// The host the program runs on. Build it on the main thread after the QApplication.
+// Services with no counterpart on this machine (event taps, HID devices, Accessibility of other
+// applications, multitouch) will come from the simulated host as later parts add them.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/live/LiveDispatch.h"
+#include "platform/live/StderrLog.h"
+
+namespace corvane::live {
+
+inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
+
+class LiveHost final : public platform::Host {
+ public:
+  struct Options {
+    std::string applicationIdentifier = kApplicationIdentifier;
+    // The XDG folders of the process environment when empty.
+    std::optional<platform::Paths> paths;
+  };
+
+  LiveHost();
+  explicit LiveHost(Options options);
+  ~LiveHost() override;
+
+  const std::string& applicationIdentifier() const override { return applicationIdentifier_; }
+  SteadyClock& clock() override { return dispatch_.clock(); }
+  LiveDispatch& dispatch() override { return dispatch_; }
+  platform::UserDefaultsService& defaults() override { return *defaults_; }
+  const platform::Paths& paths() const override { return paths_; }
+  StderrLog& log() override { return log_; }
+
+ private:
+  std::string applicationIdentifier_;
+  platform::Paths paths_;
+  StderrLog log_;
+  LiveDispatch dispatch_;
+  std::unique_ptr<platform::UserDefaultsService> defaults_;
+};
+
+}  // namespace corvane::live

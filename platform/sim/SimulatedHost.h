@@ -1,0 +1,59 @@
+#pragma once
+// The simulated host: deterministic, single-threaded and in memory, for tests. Time moves only
+// when the test advances it; see SimDispatch.h for how queued work runs. Its paths point into a
+// fresh temporary folder (with home, data, config, Downloads and tmp created), removed with the
+// host.
+
+#include <memory>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/sim/MemoryDefaultsStore.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimDispatch.h"
+#include "platform/sim/TemporaryFolder.h"
+
+namespace corvane::sim {
+
+inline constexpr const char* kSimulatedApplicationIdentifier = "app.corvane.Corvane";
+
+class SimulatedHost final : public platform::Host {
+ public:
+  struct Options {
+    double uptime = ManualClock::kDefaultUptime;
+    Date date = Date{ManualClock::kDefaultDate};
+    std::string applicationIdentifier = kSimulatedApplicationIdentifier;
+    // Shared by hosts that simulate restarts of the same program; a fresh one when empty.
+    std::shared_ptr<MemoryDefaultsStore> defaultsStore;
+  };
+
+  SimulatedHost();
+  explicit SimulatedHost(Options options);
+  ~SimulatedHost() override;
+
+  const std::string& applicationIdentifier() const override { return applicationIdentifier_; }
+  ManualClock& clock() override { return dispatch_.clock(); }
+  SimDispatch& dispatch() override { return dispatch_; }
+  platform::UserDefaultsService& defaults() override { return *defaults_; }
+  const platform::Paths& paths() const override { return paths_; }
+  RecordingLog& log() override { return log_; }
+
+  MemoryDefaultsStore& defaultsStore() { return *defaultsStore_; }
+  // For a second host that simulates a restart over the same stored defaults.
+  std::shared_ptr<MemoryDefaultsStore> sharedDefaultsStore() const { return defaultsStore_; }
+  void setPaths(platform::Paths paths) { paths_ = std::move(paths); }
+
+  void advance(double seconds) { dispatch_.advance(seconds); }
+  void runDue() { dispatch_.runDue(); }
+
+ private:
+  std::string applicationIdentifier_;
+  TemporaryFolder folder_;
+  platform::Paths paths_;
+  RecordingLog log_;
+  SimDispatch dispatch_;
+  std::shared_ptr<MemoryDefaultsStore> defaultsStore_;
+  std::unique_ptr<platform::UserDefaultsService> defaults_;
+};
+
+}  // namespace corvane::sim

@@ -1,0 +1,223 @@
+// Location, first start, the former product's file, the two commit paths and unusable files.
+
+#include "StoreTestSupport.h"
+
+namespace corvane::store_test {
+namespace {
+
+using FileTest = StoreTest;
+
+TEST_F(FileTest, FirstStartWritesNothingUntilTheFirstCommitAndARestartChangesNoByte) {
+  const CorvaneConfiguration firstStart = document();
+  auto store = makeStore(firstStart);
+  EXPECT_EQ(store->configuration(), firstStart);
+  EXPECT_EQ(store->fileURL(), configFile());
+  EXPECT_FALSE(fs::exists(configFile().parent_path()));
+
+  store->rememberConnectedDevice(device(50));
+  store->renameDevice(device(50).id(), "  Desk mouse\n");
+  store->addApplicationProfile("com.example.Editor", "Editor");
+  ASSERT_TRUE(fs::exists(configFile()));
+  EXPECT_FALSE(store->lastError());
+  const std::string bytes = readBytes(configFile());
+  EXPECT_EQ(bytes, dumpFile(store->configuration().toJson()));
+
+  auto restarted = makeStore(document({globalProfile(1)}));
+  EXPECT_EQ(restarted->configuration(), store->configuration());
+  EXPECT_EQ(readBytes(configFile()), bytes);
+  for (const auto& entry : fs::directory_iterator(configFile().parent_path())) {
+    EXPECT_EQ(entry.path().filename(), "config.v1.json") << "no backup and no temporary file expected";
+  }
+}
+
+TEST_F(FileTest, FormerProductFileIsCopiedOnceAndLeftInPlace) {
+  const fs::path legacy = supportFolder() / "Dunmere" / "config.v1.json";
+  CorvaneConfiguration old = document({globalProfile(7, {mapping(1, plain(4))})});
+  writeBytes(legacy, dumpFile(old.toJson()));
+
+  auto store = makeStore();
+  EXPECT_EQ(store->configuration().profiles.front().id, Uuid::fromCounter(7));
+  EXPECT_TRUE(fs::exists(legacy));
+  EXPECT_TRUE(fs::exists(configFile()));
+
+  // Both exist: the former product's file is not read again.
+  writeBytes(legacy, "{");
+  auto again = makeStore();
+  EXPECT_EQ(again->configuration().profiles.front().id, Uuid::fromCounter(7));
+  EXPECT_EQ(readBytes(legacy), "{");
+}
+
+TEST(FileLocationTest, SandboxBuildUsesItsOwnFolderAndNeverReadsTheFormerProduct) {
+  sim::SimulatedHost::Options options;
+  options.applicationIdentifier = std::string(ConfigStore::kSandboxApplicationIdentifier);
+  sim::SimulatedHost host(options);
+  const fs::path support = host.paths().applicationSupport;
+  writeBytes(support / "Dunmere" / "config.v1.json", dumpFile(document({globalProfile(7)}).toJson()));
+  ConfigStore store(host, std::nullopt, document({globalProfile(1)}));
+  EXPECT_EQ(store.fileURL(), support / "Corvane Sandbox" / "config.v1.json");
+  EXPECT_EQ(store.configuration().profiles.front().id, Uuid::fromCounter(1));
+  EXPECT_FALSE(fs::exists(store.fileURL()));
+}
+
+TEST_F(FileTest, GivenFileURLSkipsTheDefaultFolderAndTheFormerProduct) {
+  writeBytes(supportFolder() / "Dunmere" / "config.v1.json", dumpFile(document({globalProfile(7)}).toJson()));
+  const fs::path own = host_.paths().temporary / "elsewhere" / "mine.json";
+  ConfigStore store(host_, own, document({globalProfile(1)}));
+  EXPECT_EQ(store.fileURL(), own);
+  EXPECT_EQ(store.configuration().profiles.front().id, Uuid::fromCounter(1));
+  EXPECT_FALSE(fs::exists(configFile()));
+}
+
+TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnTheNextSuccess) {
+  auto failing = std::make_shared<bool>(false);
+  auto store = makeStore(document(), failingWrites(failing));
+  store->rememberConnectedDevice(device(50));
+  const std::string before = readBytes(configFile());
+
+  std::vector<size_t> published;
+  auto subscription = store->publishedConfiguration().subscribe(
+      [&](const CorvaneConfiguration& c) { published.push_back(c.devices.size()); });
+  *failing = true;
+  store->rememberConnectedDevice(device(51));
+  EXPECT_EQ(published.back(), 2u);
+  EXPECT_EQ(store->lastError(), "Disk full");
+  EXPECT_EQ(readBytes(configFile()), before);
+
+  *failing = false;
+  store->renameDevice(device(51).id(), "Second");
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+}
+
+TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {
+  auto failing = std::make_shared<bool>(true);
+  auto store = makeStore(document(), failingWrites(failing));
+  const CorvaneConfiguration before = store->configuration();
+  int deliveries = 0;
+  auto subscription = store->publishedConfiguration().subscribe([&](const CorvaneConfiguration&) { ++deliveries; });
+  EXPECT_FALSE(store->clearTrackpadMappings(Uuid::fromCounter(900)));
+  EXPECT_EQ(store->configuration(), before);
+  EXPECT_EQ(deliveries, 1);  // only the value handed over when subscribing
+  EXPECT_EQ(store->lastError(), "Disk full");
+}
+
+TEST_F(FileTest, RealFolderFailureLeavesThePlatformTextInLastError) {
+  // A file where the product folder should be: the folder cannot be created.
+  writeBytes(supportFolder() / "Corvane", "not a folder");
+  auto store = makeStore();
+  store->rememberConnectedDevice(device(50));
+  EXPECT_EQ(store->configuration().devices.size(), 1u);
+  ASSERT_TRUE(store->lastError());
+  EXPECT_NE(store->lastError()->find("Corvane"), std::string::npos);
+  EXPECT_EQ(readBytes(supportFolder() / "Corvane"), "not a folder");
+}
+
+TEST_F(FileTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+  const fs::path file = host_.paths().temporary / "atomic" / "f.json";
+  fs::create_directories(file.parent_path());
+  store_files::writeFileAtomically(file, "old");
+  store_files::writeFileAtomically(file, "new content");
+  EXPECT_EQ(readBytes(file), "new content");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator{}), 1);
+  EXPECT_THROW(store_files::writeFileAtomically(host_.paths().temporary / "missing" / "f.json", "x"), FileError);
+
+  EXPECT_FALSE(store_files::copyFileIfAbsent(file, file));
+  const fs::path copy = file.parent_path() / "copy.json";
+  EXPECT_TRUE(store_files::copyFileIfAbsent(file, copy));
+  store_files::writeFileAtomically(file, "newer");
+  EXPECT_FALSE(store_files::copyFileIfAbsent(file, copy));
+  EXPECT_EQ(readBytes(copy), "new content");
+}
+
+// Damaged and unsupported files survive a first start followed by a device connection.
+struct UnusableCase {
+  const char* name;
+  std::string bytes;
+};
+
+class UnusableFileTest : public StoreTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
+  const std::string original = GetParam().bytes;
+  writeBytes(configFile(), original);
+  auto store = makeStore();
+  EXPECT_EQ(store->configuration().version, 3);
+  EXPECT_EQ(store->configuration().profiles.size(), 1u);
+  EXPECT_TRUE(store->configuration().devices.empty());
+  ASSERT_TRUE(store->lastError());
+  const std::string stamp = host_.clock().now().utcStamp();
+  const fs::path kept = beside("config.v1.unreadable-" + stamp + ".json");
+  EXPECT_NE(store->lastError()->find(kept.filename().string()), std::string::npos) << *store->lastError();
+  EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
+
+  store->rememberConnectedDevice(device(50));
+  EXPECT_EQ(readBytes(kept), original);
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+
+  // A second start with the same damage at the same second keeps it under a new name.
+  writeBytes(configFile(), original);
+  auto again = makeStore();
+  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + "-2.json")), original);
+  EXPECT_EQ(readBytes(kept), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest,
+                         ::testing::Values(UnusableCase{"damaged", "{"}, UnusableCase{"empty", ""},
+                                           UnusableCase{"notADocument", "[1, 2]"},
+                                           UnusableCase{"version4", R"({"version": 4, "profiles": []})"},
+                                           UnusableCase{"version0", R"({"version": 0, "devices": [], "profiles": []})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
+  writeBytes(configFile(), "{");
+  auto copying = std::make_shared<bool>(false);
+  ConfigStore::FileHooks hooks;
+  hooks.copyIfAbsent = [copying](const fs::path& from, const fs::path& to) -> bool {
+    if (!*copying) throw FileError("No space left");
+    return store_files::copyFileIfAbsent(from, to);
+  };
+  auto store = makeStore(document(), hooks);
+  ASSERT_TRUE(store->lastError());
+  store->rememberConnectedDevice(device(50));
+  EXPECT_EQ(readBytes(configFile()), "{");
+  EXPECT_TRUE(store->lastError());
+
+  *copying = true;
+  store->rememberConnectedDevice(device(51));
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json")), "{");
+}
+
+TEST(MergedDeviceIdentityTest, FieldsFollowTheMergeTable) {
+  DeviceIdentity base = device(50);
+  DeviceIdentity other = device(51);
+  EXPECT_EQ(ConfigStore::mergedDeviceIdentity(other, base).hasHorizontalWheel, false);
+
+  base.specialButtonKeys = std::map<int64_t, std::string>{{3, "y"}, {4, "z"}};
+  base.buttonUsages = {1, 2};
+  base.customName = "Base";
+  base.receiverSlotKey = "base-key";
+  base.receiverLastDisconnectedAt = Date{5};
+  other.specialButtonKeys = std::map<int64_t, std::string>{{3, "x"}};
+  other.hasHorizontalWheel = true;
+  other.receiverSlotKey = std::nullopt;
+  other.receiverSlotFingerprint = "fp";
+  const DeviceIdentity merged = ConfigStore::mergedDeviceIdentity(other, base);
+  EXPECT_EQ(merged.specialButtonKeys, (std::map<int64_t, std::string>{{3, "y"}, {4, "z"}}));
+  EXPECT_EQ(merged.buttonUsages, (std::set<int64_t>{1, 2, 3}));
+  EXPECT_EQ(merged.customName, "Base");
+  EXPECT_EQ(merged.hasHorizontalWheel, true);
+  EXPECT_EQ(merged.receiverSlotKey, std::nullopt);
+  EXPECT_EQ(merged.receiverSlotFingerprint, "fp");
+  EXPECT_EQ(merged.receiverLastDisconnectedAt, std::nullopt);
+  EXPECT_EQ(merged.productID, 50);
+
+  DeviceIdentity bare = device(52);
+  DeviceIdentity withKey = device(53);
+  withKey.specialButtonKeys = std::map<int64_t, std::string>{{5, "w"}};
+  EXPECT_EQ(ConfigStore::mergedDeviceIdentity(withKey, bare).specialButtonKeys,
+            (std::map<int64_t, std::string>{{5, "w"}}));
+}
+
+}  // namespace
+}  // namespace corvane::store_test

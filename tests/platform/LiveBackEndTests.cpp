@@ -1,0 +1,260 @@
+// The live back-end's parts that run without a display: the defaults files, the XDG folders,
+// serial queues on threads and the main queue on a Qt event loop. No sleeps: every wait ends on
+// an event.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/live/JsonFileDefaultsStore.h"
+#include "platform/live/LiveDispatch.h"
+#include "platform/live/ThreadQueue.h"
+#include "platform/live/XdgPaths.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/TemporaryFolder.h"
+
+namespace corvane::live {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DefaultsValue;
+using Dictionary = DefaultsValue::Dictionary;
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> fileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct DefaultsFileTest : ::testing::Test {
+  sim::TemporaryFolder temp;
+  fs::path folder = temp.path() / "config" / "Corvane";  // created on the first save
+  sim::RecordingLog log;
+  std::shared_ptr<JsonFileDefaultsStore> makeStore() {
+    return std::make_shared<JsonFileDefaultsStore>(folder, platform::Logger(log, "test", "UserDefaults"),
+                                                   [] { return Date{757382400.0}; });
+  }
+  const std::string domain = "app.corvane.Corvane";
+};
+
+TEST_F(DefaultsFileTest, RoundTripKeepsEveryKind) {
+  const Dictionary values{{"bool", false},
+                          {"integer", int64_t{1} << 60},
+                          {"double", 2.0},
+                          {"string", "caf\u00e9 / \"quoted\""},
+                          {"data", Data{{0xDE, 0xAD}}},
+                          {"date", Date{1.5}},
+                          {"array", DefaultsValue::Array{1, "one"}},
+                          {"dictionary", Dictionary{{"D1", Dictionary{{"speed", 0.5}}}}}};
+  {
+    platform::UserDefaultsService service(domain, makeStore());
+    for (const auto& [k, v] : values) service.standard().set(k, v);
+    service.suite("app.corvane.shared")->set("cursor.snapInstant", true);
+  }
+  EXPECT_EQ(fileNames(folder), (std::vector<std::string>{"app.corvane.Corvane.json", "app.corvane.shared.json"}));
+  const std::string text = readText(folder / "app.corvane.Corvane.json");
+  EXPECT_NE(text.find("\"double\": {\n    \"double\": 2.0\n  }"), std::string::npos) << text;
+
+  platform::UserDefaultsService restarted(domain, makeStore());
+  EXPECT_EQ(restarted.standard().dictionaryRepresentation(), values);
+  EXPECT_EQ(restarted.suite("app.corvane.shared")->boolean("cursor.snapInstant"), true);
+  EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(DefaultsFileTest, CorruptFileIsKeptAsideNeverOverwritten) {
+  const std::string garbage = "{\"settings.language\": {\"string\": \"de\"}, ";  // cut short
+  writeText(folder / "app.corvane.Corvane.json", garbage);
+  writeText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000", "an earlier one");
+
+  platform::UserDefaultsService service(domain, makeStore());
+  EXPECT_TRUE(service.standard().dictionaryRepresentation().empty());
+  EXPECT_EQ(readText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000-2"), garbage);
+  EXPECT_EQ(readText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"), "an earlier one");
+  EXPECT_TRUE(log.contains("kept as app.corvane.Corvane.json.corrupt-20250101-000000-2"));
+
+  service.standard().set("settings.language", "fr");
+  platform::UserDefaultsService restarted(domain, makeStore());
+  EXPECT_EQ(restarted.standard().string("settings.language"), "fr");
+  EXPECT_EQ(readText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000-2"), garbage);
+}
+
+TEST_F(DefaultsFileTest, WrongKindsCountAsCorrupt) {
+  writeText(folder / "app.corvane.Corvane.json", R"({"a": {"integer": 1.5}})");
+  platform::UserDefaultsService service(domain, makeStore());
+  EXPECT_FALSE(service.standard().contains("a"));
+  EXPECT_TRUE(fs::exists(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"));
+}
+
+TEST_F(DefaultsFileTest, OtherDomainsAreOnlyRead) {
+  writeText(folder / "com.example.trackpad.json", R"({"TrackpadThreeFingerDrag": {"bool": true}})");
+  writeText(folder / "com.example.broken.json", "not json");
+  platform::UserDefaultsService service(domain, makeStore());
+  EXPECT_EQ(service.persistentDomain("com.example.trackpad"), (Dictionary{{"TrackpadThreeFingerDrag", true}}));
+  EXPECT_EQ(service.persistentDomain("com.example.broken"), std::nullopt);
+  EXPECT_EQ(readText(folder / "com.example.broken.json"), "not json");  // untouched
+  EXPECT_EQ(service.persistentDomain("com.example.absent"), std::nullopt);
+  EXPECT_EQ(service.persistentDomain("../config"), std::nullopt);
+}
+
+TEST_F(DefaultsFileTest, AFailedWriteLeavesNoTemporaryFileAndKeepsTheValue) {
+  writeText(temp.path() / "config" / "Corvane", "a file where the folder should be");
+  platform::UserDefaultsService service(domain, makeStore());
+  service.standard().set("k", 1);
+  EXPECT_EQ(service.standard().integer("k"), 1);
+  EXPECT_TRUE(log.contains("cannot save the defaults of app.corvane.Corvane"));
+
+  std::string problem;
+  ASSERT_TRUE(writeFileAtomically(temp.path() / "other" / "f.json", "one", problem)) << problem;
+  ASSERT_TRUE(writeFileAtomically(temp.path() / "other" / "f.json", "two", problem)) << problem;
+  EXPECT_EQ(fileNames(temp.path() / "other"), std::vector<std::string>{"f.json"});
+  EXPECT_EQ(readText(temp.path() / "other" / "f.json"), "two");
+}
+
+TEST(XdgPathsTest, FollowsTheBaseDirectoryRules) {
+  sim::TemporaryFolder temp;
+  const std::string home = temp.path().string();
+  auto environment = [](std::map<std::string, std::string> vars) -> Environment {
+    return [vars](const std::string& name) -> std::optional<std::string> {
+      auto it = vars.find(name);
+      if (it == vars.end()) return std::nullopt;
+      return it->second;
+    };
+  };
+
+  const auto defaults = xdgPaths(environment({{"HOME", home}}));
+  EXPECT_EQ(defaults.applicationSupport, temp.path() / ".local" / "share");
+  EXPECT_EQ(defaults.configuration, temp.path() / ".config");
+  EXPECT_EQ(defaults.userDefaults(), temp.path() / ".config" / "Corvane");
+  EXPECT_EQ(defaults.downloads, temp.path() / "Downloads");
+  EXPECT_EQ(defaults.temporary, "/tmp");
+
+  writeText(temp.path() / "cfg" / "user-dirs.dirs", "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n");
+  const auto set = xdgPaths(environment({{"HOME", home},
+                                         {"XDG_DATA_HOME", home + "/data"},
+                                         {"XDG_CONFIG_HOME", home + "/cfg"},
+                                         {"TMPDIR", "/var/tmp"}}));
+  EXPECT_EQ(set.applicationSupport, temp.path() / "data");
+  EXPECT_EQ(set.configuration, temp.path() / "cfg");
+  EXPECT_EQ(set.downloads, temp.path() / "Fetched");
+  EXPECT_EQ(set.temporary, "/var/tmp");
+
+  // Relative or empty values are ignored.
+  const auto relative = xdgPaths(environment({{"HOME", home}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}}));
+  EXPECT_EQ(relative.applicationSupport, temp.path() / ".local" / "share");
+  EXPECT_EQ(relative.configuration, temp.path() / ".config");
+}
+
+TEST(ThreadQueueTest, RunsInOrderOnItsOwnThreadAndSyncWaits) {
+  SteadyClock clock;
+  ThreadQueue queue(clock, "test.serial");
+  std::vector<int> order;  // touched on the queue only, read after sync
+  for (int i = 0; i < 100; ++i) queue.async([&order, i] { order.push_back(i); });
+  bool current = false;
+  std::thread::id ranOn;
+  queue.sync([&] {
+    current = queue.isCurrent();
+    ranOn = std::this_thread::get_id();
+  });
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_TRUE(current);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_FALSE(queue.isCurrent());
+  EXPECT_THROW(queue.sync([] { throw std::runtime_error("inside"); }), std::runtime_error);
+  bool selfSyncThrew = false;
+  queue.sync([&] {
+    try {
+      queue.sync([] {});
+    } catch (const std::logic_error&) {
+      selfSyncThrew = true;
+    }
+  });
+  EXPECT_TRUE(selfSyncThrew);
+}
+
+TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
+  SteadyClock clock;
+  ThreadQueue requests(clock, "test.requests");
+  ThreadQueue device(clock, "test.device");
+  BlockingSemaphore replied(0);
+  std::string reply;
+  bool answered = false;
+  requests.sync([&] {
+    device.async([&] {
+      reply = "pong";
+      replied.signal();
+    });
+    answered = replied.wait(30.0);
+  });
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(reply, "pong");
+  EXPECT_FALSE(replied.wait(0));
+}
+
+QCoreApplication& application() {
+  static int argc = 1;
+  static char name[] = "tests_platform";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                              : new QCoreApplication(argc, argv);
+  return *app;
+}
+
+TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  auto serial = dispatch.makeSerialQueue("test.serial");
+  std::vector<std::string> trace;  // main thread only
+  const double now = dispatch.clock().uptime();
+  main.asyncAt(now + 0.004, [&] { trace.push_back("+4ms"); });
+  main.asyncAt(now + 0.002, [&] { trace.push_back("+2ms"); });
+  main.async([&] { trace.push_back(dispatch.isMainThread() ? "now on main" : "now elsewhere"); });
+  serial->async([&] {
+    int fromMain = 0;
+    main.sync([&] {
+      trace.push_back("sync hop");
+      fromMain = 7;
+    });
+    if (fromMain == 7) main.async([&] { trace.push_back("back from serial"); });
+  });
+  int repeats = 0;
+  auto timer = dispatch.scheduleTimer(0.001, true, [&] {
+    if (++repeats == 3) main.asyncAfter(0.005, [] { QCoreApplication::quit(); });
+  });
+  QCoreApplication::exec();
+  EXPECT_GE(repeats, 3);
+  // Deadline order for the timed work; the hop order depends on threads, so only presence.
+  const auto at = [&](const std::string& s) { return std::find(trace.begin(), trace.end(), s) - trace.begin(); };
+  EXPECT_EQ(trace.front(), "now on main");
+  EXPECT_LT(at("+2ms"), at("+4ms"));
+  EXPECT_LT(at("sync hop"), at("back from serial"));
+  EXPECT_LT(at("back from serial"), static_cast<long>(trace.size()));
+  EXPECT_LT(at("+4ms"), static_cast<long>(trace.size()));
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif  // CORVANE_HAS_LIVE

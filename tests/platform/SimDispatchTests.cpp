@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Timer.h"
+#include "platform/sim/SimDispatch.h"
+
+namespace corvane::sim {
+namespace {
+
+using platform::DisplayLinkFrame;
+using platform::WorkItem;
+
+struct SimDispatchTest : ::testing::Test {
+  SimDispatch dispatch{1000.0};
+  ManualClock& clock = dispatch.clock();
+  platform::DispatchQueue& main = dispatch.mainQueue();
+  std::vector<std::string> trace;
+
+  auto note(std::string text) {
+    return [this, text] { trace.push_back(text + "@" + std::to_string(clock.uptime())); };
+  }
+};
+
+TEST_F(SimDispatchTest, NothingRunsUntilTimeIsAdvanced) {
+  main.async(note("a"));
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(dispatch.pendingCount(), 1u);
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"a@1000.000000"}));
+  EXPECT_EQ(clock.uptime(), 1000.0);
+}
+
+TEST_F(SimDispatchTest, RunsInDeadlineThenSubmissionOrderAcrossQueues) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  main.asyncAfter(0.5, note("main+0.5"));
+  serial->asyncAfter(0.25, note("serial+0.25"));
+  main.asyncAt(1000.25, note("main@0.25"));  // same deadline, submitted later
+  serial->async(note("serial now"));
+  main.async(note("main now"));
+  main.asyncAfter(2.0, note("too late"));
+
+  dispatch.advance(1.0);
+
+  EXPECT_EQ(trace, (std::vector<std::string>{"serial now@1000.000000", "main now@1000.000000",
+                                             "serial+0.25@1000.250000", "main@0.25@1000.250000",
+                                             "main+0.5@1000.500000"}));
+  EXPECT_EQ(clock.uptime(), 1001.0);
+  EXPECT_EQ(dispatch.nextDeadline(), 1002.0);
+}
+
+TEST_F(SimDispatchTest, WorkSubmittedWhileAdvancingRunsWhenItFallsDue) {
+  main.asyncAfter(0.25, [&] {
+    note("first")();
+    main.async(note("chained now"));
+    main.asyncAfter(0.5, note("chained later"));
+    main.asyncAfter(5, note("beyond"));
+  });
+  dispatch.advance(1.0);
+  EXPECT_EQ(trace, (std::vector<std::string>{"first@1000.250000", "chained now@1000.250000",
+                                             "chained later@1000.750000"}));
+  EXPECT_EQ(dispatch.pendingCount(), 1u);
+}
+
+TEST_F(SimDispatchTest, SettingTheClockBackDelaysPendingWork) {
+  main.asyncAfter(1.0, note("due at 1001"));
+  clock.setUptime(990.0);
+  dispatch.advance(5.0);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(clock.uptime(), 995.0);
+  dispatch.advanceTo(1001.0);
+  EXPECT_EQ(trace, (std::vector<std::string>{"due at 1001@1001.000000"}));
+  EXPECT_THROW(dispatch.advance(-1), std::invalid_argument);
+}
+
+TEST_F(SimDispatchTest, WallClockFollowsUptime) {
+  const Date start = clock.now();
+  dispatch.advance(2.5);
+  EXPECT_EQ(clock.now().secondsSinceReferenceDate, start.secondsSinceReferenceDate + 2.5);
+  clock.setDate(Date{100.0});
+  dispatch.advance(1.0);
+  EXPECT_EQ(clock.now(), Date{101.0});
+}
+
+TEST_F(SimDispatchTest, CancelledWorkItemsNeverRun) {
+  auto kept = std::make_shared<WorkItem>(note("kept"));
+  auto cancelled = std::make_shared<WorkItem>(note("cancelled"));
+  main.asyncAfter(0.5, cancelled);
+  main.asyncAfter(0.5, kept);
+  cancelled->cancel();
+  dispatch.advance(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"kept@1000.500000"}));
+  EXPECT_TRUE(cancelled->isCancelled());
+}
+
+TEST_F(SimDispatchTest, DrainRunsOneQueueOnly) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->async(note("serial"));
+  main.async(note("main"));
+  serial->asyncAfter(1, note("serial later"));
+  dispatch.drain(*serial);
+  EXPECT_EQ(trace, (std::vector<std::string>{"serial@1000.000000"}));
+  EXPECT_EQ(dispatch.pendingCount(), 2u);
+}
+
+TEST_F(SimDispatchTest, IsMainAndIsCurrentFollowTheRunningQueue) {
+  auto serial = dispatch.makeSerialQueue("com.example.serial");
+  EXPECT_EQ(serial->label(), "com.example.serial");
+  EXPECT_TRUE(dispatch.isMainThread());  // the test body is the main thread
+  bool onSerialIsMain = true, onSerialIsCurrent = false, onMainIsMain = false;
+  serial->async([&] {
+    onSerialIsMain = dispatch.isMainThread() || main.isCurrent();
+    onSerialIsCurrent = serial->isCurrent();
+  });
+  main.async([&] { onMainIsMain = dispatch.isMainThread() && main.isCurrent() && !serial->isCurrent(); });
+  dispatch.runDue();
+  EXPECT_FALSE(onSerialIsMain);
+  EXPECT_TRUE(onSerialIsCurrent);
+  EXPECT_TRUE(onMainIsMain);
+}
+
+// A serial queue's work hops to the main queue synchronously and comes back; the main queue's
+// earlier due work runs before the hop, as on a real machine.
+TEST_F(SimDispatchTest, SyncHopFromSerialToMainAndBack) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->async([&] {
+    trace.push_back("serial begins");
+    main.async([&] { trace.push_back("main work queued by serial"); });
+    main.sync([&] {
+      trace.push_back(std::string("hop on main: ") + (dispatch.isMainThread() ? "main" : "not main"));
+      serial->async([&] { trace.push_back("queued back to serial"); });
+    });
+    trace.push_back(std::string("serial resumes: ") + (serial->isCurrent() ? "serial" : "elsewhere"));
+  });
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"serial begins", "main work queued by serial", "hop on main: main",
+                                             "serial resumes: serial", "queued back to serial"}));
+}
+
+TEST_F(SimDispatchTest, SyncFromTheMainThreadRunsEarlierWorkOfTheQueueFirst) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->async([&] { trace.push_back("earlier"); });
+  serial->asyncAfter(1, [&] { trace.push_back("not yet due"); });
+  int answer = 0;
+  serial->sync([&] {
+    answer = 42;
+    trace.push_back(serial->isCurrent() ? "sync on serial" : "sync elsewhere");
+  });
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(trace, (std::vector<std::string>{"earlier", "sync on serial"}));
+}
+
+TEST_F(SimDispatchTest, SyncThatWouldDeadlockThrows) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  EXPECT_THROW(main.sync([] {}), std::logic_error);  // the test body is the main thread
+  bool threwOnSelf = false, threwBackToBlockedMain = false;
+  serial->async([&] {
+    try {
+      serial->sync([] {});
+    } catch (const std::logic_error&) {
+      threwOnSelf = true;
+    }
+  });
+  main.async([&] {
+    serial->sync([&] {
+      try {
+        main.sync([] {});  // main is blocked in its sync onto serial
+      } catch (const std::logic_error&) {
+        threwBackToBlockedMain = true;
+      }
+    });
+  });
+  dispatch.runDue();
+  EXPECT_TRUE(threwOnSelf);
+  EXPECT_TRUE(threwBackToBlockedMain);
+}
+
+// A request on one queue waits for a reply that another queue delivers.
+TEST_F(SimDispatchTest, SemaphoreWaitRunsTheQueueThatReplies) {
+  auto requests = dispatch.makeSerialQueue("requests");
+  auto device = dispatch.makeSerialQueue("device");
+  auto replied = dispatch.makeSemaphore(0);
+  std::string reply;
+  bool answered = false;
+  double answeredAt = 0;
+  requests->async([&] {
+    device->asyncAfter(0.125, [&] {
+      reply = "pong";
+      replied->signal();
+    });
+    answered = replied->wait(1.0);
+    answeredAt = clock.uptime();
+  });
+  dispatch.runDue();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(reply, "pong");
+  EXPECT_EQ(answeredAt, 1000.125);
+  EXPECT_EQ(clock.uptime(), 1000.125);
+}
+
+// The reply can only come from the main queue, which is itself waiting: a time-out, with the
+// clock moved to it, as a real machine would report.
+TEST_F(SimDispatchTest, SemaphoreWaitTimesOutWhenTheReplierIsBlocked) {
+  auto replied = dispatch.makeSemaphore(0);
+  bool answered = true;
+  bool replyRan = false;
+  main.async([&] {
+    main.async([&] {
+      replyRan = true;
+      replied->signal();
+    });
+    answered = replied->wait(0.5);
+  });
+  dispatch.runDue();
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(clock.uptime(), 1000.5);
+  EXPECT_TRUE(replyRan);  // it ran afterwards, too late
+  // The late signal is still counted.
+  EXPECT_TRUE(replied->wait(0));
+}
+
+TEST_F(SimDispatchTest, SemaphoreTimeOutAndCounting) {
+  auto sem = dispatch.makeSemaphore(2);
+  EXPECT_TRUE(sem->wait(0));
+  EXPECT_TRUE(sem->wait(0));
+  EXPECT_FALSE(sem->wait(0.25));
+  EXPECT_EQ(clock.uptime(), 1000.25);
+  // Work due after the time-out stays pending.
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->asyncAfter(1.0, [&] { sem->signal(); });
+  EXPECT_FALSE(sem->wait(0.5));
+  EXPECT_EQ(dispatch.pendingCount(), 1u);
+  sem->signal();
+  sem->wait();  // already signalled: returns at once
+  EXPECT_THROW(dispatch.makeSemaphore(0)->wait(), std::logic_error);
+}
+
+TEST_F(SimDispatchTest, OneShotTimerFiresOnceAndCanBeInvalidated) {
+  int fired = 0;
+  auto timer = dispatch.scheduleTimer(0.5, false, [&] { ++fired; });
+  EXPECT_EQ(timer->fireDate(), 1000.5);
+  EXPECT_EQ(timer->interval(), 0.0);
+  dispatch.advance(2);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(timer->isValid());
+
+  auto cancelled = dispatch.scheduleTimer(0.5, false, [&] { ++fired; });
+  cancelled->invalidate();
+  auto destroyed = dispatch.scheduleTimer(0.5, false, [&] { ++fired; });
+  destroyed.reset();
+  dispatch.advance(2);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(SimDispatchTest, RepeatingTimerFiresAtExactMultiples) {
+  std::vector<double> fires;
+  const double interval = 0.1;  // not binary-exact: the times still come from base + k * interval
+  auto timer = dispatch.scheduleTimer(interval, true, [&] { fires.push_back(clock.uptime()); });
+  dispatch.advance(0.35);
+  const double base = 1000.0 + interval;
+  ASSERT_EQ(fires.size(), 3u);
+  EXPECT_EQ(fires[0], base);
+  EXPECT_EQ(fires[1], base + 1.0 * interval);
+  EXPECT_EQ(fires[2], base + 2.0 * interval);
+  EXPECT_EQ(timer->fireDate(), base + 3.0 * interval);
+}
+
+TEST_F(SimDispatchTest, RepeatingTimerSkipsFireDatesMissedWhileMainWasBlocked) {
+  int fires = 0;
+  auto timer = dispatch.scheduleTimer(0.25, true, [&] { ++fires; });
+  auto sem = dispatch.makeSemaphore(0);
+  main.async([&] { sem->wait(1.0); });  // blocks main from 1000 to 1001
+  dispatch.runDue();
+  EXPECT_EQ(fires, 0);
+  dispatch.runDue();  // one late fire, not four
+  EXPECT_EQ(fires, 1);
+  EXPECT_EQ(timer->fireDate(), 1001.25);
+}
+
+TEST_F(SimDispatchTest, TimerFireDateCanBeMoved) {
+  std::vector<double> fires;
+  auto timer = dispatch.scheduleTimer(0.5, true, [&] { fires.push_back(clock.uptime()); });
+  timer->setFireDate(1000.125);
+  dispatch.advance(1.0);
+  EXPECT_EQ(fires, (std::vector<double>{1000.125, 1000.625}));
+  // Moved later from inside its own action, as a debouncer does.
+  auto oneShot = dispatch.scheduleTimer(0.25, false, [&] { fires.push_back(-clock.uptime()); });
+  oneShot->setFireDate(1002.0);
+  dispatch.advance(0.5);
+  EXPECT_EQ(fires.size(), 3u);  // the repeating one only
+  dispatch.advanceTo(1002.0);
+  EXPECT_EQ(fires.back(), -1002.0);
+  oneShot->setFireDate(1003.0);  // invalid after firing: no effect
+  dispatch.advanceTo(1003.5);
+  EXPECT_EQ(std::count(fires.begin(), fires.end(), -1003.0), 0);
+}
+
+TEST_F(SimDispatchTest, TimerActionMayDestroyItsTimer) {
+  std::unique_ptr<platform::Timer> timer;
+  int fires = 0;
+  timer = dispatch.scheduleTimer(0.25, true, [&] {
+    ++fires;
+    timer.reset();
+  });
+  dispatch.advance(1.0);
+  EXPECT_EQ(fires, 1);
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+}
+
+TEST_F(SimDispatchTest, DisplayLinkFrameTimesComeFromACounter) {
+  std::vector<DisplayLinkFrame> frames;
+  std::unique_ptr<platform::DisplayLink> link;
+  link = dispatch.makeDisplayLink([&](const DisplayLinkFrame& f) {
+    frames.push_back(f);
+    EXPECT_EQ(clock.uptime(), f.timestamp);
+  });
+  const double interval = 1.0 / 60.0;
+  EXPECT_TRUE(link->isPaused());
+  EXPECT_EQ(link->frameInterval(), interval);
+  dispatch.advance(1.0);
+  EXPECT_TRUE(frames.empty());  // created paused
+
+  const double t0 = clock.uptime();
+  link->setPaused(false);
+  dispatch.advance(1.0);
+  ASSERT_EQ(frames.size(), 60u);
+  for (size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_EQ(frames[k].timestamp, t0 + static_cast<double>(k + 1) * interval) << k;
+    EXPECT_EQ(frames[k].targetTimestamp, t0 + static_cast<double>(k + 2) * interval) << k;
+  }
+
+  link->setPaused(true);
+  dispatch.advance(1.0);
+  EXPECT_EQ(frames.size(), 60u);
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+}
+
+TEST_F(SimDispatchTest, DisplayLinkIntervalChangeContinuesFromTheLastFrame) {
+  std::vector<double> times;
+  auto link = dispatch.makeDisplayLink([&](const DisplayLinkFrame& f) { times.push_back(f.timestamp); });
+  link->setFrameInterval(0.25);
+  link->setPaused(false);
+  dispatch.advance(0.5);  // frames at 1000.25, 1000.5
+  link->setFrameInterval(0.125);
+  dispatch.advance(0.25);
+  EXPECT_EQ(times, (std::vector<double>{1000.25, 1000.5, 1000.625, 1000.75}));
+  link->setFrameInterval(-1);  // ignored
+  EXPECT_EQ(link->frameInterval(), 0.125);
+  link->invalidate();
+  link->setPaused(false);
+  dispatch.advance(1);
+  EXPECT_EQ(times.size(), 4u);
+}
+
+}  // namespace
+}  // namespace corvane::sim

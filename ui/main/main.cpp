@@ -1,0 +1,110 @@
+// The corvane program: builds the live host, runs the Qt application until it is told to quit
+// (from the program, or by SIGINT/SIGTERM), and stops cleanly.
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/live/LiveHost.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: corvane [--version] [--exit-after-launch] [Qt options]\n"
+    "  --version            print the version and exit\n"
+    "  --exit-after-launch  start, run the event loop once and exit (a smoke test)\n";
+
+// Signals reach the event loop through a pipe: the handler only writes one byte.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+bool hasPlatformArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-platform" || arg == "--platform" || arg.starts_with("-platform=")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version") {
+      std::printf("Corvane %s\n", CORVANE_VERSION);
+      return 0;
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+
+  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM") && !hasPlatformArgument(argc, argv)) {
+    std::fputs("Corvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set); using Qt's offscreen platform.\n",
+               stderr);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+
+  QApplication application(argc, argv);  // takes its own options out of argv
+  QApplication::setApplicationName("Corvane");
+  QApplication::setApplicationVersion(CORVANE_VERSION);
+  QApplication::setQuitOnLastWindowClosed(false);  // a background utility: windows come and go
+
+  bool exitAfterLaunch = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--exit-after-launch") {
+      exitAfterLaunch = true;
+    } else {
+      std::fprintf(stderr, "corvane: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::perror("corvane: cannot set up signal handling");
+    return 1;
+  }
+  QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &application, [] {
+    char byte;
+    while (::read(signalPipe[0], &byte, 1) > 0) {
+    }
+    QCoreApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  int status = 0;
+  {
+    corvane::live::LiveHost host;
+    const auto logger = host.logger("Application");
+    logger.info(std::string("Corvane ") + CORVANE_VERSION + " started");
+    if (exitAfterLaunch) host.dispatch().mainQueue().async([] { QCoreApplication::quit(); });
+    status = QApplication::exec();
+    logger.info("stopped");
+  }
+  return status;
+}
