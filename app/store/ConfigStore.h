@@ -178,6 +178,9 @@ class ConfigStore final {
                                  const Uuid& profileID) const;
   bool applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
                                 const Uuid& profileID);
+  // Puts a button's plain press back to its default (or to what the global profile gives it).
+  void resetButtonMapping(int64_t button, const std::map<int64_t, std::string>& specialButtonKeys,
+                          const Uuid& profileID);
 
  private:
   // Writes the document to fileURL (folder, encoding, atomic write); throws FileError or

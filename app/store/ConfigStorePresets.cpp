@@ -5,6 +5,7 @@
 
 #include "app/store/ConfigStore.h"
 #include "app/store/ConfigStoreSupport.h"
+#include "core/input/ButtonPolicies.h"
 #include "core/input/ModifierWheelPresets.h"
 
 namespace corvane {
@@ -69,6 +70,43 @@ bool ConfigStore::applyModifierWheelPreset(const ModifierWheelPresetState& state
   profile->setCombinationRules(list);
   save(std::move(configuration));
   return true;
+}
+
+void ConfigStore::resetButtonMapping(int64_t button, const std::map<int64_t, std::string>& specialButtonKeys,
+                                     const Uuid& profileID) {
+  if (button < 1 || button > 32) return;
+  CorvaneConfiguration configuration = this->configuration();
+  Profile* profile = findProfile(configuration, profileID);
+  if (!profile) return;
+  const MouseTrigger plain(button, ModifierSet());
+  const MappingAction defaultAction = ButtonDefaultMappingPolicy::action(button, specialButtonKeys);
+
+  std::vector<MouseMapping> mappings = profile->mappings();
+  std::erase_if(mappings, [&](const MouseMapping& m) { return m.trigger == plain; });
+
+  std::optional<MouseMapping> inherited;
+  if (!profile->isGlobal()) {
+    if (const Profile* global = configuration.globalProfile()) {
+      for (const MouseMapping& m : global->mappings()) {
+        if (m.trigger == plain) {
+          inherited = m;
+          break;
+        }
+      }
+    }
+  }
+  const bool isNoAction = defaultAction == MappingAction::noAction();
+  const bool overridesInherited = inherited && inherited->isEnabled && !(inherited->action == defaultAction);
+  if (plain.isSafe() && (isNoAction || overridesInherited)) {
+    MouseMapping reset;
+    reset.id = Uuid::random();
+    reset.trigger = plain;
+    reset.action = defaultAction;
+    reset.isEnabled = true;
+    mappings.push_back(std::move(reset));
+  }
+  profile->setMappings(std::move(mappings));
+  save(std::move(configuration));
 }
 
 }  // namespace corvane

@@ -44,6 +44,11 @@ struct CorvaneConfiguration {
   static Profile newGlobalProfile();
 
   void replaceMacroLibrary(std::vector<MacroLibraryGroup> groups, std::vector<MacroLibraryItem> items);
+
+  // Folds device-bound profiles into universal ones.
+  CorvaneConfiguration migratedToUniversal() const;
+  // The document of a first start.
+  static CorvaneConfiguration newUserConfiguration();
   // Default group first and once; duplicate ids and unnamed groups dropped.
   static std::vector<MacroLibraryGroup> normalizedMacroGroups(const std::vector<MacroLibraryGroup>& groups);
   // Items of unknown groups move to the default group.

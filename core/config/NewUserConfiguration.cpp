@@ -52,4 +52,6 @@ CorvaneConfiguration makeNewUserConfiguration() {
                                     {MacroLibraryGroup::defaultGroup()});
 }
 
+CorvaneConfiguration CorvaneConfiguration::newUserConfiguration() { return makeNewUserConfiguration(); }
+
 }  // namespace corvane

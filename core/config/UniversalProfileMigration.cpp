@@ -86,4 +86,6 @@ CorvaneConfiguration migrateToUniversalProfiles(const CorvaneConfiguration& conf
                                     configuration.macroLibraryGroups);
 }
 
+CorvaneConfiguration CorvaneConfiguration::migratedToUniversal() const { return migrateToUniversalProfiles(*this); }
+
 }  // namespace corvane

@@ -119,13 +119,18 @@ TEST_F(ReceiverTest, AfterTwentyOneSecondsNothingIsAbsorbed) {
 }
 
 TEST_F(ReceiverTest, TwoCandidatesAbsorbNothing) {
-  DeviceIdentity twin = device(50, "TWIN");
-  store->rememberConnectedDevice(twin);
-  store->assignReceiverSlotIdentity(twin.id(), 1133, 846, std::nullopt, 2, 16514, 3);
-  store->markReceiverDeviceDisconnected(twin.id());
+  CorvaneConfiguration c = store->configuration();
+  DeviceIdentity twin = c.devices[0];
+  twin.serialNumber = "TWIN";
+  twin.receiverSlotKey = "receiver-local:twin";
+  c.devices.push_back(twin);
+  store->save(c);
   host_.clock().setDate(Date{5010});
   store->assignReceiverSlotIdentity(device(50, "NEW").id(), 1133, 846, std::nullopt, 2, 16514, 3);
-  EXPECT_EQ(store->configuration().devices.size(), 3u);
+  const auto devices = store->configuration().devices;
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[1].receiverSlotFingerprint, "v1133:p846:slot2:wpid16514:type3");
+  EXPECT_NE(devices[1].receiverSlotKey, oldKey);
 }
 
 TEST_F(ReceiverTest, HardwareKeyAbsorbsRegardlessOfTime) {

@@ -1,6 +1,7 @@
 // Profile, mapping, trackpad, wheel and preset operations.
 
 #include "StoreTestSupport.h"
+#include "core/input/ButtonPolicies.h"
 #include "core/input/ModifierWheelPresets.h"
 #include "core/windows/RadialWheelSlot.h"
 
@@ -359,6 +360,39 @@ TEST_F(EditTest, ModifierWheelPresetSwapsItsMappings) {
     EXPECT_TRUE(m.action.is<MappingAction::NoAction>());
     EXPECT_EQ(m.wheelModifierPreset, kind);
   }
+}
+
+}  // namespace
+}  // namespace corvane::store_test
+
+namespace corvane::store_test {
+namespace {
+
+class ResetButtonTest : public EditTest {};
+
+TEST_F(ResetButtonTest, ResetsToTheDefaultOrMasksTheGlobalMapping) {
+  const MappingAction shortcut = MappingAction::keyboardShortcut(ShortcutSpec{});
+  const MappingAction defaultOf4 = ButtonDefaultMappingPolicy::action(4, {});
+  ASSERT_TRUE(store->saveMapping(mapping(10, plain(4), shortcut), kGlobal));
+  ASSERT_TRUE(store->saveMapping(mapping(11, plain(4), shortcut), kApp));
+
+  // In the application profile the global mapping differs from the default: the default is stored.
+  store->resetButtonMapping(4, {}, kApp);
+  std::vector<MouseMapping> app = profile(kApp).mappings();
+  ASSERT_EQ(app.size(), 1u);
+  EXPECT_EQ(app[0].action, defaultOf4);
+  EXPECT_NE(app[0].id, Uuid::fromCounter(11));
+
+  // In the global profile nothing is inherited: the mapping goes unless the default is no action.
+  store->resetButtonMapping(4, {}, kGlobal);
+  const bool defaultIsNoAction = defaultOf4 == MappingAction::noAction();
+  EXPECT_EQ(profile(kGlobal).mappings().size(), defaultIsNoAction ? 1u : 0u);
+
+  const int before = publishes;
+  store->resetButtonMapping(0, {}, kGlobal);
+  store->resetButtonMapping(33, {}, kGlobal);
+  store->resetButtonMapping(4, {}, Uuid::fromCounter(99));
+  EXPECT_EQ(publishes, before);
 }
 
 }  // namespace
