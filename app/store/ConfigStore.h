@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/config/CorvaneConfiguration.h"
+#include "core/input/MouseGestureDraft.h"
+#include "core/input/ThumbWheelQuickPresets.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/ExtendedControlMapping.h"
 #include "core/config/MouseMapping.h"
@@ -181,6 +183,11 @@ class ConfigStore final {
   // Puts a button's plain press back to its default (or to what the global profile gives it).
   void resetButtonMapping(int64_t button, const std::map<int64_t, std::string>& specialButtonKeys,
                           const Uuid& profileID);
+  // Commit an edited gesture draft or thumb-wheel preset; false when it cannot be merged or written.
+  bool applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
+                              const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  bool applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
+                             const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
 
  private:
   // Writes the document to fileURL (folder, encoding, atomic write); throws FileError or

@@ -109,4 +109,37 @@ void ConfigStore::resetButtonMapping(int64_t button, const std::map<int64_t, std
   save(std::move(configuration));
 }
 
+bool ConfigStore::applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
+                                         const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (draft.changedSlots.empty() && !windowLayoutSettings) return true;
+  CorvaneConfiguration configuration = this->configuration();
+  Profile* profile = findProfile(configuration, profileID);
+  if (!profile) return false;
+  std::vector<MouseMapping> inherited;
+  if (!profile->isGlobal()) {
+    if (const Profile* global = configuration.globalProfile()) inherited = global->mappings();
+  }
+  auto merged = draft.merging(profile->mappings(), configuration.resolvedMappings(profile->applicationBundleID, true),
+                              inherited);
+  if (!merged) return false;
+  profile->setMappings(std::move(*merged));
+  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
+  return saveReportingSuccess(std::move(configuration));
+}
+
+bool ConfigStore::applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
+                                        const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (!draft.isComplete()) return false;
+  if (draft.changedDirections.empty() && !windowLayoutSettings) return true;
+  CorvaneConfiguration configuration = this->configuration();
+  Profile* profile = findProfile(configuration, profileID);
+  if (!profile) return false;
+  auto merged = draft.merging(profile->combinationMappings());
+  if (!merged) return false;
+  profile->setCombinationRules(*merged);
+  if (store_support::hasConflictingPair(*profile)) return false;
+  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
+  return saveReportingSuccess(std::move(configuration));
+}
+
 }  // namespace corvane

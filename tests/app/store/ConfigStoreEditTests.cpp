@@ -397,3 +397,43 @@ TEST_F(ResetButtonTest, ResetsToTheDefaultOrMasksTheGlobalMapping) {
 
 }  // namespace
 }  // namespace corvane::store_test
+
+namespace corvane::store_test {
+namespace {
+
+class DraftCommitTest : public EditTest {};
+
+TEST_F(DraftCommitTest, GestureDraftCommitsMergedMappings) {
+  const auto effective = store->configuration().resolvedMappings(std::nullopt, true);
+  MouseGestureDraft unchanged(4, {}, effective);
+  EXPECT_TRUE(store->applyMouseGestureDraft(unchanged, kGlobal));
+  EXPECT_EQ(publishes, 0) << "nothing changed, nothing written";
+
+  MouseGestureDraft draft(4, {}, effective);
+  draft.apply(MouseScrollPreset::brightness);
+  ASSERT_FALSE(draft.changedSlots.empty());
+  EXPECT_FALSE(store->applyMouseGestureDraft(draft, Uuid::fromCounter(99)));
+  EXPECT_EQ(publishes, 0);
+  EXPECT_TRUE(store->applyMouseGestureDraft(draft, kGlobal));
+  EXPECT_EQ(publishes, 1);
+  EXPECT_FALSE(profile(kGlobal).mappings().empty());
+}
+
+TEST_F(DraftCommitTest, ThumbWheelPresetCommitsCombinationRules) {
+  const auto effective = store->configuration().resolvedMappings(std::nullopt, true);
+  ThumbWheelPresetDraft unchanged(effective, {});
+  EXPECT_TRUE(store->applyThumbWheelPreset(unchanged, kGlobal));
+  EXPECT_EQ(publishes, 0);
+
+  ThumbWheelPresetDraft draft(effective, {});
+  draft.apply(ThumbWheelQuickPreset::volume);
+  ASSERT_TRUE(draft.isComplete());
+  ASSERT_FALSE(draft.changedDirections.empty());
+  EXPECT_FALSE(store->applyThumbWheelPreset(draft, Uuid::fromCounter(99)));
+  EXPECT_TRUE(store->applyThumbWheelPreset(draft, kGlobal));
+  EXPECT_EQ(publishes, 1);
+  EXPECT_EQ(profile(kGlobal).combinationMappings().size(), draft.changedDirections.size());
+}
+
+}  // namespace
+}  // namespace corvane::store_test
