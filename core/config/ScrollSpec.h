@@ -65,7 +65,7 @@ struct ScrollSpec {
   static ScrollSpec make(ScrollDirection direction, ScrollMode mode, ModifierSet modifiers, double acceleration,
                          double sensitivity, ScrollBehavior behavior, ScrollInputMode inputMode, double speed,
                          bool reverseDirection);
-  // The default specification with the given direction.
+  // The default scroll payload with the given direction.
   static ScrollSpec withDirection(ScrollDirection direction);
 
   static double clampedAcceleration(double value);
