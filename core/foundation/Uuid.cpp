@@ -32,7 +32,7 @@ Uuid systemRandomUuid() {
   return u;
 }
 
-std::function<Uuid()>& currentSource() {
+std::function<Uuid()>& currentUuidSource() {
   static std::function<Uuid()> source = systemRandomUuid;
   return source;
 }
@@ -50,7 +50,7 @@ Uuid Uuid::random() {
   std::function<Uuid()> source;
   {
     std::scoped_lock guard(sourceLock());
-    source = currentSource();
+    source = currentUuidSource();
   }
   return source();
 }
@@ -96,13 +96,13 @@ std::string Uuid::uuidString() const {
 
 ScopedUuidSource::ScopedUuidSource(std::function<Uuid()> source) {
   std::scoped_lock guard(sourceLock());
-  previous_ = std::move(currentSource());
-  currentSource() = std::move(source);
+  previous_ = std::move(currentUuidSource());
+  currentUuidSource() = std::move(source);
 }
 
 ScopedUuidSource::~ScopedUuidSource() {
   std::scoped_lock guard(sourceLock());
-  currentSource() = std::move(previous_);
+  currentUuidSource() = std::move(previous_);
 }
 
 std::function<Uuid()> ScopedUuidSource::sequential(uint64_t start) {

@@ -9,7 +9,7 @@ namespace {
 constexpr double kNominalInterval = 0.008;
 
 // Half away from zero.
-double roundHalfAway(double v) { return std::round(v); }
+double cursorRoundHalfAway(double v) { return std::round(v); }
 }  // namespace
 
 FractionalDeltaAccumulator::Output FractionalDeltaAccumulator::accumulate(double x, double y) {
@@ -81,8 +81,8 @@ std::optional<CursorEventDeltaResolver::Delta> CursorEventDeltaResolver::resolve
       !std::isfinite(*previousY)) {
     return std::nullopt;
   }
-  double dx = roundHalfAway(currentX - *previousX);
-  double dy = roundHalfAway(currentY - *previousY);
+  double dx = cursorRoundHalfAway(currentX - *previousX);
+  double dy = cursorRoundHalfAway(currentY - *previousY);
   // Bound checked in double, before any conversion can overflow.
   const double bound = static_cast<double>(maximumPositionFallbackDelta);
   if (std::abs(dx) > bound || std::abs(dy) > bound) return std::nullopt;

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/trackpad/TrackpadContactLimits.h"
+
 namespace corvane {
 
 namespace {
 
+using namespace trackpad_limits;  // kPinchSpanChange is scaled here
+
 // Distances in normalised surface units, times in seconds. "Scaled" ones are multiplied by the
 // sensitivity's distance scale.
-constexpr double kMinimumStartingSpan = 0.015;
-constexpr double kSpanFloor = 0.001;
-constexpr double kStillDistance = 0.018;
-constexpr double kStillSpanChange = 0.1;
 constexpr double kPinchDistanceLimit = 0.075;      // scaled
-constexpr double kPinchSpanChange = 0.2;           // scaled
 constexpr double kContinuedPinch = -0.55;          // scaled
 constexpr double kContinuedPinchHolding = -0.45;   // scaled, while already continuing
 constexpr double kSwipeDistance = 0.045;           // scaled
@@ -22,7 +21,6 @@ constexpr double kDiagonalComponent = 0.032;       // scaled
 constexpr double kDiagonalRatio = 0.48;
 constexpr double kContinuedSwipe = 0.14;           // scaled
 constexpr double kContinuedSwipeHolding = 0.11;    // scaled, while already continuing
-constexpr double kHoldTime = 0.32;
 constexpr double kTapTime = 0.24;
 constexpr double kDoubleTapInterval = 0.34;
 

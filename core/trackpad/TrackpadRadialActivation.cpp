@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/trackpad/TrackpadContactLimits.h"
+
 namespace corvane {
 
 namespace {
 
+using namespace trackpad_limits;
+
 // Fixed, not scaled by the sensitivity.
 constexpr double kCentroidMovement = 0.012;
 constexpr double kSpanChange = 0.08;
-constexpr double kSpanFloor = 0.001;
 constexpr double kRestingAreaRatio = 3;
 constexpr double kRestingSeparation = 0.2;
 

@@ -12,7 +12,7 @@ namespace {
 using G = TrackpadGesture;
 using R = TrackpadRegion;
 
-bool isActive(const TrackpadMapping& m) { return m.isEnabled && m.isSafe(); }
+bool isActiveRuntimeMapping(const TrackpadMapping& m) { return m.isEnabled && m.isSafe(); }
 
 void combine(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 
@@ -110,13 +110,13 @@ std::vector<TrackpadRuntimeRule> resolvedTrackpadRuntimeRules(const CorvaneConfi
           if (m.trigger.region == R::anywhere && m.trigger.modifiers == modifiers) candidates.push_back(&m);
         }
       }
-      std::stable_partition(candidates.begin(), candidates.end(), [](const auto* m) { return isActive(*m); });
+      std::stable_partition(candidates.begin(), candidates.end(), [](const auto* m) { return isActiveRuntimeMapping(*m); });
       for (const TrackpadMapping* m : candidates) {
         const bool taken = std::any_of(rules.begin(), rules.end(),
                                        [m](const auto& r) { return r.trigger.gesture == m->trigger.gesture; });
         if (taken) continue;
         TrackpadMapping copy = *m;
-        if (!isActive(*m)) copy.action = MappingAction::noAction();
+        if (!isActiveRuntimeMapping(*m)) copy.action = MappingAction::noAction();
         rules.push_back({triggerFor(m->trigger.gesture), TrackpadRuntimeAction::mapping(std::move(copy))});
       }
     }

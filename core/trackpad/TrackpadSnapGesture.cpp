@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/trackpad/TrackpadContactLimits.h"
+
 namespace corvane {
 
 namespace {
 
+using namespace trackpad_limits;
+
 // Not scaled by the sensitivity, unlike the detent step.
-constexpr double kMinimumStartingSpan = 0.015;
-constexpr double kSpanFloor = 0.001;
-constexpr double kPinchSpanChange = 0.2;
 constexpr double kPinchDistance = 0.075;
-constexpr double kStillSpanChange = 0.1;
-constexpr double kStillDistance = 0.018;
-constexpr double kHoldTime = 0.32;
 constexpr double kStep = 0.045;
 
-bool inUnit(double v) { return v >= 0 && v <= 1; }
+bool snapInUnit(double v) { return v >= 0 && v <= 1; }
 
 }  // namespace
 
@@ -53,7 +51,7 @@ void TrackpadSnapGesture::receive(const TrackpadContactFrame& frame) {
   if (ended_ || cancelled_) return;
   if (origin_ && frame.device != origin_->device) return;
   if (!std::isfinite(frame.time) || !std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.span) ||
-      frame.span < 0 || !inUnit(frame.x) || !inUnit(frame.y) || frame.count > 2 ||
+      frame.span < 0 || !snapInUnit(frame.x) || !snapInUnit(frame.y) || frame.count > 2 ||
       (lastTime_ && *lastTime_ > frame.time)) {
     cancelled_ = true;
     return;

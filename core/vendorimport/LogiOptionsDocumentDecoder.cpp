@@ -36,7 +36,7 @@ const Json* arrayOfObjects(const Json* value) {
   return value;
 }
 
-bool textEquals(const Json* value, std::string_view expected) {
+bool decodedTextEquals(const Json* value, std::string_view expected) {
   const std::string* text = textValue(value);
   return text != nullptr && *text == expected;
 }
@@ -110,8 +110,8 @@ struct Walk {
     const std::string applicationID = safeText(member(profile, "applicationId")).value_or(*profileID);
     const auto indexed = applications.find(applicationID);
     const Json& application = indexed == applications.end() ? kEmptyObject : *indexed->second;
-    const bool isGlobal = textEquals(member(application, "name"), "APPLICATION_NAME_DESKTOP") ||
-                          (textEquals(member(profile, "name"), "PROFILE_NAME_DEFAULT") &&
+    const bool isGlobal = decodedTextEquals(member(application, "name"), "APPLICATION_NAME_DESKTOP") ||
+                          (decodedTextEquals(member(profile, "name"), "PROFILE_NAME_DEFAULT") &&
                            !profile->contains("baseProfileId"));
     const auto bundleID = bundleIdentifier(application, applicationID, bundleIDs);
 
@@ -234,7 +234,7 @@ std::optional<Device> Device::fromCatalogEntry(const Json& entry) {
   Device device;
   device.name = displayText(member(entry, "displayName")).value_or(*prefix);
   device.prefix = std::move(*prefix);
-  device.isVirtual = textEquals(member(entry, "type"), "VIRTUAL_DEVICE");
+  device.isVirtual = decodedTextEquals(member(entry, "type"), "VIRTUAL_DEVICE");
   return device;
 }
 

@@ -12,7 +12,7 @@ namespace {
 namespace R = WindowRadialGeometry;
 using C = WindowPanelCommand;
 
-Rect scaled(const Rect& r, double scale) {
+Rect radialScaled(const Rect& r, double scale) {
   return Rect(r.x * scale, r.y * scale, r.width * scale, r.height * scale);
 }
 
@@ -98,8 +98,8 @@ std::optional<WindowRadialDisplayLayout> WindowRadialDisplayLayout::make(
     wheel.displayID = card.displayID;
     wheel.name = card.name;
     wheel.isCurrent = card.isCurrent;
-    wheel.rect = scaled(Rect(left, Y[l] + titleHeight + titleGap, U, U), scale);
-    wheel.titleRect = scaled(Rect(left, Y[l], U, titleHeight), scale);
+    wheel.rect = radialScaled(Rect(left, Y[l] + titleHeight + titleGap, U, U), scale);
+    wheel.titleRect = radialScaled(Rect(left, Y[l], U, titleHeight), scale);
     wheel.cellRange.lowerBound = layout.cells_.size();
     const auto commands = card.isCurrent ? currentCommands : secondaryCommands;
     for (size_t m = 0; m < commands.size(); ++m) {

@@ -6,8 +6,8 @@
 namespace corvane {
 namespace {
 
-using Rules = AppActionDiscoveryRules;
-const ModifierSet kCmd = ModifierSet::command;
+using DiscoveryRules = AppActionDiscoveryRules;
+const ModifierSet kDiscoveryCmd = ModifierSet::command;
 
 AppMenuShortcutCandidate candidate(std::optional<std::string> character, std::optional<int64_t> virtualKey,
                                    std::optional<int64_t> glyph, uint32_t mask, std::string title = "Do It") {
@@ -22,41 +22,41 @@ TEST(AppActionDiscoveryRules, ResolvesKeysModifiersAndDisplayText) {
     std::string display;
   };
   const std::vector<Case> cases = {
-      {candidate("s", {}, {}, 0), 1, kCmd, "\u2318S"},
+      {candidate("s", {}, {}, 0), 1, kDiscoveryCmd, "\u2318S"},
       {candidate({}, 122, 111, 8), 122, ModifierSet(), "F1"},
-      {candidate("z", {}, {}, 3), 6, kCmd | ModifierSet::shift | ModifierSet::option, "\u2318\u21E7\u2325Z"},
+      {candidate("z", {}, {}, 3), 6, kDiscoveryCmd | ModifierSet::shift | ModifierSet::option, "\u2318\u21E7\u2325Z"},
       {candidate({}, {}, 122, 8 | 1), 111, ModifierSet::shift, "\u21E7F12"},
-      {candidate("x", 70000, {}, 0), 7, kCmd, "\u2318X"},
-      {candidate("x", -1, 100, 0), 123, kCmd, "\u2318\u2190"},
-      {candidate("\u00E9", 7, {}, 4), 7, kCmd | ModifierSet::control, "\u2318\u2303\u00C9"},
+      {candidate("x", 70000, {}, 0), 7, kDiscoveryCmd, "\u2318X"},
+      {candidate("x", -1, 100, 0), 123, kDiscoveryCmd, "\u2318\u2190"},
+      {candidate("\u00E9", 7, {}, 4), 7, kDiscoveryCmd | ModifierSet::control, "\u2318\u2303\u00C9"},
       {candidate({}, 96, {}, 8), 96, ModifierSet(), "Key 96"},
       {candidate({}, 51, {}, 8 | 4), 51, ModifierSet::control, "\u2303\u232B"},
-      {candidate(" ", {}, {}, 2), 49, kCmd | ModifierSet::option, "\u2318\u2325Space"},
-      {candidate(" 5 ", {}, {}, 0), 23, kCmd, "\u23185"},
-      {candidate("6", {}, {}, 0), 22, kCmd, "\u23186"},
-      {candidate("/", {}, {}, 1), 44, kCmd | ModifierSet::shift, "\u2318\u21E7/"},
+      {candidate(" ", {}, {}, 2), 49, kDiscoveryCmd | ModifierSet::option, "\u2318\u2325Space"},
+      {candidate(" 5 ", {}, {}, 0), 23, kDiscoveryCmd, "\u23185"},
+      {candidate("6", {}, {}, 0), 22, kDiscoveryCmd, "\u23186"},
+      {candidate("/", {}, {}, 1), 44, kDiscoveryCmd | ModifierSet::shift, "\u2318\u21E7/"},
       {candidate("a", {}, 4, 0x10 | 8), 76, ModifierSet(), "Enter"},  // unknown bits ignored; glyph beats character
-      {candidate("a", {}, 55, 0), 0, kCmd, "\u2318A"},                 // unknown glyph: the character decides
+      {candidate("a", {}, 55, 0), 0, kDiscoveryCmd, "\u2318A"},                 // unknown glyph: the character decides
   };
   for (const auto& c : cases) {
-    auto r = Rules::resolve(c.in);
+    auto r = DiscoveryRules::resolve(c.in);
     ASSERT_TRUE(r.has_value()) << c.display;
     EXPECT_EQ(r->shortcut, ShortcutSpec(c.keyCode, c.modifiers, c.display)) << c.display;
   }
-  EXPECT_EQ(Rules::resolve(candidate("\u00E9", {}, {}, 0)), std::nullopt);
-  EXPECT_EQ(Rules::resolve(candidate({}, {}, {}, 0)), std::nullopt);
-  EXPECT_EQ(Rules::resolve(candidate({}, {}, 200, 0)), std::nullopt);
+  EXPECT_EQ(DiscoveryRules::resolve(candidate("\u00E9", {}, {}, 0)), std::nullopt);
+  EXPECT_EQ(DiscoveryRules::resolve(candidate({}, {}, {}, 0)), std::nullopt);
+  EXPECT_EQ(DiscoveryRules::resolve(candidate({}, {}, 200, 0)), std::nullopt);
 }
 
 TEST(AppActionDiscoveryRules, CleansTitlesAndPathsAndAppliesCuration) {
   AppMenuShortcutCandidate c{"  Undo Typing ", {"Edit", "  ", " Sub "}, std::string("z"), {}, {}, 0};
-  auto r = Rules::resolve(c);
+  auto r = DiscoveryRules::resolve(c);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->title, "Undo");
   EXPECT_EQ(r->menuPath, (std::vector<std::string>{"Edit", "Sub"}));
   c.title = " \n ";
-  EXPECT_EQ(Rules::resolve(c), std::nullopt);
-  EXPECT_EQ(Rules::resolve(AppMenuShortcutCandidate{"Quit Editor", {"Editor"}, std::string("q"), {}, {}, 0}), std::nullopt);
+  EXPECT_EQ(DiscoveryRules::resolve(c), std::nullopt);
+  EXPECT_EQ(DiscoveryRules::resolve(AppMenuShortcutCandidate{"Quit Editor", {"Editor"}, std::string("q"), {}, {}, 0}), std::nullopt);
 }
 
 TEST(AppActionDiscoveryRules, SanitizedDropsRepeatsByNormalizedLocationAndKeys) {
@@ -68,10 +68,10 @@ TEST(AppActionDiscoveryRules, SanitizedDropsRepeatsByNormalizedLocationAndKeys) 
       {"Quit", {"App"}, std::string("q"), {}, {}, 0},          // not searchable
       {"Save As\u2026", {"Archive"}, std::string("s"), {}, {}, 1},
   };
-  auto kept = Rules::sanitized(scan);
+  auto kept = DiscoveryRules::sanitized(scan);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].title, "Save As\u2026");
-  EXPECT_EQ(kept[1].shortcut.modifiers, kCmd | ModifierSet::shift | ModifierSet::option);
+  EXPECT_EQ(kept[1].shortcut.modifiers, kDiscoveryCmd | ModifierSet::shift | ModifierSet::option);
   EXPECT_EQ(kept[2].menuPath, std::vector<std::string>{"Archive"});
 }
 
@@ -94,16 +94,16 @@ TEST(AppActionDiscoveryRules, CategoriesAndSlugs) {
            {"public.app-category.web-browser", {}, "browser"},
            {"public.app-category.spreadsheets", {}, "documents"},
        }) {
-    EXPECT_EQ(Rules::categoryID(c.type, c.bundle), c.expected) << c.type.value_or("-");
+    EXPECT_EQ(DiscoveryRules::categoryID(c.type, c.bundle), c.expected) << c.type.value_or("-");
   }
-  EXPECT_EQ(Rules::correctedCategoryID("other", "com.bytedance.douyin.desktop"), "media");
-  EXPECT_EQ(Rules::correctedCategoryID("documents", "com.example.app"), "documents");
+  EXPECT_EQ(DiscoveryRules::correctedCategoryID("other", "com.bytedance.douyin.desktop"), "media");
+  EXPECT_EQ(DiscoveryRules::correctedCategoryID("documents", "com.example.app"), "documents");
 
-  EXPECT_EQ(Rules::slug("com.example.App"), "com-example-app");
-  EXPECT_EQ(Rules::slug("  \u00DCber Tool! "), "uber-tool");
-  EXPECT_EQ(Rules::slug("?!. -"), "");
-  EXPECT_EQ(Rules::slug("File\x1F" "Export  As"), "file-export-as");
-  EXPECT_EQ(Rules::normalizedComponent("  Export \t As\u2026 "), "export as\u2026");
+  EXPECT_EQ(DiscoveryRules::slug("com.example.App"), "com-example-app");
+  EXPECT_EQ(DiscoveryRules::slug("  \u00DCber Tool! "), "uber-tool");
+  EXPECT_EQ(DiscoveryRules::slug("?!. -"), "");
+  EXPECT_EQ(DiscoveryRules::slug("File\x1F" "Export  As"), "file-export-as");
+  EXPECT_EQ(DiscoveryRules::normalizedComponent("  Export \t As\u2026 "), "export as\u2026");
 }
 
 TEST(AppActionScan, GenerationSupersedesOlderScans) {

@@ -6,7 +6,7 @@ namespace corvane {
 namespace {
 
 using P = AppActionProjection;
-const ShortcutSpec kCmdS{1, ModifierSet::command, "\u2318S"};
+const ShortcutSpec kProjectionCmdS{1, ModifierSet::command, "\u2318S"};
 const ShortcutSpec kCmdShiftS{1, ModifierSet::command | ModifierSet::shift, "\u2318\u21E7S"};
 const ShortcutSpec kCmdE{14, ModifierSet::command, "\u2318E"};
 const ShortcutSpec kCtrlE{14, ModifierSet::control, "\u2303E"};
@@ -33,7 +33,7 @@ AppActionApplication officialEditor() {
   a.name = "Editor";
   a.icon = "pencil";
   a.bundleIdentifiers = {"org.example.editor"};
-  a.actions = {official("save", "Save", kCmdS, "square.and.arrow.down"),
+  a.actions = {official("save", "Save", kProjectionCmdS, "square.and.arrow.down"),
                official("export", "Export", kCmdE, "square.and.arrow.up")};
   return a;
 }
@@ -69,7 +69,7 @@ TEST(AppActionProjection, CatalogDefinitionBorrowsOfficialIdentity) {
   EXPECT_EQ(n.shortcut, kCtrlE);
 
   // No official application: the fallback icon.
-  EXPECT_EQ(P::catalogDefinition(found("x", "Save a Copy", {}, kCmdS), std::nullopt).icon, "square.and.arrow.down");
+  EXPECT_EQ(P::catalogDefinition(found("x", "Save a Copy", {}, kProjectionCmdS), std::nullopt).icon, "square.and.arrow.down");
 }
 
 TEST(AppActionProjection, FallbackSymbols) {
@@ -154,7 +154,7 @@ TEST(AppActionProjection, AddedApplicationsNeedALocatableBundleAndAppearOnce) {
 
 TEST(AppActionProjection, VariantsBySharedSetsByGroupingKeyOrAlone) {
   AppActionCatalog officialCatalog;
-  officialCatalog.actionSets = {AppActionSet{"office", {official("save", "Save", kCmdS, "s")}}};
+  officialCatalog.actionSets = {AppActionSet{"office", {official("save", "Save", kProjectionCmdS, "s")}}};
   auto writer = officialEditor();
   writer.id = "writer";
   writer.bundleIdentifiers = {"org.example.writer"};
@@ -173,7 +173,7 @@ TEST(AppActionProjection, VariantsBySharedSetsByGroupingKeyOrAlone) {
   auto v = P::variants(resolved[0].actions[0], resolved[0], catalog, officialCatalog);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].appIdentifier, "writer");
-  EXPECT_EQ(v[0].shortcut, kCmdS);
+  EXPECT_EQ(v[0].shortcut, kProjectionCmdS);
   EXPECT_EQ(v[1].appIdentifier, "sheets");
   EXPECT_EQ(v[1].shortcut, kCmdShiftS);
   EXPECT_EQ(v[1].bundleIdentifiers, std::vector<std::string>{"org.example.sheets"});
@@ -192,7 +192,7 @@ TEST(AppActionProjection, VariantsBySharedSetsByGroupingKeyOrAlone) {
   one.actions = {a1};
   two.id = "two";
   two.name = "Two";
-  two.actions = {official("m", "Manual", kCmdS, "x"), a2};
+  two.actions = {official("m", "Manual", kProjectionCmdS, "x"), a2};
   AppActionCatalog scannedCatalog;
   scannedCatalog.applications = {one, two};
   auto payload = P::makeShortcutAction(a1, one, scannedCatalog, AppActionCatalog::empty());

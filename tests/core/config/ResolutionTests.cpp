@@ -11,7 +11,7 @@ namespace {
 using A = MappingAction;
 using K = ButtonPressKind;
 
-MouseMapping mapping(uint64_t id, MouseTrigger trigger, A action = A::noAction(), bool enabled = true) {
+MouseMapping resolutionMapping(uint64_t id, MouseTrigger trigger, A action = A::noAction(), bool enabled = true) {
   MouseMapping m;
   m.id = Uuid::fromCounter(id);
   m.trigger = trigger;
@@ -42,15 +42,15 @@ CorvaneConfiguration document(std::vector<Profile> profiles) {
 
 TEST(ResolutionTest, ResolvedMappingsTable) {
   const ModifierSet none;
-  const auto g3 = mapping(10, MouseTrigger(3, none));
-  const auto gDragLeft = mapping(11, MouseTrigger(4, none, std::nullopt, K::dragLeft));
-  const auto gTriple = mapping(12, MouseTrigger(5, none, std::nullopt, K::tripleClick));
-  const auto gLong = mapping(13, MouseTrigger(6, none, std::nullopt, K::single, true));
-  const auto gPrimary = mapping(14, MouseTrigger(1, none));  // unsafe: plain primary click
-  const auto gCmd1 = mapping(15, MouseTrigger(1, ModifierSet::command));
-  const auto gDisabled = mapping(16, MouseTrigger(7, none), A::noAction(), false);
-  const auto aDisabled3 = mapping(20, MouseTrigger(3, none), A::noAction(), false);
-  const auto aDragAny = mapping(21, MouseTrigger(4, none, std::nullopt, K::dragAny));
+  const auto g3 = resolutionMapping(10, MouseTrigger(3, none));
+  const auto gDragLeft = resolutionMapping(11, MouseTrigger(4, none, std::nullopt, K::dragLeft));
+  const auto gTriple = resolutionMapping(12, MouseTrigger(5, none, std::nullopt, K::tripleClick));
+  const auto gLong = resolutionMapping(13, MouseTrigger(6, none, std::nullopt, K::single, true));
+  const auto gPrimary = resolutionMapping(14, MouseTrigger(1, none));  // unsafe: plain primary click
+  const auto gCmd1 = resolutionMapping(15, MouseTrigger(1, ModifierSet::command));
+  const auto gDisabled = resolutionMapping(16, MouseTrigger(7, none), A::noAction(), false);
+  const auto aDisabled3 = resolutionMapping(20, MouseTrigger(3, none), A::noAction(), false);
+  const auto aDragAny = resolutionMapping(21, MouseTrigger(4, none, std::nullopt, K::dragAny));
   const Profile global = globalProfile({g3, gDragLeft, gTriple, gLong, gPrimary, gCmd1, gDisabled});
 
   struct Case {
@@ -84,9 +84,9 @@ TEST(ResolutionTest, ResolvedMappingsTable) {
 TEST(ResolutionTest, ResultIsSortedByLabelInCodePointOrder) {
   // "B10" sorts before "B3"; the modifier glyph (U+2318) sorts after every plain letter.
   const auto doc = document({globalProfile({}), appProfile(2, "app",
-                                                           {mapping(1, MouseTrigger(3, {})),
-                                                            mapping(2, MouseTrigger(10, {})),
-                                                            mapping(3, MouseTrigger(4, ModifierSet::command))})});
+                                                           {resolutionMapping(1, MouseTrigger(3, {})),
+                                                            resolutionMapping(2, MouseTrigger(10, {})),
+                                                            resolutionMapping(3, MouseTrigger(4, ModifierSet::command))})});
   EXPECT_EQ(ids(doc.resolvedMappings("app", false)), (std::vector<uint64_t>{2, 1, 3}));
 }
 
@@ -144,7 +144,7 @@ TEST(ResolutionTest, DisabledOverrideLetsGlobalWheelPresetsThrough) {
   auto appPreset = ModifierWheelPresetRules::makeMappings(
       ModifierWheelPresetKind::horizontal, shift,
       ModifierWheelPresetState::make(shift, 1.0, true, VariableWheelSpeedMode::accelerated), true);
-  auto other = mapping(30, MouseTrigger(5, {}));
+  auto other = resolutionMapping(30, MouseTrigger(5, {}));
   appPreset.push_back(other);
   Profile app = appProfile(2, "app", appPreset);
   app.applicationScrollOverride = ApplicationScrollOverride{};
@@ -188,7 +188,7 @@ TEST(ResolutionTest, ExtendedControlsAndConflicts) {
     m.isEnabled = enabled;
     return m;
   };
-  Profile global = globalProfile({mapping(10, MouseTrigger(3, {}, std::nullopt, K::dragAny))});
+  Profile global = globalProfile({resolutionMapping(10, MouseTrigger(3, {}, std::nullopt, K::dragAny))});
   global.extendedControlMappings = {extended(1, control("d", "a"), A::noAction()),
                                     extended(2, control("d", "b"), A::deviceControl(DeviceControlAction::increaseDPI)),
                                     extended(3, control("d", "c"), A::noAction())};
@@ -204,7 +204,7 @@ TEST(ResolutionTest, ExtendedControlsAndConflicts) {
   EXPECT_EQ(idsOf(doc.resolvedExtendedControlMappings(std::nullopt)), (std::set<uint8_t>{1, 3}));
   EXPECT_EQ(idsOf(doc.resolvedExtendedControlMappings("app")), (std::set<uint8_t>{1, 6}));
 
-  const auto candidate = mapping(50, MouseTrigger(3, {}, std::nullopt, K::dragLeft));
+  const auto candidate = resolutionMapping(50, MouseTrigger(3, {}, std::nullopt, K::dragLeft));
   EXPECT_TRUE(doc.hasConflict(candidate, Uuid::fromCounter(1), std::nullopt));
   EXPECT_FALSE(doc.hasConflict(candidate, Uuid::fromCounter(1), Uuid::fromCounter(10)));
   EXPECT_FALSE(doc.hasConflict(candidate, Uuid::fromCounter(77), std::nullopt));

@@ -10,7 +10,7 @@ using Stage = WheelTiltEvidenceStage;
 using Result = WheelTiltEvidenceTrialResult;
 using Verification = WheelTiltEvidenceVerification;
 
-const LogicalDeviceID kD("D");
+const LogicalDeviceID kTiltDevice("D");
 const Date kStart{800000000.0};
 const Date kEnd{800000100.0};
 const char* kBase = "11 00 00 00 00 00";
@@ -31,7 +31,7 @@ std::string describe(const std::optional<WheelTiltEvidenceUpdate>& update) {
 struct Capture {
   WheelTiltEvidenceSession session;
   double t = 1.0;
-  Capture() { session.begin(kD, kStart); }
+  Capture() { session.begin(kTiltDevice, kStart); }
   std::optional<WheelTiltEvidenceUpdate> report(const std::string& hex, int64_t reportID = 17) {
     t += 0.125;
     return session.observeIndependentVendorRaw(testing::observation("D", "V", reportID, hex, t));
@@ -120,7 +120,7 @@ TEST(WheelTiltEvidenceSession, BeginStartsAFreshCapture) {
   EXPECT_FALSE(session.snapshot());
   EXPECT_FALSE(session.advance(kEnd));
   EXPECT_FALSE(session.cancel(kEnd));
-  auto update = session.begin(kD, kStart);
+  auto update = session.begin(kTiltDevice, kStart);
   WheelTiltEvidenceSnapshot expected;
   expected.captureID = Uuid::fromCounter(7);
   expected.startedAt = kStart;
@@ -177,8 +177,8 @@ TEST(WheelTiltEvidenceSession, FirstStageVerdicts) {
 TEST(WheelTiltEvidenceSession, ValueListsHoldAtMost128PerStage) {
   Capture capture;
   for (int64_t v = 0; v < 129; ++v) {
-    capture.session.observeACPan(kD, v);
-    capture.session.observeHIDPPHorizontalWheel(kD, -v);
+    capture.session.observeACPan(kTiltDevice, v);
+    capture.session.observeHIDPPHorizontalWheel(kTiltDevice, -v);
   }
   capture.session.observeACPan(LogicalDeviceID("other"), 5);
   capture.advance();
@@ -211,7 +211,7 @@ TEST(WheelTiltEvidenceSession, Grading) {
   for (bool withACPan : {true, false}) {
     Capture quiet;
     while (quiet.session.isActive()) {
-      if (withACPan && quiet.session.activeStage() == Stage::leftFirst) quiet.session.observeACPan(kD, -1);
+      if (withACPan && quiet.session.activeStage() == Stage::leftFirst) quiet.session.observeACPan(kTiltDevice, -1);
       quiet.advance();
     }
     EXPECT_EQ(quiet.session.snapshot()->verification,

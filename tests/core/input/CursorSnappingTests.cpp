@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-using Profile = CursorSnappingSettings::Profile;
+using SnapProfile = CursorSnappingSettings::Profile;
 
 CursorSnappingData data(std::string_view text) { return CursorSnappingData(text.begin(), text.end()); }
 
@@ -60,7 +60,7 @@ TEST(CursorSnappingSettings, ReadsStoredSettings) {
                   R"("com.a":{"destination":"sameAsDefault","moveInstantly":false,"returnAfterDismiss":true},)"
                   R"("":{"destination":"dock","moveInstantly":false,"returnAfterDismiss":false}})"),
       legacy, false, true, {"com.b", "", "default", "com.a"});
-  EXPECT_EQ(s.profiles, (std::map<std::string, Profile>{{"default", {"none", true, false}},
+  EXPECT_EQ(s.profiles, (std::map<std::string, SnapProfile>{{"default", {"none", true, false}},
                                                         {"com.a", {"sameAsDefault", false, true}},
                                                         {"com.b", {"sameAsDefault", true, false}}}));
 }
@@ -71,19 +71,19 @@ TEST(CursorSnappingSettings, CorruptDataMigratesLegacyValues) {
   for (const auto& stored : {std::optional<CursorSnappingData>(),
                              std::optional<CursorSnappingData>(data(R"({"default":{"destination":"dock"}})"))}) {
     CursorSnappingSettings s(stored, legacy, true, false, {"B", "A"});
-    EXPECT_EQ(s.profiles, (std::map<std::string, Profile>{{"default", {"cancelButton", true, false}},
+    EXPECT_EQ(s.profiles, (std::map<std::string, SnapProfile>{{"default", {"cancelButton", true, false}},
                                                           {"A", {"dock", true, false}},
                                                           {"B", {"sameAsDefault", true, false}}}));
-    EXPECT_EQ(s.resolvedProfile("B"), (Profile{"cancelButton", true, false}));
+    EXPECT_EQ(s.resolvedProfile("B"), (SnapProfile{"cancelButton", true, false}));
   }
 }
 
 TEST(CursorSnappingSettings, Editing) {
   CursorSnappingSettings s(std::nullopt, CursorSnappingDestinations(std::nullopt, "dock"), false, true, {});
-  EXPECT_EQ(s.profile("com.x"), (Profile{"sameAsDefault", false, true}));
+  EXPECT_EQ(s.profile("com.x"), (SnapProfile{"sameAsDefault", false, true}));
   s.setMoveInstantly(true, "com.x");
-  EXPECT_EQ(s.profile("com.x"), (Profile{"sameAsDefault", true, true}));
-  EXPECT_EQ(s.resolvedProfile("com.x"), (Profile{"dock", true, true}));
+  EXPECT_EQ(s.profile("com.x"), (SnapProfile{"sameAsDefault", true, true}));
+  EXPECT_EQ(s.resolvedProfile("com.x"), (SnapProfile{"dock", true, true}));
 
   s.setDestination("sameAsDefault", "");
   EXPECT_EQ(s.profile("default").destination, "none");
@@ -91,7 +91,7 @@ TEST(CursorSnappingSettings, Editing) {
   EXPECT_EQ(s.profile("com.x").destination, "deleteButton");
   s.setReturnAfterDismiss(false, "");
   s.addApplication("com.y");
-  EXPECT_EQ(s.profiles.at("com.y"), (Profile{"sameAsDefault", false, false}));
+  EXPECT_EQ(s.profiles.at("com.y"), (SnapProfile{"sameAsDefault", false, false}));
   s.addApplication("default");
   s.addApplication("");
   EXPECT_EQ(s.profiles.size(), 3u);

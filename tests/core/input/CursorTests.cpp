@@ -5,12 +5,12 @@
 
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/CursorSettings.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::nan("");
+using namespace test_numbers;
 
 TEST(CursorSettings, DerivedValues) {
   struct Case {

@@ -12,7 +12,7 @@ namespace {
 
 // HID edges recorded by the device monitor, then system button events with the device each
 // should be attributed to and the click count the click window gives it.
-struct ButtonSample {
+struct PointerButtonSample {
   enum Kind { hidEdge, systemEvent } kind;
   int button;
   bool isDown;
@@ -23,25 +23,25 @@ struct ButtonSample {
 
 TEST(PointerReplay, ButtonEdgesThroughAttributionAndClickWindows) {
   const std::vector<std::string> connected{"A", "B"};
-  const ButtonSample samples[] = {
-      {ButtonSample::hidEdge, 1, true, "A", 10.0, 0},
-      {ButtonSample::systemEvent, 1, true, "A", 10.0078125, 1},
-      {ButtonSample::hidEdge, 1, false, "A", 10.0625, 0},
-      {ButtonSample::systemEvent, 1, false, "A", 10.0703125, 0},
-      {ButtonSample::hidEdge, 1, true, "A", 10.25, 0},
-      {ButtonSample::systemEvent, 1, true, "A", 10.25, 2},  // within 0.5 s: double click
-      {ButtonSample::hidEdge, 1, true, "C", 10.5, 0},       // a device that is not connected
-      {ButtonSample::systemEvent, 1, true, "", 10.5, 3},
-      {ButtonSample::hidEdge, 4, true, "B", 11.0, 0},
-      {ButtonSample::systemEvent, 4, true, "", 11.25, 1},  // the edge went stale
-      {ButtonSample::systemEvent, 1, true, "", 12.0, 1},   // the window has closed
+  const PointerButtonSample samples[] = {
+      {PointerButtonSample::hidEdge, 1, true, "A", 10.0, 0},
+      {PointerButtonSample::systemEvent, 1, true, "A", 10.0078125, 1},
+      {PointerButtonSample::hidEdge, 1, false, "A", 10.0625, 0},
+      {PointerButtonSample::systemEvent, 1, false, "A", 10.0703125, 0},
+      {PointerButtonSample::hidEdge, 1, true, "A", 10.25, 0},
+      {PointerButtonSample::systemEvent, 1, true, "A", 10.25, 2},  // within 0.5 s: double click
+      {PointerButtonSample::hidEdge, 1, true, "C", 10.5, 0},       // a device that is not connected
+      {PointerButtonSample::systemEvent, 1, true, "", 10.5, 3},
+      {PointerButtonSample::hidEdge, 4, true, "B", 11.0, 0},
+      {PointerButtonSample::systemEvent, 4, true, "", 11.25, 1},  // the edge went stale
+      {PointerButtonSample::systemEvent, 1, true, "", 12.0, 1},   // the window has closed
   };
   ButtonSourceObservationQueue queue;
   std::map<int, std::pair<ButtonClickWindow, int>> windows;
   int row = 0;
   for (const auto& s : samples) {
     SCOPED_TRACE(testing::Message() << "row " << row++);
-    if (s.kind == ButtonSample::hidEdge) {
+    if (s.kind == PointerButtonSample::hidEdge) {
       queue.record(s.button, s.isDown, s.device, s.time);
       continue;
     }

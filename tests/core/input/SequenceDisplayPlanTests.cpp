@@ -5,7 +5,7 @@
 namespace corvane {
 namespace {
 
-using A = ActionSequenceDisplayAction;
+using DisplayAction = ActionSequenceDisplayAction;
 using Step = ActionSequenceStep;
 
 Step key(uint16_t code, bool down, ModifierSet m = {}, std::string display = "") {
@@ -25,10 +25,10 @@ Step button(int64_t b, bool down, ModifierSet m = {}) {
 }
 Step pause(double s) { return Step::wait(s); }
 
-A shortcut(size_t lo, size_t hi, uint16_t code, ModifierSet m, std::string display) {
-  return A{{lo, hi}, A::Shortcut{ShortcutSpec(code, m, std::move(display))}};
+DisplayAction shortcut(size_t lo, size_t hi, uint16_t code, ModifierSet m, std::string display) {
+  return DisplayAction{{lo, hi}, DisplayAction::Shortcut{ShortcutSpec(code, m, std::move(display))}};
 }
-A raw(size_t lo, size_t hi, Step s) { return A{{lo, hi}, A::Raw{std::move(s)}}; }
+DisplayAction raw(size_t lo, size_t hi, Step s) { return DisplayAction{{lo, hi}, DisplayAction::Raw{std::move(s)}}; }
 
 const ModifierSet cmd = ModifierSet::command;
 const ModifierSet shift = ModifierSet::shift;
@@ -37,7 +37,7 @@ TEST(SequenceDisplayPlan, ShortcutsAndKeyPresses) {
   struct Case {
     const char* name;
     std::vector<Step> steps;
-    std::vector<A> expected;
+    std::vector<DisplayAction> expected;
   };
   const std::vector<Case> cases = {
       {"modifier-led with short waits",
@@ -46,7 +46,7 @@ TEST(SequenceDisplayPlan, ShortcutsAndKeyPresses) {
        {shortcut(0, 7, 8, cmd, "C")}},
       {"a long wait splits the modifier from the key",
        {key(55, true), pause(0.2), key(8, true, cmd, "C"), key(8, false, cmd, "C"), key(55, false)},
-       {raw(0, 1, key(55, true)), A{{1, 2}, A::Delay{0.2}}, shortcut(2, 4, 8, cmd, "C"), raw(4, 5, key(55, false))}},
+       {raw(0, 1, key(55, true)), DisplayAction{{1, 2}, DisplayAction::Delay{0.2}}, shortcut(2, 4, 8, cmd, "C"), raw(4, 5, key(55, false))}},
       {"modifier released before the key",
        {key(56, true), key(0, true, shift, "A"), key(56, false), key(0, false, {}, "A")},
        {shortcut(0, 4, 0, shift, "A")}},
@@ -72,20 +72,20 @@ TEST(SequenceDisplayPlan, Clicks) {
   auto down = button(1, true);
   std::vector<Step> twice{down, button(1, false), button(1, true), button(1, false)};
   EXPECT_EQ(ActionSequenceDisplayPlanner::displayActions(twice),
-            (std::vector<A>{A{{0, 4}, A::MouseClick{std::get<ActionSequenceMouseButtonEvent>(down.value), 2}}}));
+            (std::vector<DisplayAction>{DisplayAction{{0, 4}, DisplayAction::MouseClick{std::get<ActionSequenceMouseButtonEvent>(down.value), 2}}}));
   auto thrice = twice;
   thrice.push_back(button(1, true));
   thrice.push_back(button(1, false));
   auto actions = ActionSequenceDisplayPlanner::displayActions(thrice);
   ASSERT_EQ(actions.size(), 2u);
-  EXPECT_EQ(std::get<A::MouseClick>(actions[1].kind).clickCount, 1);
-  EXPECT_EQ(actions[1].sourceStepRange, (A::Range{4, 6}));
+  EXPECT_EQ(std::get<DisplayAction::MouseClick>(actions[1].kind).clickCount, 1);
+  EXPECT_EQ(actions[1].sourceStepRange, (DisplayAction::Range{4, 6}));
 
   auto withFn = ActionSequenceDisplayPlanner::displayActions(
       {button(2, true, cmd), button(2, false, cmd | ModifierSet::function), pause(0.05)});
   ASSERT_EQ(withFn.size(), 1u);
-  EXPECT_EQ(std::get<A::MouseClick>(withFn[0].kind).clickCount, 1);
-  EXPECT_EQ(withFn[0].sourceStepRange, (A::Range{0, 3}));
+  EXPECT_EQ(std::get<DisplayAction::MouseClick>(withFn[0].kind).clickCount, 1);
+  EXPECT_EQ(withFn[0].sourceStepRange, (DisplayAction::Range{0, 3}));
 }
 
 }  // namespace

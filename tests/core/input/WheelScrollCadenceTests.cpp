@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/input/WheelScrollCadence.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using Mode = WheelScrollInputMode;
 using Smooth = WheelSmoothness;
 using Speed = WheelScrollSpeed;
-const double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 
 TEST(WheelScrollDistancePolicy, PixelsPerTick) {
   struct Case {

@@ -4,26 +4,27 @@
 #include <limits>
 
 #include "core/input/WheelScrollInterpolator.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
-using Profile = WheelScrollAnimationProfile;
-const double kInf = std::numeric_limits<double>::infinity();
+using AnimationProfile = WheelScrollAnimationProfile;
+using namespace test_numbers;
 
 TEST(WheelScrollAnimationProfile, Resolution) {
   using M = WheelScrollInputMode;
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::regular, std::nullopt), (Profile{0.18, 23, 1, 30, false}));
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::off, 0.5), (Profile{0.18, 23, 1, 30, false}));
-  EXPECT_NEAR(Profile::resolved(WheelSmoothness::regular, 0.08).baseDuration, 0.1715, 1e-4);
-  EXPECT_NEAR(Profile::resolved(WheelSmoothness::regular, 0.04).baseDuration, 0.1546, 1e-4);
-  EXPECT_NEAR(Profile::resolved(WheelSmoothness::regular, 0.02).baseDuration, 0.1371, 1e-4);
-  EXPECT_NEAR(Profile::resolved(WheelSmoothness::regular, 0.01).baseDuration, 0.1245, 1e-4);
-  EXPECT_NEAR(Profile::resolved(WheelSmoothness::regular, 0.0).baseDuration, 0.11, 1e-12);
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::high, 0.01), (Profile{0.22, 40, 0.7, 30, false}));
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::off, std::nullopt, {M::quick, false, false}), (Profile{0.3, 30, 0.7, 1, false}));
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::off, std::nullopt, {M::precise, true, false}), (Profile{0.14, 15, 1.05, 50, false}));
-  EXPECT_EQ(Profile::resolved(WheelSmoothness::off, std::nullopt, {M::quick, true, false}), (Profile{0.25, 1, 1, 1, true}));
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::regular, std::nullopt), (AnimationProfile{0.18, 23, 1, 30, false}));
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::off, 0.5), (AnimationProfile{0.18, 23, 1, 30, false}));
+  EXPECT_NEAR(AnimationProfile::resolved(WheelSmoothness::regular, 0.08).baseDuration, 0.1715, 1e-4);
+  EXPECT_NEAR(AnimationProfile::resolved(WheelSmoothness::regular, 0.04).baseDuration, 0.1546, 1e-4);
+  EXPECT_NEAR(AnimationProfile::resolved(WheelSmoothness::regular, 0.02).baseDuration, 0.1371, 1e-4);
+  EXPECT_NEAR(AnimationProfile::resolved(WheelSmoothness::regular, 0.01).baseDuration, 0.1245, 1e-4);
+  EXPECT_NEAR(AnimationProfile::resolved(WheelSmoothness::regular, 0.0).baseDuration, 0.11, 1e-12);
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::high, 0.01), (AnimationProfile{0.22, 40, 0.7, 30, false}));
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::off, std::nullopt, {M::quick, false, false}), (AnimationProfile{0.3, 30, 0.7, 1, false}));
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::off, std::nullopt, {M::precise, true, false}), (AnimationProfile{0.14, 15, 1.05, 50, false}));
+  EXPECT_EQ(AnimationProfile::resolved(WheelSmoothness::off, std::nullopt, {M::quick, true, false}), (AnimationProfile{0.25, 1, 1, 1, true}));
 }
 
 TEST(WheelScrollInterpolator, RejectsZeroAndNonFiniteInput) {
@@ -41,7 +42,7 @@ TEST(WheelScrollInterpolator, RejectsZeroAndNonFiniteInput) {
 
 TEST(WheelScrollInterpolator, FrictionTailOfASmallDelta) {
   WheelScrollInterpolator w;
-  Profile p = Profile::resolved(WheelSmoothness::regular, std::nullopt);
+  AnimationProfile p = AnimationProfile::resolved(WheelSmoothness::regular, std::nullopt);
   volatile double distance = 10;
   w.add(distance, 0, 0.0, 0.18, p);
   double v = 10 / 0.18;
@@ -68,7 +69,7 @@ TEST(WheelScrollInterpolator, FrictionTailOfASmallDelta) {
 
   // Shorter than the braking distance: lowered speed, momentum from the first sample.
   WheelScrollInterpolator hard;
-  hard.add(10, 0, 0.0, 0, Profile{0.18, 2, 1, 30, false});
+  hard.add(10, 0, 0.0, 0, AnimationProfile{0.18, 2, 1, 30, false});
   hard.sample(0.0);
   EXPECT_TRUE(hard.isInMomentumPhase());
   EXPECT_NEAR(*hard.plannedDuration(), std::log((10 * 2 + 30) / 30.0) / 2, 1e-12);
@@ -76,7 +77,7 @@ TEST(WheelScrollInterpolator, FrictionTailOfASmallDelta) {
 
 TEST(WheelScrollInterpolator, LongPlansAreCappedAndSamplingIsOrdered) {
   WheelScrollInterpolator w;
-  w.add(1e6, 0, 2.0, 0, Profile{0.3, 30, 0.7, 1, false});
+  w.add(1e6, 0, 2.0, 0, AnimationProfile{0.3, 30, 0.7, 1, false});
   ASSERT_GT(*w.plannedDuration(), 1.5);
   w.sample(3.0);
   EXPECT_TRUE(w.isActive());
@@ -89,8 +90,8 @@ TEST(WheelScrollInterpolator, LongPlansAreCappedAndSamplingIsOrdered) {
 }
 
 TEST(WheelScrollInterpolator, OutputsSumToTheTotal) {
-  for (std::optional<Profile> profile : {std::optional<Profile>(), std::optional<Profile>(Profile{0.25, 1, 1, 1, true}),
-                                         std::optional<Profile>(Profile::resolved(WheelSmoothness::high, 0.02))}) {
+  for (std::optional<AnimationProfile> profile : {std::optional<AnimationProfile>(), std::optional<AnimationProfile>(AnimationProfile{0.25, 1, 1, 1, true}),
+                                         std::optional<AnimationProfile>(AnimationProfile::resolved(WheelSmoothness::high, 0.02))}) {
     WheelScrollInterpolator w;
     w.add(-120, 40, 1.0, 0.25, profile);
     double v = 0, h = 0;
@@ -145,7 +146,7 @@ TEST(WheelScrollInterpolator, TouchCurve) {
   EXPECT_NEAR(wheelTouchCurveFraction(0.0), 0, 1e-6);
 
   WheelScrollInterpolator w;
-  w.add(8, 0, 0.0, 0.25, Profile{0.25, 1, 1, 1, true});
+  w.add(8, 0, 0.0, 0.25, AnimationProfile{0.25, 1, 1, 1, true});
   EXPECT_EQ(w.sample(0.125).vertical, 8 * (3 * s * s - 2 * s * s * s));
   EXPECT_FALSE(w.isInMomentumPhase());
 }

@@ -11,9 +11,9 @@ namespace {
 
 using State = TrackpadRadialActivation::State;
 using RU = TrackpadRadialGesture::Update;
-constexpr double tick = 1.0 / 64;
+constexpr double radialTick = 1.0 / 64;
 
-TrackpadContactFrame frame(int count, double x, double y, double span, double time, int64_t device = 1,
+TrackpadContactFrame radialFrame(int count, double x, double y, double span, double time, int64_t device = 1,
                            double ratio = 1, double separation = 0) {
   return TrackpadContactFrame{device, count, x, y, span, time, ratio, separation};
 }
@@ -21,18 +21,18 @@ TrackpadContactFrame frame(int count, double x, double y, double span, double ti
 TEST(TrackpadRadialActivation, ChordFormsAndConfirms) {
   TrackpadRadialActivation a(3);
   EXPECT_EQ(a.state(), State::idle);
-  EXPECT_FALSE(a.receive(frame(1, 0.5, 0.5, 0, 0)));
+  EXPECT_FALSE(a.receive(radialFrame(1, 0.5, 0.5, 0, 0)));
   EXPECT_EQ(a.state(), State::forming);
   EXPECT_TRUE(a.isPossible());
-  EXPECT_FALSE(a.receive(frame(2, 0.5, 0.5, 0.1, 2 * tick)));
-  EXPECT_FALSE(a.receive(frame(3, 0.5, 0.5, 0.1, 4 * tick)));
+  EXPECT_FALSE(a.receive(radialFrame(2, 0.5, 0.5, 0.1, 2 * radialTick)));
+  EXPECT_FALSE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 4 * radialTick)));
   EXPECT_EQ(a.state(), State::confirming);
-  EXPECT_FALSE(a.receive(frame(3, 0.5, 0.5, 0.1, 6 * tick)));  // 0.03125 after the candidate
-  EXPECT_TRUE(a.receive(frame(3, 0.5, 0.5, 0.1, 7 * tick)));   // 0.046875
+  EXPECT_FALSE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 6 * radialTick)));  // 0.03125 after the candidate
+  EXPECT_TRUE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 7 * radialTick)));   // 0.046875
   EXPECT_EQ(a.state(), State::activated);
   EXPECT_FALSE(a.isPossible());
-  EXPECT_FALSE(a.receive(frame(3, 0.5, 0.5, 0.1, 8 * tick)));
-  EXPECT_FALSE(a.receive(frame(0, 0.5, 0.5, 0, 9 * tick)));
+  EXPECT_FALSE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 8 * radialTick)));
+  EXPECT_FALSE(a.receive(radialFrame(0, 0.5, 0.5, 0, 9 * radialTick)));
   EXPECT_EQ(a.state(), State::idle);
 }
 
@@ -40,15 +40,15 @@ TEST(TrackpadRadialActivation, ExactThresholds) {
   // Formation: the third finger exactly 0.12 s after the first is in time; later is not.
   for (double third : {0.12, 0.13}) {
     TrackpadRadialActivation a;
-    a.receive(frame(1, 0.5, 0.5, 0, 0));
-    a.receive(frame(3, 0.5, 0.5, 0.1, third));
+    a.receive(radialFrame(1, 0.5, 0.5, 0, 0));
+    a.receive(radialFrame(3, 0.5, 0.5, 0.1, third));
     EXPECT_EQ(a.state(), third == 0.12 ? State::confirming : State::blocked) << third;
   }
   // Confirmation: 0.04 after the candidate activates; 0.039 does not.
   TrackpadRadialActivation a;
-  a.receive(frame(3, 0.5, 0.5, 0.1, 0));
-  EXPECT_FALSE(a.receive(frame(3, 0.5, 0.5, 0.1, 0.039)));
-  EXPECT_TRUE(a.receive(frame(3, 0.5, 0.5, 0.1, 0.04)));
+  a.receive(radialFrame(3, 0.5, 0.5, 0.1, 0));
+  EXPECT_FALSE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 0.039)));
+  EXPECT_TRUE(a.receive(radialFrame(3, 0.5, 0.5, 0.1, 0.04)));
 }
 
 TEST(TrackpadRadialActivation, BlockingConditionsTable) {
@@ -58,26 +58,26 @@ TEST(TrackpadRadialActivation, BlockingConditionsTable) {
     State expected;
   };
   // Measured from the origin corner so that the distances are exact.
-  const TrackpadContactFrame first = frame(3, 0, 0, 0.2, 0);
+  const TrackpadContactFrame first = radialFrame(3, 0, 0, 0.2, 0);
   const std::vector<Case> cases{
-      {"four contacts", frame(4, 0, 0, 0.2, tick), State::blocked},
-      {"finger lifted", frame(2, 0, 0, 0.2, tick), State::blocked},
-      {"drift 0.013", frame(3, 0.013, 0, 0.2, tick), State::blocked},
-      {"drift 0.012", frame(3, 0, 0.012, 0.2, tick), State::confirming},
-      {"span to 0.22", frame(3, 0, 0, 0.22, tick), State::blocked},
-      {"span to 0.21", frame(3, 0, 0, 0.21, tick), State::confirming},
-      {"palm", frame(3, 0, 0, 0.2, tick, 1, 3, 0.2), State::blocked},
-      {"not a palm", frame(3, 0, 0, 0.2, tick, 1, 3, 0.19), State::activated},
-      {"x out of range", frame(3, 1.2, 0, 0.2, tick), State::blocked},
-      {"time backwards", frame(3, 0, 0, 0.2, -tick), State::blocked},
-      {"other device", frame(4, 0, 0, 0.2, tick, 2), State::confirming},
+      {"four contacts", radialFrame(4, 0, 0, 0.2, radialTick), State::blocked},
+      {"finger lifted", radialFrame(2, 0, 0, 0.2, radialTick), State::blocked},
+      {"drift 0.013", radialFrame(3, 0.013, 0, 0.2, radialTick), State::blocked},
+      {"drift 0.012", radialFrame(3, 0, 0.012, 0.2, radialTick), State::confirming},
+      {"span to 0.22", radialFrame(3, 0, 0, 0.22, radialTick), State::blocked},
+      {"span to 0.21", radialFrame(3, 0, 0, 0.21, radialTick), State::confirming},
+      {"palm", radialFrame(3, 0, 0, 0.2, radialTick, 1, 3, 0.2), State::blocked},
+      {"not a palm", radialFrame(3, 0, 0, 0.2, radialTick, 1, 3, 0.19), State::activated},
+      {"x out of range", radialFrame(3, 1.2, 0, 0.2, radialTick), State::blocked},
+      {"time backwards", radialFrame(3, 0, 0, 0.2, -radialTick), State::blocked},
+      {"other device", radialFrame(4, 0, 0, 0.2, radialTick, 2), State::confirming},
   };
   for (const auto& c : cases) {
     TrackpadRadialActivation a;
     a.receive(first);
     const bool activated = a.receive(c.second);
     TrackpadRadialActivation later = a;
-    later.receive(frame(3, 0, 0, 0.2, 4 * tick));  // 0.0625 later: would confirm
+    later.receive(radialFrame(3, 0, 0, 0.2, 4 * radialTick));  // 0.0625 later: would confirm
     EXPECT_EQ(c.expected == State::activated ? later.state() : a.state(),
               c.expected == State::activated ? State::activated : c.expected)
         << c.name;
@@ -87,14 +87,14 @@ TEST(TrackpadRadialActivation, BlockingConditionsTable) {
 
 TEST(TrackpadRadialActivation, OneContactNeverComparesSpanAndBlockLastsUntilLift) {
   TrackpadRadialActivation a;
-  a.receive(frame(1, 0.5, 0.5, 0, 0));
-  a.receive(frame(1, 0.5, 0.5, 0.5, tick));
+  a.receive(radialFrame(1, 0.5, 0.5, 0, 0));
+  a.receive(radialFrame(1, 0.5, 0.5, 0.5, radialTick));
   EXPECT_EQ(a.state(), State::forming);
-  a.receive(frame(4, 0.5, 0.5, 0.1, 2 * tick));
+  a.receive(radialFrame(4, 0.5, 0.5, 0.1, 2 * radialTick));
   EXPECT_EQ(a.state(), State::blocked);
-  a.receive(frame(3, 0.5, 0.5, 0.1, 3 * tick));
+  a.receive(radialFrame(3, 0.5, 0.5, 0.1, 3 * radialTick));
   EXPECT_EQ(a.state(), State::blocked);
-  a.receive(frame(0, 0.5, 0.5, 0, 4 * tick));
+  a.receive(radialFrame(0, 0.5, 0.5, 0, 4 * radialTick));
   EXPECT_EQ(a.state(), State::idle);
 }
 
@@ -104,69 +104,69 @@ TEST(TrackpadRadialActivation, InitCancelAndInvalidTime) {
   TrackpadRadialActivation a(4);
   a.cancel();
   EXPECT_EQ(a.state(), State::idle);
-  a.receive(frame(1, 0.5, 0.5, 0, 0));
+  a.receive(radialFrame(1, 0.5, 0.5, 0, 0));
   a.cancel();
   EXPECT_EQ(a.state(), State::blocked);
   a.reset();
   EXPECT_EQ(a.requiredContacts(), 4);
   EXPECT_EQ(a.state(), State::idle);
   // A not-a-number time blocks and binds the activation to that device.
-  a.receive(frame(1, 0.5, 0.5, 0, std::numeric_limits<double>::quiet_NaN(), 9));
+  a.receive(radialFrame(1, 0.5, 0.5, 0, std::numeric_limits<double>::quiet_NaN(), 9));
   EXPECT_EQ(a.state(), State::blocked);
-  a.receive(frame(0, 0.5, 0.5, 0, 0, 1));
+  a.receive(radialFrame(0, 0.5, 0.5, 0, 0, 1));
   EXPECT_EQ(a.state(), State::blocked);
-  a.receive(frame(0, 0.5, 0.5, 0, 0, 9));
+  a.receive(radialFrame(0, 0.5, 0.5, 0, 0, 9));
   EXPECT_EQ(a.state(), State::idle);
 }
 
 TEST(TrackpadRadialGesture, ChordMovesAndEnds) {
   TrackpadRadialGesture g(3);
-  EXPECT_EQ(g.receive(frame(2, 0.5, 0.5, 0.1, 0)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(3, 0.5, 0.5, 0.1, tick)), RU::began());
+  EXPECT_EQ(g.receive(radialFrame(2, 0.5, 0.5, 0.1, 0)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(3, 0.5, 0.5, 0.1, radialTick)), RU::began());
   EXPECT_TRUE(g.isActive());
-  EXPECT_EQ(g.receive(frame(3, 0.55, 0.48, 0.1, 2 * tick)), RU::chordMoved({0.55 - 0.5, 0.48 - 0.5}));
-  EXPECT_EQ(g.receive(frame(3, 0.55, 0.48, 0.1, 3 * tick)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(0, 0.55, 0.48, 0, 4 * tick)), RU::ended());
+  EXPECT_EQ(g.receive(radialFrame(3, 0.55, 0.48, 0.1, 2 * radialTick)), RU::chordMoved({0.55 - 0.5, 0.48 - 0.5}));
+  EXPECT_EQ(g.receive(radialFrame(3, 0.55, 0.48, 0.1, 3 * radialTick)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(0, 0.55, 0.48, 0, 4 * radialTick)), RU::ended());
   EXPECT_FALSE(g.isActive());
   // Placed and lifted without moving: cancelled.
-  EXPECT_EQ(g.receive(frame(3, 0.5, 0.5, 0.1, 5 * tick)), RU::began());
-  EXPECT_EQ(g.receive(frame(0, 0.5, 0.5, 0, 6 * tick)), RU::cancelled());
+  EXPECT_EQ(g.receive(radialFrame(3, 0.5, 0.5, 0.1, 5 * radialTick)), RU::began());
+  EXPECT_EQ(g.receive(radialFrame(0, 0.5, 0.5, 0, 6 * radialTick)), RU::cancelled());
 }
 
 TEST(TrackpadRadialGesture, SelectingAfterOneFingerSettles) {
   TrackpadRadialGesture g(3);
-  g.receive(frame(3, 0.5, 0.5, 0.1, 0));
-  EXPECT_EQ(g.receive(frame(1, 0.5, 0.5, 0, 1.0)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(1, 0.5, 0.5, 0, 1.059)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(1, 0.5, 0.5, 0, 1.06)), RU::selecting());
+  g.receive(radialFrame(3, 0.5, 0.5, 0.1, 0));
+  EXPECT_EQ(g.receive(radialFrame(1, 0.5, 0.5, 0, 1.0)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(1, 0.5, 0.5, 0, 1.059)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(1, 0.5, 0.5, 0, 1.06)), RU::selecting());
   EXPECT_TRUE(g.isSelecting());
-  EXPECT_EQ(g.receive(frame(1, 0.5, 0.5, 0, 1.1)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(2, 0.5, 0.5, 0.1, 1.2)), RU::cancelled());
-  EXPECT_EQ(g.receive(frame(3, 0.5, 0.5, 0.1, 1.3)), std::nullopt);  // blocked until lift
-  EXPECT_EQ(g.receive(frame(0, 0.5, 0.5, 0, 1.4)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(3, 0.5, 0.5, 0.1, 1.5)), RU::began());
+  EXPECT_EQ(g.receive(radialFrame(1, 0.5, 0.5, 0, 1.1)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(2, 0.5, 0.5, 0.1, 1.2)), RU::cancelled());
+  EXPECT_EQ(g.receive(radialFrame(3, 0.5, 0.5, 0.1, 1.3)), std::nullopt);  // blocked until lift
+  EXPECT_EQ(g.receive(radialFrame(0, 0.5, 0.5, 0, 1.4)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(3, 0.5, 0.5, 0.1, 1.5)), RU::began());
 }
 
 TEST(TrackpadRadialGesture, ChordRebasesAfterAFingerReturns) {
   TrackpadRadialGesture g(3);
-  g.receive(frame(3, 0.25, 0.5, 0.1, 0));
-  EXPECT_EQ(g.receive(frame(3, 0.375, 0.5, 0.1, tick)), RU::chordMoved({0.125, 0}));
-  EXPECT_EQ(g.receive(frame(2, 0.5, 0.5, 0.1, 2 * tick)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(3, 0.75, 0.25, 0.1, 3 * tick)), std::nullopt);  // new origin
-  EXPECT_EQ(g.receive(frame(3, 0.8125, 0.25, 0.1, 4 * tick)), RU::chordMoved({0.1875, 0}));
+  g.receive(radialFrame(3, 0.25, 0.5, 0.1, 0));
+  EXPECT_EQ(g.receive(radialFrame(3, 0.375, 0.5, 0.1, radialTick)), RU::chordMoved({0.125, 0}));
+  EXPECT_EQ(g.receive(radialFrame(2, 0.5, 0.5, 0.1, 2 * radialTick)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(3, 0.75, 0.25, 0.1, 3 * radialTick)), std::nullopt);  // new origin
+  EXPECT_EQ(g.receive(radialFrame(3, 0.8125, 0.25, 0.1, 4 * radialTick)), RU::chordMoved({0.1875, 0}));
   EXPECT_EQ(g.chordOffset(), (Size{0.1875, 0}));
 }
 
 TEST(TrackpadRadialGesture, FourFingersAndForeignFrames) {
   TrackpadRadialGesture g(4);
-  EXPECT_EQ(g.receive(frame(4, 0.5, 0.5, 0.1, 0)), RU::began());
-  EXPECT_EQ(g.receive(frame(4, 0.6, 0.5, 0.1, tick)), std::nullopt);  // no chord movement with four
-  EXPECT_EQ(g.receive(frame(1, 0.6, 0.5, 0.1, tick, 2)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(1, 0.6, 0.5, 0, 2 * tick)), std::nullopt);
-  EXPECT_EQ(g.receive(frame(1, 0.6, 0.5, 0, 6 * tick)), RU::selecting());
-  EXPECT_EQ(g.receive(frame(1, 0.6, 0.5, 0, 5 * tick)), RU::cancelled());  // time backwards
+  EXPECT_EQ(g.receive(radialFrame(4, 0.5, 0.5, 0.1, 0)), RU::began());
+  EXPECT_EQ(g.receive(radialFrame(4, 0.6, 0.5, 0.1, radialTick)), std::nullopt);  // no chord movement with four
+  EXPECT_EQ(g.receive(radialFrame(1, 0.6, 0.5, 0.1, radialTick, 2)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(1, 0.6, 0.5, 0, 2 * radialTick)), std::nullopt);
+  EXPECT_EQ(g.receive(radialFrame(1, 0.6, 0.5, 0, 6 * radialTick)), RU::selecting());
+  EXPECT_EQ(g.receive(radialFrame(1, 0.6, 0.5, 0, 5 * radialTick)), RU::cancelled());  // time backwards
   EXPECT_FALSE(g.isActive());
-  EXPECT_EQ(g.receive(frame(4, 0.5, 0.5, 0.1, 0)), RU::began());  // reset: any time again
+  EXPECT_EQ(g.receive(radialFrame(4, 0.5, 0.5, 0.1, 0)), RU::began());  // reset: any time again
 }
 
 TEST(TrackpadRadialSystemDrag, DecisionTable) {

@@ -17,7 +17,7 @@
 namespace corvane {
 namespace {
 
-constexpr double tick = 1.0 / 64;
+constexpr double replayTick = 1.0 / 64;
 
 Json loadFixture(const std::string& name) {
   std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/tests/core/trackpad/fixtures/" + name);
@@ -29,12 +29,12 @@ Json loadFixture(const std::string& name) {
 // The frame producer's summary of the samples, in normalised units; physical positions use a
 // different scale on each axis, as a real trackpad's do.
 std::pair<TrackpadContactFrame, TrackpadContactSamples> produce(const Json& frame) {
-  const double time = frame["tick"].get<int>() * tick;
+  const double time = frame["tick"].get<int>() * replayTick;
   std::vector<TrackpadContactSample> samples;
   for (const Json& s : frame["samples"]) {
     const double x = s[1], y = s[2], area = s[3];
-    const double landed = s[4].get<int>() * tick;
-    const double stillSince = s[5].get<int>() * tick;
+    const double landed = s[4].get<int>() * replayTick;
+    const double stillSince = s[5].get<int>() * replayTick;
     samples.emplace_back(s[0].get<int32_t>(), x, y, x * 100, y * 70, area, time - landed,
                          stillSince == landed ? 0.0 : 0.1, time - stillSince);
   }

@@ -18,11 +18,11 @@ const ModifierSet fn = ModifierSet::function;
 const ModifierSet cmd = ModifierSet::command;
 const ModifierSet ctrl = ModifierSet::control;
 
-TrackpadMapping tm(G g, R r, MappingAction a, ModifierSet m = {}, bool enabled = true) {
+TrackpadMapping ruleMapping(G g, R r, MappingAction a, ModifierSet m = {}, bool enabled = true) {
   return TrackpadMapping(Uuid::random(), TrackpadTrigger{g, r, m}, std::move(a), enabled);
 }
 
-CorvaneConfiguration config(std::vector<TrackpadMapping> mappings, std::optional<TrackpadGestureOptions> options = {},
+CorvaneConfiguration ruleConfig(std::vector<TrackpadMapping> mappings, std::optional<TrackpadGestureOptions> options = {},
                             std::set<std::string> ignored = {}) {
   Profile p;
   p.trackpadMappings = std::move(mappings);
@@ -56,16 +56,16 @@ TEST(TrackpadRuntimeRule, MatchingFallsBackForContinuedGestures) {
 }
 
 TEST(TrackpadRuntimeRule, ActionMembers) {
-  const auto activate = A::mapping(tm(G::hold, R::dock, MappingAction::systemControl(S::activateApplication)));
+  const auto activate = A::mapping(ruleMapping(G::hold, R::dock, MappingAction::systemControl(S::activateApplication)));
   EXPECT_TRUE(activate.isActivateApplication());
   EXPECT_FALSE(activate.isNoAction());
-  EXPECT_TRUE(A::mapping(tm(G::hold, R::dock, MappingAction::noAction())).isNoAction());
+  EXPECT_TRUE(A::mapping(ruleMapping(G::hold, R::dock, MappingAction::noAction())).isNoAction());
   EXPECT_FALSE(A::moveDisplay(TrackpadDirection::up).isNoAction());
-  EXPECT_EQ(A::mapping(tm(G::swipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::maximize))).liveWindowCommand(),
+  EXPECT_EQ(A::mapping(ruleMapping(G::swipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::maximize))).liveWindowCommand(),
             WindowPanelCommand::fill());
-  EXPECT_EQ(A::mapping(tm(G::swipeUp, R::titlebar, MappingAction::systemControl(S::centerWindow))).liveWindowCommand(),
+  EXPECT_EQ(A::mapping(ruleMapping(G::swipeUp, R::titlebar, MappingAction::systemControl(S::centerWindow))).liveWindowCommand(),
             WindowPanelCommand::layout(WindowLayout::center));
-  EXPECT_EQ(A::mapping(tm(G::swipeUp, R::titlebar, MappingAction::systemControl(S::fullscreenWindow))).liveWindowCommand(),
+  EXPECT_EQ(A::mapping(ruleMapping(G::swipeUp, R::titlebar, MappingAction::systemControl(S::fullscreenWindow))).liveWindowCommand(),
             std::nullopt);
   EXPECT_EQ(A::arrangeThree(TrackpadTripleLayout::columns).liveWindowCommand(),
             WindowPanelCommand::arrangeThree(TrackpadTripleLayout::columns));
@@ -78,8 +78,8 @@ TEST(TrackpadRuntimeRule, ActionMembers) {
 TEST(TrackpadRuntimeRule, ExplicitRulesPreferActiveAndRegion) {
   const auto left = MappingAction::windowTiling(WindowLayout::leftHalf);
   const auto close = MappingAction::systemControl(S::closeWindow);
-  auto c = config({tm(G::swipeLeft, R::anywhere, close, cmd), tm(G::swipeLeft, R::titlebar, left, cmd),
-                   tm(G::pinchIn, R::titlebar, close, cmd, false), tm(G::pinchIn, R::anywhere, left, cmd)});
+  auto c = ruleConfig({ruleMapping(G::swipeLeft, R::anywhere, close, cmd), ruleMapping(G::swipeLeft, R::titlebar, left, cmd),
+                   ruleMapping(G::pinchIn, R::titlebar, close, cmd, false), ruleMapping(G::pinchIn, R::anywhere, left, cmd)});
   auto rs = rules(c, R::titlebar, cmd);
   // Command is the displays modifier of the default options: the explicit rules come first,
   // then the moveDisplay rules whose gestures they do not take.
@@ -93,7 +93,7 @@ TEST(TrackpadRuntimeRule, ExplicitRulesPreferActiveAndRegion) {
 }
 
 TEST(TrackpadRuntimeRule, DisplaysModifierOnTitlebarWithDisabledMapping) {
-  auto c = config({tm(G::swipeLeft, R::titlebar, MappingAction::windowTiling(WindowLayout::leftHalf), cmd, false)});
+  auto c = ruleConfig({ruleMapping(G::swipeLeft, R::titlebar, MappingAction::windowTiling(WindowLayout::leftHalf), cmd, false)});
   auto rs = rules(c, R::titlebar, cmd);
   EXPECT_EQ(gestures(rs), (std::vector<G>{G::swipeLeft, G::swipeRight, G::swipeUp, G::swipeDown, G::continueSwipeUp,
                                           G::continueSwipeDown}));
@@ -104,7 +104,7 @@ TEST(TrackpadRuntimeRule, DisplaysModifierOnTitlebarWithDisabledMapping) {
 }
 
 TEST(TrackpadRuntimeRule, ExtensionModifierTable) {
-  const auto empty = config({});
+  const auto empty = ruleConfig({});
   struct Case {
     const char* name;
     R region;
@@ -134,11 +134,11 @@ TEST(TrackpadRuntimeRule, ExtensionModifierTable) {
 }
 
 TEST(TrackpadRuntimeRule, SpacesRulesYieldToExplicitOnes) {
-  auto spaces = rules(config({}), R::titlebar, ctrl);
+  auto spaces = rules(ruleConfig({}), R::titlebar, ctrl);
   ASSERT_EQ(spaces.size(), 2u);
   EXPECT_EQ(spaces[0].action.getIf<A::Mapping>()->value.action, MappingAction::systemControl(S::moveWindowLeftSpace));
   EXPECT_EQ(spaces[0].action.getIf<A::Mapping>()->value.trigger, (TrackpadTrigger{G::swipeLeft, R::titlebar, ctrl}));
-  auto c = config({tm(G::swipeLeft, R::titlebar, MappingAction::noAction(), ctrl)});
+  auto c = ruleConfig({ruleMapping(G::swipeLeft, R::titlebar, MappingAction::noAction(), ctrl)});
   auto rs = rules(c, R::titlebar, ctrl);
   ASSERT_EQ(rs.size(), 2u);
   EXPECT_TRUE(rs[0].action.isNoAction());
@@ -147,8 +147,8 @@ TEST(TrackpadRuntimeRule, SpacesRulesYieldToExplicitOnes) {
 
 TEST(TrackpadRuntimeRule, WindowWideReusesTitlebarMappings) {
   const auto left = MappingAction::windowTiling(WindowLayout::leftHalf);
-  auto c = config({tm(G::swipeLeft, R::titlebar, left), tm(G::swipeRight, R::titlebar, left, none, false),
-                   tm(G::pinchIn, R::anywhere, MappingAction::systemControl(S::closeWindow))});
+  auto c = ruleConfig({ruleMapping(G::swipeLeft, R::titlebar, left), ruleMapping(G::swipeRight, R::titlebar, left, none, false),
+                   ruleMapping(G::pinchIn, R::anywhere, MappingAction::systemControl(S::closeWindow))});
   auto body = rules(c, R::anywhere, fn);
   ASSERT_EQ(body.size(), 1u);
   EXPECT_EQ(body[0].trigger, (TrackpadTrigger{G::swipeLeft, R::anywhere, fn}));
@@ -162,34 +162,34 @@ TEST(TrackpadRuntimeRule, WindowWideReusesTitlebarMappings) {
 }
 
 TEST(TrackpadRuntimeRule, IgnoredAndInvalidOptions) {
-  auto ignored = config({tm(G::swipeLeft, R::titlebar, MappingAction::noAction())}, std::nullopt, {"com.example.app"});
+  auto ignored = ruleConfig({ruleMapping(G::swipeLeft, R::titlebar, MappingAction::noAction())}, std::nullopt, {"com.example.app"});
   EXPECT_TRUE(rules(ignored, R::titlebar, ModifierSet::shift).empty());
   TrackpadGestureOptions colliding;
   colliding.moveBetweenDisplays = TrackpadExtensionModifier::function;  // same as windowWide
-  auto invalid = config({tm(G::swipeLeft, R::anywhere, MappingAction::noAction(), cmd)}, colliding);
+  auto invalid = ruleConfig({ruleMapping(G::swipeLeft, R::anywhere, MappingAction::noAction(), cmd)}, colliding);
   EXPECT_EQ(rules(invalid, R::anywhere, fn).size(), 0u);
   EXPECT_EQ(rules(invalid, R::anywhere, cmd).size(), 1u);
   // Capture then depends on an active anywhere mapping with exactly those modifiers.
   EXPECT_FALSE(permitsWindowWideTrackpadCapture(invalid, fn));
   EXPECT_FALSE(permitsWindowWideTrackpadCapture(invalid, cmd));  // its action is noAction
-  auto acting = config({tm(G::swipeLeft, R::anywhere, MappingAction::systemControl(S::closeWindow), cmd)}, colliding);
+  auto acting = ruleConfig({ruleMapping(G::swipeLeft, R::anywhere, MappingAction::systemControl(S::closeWindow), cmd)}, colliding);
   EXPECT_TRUE(permitsWindowWideTrackpadCapture(acting, cmd));
   EXPECT_FALSE(permitsWindowWideTrackpadCapture(acting, cmd | ModifierSet::shift));
 }
 
 TEST(TrackpadRuntimeRule, WindowWideCapture) {
-  EXPECT_TRUE(permitsWindowWideTrackpadCapture(config({}), fn | ModifierSet::shift));
-  EXPECT_FALSE(permitsWindowWideTrackpadCapture(config({}), none));
-  EXPECT_FALSE(permitsWindowWideTrackpadCapture(config({}), cmd));
-  auto disabled = config({});
+  EXPECT_TRUE(permitsWindowWideTrackpadCapture(ruleConfig({}), fn | ModifierSet::shift));
+  EXPECT_FALSE(permitsWindowWideTrackpadCapture(ruleConfig({}), none));
+  EXPECT_FALSE(permitsWindowWideTrackpadCapture(ruleConfig({}), cmd));
+  auto disabled = ruleConfig({});
   disabled.profiles[0].isEnabled = false;
   EXPECT_FALSE(permitsWindowWideTrackpadCapture(disabled, fn));
   EXPECT_FALSE(permitsWindowWideTrackpadCapture(CorvaneConfiguration(), fn));
 }
 
 TEST(TrackpadRuntimeRule, AvailableForWindow) {
-  const auto layout = A::mapping(tm(G::swipeLeft, R::titlebar, MappingAction::windowTiling(WindowLayout::leftHalf)));
-  const auto control = A::mapping(tm(G::swipeDown, R::titlebar, MappingAction::systemControl(S::minimizeWindow)));
+  const auto layout = A::mapping(ruleMapping(G::swipeLeft, R::titlebar, MappingAction::windowTiling(WindowLayout::leftHalf)));
+  const auto control = A::mapping(ruleMapping(G::swipeDown, R::titlebar, MappingAction::systemControl(S::minimizeWindow)));
   EXPECT_EQ(rule(G::swipeLeft, layout).availableForWindow(true, false), std::nullopt);
   EXPECT_TRUE(rule(G::swipeLeft, layout, R::tab).availableForWindow(true, false).has_value());
   EXPECT_TRUE(rule(G::swipeLeft, layout).availableForWindow(false, false).has_value());

@@ -10,93 +10,93 @@ using L = TrackpadSnapLayout;
 using Axis = L::Axis;
 using Span = L::Span;
 using Band = L::Band;
-constexpr double tick = 1.0 / 64;
+constexpr double snapTick = 1.0 / 64;
 
-TrackpadContactFrame frame(int count, double x, double y, double span, double time) {
+TrackpadContactFrame snapFrame(int count, double x, double y, double span, double time) {
   return TrackpadContactFrame{1, count, x, y, span, time, 1, 0};
 }
 
 // Origin at (0.25, 0.5): offsets of multiples of 1/64 keep the detent arithmetic exact enough.
-TrackpadSnapGesture started() {
+TrackpadSnapGesture startedSnap() {
   TrackpadSnapGesture g;
-  g.receive(frame(2, 0.25, 0.5, 0.2, 0));
+  g.receive(snapFrame(2, 0.25, 0.5, 0.2, 0));
   return g;
 }
 
 TEST(TrackpadSnapGesture, StartsOnlyAboveTheMinimumSpan) {
   TrackpadSnapGesture g;
-  g.receive(frame(2, 0.25, 0.5, 0.015, 0));
-  g.receive(frame(2, 0.75, 0.5, 0.015, tick));
+  g.receive(snapFrame(2, 0.25, 0.5, 0.015, 0));
+  g.receive(snapFrame(2, 0.75, 0.5, 0.015, snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), std::nullopt);
-  g.receive(frame(2, 0.25, 0.5, 0.02, 2 * tick));
+  g.receive(snapFrame(2, 0.25, 0.5, 0.02, 2 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), std::nullopt);  // anchors only
-  g.receive(frame(2, 0.3, 0.5, 0.02, 3 * tick));
+  g.receive(snapFrame(2, 0.3, 0.5, 0.02, 3 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), L(Axis::horizontal, Span::trailingThird, Band::full));
 }
 
 TEST(TrackpadSnapGesture, DetentsJumpThenStep) {
-  auto g = started();
-  g.receive(frame(2, 0.25 + 0.044, 0.5, 0.2, tick));
+  auto g = startedSnap();
+  g.receive(snapFrame(2, 0.25 + 0.044, 0.5, 0.2, snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), std::nullopt);
-  g.receive(frame(2, 0.25 + 0.046, 0.5, 0.2, 2 * tick));
+  g.receive(snapFrame(2, 0.25 + 0.046, 0.5, 0.2, 2 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), L(Axis::horizontal, Span::trailingThird, Band::full));
-  g.receive(frame(2, 0.25 + 0.046 - 0.045, 0.5, 0.2, 3 * tick));
+  g.receive(snapFrame(2, 0.25 + 0.046 - 0.045, 0.5, 0.2, 3 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), L(Axis::horizontal, Span::trailingTwoThirds, Band::full));
-  g.receive(frame(2, 0.25 + 0.046 - 0.135, 0.5, 0.2, 4 * tick));
+  g.receive(snapFrame(2, 0.25 + 0.046 - 0.135, 0.5, 0.2, 4 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal), L(Axis::horizontal, Span::leadingTwoThirds, Band::full));
   // The portrait grid read x as its secondary detents: first jump right (index 4), then back.
   EXPECT_EQ(g.selection(Axis::vertical), L(Axis::vertical, Span::full, Band::leadingTwoThirds));
 }
 
 TEST(TrackpadSnapGesture, OvershootThenOneStepBack) {
-  auto g = started();
-  g.receive(frame(2, 0.3, 0.5, 0.2, tick));    // index 4
-  g.receive(frame(2, 0.5, 0.5, 0.2, 2 * tick));  // overshoot: the anchor follows
-  g.receive(frame(2, 0.45, 0.5, 0.2, 3 * tick));
+  auto g = startedSnap();
+  g.receive(snapFrame(2, 0.3, 0.5, 0.2, snapTick));    // index 4
+  g.receive(snapFrame(2, 0.5, 0.5, 0.2, 2 * snapTick));  // overshoot: the anchor follows
+  g.receive(snapFrame(2, 0.45, 0.5, 0.2, 3 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal)->span, Span::trailingTwoThirds);
 }
 
 TEST(TrackpadSnapGesture, HoldCentresThePrimaryDetents) {
-  auto g = started();
-  g.receive(frame(2, 0.25, 0.5, 0.2, 20 * tick));  // 0.3125 s
+  auto g = startedSnap();
+  g.receive(snapFrame(2, 0.25, 0.5, 0.2, 20 * snapTick));  // 0.3125 s
   EXPECT_EQ(g.selection(Axis::horizontal), std::nullopt);
-  g.receive(frame(2, 0.25, 0.5, 0.2, 21 * tick));  // 0.328 s
+  g.receive(snapFrame(2, 0.25, 0.5, 0.2, 21 * snapTick));  // 0.328 s
   EXPECT_EQ(g.selection(Axis::horizontal), L(Axis::horizontal, Span::middleThird, Band::full));
   EXPECT_EQ(g.selection(Axis::vertical), L(Axis::vertical, Span::middleThird, Band::full));
-  g.receive(frame(2, 0.25 + 0.045, 0.5, 0.2, 22 * tick));
+  g.receive(snapFrame(2, 0.25 + 0.045, 0.5, 0.2, 22 * snapTick));
   EXPECT_EQ(g.selection(Axis::horizontal)->span, Span::trailingTwoThirds);
 }
 
 TEST(TrackpadSnapGesture, VerticalMovesChooseBands) {
-  auto up = started();
-  up.receive(frame(2, 0.25, 0.55, 0.2, tick));  // toward the far edge: -y decreases
+  auto up = startedSnap();
+  up.receive(snapFrame(2, 0.25, 0.55, 0.2, snapTick));  // toward the far edge: -y decreases
   EXPECT_EQ(up.selection(Axis::horizontal), L::nearMaximize());
   EXPECT_EQ(up.selection(Axis::vertical), L(Axis::vertical, Span::leadingThird, Band::full));
-  auto down = started();
-  down.receive(frame(2, 0.25, 0.45, 0.2, tick));
+  auto down = startedSnap();
+  down.receive(snapFrame(2, 0.25, 0.45, 0.2, snapTick));
   EXPECT_EQ(down.selection(Axis::horizontal), L(Axis::horizontal, Span::full, Band::trailingThird));
-  auto left = started();
-  left.receive(frame(2, 0.2, 0.5, 0.2, tick));
+  auto left = startedSnap();
+  left.receive(snapFrame(2, 0.2, 0.5, 0.2, snapTick));
   EXPECT_EQ(left.selection(Axis::vertical), L::nearMaximize());
 }
 
 TEST(TrackpadSnapGesture, CancelAndEnd) {
-  auto pinch = started();
-  pinch.receive(frame(2, 0.3, 0.5, 0.2, tick));
-  pinch.receive(frame(2, 0.3, 0.5, 0.16, 2 * tick));  // w = 0.223, centroid within 0.075
+  auto pinch = startedSnap();
+  pinch.receive(snapFrame(2, 0.3, 0.5, 0.2, snapTick));
+  pinch.receive(snapFrame(2, 0.3, 0.5, 0.16, 2 * snapTick));  // w = 0.223, centroid within 0.075
   EXPECT_EQ(pinch.selection(Axis::horizontal), std::nullopt);
-  auto third = started();
-  third.receive(frame(2, 0.3, 0.5, 0.2, tick));
-  third.receive(frame(3, 0.3, 0.5, 0.2, 2 * tick));
+  auto third = startedSnap();
+  third.receive(snapFrame(2, 0.3, 0.5, 0.2, snapTick));
+  third.receive(snapFrame(3, 0.3, 0.5, 0.2, 2 * snapTick));
   EXPECT_EQ(third.selection(Axis::horizontal), std::nullopt);
-  auto lift = started();
-  lift.receive(frame(2, 0.3, 0.5, 0.2, tick));
-  lift.receive(frame(1, 0.3, 0.5, 0, 2 * tick));
-  lift.receive(frame(2, 0.1, 0.5, 0.2, 3 * tick));  // ignored after the end
+  auto lift = startedSnap();
+  lift.receive(snapFrame(2, 0.3, 0.5, 0.2, snapTick));
+  lift.receive(snapFrame(1, 0.3, 0.5, 0, 2 * snapTick));
+  lift.receive(snapFrame(2, 0.1, 0.5, 0.2, 3 * snapTick));  // ignored after the end
   EXPECT_EQ(lift.selection(Axis::horizontal), L(Axis::horizontal, Span::trailingThird, Band::full));
-  auto backwards = started();
-  backwards.receive(frame(2, 0.3, 0.5, 0.2, tick));
-  backwards.receive(frame(2, 0.3, 0.5, 0.2, 0));
+  auto backwards = startedSnap();
+  backwards.receive(snapFrame(2, 0.3, 0.5, 0.2, snapTick));
+  backwards.receive(snapFrame(2, 0.3, 0.5, 0.2, 0));
   EXPECT_EQ(backwards.selection(Axis::horizontal), std::nullopt);
 }
 

@@ -6,14 +6,14 @@
 #include "core/windows/WindowDisplayPanelLayout.h"
 #include "core/windows/WindowManagementGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
 namespace G = WindowManagementGeometry;
 using C = WindowPanelCommand;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 
 std::vector<C> currentCommands() {
   std::vector<C> out;

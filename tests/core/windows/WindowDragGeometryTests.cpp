@@ -4,12 +4,12 @@
 
 #include "core/windows/WindowDragGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 using Corner = WindowResizeCorner;
 
 TEST(WindowDragTranslation, FollowsThePointerInTheTitleBar) {

@@ -7,14 +7,14 @@
 #include "core/windows/WindowArrangement.h"
 #include "core/windows/WindowLayout.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
 using L = WindowLayout;
 using A = WindowArrangement;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 
 TEST(Geometry, StandardisesAndContainsByTheGraphicsRule) {
   const Rect flipped(100, 50, -100, -50);

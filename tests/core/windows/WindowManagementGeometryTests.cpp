@@ -4,6 +4,7 @@
 
 #include "core/windows/WindowManagementGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 namespace G = WindowManagementGeometry;
 using C = WindowPanelCommand;
 using L = WindowLayout;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test_numbers;
 
 TEST(WindowManagementGeometry, DesignConstantsToTheBit) {
   EXPECT_EQ(G::density, 0.8549019607843137);

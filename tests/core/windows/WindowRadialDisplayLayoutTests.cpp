@@ -16,31 +16,31 @@ using Layout = WindowRadialDisplayLayout;
 std::vector<C> current() { return {R::commands().begin(), R::commands().end()}; }
 std::vector<C> secondary() { return {R::compactCommands().begin(), R::compactCommands().end()}; }
 
-WindowPanelDisplay display(uint32_t id, Rect frame, std::string name) { return {id, frame, frame, std::move(name)}; }
+WindowPanelDisplay radialDisplay(uint32_t id, Rect frame, std::string name) { return {id, frame, frame, std::move(name)}; }
 
-std::optional<Layout> make(const std::vector<WindowPanelDisplay>& displays, uint32_t currentID,
+std::optional<Layout> makeRadialLayout(const std::vector<WindowPanelDisplay>& displays, uint32_t currentID,
                            Size fitting = {1000, 1000}, double diameter = 258) {
   return Layout::make(displays, currentID, fitting, current(), secondary(), diameter);
 }
 
-const std::vector<WindowPanelDisplay> kSideBySide{display(1, {0, 0, 1920, 1080}, "A"),
-                                                  display(2, {1920, 0, 1920, 1080}, "B")};
+const std::vector<WindowPanelDisplay> kRadialSideBySide{radialDisplay(1, {0, 0, 1920, 1080}, "A"),
+                                                  radialDisplay(2, {1920, 0, 1920, 1080}, "B")};
 
 TEST(WindowRadialDisplayLayout, RejectsWhatCannotBeLaidOut) {
   auto c17 = current();
   c17.pop_back();
   auto s7 = secondary();
   s7.push_back(C::fill());
-  EXPECT_FALSE(Layout::make(kSideBySide, 1, {1000, 1000}, c17, secondary(), 258));
-  EXPECT_FALSE(Layout::make(kSideBySide, 1, {1000, 1000}, current(), s7, 258));
-  EXPECT_FALSE(make({kSideBySide[0]}, 1));
-  EXPECT_FALSE(make(kSideBySide, 1, {0, 1000}));
-  EXPECT_FALSE(make(kSideBySide, 5));
-  EXPECT_FALSE(make({display(1, {0, 0, 1920, 1080}, "A"), display(2, {0, 0, 1920, 1080}, "B")}, 1));
+  EXPECT_FALSE(Layout::make(kRadialSideBySide, 1, {1000, 1000}, c17, secondary(), 258));
+  EXPECT_FALSE(Layout::make(kRadialSideBySide, 1, {1000, 1000}, current(), s7, 258));
+  EXPECT_FALSE(makeRadialLayout({kRadialSideBySide[0]}, 1));
+  EXPECT_FALSE(makeRadialLayout(kRadialSideBySide, 1, {0, 1000}));
+  EXPECT_FALSE(makeRadialLayout(kRadialSideBySide, 5));
+  EXPECT_FALSE(makeRadialLayout({radialDisplay(1, {0, 0, 1920, 1080}, "A"), radialDisplay(2, {0, 0, 1920, 1080}, "B")}, 1));
 }
 
 TEST(WindowRadialDisplayLayout, TwoDisplaysSideBySide) {
-  const auto layout = make(kSideBySide, 1);
+  const auto layout = makeRadialLayout(kRadialSideBySide, 1);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->scale(), 1);
   EXPECT_EQ(layout->size(), (Size{434, 284}));
@@ -61,13 +61,13 @@ TEST(WindowRadialDisplayLayout, TwoDisplaysSideBySide) {
   EXPECT_FALSE(layout->cellIndex(other.rect.origin()));  // a square corner, outside the circle
   EXPECT_FALSE(layout->cellIndex({10, 10}));             // a title band
 
-  const auto small = make(kSideBySide, 1, {100000, 100000}, 180);
+  const auto small = makeRadialLayout(kRadialSideBySide, 1, {100000, 100000}, 180);
   EXPECT_EQ(small->scale(), 180 / 258.0);
   EXPECT_EQ(small->cellIndex(small->cells()[3].iconCenter), 3u);
 }
 
 TEST(WindowRadialDisplayLayout, StackedDisplays) {
-  const auto layout = make({display(1, {0, 0, 1920, 1080}, "Low"), display(2, {0, 1080, 1920, 1080}, "High")}, 1);
+  const auto layout = makeRadialLayout({radialDisplay(1, {0, 0, 1920, 1080}, "Low"), radialDisplay(2, {0, 1080, 1920, 1080}, "High")}, 1);
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->wheels()[0].displayID, 2u);
   EXPECT_EQ(layout->wheels()[0].rect, Rect(51, 26, 156, 156));
@@ -78,10 +78,10 @@ TEST(WindowRadialDisplayLayout, StackedDisplays) {
 
 TEST(WindowRadialDisplayLayout, ThreeDisplaysOfDifferentSizes) {
   // The same displays as the grid panel's test: Left and Right share the top row, Main is below.
-  const std::vector<WindowPanelDisplay> three{display(7, {-1280, 500, 1280, 1024}, "Left"),
-                                              display(1, {0, 0, 1440, 900}, "Main"),
-                                              display(9, {1440, -200, 2560, 1440}, "Right")};
-  const auto layout = make(three, 1);
+  const std::vector<WindowPanelDisplay> three{radialDisplay(7, {-1280, 500, 1280, 1024}, "Left"),
+                                              radialDisplay(1, {0, 0, 1440, 900}, "Main"),
+                                              radialDisplay(9, {1440, -200, 2560, 1440}, "Right")};
+  const auto layout = makeRadialLayout(three, 1);
   ASSERT_TRUE(layout);
   ASSERT_EQ(layout->wheels().size(), 3u);
   EXPECT_EQ(layout->wheels()[0].rect, Rect(0, 26, 156, 156));
@@ -101,7 +101,7 @@ TEST(WindowRadialDisplayLayout, ThreeDisplaysOfDifferentSizes) {
   EXPECT_EQ(layout->cells()[10].selection, (WindowPanelSelection{std::nullopt, C::minimize()}));
   EXPECT_EQ(layout->cells()[24].selection, (WindowPanelSelection{9, C::fill()}));
 
-  const auto fitted = make(three, 1, {305, 1000});
+  const auto fitted = makeRadialLayout(three, 1, {305, 1000});
   ASSERT_TRUE(fitted);
   EXPECT_EQ(fitted->scale(), 0.5);
   EXPECT_EQ(fitted->wheels()[1].rect, Rect(88, 114, 129, 129));
@@ -116,7 +116,7 @@ TEST(WindowRadialDisplayLayout, MoveAndCancelCellsNameNoDisplay) {
   auto sec = secondary();
   sec[0] = C::moveToDisplay();
   sec[1] = C::arrange(WindowArrangement::quarters);
-  const auto layout = Layout::make(kSideBySide, 1, {1000, 1000}, cur, sec, 258);
+  const auto layout = Layout::make(kRadialSideBySide, 1, {1000, 1000}, cur, sec, 258);
   ASSERT_TRUE(layout);
   EXPECT_FALSE(layout->cells()[0].selection.displayID);
   EXPECT_FALSE(layout->cells()[1].selection.displayID);

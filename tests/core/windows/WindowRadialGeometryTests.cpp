@@ -5,14 +5,14 @@
 
 #include "core/windows/WindowRadialGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
 namespace R = WindowRadialGeometry;
 using C = WindowPanelCommand;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 
 TEST(WindowRadialGeometry, IconCentresHitTheirOwnSectors) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(R::cellIndex(R::iconCenter(i)), i) << i;

@@ -7,12 +7,12 @@
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowWorkArea.h"
 #include "tests/core/windows/TestPrinting.h"
+#include "tests/support/TestNumbers.h"
 
 namespace corvane {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test_numbers;
 
 TEST(WindowLayoutSpacing, InsetsBySide) {
   const Rect bounds(0, 0, 1000, 600);
