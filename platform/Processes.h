@@ -21,7 +21,7 @@ struct ProcessOutcome {
   // False when the program could not be started; `launchError` says why.
   bool launched = false;
   std::string launchError;
-  // The exit status, or the number of the signal that ended it when `uncaughtSignal`.
+  // The exit status; with `uncaughtSignal`, the signal number where the back-end knows it.
   int terminationStatus = 0;
   bool uncaughtSignal = false;
   std::string standardOutput;

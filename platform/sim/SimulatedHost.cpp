@@ -27,7 +27,8 @@ SimulatedHost::SimulatedHost(Options options)
                                    .bundleURL = paths_.home / "Applications" / "Corvane.app",
                                    .executableURL = paths_.home / "Applications" / "Corvane.app" / "Corvane",
                                    .launchDate = dispatch_.clock().now(),
-                                   .activationPolicy = platform::ActivationPolicy::accessory});
+                                   .activationPolicy = platform::ActivationPolicy::accessory,
+                                   .isTerminated = false});
   // --- end desktop services
 }
 
