@@ -18,6 +18,7 @@ class LiveWorkspace final : public platform::Workspace {
  public:
   LiveWorkspace(platform::DispatchQueue& mainQueue, platform::RunningApplication currentApplication);
 
+  using platform::Workspace::runningApplications;  // the look-up by bundle identifier
   std::vector<platform::RunningApplication> runningApplications() const override;
   std::optional<platform::RunningApplication> frontmostApplication() const override;
   platform::RunningApplication currentApplication() const override;

@@ -31,6 +31,7 @@ class SimWorkspace final : public platform::Workspace {
   SimWorkspace(platform::DispatchQueue& mainQueue, platform::RunningApplication currentApplication);
 
   // --- platform::Workspace
+  using platform::Workspace::runningApplications;  // the look-up by bundle identifier
   std::vector<platform::RunningApplication> runningApplications() const override;
   std::optional<platform::RunningApplication> frontmostApplication() const override;
   platform::RunningApplication currentApplication() const override;
