@@ -31,7 +31,10 @@ LiveDisplays::LiveDisplays() : context_(std::make_unique<QObject>()) {
   refresh();
 }
 
-LiveDisplays::~LiveDisplays() = default;
+LiveDisplays::~LiveDisplays() {
+  // Ends the Qt connections before the state they touch goes away.
+  context_.reset();
+}
 
 void LiveDisplays::watch(QScreen* screen) {
   auto changed = [this] { refresh(); };
