@@ -44,7 +44,7 @@ class Pasteboard {
 struct SymbolicHotKeyValue {
   uint16_t character = 0xFFFF;
   uint16_t keyCode = 0xFFFF;
-  uint32_t modifiers = 0;  // event-flag bits: shift 0x20000, control 0x40000, option 0x80000, command 0x100000
+  uint32_t modifiers = 0;  // event-flag bits: shift 0x20000, control 0x40000, option 0x80000, command 0x100000, function 0x800000
 
   bool operator==(const SymbolicHotKeyValue&) const = default;
 };

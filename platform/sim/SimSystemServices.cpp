@@ -48,8 +48,8 @@ int SimPasteboard::clearCount() const {
 }
 
 SimSymbolicHotKeys::SimSymbolicHotKeys() {
-  // Show Desktop: F11 (key code 103) without modifiers.
-  keys_[36] = {{.character = 0xFFFF, .keyCode = 103, .modifiers = 0}, true};
+  // Show Desktop: F11 (key code 103), which the system stores with the function flag.
+  keys_[36] = {{.character = 0xFFFF, .keyCode = 103, .modifiers = 0x800000}, true};
 }
 
 std::optional<bool> SimSymbolicHotKeys::isEnabled(int32_t hotKey) const {

@@ -202,7 +202,7 @@ TEST(SimSessionAndHotKeysTest, DictionaryAndHotKeysAnswerWhatWasSet) {
 
   auto& hotKeys = host.symbolicHotKeys();
   EXPECT_EQ(hotKeys.isEnabled(36), true);
-  EXPECT_EQ(hotKeys.value(36)->keyCode, 103);
+  EXPECT_EQ(hotKeys.value(36), (platform::SymbolicHotKeyValue{0xFFFF, 103, 0x800000}));
   EXPECT_EQ(hotKeys.isEnabled(187), false);
   EXPECT_FALSE(hotKeys.value(187));
   hotKeys.set(187, platform::SymbolicHotKeyValue{.character = 32, .keyCode = 49, .modifiers = 0x100000});
