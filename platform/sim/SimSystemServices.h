@@ -2,8 +2,8 @@
 // The simulated small system services: haptics and alert sounds are recorded; the pasteboard
 // keeps its text; symbolic hot keys, the session dictionary and the permissions answer what the
 // test set. Defaults: a machine whose user sits at the console, with both permissions granted,
-// Show Desktop (36) on F11 (with the function flag, as the system stores it) and the standard Mission Control, Spotlight, dictation and Do Not
-// Disturb keys absent until a test sets them.
+// Show Desktop (36) on F11 (with the function flag, as the system stores it), and the Mission
+// Control, Spotlight, dictation and Do Not Disturb keys absent until a test sets them.
 
 #include <map>
 #include <mutex>
