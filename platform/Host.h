@@ -12,6 +12,15 @@
 #include "platform/Timer.h"
 #include "platform/UserDefaults.h"
 
+// --- desktop services (workspace, displays, small system services)
+#include "platform/Audio.h"
+#include "platform/Displays.h"
+#include "platform/LoginItems.h"
+#include "platform/Processes.h"
+#include "platform/SystemServices.h"
+#include "platform/Workspace.h"
+// --- end desktop services
+
 namespace corvane::platform {
 
 class Host {
@@ -29,6 +38,20 @@ class Host {
 
   // A logger for one component, under the program's subsystem.
   Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }
+
+  // --- desktop services (workspace, displays, small system services)
+  virtual Workspace& workspace() = 0;
+  virtual Displays& displays() = 0;
+  virtual AudioSystem& audio() = 0;
+  virtual ChildProcesses& childProcesses() = 0;
+  virtual LoginItemService& loginItems() = 0;
+  virtual HapticFeedback& haptics() = 0;
+  virtual SystemSounds& systemSounds() = 0;
+  virtual Pasteboard& pasteboard() = 0;
+  virtual SymbolicHotKeys& symbolicHotKeys() = 0;
+  virtual ConsoleSession& consoleSession() = 0;
+  virtual Permissions& permissions() = 0;
+  // --- end desktop services
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
   // simulated and a live implementation: the event system (taps, posting, event sources), the

@@ -6,10 +6,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Host.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/StderrLog.h"
+
+// --- desktop services
+#include "platform/sim/SimAudio.h"
+#include "platform/sim/SimDisplays.h"
+#include "platform/sim/SimSystemServices.h"
+// --- end desktop services
 
 namespace corvane::live {
 
@@ -21,6 +28,10 @@ class LiveHost final : public platform::Host {
     std::string applicationIdentifier = kApplicationIdentifier;
     // The XDG folders of the process environment when empty.
     std::optional<platform::Paths> paths;
+    // --- desktop services: the program's executable for the login item (this process's when
+    // empty) and its display name.
+    std::optional<std::filesystem::path> executable;
+    std::string displayName = "Corvane";
   };
 
   LiveHost();
@@ -34,12 +45,45 @@ class LiveHost final : public platform::Host {
   const platform::Paths& paths() const override { return paths_; }
   StderrLog& log() override { return log_; }
 
+  // --- desktop services. Simulated here (logged once at start): the audio mixer, haptics, the
+  // alert sound, symbolic hot keys, the session dictionary (always on the console) and the
+  // permissions (always granted); without a QGuiApplication also the displays and pasteboard.
+  platform::Workspace& workspace() override { return *workspace_; }
+  platform::Displays& displays() override { return *displays_; }
+  platform::AudioSystem& audio() override { return audio_; }
+  platform::ChildProcesses& childProcesses() override { return *childProcesses_; }
+  platform::LoginItemService& loginItems() override { return *loginItems_; }
+  platform::HapticFeedback& haptics() override { return haptics_; }
+  platform::SystemSounds& systemSounds() override { return systemSounds_; }
+  platform::Pasteboard& pasteboard() override { return *pasteboard_; }
+  platform::SymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
+  platform::ConsoleSession& consoleSession() override { return consoleSession_; }
+  platform::Permissions& permissions() override { return permissions_; }
+  // The services that come from the simulated host, in the order logged.
+  const std::vector<std::string>& simulatedServices() const { return simulatedServices_; }
+  // --- end desktop services
+
  private:
   std::string applicationIdentifier_;
   platform::Paths paths_;
   StderrLog log_;
   LiveDispatch dispatch_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+
+  // --- desktop services
+  std::unique_ptr<platform::Workspace> workspace_;
+  std::unique_ptr<platform::Displays> displays_;
+  sim::SimAudio audio_;
+  std::unique_ptr<platform::ChildProcesses> childProcesses_;
+  std::unique_ptr<platform::LoginItemService> loginItems_;
+  sim::SimHapticFeedback haptics_;
+  sim::SimSystemSounds systemSounds_;
+  std::unique_ptr<platform::Pasteboard> pasteboard_;
+  sim::SimSymbolicHotKeys symbolicHotKeys_;
+  sim::SimConsoleSession consoleSession_;
+  sim::SimPermissions permissions_;
+  std::vector<std::string> simulatedServices_;
+  // --- end desktop services
 };
 
 }  // namespace corvane::live

@@ -17,6 +17,19 @@ SimulatedHost::SimulatedHost(Options options)
   for (const auto& p : {paths_.home, paths_.applicationSupport, paths_.configuration, paths_.downloads, paths_.temporary})
     std::filesystem::create_directories(p);
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, defaultsStore_);
+
+  // --- desktop services: the program runs as process 4242; no application is frontmost yet.
+  workspace_ = std::make_unique<SimWorkspace>(
+      dispatch_.mainQueue(),
+      platform::RunningApplication{.processIdentifier = kSimulatedProcessIdentifier,
+                                   .bundleIdentifier = applicationIdentifier_,
+                                   .localizedName = "Corvane",
+                                   .bundleURL = paths_.home / "Applications" / "Corvane.app",
+                                   .executableURL = paths_.home / "Applications" / "Corvane.app" / "Corvane",
+                                   .launchDate = dispatch_.clock().now(),
+                                   .activationPolicy = platform::ActivationPolicy::accessory,
+                                   .isTerminated = false});
+  // --- end desktop services
 }
 
 SimulatedHost::~SimulatedHost() = default;

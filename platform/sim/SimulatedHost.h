@@ -13,9 +13,20 @@
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 
+// --- desktop services
+#include "platform/sim/SimAudio.h"
+#include "platform/sim/SimChildProcesses.h"
+#include "platform/sim/SimDisplays.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimSystemServices.h"
+#include "platform/sim/SimWorkspace.h"
+// --- end desktop services
+
 namespace corvane::sim {
 
 inline constexpr const char* kSimulatedApplicationIdentifier = "app.corvane.Corvane";
+// --- desktop services
+inline constexpr int32_t kSimulatedProcessIdentifier = 4242;
 
 class SimulatedHost final : public platform::Host {
  public:
@@ -43,6 +54,20 @@ class SimulatedHost final : public platform::Host {
   std::shared_ptr<MemoryDefaultsStore> sharedDefaultsStore() const { return defaultsStore_; }
   void setPaths(platform::Paths paths) { paths_ = std::move(paths); }
 
+  // --- desktop services
+  SimWorkspace& workspace() override { return *workspace_; }
+  SimDisplays& displays() override { return displays_; }
+  SimAudio& audio() override { return audio_; }
+  SimChildProcesses& childProcesses() override { return childProcesses_; }
+  SimLoginItems& loginItems() override { return loginItems_; }
+  SimHapticFeedback& haptics() override { return haptics_; }
+  SimSystemSounds& systemSounds() override { return systemSounds_; }
+  SimPasteboard& pasteboard() override { return pasteboard_; }
+  SimSymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
+  SimConsoleSession& consoleSession() override { return consoleSession_; }
+  SimPermissions& permissions() override { return permissions_; }
+  // --- end desktop services
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -54,6 +79,20 @@ class SimulatedHost final : public platform::Host {
   SimDispatch dispatch_;
   std::shared_ptr<MemoryDefaultsStore> defaultsStore_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+
+  // --- desktop services
+  std::unique_ptr<SimWorkspace> workspace_;
+  SimDisplays displays_;
+  SimAudio audio_;
+  SimChildProcesses childProcesses_;
+  SimLoginItems loginItems_;
+  SimHapticFeedback haptics_;
+  SimSystemSounds systemSounds_;
+  SimPasteboard pasteboard_;
+  SimSymbolicHotKeys symbolicHotKeys_;
+  SimConsoleSession consoleSession_;
+  SimPermissions permissions_;
+  // --- end desktop services
 };
 
 }  // namespace corvane::sim

@@ -1,4 +1,4 @@
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 #include <algorithm>
 

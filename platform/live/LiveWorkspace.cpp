@@ -1,0 +1,137 @@
+#include "platform/live/LiveWorkspace.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <fstream>
+
+namespace corvane::live {
+
+using platform::RunningApplication;
+
+LiveWorkspace::LiveWorkspace(platform::DispatchQueue& mainQueue, RunningApplication currentApplication)
+    : mainQueue_(mainQueue), simulated_(mainQueue, std::move(currentApplication)) {}
+
+std::vector<RunningApplication> LiveWorkspace::runningApplications() const { return simulated_.runningApplications(); }
+
+std::optional<RunningApplication> LiveWorkspace::frontmostApplication() const {
+  return simulated_.frontmostApplication();
+}
+
+RunningApplication LiveWorkspace::currentApplication() const { return simulated_.currentApplication(); }
+
+bool LiveWorkspace::activateApplication(int32_t processIdentifier, unsigned options) {
+  return simulated_.activateApplication(processIdentifier, options);
+}
+
+bool LiveWorkspace::terminateApplication(int32_t processIdentifier) {
+  // Only this program is known here, and it does not quit through this path.
+  return simulated_.terminateApplication(processIdentifier);
+}
+
+std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesystem::path& file, const std::string& key) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  bool inEntry = false;
+  std::string line;
+  const std::string prefix = key + "=";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inEntry || line.rfind(prefix, 0) != 0) continue;
+    std::string value;
+    for (size_t i = prefix.size(); i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        const char c = line[++i];
+        value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+      } else {
+        value += line[i];
+      }
+    }
+    return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> LiveWorkspace::urlForApplication(const std::string& bundleIdentifier) const {
+  // A bundle identifier names a desktop entry; nothing that could leave the folder.
+  if (bundleIdentifier.empty() || bundleIdentifier.find('/') != std::string::npos || bundleIdentifier.front() == '.')
+    return std::nullopt;
+  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    const std::filesystem::path candidate =
+        std::filesystem::path(folder.toStdString()) / (bundleIdentifier + ".desktop");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::Image> LiveWorkspace::iconForFile(const std::filesystem::path& path) const {
+  QImage image;
+  if (path.extension() == ".desktop") {
+    const auto icon = desktopEntryValue(path, "Icon");
+    if (!icon || icon->empty()) return std::nullopt;
+    const QString name = QString::fromStdString(*icon);
+    if (QFileInfo(name).isAbsolute())
+      image.load(name);
+    else
+      image = QIcon::fromTheme(name).pixmap(64, 64).toImage();
+  } else {
+    image.load(QString::fromStdString(path.string()));
+  }
+  if (image.isNull()) return std::nullopt;
+  image = image.convertToFormat(QImage::Format_RGBA8888);
+  platform::Image out;
+  out.width = image.width();
+  out.height = image.height();
+  out.rgba.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = image.constScanLine(y);
+    out.rgba.insert(out.rgba.end(), row, row + static_cast<size_t>(out.width) * 4);
+  }
+  return out;
+}
+
+bool LiveWorkspace::openURL(const std::string& url) {
+  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.scheme().isEmpty()) return false;
+  return QDesktopServices::openUrl(parsed);
+}
+
+void LiveWorkspace::openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration&,
+                                    OpenCompletion completion) {
+  // On this machine an application is its executable; a new instance is a new process either way.
+  std::optional<std::string> error;
+  const QFileInfo info(QString::fromStdString(applicationURL.string()));
+  if (!info.isFile() || !info.isExecutable()) {
+    error = "The application \"" + applicationURL.filename().string() + "\" cannot be opened.";
+  } else {
+    QProcess process;
+    process.setProgram(info.absoluteFilePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) error = process.errorString().toStdString();
+  }
+  if (completion) mainQueue_.async([completion = std::move(completion), error] { completion(error); });
+}
+
+bool LiveWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) {
+  // File managers differ in how they select a file; opening its folder works everywhere.
+  if (paths.empty()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(paths.front().parent_path().string())));
+}
+
+bool LiveWorkspace::accessibilityDisplayShouldReduceMotion() const { return false; }
+
+Subscription LiveWorkspace::addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) {
+  return simulated_.addObserver(name, std::move(observer));
+}
+
+}  // namespace corvane::live

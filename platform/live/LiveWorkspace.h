@@ -1,0 +1,44 @@
+#pragma once
+// The workspace of the live host. Opening URLs and files goes through QDesktopServices, opening
+// an application starts its executable, revealing files opens their folder, and applications are
+// found as desktop entries "<bundle identifier>.desktop" in the XDG applications folders, their
+// icons from the entry's "Icon" key (a theme icon name or an image file). This machine offers no
+// list of other running applications, no frontmost application and no sleep, wake or session
+// notifications to a Qt program: those come from a simulated workspace that holds only this
+// program, so the engines see a quiet desktop.
+
+#include <memory>
+
+#include "platform/Dispatch.h"
+#include "platform/sim/SimWorkspace.h"
+
+namespace corvane::live {
+
+class LiveWorkspace final : public platform::Workspace {
+ public:
+  LiveWorkspace(platform::DispatchQueue& mainQueue, platform::RunningApplication currentApplication);
+
+  using platform::Workspace::runningApplications;  // the look-up by bundle identifier
+  std::vector<platform::RunningApplication> runningApplications() const override;
+  std::optional<platform::RunningApplication> frontmostApplication() const override;
+  platform::RunningApplication currentApplication() const override;
+  bool activateApplication(int32_t processIdentifier, unsigned options) override;
+  bool terminateApplication(int32_t processIdentifier) override;
+  std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override;
+  std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override;
+  bool openURL(const std::string& url) override;
+  void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
+                       OpenCompletion completion) override;
+  bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override;
+  bool accessibilityDisplayShouldReduceMotion() const override;
+  Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override;
+
+  // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
+  static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);
+
+ private:
+  platform::DispatchQueue& mainQueue_;
+  sim::SimWorkspace simulated_;
+};
+
+}  // namespace corvane::live

@@ -1,0 +1,270 @@
+// The live desktop back-ends that run here without a real desktop: the XDG autostart login item
+// in a temporary config folder, child processes through QProcess (harmless system programs), the
+// offscreen screens and clipboard, desktop entries and their icons, and the host's list of
+// simulated services. Nothing here opens a URL or starts an application for real.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/live/LiveChildProcesses.h"
+#include "platform/live/LiveDisplays.h"
+#include "platform/live/LiveHost.h"
+#include "platform/live/LiveLoginItems.h"
+#include "platform/live/LivePasteboard.h"
+#include "platform/live/LiveWorkspace.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/LiveTestApplication.h"
+
+namespace corvane::live {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::LoginItemStatus;
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(LiveLoginItemsTest, ExecArgumentsAreQuotedByTheDesktopEntryRules) {
+  struct Case {
+    std::string path;
+    std::string exec;
+  };
+  const std::vector<Case> cases = {
+      {"/usr/bin/corvane", R"("/usr/bin/corvane")"},
+      {"/opt/My Apps/corvane", R"("/opt/My Apps/corvane")"},
+      {R"(/opt/a"b)", R"("/opt/a\\"b")"},      // \" inside quotes, then the backslash escaped
+      {"/opt/$HOME/`x`", R"("/opt/\\$HOME/\\`x\\`")"},
+      {R"(/opt/back\slash)", R"("/opt/back\\\\slash")"},  // four backslashes for one
+      {"/opt/100%/corvane", R"("/opt/100%%/corvane")"},
+      {"/opt/new\nline", R"("/opt/new\nline")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LiveLoginItems::quoteExecArgument(c.path), c.exec) << c.path;
+}
+
+struct LiveLoginItemsFileTest : ::testing::Test {
+  sim::TemporaryFolder temp;
+  fs::path config = temp.path() / "config";
+  fs::path program = temp.path() / "opt" / "Corvane App" / "corvane";
+  void SetUp() override { spit(program, "#!/bin/sh\n"); }
+  LiveLoginItems item(std::string id = "app.corvane.Corvane") { return LiveLoginItems(config, id, "Corvane", program); }
+};
+
+TEST_F(LiveLoginItemsFileTest, RegisterWritesTheAutostartEntryAndUnregisterRemovesIt) {
+  auto login = item();
+  EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+  login.registerService();
+  const fs::path file = config / "autostart" / "app.corvane.Corvane.desktop";
+  EXPECT_EQ(login.entryFile(), file);
+  const std::string text = slurp(file);
+  EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\nName=Corvane\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Exec=\"" + program.string() + "\"\n"), std::string::npos) << text;
+  EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  // Registering again rewrites the same entry.
+  login.registerService();
+  EXPECT_EQ(slurp(file), text);
+
+  login.unregisterService();
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+  EXPECT_NO_THROW(login.unregisterService());  // nothing to remove
+}
+
+TEST_F(LiveLoginItemsFileTest, StatusReadsWhatTheDesktopLeftInTheEntry) {
+  struct Case {
+    const char* name;
+    std::string extraLines;
+    bool otherProgram;
+    LoginItemStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"switched off by the desktop", "Hidden=true\n", false, LoginItemStatus::requiresApproval},
+      {"disabled in the session settings", "X-GNOME-Autostart-enabled=false\n", false,
+       LoginItemStatus::requiresApproval},
+      {"another copy of the program", "", true, LoginItemStatus::notRegistered},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto login = item();
+    login.registerService();
+    std::string text = slurp(login.entryFile());
+    if (c.otherProgram) {
+      const auto at = text.find("Exec=");
+      text.replace(at, text.find('\n', at) - at, "Exec=\"/elsewhere/corvane\"");
+    }
+    text = std::string(text).replace(text.find("X-GNOME-Autostart-enabled=true\n"),
+                                     std::string("X-GNOME-Autostart-enabled=true\n").size(), c.extraLines);
+    spit(login.entryFile(), text);
+    EXPECT_EQ(login.status(), c.status);
+    login.registerService();  // registering writes a fresh, enabled entry
+    EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+  }
+}
+
+TEST_F(LiveLoginItemsFileTest, AMissingProgramOrAnUnsafeNameIsNotFoundAndWritesNothing) {
+  for (const std::string id : {"../../evil", "app/corvane", "", ".hidden"}) {
+    auto login = item(id);
+    EXPECT_EQ(login.status(), LoginItemStatus::notFound) << id;
+    EXPECT_THROW(login.registerService(), platform::LoginItemError) << id;
+  }
+  fs::remove(program);
+  auto login = item();
+  EXPECT_EQ(login.status(), LoginItemStatus::notFound);
+  EXPECT_THROW(login.registerService(), platform::LoginItemError);
+  EXPECT_FALSE(fs::exists(config));
+  EXPECT_FALSE(fs::exists(temp.path() / "evil.desktop"));
+}
+
+TEST(LiveChildProcessesTest, RunsProgramsWithArgumentsNeverThroughAShell) {
+  LiveChildProcesses processes;
+  const std::string tricky = "$(echo pwned); rm -rf x | `id` > out";
+  const auto echo = processes.run({"/bin/echo", {"hello", tricky}, true});
+  ASSERT_TRUE(echo.launched) << echo.launchError;
+  EXPECT_TRUE(echo.succeeded());
+  EXPECT_EQ(echo.standardOutput, "hello " + tricky + "\n");
+
+  const auto failing = processes.run({"/bin/false", {}, false});
+  EXPECT_TRUE(failing.launched);
+  EXPECT_EQ(failing.terminationStatus, 1);
+  EXPECT_FALSE(failing.succeeded());
+
+  const auto quiet = processes.run({"/bin/echo", {"not captured"}, false});
+  EXPECT_TRUE(quiet.succeeded());
+  EXPECT_TRUE(quiet.standardOutput.empty());
+
+  const auto missing = processes.run({"/nonexistent/launchctl", {"bootout"}, false});
+  EXPECT_FALSE(missing.launched);
+  EXPECT_FALSE(missing.launchError.empty());
+  EXPECT_FALSE(processes.launch({"/nonexistent/pmset", {"displaysleepnow"}, false}).launched);
+  EXPECT_TRUE(processes.launch({"/bin/true", {}, false}).launched);
+}
+
+TEST(LiveDisplaysTest, OffscreenScreensInBothSpaces) {
+  liveTestApplication();
+  LiveDisplays displays;
+  const auto screens = displays.screens();
+  ASSERT_FALSE(screens.empty());
+  const auto main = displays.mainDisplayID();
+  ASSERT_NE(main, 0u);
+  EXPECT_EQ(screens[0].number, main);
+  EXPECT_EQ(displays.displayBounds(main).origin(), (Point{0, 0}));
+  EXPECT_EQ(screens[0].frame, displays.toBottomLeft(displays.displayBounds(main)));
+  EXPECT_EQ(screens[0].frame.origin(), (Point{0, 0}));
+  EXPECT_TRUE(screens[0].frame.containsRect(screens[0].visibleFrame));
+  ASSERT_TRUE(displays.activeDisplayList());
+  EXPECT_EQ(displays.activeDisplayList()->front(), main);
+  EXPECT_TRUE(displays.displayUUID(main));
+  EXPECT_FALSE(displays.displayUUID(main + 100));
+  EXPECT_EQ(displays.mainScreen(), screens[0]);
+}
+
+TEST(LiveDisplaysTest, DisplayIdentityFromTheScreensTexts) {
+  const auto a = LiveDisplays::uuidForScreen("DEL", "U2720Q", "ABC123", "DP-1");
+  EXPECT_EQ(a, LiveDisplays::uuidForScreen("DEL", "U2720Q", "ABC123", "DP-1"));
+  EXPECT_NE(a, LiveDisplays::uuidForScreen("DEL", "U2720Q", "ABC124", "DP-1"));
+  // The texts are kept apart: moving a character between two fields gives another identity.
+  EXPECT_NE(LiveDisplays::uuidForScreen("AB", "C", "", ""), LiveDisplays::uuidForScreen("A", "BC", "", ""));
+  EXPECT_EQ(a.bytes[6] >> 4, 5);
+  EXPECT_EQ(a.bytes[8] & 0xC0, 0x80);
+  for (const char* name : {"eDP-1", "LVDS1", "DSI-1"}) EXPECT_TRUE(LiveDisplays::isBuiltInConnector(name)) << name;
+  for (const char* name : {"DP-1", "HDMI-A-1", "", "offscreen"})
+    EXPECT_FALSE(LiveDisplays::isBuiltInConnector(name)) << name;
+}
+
+TEST(LivePasteboardTest, PlainTextThroughTheClipboard) {
+  liveTestApplication();
+  LivePasteboard pasteboard;
+  pasteboard.clearContents();
+  EXPECT_TRUE(pasteboard.setString("Corvane 1.0 (build 7)"));
+  EXPECT_EQ(pasteboard.string(), "Corvane 1.0 (build 7)");
+  pasteboard.clearContents();
+  EXPECT_FALSE(pasteboard.string().value_or("").size());
+}
+
+TEST(LiveWorkspaceTest, DesktopEntriesIconsAndRefusedURLs) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  const fs::path data = temp.path() / "data";
+  const QByteArray previous = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
+
+  QImage icon(2, 3, QImage::Format_RGBA8888);
+  icon.fill(QColor(10, 20, 30, 255));
+  const fs::path iconFile = temp.path() / "figma.png";
+  ASSERT_TRUE(icon.save(QString::fromStdString(iconFile.string())));
+  spit(data / "applications" / "com.figma.Desktop.desktop",
+       "[Desktop Action new]\nIcon=wrong\n[Desktop Entry]\nName=Figma\nIcon=" + iconFile.string() +
+           "\nExec=figma\\sdesktop %U\n");
+
+  platform::RunningApplication self;
+  self.processIdentifier = 1;
+  LiveDispatch dispatch;
+  LiveWorkspace workspace(dispatch.mainQueue(), self);
+  const auto location = workspace.urlForApplication("com.figma.Desktop");
+  ASSERT_TRUE(location);
+  EXPECT_EQ(*location, data / "applications" / "com.figma.Desktop.desktop");
+  EXPECT_EQ(LiveWorkspace::desktopEntryValue(*location, "Exec"), "figma desktop %U");
+  const auto image = workspace.iconForFile(*location);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->isValid());
+  EXPECT_EQ(image->width, 2);
+  EXPECT_EQ(image->height, 3);
+  EXPECT_EQ((std::vector<uint8_t>(image->rgba.begin(), image->rgba.begin() + 4)),
+            (std::vector<uint8_t>{10, 20, 30, 255}));
+
+  for (const std::string id : {"org.blenderfoundation.blender", "../applications/com.figma.Desktop", ""})
+    EXPECT_FALSE(workspace.urlForApplication(id)) << id;
+  EXPECT_FALSE(workspace.openURL("not a url"));
+  EXPECT_FALSE(workspace.openURL(""));
+  // Only this program is known; asking it to quit does nothing.
+  EXPECT_EQ(workspace.runningApplications().size(), 1u);
+  EXPECT_FALSE(workspace.frontmostApplication());
+
+  if (previous.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", previous);
+}
+
+TEST(LiveHostTest, NamesTheServicesItSimulates) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  platform::Paths paths{.home = temp.path(),
+                        .applicationSupport = temp.path() / "data",
+                        .configuration = temp.path() / "config",
+                        .downloads = temp.path(),
+                        .temporary = temp.path()};
+  LiveHost host(LiveHost::Options{.paths = paths, .executable = temp.path() / "corvane"});
+  const auto& simulated = host.simulatedServices();
+  for (const char* name : {"audio", "haptic feedback", "symbolic hot keys", "permissions"})
+    EXPECT_NE(std::find(simulated.begin(), simulated.end(), name), simulated.end()) << name;
+  // With a QGuiApplication the screens and the clipboard are real.
+  EXPECT_EQ(std::find(simulated.begin(), simulated.end(), "displays"), simulated.end());
+  EXPECT_FALSE(host.displays().screens().empty());
+  EXPECT_EQ(host.workspace().currentApplication().bundleIdentifier, "app.corvane.Corvane");
+  EXPECT_EQ(host.loginItems().status(), LoginItemStatus::notFound);  // no program at that path
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif  // CORVANE_HAS_LIVE
