@@ -20,6 +20,11 @@ LiveHost::LiveHost(Options options)
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1.0)
       dispatch_.setDefaultFrameInterval(1.0 / screen->refreshRate());
   }
+  // --- Event system ---
+  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  logger("Host").notice(
+      "Event taps and posted events are simulated on this machine (they reach only the program's own taps); "
+      "the local event monitor and the pointer are real");
 }
 
 LiveHost::~LiveHost() = default;

@@ -9,6 +9,7 @@
 
 #include "platform/Host.h"
 #include "platform/live/LiveDispatch.h"
+#include "platform/live/LiveEventSystem.h"
 #include "platform/live/StderrLog.h"
 
 namespace corvane::live {
@@ -34,12 +35,18 @@ class LiveHost final : public platform::Host {
   const platform::Paths& paths() const override { return paths_; }
   StderrLog& log() override { return log_; }
 
+  // --- Event system ---
+  LiveEventSystem& eventSystem() override { return *eventSystem_; }
+  // --- end of event system ---
+
  private:
   std::string applicationIdentifier_;
   platform::Paths paths_;
   StderrLog log_;
   LiveDispatch dispatch_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+  // --- Event system (after the dispatch it posts through) ---
+  std::unique_ptr<LiveEventSystem> eventSystem_;
 };
 
 }  // namespace corvane::live

@@ -17,6 +17,8 @@ SimulatedHost::SimulatedHost(Options options)
   for (const auto& p : {paths_.home, paths_.applicationSupport, paths_.configuration, paths_.downloads, paths_.temporary})
     std::filesystem::create_directories(p);
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, defaultsStore_);
+  // --- Event system ---
+  eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue());
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -11,6 +11,7 @@
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/SimEventSystem.h"
 #include "platform/sim/TemporaryFolder.h"
 
 namespace corvane::sim {
@@ -38,6 +39,10 @@ class SimulatedHost final : public platform::Host {
   const platform::Paths& paths() const override { return paths_; }
   RecordingLog& log() override { return log_; }
 
+  // --- Event system ---
+  sim::EventSystem& eventSystem() override { return *eventSystem_; }
+  // --- end of event system ---
+
   MemoryDefaultsStore& defaultsStore() { return *defaultsStore_; }
   // For a second host that simulates a restart over the same stored defaults.
   std::shared_ptr<MemoryDefaultsStore> sharedDefaultsStore() const { return defaultsStore_; }
@@ -54,6 +59,8 @@ class SimulatedHost final : public platform::Host {
   SimDispatch dispatch_;
   std::shared_ptr<MemoryDefaultsStore> defaultsStore_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+  // --- Event system (after the dispatch it posts through) ---
+  std::unique_ptr<sim::EventSystem> eventSystem_;
 };
 
 }  // namespace corvane::sim
