@@ -20,6 +20,7 @@
 #include "platform/live/XdgPaths.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/LiveTestApplication.h"
 
 namespace corvane::live {
 namespace {
@@ -212,14 +213,7 @@ TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
   EXPECT_FALSE(replied.wait(0));
 }
 
-QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "tests_platform";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-  return *app;
-}
+QCoreApplication& application() { return liveTestApplication(); }
 
 TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
   application();
