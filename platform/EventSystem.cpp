@@ -32,6 +32,16 @@ int64_t truncatedInteger(double v) {
   if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(v);
 }
+constexpr bool isFixedPoint(uint32_t field) { return field >= 93 && field <= 95; }
+
+// The raw 16.16 value of a double, rounded, saturating at the 32-bit range.
+int64_t fixedPointRaw(double v) {
+  if (std::isnan(v)) return 0;
+  const double raw = std::round(v * 65536.0);
+  if (raw >= 2147483647.0) return 2147483647;
+  if (raw <= -2147483648.0) return -2147483648LL;
+  return static_cast<int64_t>(raw);
+}
 }  // namespace EventSystemValues
 
 Event::Event(const Event& other) { copyFrom(other); }
@@ -121,6 +131,7 @@ int64_t Event::integerField(EventField field) const {
   if (field == EventField::eventType) return static_cast<int64_t>(rawValue(type_));
   const Value* v = find(rawValue(field));
   if (!v) return 0;
+  // Fixed-point fields are always stored as their raw integer, so they read back as is.
   return v->isDouble ? EventSystemValues::truncatedInteger(std::bit_cast<double>(v->bits)) : v->bits;
 }
 
@@ -136,12 +147,17 @@ double Event::doubleField(EventField field) const {
   if (field == EventField::eventType) return static_cast<double>(rawValue(type_));
   const Value* v = find(rawValue(field));
   if (!v) return 0;
+  if (EventSystemValues::isFixedPoint(v->field)) return static_cast<double>(v->bits) / 65536.0;
   return v->isDouble ? std::bit_cast<double>(v->bits) : static_cast<double>(v->bits);
 }
 
 void Event::setDoubleField(EventField field, double value) {
   if (field == EventField::eventType) {
     type_ = static_cast<EventType>(static_cast<uint32_t>(EventSystemValues::truncatedInteger(value)));
+    return;
+  }
+  if (EventSystemValues::isFixedPoint(rawValue(field))) {
+    store(rawValue(field), false, EventSystemValues::fixedPointRaw(value));
     return;
   }
   store(rawValue(field), true, std::bit_cast<int64_t>(value));

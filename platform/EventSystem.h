@@ -68,7 +68,9 @@ inline constexpr EventMask kEventMaskForAllEvents = ~EventMask{0};
 // Event fields by the system's numbers. Each holds one value, readable as an integer or as a
 // double: a value stored as a double reads as an integer truncated toward zero (saturating);
 // one stored as an integer reads as that double. Unset fields read 0. Field 55 is the event
-// type itself (writing it changes `type()`).
+// type itself (writing it changes `type()`). The fixed-point scroll deltas (93 to 95) hold a
+// signed 16.16 fixed-point number: as an integer they read and write its raw value (1.0 is
+// 65536), as a double its value (a double written is rounded to the nearest 1/65536).
 enum class EventField : uint32_t {
   mouseEventNumber = 0,
   mouseEventClickState = 1,

@@ -20,7 +20,7 @@ using platform::EventTapPlacement;
 using platform::EventType;
 using platform::TapResult;
 
-constexpr platform::EventMask kAllTypes = platform::kEventMaskForAllEvents;
+constexpr platform::EventMask kEventSystemTestAllTypes = platform::kEventMaskForAllEvents;
 
 struct EventSystemTest : ::testing::Test {
   SimulatedHost host;
@@ -33,7 +33,7 @@ struct EventSystemTest : ::testing::Test {
       EventTapPlacement placement = EventTapPlacement::headInsert,
       std::function<TapResult(Event&)> answer = [](Event&) { return TapResult::pass(); },
       EventTapOptions options = EventTapOptions::defaultTap) {
-    auto tap = events.tapCreate(location, placement, options, kAllTypes,
+    auto tap = events.tapCreate(location, placement, options, kEventSystemTestAllTypes,
                                 [this, name, answer](platform::EventTapProxy, EventType type, Event& e) {
                                   seen.push_back(name + ":" + std::to_string(platform::rawValue(type)));
                                   return answer(e);
@@ -152,7 +152,7 @@ TEST_F(EventSystemTest, EventPostedFromACallbackIsDeliveredLaterThroughEveryHidT
 TEST_F(EventSystemTest, TapPostEventContinuesAfterThePostingTap) {
   addTap("after", EventTapLocation::hid, EventTapPlacement::tailAppend);
   std::shared_ptr<platform::EventTap> middle = events.tapCreate(
-      EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap, kAllTypes,
+      EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap, kEventSystemTestAllTypes,
       [&](platform::EventTapProxy proxy, EventType type, Event& e) {
         seen.push_back("middle:" + std::to_string(platform::rawValue(type)));
         if (e.integerField(EventField::mouseEventDeltaX) != 0) return TapResult::pass();
@@ -234,9 +234,9 @@ TEST_F(EventSystemTest, TapCreationRefusedWithoutPermission) {
     events.setTapCreationAllowed(c.active);
     events.setListenOnlyTapCreationAllowed(c.listenOnly);
     auto active = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap,
-                                   kAllTypes, pass);
+                                   kEventSystemTestAllTypes, pass);
     auto listener = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert,
-                                     EventTapOptions::listenOnly, kAllTypes, pass);
+                                     EventTapOptions::listenOnly, kEventSystemTestAllTypes, pass);
     EXPECT_EQ(active != nullptr, c.activeCreated);
     EXPECT_EQ(listener != nullptr, c.listenOnlyCreated);
   }
@@ -258,10 +258,15 @@ TEST_F(EventSystemTest, RemovedTapsAreGoneFromTheStream) {
 
 TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   Event e(EventType::scrollWheel);
-  e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, -2.75);
+  e.setDoubleField(EventField::gestureZoomValue, -2.75);
   e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, -30);
-  EXPECT_EQ(e.integerField(EventField::scrollWheelEventFixedPtDeltaAxis1), -2);  // toward zero
+  EXPECT_EQ(e.integerField(EventField::gestureZoomValue), -2);  // toward zero
   EXPECT_EQ(e.doubleField(EventField::scrollWheelEventPointDeltaAxis1), -30.0);
+  // Fixed-point deltas: 16.16 raw as integers.
+  e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, -2.75);
+  EXPECT_EQ(e.integerField(EventField::scrollWheelEventFixedPtDeltaAxis1), -180224);
+  e.setIntegerField(EventField::scrollWheelEventFixedPtDeltaAxis2, 19661);
+  EXPECT_EQ(e.doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), 19661 / 65536.0);
   EXPECT_EQ(e.integerField(EventField::scrollWheelEventScrollPhase), 0);  // never set
 
   // Field 55 is the type.
@@ -302,6 +307,7 @@ TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
   EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventDeltaAxis1), -1);  // at least one line
   EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventDeltaAxis2), 3);
   EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventIsContinuous), 1);
+  EXPECT_EQ(pixels->doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), 2.5);
 
   events.setEventCreationFails(true);
   EXPECT_EQ(events.createEvent(nullptr), std::nullopt);
@@ -346,7 +352,7 @@ TEST_F(EventSystemTest, LocalMonitorsConsumeOrPassEventsOfTheirMask) {
     return e.event.integerField(EventField::keyboardEventKeycode) == 53 ? std::nullopt
                                                                         : std::optional<platform::LocalEvent>(e);
   });
-  auto all = events.addLocalMonitor(kAllTypes, [&](const platform::LocalEvent& e) {
+  auto all = events.addLocalMonitor(kEventSystemTestAllTypes, [&](const platform::LocalEvent& e) {
     calls.push_back(2);
     return std::optional<platform::LocalEvent>(e);
   });
