@@ -288,6 +288,8 @@ struct LocalEvent {
   std::string characters;
   std::string charactersIgnoringModifiers;
   bool isARepeat = false;
+  // Scroll-wheel events: the user's scrolling direction setting inverts device deltas.
+  bool isDirectionInvertedFromDevice = false;
 };
 
 // Returns the event to hand on (the same or another) or none to consume it.
@@ -328,6 +330,11 @@ class EventSystem {
   virtual std::optional<Event> createSystemDefinedEvent(Point location, EventFlags flags, uint64_t timestamp,
                                                         const SystemDefinedData& data) = 0;
   virtual std::optional<Event> createCopy(const Event& event) = 0;
+  // The application event made from a system event (key texts by the current keyboard
+  // layout, no window); none when none can be made.
+  virtual std::optional<LocalEvent> applicationEvent(const Event& event) = 0;
+  // The system's double-click interval, in seconds.
+  virtual double doubleClickInterval() const = 0;
 
   // --- Event sources. ---
   virtual std::shared_ptr<EventSource> createSource(EventSourceStateID state) = 0;

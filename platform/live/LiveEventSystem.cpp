@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QObject>
 #include <QWindow>
 
@@ -209,6 +210,15 @@ std::optional<platform::Event> LiveEventSystem::createSystemDefinedEvent(Point l
 
 std::optional<platform::Event> LiveEventSystem::createCopy(const platform::Event& event) {
   return simulated_.createCopy(event);
+}
+
+std::optional<platform::LocalEvent> LiveEventSystem::applicationEvent(const platform::Event& event) {
+  return simulated_.applicationEvent(event);
+}
+
+double LiveEventSystem::doubleClickInterval() const {
+  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.doubleClickInterval();
+  return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
 }
 
 std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::EventSourceStateID state) {

@@ -80,6 +80,22 @@ uint64_t uptimeTicks(double uptime) {
 
 int64_t roundedAway(double v) { return static_cast<int64_t>(std::round(v)); }
 
+// The characters of the US layout's printable keys, plain and shifted.
+struct UsLayoutKey {
+  uint16_t keyCode;
+  char plain;
+  char shifted;
+};
+constexpr UsLayoutKey kUsLayoutKeys[] = {
+    {0, 'a', 'A'},  {1, 's', 'S'},  {2, 'd', 'D'},  {3, 'f', 'F'},   {4, 'h', 'H'},  {5, 'g', 'G'},  {6, 'z', 'Z'},
+    {7, 'x', 'X'},  {8, 'c', 'C'},  {9, 'v', 'V'},  {11, 'b', 'B'},  {12, 'q', 'Q'}, {13, 'w', 'W'}, {14, 'e', 'E'},
+    {15, 'r', 'R'}, {16, 'y', 'Y'}, {17, 't', 'T'}, {18, '1', '!'},  {19, '2', '@'}, {20, '3', '#'}, {21, '4', '$'},
+    {22, '6', '^'}, {23, '5', '%'}, {24, '=', '+'}, {25, '9', '('},  {26, '7', '&'}, {27, '-', '_'}, {28, '8', '*'},
+    {29, '0', ')'}, {30, ']', '}'}, {31, 'o', 'O'}, {32, 'u', 'U'},  {33, '[', '{'}, {34, 'i', 'I'}, {35, 'p', 'P'},
+    {37, 'l', 'L'}, {38, 'j', 'J'}, {39, '\'', '"'}, {40, 'k', 'K'}, {41, ';', ':'}, {42, '\\', '|'}, {43, ',', '<'},
+    {44, '/', '?'}, {45, 'n', 'N'}, {46, 'm', 'M'}, {47, '.', '>'},  {49, ' ', ' '}, {50, '`', '~'},
+};
+
 }  // namespace SimEventSystemDetail
 
 struct EventSystem::State {
@@ -93,6 +109,8 @@ struct EventSystem::State {
   bool eventCreationFails = false;
   bool sourceCreationFails = false;
   bool recording = true;
+  bool naturalScrolling = true;
+  double doubleClickInterval = 0.5;
 
   std::deque<SimEventSystemDetail::PendingPost> pending;
   std::vector<DeliveredEvent> delivered;
@@ -360,6 +378,42 @@ std::optional<Event> EventSystem::createSystemDefinedEvent(Point location, Event
 std::optional<Event> EventSystem::createCopy(const Event& event) {
   if (creationFails()) return std::nullopt;
   return event;
+}
+
+std::optional<platform::LocalEvent> EventSystem::applicationEvent(const Event& event) {
+  if (creationFails()) return std::nullopt;
+  platform::LocalEvent local;
+  local.event = event;
+  local.isARepeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
+  if (event.type() == EventType::keyDown || event.type() == EventType::keyUp) {
+    const auto code = event.integerField(EventField::keyboardEventKeycode);
+    for (const auto& key : SimEventSystemDetail::kUsLayoutKeys) {
+      if (key.keyCode != code) continue;
+      local.charactersIgnoringModifiers = std::string(1, key.plain);
+      const bool shifted = (event.flags() & (platform::EventFlag::shift | platform::EventFlag::alphaShift)) != 0;
+      local.characters = std::string(1, shifted ? key.shifted : key.plain);
+    }
+  }
+  if (event.type() == EventType::scrollWheel) {
+    std::scoped_lock guard(state_->lock);
+    local.isDirectionInvertedFromDevice = state_->naturalScrolling;
+  }
+  return local;
+}
+
+double EventSystem::doubleClickInterval() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->doubleClickInterval;
+}
+
+void EventSystem::setNaturalScrolling(bool on) {
+  std::scoped_lock guard(state_->lock);
+  state_->naturalScrolling = on;
+}
+
+void EventSystem::setDoubleClickInterval(double seconds) {
+  std::scoped_lock guard(state_->lock);
+  state_->doubleClickInterval = seconds;
 }
 
 std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStateID state) {

@@ -59,6 +59,9 @@ class EventSystem final : public platform::EventSystem {
                                                           uint64_t timestamp,
                                                           const platform::SystemDefinedData& data) override;
   std::optional<platform::Event> createCopy(const platform::Event& event) override;
+  // Key texts of the US layout; the direction flag follows `setNaturalScrolling`.
+  std::optional<platform::LocalEvent> applicationEvent(const platform::Event& event) override;
+  double doubleClickInterval() const override;
   std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;
   std::shared_ptr<platform::EventTap> tapCreate(platform::EventTapLocation location,
@@ -103,6 +106,10 @@ class EventSystem final : public platform::EventSystem {
   // While set, every event creation (and copy) answers none.
   void setEventCreationFails(bool fails);
   void setSourceCreationFails(bool fails);
+  // The user's settings: scrolling direction (on, as the system ships) and double-click
+  // interval (0.5 s).
+  void setNaturalScrolling(bool on);
+  void setDoubleClickInterval(double seconds);
 
   // --- Records ---
   using TapID = uint64_t;  // 1, 2, … in creation order

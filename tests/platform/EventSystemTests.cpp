@@ -309,7 +309,18 @@ TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
   EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventIsContinuous), 1);
   EXPECT_EQ(pixels->doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), 2.5);
 
+  auto shiftedA = *events.createKeyboardEvent(nullptr, 0, true);
+  shiftedA.setFlags(platform::EventFlag::shift);
+  const auto app = events.applicationEvent(shiftedA);
+  ASSERT_TRUE(app.has_value());
+  EXPECT_EQ(app->characters, "A");
+  EXPECT_EQ(app->charactersIgnoringModifiers, "a");
+  EXPECT_TRUE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+  events.setNaturalScrolling(false);
+  EXPECT_FALSE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+
   events.setEventCreationFails(true);
+  EXPECT_EQ(events.applicationEvent(*pixels), std::nullopt);
   EXPECT_EQ(events.createEvent(nullptr), std::nullopt);
   EXPECT_EQ(events.createCopy(*key), std::nullopt);
   events.setEventCreationFails(false);
