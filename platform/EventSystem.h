@@ -256,8 +256,6 @@ class TapResult {
   std::optional<Event> replacement_;
 };
 
-class EventTap;
-
 // Handed to a tap callback: names the tap's position in the stream for `tapPostEvent`. Valid
 // only while the callback runs.
 struct EventTapProxy {
