@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/EventSystem.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
@@ -35,6 +36,11 @@ class Host {
   virtual UserDefaultsService& defaults() = 0;
   virtual const Paths& paths() const = 0;
   virtual Log& log() = 0;
+
+  // --- Event system ---
+  // Events, event sources, taps, posting, the application-local monitor and the pointer.
+  virtual EventSystem& eventSystem() = 0;
+  // --- end of event system ---
 
   // A logger for one component, under the program's subsystem.
   Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }

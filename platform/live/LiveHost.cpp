@@ -31,6 +31,10 @@ LiveHost::LiveHost(Options options)
       dispatch_.setDefaultFrameInterval(1.0 / screen->refreshRate());
   }
 
+  // Event taps and posted events reach only the program's own taps here; the local event
+  // monitor and the pointer are real.
+  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+
   // --- desktop services
   const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   const std::filesystem::path executable =
@@ -56,7 +60,7 @@ LiveHost::LiveHost(Options options)
     displays_ = std::make_unique<sim::SimDisplays>();
     pasteboard_ = std::make_unique<sim::SimPasteboard>();
   }
-  simulatedServices_ = {"workspace applications and notifications", "audio", "haptic feedback", "alert sound",
+  simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
                         "symbolic hot keys", "console session", "permissions"};
   if (!hasGui) {
     simulatedServices_.push_back("displays");

@@ -10,6 +10,7 @@
 
 #include "platform/Host.h"
 #include "platform/live/LiveDispatch.h"
+#include "platform/live/LiveEventSystem.h"
 #include "platform/live/StderrLog.h"
 
 // --- desktop services
@@ -62,6 +63,9 @@ class LiveHost final : public platform::Host {
   // The services that come from the simulated host, in the order logged.
   const std::vector<std::string>& simulatedServices() const { return simulatedServices_; }
   // --- end desktop services
+  // --- Event system ---
+  LiveEventSystem& eventSystem() override { return *eventSystem_; }
+  // --- end of event system ---
 
  private:
   std::string applicationIdentifier_;
@@ -84,6 +88,8 @@ class LiveHost final : public platform::Host {
   sim::SimPermissions permissions_;
   std::vector<std::string> simulatedServices_;
   // --- end desktop services
+  // --- Event system (after the dispatch it posts through) ---
+  std::unique_ptr<LiveEventSystem> eventSystem_;
 };
 
 }  // namespace corvane::live

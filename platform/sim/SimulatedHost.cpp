@@ -30,6 +30,8 @@ SimulatedHost::SimulatedHost(Options options)
                                    .activationPolicy = platform::ActivationPolicy::accessory,
                                    .isTerminated = false});
   // --- end desktop services
+  // --- Event system ---
+  eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue());
 }
 
 SimulatedHost::~SimulatedHost() = default;

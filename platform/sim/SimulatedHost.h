@@ -11,6 +11,7 @@
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/SimEventSystem.h"
 #include "platform/sim/TemporaryFolder.h"
 
 // --- desktop services
@@ -48,6 +49,10 @@ class SimulatedHost final : public platform::Host {
   platform::UserDefaultsService& defaults() override { return *defaults_; }
   const platform::Paths& paths() const override { return paths_; }
   RecordingLog& log() override { return log_; }
+
+  // --- Event system ---
+  sim::EventSystem& eventSystem() override { return *eventSystem_; }
+  // --- end of event system ---
 
   MemoryDefaultsStore& defaultsStore() { return *defaultsStore_; }
   // For a second host that simulates a restart over the same stored defaults.
@@ -93,6 +98,8 @@ class SimulatedHost final : public platform::Host {
   SimConsoleSession consoleSession_;
   SimPermissions permissions_;
   // --- end desktop services
+  // --- Event system (after the dispatch it posts through) ---
+  std::unique_ptr<sim::EventSystem> eventSystem_;
 };
 
 }  // namespace corvane::sim

@@ -1,6 +1,6 @@
 #pragma once
-// The one Qt application of the platform tests: a QGuiApplication (offscreen under CTest), so
-// that the tests of screens and the clipboard can run in the same process as the others.
+// The one Qt application of the platform tests: a GUI application on the offscreen platform,
+// so that live back-end tests can use windows without a display.
 #ifdef CORVANE_HAS_LIVE
 
 #include <QGuiApplication>
@@ -11,11 +11,14 @@ inline QCoreApplication& liveTestApplication() {
   static int argc = 1;
   static char name[] = "tests_platform";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* app =
-      QCoreApplication::instance() ? QCoreApplication::instance() : new QGuiApplication(argc, argv);
+  static QCoreApplication* app = [] {
+    if (QCoreApplication::instance()) return QCoreApplication::instance();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return static_cast<QCoreApplication*>(new QGuiApplication(argc, argv));
+  }();
   return *app;
 }
 
 }  // namespace corvane::live
 
-#endif  // CORVANE_HAS_LIVE
+#endif

@@ -1,0 +1,291 @@
+#include "platform/live/LiveEventSystem.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QObject>
+#include <QWindow>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+
+#include "platform/live/QtKeyCodes.h"
+
+namespace corvane::live {
+
+namespace LiveEventSystemDetail {
+
+bool hasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+struct MonitorEntry {
+  platform::EventMask mask = 0;
+  platform::LocalEventHandler handler;
+  std::atomic<bool> active{true};
+};
+
+}  // namespace LiveEventSystemDetail
+
+// The installed monitors and the application event filter that feeds them; the filter is on
+// the application only while a monitor exists.
+struct LiveEventSystem::Monitors final : QObject {
+  const platform::Clock* clock = nullptr;
+  std::vector<std::shared_ptr<LiveEventSystemDetail::MonitorEntry>> entries;
+  bool installed = false;
+
+  void update() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    if (!entries.empty() && !installed) {
+      app->installEventFilter(this);
+      installed = true;
+    } else if (entries.empty() && installed) {
+      app->removeEventFilter(this);
+      installed = false;
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const double uptime = clock->uptime();
+    const uint64_t ticks = uptime > 0 ? static_cast<uint64_t>(std::llround(uptime * 1e9)) : 0;
+    auto local = LiveEventSystem::localEvent(watched, event, ticks);
+    if (!local) return false;
+    const auto entriesNow = entries;  // a handler may add or remove monitors
+    for (const auto& entry : entriesNow) {
+      if (!entry->active || (entry->mask & platform::eventMaskBit(local->event.type())) == 0) continue;
+      auto result = entry->handler(*local);
+      // Consumed: the window never sees it. A different event cannot be handed on to a Qt
+      // window, so the window then gets the original.
+      if (!result) return true;
+      local = std::move(result);
+    }
+    return false;
+  }
+};
+
+namespace LiveEventSystemDetail {
+
+class MonitorToken final : public platform::LocalEventMonitor {
+ public:
+  MonitorToken(std::shared_ptr<MonitorEntry> entry, std::weak_ptr<LiveEventSystem::Monitors> monitors)
+      : entry_(std::move(entry)), monitors_(std::move(monitors)) {}
+  ~MonitorToken() override { remove(); }
+  void remove() override {
+    if (!entry_->active.exchange(false)) return;
+    if (auto m = monitors_.lock()) {
+      std::erase(m->entries, entry_);
+      m->update();
+    }
+  }
+
+ private:
+  std::shared_ptr<MonitorEntry> entry_;
+  std::weak_ptr<LiveEventSystem::Monitors> monitors_;
+};
+
+std::optional<platform::LocalEvent> keyEvent(QKeyEvent* key, bool press, uint64_t timestamp) {
+  using platform::EventField;
+  using platform::EventType;
+  platform::LocalEvent local;
+  local.event.setTimestamp(timestamp);
+  if (auto keyType = QtKeyCodes::systemDefinedKeyType(key->key())) {
+    local.event.setType(EventType::systemDefined);
+    local.event.setFlags(QtKeyCodes::eventFlags(key->modifiers()));
+    local.event.setSystemDefined({8, int64_t{*keyType} * 65536 + (press ? 0x0A00 : 0x0B00), -1, 0});
+    return local;
+  }
+  const auto code = QtKeyCodes::virtualKeyCode(key->key(), key->modifiers(), key->nativeScanCode());
+  if (!code) return std::nullopt;
+  platform::EventFlags flags = QtKeyCodes::eventFlags(key->modifiers());
+  if (const auto modifier = QtKeyCodes::modifierFlag(*code)) {
+    // A modifier key changes the flags rather than typing: the flags after the change.
+    local.event.setType(EventType::flagsChanged);
+    flags = press ? (flags | modifier) : (flags & ~modifier);
+  } else {
+    local.event.setType(press ? EventType::keyDown : EventType::keyUp);
+    flags |= sim::EventSystem::standardKeyFlags(*code);
+    local.characters = key->text().toStdString();
+    local.charactersIgnoringModifiers = local.characters;
+  }
+  local.event.setFlags(flags);
+  local.event.setIntegerField(EventField::keyboardEventKeycode, *code);
+  local.isARepeat = key->isAutoRepeat();
+  local.event.setIntegerField(EventField::keyboardEventAutorepeat, local.isARepeat ? 1 : 0);
+  return local;
+}
+
+std::optional<platform::LocalEvent> mouseEvent(QMouseEvent* mouse, QEvent::Type qtType, uint64_t timestamp) {
+  using platform::EventField;
+  using platform::EventType;
+  const auto button = static_cast<uint32_t>(mouse->button());
+  if (button == 0) return std::nullopt;
+  const int number = std::countr_zero(button);
+  const bool down = qtType != QEvent::MouseButtonRelease;
+  platform::LocalEvent local;
+  local.event.setType(number == 0   ? (down ? EventType::leftMouseDown : EventType::leftMouseUp)
+                      : number == 1 ? (down ? EventType::rightMouseDown : EventType::rightMouseUp)
+                                    : (down ? EventType::otherMouseDown : EventType::otherMouseUp));
+  local.event.setTimestamp(timestamp);
+  local.event.setFlags(QtKeyCodes::eventFlags(mouse->modifiers()));
+  local.event.setLocation({mouse->globalPosition().x(), mouse->globalPosition().y()});
+  local.event.setIntegerField(EventField::mouseEventButtonNumber, number);
+  local.event.setIntegerField(EventField::mouseEventClickState, qtType == QEvent::MouseButtonDblClick ? 2 : 1);
+  local.locationInWindow = {mouse->position().x(), mouse->position().y()};
+  return local;
+}
+
+}  // namespace LiveEventSystemDetail
+
+std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched, QEvent* event, uint64_t timestamp) {
+  // Each input event reaches the window first and is then passed on to its widgets; the window
+  // is the one place to see it once.
+  if (!watched || !watched->isWindowType()) return std::nullopt;
+  std::optional<platform::LocalEvent> local;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      local = LiveEventSystemDetail::keyEvent(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress,
+                                              timestamp);
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      local = LiveEventSystemDetail::mouseEvent(static_cast<QMouseEvent*>(event), event->type(), timestamp);
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (local) local->windowNumber = static_cast<uint64_t>(static_cast<QWindow*>(watched)->winId());
+  return local;
+}
+
+LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue)
+    : simulated_(clock, mainQueue), clock_(clock), monitors_(std::make_shared<Monitors>()) {
+  monitors_->clock = &clock_;
+  // Nobody reads the records of the stand-in here; keeping them would only grow.
+  simulated_.setRecording(false);
+}
+
+LiveEventSystem::~LiveEventSystem() {
+  monitors_->entries.clear();
+  monitors_->update();
+}
+
+namespace LiveEventSystemDetail {
+std::optional<platform::Event> atPointer(std::optional<platform::Event> event, const LiveEventSystem& system) {
+  if (event && hasGuiApplication()) event->setLocation(system.cursorPosition());
+  return event;
+}
+}  // namespace LiveEventSystemDetail
+
+std::optional<platform::Event> LiveEventSystem::createEvent(const platform::EventSource* source) {
+  return LiveEventSystemDetail::atPointer(simulated_.createEvent(source), *this);
+}
+
+std::optional<platform::Event> LiveEventSystem::createMouseEvent(const platform::EventSource* source,
+                                                                 platform::EventType type, Point location,
+                                                                 int64_t button) {
+  return simulated_.createMouseEvent(source, type, location, button);
+}
+
+std::optional<platform::Event> LiveEventSystem::createKeyboardEvent(const platform::EventSource* source,
+                                                                    uint16_t virtualKey, bool keyDown) {
+  return LiveEventSystemDetail::atPointer(simulated_.createKeyboardEvent(source, virtualKey, keyDown), *this);
+}
+
+std::optional<platform::Event> LiveEventSystem::createScrollWheelEvent(const platform::EventSource* source,
+                                                                       platform::ScrollEventUnit unit, int wheelCount,
+                                                                       int32_t wheel1, int32_t wheel2, int32_t wheel3) {
+  return LiveEventSystemDetail::atPointer(
+      simulated_.createScrollWheelEvent(source, unit, wheelCount, wheel1, wheel2, wheel3), *this);
+}
+
+std::optional<platform::Event> LiveEventSystem::createSystemDefinedEvent(Point location, platform::EventFlags flags,
+                                                                         uint64_t timestamp,
+                                                                         const platform::SystemDefinedData& data) {
+  return simulated_.createSystemDefinedEvent(location, flags, timestamp, data);
+}
+
+std::optional<platform::Event> LiveEventSystem::createCopy(const platform::Event& event) {
+  return simulated_.createCopy(event);
+}
+
+std::optional<platform::LocalEvent> LiveEventSystem::applicationEvent(const platform::Event& event) {
+  return simulated_.applicationEvent(event);
+}
+
+double LiveEventSystem::doubleClickInterval() const {
+  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.doubleClickInterval();
+  return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+}
+
+std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::EventSourceStateID state) {
+  return simulated_.createSource(state);
+}
+
+platform::EventFlags LiveEventSystem::flagsState(platform::EventSourceStateID state) const {
+  if (state == platform::EventSourceStateID::privateState || !LiveEventSystemDetail::hasGuiApplication())
+    return simulated_.flagsState(state);
+  return QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad;
+}
+
+std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTapLocation location,
+                                                               platform::EventTapPlacement placement,
+                                                               platform::EventTapOptions options,
+                                                               platform::EventMask mask,
+                                                               platform::EventTapCallback callback) {
+  return simulated_.tapCreate(location, placement, options, mask, std::move(callback));
+}
+
+void LiveEventSystem::tapEnable(platform::EventTap& tap, bool enable) { simulated_.tapEnable(tap, enable); }
+bool LiveEventSystem::tapIsEnabled(const platform::EventTap& tap) const { return simulated_.tapIsEnabled(tap); }
+void LiveEventSystem::tapInvalidate(platform::EventTap& tap) { simulated_.tapInvalidate(tap); }
+
+void LiveEventSystem::post(platform::EventTapLocation location, const platform::Event& event) {
+  simulated_.post(location, event);
+}
+
+void LiveEventSystem::tapPostEvent(platform::EventTapProxy proxy, const platform::Event& event) {
+  simulated_.tapPostEvent(proxy, event);
+}
+
+std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(platform::EventMask mask,
+                                                                              platform::LocalEventHandler handler) {
+  if (!handler || !QCoreApplication::instance()) return nullptr;
+  auto entry = std::make_shared<LiveEventSystemDetail::MonitorEntry>();
+  entry->mask = mask;
+  entry->handler = std::move(handler);
+  monitors_->entries.push_back(entry);
+  monitors_->update();
+  return std::make_unique<LiveEventSystemDetail::MonitorToken>(entry, monitors_);
+}
+
+Point LiveEventSystem::cursorPosition() const {
+  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
+  const QPoint p = QCursor::pos();
+  return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+}
+
+bool LiveEventSystem::warpCursor(Point location) {
+  if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
+  QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
+  return true;
+}
+
+void LiveEventSystem::hideCursor() {
+  simulated_.hideCursor();
+  if (!LiveEventSystemDetail::hasGuiApplication()) return;
+  ++hideLevel_;
+  QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void LiveEventSystem::showCursor() {
+  simulated_.showCursor();
+  if (!LiveEventSystemDetail::hasGuiApplication() || hideLevel_ == 0) return;
+  --hideLevel_;
+  QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,72 @@
+#pragma once
+// The event system of the program on this machine. Linux gives a program no event taps and
+// no way to post input into other programs, so taps, posting, event creation and event
+// sources are the simulated system's (events posted here reach the program's own taps and
+// go no further). What is real: the application-local event monitor (a Qt application event
+// filter: key and mouse events of the program's own windows, key codes through
+// QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer over the
+// program's windows, and the modifier state Qt reports.
+
+#include <memory>
+#include <vector>
+
+#include "platform/EventSystem.h"
+#include "platform/sim/SimEventSystem.h"
+
+class QObject;
+class QEvent;
+
+namespace corvane::live {
+
+class LiveEventSystem final : public platform::EventSystem {
+ public:
+  LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue);
+  ~LiveEventSystem() override;
+
+  std::optional<platform::Event> createEvent(const platform::EventSource* source) override;
+  std::optional<platform::Event> createMouseEvent(const platform::EventSource* source, platform::EventType type,
+                                                  Point location, int64_t button) override;
+  std::optional<platform::Event> createKeyboardEvent(const platform::EventSource* source, uint16_t virtualKey,
+                                                     bool keyDown) override;
+  std::optional<platform::Event> createScrollWheelEvent(const platform::EventSource* source,
+                                                        platform::ScrollEventUnit unit, int wheelCount,
+                                                        int32_t wheel1, int32_t wheel2, int32_t wheel3) override;
+  std::optional<platform::Event> createSystemDefinedEvent(Point location, platform::EventFlags flags,
+                                                          uint64_t timestamp,
+                                                          const platform::SystemDefinedData& data) override;
+  std::optional<platform::Event> createCopy(const platform::Event& event) override;
+  std::optional<platform::LocalEvent> applicationEvent(const platform::Event& event) override;
+  double doubleClickInterval() const override;
+  std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
+  platform::EventFlags flagsState(platform::EventSourceStateID state) const override;
+  std::shared_ptr<platform::EventTap> tapCreate(platform::EventTapLocation location,
+                                                platform::EventTapPlacement placement,
+                                                platform::EventTapOptions options, platform::EventMask mask,
+                                                platform::EventTapCallback callback) override;
+  void tapEnable(platform::EventTap& tap, bool enable) override;
+  bool tapIsEnabled(const platform::EventTap& tap) const override;
+  void tapInvalidate(platform::EventTap& tap) override;
+  void post(platform::EventTapLocation location, const platform::Event& event) override;
+  void tapPostEvent(platform::EventTapProxy proxy, const platform::Event& event) override;
+  std::unique_ptr<platform::LocalEventMonitor> addLocalMonitor(platform::EventMask mask,
+                                                               platform::LocalEventHandler handler) override;
+  Point cursorPosition() const override;
+  bool warpCursor(Point location) override;
+  void hideCursor() override;
+  void showCursor() override;
+  platform::MachTimebase machTimebase() const override { return simulated_.machTimebase(); }
+
+  // The translation the application filter makes of one Qt event (none for events it leaves
+  // alone), for tests. `watched` is the receiving window.
+  static std::optional<platform::LocalEvent> localEvent(QObject* watched, QEvent* event, uint64_t timestamp);
+
+  struct Monitors;
+
+ private:
+  sim::EventSystem simulated_;
+  const platform::Clock& clock_;
+  std::shared_ptr<Monitors> monitors_;
+  int hideLevel_ = 0;
+};
+
+}  // namespace corvane::live

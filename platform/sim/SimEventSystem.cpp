@@ -1,0 +1,664 @@
+#include "platform/sim/SimEventSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+#include <thread>
+
+namespace corvane::sim {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventFlags;
+using platform::EventSourceStateID;
+using platform::EventTapLocation;
+using platform::EventType;
+
+struct EventSystem::TapCore {
+  TapID id = 0;
+  EventTapLocation location = EventTapLocation::hid;
+  int64_t order = 0;
+  platform::EventTapOptions options = platform::EventTapOptions::defaultTap;
+  platform::EventMask mask = 0;
+  platform::EventTapCallback callback;
+  std::atomic<bool> enabled{false};
+  std::atomic<bool> valid{true};
+};
+
+namespace SimEventSystemDetail {
+
+struct PendingPost {
+  Event event;
+  EventTapLocation location = EventTapLocation::hid;
+  std::optional<int64_t> afterOrder;
+  std::optional<uint64_t> recordNumber;  // absolute number of its record in `posted`
+};
+
+struct MonitorEntry {
+  platform::EventMask mask = 0;
+  platform::LocalEventHandler handler;
+  std::atomic<bool> active{true};
+};
+
+class SimEventSource final : public platform::EventSource {
+ public:
+  explicit SimEventSource(EventSourceStateID state) : state_(state) {}
+  EventSourceStateID stateID() const override { return state_; }
+  int64_t userData() const override { return userData_; }
+  void setUserData(int64_t data) override { userData_ = data; }
+  double localEventsSuppressionInterval() const override { return suppression_; }
+  void setLocalEventsSuppressionInterval(double seconds) override { suppression_ = seconds; }
+
+ private:
+  EventSourceStateID state_;
+  int64_t userData_ = 0;
+  double suppression_ = 0.25;
+};
+
+EventFlags standardKeyFlags(uint16_t key) {
+  switch (key) {
+    case 122: case 120: case 99: case 118: case 96: case 97: case 98: case 100: case 101: case 109:
+    case 103: case 111: case 105: case 107: case 113: case 106: case 64: case 79: case 80: case 90:
+    case 114: case 115: case 116: case 117: case 119: case 121:
+      return platform::EventFlag::secondaryFn;
+    case 123: case 124: case 125: case 126:
+      return platform::EventFlag::secondaryFn | platform::EventFlag::numericPad;
+    case 65: case 67: case 69: case 71: case 75: case 76: case 78: case 81: case 82: case 83: case 84:
+    case 85: case 86: case 87: case 88: case 89: case 91: case 92:
+      return platform::EventFlag::numericPad;
+    default:
+      return 0;
+  }
+}
+
+uint64_t uptimeTicks(double uptime) {
+  if (!(uptime > 0)) return 0;
+  return static_cast<uint64_t>(std::llround(uptime * 1e9));
+}
+
+int64_t roundedAway(double v) { return static_cast<int64_t>(std::round(v)); }
+
+// The characters of the US layout's printable keys, plain and shifted.
+struct UsLayoutKey {
+  uint16_t keyCode;
+  char plain;
+  char shifted;
+};
+constexpr UsLayoutKey kUsLayoutKeys[] = {
+    {0, 'a', 'A'},  {1, 's', 'S'},  {2, 'd', 'D'},  {3, 'f', 'F'},   {4, 'h', 'H'},  {5, 'g', 'G'},  {6, 'z', 'Z'},
+    {7, 'x', 'X'},  {8, 'c', 'C'},  {9, 'v', 'V'},  {11, 'b', 'B'},  {12, 'q', 'Q'}, {13, 'w', 'W'}, {14, 'e', 'E'},
+    {15, 'r', 'R'}, {16, 'y', 'Y'}, {17, 't', 'T'}, {18, '1', '!'},  {19, '2', '@'}, {20, '3', '#'}, {21, '4', '$'},
+    {22, '6', '^'}, {23, '5', '%'}, {24, '=', '+'}, {25, '9', '('},  {26, '7', '&'}, {27, '-', '_'}, {28, '8', '*'},
+    {29, '0', ')'}, {30, ']', '}'}, {31, 'o', 'O'}, {32, 'u', 'U'},  {33, '[', '{'}, {34, 'i', 'I'}, {35, 'p', 'P'},
+    {37, 'l', 'L'}, {38, 'j', 'J'}, {39, '\'', '"'}, {40, 'k', 'K'}, {41, ';', ':'}, {42, '\\', '|'}, {43, ',', '<'},
+    {44, '/', '?'}, {45, 'n', 'N'}, {46, 'm', 'M'}, {47, '.', '>'},  {49, ' ', ' '}, {50, '`', '~'},
+};
+
+}  // namespace SimEventSystemDetail
+
+struct EventSystem::State {
+  mutable std::mutex lock;
+  std::vector<std::shared_ptr<TapCore>> chain;  // by location, then order
+  int64_t headCounter = 0;
+  int64_t tailCounter = 0;
+  TapID nextTapID = 1;
+  bool allowActive = true;
+  bool allowListenOnly = true;
+  bool eventCreationFails = false;
+  bool sourceCreationFails = false;
+  bool recording = true;
+  bool naturalScrolling = true;
+  double doubleClickInterval = 0.5;
+
+  std::deque<SimEventSystemDetail::PendingPost> pending;
+  std::vector<DeliveredEvent> delivered;
+  std::vector<PostedEvent> posted;
+  uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
+
+  EventFlags combinedFlags = 0;
+  EventFlags hidFlags = 0;
+  Point cursor;
+  int hides = 0;
+  int shows = 0;
+  int hideLevel = 0;  // a show without a hide does nothing
+  std::vector<Point> warps;
+
+  std::vector<std::shared_ptr<SimEventSystemDetail::MonitorEntry>> monitors;
+
+  // The tap whose callback runs now, and on which thread (posts from it are attributed to it).
+  std::atomic<const TapCore*> currentTap{nullptr};
+  std::atomic<std::thread::id> dispatchThread;
+  int dispatchDepth = 0;
+  std::vector<std::shared_ptr<TapCore>> scratch;  // the chain snapshot of the running dispatch
+  std::vector<TapID> seenScratch;
+
+  void removeTap(const TapCore* core) {
+    std::scoped_lock guard(lock);
+    std::erase_if(chain, [&](const auto& c) { return c.get() == core; });
+  }
+};
+
+namespace SimEventSystemDetail {
+
+class TapHandle final : public platform::EventTap {
+ public:
+  TapHandle(std::shared_ptr<EventSystem::TapCore> core, std::weak_ptr<EventSystem::State> state)
+      : core(std::move(core)), state(std::move(state)) {}
+  ~TapHandle() override { invalidate(); }
+  void invalidate() {
+    if (!core->valid.exchange(false)) return;
+    core->enabled = false;
+    if (auto s = state.lock()) s->removeTap(core.get());
+  }
+  std::shared_ptr<EventSystem::TapCore> core;
+  std::weak_ptr<EventSystem::State> state;
+};
+
+class MonitorToken final : public platform::LocalEventMonitor {
+ public:
+  MonitorToken(std::shared_ptr<MonitorEntry> entry, std::weak_ptr<EventSystem::State> state)
+      : entry_(std::move(entry)), state_(std::move(state)) {}
+  ~MonitorToken() override { remove(); }
+  void remove() override {
+    if (!entry_->active.exchange(false)) return;
+    if (auto s = state_.lock()) {
+      std::scoped_lock guard(s->lock);
+      std::erase(s->monitors, entry_);
+    }
+  }
+
+ private:
+  std::shared_ptr<MonitorEntry> entry_;
+  std::weak_ptr<EventSystem::State> state_;
+};
+
+TapHandle& handleOf(platform::EventTap& tap) { return static_cast<TapHandle&>(tap); }
+const TapHandle& handleOf(const platform::EventTap& tap) { return static_cast<const TapHandle&>(tap); }
+
+// Runs one event through the taps from a point of the stream and records where it ended.
+std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapLocation from,
+                                   std::optional<int64_t> afterOrder, bool posted,
+                                   std::optional<uint64_t> recordNumber) {
+  using TapCore = EventSystem::TapCore;
+  const bool nested = s.dispatchDepth > 0;
+  std::vector<std::shared_ptr<TapCore>> local;
+  auto& taps = nested ? local : s.scratch;
+  bool recordSeen = false;
+  {
+    std::scoped_lock guard(s.lock);
+    for (const auto& core : s.chain) {
+      if (core->location < from) continue;
+      if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
+      taps.push_back(core);
+    }
+    recordSeen = posted && s.recording && recordNumber.has_value();
+  }
+  std::vector<EventSystem::TapID> localSeen;
+  auto& seen = nested ? localSeen : s.seenScratch;
+  ++s.dispatchDepth;
+  s.dispatchThread = std::this_thread::get_id();
+  std::optional<EventSystem::TapID> swallowedBy;
+  for (const auto& core : taps) {
+    if (!core->valid.load(std::memory_order_relaxed) || !core->enabled.load(std::memory_order_relaxed)) continue;
+    const EventType type = event.type();
+    if ((core->mask & platform::eventMaskBit(type)) == 0) continue;
+    if (recordSeen) seen.push_back(core->id);
+    const TapCore* previous = s.currentTap.exchange(core.get());
+    platform::TapResult result = core->callback(platform::EventTapProxy{core.get()}, type, event);
+    s.currentTap = previous;
+    if (core->options == platform::EventTapOptions::listenOnly) continue;
+    if (result.swallows()) {
+      swallowedBy = core->id;
+      break;
+    }
+    if (result.replaces()) event = std::move(result.replacement());
+  }
+  --s.dispatchDepth;
+  taps.clear();
+
+  std::scoped_lock guard(s.lock);
+  if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
+    auto& record = s.posted[*recordNumber - s.postedCleared];
+    record.seenBy.assign(seen.begin(), seen.end());
+    record.fate = swallowedBy ? EventSystem::Fate::swallowed : EventSystem::Fate::delivered;
+    record.swallowedBy = swallowedBy;
+  }
+  seen.clear();
+  if (swallowedBy) return std::nullopt;
+  if (platform::isMouseEventType(event.type())) s.cursor = event.location();
+  if (event.type() == EventType::flagsChanged) {
+    s.combinedFlags = event.flags();
+    if (!posted) s.hidFlags = event.flags();
+  }
+  if (s.recording) s.delivered.push_back({event, posted});
+  return event;
+}
+
+void deliverOldestPost(EventSystem::State& s) {
+  PendingPost next;
+  {
+    std::scoped_lock guard(s.lock);
+    if (s.pending.empty()) return;
+    next = std::move(s.pending.front());
+    s.pending.pop_front();
+  }
+  runEventChain(s, std::move(next.event), next.location, next.afterOrder, true, next.recordNumber);
+}
+
+}  // namespace SimEventSystemDetail
+
+EventFlags EventSystem::standardKeyFlags(uint16_t virtualKey) {
+  return SimEventSystemDetail::standardKeyFlags(virtualKey);
+}
+
+EventSystem::EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue)
+    : clock_(clock), mainQueue_(mainQueue), state_(std::make_shared<State>()) {}
+
+EventSystem::~EventSystem() {
+  // Taps still held by their owners stop reaching this system.
+  std::scoped_lock guard(state_->lock);
+  for (const auto& core : state_->chain) {
+    core->valid = false;
+    core->enabled = false;
+  }
+  state_->chain.clear();
+}
+
+bool EventSystem::creationFails() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->eventCreationFails;
+}
+
+Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
+  Event e(type);
+  e.setTimestamp(SimEventSystemDetail::uptimeTicks(clock_.uptime()));
+  {
+    std::scoped_lock guard(state_->lock);
+    e.setLocation(state_->cursor);
+  }
+  if (source) {
+    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(source->stateID()));
+    e.setIntegerField(EventField::eventSourceUserData, source->userData());
+    e.setFlags(flagsState(source->stateID()));
+  }
+  return e;
+}
+
+std::optional<Event> EventSystem::createEvent(const platform::EventSource* source) {
+  if (creationFails()) return std::nullopt;
+  return newEvent(EventType::null, source);
+}
+
+std::optional<Event> EventSystem::createMouseEvent(const platform::EventSource* source, EventType type, Point location,
+                                                   int64_t button) {
+  if (creationFails()) return std::nullopt;
+  Event e = newEvent(type, source);
+  e.setLocation(location);
+  switch (type) {
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged:
+      e.setIntegerField(EventField::mouseEventButtonNumber, 1);
+      break;
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+    case EventType::otherMouseDragged:
+      e.setIntegerField(EventField::mouseEventButtonNumber, button);
+      break;
+    default:
+      break;
+  }
+  switch (type) {
+    case EventType::leftMouseDown: case EventType::leftMouseUp: case EventType::rightMouseDown:
+    case EventType::rightMouseUp: case EventType::otherMouseDown: case EventType::otherMouseUp:
+      e.setIntegerField(EventField::mouseEventClickState, 1);
+      break;
+    default:
+      break;
+  }
+  return e;
+}
+
+std::optional<Event> EventSystem::createKeyboardEvent(const platform::EventSource* source, uint16_t virtualKey,
+                                                      bool keyDown) {
+  if (creationFails()) return std::nullopt;
+  Event e = newEvent(keyDown ? EventType::keyDown : EventType::keyUp, source);
+  e.setIntegerField(EventField::keyboardEventKeycode, virtualKey);
+  e.setFlags(e.flags() | SimEventSystemDetail::standardKeyFlags(virtualKey));
+  return e;
+}
+
+std::optional<Event> EventSystem::createScrollWheelEvent(const platform::EventSource* source,
+                                                         platform::ScrollEventUnit unit, int wheelCount, int32_t wheel1,
+                                                         int32_t wheel2, int32_t wheel3) {
+  if (creationFails() || wheelCount < 1 || wheelCount > 3) return std::nullopt;
+  Event e = newEvent(EventType::scrollWheel, source);
+  const int32_t wheels[3] = {wheel1, wheelCount >= 2 ? wheel2 : 0, wheelCount >= 3 ? wheel3 : 0};
+  static constexpr EventField lineFields[3] = {EventField::scrollWheelEventDeltaAxis1,
+                                               EventField::scrollWheelEventDeltaAxis2,
+                                               EventField::scrollWheelEventDeltaAxis3};
+  static constexpr EventField fixedFields[3] = {EventField::scrollWheelEventFixedPtDeltaAxis1,
+                                                EventField::scrollWheelEventFixedPtDeltaAxis2,
+                                                EventField::scrollWheelEventFixedPtDeltaAxis3};
+  static constexpr EventField pointFields[3] = {EventField::scrollWheelEventPointDeltaAxis1,
+                                                EventField::scrollWheelEventPointDeltaAxis2,
+                                                EventField::scrollWheelEventPointDeltaAxis3};
+  // One line is ten points here; a pixel scroll of any size moves at least one line.
+  for (int i = 0; i < 3; ++i) {
+    const int64_t w = wheels[i];
+    if (unit == platform::ScrollEventUnit::line) {
+      e.setIntegerField(lineFields[i], w);
+      e.setDoubleField(fixedFields[i], static_cast<double>(w));
+      e.setIntegerField(pointFields[i], w * 10);
+    } else {
+      int64_t lines = SimEventSystemDetail::roundedAway(static_cast<double>(w) / 10.0);
+      if (lines == 0 && w != 0) lines = w > 0 ? 1 : -1;
+      e.setIntegerField(lineFields[i], lines);
+      e.setDoubleField(fixedFields[i], static_cast<double>(w) / 10.0);
+      e.setIntegerField(pointFields[i], w);
+    }
+  }
+  if (unit == platform::ScrollEventUnit::pixel) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+  return e;
+}
+
+std::optional<Event> EventSystem::createSystemDefinedEvent(Point location, EventFlags flags, uint64_t timestamp,
+                                                           const platform::SystemDefinedData& data) {
+  if (creationFails()) return std::nullopt;
+  Event e(EventType::systemDefined);
+  e.setLocation(location);
+  e.setFlags(flags);
+  e.setTimestamp(timestamp);
+  e.setSystemDefined(data);
+  return e;
+}
+
+std::optional<Event> EventSystem::createCopy(const Event& event) {
+  if (creationFails()) return std::nullopt;
+  return event;
+}
+
+std::optional<platform::LocalEvent> EventSystem::applicationEvent(const Event& event) {
+  if (creationFails()) return std::nullopt;
+  platform::LocalEvent local;
+  local.event = event;
+  local.isARepeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
+  if (event.type() == EventType::keyDown || event.type() == EventType::keyUp) {
+    const auto code = event.integerField(EventField::keyboardEventKeycode);
+    for (const auto& key : SimEventSystemDetail::kUsLayoutKeys) {
+      if (key.keyCode != code) continue;
+      local.charactersIgnoringModifiers = std::string(1, key.plain);
+      const bool shifted = (event.flags() & (platform::EventFlag::shift | platform::EventFlag::alphaShift)) != 0;
+      local.characters = std::string(1, shifted ? key.shifted : key.plain);
+    }
+  }
+  if (event.type() == EventType::scrollWheel) {
+    std::scoped_lock guard(state_->lock);
+    local.isDirectionInvertedFromDevice = state_->naturalScrolling;
+  }
+  return local;
+}
+
+double EventSystem::doubleClickInterval() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->doubleClickInterval;
+}
+
+void EventSystem::setNaturalScrolling(bool on) {
+  std::scoped_lock guard(state_->lock);
+  state_->naturalScrolling = on;
+}
+
+void EventSystem::setDoubleClickInterval(double seconds) {
+  std::scoped_lock guard(state_->lock);
+  state_->doubleClickInterval = seconds;
+}
+
+std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStateID state) {
+  {
+    std::scoped_lock guard(state_->lock);
+    if (state_->sourceCreationFails) return nullptr;
+  }
+  return std::make_shared<SimEventSystemDetail::SimEventSource>(state);
+}
+
+EventFlags EventSystem::flagsState(EventSourceStateID state) const {
+  std::scoped_lock guard(state_->lock);
+  switch (state) {
+    case EventSourceStateID::combinedSessionState: return state_->combinedFlags;
+    case EventSourceStateID::hidSystemState: return state_->hidFlags;
+    case EventSourceStateID::privateState: return 0;
+  }
+  return 0;
+}
+
+void EventSystem::setFlagsState(EventSourceStateID state, EventFlags flags) {
+  std::scoped_lock guard(state_->lock);
+  if (state == EventSourceStateID::combinedSessionState) state_->combinedFlags = flags;
+  if (state == EventSourceStateID::hidSystemState) state_->hidFlags = flags;
+}
+
+std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation location,
+                                                           platform::EventTapPlacement placement,
+                                                           platform::EventTapOptions options, platform::EventMask mask,
+                                                           platform::EventTapCallback callback) {
+  if (!callback) return nullptr;
+  auto core = std::make_shared<TapCore>();
+  {
+    std::scoped_lock guard(state_->lock);
+    const bool listenOnly = options == platform::EventTapOptions::listenOnly;
+    if (listenOnly ? !state_->allowListenOnly : !state_->allowActive) return nullptr;
+    core->id = state_->nextTapID++;
+    core->location = location;
+    core->order = placement == platform::EventTapPlacement::headInsert ? --state_->headCounter
+                                                                       : ++state_->tailCounter;
+    core->options = options;
+    core->mask = mask;
+    core->callback = std::move(callback);
+    // A new tap starts enabled, as the system's do.
+    core->enabled = true;
+    auto& chain = state_->chain;
+    const auto at = std::upper_bound(chain.begin(), chain.end(), core, [](const auto& a, const auto& b) {
+      return a->location != b->location ? a->location < b->location : a->order < b->order;
+    });
+    chain.insert(at, core);
+  }
+  return std::make_shared<SimEventSystemDetail::TapHandle>(core, state_);
+}
+
+void EventSystem::tapEnable(platform::EventTap& tap, bool enable) {
+  auto& core = *SimEventSystemDetail::handleOf(tap).core;
+  if (core.valid) core.enabled = enable;
+}
+
+bool EventSystem::tapIsEnabled(const platform::EventTap& tap) const {
+  const auto& core = *SimEventSystemDetail::handleOf(tap).core;
+  return core.valid && core.enabled;
+}
+
+void EventSystem::tapInvalidate(platform::EventTap& tap) { SimEventSystemDetail::handleOf(tap).invalidate(); }
+
+EventSystem::TapID EventSystem::tapID(const platform::EventTap& tap) { return SimEventSystemDetail::handleOf(tap).core->id; }
+
+size_t EventSystem::tapCount() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->chain.size();
+}
+
+void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
+                              std::optional<TapID> fromTap) {
+  event.setIntegerField(EventField::eventSourceUnixProcessID, kProcessID);
+  {
+    std::scoped_lock guard(state_->lock);
+    std::optional<uint64_t> number;
+    if (state_->recording) {
+      number = state_->postedCleared + state_->posted.size();
+      state_->posted.push_back(PostedEvent{event, location, fromTap, {}, Fate::pending, std::nullopt});
+    }
+    state_->pending.push_back(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
+  }
+  std::weak_ptr<State> weak = state_;
+  mainQueue_.async([weak] {
+    if (auto s = weak.lock()) SimEventSystemDetail::deliverOldestPost(*s);
+  });
+}
+
+void EventSystem::post(EventTapLocation location, const Event& event) {
+  std::optional<TapID> fromTap;
+  if (const TapCore* running = state_->currentTap.load(); running && std::this_thread::get_id() == state_->dispatchThread.load())
+    fromTap = running->id;
+  enqueuePost(event, location, std::nullopt, fromTap);
+}
+
+void EventSystem::tapPostEvent(platform::EventTapProxy proxy, const Event& event) {
+  const auto* core = static_cast<const TapCore*>(proxy.tap);
+  if (!core) {
+    post(EventTapLocation::hid, event);
+    return;
+  }
+  enqueuePost(event, core->location, core->order, core->id);
+}
+
+std::optional<Event> EventSystem::injectHardwareEvent(Event event) {
+  if (state_->dispatchDepth > 0) throw std::logic_error("hardware events are injected by the test, not from a tap");
+  return SimEventSystemDetail::runEventChain(*state_, std::move(event), EventTapLocation::hid, std::nullopt, false, std::nullopt);
+}
+
+void EventSystem::forceDisable(platform::EventTap& tap, EventType notification) {
+  auto core = SimEventSystemDetail::handleOf(tap).core;
+  if (!core->valid || !core->enabled.exchange(false)) return;
+  std::weak_ptr<TapCore> weakCore = core;
+  const uint64_t ticks = SimEventSystemDetail::uptimeTicks(clock_.uptime());
+  mainQueue_.async([weakCore, notification, ticks] {
+    auto c = weakCore.lock();
+    if (!c || !c->valid) return;
+    Event e(notification);
+    e.setTimestamp(ticks);
+    c->callback(platform::EventTapProxy{c.get()}, notification, e);
+  });
+}
+
+void EventSystem::forceTapTimeout(platform::EventTap& tap) { forceDisable(tap, EventType::tapDisabledByTimeout); }
+
+void EventSystem::forceTapDisabledByUserInput(platform::EventTap& tap) {
+  forceDisable(tap, EventType::tapDisabledByUserInput);
+}
+
+void EventSystem::setTapCreationAllowed(bool allowed) {
+  std::scoped_lock guard(state_->lock);
+  state_->allowActive = allowed;
+}
+
+void EventSystem::setListenOnlyTapCreationAllowed(bool allowed) {
+  std::scoped_lock guard(state_->lock);
+  state_->allowListenOnly = allowed;
+}
+
+void EventSystem::setEventCreationFails(bool fails) {
+  std::scoped_lock guard(state_->lock);
+  state_->eventCreationFails = fails;
+}
+
+void EventSystem::setSourceCreationFails(bool fails) {
+  std::scoped_lock guard(state_->lock);
+  state_->sourceCreationFails = fails;
+}
+
+std::unique_ptr<platform::LocalEventMonitor> EventSystem::addLocalMonitor(platform::EventMask mask,
+                                                                          platform::LocalEventHandler handler) {
+  if (!handler) return nullptr;
+  auto entry = std::make_shared<SimEventSystemDetail::MonitorEntry>();
+  entry->mask = mask;
+  entry->handler = std::move(handler);
+  {
+    std::scoped_lock guard(state_->lock);
+    state_->monitors.push_back(entry);
+  }
+  return std::make_unique<SimEventSystemDetail::MonitorToken>(entry, state_);
+}
+
+std::optional<platform::LocalEvent> EventSystem::injectLocalEvent(platform::LocalEvent event) {
+  std::vector<std::shared_ptr<SimEventSystemDetail::MonitorEntry>> monitors;
+  {
+    std::scoped_lock guard(state_->lock);
+    monitors = state_->monitors;
+  }
+  for (const auto& m : monitors) {
+    if (!m->active || (m->mask & platform::eventMaskBit(event.event.type())) == 0) continue;
+    auto result = m->handler(event);
+    if (!result) return std::nullopt;
+    event = std::move(*result);
+  }
+  return event;
+}
+
+Point EventSystem::cursorPosition() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->cursor;
+}
+
+bool EventSystem::warpCursor(Point location) {
+  std::scoped_lock guard(state_->lock);
+  state_->cursor = location;
+  state_->warps.push_back(location);
+  return true;
+}
+
+void EventSystem::hideCursor() {
+  std::scoped_lock guard(state_->lock);
+  ++state_->hides;
+  ++state_->hideLevel;
+}
+
+void EventSystem::showCursor() {
+  std::scoped_lock guard(state_->lock);
+  ++state_->shows;
+  if (state_->hideLevel > 0) --state_->hideLevel;
+}
+
+int EventSystem::cursorHideCount() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->hides;
+}
+
+int EventSystem::cursorShowCount() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->shows;
+}
+
+bool EventSystem::isCursorHidden() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->hideLevel > 0;
+}
+
+std::vector<Point> EventSystem::cursorWarps() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->warps;
+}
+
+std::vector<EventSystem::DeliveredEvent> EventSystem::delivered() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->delivered;
+}
+
+std::vector<EventSystem::PostedEvent> EventSystem::posted() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->posted;
+}
+
+void EventSystem::clearRecords() {
+  std::scoped_lock guard(state_->lock);
+  state_->delivered.clear();
+  state_->postedCleared += state_->posted.size();
+  state_->posted.clear();
+  state_->warps.clear();
+}
+
+void EventSystem::setRecording(bool on) {
+  std::scoped_lock guard(state_->lock);
+  state_->recording = on;
+}
+
+}  // namespace corvane::sim

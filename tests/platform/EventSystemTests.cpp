@@ -1,0 +1,383 @@
+// The simulated event system: tap order, swallowing and replacing, posting from callbacks,
+// forced tap disabling, refused taps, the pointer and the local monitor.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/input/ButtonSourceObservationQueue.h"
+#include "platform/sim/SimulatedHost.h"
+
+namespace corvane::sim {
+namespace {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventTapLocation;
+using platform::EventTapOptions;
+using platform::EventTapPlacement;
+using platform::EventType;
+using platform::TapResult;
+
+constexpr platform::EventMask kEventSystemTestAllTypes = platform::kEventMaskForAllEvents;
+
+struct EventSystemTest : ::testing::Test {
+  SimulatedHost host;
+  EventSystem& events = host.eventSystem();
+  std::vector<std::string> seen;  // "<tap name>:<event type>" in callback order
+  std::vector<std::shared_ptr<platform::EventTap>> taps;
+
+  std::shared_ptr<platform::EventTap> addTap(
+      const std::string& name, EventTapLocation location = EventTapLocation::hid,
+      EventTapPlacement placement = EventTapPlacement::headInsert,
+      std::function<TapResult(Event&)> answer = [](Event&) { return TapResult::pass(); },
+      EventTapOptions options = EventTapOptions::defaultTap) {
+    auto tap = events.tapCreate(location, placement, options, kEventSystemTestAllTypes,
+                                [this, name, answer](platform::EventTapProxy, EventType type, Event& e) {
+                                  seen.push_back(name + ":" + std::to_string(platform::rawValue(type)));
+                                  return answer(e);
+                                });
+    EXPECT_NE(tap, nullptr);
+    taps.push_back(tap);
+    return tap;
+  }
+
+  Event mouseMoved(Point at) { return *events.createMouseEvent(nullptr, EventType::mouseMoved, at, 0); }
+};
+
+TEST_F(EventSystemTest, TapsSeeEventsInChainOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<std::string, EventTapLocation, EventTapPlacement>> taps;  // in creation order
+    std::vector<std::string> expected;
+  };
+  const auto hid = EventTapLocation::hid, session = EventTapLocation::session,
+             annotated = EventTapLocation::annotatedSession;
+  const auto head = EventTapPlacement::headInsert, tail = EventTapPlacement::tailAppend;
+  const std::vector<Case> cases = {
+      {"head before an earlier tail", {{"tail", hid, tail}, {"head", hid, head}}, {"head:5", "tail:5"}},
+      {"the last head insertion first", {{"h1", hid, head}, {"h2", hid, head}}, {"h2:5", "h1:5"}},
+      {"tail taps in creation order", {{"t1", hid, tail}, {"t2", hid, tail}}, {"t1:5", "t2:5"}},
+      {"locations before placement",
+       {{"annotated", annotated, head}, {"session", session, head}, {"hidTail", hid, tail}},
+       {"hidTail:5", "session:5", "annotated:5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    taps.clear();
+    for (const auto& [name, location, placement] : c.taps) addTap(name, location, placement);
+    ASSERT_TRUE(events.injectHardwareEvent(mouseMoved({10, 20})).has_value());
+    EXPECT_EQ(seen, c.expected);
+  }
+}
+
+TEST_F(EventSystemTest, SwallowedEventReachesNoLaterTapAndIsNotDelivered) {
+  addTap("last", EventTapLocation::session);
+  addTap("swallower", EventTapLocation::hid, EventTapPlacement::tailAppend, [](Event&) { return TapResult::swallow(); });
+  addTap("first");
+
+  EXPECT_EQ(events.injectHardwareEvent(mouseMoved({10, 20})), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:5", "swallower:5"}));
+  EXPECT_TRUE(events.delivered().empty());
+  EXPECT_EQ(events.cursorPosition(), (Point{0, 0}));  // the pointer did not follow a swallowed move
+}
+
+TEST_F(EventSystemTest, ReplacedAndChangedEventsContinueDownTheChain) {
+  std::vector<int64_t> buttonsSeenByLast;
+  addTap("last", EventTapLocation::session, EventTapPlacement::tailAppend, [&](Event& e) {
+    buttonsSeenByLast.push_back(e.integerField(EventField::mouseEventButtonNumber));
+    return TapResult::pass();
+  });
+  addTap("changer", EventTapLocation::hid, EventTapPlacement::tailAppend, [](Event& e) {
+    e.setFlags(platform::EventFlag::command);  // changed in place and passed
+    return TapResult::pass();
+  });
+  addTap("replacer", EventTapLocation::hid, EventTapPlacement::headInsert, [&](Event& e) {
+    auto other = events.createMouseEvent(nullptr, EventType::otherMouseDown, e.location(), 4);
+    return TapResult::replace(*other);
+  });
+  // Listen-only taps cannot swallow.
+  addTap("listener", EventTapLocation::hid, EventTapPlacement::tailAppend, [](Event&) { return TapResult::swallow(); },
+         EventTapOptions::listenOnly);
+
+  const auto out = events.injectHardwareEvent(mouseMoved({3, 4}));
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(seen, (std::vector<std::string>{"replacer:5", "changer:25", "listener:25", "last:25"}));
+  EXPECT_EQ(buttonsSeenByLast, std::vector<int64_t>{4});
+  EXPECT_EQ(out->type(), EventType::otherMouseDown);
+  EXPECT_EQ(out->flags(), platform::EventFlag::command);
+  ASSERT_EQ(events.delivered().size(), 1u);
+  EXPECT_EQ(events.delivered()[0].event, *out);
+  EXPECT_FALSE(events.delivered()[0].posted);
+}
+
+TEST_F(EventSystemTest, EventPostedFromACallbackIsDeliveredLaterThroughEveryHidTap) {
+  const int64_t marker = 0x436F7276616E6531;
+  bool insideCallback = false;
+  std::vector<std::string> deliveredDuringCallback;
+  std::shared_ptr<platform::EventTap> poster;
+  poster = addTap("poster", EventTapLocation::hid, EventTapPlacement::tailAppend, [&](Event& e) {
+    if (e.integerField(EventField::eventSourceUserData) == marker) return TapResult::pass();
+    insideCallback = true;
+    Event copy = *events.createCopy(e);
+    copy.setIntegerField(EventField::eventSourceUserData, marker);
+    events.post(EventTapLocation::hid, copy);
+    EXPECT_EQ(events.posted().back().fate, EventSystem::Fate::pending);  // not delivered inside the callback
+    insideCallback = false;
+    return TapResult::swallow();
+  });
+  addTap("head");
+
+  EXPECT_EQ(events.injectHardwareEvent(mouseMoved({7, 8})), std::nullopt);
+  EXPECT_EQ(seen, (std::vector<std::string>{"head:5", "poster:5"}));
+  EXPECT_TRUE(events.delivered().empty());
+
+  host.runDue();
+  EXPECT_EQ(seen, (std::vector<std::string>{"head:5", "poster:5", "head:5", "poster:5"}));
+  const auto posted = events.posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].postedFromTap, EventSystem::tapID(*poster));
+  EXPECT_EQ(posted[0].seenBy, (std::vector<EventSystem::TapID>{EventSystem::tapID(*taps[1]), EventSystem::tapID(*poster)}));
+  EXPECT_EQ(posted[0].fate, EventSystem::Fate::delivered);
+  const auto delivered = events.delivered();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_TRUE(delivered[0].posted);
+  EXPECT_EQ(delivered[0].event.integerField(EventField::eventSourceUserData), marker);
+  EXPECT_EQ(delivered[0].event.integerField(EventField::eventSourceUnixProcessID), EventSystem::kProcessID);
+  EXPECT_EQ(events.cursorPosition(), (Point{7, 8}));  // the pointer followed the delivered move
+}
+
+TEST_F(EventSystemTest, TapPostEventContinuesAfterThePostingTap) {
+  addTap("after", EventTapLocation::hid, EventTapPlacement::tailAppend);
+  std::shared_ptr<platform::EventTap> middle = events.tapCreate(
+      EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap, kEventSystemTestAllTypes,
+      [&](platform::EventTapProxy proxy, EventType type, Event& e) {
+        seen.push_back("middle:" + std::to_string(platform::rawValue(type)));
+        if (e.integerField(EventField::mouseEventDeltaX) != 0) return TapResult::pass();
+        Event copy = e;
+        copy.setIntegerField(EventField::mouseEventDeltaX, 9);
+        events.tapPostEvent(proxy, copy);
+        return TapResult::swallow();
+      });
+  addTap("before");
+
+  events.injectHardwareEvent(mouseMoved({1, 1}));
+  host.runDue();
+  EXPECT_EQ(seen, (std::vector<std::string>{"before:5", "middle:5", "after:5"}));
+  ASSERT_EQ(events.delivered().size(), 1u);
+  EXPECT_EQ(events.delivered()[0].event.integerField(EventField::mouseEventDeltaX), 9);
+}
+
+TEST_F(EventSystemTest, ForcedDisableDeliversTheNotificationOnce) {
+  struct Case {
+    const char* name;
+    EventType notification;
+  };
+  const std::vector<Case> cases = {
+      {"time-out", EventType::tapDisabledByTimeout},
+      {"user input", EventType::tapDisabledByUserInput},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    taps.clear();
+    // A mask without the notification's type: notifications reach a tap whatever its mask.
+    auto tap = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap,
+                                platform::eventMaskBit(EventType::scrollWheel),
+                                [&](platform::EventTapProxy, EventType type, Event& e) {
+                                  EXPECT_EQ(e.type(), type);
+                                  seen.push_back(std::to_string(platform::rawValue(type)));
+                                  return TapResult::pass();
+                                });
+    const auto force = [&] {
+      if (c.notification == EventType::tapDisabledByTimeout)
+        events.forceTapTimeout(*tap);
+      else
+        events.forceTapDisabledByUserInput(*tap);
+    };
+    force();
+    force();  // already disabled: nothing more
+    EXPECT_FALSE(events.tapIsEnabled(*tap));
+    EXPECT_TRUE(seen.empty());  // arrives from the main queue, not inside the call
+    host.runDue();
+    EXPECT_EQ(seen, std::vector<std::string>{std::to_string(platform::rawValue(c.notification))});
+
+    // A disabled tap sees nothing; enabled again it does.
+    auto scroll = *events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, 1, 0, 0);
+    events.injectHardwareEvent(scroll);
+    EXPECT_EQ(seen.size(), 1u);
+    events.tapEnable(*tap, true);
+    events.injectHardwareEvent(scroll);
+    EXPECT_EQ(seen.size(), 2u);
+  }
+}
+
+TEST_F(EventSystemTest, TapCreationRefusedWithoutPermission) {
+  struct Case {
+    const char* name;
+    bool active;
+    bool listenOnly;
+    bool activeCreated;
+    bool listenOnlyCreated;
+  };
+  const std::vector<Case> cases = {
+      {"both allowed", true, true, true, true},
+      {"no active taps", false, true, false, true},
+      {"no listen-only taps", true, false, true, false},
+      {"none", false, false, false, false},
+  };
+  const auto pass = [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.setTapCreationAllowed(c.active);
+    events.setListenOnlyTapCreationAllowed(c.listenOnly);
+    auto active = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::defaultTap,
+                                   kEventSystemTestAllTypes, pass);
+    auto listener = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert,
+                                     EventTapOptions::listenOnly, kEventSystemTestAllTypes, pass);
+    EXPECT_EQ(active != nullptr, c.activeCreated);
+    EXPECT_EQ(listener != nullptr, c.listenOnlyCreated);
+  }
+}
+
+TEST_F(EventSystemTest, RemovedTapsAreGoneFromTheStream) {
+  auto kept = addTap("kept");
+  auto invalidated = addTap("invalidated");
+  auto dropped = addTap("dropped");
+  events.tapInvalidate(*invalidated);
+  events.tapEnable(*invalidated, true);  // an invalidated tap stays off
+  taps.erase(std::find(taps.begin(), taps.end(), dropped));
+  dropped.reset();
+
+  events.injectHardwareEvent(mouseMoved({1, 1}));
+  EXPECT_EQ(seen, std::vector<std::string>{"kept:5"});
+  EXPECT_EQ(events.tapCount(), 1u);
+}
+
+TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
+  Event e(EventType::scrollWheel);
+  e.setDoubleField(EventField::gestureZoomValue, -2.75);
+  e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, -30);
+  EXPECT_EQ(e.integerField(EventField::gestureZoomValue), -2);  // toward zero
+  EXPECT_EQ(e.doubleField(EventField::scrollWheelEventPointDeltaAxis1), -30.0);
+  // Fixed-point deltas: 16.16 raw as integers.
+  e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, -2.75);
+  EXPECT_EQ(e.integerField(EventField::scrollWheelEventFixedPtDeltaAxis1), -180224);
+  e.setIntegerField(EventField::scrollWheelEventFixedPtDeltaAxis2, 19661);
+  EXPECT_EQ(e.doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), 19661 / 65536.0);
+  EXPECT_EQ(e.integerField(EventField::scrollWheelEventScrollPhase), 0);  // never set
+
+  // Field 55 is the type.
+  e.setIntegerField(EventField::eventType, 29);
+  EXPECT_EQ(e.type(), EventType::gesture);
+
+  // Many fields, some set back to zero: a copy keeps exactly the values.
+  for (uint32_t f = 100; f < 140; ++f) e.setIntegerField(static_cast<EventField>(f), f);
+  for (uint32_t f = 100; f < 140; f += 3) e.setIntegerField(static_cast<EventField>(f), 0);
+  const Event copy = e;
+  EXPECT_EQ(copy, e);
+  for (uint32_t f = 100; f < 140; ++f)
+    EXPECT_EQ(copy.integerField(static_cast<EventField>(f)), (f - 100) % 3 == 0 ? 0 : int64_t{f});
+  Event changed = copy;
+  changed.setIntegerField(static_cast<EventField>(139), 1);
+  EXPECT_NE(changed, copy);
+}
+
+TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
+  auto source = events.createSource(platform::EventSourceStateID::hidSystemState);
+  ASSERT_NE(source, nullptr);
+  source->setUserData(77);
+  events.setFlagsState(platform::EventSourceStateID::hidSystemState, platform::EventFlag::alphaShift);
+
+  const auto key = events.createKeyboardEvent(source.get(), 126, true);  // up arrow
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->type(), EventType::keyDown);
+  EXPECT_EQ(key->integerField(EventField::keyboardEventKeycode), 126);
+  EXPECT_EQ(key->integerField(EventField::eventSourceUserData), 77);
+  EXPECT_EQ(key->integerField(EventField::eventSourceStateID), 1);
+  EXPECT_EQ(key->flags(), platform::EventFlag::alphaShift | platform::EventFlag::secondaryFn |
+                              platform::EventFlag::numericPad);
+
+  const auto right = events.createMouseEvent(nullptr, EventType::rightMouseDown, {5, 6}, 7);
+  EXPECT_EQ(right->integerField(EventField::mouseEventButtonNumber), 1);
+  const auto pixels = events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::pixel, 2, -4, 25, 0);
+  EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventPointDeltaAxis1), -4);
+  EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventDeltaAxis1), -1);  // at least one line
+  EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventDeltaAxis2), 3);
+  EXPECT_EQ(pixels->integerField(EventField::scrollWheelEventIsContinuous), 1);
+  EXPECT_EQ(pixels->doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), 2.5);
+
+  auto shiftedA = *events.createKeyboardEvent(nullptr, 0, true);
+  shiftedA.setFlags(platform::EventFlag::shift);
+  const auto app = events.applicationEvent(shiftedA);
+  ASSERT_TRUE(app.has_value());
+  EXPECT_EQ(app->characters, "A");
+  EXPECT_EQ(app->charactersIgnoringModifiers, "a");
+  EXPECT_TRUE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+  events.setNaturalScrolling(false);
+  EXPECT_FALSE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+
+  events.setEventCreationFails(true);
+  EXPECT_EQ(events.applicationEvent(*pixels), std::nullopt);
+  EXPECT_EQ(events.createEvent(nullptr), std::nullopt);
+  EXPECT_EQ(events.createCopy(*key), std::nullopt);
+  events.setEventCreationFails(false);
+  events.setSourceCreationFails(true);
+  EXPECT_EQ(events.createSource(platform::EventSourceStateID::combinedSessionState), nullptr);
+}
+
+TEST_F(EventSystemTest, TimestampsReadBackAsTheUptime) {
+  const auto timebase = events.machTimebase();
+  const ButtonEventClock clock(timebase.numerator, timebase.denominator);
+  for (double uptime : {1000.0, 1000.1, 1000.25, 1000.016, 1234.567891234, 86400.5}) {
+    host.clock().setUptime(uptime);
+    const auto e = events.createEvent(nullptr);
+    EXPECT_EQ(clock.uptime(e->timestamp(), uptime), uptime) << uptime;
+  }
+}
+
+TEST_F(EventSystemTest, PointerWarpsAndHideShowNest) {
+  EXPECT_TRUE(events.warpCursor({100, -50}));
+  EXPECT_EQ(events.cursorPosition(), (Point{100, -50}));
+  EXPECT_EQ(events.createEvent(nullptr)->location(), (Point{100, -50}));  // new events are at the pointer
+  EXPECT_EQ(events.cursorWarps(), std::vector<Point>{(Point{100, -50})});
+  EXPECT_TRUE(events.delivered().empty());  // a warp is not an event
+
+  events.showCursor();  // not hidden: nothing to undo
+  events.hideCursor();
+  events.hideCursor();
+  events.showCursor();
+  EXPECT_TRUE(events.isCursorHidden());
+  events.showCursor();
+  EXPECT_FALSE(events.isCursorHidden());
+  EXPECT_EQ(events.cursorHideCount(), 2);
+  EXPECT_EQ(events.cursorShowCount(), 3);
+}
+
+TEST_F(EventSystemTest, LocalMonitorsConsumeOrPassEventsOfTheirMask) {
+  std::vector<int> calls;
+  auto keys = events.addLocalMonitor(platform::eventMaskBit(EventType::keyDown), [&](const platform::LocalEvent& e) {
+    calls.push_back(1);
+    return e.event.integerField(EventField::keyboardEventKeycode) == 53 ? std::nullopt
+                                                                        : std::optional<platform::LocalEvent>(e);
+  });
+  auto all = events.addLocalMonitor(kEventSystemTestAllTypes, [&](const platform::LocalEvent& e) {
+    calls.push_back(2);
+    return std::optional<platform::LocalEvent>(e);
+  });
+  platform::LocalEvent escape;
+  escape.event = *events.createKeyboardEvent(nullptr, 53, true);
+  platform::LocalEvent click;
+  click.event = *events.createMouseEvent(nullptr, EventType::leftMouseDown, {1, 1}, 0);
+
+  EXPECT_EQ(events.injectLocalEvent(escape), std::nullopt);
+  EXPECT_TRUE(events.injectLocalEvent(click).has_value());
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  keys->remove();
+  EXPECT_TRUE(events.injectLocalEvent(escape).has_value());
+}
+
+}  // namespace
+}  // namespace corvane::sim
