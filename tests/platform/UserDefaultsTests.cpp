@@ -148,6 +148,22 @@ TEST_F(UserDefaultsTest, ObserversRunOutsideTheLockAndMayWrite) {
   EXPECT_EQ(defaults.integer("seen"), 3);
 }
 
+// A change made by an observer supersedes the one being delivered: the key's later observers
+// hear only the newer value and end on it; any-key observers hear of both changes.
+TEST_F(UserDefaultsTest, ANestedChangeSupersedesTheOuterDelivery) {
+  std::vector<std::optional<DefaultsValue>> second;
+  std::vector<std::string> anyKey;
+  auto first = defaults.observe("k", [&](const auto& v) {
+    if (v == DefaultsValue(1)) defaults.set("k", 2);
+  });
+  auto later = defaults.observe("k", [&](const auto& v) { second.push_back(v); });
+  auto all = defaults.observeAll([&](const std::string& key) { anyKey.push_back(key); });
+  defaults.set("k", 1);
+  EXPECT_EQ(second, (std::vector<std::optional<DefaultsValue>>{DefaultsValue(2)}));
+  EXPECT_EQ(anyKey, (std::vector<std::string>{"k", "k"}));
+  EXPECT_EQ(defaults.integer("k"), 2);
+}
+
 TEST_F(UserDefaultsTest, SuitesAreSharedPerNameAndSomeCannotBeOpened) {
   auto suite = host.defaults().suite("app.corvane.shared");
   ASSERT_NE(suite, nullptr);
