@@ -106,6 +106,19 @@ TEST_F(DefaultsFileTest, WrongKindsCountAsCorrupt) {
   EXPECT_TRUE(fs::exists(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"));
 }
 
+// Nesting deep enough to exhaust the stack while decoding: unreadable, kept aside like the rest.
+TEST_F(DefaultsFileTest, DeeplyNestedFileIsKeptAside) {
+  std::string text = R"({"k": )";
+  for (int i = 0; i < 30000; ++i) text += R"({"array": [)";
+  text += R"({"integer": 1})";
+  for (int i = 0; i < 30000; ++i) text += "]}";
+  text += "}";
+  writeText(folder / "app.corvane.Corvane.json", text);
+  platform::UserDefaultsService service(domain, makeStore());
+  EXPECT_TRUE(service.standard().dictionaryRepresentation().empty());
+  EXPECT_EQ(readText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"), text);
+}
+
 TEST_F(DefaultsFileTest, OtherDomainsAreOnlyRead) {
   writeText(folder / "com.example.trackpad.json", R"({"TrackpadThreeFingerDrag": {"bool": true}})");
   writeText(folder / "com.example.broken.json", "not json");

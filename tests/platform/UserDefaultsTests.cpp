@@ -70,6 +70,35 @@ TEST(DefaultsValueTest, MalformedStoredValuesFail) {
   }
 }
 
+// Nested arrays and dictionaries, `levels` deep, around one integer, as a stored dictionary.
+std::string nestedDefaultsText(int levels) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += i % 2 ? R"({"dictionary": {"d": )" : R"({"array": [)";
+    close = (i % 2 ? "}}" : "]}") + close;
+  }
+  return R"({"k": )" + open + R"({"integer": 1})" + close + "}";
+}
+
+TEST(DefaultsValueTest, NestingIsLimited) {
+  const auto atLimit = defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(DefaultsValue::kMaxNesting))));
+  EXPECT_EQ(atLimit.at("k").kind(), DefaultsValue::Kind::array);
+  for (int levels : {DefaultsValue::kMaxNesting + 1, 30000}) {
+    EXPECT_THROW(defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(levels)))), DecodingError) << levels;
+  }
+}
+
+// Change detection compares doubles and dates by bit pattern.
+TEST(DefaultsValueTest, EqualityIsByBitPattern) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(DefaultsValue(nan), DefaultsValue(nan));
+  EXPECT_EQ(DefaultsValue(Date{nan}), DefaultsValue(Date{nan}));
+  EXPECT_EQ(DefaultsValue(Array{nan, Dictionary{{"x", nan}}}), DefaultsValue(Array{nan, Dictionary{{"x", nan}}}));
+  EXPECT_NE(DefaultsValue(0.0), DefaultsValue(-0.0));
+  EXPECT_NE(DefaultsValue(1.0), DefaultsValue(int64_t{1}));
+  EXPECT_EQ(DefaultsValue(1.5), DefaultsValue(1.5));
+}
+
 TEST(DefaultsValueTest, TypedReadsAnswerOnlyForTheirKind) {
   const DefaultsValue integer = 3;
   EXPECT_EQ(integer.asInteger(), 3);
@@ -162,6 +191,19 @@ TEST_F(UserDefaultsTest, ANestedChangeSupersedesTheOuterDelivery) {
   EXPECT_EQ(second, (std::vector<std::optional<DefaultsValue>>{DefaultsValue(2)}));
   EXPECT_EQ(anyKey, (std::vector<std::string>{"k", "k"}));
   EXPECT_EQ(defaults.integer("k"), 2);
+}
+
+TEST_F(UserDefaultsTest, SettingNaNAgainIsNoChange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  int heard = 0;
+  auto token = defaults.observe("speed", [&](const auto&) { ++heard; });
+  for (int i = 0; i < 3; ++i) defaults.set("speed", nan);
+  EXPECT_EQ(heard, 1);
+  // Two keys kept equal by observers settle instead of recursing without end.
+  auto aToB = defaults.observe("a", [&](const auto& v) { defaults.setOrRemove("b", v); });
+  auto bToA = defaults.observe("b", [&](const auto& v) { defaults.setOrRemove("a", v); });
+  defaults.set("a", nan);
+  EXPECT_TRUE(std::isnan(*defaults.real("b")));
 }
 
 TEST_F(UserDefaultsTest, SuitesAreSharedPerNameAndSomeCannotBeOpened) {
