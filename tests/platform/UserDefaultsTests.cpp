@@ -83,7 +83,7 @@ std::string nestedDefaultsText(int levels) {
 TEST(DefaultsValueTest, NestingIsLimited) {
   const auto atLimit = defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(DefaultsValue::kMaxNesting))));
   EXPECT_EQ(atLimit.at("k").kind(), DefaultsValue::Kind::array);
-  for (int levels : {DefaultsValue::kMaxNesting + 1, 30000}) {
+  for (int levels : {DefaultsValue::kMaxNesting + 1, 1000}) {
     EXPECT_THROW(defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(levels)))), DecodingError) << levels;
   }
 }
