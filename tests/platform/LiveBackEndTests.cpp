@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <semaphore>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "platform/live/JsonFileDefaultsStore.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/ThreadQueue.h"
+#include "platform/Timer.h"
 #include "platform/live/XdgPaths.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -223,6 +226,39 @@ TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
   EXPECT_TRUE(answered);
   EXPECT_EQ(reply, "pong");
   EXPECT_FALSE(replied.wait(0));
+}
+
+// invalidate() from another thread while the action runs: it returns after the action has
+// finished, so the owner of what the action touches may be destroyed right after.
+TEST(LiveTimerTest, InvalidateWaitsForAnActionRunningOnAnotherThread) {
+  SteadyClock clock;
+  ThreadQueue queue(clock, "test.timer");
+  std::binary_semaphore started(0), release(0);
+  std::atomic<bool> finished{false};
+  auto blockOnce = [&] {
+    if (finished.load()) return;
+    started.release();
+    release.acquire();
+    finished.store(true);
+  };
+  {
+    platform::Timer timer(queue, clock, 0, false, blockOnce);
+    started.acquire();
+    std::thread releaser([&] { release.release(); });
+    timer.invalidate();
+    EXPECT_TRUE(finished.load());
+    releaser.join();
+  }
+  finished.store(false);
+  {
+    platform::DisplayLink link(queue, clock, 0.001, [&](const platform::DisplayLinkFrame&) { blockOnce(); });
+    link.setPaused(false);
+    started.acquire();
+    std::thread releaser([&] { release.release(); });
+    link.invalidate();
+    EXPECT_TRUE(finished.load());
+    releaser.join();
+  }
 }
 
 QCoreApplication& application() {

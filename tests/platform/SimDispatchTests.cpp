@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -295,6 +296,49 @@ TEST_F(SimDispatchTest, TimerFireDateCanBeMoved) {
   oneShot->setFireDate(1003.0);  // invalid after firing: no effect
   dispatch.advanceTo(1003.5);
   EXPECT_EQ(std::count(fires.begin(), fires.end(), -1003.0), 0);
+}
+
+// Dates that are not finite are refused; a date so far back that the missed fires cannot be
+// counted still gives one late fire and a next one within an interval, not a hung queue.
+TEST_F(SimDispatchTest, TimerMovedFarBackOrToNonFiniteDatesKeepsItsQueueRunning) {
+  const double interval = platform::Timer::kMinimumInterval;
+  int fires = 0;
+  auto timer = dispatch.scheduleTimer(interval, true, [&] { ++fires; });
+  const double scheduled = timer->fireDate();
+  for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+    timer->setFireDate(bad);
+    EXPECT_EQ(timer->fireDate(), scheduled) << bad;
+  }
+  for (double past : {-1.0e300, -1.0e12, -1.0e6}) {
+    timer->setFireDate(past);
+    const int before = fires;
+    dispatch.runDue();
+    EXPECT_EQ(fires, before + 1) << past;
+    EXPECT_GT(timer->fireDate(), clock.uptime()) << past;
+    EXPECT_LE(timer->fireDate(), clock.uptime() + 2 * interval) << past;  // rounding of base + k * interval
+  }
+}
+
+// A timer pushed back on every event keeps one queued item, not one per move.
+TEST_F(SimDispatchTest, MovingATimerOftenQueuesOneItem) {
+  std::vector<double> fires;
+  auto timer = dispatch.scheduleTimer(1.0, false, [&] { fires.push_back(clock.uptime()); });
+  for (int i = 1; i <= 100000; ++i) timer->setFireDate(1001.0 + i * 0.001);
+  EXPECT_EQ(dispatch.pendingCount(), 1u);
+  dispatch.advance(200);
+  EXPECT_EQ(fires, (std::vector<double>{1001.0 + 100000 * 0.001}));
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+
+  // Moved later, then earlier than the first date: it fires at the earlier one, and a
+  // repeating timer continues every interval from there.
+  fires.clear();
+  const double now = clock.uptime();
+  auto repeating = dispatch.scheduleTimer(5.0, true, [&] { fires.push_back(clock.uptime() - now); });
+  repeating->setFireDate(now + 10.0);
+  repeating->setFireDate(now + 1.0);
+  dispatch.advance(11.5);
+  EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0, 11.0}));
 }
 
 TEST_F(SimDispatchTest, TimerActionMayDestroyItsTimer) {
