@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <fstream>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <semaphore>
 #include <sstream>
@@ -209,6 +211,32 @@ TEST(ThreadQueueTest, RunsInOrderOnItsOwnThreadAndSyncWaits) {
   EXPECT_TRUE(selfSyncThrew);
 }
 
+// One piece of work that throws is reported and the queue goes on with the next.
+TEST(ThreadQueueTest, WorkThatThrowsIsLoggedAndTheQueueGoesOn) {
+  SteadyClock clock;
+  sim::RecordingLog log;
+  ThreadQueue queue(clock, "test.serial", {.logger = platform::Logger(log, "test", "Dispatch")});
+  std::vector<int> order;
+  queue.async([] { throw std::runtime_error("broken"); });
+  queue.async([&] { order.push_back(1); });
+  queue.async([] { throw 7; });
+  queue.sync([&] { order.push_back(2); });
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(log.contains("work on queue \"test.serial\" threw: broken"));
+  EXPECT_EQ(log.records("Dispatch").size(), 2u);
+}
+
+// An idle thread whose next work is due beyond its longest wait still wakes for it (the
+// longest wait is cut short here so the test takes milliseconds instead of days).
+TEST(ThreadQueueTest, WorkDueBeyondTheLongestWaitRuns) {
+  SteadyClock clock;
+  ThreadQueue queue(clock, "test.far", {.longestWait = 0.002});
+  BlockingSemaphore ran(0);
+  queue.asyncAfter(0.02, [&] { ran.signal(); });
+  ran.wait();  // no other submission wakes the thread
+  SUCCEED();
+}
+
 TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
   SteadyClock clock;
   ThreadQueue requests(clock, "test.requests");
@@ -301,6 +329,81 @@ TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
   EXPECT_LT(at("sync hop"), at("back from serial"));
   EXPECT_LT(at("back from serial"), static_cast<long>(trace.size()));
   EXPECT_LT(at("+4ms"), static_cast<long>(trace.size()));
+}
+
+// The main thread blocked in a sync onto a serial queue, in the join of a released one, or on a
+// semaphore: a sync onto the main queue from the serial queue throws instead of deadlocking,
+// also when it was already waiting when the main thread blocked.
+TEST(LiveMainQueueTest, SyncOntoTheBlockedMainThreadThrows) {
+  application();
+  sim::RecordingLog log;
+  LiveDispatch dispatch(platform::Logger(log, "test", "Dispatch"));
+  auto& main = dispatch.mainQueue();
+  auto serial = dispatch.makeSerialQueue("test.serial");
+
+  bool threwInSync = false;
+  serial->sync([&] {
+    try {
+      main.sync([] {});
+    } catch (const std::logic_error&) {
+      threwInSync = true;
+    }
+  });
+  EXPECT_TRUE(threwInSync);
+
+  auto semaphore = dispatch.makeSemaphore(0);
+  std::atomic<bool> threwInWait{false};
+  serial->async([&] {
+    try {
+      main.sync([] {});
+    } catch (const std::logic_error&) {
+      threwInWait.store(true);
+    }
+    semaphore->signal();
+  });
+  semaphore->wait();
+  EXPECT_TRUE(threwInWait.load());
+
+  bool ranOnMain = false;
+  serial->async([&] { main.sync([&] { ranOnMain = true; }); });  // throws: logged by the queue
+  serial.reset();  // joins the queue's thread on the main thread
+  EXPECT_FALSE(ranOnMain);
+  EXPECT_TRUE(log.contains("would deadlock"));
+}
+
+// Work that opens a nested event loop: the loop goes on with the work due after it, in order,
+// and work that throws is logged without ending the loop.
+TEST(LiveMainQueueTest, ANestedEventLoopKeepsTheOrder) {
+  application();
+  sim::RecordingLog log;
+  LiveDispatch dispatch(platform::Logger(log, "test", "Dispatch"));
+  auto& main = dispatch.mainQueue();
+  std::vector<std::string> trace;
+  QEventLoop outer;
+  main.async([&] {
+    trace.push_back("dialog opens");
+    QEventLoop nested;
+    main.async([&] {
+      trace.push_back("queued by the dialog");
+      nested.quit();
+    });
+    nested.exec();
+    trace.push_back("dialog closed");
+  });
+  main.async([&] { trace.push_back("second"); });
+  main.async([] { throw std::runtime_error("broken"); });
+  main.async([&] { trace.push_back("third"); });
+  main.async([&] { outer.quit(); });
+  outer.exec();
+  EXPECT_EQ(trace, (std::vector<std::string>{"dialog opens", "second", "third", "queued by the dialog", "dialog closed"}));
+  EXPECT_TRUE(log.contains("work on queue \"main\" threw: broken"));
+}
+
+TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {
+  application();
+  LiveDispatch dispatch;
+  for (double none : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) dispatch.sleep(none);
+  EXPECT_THROW(dispatch.sleep(std::numeric_limits<double>::infinity()), std::invalid_argument);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/Timer.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/SimulatedHost.h"
 
 namespace corvane::sim {
 namespace {
@@ -236,6 +237,68 @@ TEST_F(SimDispatchTest, SemaphoreTimeOutAndCounting) {
   sem->signal();
   sem->wait();  // already signalled: returns at once
   EXPECT_THROW(dispatch.makeSemaphore(0)->wait(), std::logic_error);
+}
+
+// Work that throws does not end the run, as on the live queues; the test still sees it.
+TEST_F(SimDispatchTest, WorkThatThrowsIsRecordedAndTheRunGoesOn) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->async([] { throw std::runtime_error("broken"); });
+  serial->async(note("next"));
+  main.async([] { throw 7; });
+  EXPECT_NO_THROW(dispatch.runDue());
+  EXPECT_EQ(trace, (std::vector<std::string>{"next@1000.000000"}));
+  const auto failures = dispatch.failures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].queue, "serial");
+  EXPECT_EQ(failures[0].message, "broken");
+  EXPECT_THROW(std::rethrow_exception(failures[0].error), std::runtime_error);
+  EXPECT_EQ(failures[1].queue, "main");
+  dispatch.clearFailures();
+  EXPECT_TRUE(dispatch.failures().empty());
+
+  // Opted in: the exception leaves advance(), and the queue is not left blocked.
+  dispatch.setRethrowFailures(true);
+  serial->async([] { throw std::runtime_error("again"); });
+  EXPECT_THROW(dispatch.runDue(), std::runtime_error);
+  serial->async(note("after"));
+  dispatch.runDue();
+  EXPECT_EQ(trace.back(), "after@1000.000000");
+}
+
+TEST(SimulatedHostTest, WorkThatThrowsIsLogged) {
+  SimulatedHost host;
+  host.dispatch().mainQueue().async([] { throw std::runtime_error("broken"); });
+  host.runDue();
+  EXPECT_TRUE(host.log().contains("work on queue \"main\" threw: broken"));
+}
+
+// A sleep is a wait nobody signals: other queues' due work runs, the sleeping queue's does not,
+// and the clock moves by the duration.
+TEST_F(SimDispatchTest, SleepRunsOtherQueuesAndMovesTheClock) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->asyncAfter(0.5, note("serial"));
+  main.asyncAfter(0.5, note("main"));
+  dispatch.sleep(1.0);  // the test body is the main thread
+  EXPECT_EQ(trace, (std::vector<std::string>{"serial@1000.500000"}));
+  EXPECT_EQ(clock.uptime(), 1001.0);
+  dispatch.runDue();
+  EXPECT_EQ(trace.back(), "main@1001.000000");
+
+  // Sleeping on a serial queue while the main queue's work falls due.
+  trace.clear();
+  serial->async([&] {
+    dispatch.sleep(2.0);
+    note("woke")();
+  });
+  main.asyncAfter(1.0, note("main meanwhile"));
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"main meanwhile@1002.000000", "woke@1003.000000"}));
+
+  for (double none : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    dispatch.sleep(none);
+    EXPECT_EQ(clock.uptime(), 1003.0) << none;
+  }
+  EXPECT_THROW(dispatch.sleep(std::numeric_limits<double>::infinity()), std::invalid_argument);
 }
 
 TEST_F(SimDispatchTest, OneShotTimerFiresOnceAndCanBeInvalidated) {
