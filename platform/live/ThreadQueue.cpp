@@ -41,11 +41,9 @@ void logFailedWork(const std::optional<platform::Logger>& logger, const std::str
 MainThreadWatch::Blocked::Blocked(MainThreadWatch* watch, bool timed)
     : watch_(watch && watch->onMainThread() ? watch : nullptr), timed_(timed) {
   if (!watch_) return;
-  {
-    std::scoped_lock guard(watch_->mutex_);
-    ++watch_->blocked_;
-    if (!timed_) ++watch_->blockedUntimed_;
-  }
+  std::scoped_lock guard(watch_->mutex_);
+  ++watch_->blocked_;
+  if (!timed_) ++watch_->blockedUntimed_;
   watch_->changed_.notify_all();
 }
 
@@ -82,10 +80,8 @@ void MainThreadWatch::syncOntoMain(const std::function<void(std::function<void()
     } catch (...) {
       request->error = std::current_exception();
     }
-    {
-      std::scoped_lock guard(mutex_);
-      request->state = State::done;
-    }
+    std::scoped_lock guard(mutex_);
+    request->state = State::done;
     changed_.notify_all();
   });
   {
@@ -215,10 +211,10 @@ bool ThreadQueue::isCurrent() const {
 }
 
 void BlockingSemaphore::signal() {
-  {
-    std::scoped_lock guard(mutex_);
-    ++count_;
-  }
+  // Notified under the lock: the waiter may return and destroy the semaphore as soon as it can
+  // take the lock, and must not find this call still inside it.
+  std::scoped_lock guard(mutex_);
+  ++count_;
   cv_.notify_one();
 }
 
