@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,6 +193,23 @@ TEST_F(UserDefaultsTest, ANestedChangeSupersedesTheOuterDelivery) {
   EXPECT_EQ(second, (std::vector<std::optional<DefaultsValue>>{DefaultsValue(2)}));
   EXPECT_EQ(anyKey, (std::vector<std::string>{"k", "k"}));
   EXPECT_EQ(defaults.integer("k"), 2);
+}
+
+// Changes of one key from several threads: its observers end on the value stored last.
+TEST_F(UserDefaultsTest, ObserversEndOnTheLatestValueWhenThreadsSet) {
+  std::atomic<int64_t> first{-1}, second{-1};
+  auto a = defaults.observe("k", [&](const auto& v) { first.store(v ? *v->asInteger() : -1); });
+  auto b = defaults.observe("k", [&](const auto& v) { second.store(v ? *v->asInteger() : -1); });
+  std::vector<std::thread> setters;
+  for (int t = 0; t < 3; ++t) {
+    setters.emplace_back([&, t] {
+      for (int n = 1; n <= 300; ++n) defaults.set("k", t * 1000 + n);
+    });
+  }
+  for (auto& s : setters) s.join();
+  const int64_t latest = *defaults.integer("k");
+  EXPECT_EQ(first.load(), latest);
+  EXPECT_EQ(second.load(), latest);
 }
 
 TEST_F(UserDefaultsTest, SettingNaNAgainIsNoChange) {
