@@ -147,7 +147,7 @@ std::shared_ptr<platform::Semaphore> LiveDispatch::makeSemaphore(long value) {
 void LiveDispatch::sleep(double seconds) {
   if (std::isinf(seconds) && seconds > 0) throw std::invalid_argument("sleep: a sleep without end would hang");
   if (!(seconds > 0)) return;
-  MainThreadWatch::Blocked blocked(watch_.get(), true);
+  MainThreadWatch::Blocked blocked(watch_.get(), std::nullopt, true);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

@@ -22,9 +22,9 @@ class SteadyClock final : public platform::Clock {
 class MainThreadWatch;
 
 // Work that throws is reported to `logger` (standard error when none) and the queue goes on.
-// While the main thread is blocked waiting (a sync onto a serial queue, the join of a released
-// serial queue, a semaphore wait, a sleep), a sync onto the main queue from another thread
-// throws std::logic_error, as in the simulated dispatch, rather than deadlock.
+// A sync onto the main queue that could never run, because the main thread waits for the
+// caller (a sync onto its queue, the join of a released one, a semaphore wait, a sleep), throws
+// std::logic_error, as in the simulated dispatch, rather than deadlock (see MainThreadWatch).
 class LiveDispatch final : public platform::Dispatch {
  public:
   explicit LiveDispatch(std::optional<platform::Logger> logger = std::nullopt);

@@ -38,20 +38,54 @@ void logFailedWork(const std::optional<platform::Logger>& logger, const std::str
   }
 }
 
-MainThreadWatch::Blocked::Blocked(MainThreadWatch* watch, bool timed)
-    : watch_(watch && watch->onMainThread() ? watch : nullptr), timed_(timed) {
+MainThreadWatch::Blocked::Blocked(MainThreadWatch* watch, std::optional<std::thread::id> target, bool timed,
+                                  const std::string* refuseCycleOnto)
+    : watch_(watch), target_(target), timed_(timed) {
   if (!watch_) return;
+  const auto self = std::this_thread::get_id();
+  if (!target_ && self != watch_->mainThread_) {
+    watch_ = nullptr;  // semaphores and sleeps count on the main thread only
+    return;
+  }
   std::scoped_lock guard(watch_->mutex_);
-  ++watch_->blocked_;
-  if (!timed_) ++watch_->blockedUntimed_;
+  if (target_ && refuseCycleOnto && watch_->chainReaches(*target_, self)) {
+    throw std::logic_error("sync onto queue \"" + *refuseCycleOnto + "\" would deadlock: that queue waits for the caller");
+  }
+  if (target_) {
+    if (auto it = watch_->waitsFor_.find(self); it != watch_->waitsFor_.end()) previousTarget_ = it->second;
+    watch_->waitsFor_[self] = *target_;
+  } else {
+    ++watch_->mainWaiting_;
+    if (!timed_) ++watch_->mainWaitingUntimed_;
+  }
   watch_->changed_.notify_all();
 }
 
 MainThreadWatch::Blocked::~Blocked() {
   if (!watch_) return;
   std::scoped_lock guard(watch_->mutex_);
-  --watch_->blocked_;
-  if (!timed_) --watch_->blockedUntimed_;
+  if (target_) {
+    const auto self = std::this_thread::get_id();
+    if (previousTarget_) {
+      watch_->waitsFor_[self] = *previousTarget_;
+    } else {
+      watch_->waitsFor_.erase(self);
+    }
+  } else {
+    --watch_->mainWaiting_;
+    if (!timed_) --watch_->mainWaitingUntimed_;
+  }
+}
+
+bool MainThreadWatch::chainReaches(std::thread::id from, std::thread::id thread) const {
+  std::thread::id at = from;
+  for (size_t steps = 0; steps <= waitsFor_.size(); ++steps) {  // a chain visits each thread once
+    auto it = waitsFor_.find(at);
+    if (it == waitsFor_.end()) return false;
+    at = it->second;
+    if (at == thread) return true;
+  }
+  return false;
 }
 
 void MainThreadWatch::syncOntoMain(const std::function<void(std::function<void()>)>& submit,
@@ -62,11 +96,11 @@ void MainThreadWatch::syncOntoMain(const std::function<void(std::function<void()
     std::exception_ptr error;
   };
   auto request = std::make_shared<Request>();
-  const std::string deadlock =
-      "sync onto queue \"" + label + "\" would deadlock: the main thread is blocked waiting";
+  const auto caller = std::this_thread::get_id();
+  const std::string deadlock = "sync onto queue \"" + label + "\" would deadlock: the main thread is waiting";
   {
     std::scoped_lock guard(mutex_);
-    if (blocked_ > 0) throw std::logic_error(deadlock);
+    if (mainWaiting_ > 0 || chainReaches(mainThread_, caller)) throw std::logic_error(deadlock);
   }
   // `work` is only touched while the caller waits: an abandoned request never runs it.
   submit([this, request, &work] {
@@ -86,9 +120,13 @@ void MainThreadWatch::syncOntoMain(const std::function<void(std::function<void()
   });
   {
     std::unique_lock lock(mutex_);
+    // The caller waits for the main thread too while its request is queued.
+    waitsFor_[caller] = mainThread_;
     changed_.wait(lock, [&] {
-      return request->state == State::done || (request->state == State::queued && blockedUntimed_ > 0);
+      return request->state == State::done ||
+             (request->state == State::queued && (mainWaitingUntimed_ > 0 || chainReaches(mainThread_, caller)));
     });
+    waitsFor_.erase(caller);
     if (request->state == State::queued) {
       request->state = State::abandoned;
       throw std::logic_error(deadlock);
@@ -166,7 +204,7 @@ ThreadQueue::ThreadQueue(const platform::Clock& clock, std::string label, Option
 ThreadQueue::~ThreadQueue() {
   const bool ownThread = std::this_thread::get_id() == thread_.get_id();
   std::optional<MainThreadWatch::Blocked> blocked;
-  if (!ownThread) blocked.emplace(mainThread_.get(), false);
+  if (!ownThread) blocked.emplace(mainThread_.get(), thread_.get_id(), false);
   {
     std::scoped_lock guard(shared_->mutex);
     shared_->stopping = true;
@@ -190,7 +228,10 @@ void ThreadQueue::asyncAt(double deadline, std::function<void()> work) {
 
 void ThreadQueue::sync(const std::function<void()>& work) {
   if (isCurrent()) throw std::logic_error("sync onto queue \"" + label_ + "\" from its own work would deadlock");
-  MainThreadWatch::Blocked blocked(mainThread_.get(), false);
+  // From the main thread a cycle can only run through a sync onto main already queued, which
+  // the watch abandons; from elsewhere the sync itself is refused.
+  MainThreadWatch::Blocked blocked(mainThread_.get(), threadId(), false,
+                                   mainThread_ && !mainThread_->onMainThread() ? &label_ : nullptr);
   std::promise<void> done;
   std::exception_ptr error;
   async([&] {
@@ -205,9 +246,11 @@ void ThreadQueue::sync(const std::function<void()>& work) {
   if (error) std::rethrow_exception(error);
 }
 
-bool ThreadQueue::isCurrent() const {
+bool ThreadQueue::isCurrent() const { return std::this_thread::get_id() == threadId(); }
+
+std::thread::id ThreadQueue::threadId() const {
   std::scoped_lock guard(shared_->mutex);
-  return std::this_thread::get_id() == shared_->thread;
+  return shared_->thread;
 }
 
 void BlockingSemaphore::signal() {
@@ -223,7 +266,7 @@ bool BlockingSemaphore::wait(double timeoutSeconds) {
   if (count_ <= 0) {
     const double timeout = timeoutSeconds > 0 ? timeoutSeconds : 0;  // NaN and negative: no wait
     if (timeout == 0) return false;
-    MainThreadWatch::Blocked blocked(mainThread_.get(), true);
+    MainThreadWatch::Blocked blocked(mainThread_.get(), std::nullopt, true);
     const double end = steadyUptime() + timeout;
     while (count_ <= 0) {
       const double now = steadyUptime();
@@ -238,7 +281,7 @@ bool BlockingSemaphore::wait(double timeoutSeconds) {
 void BlockingSemaphore::wait() {
   std::unique_lock lock(mutex_);
   if (count_ <= 0) {
-    MainThreadWatch::Blocked blocked(mainThread_.get(), false);
+    MainThreadWatch::Blocked blocked(mainThread_.get(), std::nullopt, false);
     cv_.wait(lock, [this] { return count_ > 0; });
   }
   --count_;

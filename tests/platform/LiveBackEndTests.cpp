@@ -364,11 +364,54 @@ TEST(LiveMainQueueTest, SyncOntoTheBlockedMainThreadThrows) {
   semaphore->wait();
   EXPECT_TRUE(threwInWait.load());
 
+  // Two serial queues syncing onto each other (the main thread waiting for the first).
+  auto other = dispatch.makeSerialQueue("test.other");
+  bool threwBetweenQueues = false;
+  serial->sync([&] {
+    other->sync([&] {
+      try {
+        serial->sync([] {});
+      } catch (const std::logic_error&) {
+        threwBetweenQueues = true;
+      }
+    });
+  });
+  EXPECT_TRUE(threwBetweenQueues);
+
   bool ranOnMain = false;
   serial->async([&] { main.sync([&] { ranOnMain = true; }); });  // throws: logged by the queue
   serial.reset();  // joins the queue's thread on the main thread
   EXPECT_FALSE(ranOnMain);
   EXPECT_TRUE(log.contains("would deadlock"));
+}
+
+// The main thread waiting for one serial queue does not fail a sync from another: that one
+// runs once the main thread is back in its event loop.
+TEST(LiveMainQueueTest, AnUnrelatedSyncOntoMainWaitsItsTurn) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  auto first = dispatch.makeSerialQueue("test.first");
+  auto second = dispatch.makeSerialQueue("test.second");
+  BlockingSemaphore calling(0);
+  std::atomic<bool> threw{false};
+  bool ran = false;
+  QEventLoop loop;
+  first->sync([&] {
+    second->async([&] {
+      calling.signal();
+      try {
+        main.sync([&] { ran = true; });
+      } catch (const std::logic_error&) {
+        threw.store(true);
+      }
+      main.async([&] { loop.quit(); });
+    });
+    calling.wait();  // the second queue syncs onto main while main still waits for the first
+  });
+  loop.exec();
+  EXPECT_FALSE(threw.load());
+  EXPECT_TRUE(ran);
 }
 
 // Work that opens a nested event loop: the loop goes on with the work due after it, in order,
