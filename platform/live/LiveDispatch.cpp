@@ -74,8 +74,14 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
   // Runs what is due now, in deadline then submission order, one piece at a time; later work
   // waits for the timer. Work that opens a nested event loop (a dialog, a menu) lets that loop
   // go on with the next piece, in order, because a wake-up is posted before it runs whenever
-  // more is due.
+  // more is due. Work submitted meanwhile waits for that wake-up, so that work which queues
+  // itself again cannot keep the event loop from its other events.
   void pump() {
+    uint64_t submittedBefore = 0;
+    {
+      std::scoped_lock guard(mutex_);
+      submittedBefore = nextSeq_;
+    }
     while (true) {
       const double now = clock_.uptime();
       std::function<void()> work;
@@ -83,7 +89,8 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
       std::optional<double> next;
       {
         std::scoped_lock guard(mutex_);
-        if (!pending_.empty() && pending_.begin()->first.first <= now) {
+        if (!pending_.empty() && pending_.begin()->first.first <= now &&
+            pending_.begin()->first.second < submittedBefore) {
           work = std::move(pending_.begin()->second);
           pending_.erase(pending_.begin());
         }

@@ -442,6 +442,29 @@ TEST(LiveMainQueueTest, ANestedEventLoopKeepsTheOrder) {
   EXPECT_TRUE(log.contains("work on queue \"main\" threw: broken"));
 }
 
+// Work that queues itself again leaves the event loop its other events between turns.
+TEST(LiveMainQueueTest, RequeuingWorkLetsOtherEventsThrough) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  QEventLoop loop;
+  QObject receiver;
+  int turns = 0;
+  bool eventSeen = false;
+  std::function<void()> again = [&] {
+    if (eventSeen) {
+      loop.quit();
+      return;
+    }
+    if (++turns == 1) QMetaObject::invokeMethod(&receiver, [&] { eventSeen = true; }, Qt::QueuedConnection);
+    if (turns < 100000) main.async(again);
+  };
+  main.async(again);
+  loop.exec();
+  EXPECT_TRUE(eventSeen);
+  EXPECT_LT(turns, 100);
+}
+
 TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {
   application();
   LiveDispatch dispatch;
