@@ -457,7 +457,11 @@ TEST(LiveMainQueueTest, RequeuingWorkLetsOtherEventsThrough) {
       return;
     }
     if (++turns == 1) QMetaObject::invokeMethod(&receiver, [&] { eventSeen = true; }, Qt::QueuedConnection);
-    if (turns < 100000) main.async(again);
+    if (turns < 100000) {
+      main.async(again);
+    } else {
+      loop.quit();  // the event never got through
+    }
   };
   main.async(again);
   loop.exec();
