@@ -155,7 +155,10 @@ void LiveDispatch::sleep(double seconds) {
   if (std::isinf(seconds) && seconds > 0) throw std::invalid_argument("sleep: a sleep without end would hang");
   if (!(seconds > 0)) return;
   MainThreadWatch::Blocked blocked(watch_.get(), std::nullopt, true);
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  // In pieces: a duration far beyond a day would overflow the clock's integer ticks.
+  const double end = steadyUptime() + seconds;
+  for (double left = seconds; left > 0; left = end - steadyUptime())
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 86400.0)));
 }
 
 }  // namespace corvane::live
