@@ -7,8 +7,8 @@
 //  - both run on the thread that calls set(), and never under the internal lock, so an
 //    observer may read the value, set it, subscribe or end its own subscription;
 //  - each stored value carries a version: once a newer value is stored, an older one is no
-//    longer handed out (a set nested in an observer, or a set on another thread, wins), so
-//    every observer ends on the latest value;
+//    longer handed to subscribe() observers (a set nested in an observer, or a set on another
+//    thread, wins), so every observer ends on the latest value;
 //  - one observer never runs on two threads at once: a value that arrives while another thread
 //    is calling it is handed to that thread, which calls it again before it returns;
 //  - a subscription ends when its Subscription token is destroyed or cancelled; the token may
@@ -165,18 +165,15 @@ class Published {
   }
 
   // Will-change observers hear `newValue`, then it is stored, then did-change observers hear it.
+  // Every announcement reaches every will-change observer (a value announced later may still
+  // be stored earlier, when the later set is nested in an observer of this one).
   void set(T newValue) {
     std::vector<std::shared_ptr<Entry>> observers;
-    uint64_t announced = 0;
     {
       std::scoped_lock guard(state_->mutex);
-      announced = ++state_->announced;
       observers = state_->willChange;
     }
-    for (const auto& entry : observers) {
-      if (isOutdated(&State::announced, announced)) break;
-      entry->deliverLatest(newValue, announced);
-    }
+    for (const auto& entry : observers) entry->deliverEach(newValue);
     uint64_t version = 0;
     const T stored = [&] {
       std::scoped_lock guard(state_->mutex);
@@ -186,7 +183,7 @@ class Published {
       return state_->value;
     }();
     for (const auto& entry : observers) {
-      if (isOutdated(&State::version, version)) break;  // the newer value goes to everyone
+      if (isOutdated(version)) break;  // the newer value goes to everyone
       entry->deliverLatest(stored, version);
     }
   }
@@ -221,16 +218,15 @@ class Published {
     explicit State(T v) : value(std::move(v)) {}
     std::mutex mutex;
     T value;
-    uint64_t version = 1;    // of the stored value
-    uint64_t announced = 0;  // of the latest value announced to will-change observers
+    uint64_t version = 1;  // of the stored value
     std::vector<std::shared_ptr<Entry>> willChange;
     std::vector<std::shared_ptr<Entry>> didChange;
   };
   using List = std::vector<std::shared_ptr<Entry>> State::*;
 
-  bool isOutdated(uint64_t State::*counter, uint64_t version) const {
+  bool isOutdated(uint64_t version) const {
     std::scoped_lock guard(state_->mutex);
-    return (*state_).*counter != version;
+    return state_->version != version;
   }
 
   Subscription token(const std::shared_ptr<Entry>& entry, List list) {

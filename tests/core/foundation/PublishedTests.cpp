@@ -98,15 +98,19 @@ TEST(PublishedTest, ANestedSetSupersedesTheOuterDelivery) {
   EXPECT_EQ(third, (std::vector<int>{0, 2}));
   EXPECT_EQ(p.value(), 2);
 
-  // Will-change observers the same way: the later ones hear only the newer announcement.
+  // A set nested in a will-change observer stores first; the outer one is still announced to
+  // the later observers, since it is stored last.
   Published<int> q(0);
+  std::vector<int> didHeard;
   auto w1 = q.subscribeWillChange([&](int v) {
     if (v == 1) q.set(5);
   });
   auto w2 = q.subscribeWillChange([&](int v) { willHeard.push_back(v); });
+  auto d = q.subscribe([&](int v) { didHeard.push_back(v); });
   q.set(1);
-  EXPECT_EQ(willHeard, (std::vector<int>{5}));
-  EXPECT_EQ(q.value(), 1);  // the outer set stores last, as its caller asked
+  EXPECT_EQ(willHeard, (std::vector<int>{5, 1}));
+  EXPECT_EQ(didHeard, (std::vector<int>{0, 5, 1}));
+  EXPECT_EQ(q.value(), 1);
 }
 
 // Values set on several threads: every observer ends on the value stored last.
