@@ -1,6 +1,7 @@
 #include "platform/DefaultsValue.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace corvane::platform {
@@ -36,7 +37,17 @@ std::optional<double> DefaultsValue::asDouble() const {
   return std::nullopt;
 }
 
-bool DefaultsValue::operator==(const DefaultsValue& other) const { return storage_ == other.storage_; }
+bool DefaultsValue::operator==(const DefaultsValue& other) const {
+  if (storage_.index() != other.storage_.index()) return false;
+  // Doubles and dates by bit pattern: NaN equals itself (setting it again is no change) and
+  // -0.0 differs from 0.0 (it is stored differently).
+  if (const double* d = std::get_if<double>(&storage_))
+    return std::bit_cast<uint64_t>(*d) == std::bit_cast<uint64_t>(std::get<double>(other.storage_));
+  if (const Date* d = std::get_if<Date>(&storage_))
+    return std::bit_cast<uint64_t>(d->secondsSinceReferenceDate) ==
+           std::bit_cast<uint64_t>(std::get<Date>(other.storage_).secondsSinceReferenceDate);
+  return storage_ == other.storage_;  // containers compare their elements with this operator
+}
 
 Json DefaultsValue::toJson() const {
   Json payload = std::visit(
@@ -62,7 +73,9 @@ Json DefaultsValue::toJson() const {
   return o;
 }
 
-DefaultsValue DefaultsValue::fromJson(const JsonIn& in) {
+DefaultsValue DefaultsValue::fromJson(const JsonIn& in) { return fromJson(in, 0); }
+
+DefaultsValue DefaultsValue::fromJson(const JsonIn& in, int depth) {
   in.requireObject();
   auto [name, payload] = in.singleCase(kKindNames);
   if (payload.isNull()) payload.fail(DecodingError::Kind::valueNotFound, "Expected value but found null instead.");
@@ -74,10 +87,23 @@ DefaultsValue DefaultsValue::fromJson(const JsonIn& in) {
   if (name == "date") return Date{decodeDouble(payload)};
   if (name == "array") {
     Array a;
-    for (const JsonIn& e : payload.elements()) a.push_back(fromJson(e));
+    if (depth >= kMaxNesting) payload.fail(DecodingError::Kind::dataCorrupted, nestingTooDeep());
+    for (const JsonIn& e : payload.elements()) a.push_back(fromJson(e, depth + 1));
     return a;
   }
-  return defaultsDictionaryFromJson(payload);
+  if (depth >= kMaxNesting) payload.fail(DecodingError::Kind::dataCorrupted, nestingTooDeep());
+  return dictionaryFromJson(payload, depth + 1);
+}
+
+std::string DefaultsValue::nestingTooDeep() {
+  return "Arrays and dictionaries are nested more than " + std::to_string(kMaxNesting) + " levels deep.";
+}
+
+DefaultsValue::Dictionary DefaultsValue::dictionaryFromJson(const JsonIn& in, int depth) {
+  in.requireObject();
+  Dictionary out;
+  for (const auto& [key, value] : in.json().items()) out.emplace(key, fromJson(in.child(value, key), depth));
+  return out;
 }
 
 Json defaultsDictionaryToJson(const DefaultsValue::Dictionary& values) {
@@ -86,11 +112,6 @@ Json defaultsDictionaryToJson(const DefaultsValue::Dictionary& values) {
   return o;
 }
 
-DefaultsValue::Dictionary defaultsDictionaryFromJson(const JsonIn& in) {
-  in.requireObject();
-  DefaultsValue::Dictionary out;
-  for (const auto& [key, value] : in.json().items()) out.emplace(key, DefaultsValue::fromJson(in.child(value, key)));
-  return out;
-}
+DefaultsValue::Dictionary defaultsDictionaryFromJson(const JsonIn& in) { return DefaultsValue::dictionaryFromJson(in, 0); }
 
 }  // namespace corvane::platform

@@ -48,7 +48,13 @@ class DefaultsValue {
   std::optional<Array> asArray() const { return get<Array>(); }
   std::optional<Dictionary> asDictionary() const { return get<Dictionary>(); }
 
+  // Doubles and dates compare by bit pattern (NaN equals NaN, -0.0 differs from 0.0), so that
+  // setting the same value again is no change.
   bool operator==(const DefaultsValue& other) const;
+
+  // Arrays and dictionaries nest at most this deep in a stored form (the top dictionary not
+  // counted); a deeper one fails to decode rather than exhaust the stack.
+  static constexpr int kMaxNesting = 64;
 
   // Stored form: an object with one key naming the kind ("bool", "integer", "double", "string",
   // "data", "date", "array", "dictionary"); data as Base64, dates as numbers, a non-finite double
@@ -59,6 +65,11 @@ class DefaultsValue {
   static std::string_view kindName(Kind kind);
 
  private:
+  friend Dictionary defaultsDictionaryFromJson(const JsonIn& in);
+  static DefaultsValue fromJson(const JsonIn& in, int depth);
+  static Dictionary dictionaryFromJson(const JsonIn& in, int depth);
+  static std::string nestingTooDeep();
+
   template <class I>
   static int64_t checkedInteger(I v) {
     if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(int64_t)) {

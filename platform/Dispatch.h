@@ -4,7 +4,8 @@
 // programs single-threaded on the manual clock of the simulated host.
 //
 // Deadlines are uptime seconds (Clock::uptime). A queue runs due work in deadline order, then in
-// the order it was submitted; async() is asyncAt(now).
+// the order it was submitted; async() is asyncAt(now). Work that throws is reported (logged)
+// and the queue goes on with the next piece; an exception never ends the program from a queue.
 
 #include <atomic>
 #include <functional>
@@ -84,6 +85,10 @@ class Dispatch {
   virtual std::shared_ptr<Semaphore> makeSemaphore(long value = 0) = 0;
   // Whether the caller runs on the main thread (the main queue's thread).
   virtual bool isMainThread() const = 0;
+  // Blocks the calling thread for `seconds` (none when not positive; an endless sleep throws
+  // std::invalid_argument). Simulated, it is a wait on a semaphore nobody signals: other queues'
+  // work due meanwhile runs, and the clock moves by `seconds`.
+  virtual void sleep(double seconds) = 0;
   // The frame interval of a new display link.
   virtual double defaultFrameInterval() const { return 1.0 / 60.0; }
 

@@ -1,18 +1,30 @@
 #include "platform/Timer.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 namespace corvane::platform {
 
-namespace {
+namespace timer_detail {
+
+// Indices are counted only up to here (exact in a double, and far beyond any real run).
+constexpr double kLargestIndex = 4.0e15;
 
 // The largest j >= k with base + j * interval <= now (k itself when even that is in the future).
-uint64_t latestDueIndex(double base, double interval, uint64_t k, double now) {
+// When that is too many intervals to count (a start moved far into the past), `base` moves to
+// the latest time of the same phase at or before `now`, where it can, and the answer is 0.
+uint64_t latestDueIndex(double& base, double interval, uint64_t k, double now) {
   auto at = [&](uint64_t j) { return base + static_cast<double>(j) * interval; };
   uint64_t j = k;
   if (at(j + 1) <= now) {
     const double estimate = std::floor((now - base) / interval);
+    if (!(estimate < kLargestIndex)) {
+      const double gap = now - base;
+      base = std::isfinite(gap) ? now - std::fmod(gap, interval) : now;
+      return 0;
+    }
     if (estimate > static_cast<double>(j)) j = static_cast<uint64_t>(estimate);
     while (at(j + 1) <= now) ++j;
     while (j > k && at(j) > now) --j;
@@ -20,7 +32,27 @@ uint64_t latestDueIndex(double base, double interval, uint64_t k, double now) {
   return j;
 }
 
-}  // namespace
+// Held while an action runs; invalidate() takes it, so that it returns only after an action
+// running on another thread has finished (its owner may be destroyed next). From inside the
+// action there is nothing to wait for.
+struct FiringLock {
+  void runHeld(const std::function<void()>& action) {
+    thread.store(std::this_thread::get_id());
+    struct Clear {
+      std::atomic<std::thread::id>& t;
+      ~Clear() { t.store(std::thread::id()); }
+    } clear{thread};
+    action();
+  }
+  void waitForOtherThreads() {
+    if (thread.load() == std::this_thread::get_id()) return;
+    std::scoped_lock wait(mutex);
+  }
+  std::mutex mutex;
+  std::atomic<std::thread::id> thread{};  // the thread running the action
+};
+
+}  // namespace timer_detail
 
 struct Timer::State : std::enable_shared_from_this<Timer::State> {
   State(DispatchQueue& q, const Clock& c, double i, bool r, std::function<void()> a)
@@ -36,23 +68,38 @@ struct Timer::State : std::enable_shared_from_this<Timer::State> {
 
   double fireDateLocked() const { return base + static_cast<double>(k) * interval; }
 
+  // A pending item due no later than the new date stays queued, and fire() re-arms when it
+  // runs early: a cancelled one would stay queued until its deadline, one per move.
   void scheduleLocked() {
+    const double date = fireDateLocked();
+    if (pending && pendingDeadline <= date) return;
+    armLocked(date);
+  }
+
+  void armLocked(double date) {
     if (pending) pending->cancel();
     const uint64_t gen = ++generation;
     pending = std::make_shared<WorkItem>([weak = weak_from_this(), gen] {
       if (auto self = weak.lock()) self->fire(gen);
     });
-    queue.asyncAt(fireDateLocked(), pending);
+    pendingDeadline = date;
+    queue.asyncAt(date, pending);
   }
 
   void fire(uint64_t gen) {
+    std::unique_lock firingGuard(firing.mutex);
     std::function<void()> run;
     {
       std::scoped_lock guard(mutex);
       if (!valid || gen != generation) return;
+      pending.reset();  // this item is running, no longer queued
+      if (clock.uptime() < fireDateLocked()) {  // moved later since this item was queued
+        armLocked(fireDateLocked());
+        return;
+      }
       if (repeats) {
         // Fire dates missed while the queue was busy are skipped, not caught up.
-        k = latestDueIndex(base, interval, k, clock.uptime()) + 1;
+        k = timer_detail::latestDueIndex(base, interval, k, clock.uptime()) + 1;
         scheduleLocked();
       } else {
         valid = false;
@@ -60,14 +107,17 @@ struct Timer::State : std::enable_shared_from_this<Timer::State> {
       }
       run = action;
     }
-    run();
+    firing.runHeld(run);
   }
 
   void invalidate() {
-    std::scoped_lock guard(mutex);
-    valid = false;
-    if (pending) pending->cancel();
-    pending.reset();
+    {
+      std::scoped_lock guard(mutex);
+      valid = false;
+      if (pending) pending->cancel();
+      pending.reset();
+    }
+    firing.waitForOtherThreads();
   }
 
   DispatchQueue& queue;
@@ -81,6 +131,8 @@ struct Timer::State : std::enable_shared_from_this<Timer::State> {
   bool valid = true;
   uint64_t generation = 0;
   std::shared_ptr<WorkItem> pending;
+  double pendingDeadline = 0;  // of `pending`
+  timer_detail::FiringLock firing;
 };
 
 Timer::Timer(DispatchQueue& queue, const Clock& clock, double interval, bool repeats, std::function<void()> action)
@@ -104,7 +156,7 @@ double Timer::fireDate() const {
 }
 
 void Timer::setFireDate(double uptime) {
-  if (std::isnan(uptime)) return;
+  if (!std::isfinite(uptime)) return;
   std::scoped_lock guard(state_->mutex);
   if (!state_->valid) return;
   state_->base = uptime;
@@ -139,18 +191,19 @@ struct DisplayLink::State : std::enable_shared_from_this<DisplayLink::State> {
   }
 
   void frame(uint64_t gen) {
+    std::unique_lock firingGuard(firing.mutex);
     std::function<void(const DisplayLinkFrame&)> run;
     DisplayLinkFrame f;
     {
       std::scoped_lock guard(mutex);
       if (!valid || paused || gen != generation) return;
-      k = latestDueIndex(t0, interval, k, clock.uptime());
+      k = timer_detail::latestDueIndex(t0, interval, k, clock.uptime());
       f = DisplayLinkFrame{frameTime(k), frameTime(k + 1)};
       ++k;
       scheduleLocked();
       run = onFrame;
     }
-    run(f);
+    firing.runHeld([&] { run(f); });
   }
 
   DispatchQueue& queue;
@@ -164,6 +217,7 @@ struct DisplayLink::State : std::enable_shared_from_this<DisplayLink::State> {
   bool valid = true;
   uint64_t generation = 0;
   std::shared_ptr<WorkItem> pending;
+  timer_detail::FiringLock firing;
 };
 
 DisplayLink::DisplayLink(DispatchQueue& queue, const Clock& clock, double frameInterval,
@@ -210,9 +264,12 @@ double DisplayLink::frameInterval() const {
 }
 
 void DisplayLink::invalidate() {
-  std::scoped_lock guard(state_->mutex);
-  state_->valid = false;
-  state_->cancelLocked();
+  {
+    std::scoped_lock guard(state_->mutex);
+    state_->valid = false;
+    state_->cancelLocked();
+  }
+  state_->firing.waitForOtherThreads();
 }
 
 bool DisplayLink::isValid() const {

@@ -21,12 +21,16 @@ class Timer {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
+  // No fire starts after it returns, and an action running on another thread has finished (so
+  // the owner may go next); from inside the action it returns at once. Do not call it holding a
+  // lock that the action takes.
   void invalidate();
   bool isValid() const;
   // The uptime of the next fire.
   double fireDate() const;
   // Moves the next fire; a repeating timer continues every interval from there. No effect on an
-  // invalid timer.
+  // invalid timer or a date that is not finite. Moving it often (say on every input event)
+  // costs no memory: at most one piece of work is queued per timer.
   void setFireDate(double uptime);
   // 0 for a one-shot timer.
   double interval() const;
@@ -58,6 +62,7 @@ class DisplayLink {
   // multiples of the new interval. Values that are not positive and finite are ignored.
   void setFrameInterval(double seconds);
   double frameInterval() const;
+  // As Timer::invalidate(): waits for a frame callback running on another thread.
   void invalidate();
   bool isValid() const;
 

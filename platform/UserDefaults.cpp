@@ -1,6 +1,6 @@
 #include "platform/UserDefaults.h"
 
-#include <atomic>
+#include <algorithm>
 
 namespace corvane::platform {
 
@@ -10,28 +10,46 @@ bool isValidDefaultsDomainName(std::string_view name) {
 }
 
 struct UserDefaults::Observers {
-  template <class F>
-  struct Entry {
-    std::optional<std::string> key;  // none: any key
-    F observer;
-    std::atomic<bool> active{true};
+  using KeyChannel = ObserverChannel<std::optional<DefaultsValue>>;
+  using AnyChannel = ObserverChannel<std::string>;
+  struct Keyed {
+    std::string key;
+    std::shared_ptr<KeyChannel> channel;
   };
   std::mutex mutex;
-  std::vector<std::shared_ptr<Entry<KeyObserver>>> keyed;
-  std::vector<std::shared_ptr<Entry<AnyKeyObserver>>> any;
+  std::vector<Keyed> keyed;
+  std::vector<std::shared_ptr<AnyChannel>> any;
 
-  template <class E>
-  static Subscription token(const std::shared_ptr<Observers>& self, const std::shared_ptr<E>& entry,
-                            std::vector<std::shared_ptr<E>> Observers::*list) {
-    std::weak_ptr<Observers> weakSelf = self;
-    std::weak_ptr<E> weakEntry = entry;
-    return Subscription([weakSelf, weakEntry, list] {
-      auto e = weakEntry.lock();
-      if (!e) return;
-      e->active.store(false);
+  static Subscription token(const std::shared_ptr<Observers>& self, const std::shared_ptr<KeyChannel>& channel) {
+    return Subscription([weakSelf = std::weak_ptr<Observers>(self), weakChannel = std::weak_ptr<KeyChannel>(channel)] {
+      auto c = weakChannel.lock();
+      if (!c) return;
+      c->cancel();
       if (auto s = weakSelf.lock()) {
+        std::vector<Keyed> removed;  // destroyed after the lock is released
         std::scoped_lock guard(s->mutex);
-        std::erase((*s).*list, e);
+        std::erase_if(s->keyed, [&](Keyed& k) {
+          if (k.channel != c) return false;
+          removed.push_back(std::move(k));
+          return true;
+        });
+      }
+    });
+  }
+
+  static Subscription token(const std::shared_ptr<Observers>& self, const std::shared_ptr<AnyChannel>& channel) {
+    return Subscription([weakSelf = std::weak_ptr<Observers>(self), weakChannel = std::weak_ptr<AnyChannel>(channel)] {
+      auto c = weakChannel.lock();
+      if (!c) return;
+      c->cancel();
+      if (auto s = weakSelf.lock()) {
+        std::shared_ptr<AnyChannel> removed;  // destroyed after the lock is released
+        std::scoped_lock guard(s->mutex);
+        std::erase_if(s->any, [&](std::shared_ptr<AnyChannel>& a) {
+          if (a != c) return false;
+          removed = std::move(a);
+          return true;
+        });
       }
     });
   }
@@ -94,6 +112,7 @@ void UserDefaults::setOrRemove(const std::string& key, const std::optional<Defau
 void UserDefaults::remove(const std::string& key) { change(key, std::nullopt); }
 
 void UserDefaults::change(const std::string& key, const std::optional<DefaultsValue>& value) {
+  uint64_t version = 0;
   {
     std::scoped_lock guard(mutex_);
     auto it = values_.find(key);
@@ -104,48 +123,52 @@ void UserDefaults::change(const std::string& key, const std::optional<DefaultsVa
       if (it == values_.end()) return;
       values_.erase(it);
     }
+    version = ++changeCount_;
+    keyVersions_[key] = version;
   }
   {
     // The snapshot is taken under the save lock, so the last save always holds the latest values.
     std::scoped_lock saveGuard(saveMutex_);
     store_->save(domain_, dictionaryRepresentation());
   }
-  std::vector<std::shared_ptr<Observers::Entry<KeyObserver>>> keyed;
-  std::vector<std::shared_ptr<Observers::Entry<AnyKeyObserver>>> any;
+  std::vector<std::shared_ptr<Observers::KeyChannel>> keyed;
+  std::vector<std::shared_ptr<Observers::AnyChannel>> any;
   {
     std::scoped_lock guard(observers_->mutex);
     for (const auto& e : observers_->keyed) {
-      if (e->key == key) keyed.push_back(e);
+      if (e.key == key) keyed.push_back(e.channel);
     }
     any = observers_->any;
   }
-  for (const auto& e : keyed) {
-    if (e->active.load()) e->observer(value);
+  // Once a newer change of the key is stored (by an observer, or on another thread), this one
+  // is no longer handed out: that change goes to every observer of the key.
+  auto outdated = [&] {
+    std::scoped_lock guard(mutex_);
+    return keyVersions_[key] != version;
+  };
+  for (const auto& c : keyed) {
+    if (outdated()) break;
+    c->deliverLatest(value, version);
   }
-  for (const auto& e : any) {
-    if (e->active.load()) e->observer(key);
-  }
+  for (const auto& c : any) c->deliverEach(key);
 }
 
 Subscription UserDefaults::observe(std::string key, KeyObserver observer) {
-  auto entry = std::make_shared<Observers::Entry<KeyObserver>>();
-  entry->key = std::move(key);
-  entry->observer = std::move(observer);
+  auto channel = std::make_shared<Observers::KeyChannel>(std::move(observer));
   {
     std::scoped_lock guard(observers_->mutex);
-    observers_->keyed.push_back(entry);
+    observers_->keyed.push_back(Observers::Keyed{std::move(key), channel});
   }
-  return Observers::token(observers_, entry, &Observers::keyed);
+  return Observers::token(observers_, channel);
 }
 
 Subscription UserDefaults::observeAll(AnyKeyObserver observer) {
-  auto entry = std::make_shared<Observers::Entry<AnyKeyObserver>>();
-  entry->observer = std::move(observer);
+  auto channel = std::make_shared<Observers::AnyChannel>(std::move(observer));
   {
     std::scoped_lock guard(observers_->mutex);
-    observers_->any.push_back(entry);
+    observers_->any.push_back(channel);
   }
-  return Observers::token(observers_, entry, &Observers::any);
+  return Observers::token(observers_, channel);
 }
 
 UserDefaultsService::UserDefaultsService(std::string ownDomain, std::shared_ptr<DefaultsBackingStore> store)

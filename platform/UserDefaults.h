@@ -6,6 +6,9 @@
 //
 // Every change is published per key to the observers of that key and to the observers of any
 // key, on the thread that made the change, after the value is stored and never under a lock.
+// Once a newer change of a key is stored, an older one is no longer handed to that key's
+// observers, so each ends on the latest value; an observer never runs on two threads at once,
+// and ending its subscription waits for a call running on another thread (see ObserverChannel).
 // Setting a key to the value it already holds is no change.
 
 #include <functional>
@@ -87,6 +90,8 @@ class UserDefaults final {
   std::shared_ptr<DefaultsBackingStore> store_;
   mutable std::mutex mutex_;
   Dictionary values_;
+  uint64_t changeCount_ = 0;                     // versions of the changes, under mutex_
+  std::map<std::string, uint64_t> keyVersions_;  // the latest change of each key, under mutex_
   std::mutex saveMutex_;  // keeps saves in the order of the changes they carry
   std::shared_ptr<Observers> observers_;
 };

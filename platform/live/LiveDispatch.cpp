@@ -32,7 +32,9 @@ Date SteadyClock::now() const {
 // wakes it for the earliest future deadline.
 class LiveDispatch::MainQueue final : public platform::DispatchQueue {
  public:
-  MainQueue(const SteadyClock& clock, std::thread::id mainThread) : DispatchQueue(clock), mainThread_(mainThread) {
+  MainQueue(const SteadyClock& clock, std::thread::id mainThread, std::shared_ptr<MainThreadWatch> watch,
+            std::optional<platform::Logger> logger)
+      : DispatchQueue(clock), mainThread_(mainThread), watch_(std::move(watch)), logger_(std::move(logger)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { pump(); });
@@ -46,6 +48,18 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
       std::scoped_lock guard(mutex_);
       pending_.emplace(std::pair{deadline, nextSeq_++}, std::move(work));
     }
+    postWake();
+  }
+
+  void sync(const std::function<void()>& work) override {
+    if (isCurrent()) throw std::logic_error("sync onto the main queue from the main thread would deadlock");
+    watch_->syncOntoMain([this](std::function<void()> run) { async(std::move(run)); }, work, label_);
+  }
+
+  bool isCurrent() const override { return std::this_thread::get_id() == mainThread_; }
+
+ private:
+  void postWake() {
     if (!wakePosted_.exchange(true)) {
       QMetaObject::invokeMethod(
           &context_,
@@ -57,52 +71,59 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
     }
   }
 
-  void sync(const std::function<void()>& work) override {
-    if (isCurrent()) throw std::logic_error("sync onto the main queue from the main thread would deadlock");
-    std::promise<void> done;
-    std::exception_ptr error;
-    async([&] {
-      try {
-        work();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      done.set_value();
-    });
-    done.get_future().wait();
-    if (error) std::rethrow_exception(error);
-  }
-
-  bool isCurrent() const override { return std::this_thread::get_id() == mainThread_; }
-
- private:
-  // Runs what is due now, in deadline then submission order; later work waits for the timer.
+  // Runs what is due now, in deadline then submission order, one piece at a time; later work
+  // waits for the timer. Work that opens a nested event loop (a dialog, a menu) lets that loop
+  // go on with the next piece, in order, because a wake-up is posted before it runs whenever
+  // more is due. Work submitted meanwhile waits for that wake-up, so that work which queues
+  // itself again cannot keep the event loop from its other events.
   void pump() {
-    const double now = clock_.uptime();
-    std::vector<std::function<void()>> due;
-    std::optional<double> next;
+    uint64_t submittedBefore = 0;
     {
       std::scoped_lock guard(mutex_);
-      while (!pending_.empty() && pending_.begin()->first.first <= now) {
-        due.push_back(std::move(pending_.begin()->second));
-        pending_.erase(pending_.begin());
+      submittedBefore = nextSeq_;
+    }
+    while (true) {
+      const double now = clock_.uptime();
+      std::function<void()> work;
+      bool moreDue = false;
+      std::optional<double> next;
+      {
+        std::scoped_lock guard(mutex_);
+        if (!pending_.empty() && pending_.begin()->first.first <= now &&
+            pending_.begin()->first.second < submittedBefore) {
+          work = std::move(pending_.begin()->second);
+          pending_.erase(pending_.begin());
+        }
+        if (!pending_.empty()) {
+          next = pending_.begin()->first.first;
+          moreDue = *next <= now;
+        }
       }
-      if (!pending_.empty()) next = pending_.begin()->first.first;
-    }
-    if (next) {
-      const double ms = std::ceil((*next - now) * 1000.0);
-      timer_.start(static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX))));
-    } else {
-      timer_.stop();
-    }
-    for (auto& work : due) {
-      work();
+      if (moreDue) {
+        postWake();
+      } else if (next) {
+        const double ms = std::ceil((*next - now) * 1000.0);
+        timer_.start(static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX))));
+      } else {
+        timer_.stop();
+      }
+      if (!work) return;
+      // One piece of work that throws must not end the program (nor cross Qt's event loop).
+      try {
+        work();
+      } catch (const std::exception& e) {
+        logFailedWork(logger_, label_, e.what());
+      } catch (...) {
+        logFailedWork(logger_, label_, "an exception of unknown type");
+      }
       work = nullptr;
     }
   }
 
   std::string label_ = "main";
   std::thread::id mainThread_;
+  std::shared_ptr<MainThreadWatch> watch_;
+  std::optional<platform::Logger> logger_;
   QObject context_;  // deleting it discards the wake-ups still posted to it
   QTimer timer_;
   std::mutex mutex_;
@@ -111,9 +132,11 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
   std::atomic<bool> wakePosted_{false};
 };
 
-LiveDispatch::LiveDispatch() : mainThread_(std::this_thread::get_id()) {
+LiveDispatch::LiveDispatch(std::optional<platform::Logger> logger)
+    : mainThread_(std::this_thread::get_id()), logger_(std::move(logger)),
+      watch_(std::make_shared<MainThreadWatch>(mainThread_)) {
   if (!QCoreApplication::instance()) throw std::logic_error("LiveDispatch needs a QCoreApplication");
-  main_ = std::make_unique<MainQueue>(clock_, mainThread_);
+  main_ = std::make_unique<MainQueue>(clock_, mainThread_, watch_, logger_);
 }
 
 LiveDispatch::~LiveDispatch() = default;
@@ -121,11 +144,21 @@ LiveDispatch::~LiveDispatch() = default;
 platform::DispatchQueue& LiveDispatch::mainQueue() { return *main_; }
 
 std::shared_ptr<platform::DispatchQueue> LiveDispatch::makeSerialQueue(std::string label) {
-  return std::make_shared<ThreadQueue>(clock_, std::move(label));
+  return std::make_shared<ThreadQueue>(clock_, std::move(label), ThreadQueue::Options{.mainThread = watch_, .logger = logger_});
 }
 
 std::shared_ptr<platform::Semaphore> LiveDispatch::makeSemaphore(long value) {
-  return std::make_shared<BlockingSemaphore>(value);
+  return std::make_shared<BlockingSemaphore>(value, watch_);
+}
+
+void LiveDispatch::sleep(double seconds) {
+  if (std::isinf(seconds) && seconds > 0) throw std::invalid_argument("sleep: a sleep without end would hang");
+  if (!(seconds > 0)) return;
+  MainThreadWatch::Blocked blocked(watch_.get(), std::nullopt, true);
+  // In pieces: a duration far beyond a day would overflow the clock's integer ticks.
+  const double end = steadyUptime() + seconds;
+  for (double left = seconds; left > 0; left = end - steadyUptime())
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 86400.0)));
 }
 
 }  // namespace corvane::live

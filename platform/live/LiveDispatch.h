@@ -4,10 +4,12 @@
 // subclass) on the thread that builds it, which becomes the main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 namespace corvane::live {
 
@@ -17,9 +19,15 @@ class SteadyClock final : public platform::Clock {
   Date now() const override;       // the system clock
 };
 
+class MainThreadWatch;
+
+// Work that throws is reported to `logger` (standard error when none) and the queue goes on.
+// A sync onto the main queue that could never run, because the main thread waits for the
+// caller (a sync onto its queue, the join of a released one, a semaphore wait, a sleep), throws
+// std::logic_error, as in the simulated dispatch, rather than deadlock (see MainThreadWatch).
 class LiveDispatch final : public platform::Dispatch {
  public:
-  LiveDispatch();
+  explicit LiveDispatch(std::optional<platform::Logger> logger = std::nullopt);
   ~LiveDispatch() override;
 
   SteadyClock& clock() override { return clock_; }
@@ -27,6 +35,7 @@ class LiveDispatch final : public platform::Dispatch {
   std::shared_ptr<platform::DispatchQueue> makeSerialQueue(std::string label) override;
   std::shared_ptr<platform::Semaphore> makeSemaphore(long value = 0) override;
   bool isMainThread() const override { return std::this_thread::get_id() == mainThread_; }
+  void sleep(double seconds) override;
   double defaultFrameInterval() const override { return frameInterval_; }
   void setDefaultFrameInterval(double seconds) { frameInterval_ = seconds; }
 
@@ -34,6 +43,8 @@ class LiveDispatch final : public platform::Dispatch {
   class MainQueue;
   SteadyClock clock_;
   std::thread::id mainThread_;
+  std::optional<platform::Logger> logger_;
+  std::shared_ptr<MainThreadWatch> watch_;
   std::unique_ptr<MainQueue> main_;
   double frameInterval_ = 1.0 / 60.0;
 };

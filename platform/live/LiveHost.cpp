@@ -22,7 +22,8 @@ LiveHost::LiveHost() : LiveHost(Options{}) {}
 
 LiveHost::LiveHost(Options options)
     : applicationIdentifier_(std::move(options.applicationIdentifier)),
-      paths_(options.paths ? std::move(*options.paths) : xdgPaths(processEnvironment())) {
+      paths_(options.paths ? std::move(*options.paths) : xdgPaths(processEnvironment())),
+      dispatch_(platform::Logger(log_, applicationIdentifier_, "Dispatch")) {
   auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
   // Display links follow the refresh rate of the primary screen when there is one.

@@ -41,6 +41,9 @@ struct SimDispatch::Core {
   // Queues that are running work or blocked waiting for work further up, innermost last.
   std::vector<const QueueState*> frames;
   bool shutDown = false;
+  std::vector<SimDispatch::Failure> failures;
+  bool rethrowFailures = false;
+  std::optional<platform::Logger> logger;
 
   const QueueState* current() const { return frames.empty() ? main.get() : frames.back(); }
   bool blocked(const QueueState* q) const { return std::find(frames.begin(), frames.end(), q) != frames.end(); }
@@ -78,7 +81,22 @@ struct SimDispatch::Core {
     tasks.erase(it);
     if (deadline > clock.uptime()) clock.setUptime(deadline);
     Frame frame(*this, task.queue.get());
-    task.work();
+    if (rethrowFailures) {
+      task.work();
+      return;
+    }
+    try {
+      task.work();
+    } catch (const std::exception& e) {
+      fail(task.queue->label, e.what());
+    } catch (...) {
+      fail(task.queue->label, "an exception of unknown type");
+    }
+  }
+
+  void fail(const std::string& queue, std::string message) {
+    if (logger) logger->fault("work on queue \"" + queue + "\" threw: " + message);
+    failures.push_back(SimDispatch::Failure{queue, std::move(message), std::current_exception()});
   }
 
   void advanceTo(double target) {
@@ -209,6 +227,20 @@ void SimDispatch::drain(platform::DispatchQueue& queue) {
   if (!sim) throw std::invalid_argument("drain: not a queue of the simulated dispatch");
   core_->drain(sim->state());
 }
+
+void SimDispatch::sleep(double seconds) {
+  if (std::isinf(seconds) && seconds > 0) throw std::invalid_argument("sleep: a sleep without end would hang");
+  if (!(seconds > 0)) return;
+  core_->waitUntil(core_->clock.uptime() + seconds, [] { return false; });
+}
+
+std::vector<SimDispatch::Failure> SimDispatch::failures() const { return core_->failures; }
+
+void SimDispatch::clearFailures() { core_->failures.clear(); }
+
+void SimDispatch::setRethrowFailures(bool rethrow) { core_->rethrowFailures = rethrow; }
+
+void SimDispatch::setLogger(platform::Logger logger) { core_->logger = std::move(logger); }
 
 size_t SimDispatch::pendingCount() const { return core_->tasks.size(); }
 

@@ -16,8 +16,13 @@
 //    signalled, or moves the clock to the time-out and returns false. A program that would
 //    deadlock (sync onto a blocked queue, waiting forever with nothing left to run) throws
 //    std::logic_error instead of hanging the test.
+//  - sleep(s) is a semaphore wait of s that nobody signals: other queues run, the clock moves.
+//  - Work that throws is caught, as on the live queues: it is kept in failures() and logged
+//    (when a logger is set), and the run goes on. setRethrowFailures(true) lets the exception
+//    out of advance()/runDue()/drain() (or the wait that ran the work) instead.
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 namespace corvane::sim {
 
@@ -59,6 +65,7 @@ class SimDispatch final : public platform::Dispatch {
   std::shared_ptr<platform::DispatchQueue> makeSerialQueue(std::string label) override;
   std::shared_ptr<platform::Semaphore> makeSemaphore(long value = 0) override;
   bool isMainThread() const override;
+  void sleep(double seconds) override;
   double defaultFrameInterval() const override { return frameInterval_; }
   void setDefaultFrameInterval(double seconds) { frameInterval_ = seconds; }
 
@@ -68,6 +75,17 @@ class SimDispatch final : public platform::Dispatch {
   void runDue() { advance(0); }
   // Runs the due work of one queue only.
   void drain(platform::DispatchQueue& queue);
+
+  struct Failure {
+    std::string queue;    // its label
+    std::string message;  // what() of the exception
+    std::exception_ptr error;
+  };
+  // Work that threw, in order.
+  std::vector<Failure> failures() const;
+  void clearFailures();
+  void setRethrowFailures(bool rethrow);
+  void setLogger(platform::Logger logger);
 
   // Pending pieces of work (cancelled work items included until their turn comes).
   size_t pendingCount() const;

@@ -8,6 +8,7 @@ SimulatedHost::SimulatedHost(Options options)
     : applicationIdentifier_(std::move(options.applicationIdentifier)),
       dispatch_(options.uptime, options.date),
       defaultsStore_(options.defaultsStore ? std::move(options.defaultsStore) : std::make_shared<MemoryDefaultsStore>()) {
+  dispatch_.setLogger(platform::Logger(log_, applicationIdentifier_, "Dispatch"));
   const auto& root = folder_.path();
   paths_ = platform::Paths{.home = root / "home",
                            .applicationSupport = root / "data",

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <fstream>
+#include <atomic>
+#include <limits>
 #include <map>
+#include <semaphore>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@
 #include "platform/live/JsonFileDefaultsStore.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/ThreadQueue.h"
+#include "platform/Timer.h"
 #include "platform/live/XdgPaths.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -107,6 +112,19 @@ TEST_F(DefaultsFileTest, WrongKindsCountAsCorrupt) {
   EXPECT_TRUE(fs::exists(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"));
 }
 
+// Nesting deep enough to exhaust the stack while decoding: unreadable, kept aside like the rest.
+TEST_F(DefaultsFileTest, DeeplyNestedFileIsKeptAside) {
+  std::string text = R"({"k": )";
+  for (int i = 0; i < 30000; ++i) text += R"({"array": [)";
+  text += R"({"integer": 1})";
+  for (int i = 0; i < 30000; ++i) text += "]}";
+  text += "}";
+  writeText(folder / "app.corvane.Corvane.json", text);
+  platform::UserDefaultsService service(domain, makeStore());
+  EXPECT_TRUE(service.standard().dictionaryRepresentation().empty());
+  EXPECT_EQ(readText(folder / "app.corvane.Corvane.json.corrupt-20250101-000000"), text);
+}
+
 TEST_F(DefaultsFileTest, OtherDomainsAreOnlyRead) {
   writeText(folder / "com.example.trackpad.json", R"({"TrackpadThreeFingerDrag": {"bool": true}})");
   writeText(folder / "com.example.broken.json", "not json");
@@ -194,6 +212,32 @@ TEST(ThreadQueueTest, RunsInOrderOnItsOwnThreadAndSyncWaits) {
   EXPECT_TRUE(selfSyncThrew);
 }
 
+// One piece of work that throws is reported and the queue goes on with the next.
+TEST(ThreadQueueTest, WorkThatThrowsIsLoggedAndTheQueueGoesOn) {
+  SteadyClock clock;
+  sim::RecordingLog log;
+  ThreadQueue queue(clock, "test.serial", {.logger = platform::Logger(log, "test", "Dispatch")});
+  std::vector<int> order;
+  queue.async([] { throw std::runtime_error("broken"); });
+  queue.async([&] { order.push_back(1); });
+  queue.async([] { throw 7; });
+  queue.sync([&] { order.push_back(2); });
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(log.contains("work on queue \"test.serial\" threw: broken"));
+  EXPECT_EQ(log.records("Dispatch").size(), 2u);
+}
+
+// An idle thread whose next work is due beyond its longest wait still wakes for it (the
+// longest wait is cut short here so the test takes milliseconds instead of days).
+TEST(ThreadQueueTest, WorkDueBeyondTheLongestWaitRuns) {
+  SteadyClock clock;
+  ThreadQueue queue(clock, "test.far", {.longestWait = 0.002});
+  BlockingSemaphore ran(0);
+  queue.asyncAfter(0.02, [&] { ran.signal(); });
+  ran.wait();  // no other submission wakes the thread
+  SUCCEED();
+}
+
 TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
   SteadyClock clock;
   ThreadQueue requests(clock, "test.requests");
@@ -212,6 +256,41 @@ TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
   EXPECT_EQ(reply, "pong");
   EXPECT_FALSE(replied.wait(0));
 }
+
+// invalidate() from another thread while the action runs: it returns after the action has
+// finished, so the owner of what the action touches may be destroyed right after.
+TEST(LiveTimerTest, InvalidateWaitsForAnActionRunningOnAnotherThread) {
+  SteadyClock clock;
+  ThreadQueue queue(clock, "test.timer");
+  std::binary_semaphore started(0), release(0);
+  std::atomic<bool> finished{false};
+  auto blockOnce = [&] {
+    if (finished.load()) return;
+    started.release();
+    release.acquire();
+    finished.store(true);
+  };
+  {
+    platform::Timer timer(queue, clock, 0, false, blockOnce);
+    started.acquire();
+    std::thread releaser([&] { release.release(); });
+    timer.invalidate();
+    EXPECT_TRUE(finished.load());
+    releaser.join();
+  }
+  finished.store(false);
+  {
+    platform::DisplayLink link(queue, clock, 0.001, [&](const platform::DisplayLinkFrame&) { blockOnce(); });
+    link.setPaused(false);
+    started.acquire();
+    std::thread releaser([&] { release.release(); });
+    link.invalidate();
+    EXPECT_TRUE(finished.load());
+    releaser.join();
+  }
+}
+
+QCoreApplication& application() { return liveTestApplication(); }
 
 TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
   liveTestApplication();
@@ -244,6 +323,151 @@ TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
   EXPECT_LT(at("sync hop"), at("back from serial"));
   EXPECT_LT(at("back from serial"), static_cast<long>(trace.size()));
   EXPECT_LT(at("+4ms"), static_cast<long>(trace.size()));
+}
+
+// The main thread blocked in a sync onto a serial queue, in the join of a released one, or on a
+// semaphore: a sync onto the main queue from the serial queue throws instead of deadlocking,
+// also when it was already waiting when the main thread blocked.
+TEST(LiveMainQueueTest, SyncOntoTheBlockedMainThreadThrows) {
+  application();
+  sim::RecordingLog log;
+  LiveDispatch dispatch(platform::Logger(log, "test", "Dispatch"));
+  auto& main = dispatch.mainQueue();
+  auto serial = dispatch.makeSerialQueue("test.serial");
+
+  bool threwInSync = false;
+  serial->sync([&] {
+    try {
+      main.sync([] {});
+    } catch (const std::logic_error&) {
+      threwInSync = true;
+    }
+  });
+  EXPECT_TRUE(threwInSync);
+
+  auto semaphore = dispatch.makeSemaphore(0);
+  std::atomic<bool> threwInWait{false};
+  serial->async([&] {
+    try {
+      main.sync([] {});
+    } catch (const std::logic_error&) {
+      threwInWait.store(true);
+    }
+    semaphore->signal();
+  });
+  semaphore->wait();
+  EXPECT_TRUE(threwInWait.load());
+
+  // Two serial queues syncing onto each other (the main thread waiting for the first).
+  auto other = dispatch.makeSerialQueue("test.other");
+  bool threwBetweenQueues = false;
+  serial->sync([&] {
+    other->sync([&] {
+      try {
+        serial->sync([] {});
+      } catch (const std::logic_error&) {
+        threwBetweenQueues = true;
+      }
+    });
+  });
+  EXPECT_TRUE(threwBetweenQueues);
+
+  bool ranOnMain = false;
+  serial->async([&] { main.sync([&] { ranOnMain = true; }); });  // throws: logged by the queue
+  serial.reset();  // joins the queue's thread on the main thread
+  EXPECT_FALSE(ranOnMain);
+  EXPECT_TRUE(log.contains("would deadlock"));
+}
+
+// The main thread waiting for one serial queue does not fail a sync from another: that one
+// runs once the main thread is back in its event loop.
+TEST(LiveMainQueueTest, AnUnrelatedSyncOntoMainWaitsItsTurn) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  auto first = dispatch.makeSerialQueue("test.first");
+  auto second = dispatch.makeSerialQueue("test.second");
+  BlockingSemaphore calling(0);
+  std::atomic<bool> threw{false};
+  bool ran = false;
+  QEventLoop loop;
+  first->sync([&] {
+    second->async([&] {
+      calling.signal();
+      try {
+        main.sync([&] { ran = true; });
+      } catch (const std::logic_error&) {
+        threw.store(true);
+      }
+      main.async([&] { loop.quit(); });
+    });
+    calling.wait();  // the second queue syncs onto main while main still waits for the first
+  });
+  loop.exec();
+  EXPECT_FALSE(threw.load());
+  EXPECT_TRUE(ran);
+}
+
+// Work that opens a nested event loop: the loop goes on with the work due after it, in order,
+// and work that throws is logged without ending the loop.
+TEST(LiveMainQueueTest, ANestedEventLoopKeepsTheOrder) {
+  application();
+  sim::RecordingLog log;
+  LiveDispatch dispatch(platform::Logger(log, "test", "Dispatch"));
+  auto& main = dispatch.mainQueue();
+  std::vector<std::string> trace;
+  QEventLoop outer;
+  main.async([&] {
+    trace.push_back("dialog opens");
+    QEventLoop nested;
+    main.async([&] {
+      trace.push_back("queued by the dialog");
+      nested.quit();
+    });
+    nested.exec();
+    trace.push_back("dialog closed");
+  });
+  main.async([&] { trace.push_back("second"); });
+  main.async([] { throw std::runtime_error("broken"); });
+  main.async([&] { trace.push_back("third"); });
+  main.async([&] { outer.quit(); });
+  outer.exec();
+  EXPECT_EQ(trace, (std::vector<std::string>{"dialog opens", "second", "third", "queued by the dialog", "dialog closed"}));
+  EXPECT_TRUE(log.contains("work on queue \"main\" threw: broken"));
+}
+
+// Work that queues itself again leaves the event loop its other events between turns.
+TEST(LiveMainQueueTest, RequeuingWorkLetsOtherEventsThrough) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  QEventLoop loop;
+  QObject receiver;
+  int turns = 0;
+  bool eventSeen = false;
+  std::function<void()> again = [&] {
+    if (eventSeen) {
+      loop.quit();
+      return;
+    }
+    if (++turns == 1) QMetaObject::invokeMethod(&receiver, [&] { eventSeen = true; }, Qt::QueuedConnection);
+    if (turns < 100000) {
+      main.async(again);
+    } else {
+      loop.quit();  // the event never got through
+    }
+  };
+  main.async(again);
+  loop.exec();
+  EXPECT_TRUE(eventSeen);
+  EXPECT_LT(turns, 100);
+}
+
+TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {
+  application();
+  LiveDispatch dispatch;
+  for (double none : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) dispatch.sleep(none);
+  EXPECT_THROW(dispatch.sleep(std::numeric_limits<double>::infinity()), std::invalid_argument);
 }
 
 }  // namespace

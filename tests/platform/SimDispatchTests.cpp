@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Timer.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/SimulatedHost.h"
 
 namespace corvane::sim {
 namespace {
@@ -237,6 +239,68 @@ TEST_F(SimDispatchTest, SemaphoreTimeOutAndCounting) {
   EXPECT_THROW(dispatch.makeSemaphore(0)->wait(), std::logic_error);
 }
 
+// Work that throws does not end the run, as on the live queues; the test still sees it.
+TEST_F(SimDispatchTest, WorkThatThrowsIsRecordedAndTheRunGoesOn) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->async([] { throw std::runtime_error("broken"); });
+  serial->async(note("next"));
+  main.async([] { throw 7; });
+  EXPECT_NO_THROW(dispatch.runDue());
+  EXPECT_EQ(trace, (std::vector<std::string>{"next@1000.000000"}));
+  const auto failures = dispatch.failures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].queue, "serial");
+  EXPECT_EQ(failures[0].message, "broken");
+  EXPECT_THROW(std::rethrow_exception(failures[0].error), std::runtime_error);
+  EXPECT_EQ(failures[1].queue, "main");
+  dispatch.clearFailures();
+  EXPECT_TRUE(dispatch.failures().empty());
+
+  // Opted in: the exception leaves advance(), and the queue is not left blocked.
+  dispatch.setRethrowFailures(true);
+  serial->async([] { throw std::runtime_error("again"); });
+  EXPECT_THROW(dispatch.runDue(), std::runtime_error);
+  serial->async(note("after"));
+  dispatch.runDue();
+  EXPECT_EQ(trace.back(), "after@1000.000000");
+}
+
+TEST(SimulatedHostTest, WorkThatThrowsIsLogged) {
+  SimulatedHost host;
+  host.dispatch().mainQueue().async([] { throw std::runtime_error("broken"); });
+  host.runDue();
+  EXPECT_TRUE(host.log().contains("work on queue \"main\" threw: broken"));
+}
+
+// A sleep is a wait nobody signals: other queues' due work runs, the sleeping queue's does not,
+// and the clock moves by the duration.
+TEST_F(SimDispatchTest, SleepRunsOtherQueuesAndMovesTheClock) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  serial->asyncAfter(0.5, note("serial"));
+  main.asyncAfter(0.5, note("main"));
+  dispatch.sleep(1.0);  // the test body is the main thread
+  EXPECT_EQ(trace, (std::vector<std::string>{"serial@1000.500000"}));
+  EXPECT_EQ(clock.uptime(), 1001.0);
+  dispatch.runDue();
+  EXPECT_EQ(trace.back(), "main@1001.000000");
+
+  // Sleeping on a serial queue while the main queue's work falls due.
+  trace.clear();
+  serial->async([&] {
+    dispatch.sleep(2.0);
+    note("woke")();
+  });
+  main.asyncAfter(1.0, note("main meanwhile"));
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"main meanwhile@1002.000000", "woke@1003.000000"}));
+
+  for (double none : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    dispatch.sleep(none);
+    EXPECT_EQ(clock.uptime(), 1003.0) << none;
+  }
+  EXPECT_THROW(dispatch.sleep(std::numeric_limits<double>::infinity()), std::invalid_argument);
+}
+
 TEST_F(SimDispatchTest, OneShotTimerFiresOnceAndCanBeInvalidated) {
   int fired = 0;
   auto timer = dispatch.scheduleTimer(0.5, false, [&] { ++fired; });
@@ -295,6 +359,49 @@ TEST_F(SimDispatchTest, TimerFireDateCanBeMoved) {
   oneShot->setFireDate(1003.0);  // invalid after firing: no effect
   dispatch.advanceTo(1003.5);
   EXPECT_EQ(std::count(fires.begin(), fires.end(), -1003.0), 0);
+}
+
+// Dates that are not finite are refused; a date so far back that the missed fires cannot be
+// counted still gives one late fire and a next one within an interval, not a hung queue.
+TEST_F(SimDispatchTest, TimerMovedFarBackOrToNonFiniteDatesKeepsItsQueueRunning) {
+  const double interval = platform::Timer::kMinimumInterval;
+  int fires = 0;
+  auto timer = dispatch.scheduleTimer(interval, true, [&] { ++fires; });
+  const double scheduled = timer->fireDate();
+  for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+    timer->setFireDate(bad);
+    EXPECT_EQ(timer->fireDate(), scheduled) << bad;
+  }
+  for (double past : {-1.0e300, -1.0e12, -1.0e6}) {
+    timer->setFireDate(past);
+    const int before = fires;
+    dispatch.runDue();
+    EXPECT_EQ(fires, before + 1) << past;
+    EXPECT_GT(timer->fireDate(), clock.uptime()) << past;
+    EXPECT_LE(timer->fireDate(), clock.uptime() + 2 * interval) << past;  // rounding of base + k * interval
+  }
+}
+
+// A timer pushed back on every event keeps one queued item, not one per move.
+TEST_F(SimDispatchTest, MovingATimerOftenQueuesOneItem) {
+  std::vector<double> fires;
+  auto timer = dispatch.scheduleTimer(1.0, false, [&] { fires.push_back(clock.uptime()); });
+  for (int i = 1; i <= 100000; ++i) timer->setFireDate(1001.0 + i * 0.001);
+  EXPECT_EQ(dispatch.pendingCount(), 1u);
+  dispatch.advance(200);
+  EXPECT_EQ(fires, (std::vector<double>{1001.0 + 100000 * 0.001}));
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+
+  // Moved later, then earlier than the first date: it fires at the earlier one, and a
+  // repeating timer continues every interval from there.
+  fires.clear();
+  const double now = clock.uptime();
+  auto repeating = dispatch.scheduleTimer(5.0, true, [&] { fires.push_back(clock.uptime() - now); });
+  repeating->setFireDate(now + 10.0);
+  repeating->setFireDate(now + 1.0);
+  dispatch.advance(11.5);
+  EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0, 11.0}));
 }
 
 TEST_F(SimDispatchTest, TimerActionMayDestroyItsTimer) {

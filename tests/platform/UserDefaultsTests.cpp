@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 #include <string>
 #include <vector>
@@ -68,6 +70,35 @@ TEST(DefaultsValueTest, MalformedStoredValuesFail) {
   for (const char* text : cases) {
     EXPECT_THROW(defaultsDictionaryFromJson(JsonIn(parseJson(text))), DecodingError) << text;
   }
+}
+
+// Nested arrays and dictionaries, `levels` deep, around one integer, as a stored dictionary.
+std::string nestedDefaultsText(int levels) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += i % 2 ? R"({"dictionary": {"d": )" : R"({"array": [)";
+    close = (i % 2 ? "}}" : "]}") + close;
+  }
+  return R"({"k": )" + open + R"({"integer": 1})" + close + "}";
+}
+
+TEST(DefaultsValueTest, NestingIsLimited) {
+  const auto atLimit = defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(DefaultsValue::kMaxNesting))));
+  EXPECT_EQ(atLimit.at("k").kind(), DefaultsValue::Kind::array);
+  for (int levels : {DefaultsValue::kMaxNesting + 1, 1000}) {
+    EXPECT_THROW(defaultsDictionaryFromJson(JsonIn(parseJson(nestedDefaultsText(levels)))), DecodingError) << levels;
+  }
+}
+
+// Change detection compares doubles and dates by bit pattern.
+TEST(DefaultsValueTest, EqualityIsByBitPattern) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(DefaultsValue(nan), DefaultsValue(nan));
+  EXPECT_EQ(DefaultsValue(Date{nan}), DefaultsValue(Date{nan}));
+  EXPECT_EQ(DefaultsValue(Array{nan, Dictionary{{"x", nan}}}), DefaultsValue(Array{nan, Dictionary{{"x", nan}}}));
+  EXPECT_NE(DefaultsValue(0.0), DefaultsValue(-0.0));
+  EXPECT_NE(DefaultsValue(1.0), DefaultsValue(int64_t{1}));
+  EXPECT_EQ(DefaultsValue(1.5), DefaultsValue(1.5));
 }
 
 TEST(DefaultsValueTest, TypedReadsAnswerOnlyForTheirKind) {
@@ -146,6 +177,52 @@ TEST_F(UserDefaultsTest, ObserversRunOutsideTheLockAndMayWrite) {
   defaults.set("a", 1);
   EXPECT_EQ(defaults.integer("a"), 3);
   EXPECT_EQ(defaults.integer("seen"), 3);
+}
+
+// A change made by an observer supersedes the one being delivered: the key's later observers
+// hear only the newer value and end on it; any-key observers hear of both changes.
+TEST_F(UserDefaultsTest, ANestedChangeSupersedesTheOuterDelivery) {
+  std::vector<std::optional<DefaultsValue>> second;
+  std::vector<std::string> anyKey;
+  auto first = defaults.observe("k", [&](const auto& v) {
+    if (v == DefaultsValue(1)) defaults.set("k", 2);
+  });
+  auto later = defaults.observe("k", [&](const auto& v) { second.push_back(v); });
+  auto all = defaults.observeAll([&](const std::string& key) { anyKey.push_back(key); });
+  defaults.set("k", 1);
+  EXPECT_EQ(second, (std::vector<std::optional<DefaultsValue>>{DefaultsValue(2)}));
+  EXPECT_EQ(anyKey, (std::vector<std::string>{"k", "k"}));
+  EXPECT_EQ(defaults.integer("k"), 2);
+}
+
+// Changes of one key from several threads: its observers end on the value stored last.
+TEST_F(UserDefaultsTest, ObserversEndOnTheLatestValueWhenThreadsSet) {
+  std::atomic<int64_t> first{-1}, second{-1};
+  auto a = defaults.observe("k", [&](const auto& v) { first.store(v ? *v->asInteger() : -1); });
+  auto b = defaults.observe("k", [&](const auto& v) { second.store(v ? *v->asInteger() : -1); });
+  std::vector<std::thread> setters;
+  for (int t = 0; t < 3; ++t) {
+    setters.emplace_back([&, t] {
+      for (int n = 1; n <= 300; ++n) defaults.set("k", t * 1000 + n);
+    });
+  }
+  for (auto& s : setters) s.join();
+  const int64_t latest = *defaults.integer("k");
+  EXPECT_EQ(first.load(), latest);
+  EXPECT_EQ(second.load(), latest);
+}
+
+TEST_F(UserDefaultsTest, SettingNaNAgainIsNoChange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  int heard = 0;
+  auto token = defaults.observe("speed", [&](const auto&) { ++heard; });
+  for (int i = 0; i < 3; ++i) defaults.set("speed", nan);
+  EXPECT_EQ(heard, 1);
+  // Two keys kept equal by observers settle instead of recursing without end.
+  auto aToB = defaults.observe("a", [&](const auto& v) { defaults.setOrRemove("b", v); });
+  auto bToA = defaults.observe("b", [&](const auto& v) { defaults.setOrRemove("a", v); });
+  defaults.set("a", nan);
+  EXPECT_TRUE(std::isnan(*defaults.real("b")));
 }
 
 TEST_F(UserDefaultsTest, SuitesAreSharedPerNameAndSomeCannotBeOpened) {

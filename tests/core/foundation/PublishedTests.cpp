@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/foundation/Published.h"
@@ -75,6 +78,92 @@ TEST(PublishedTest, TokenMayOutliveThePublished) {
   }
   token.cancel();  // must not touch the destroyed state
   EXPECT_FALSE(token.isActive());
+}
+
+// An observer that sets a newer value: the observers after it get only the newer one, never
+// the outdated value afterwards (they would end on it).
+TEST(PublishedTest, ANestedSetSupersedesTheOuterDelivery) {
+  Published<int> p(0);
+  std::vector<int> first, second, third;
+  std::vector<int> willHeard;
+  auto a = p.subscribe([&](int v) {
+    first.push_back(v);
+    if (v == 1) p.set(2);
+  });
+  auto b = p.subscribe([&](int v) { second.push_back(v); });
+  auto c = p.subscribe([&](int v) { third.push_back(v); });
+  p.set(1);
+  EXPECT_EQ(first, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(second, (std::vector<int>{0, 2}));
+  EXPECT_EQ(third, (std::vector<int>{0, 2}));
+  EXPECT_EQ(p.value(), 2);
+
+  // A set nested in a will-change observer stores first; the outer one is still announced to
+  // the later observers, since it is stored last.
+  Published<int> q(0);
+  std::vector<int> didHeard;
+  auto w1 = q.subscribeWillChange([&](int v) {
+    if (v == 1) q.set(5);
+  });
+  auto w2 = q.subscribeWillChange([&](int v) { willHeard.push_back(v); });
+  auto d = q.subscribe([&](int v) { didHeard.push_back(v); });
+  q.set(1);
+  EXPECT_EQ(willHeard, (std::vector<int>{5, 1}));
+  EXPECT_EQ(didHeard, (std::vector<int>{0, 5, 1}));
+  EXPECT_EQ(q.value(), 1);
+}
+
+// Values set on several threads: every observer ends on the value stored last.
+TEST(PublishedTest, ObserversEndOnTheLatestValueWhenThreadsSet) {
+  Published<int> p(0);
+  constexpr int kObservers = 4;
+  std::atomic<int> last[kObservers] = {};
+  std::vector<Subscription> tokens;
+  for (int i = 0; i < kObservers; ++i) tokens.push_back(p.subscribe([&last, i](int v) { last[i].store(v); }));
+  std::vector<std::thread> setters;
+  for (int t = 0; t < 4; ++t) {
+    setters.emplace_back([&p, t] {
+      for (int n = 1; n <= 2000; ++n) p.set(t * 10000 + n);
+    });
+  }
+  Subscription late;
+  std::atomic<int> lateLast{-1};
+  late = p.subscribe([&](int v) { lateLast.store(v); });
+  for (auto& s : setters) s.join();
+  const int latest = p.value();
+  for (int i = 0; i < kObservers; ++i) EXPECT_EQ(last[i].load(), latest) << i;
+  EXPECT_EQ(lateLast.load(), latest);
+}
+
+// A delivery running on another thread when cancel() is called: cancel() returns only after it
+// finished, so the subscriber may be destroyed right after.
+TEST(PublishedTest, CancelWaitsForADeliveryRunningOnAnotherThread) {
+  Published<int> p(0);
+  std::binary_semaphore started(0), release(0);
+  std::atomic<bool> finished{false};
+  auto token = p.subscribe([&](int v) {
+    if (v != 1) return;
+    started.release();
+    release.acquire();
+    finished.store(true);
+  });
+  std::thread setter([&] { p.set(1); });
+  started.acquire();
+  std::thread releaser([&] { release.release(); });
+  token.cancel();
+  EXPECT_TRUE(finished.load());
+  releaser.join();
+  setter.join();
+  // Cancelling from inside its own delivery does not wait for itself.
+  Subscription self;
+  int calls = 0;
+  self = p.subscribe([&](int v) {
+    ++calls;
+    if (v == 2) self.cancel();
+  });
+  p.set(2);
+  p.set(3);
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
