@@ -188,7 +188,10 @@ void ConfigStore::addWheelTiltMappings(const std::string& logicalDeviceID, const
     if (tilt.empty()) continue;
     const std::pair<WheelTiltDirection, const RegisteredPhysicalControl*> verified[] = {
         {WheelTiltDirection::left, &left}, {WheelTiltDirection::right, &right}};
-    for (const auto& [direction, control] : verified) {
+    for (const auto& entry : verified) {
+      // Plain variables, not a structured binding: lambdas capture them with every compiler.
+      const WheelTiltDirection direction = entry.first;
+      const RegisteredPhysicalControl* control = entry.second;
       auto picked = std::find_if(tilt.begin(), tilt.end(), [&](const ExtendedControlMapping& m) {
         return sameAddress(m.control.address, control->address);
       });

@@ -174,7 +174,10 @@ CorvaneConfiguration ConfigStore::migrate(const CorvaneConfiguration& configurat
 CorvaneConfiguration ConfigStore::migrateLegacyButtonNumbers(CorvaneConfiguration configuration) {
   static constexpr std::pair<int64_t, int64_t> kLegacyButtons[] = {{103, 31}, {104, 32}};
   for (Profile& profile : configuration.profiles) {
-    for (const auto& [oldButton, newButton] : kLegacyButtons) {
+    for (const auto& legacy : kLegacyButtons) {
+      // Plain variables, not a structured binding: lambdas capture them with every compiler.
+      const int64_t oldButton = legacy.first;
+      const int64_t newButton = legacy.second;
       std::vector<MouseMapping> mappings = profile.mappings();
       std::vector<Uuid> collected;
       for (const MouseMapping& m : mappings) {
