@@ -20,8 +20,11 @@ void ConfigStore::importConfiguration(const fs::path& source, bool replace) {
     throw ConfigurationTransferError::unsupportedVersion();
   }
   CorvaneConfiguration migrated = migrate(decoded);
-  save(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated));
-  if (auto error = lastError()) throw ConfigurationTransferError::writeFailed(*error);
+  // Stored before it is put in force: after a failed write the previous document stays, so the
+  // next edit cannot write the import over the user's file.
+  if (!saveReportingSuccess(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated))) {
+    throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
+  }
 }
 
 CorvaneConfiguration ConfigStore::mergeImportedConfiguration(const CorvaneConfiguration& current,
@@ -95,8 +98,10 @@ CorvaneConfiguration ConfigStore::mergeImportedConfiguration(const CorvaneConfig
 }
 
 void ConfigStore::resetConfiguration() {
-  save(minimalConfiguration());
-  if (auto error = lastError()) throw ConfigurationTransferError::writeFailed(*error);
+  // As for import: a reset that cannot be written leaves the previous document in force.
+  if (!saveReportingSuccess(minimalConfiguration())) {
+    throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
+  }
 }
 
 fs::path ConfigStore::backupsFolder() const {
