@@ -86,7 +86,11 @@ void ConfigStore::writeDocument(const CorvaneConfiguration& configuration) {
 }
 
 void ConfigStore::save(CorvaneConfiguration configuration) {
+  const uint64_t commit = ++commits_;
   configuration_.set(configuration);
+  // An observer committed a newer document during the publish and wrote it; writing this one
+  // now would leave the file older than memory.
+  if (commits_ != commit) return;
   try {
     writeDocument(configuration);
     lastError_.set(std::nullopt);
@@ -107,8 +111,10 @@ bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
     lastError_.set(std::string(error.what()));
     return false;
   }
+  const uint64_t commit = ++commits_;
   configuration_.set(std::move(configuration));
-  lastError_.set(std::nullopt);
+  // A newer commit made during the publish has already set lastError for itself.
+  if (commits_ == commit) lastError_.set(std::nullopt);
   return true;
 }
 

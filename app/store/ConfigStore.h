@@ -50,6 +50,29 @@ class ConfigurationTransferError : public std::runtime_error {
   Kind kind_;
 };
 
+// Why a mapping or trackpad edit was refused before anything was published or written.
+enum class EditRefusal {
+  conflict,            // two mappings of the profile would react to the same input
+  unsafe,              // a trigger the program never lets the user map
+  missingProfile,      // no profile has the id
+  applicationProfile,  // the edit is for the global profile only
+  empty,               // nothing to store
+  invalid,             // a value that cannot be stored as given (wrong rule kind, invalid options)
+};
+
+// The answer of a mapping or trackpad edit. It converts to the Boolean these edits answer:
+// whether the change was stored. When false, `refusal` says why it was refused; without one the
+// write failed and lastError tells why.
+struct EditResult {
+  bool stored = false;
+  std::optional<EditRefusal> refusal;
+
+  static EditResult refused(EditRefusal reason) { return EditResult{false, reason}; }
+  static EditResult written(bool stored) { return EditResult{stored, std::nullopt}; }
+  operator bool() const { return stored; }
+  bool operator==(const EditResult&) const = default;
+};
+
 class ConfigStore final {
  public:
   // The file work the store does on its own file and its backups; both throw FileError.
@@ -117,14 +140,16 @@ class ConfigStore final {
   std::optional<std::filesystem::path> applyLogiOptionsImport(const LogiOptionsImportPlan& plan);
 
   // ----- trackpad -----
-  bool replaceTrackpadMappings(const std::vector<TrackpadMapping>& mappings, const Uuid& profileID);
+  // Refused for a conflict only when a mapping the call changes or adds conflicts with another:
+  // a conflicting pair already stored does not block edits elsewhere in the list.
+  EditResult replaceTrackpadMappings(const std::vector<TrackpadMapping>& mappings, const Uuid& profileID);
   void seedTrackpadDefaults(const Uuid& profileID);
   void restoreTrackpadDefaults(const Uuid& profileID);
-  bool setTrackpadGestureOptions(const TrackpadGestureOptions& options, const Uuid& profileID);
-  bool setTrackpadWindowGrid(const WindowGridConfiguration& grid, const Uuid& profileID);
-  bool setTrackpadRadialWheel(const RadialWheelConfiguration& wheel, const Uuid& profileID);
+  EditResult setTrackpadGestureOptions(const TrackpadGestureOptions& options, const Uuid& profileID);
+  EditResult setTrackpadWindowGrid(const WindowGridConfiguration& grid, const Uuid& profileID);
+  EditResult setTrackpadRadialWheel(const RadialWheelConfiguration& wheel, const Uuid& profileID);
   void deleteTrackpadMapping(const Uuid& mappingID, const Uuid& profileID);
-  bool clearTrackpadMappings(const Uuid& profileID);
+  EditResult clearTrackpadMappings(const Uuid& profileID);
   void deleteExtendedControlMapping(const Uuid& mappingID, const Uuid& profileID);
   static bool applyWindowLayoutSettings(const WindowLayoutSettings& settings, CorvaneConfiguration& configuration);
 
@@ -150,16 +175,17 @@ class ConfigStore final {
   void deleteApplicationProfile(const Uuid& profileID);
   void deleteAllApplicationProfiles();
   void clearMappings(const Uuid& profileID);
-  bool storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID, bool combination,
-                          const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
-  bool saveMapping(const MouseMapping& mapping, const Uuid& profileID,
-                   const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
-  bool saveButtonRule(const ButtonRule& rule, const Uuid& profileID);
-  bool saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID);
+  EditResult storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID, bool combination,
+                                const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult saveMapping(const MouseMapping& mapping, const Uuid& profileID,
+                         const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult saveButtonRule(const ButtonRule& rule, const Uuid& profileID);
+  EditResult saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID);
   void deleteRule(const Uuid& mappingID, const Uuid& profileID);
-  bool deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID);
-  bool upsertExtendedControlMapping(const ExtendedControlMapping& mapping, const Uuid& profileID,
-                                    const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID);
+  EditResult upsertExtendedControlMapping(
+      const ExtendedControlMapping& mapping, const Uuid& profileID,
+      const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
 
   // ----- wheel settings -----
   void setHardwareWheelSettings(const HardwareWheelSettings& settings, const std::string& deviceID);
@@ -205,6 +231,9 @@ class ConfigStore final {
   Published<CorvaneConfiguration> configuration_;
   Published<std::optional<std::string>> lastError_;
   std::filesystem::path fileURL_;
+  // Counts documents put in force, so a commit can tell that an observer committed a newer one
+  // while it was being published.
+  uint64_t commits_ = 0;
   // The file at fileURL still has to be kept aside before the first write replaces it.
   bool owesUnusableCopy_ = false;
   bool owesPreUniversalBackup_ = false;

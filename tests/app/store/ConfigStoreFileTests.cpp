@@ -89,6 +89,35 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 }
 
+// An observer that commits while a document is being published: its newer document is the one
+// on disk afterwards, whichever commit path the outer and the nested edit take.
+TEST_F(FileTest, CommitFromAnObserverDuringThePublishLeavesTheNewerDocumentOnDisk) {
+  struct Case {
+    const char* name;
+    std::function<void(ConfigStore&)> outer;
+  };
+  const std::vector<Case> cases = {
+      {"save", [](ConfigStore& s) { s.rememberConnectedDevice(device(50)); }},
+      {"saveReportingSuccess", [](ConfigStore& s) { EXPECT_TRUE(s.clearTrackpadMappings(Uuid::fromCounter(900))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(configFile().parent_path());
+    auto store = makeStore();
+    bool nested = false;
+    auto subscription = store->publishedConfiguration().subscribe([&](const CorvaneConfiguration&) {
+      if (nested || store->configuration() == document()) return;
+      nested = true;
+      store->setBackgroundWindowClickSettings(BackgroundWindowClickSettings{true, false});
+    });
+    c.outer(*store);
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(store->configuration().backgroundWindowClickSettings.directLeftClick);
+    EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+    EXPECT_FALSE(store->lastError());
+  }
+}
+
 TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {
   auto failing = std::make_shared<bool>(true);
   auto store = makeStore(document(), failingWrites(failing));
