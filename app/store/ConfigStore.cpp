@@ -1,7 +1,10 @@
 #include "app/store/ConfigStore.h"
 
+#include <utility>
+
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
+#include "platform/UserDefaults.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -28,6 +31,7 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
     fileURL_ = base / (sandbox ? kSandboxProductFolder : kProductFolder) / kFileName;
     if (!sandbox) copyLegacyConfiguration(base / kLegacyProductFolder / kFileName, fileURL_);
   }
+  restorePreservedFileNotice();
   if (store_files::exists(fileURL_)) {
     configuration_.set(loadAndMigrate(fileURL_));
   } else {
@@ -99,6 +103,7 @@ void ConfigStore::save(CorvaneConfiguration configuration) {
   } catch (const std::exception& error) {
     lastError_.set(std::string(error.what()));
   }
+  announcePreservedCopy();
 }
 
 bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
@@ -106,15 +111,18 @@ bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
     writeDocument(configuration);
   } catch (const FileError& error) {
     lastError_.set(error.localizedDescription());
+    announcePreservedCopy();
     return false;
   } catch (const std::exception& error) {
     lastError_.set(std::string(error.what()));
+    announcePreservedCopy();
     return false;
   }
   const uint64_t commit = ++commits_;
   configuration_.set(std::move(configuration));
   // A newer commit made during the publish has already set lastError for itself.
   if (commits_ == commit) lastError_.set(std::nullopt);
+  announcePreservedCopy();
   return true;
 }
 
@@ -131,21 +139,56 @@ std::optional<fs::path> ConfigStore::copyUnusableFile() {
   return std::nullopt;
 }
 
+void ConfigStore::noticePreservedFile(const std::string& reason, const fs::path& kept) {
+  PreservedFileNotice notice{reason, kept.filename().string()};
+  host_.defaults().standard().set(std::string(kPreservedFileNoticeKey),
+                                  platform::DefaultsValue::Dictionary{{"reason", notice.reason},
+                                                                      {"fileName", notice.fileName}});
+  preservedFileNotice_.set(std::move(notice));
+}
+
+void ConfigStore::announcePreservedCopy() {
+  if (!unannouncedCopy_) return;
+  const fs::path kept = *std::exchange(unannouncedCopy_, std::nullopt);
+  noticePreservedFile(owedCopyReason_, kept);
+}
+
+void ConfigStore::restorePreservedFileNotice() {
+  const auto stored = host_.defaults().standard().dictionary(kPreservedFileNoticeKey);
+  if (!stored) return;
+  const auto field = [&](const char* key) -> std::optional<std::string> {
+    auto found = stored->find(key);
+    return found == stored->end() ? std::nullopt : found->second.asString();
+  };
+  const auto reason = field("reason");
+  const auto fileName = field("fileName");
+  if (reason && fileName) preservedFileNotice_.set(PreservedFileNotice{*reason, *fileName});
+}
+
+void ConfigStore::dismissPreservedFileNotice() {
+  host_.defaults().standard().remove(std::string(kPreservedFileNoticeKey));
+  preservedFileNotice_.set(std::nullopt);
+}
+
 void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
                                        const std::vector<std::string>& reasonArguments) {
   std::vector<TextArgument> arguments(reasonArguments.begin(), reasonArguments.end());
-  std::string message = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
+  const std::string reason = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
+  std::string message = reason;
   try {
     if (auto kept = copyUnusableFile()) {
       message += " " + formatLocalized(localizedString("store.load.keptAs",
                                                        "The file was kept as “%@”; Corvane started with a new "
                                                        "configuration."),
                                        {kept->filename().string()});
+      noticePreservedFile(reason, *kept);
     } else {
       owesUnusableCopy_ = true;
+      owedCopyReason_ = reason;
     }
   } catch (const FileError& error) {
     owesUnusableCopy_ = true;
+    owedCopyReason_ = reason;
     message += " " + formatLocalized(localizedString("store.load.notKept",
                                                      "The file couldn’t be kept aside (%@); it will not be "
                                                      "overwritten."),
@@ -157,10 +200,12 @@ void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_v
 void ConfigStore::ensurePreservedCopies() {
   if (owesUnusableCopy_) {
     if (store_files::exists(fileURL_)) {
-      if (!copyUnusableFile()) {
+      const auto kept = copyUnusableFile();
+      if (!kept) {
         throw FileError(localizedString("store.load.notKeptNoName",
                                         "The unreadable configuration file couldn’t be kept aside."));
       }
+      unannouncedCopy_ = *kept;
     }
     owesUnusableCopy_ = false;
   }

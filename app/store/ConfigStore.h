@@ -50,6 +50,15 @@ class ConfigurationTransferError : public std::runtime_error {
   Kind kind_;
 };
 
+// Tells the user that the configuration file could not be used and was kept aside under another
+// name while the program started with a new configuration. It stays until the user dismisses
+// it, across restarts.
+struct PreservedFileNotice {
+  std::string reason;    // why the file could not be used, ready to show
+  std::string fileName;  // the name it was kept under, beside the configuration file
+  bool operator==(const PreservedFileNotice&) const = default;
+};
+
 // Why a mapping or trackpad edit was refused before anything was published or written.
 enum class EditRefusal {
   conflict,            // two mappings of the profile would react to the same input
@@ -91,6 +100,8 @@ class ConfigStore final {
   static constexpr std::string_view kApplicationIdentifier = "app.corvane.Corvane";
   static constexpr std::string_view kSandboxApplicationIdentifier = "app.corvane.Corvane.sandbox";
   static constexpr std::string_view kPreUniversalBackup = "config.v1.pre-universal.json";
+  // The user default that keeps the preserved-file notice until it is dismissed.
+  static constexpr std::string_view kPreservedFileNoticeKey = "store.preservedFileNotice";
 
   // `fileURL` absent: "config.v1.json" in the product folder of the host's application support
   // folder (with the one-time copy of the former product's file). `configuration` is used when
@@ -106,6 +117,10 @@ class ConfigStore final {
   const std::filesystem::path& fileURL() const { return fileURL_; }
   Published<CorvaneConfiguration>& publishedConfiguration() { return configuration_; }
   Published<std::optional<std::string>>& publishedLastError() { return lastError_; }
+  // Unlike lastError, a successful write does not clear it; only the user does.
+  std::optional<PreservedFileNotice> preservedFileNotice() const { return preservedFileNotice_.value(); }
+  Published<std::optional<PreservedFileNotice>>& publishedPreservedFileNotice() { return preservedFileNotice_; }
+  void dismissPreservedFileNotice();
 
   // ----- commit paths -----
   // Publishes, then writes; a failed write goes to lastError.
@@ -224,18 +239,27 @@ class ConfigStore final {
   void preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
                             const std::vector<std::string>& reasonArguments);
   std::optional<std::filesystem::path> copyUnusableFile();
+  // Publishes the notice for a file kept as `kept` and keeps it in the user defaults.
+  void noticePreservedFile(const std::string& reason, const std::filesystem::path& kept);
+  void restorePreservedFileNotice();
+  // Publishes the notice for a copy made during a commit; called when the commit is done, so an
+  // observer's own commit cannot be overwritten by the one still under way.
+  void announcePreservedCopy();
   Date now() const;
 
   platform::Host& host_;
   FileHooks files_;
   Published<CorvaneConfiguration> configuration_;
   Published<std::optional<std::string>> lastError_;
+  Published<std::optional<PreservedFileNotice>> preservedFileNotice_;
   std::filesystem::path fileURL_;
   // Counts documents put in force, so a commit can tell that an observer committed a newer one
   // while it was being published.
   uint64_t commits_ = 0;
   // The file at fileURL still has to be kept aside before the first write replaces it.
   bool owesUnusableCopy_ = false;
+  std::string owedCopyReason_;  // why the file owed as a copy could not be used
+  std::optional<std::filesystem::path> unannouncedCopy_;
   bool owesPreUniversalBackup_ = false;
 };
 

@@ -177,6 +177,8 @@ TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
   const std::string stamp = host_.clock().now().utcStamp();
   const fs::path kept = beside("config.v1.unreadable-" + stamp + ".json");
   EXPECT_NE(store->lastError()->find(kept.filename().string()), std::string::npos) << *store->lastError();
+  ASSERT_TRUE(store->preservedFileNotice());
+  EXPECT_EQ(store->preservedFileNotice()->fileName, kept.filename().string());
   EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
 
   store->rememberConnectedDevice(device(50));
@@ -211,10 +213,52 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(readBytes(configFile()), "{");
   EXPECT_TRUE(store->lastError());
 
+  EXPECT_FALSE(store->preservedFileNotice()) << "nothing was kept aside yet";
+
   *copying = true;
   store->rememberConnectedDevice(device(51));
   EXPECT_FALSE(store->lastError());
-  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json")), "{");
+  const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
+  EXPECT_EQ(readBytes(beside(kept)), "{");
+  ASSERT_TRUE(store->preservedFileNotice());
+  EXPECT_EQ(store->preservedFileNotice()->fileName, kept);
+}
+
+// lastError is cleared by the next successful write (a device connects within a second of every
+// start); the notice that the file was replaced and where it went stays until dismissed.
+TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
+  writeBytes(configFile(), "{");
+  const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
+  const auto restart = [&] {
+    sim::SimulatedHost::Options options;
+    options.defaultsStore = host_.sharedDefaultsStore();
+    auto host = std::make_unique<sim::SimulatedHost>(options);
+    host->setPaths(host_.paths());
+    return host;
+  };
+
+  auto store = makeStore();
+  std::vector<std::optional<PreservedFileNotice>> heard;
+  auto subscription = store->publishedPreservedFileNotice().subscribe(
+      [&](const std::optional<PreservedFileNotice>& notice) { heard.push_back(notice); });
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(store->lastError());
+  const auto notice = store->preservedFileNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->fileName, kept);
+  EXPECT_NE(notice->reason.find("couldn’t be read"), std::string::npos) << notice->reason;
+  EXPECT_EQ(notice->reason.find(kept), std::string::npos) << "the name is its own field";
+
+  auto host = restart();
+  auto restarted = std::make_unique<ConfigStore>(*host, std::nullopt, document());
+  EXPECT_EQ(restarted->preservedFileNotice(), notice);
+  restarted->dismissPreservedFileNotice();
+  EXPECT_FALSE(restarted->preservedFileNotice());
+
+  auto hostAgain = restart();
+  ConfigStore again(*hostAgain, std::nullopt, document());
+  EXPECT_FALSE(again.preservedFileNotice());
+  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{notice}));
 }
 
 TEST(MergedDeviceIdentityTest, FieldsFollowTheMergeTable) {
