@@ -19,9 +19,20 @@ ConfigurationTransferError ConfigurationTransferError::unsupportedVersion() {
 
 ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, CorvaneConfiguration configuration,
                          FileHooks fileHooks)
-    : host_(host), files_(std::move(fileHooks)) {
-  if (!files_.writeAtomically) files_.writeAtomically = store_files::writeFileAtomically;
-  if (!files_.copyIfAbsent) files_.copyIfAbsent = store_files::copyFileIfAbsent;
+    : host_(host), logger_(host.logger("ConfigStore")), files_(std::move(fileHooks)) {
+  calls_.link = files_.link;
+  calls_.syncFolder = files_.syncFolder;
+  calls_.warning = [this](const std::string& text) { logger_.error(text); };
+  if (!files_.writeAtomically) {
+    files_.writeAtomically = [this](const fs::path& path, std::string_view bytes) {
+      store_files::writeFileAtomically(path, bytes, calls_);
+    };
+  }
+  if (!files_.copyIfAbsent) {
+    files_.copyIfAbsent = [this](const fs::path& from, const fs::path& to) {
+      return store_files::copyFileIfAbsent(from, to, calls_);
+    };
+  }
   if (fileURL) {
     fileURL_ = std::move(*fileURL);
   } else {
@@ -31,6 +42,7 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
     fileURL_ = base / (sandbox ? kSandboxProductFolder : kProductFolder) / kFileName;
     if (!sandbox) copyLegacyConfiguration(base / kLegacyProductFolder / kFileName, fileURL_);
   }
+  removeStaleTemporaryFiles();
   restorePreservedFileNotice();
   if (store_files::exists(fileURL_)) {
     configuration_.set(loadAndMigrate(fileURL_));
@@ -40,6 +52,23 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
 }
 
 Date ConfigStore::now() const { return host_.clock().now(); }
+
+void ConfigStore::removeStaleTemporaryFiles() {
+  // Writes of the file, its backups and kept copies ("config.v1.…") and of vendor-import
+  // backups, beside the file, beside where its link leads, and in the backups folder.
+  const fs::path folder = fileURL_.parent_path();
+  const fs::path target = store_files::writeTarget(fileURL_);
+  std::vector<fs::path> removed = store_files::removeStaleTemporaryFiles(folder, "config.v1.");
+  if (target != fileURL_) {
+    for (fs::path& path : store_files::removeStaleTemporaryFiles(target.parent_path(), target.filename().string())) {
+      removed.push_back(std::move(path));
+    }
+  }
+  for (fs::path& path : store_files::removeStaleTemporaryFiles(folder / "Backups", "before-logi-import-")) {
+    removed.push_back(std::move(path));
+  }
+  for (const fs::path& path : removed) logger_.info("removed " + path.filename().string() + " left by an earlier run");
+}
 
 CorvaneConfiguration ConfigStore::minimalConfiguration() {
   CorvaneConfiguration configuration;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/store/FileOperations.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/input/MouseGestureDraft.h"
 #include "core/input/ThumbWheelQuickPresets.h"
@@ -91,6 +92,10 @@ class ConfigStore final {
     std::function<void(const std::filesystem::path&, std::string_view)> writeAtomically;
     // Copies a file unless the target exists; false when it exists.
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> copyIfAbsent;
+    // The system calls under the two above where file systems differ: a hard link and the sync
+    // of a folder after a rename or link. Each answers 0 or an errno value.
+    std::function<int(const std::filesystem::path& existing, const std::filesystem::path& added)> link;
+    std::function<int(const std::filesystem::path& folder)> syncFolder;
   };
 
   static constexpr std::string_view kFileName = "config.v1.json";
@@ -246,9 +251,14 @@ class ConfigStore final {
   // observer's own commit cannot be overwritten by the one still under way.
   void announcePreservedCopy();
   Date now() const;
+  // Temporary files of writes cut short by a crash; ours only, by their names.
+  void removeStaleTemporaryFiles();
 
   platform::Host& host_;
+  platform::Logger logger_;
   FileHooks files_;
+  // What the default file work uses beneath the hooks; problems that do not fail a write are logged.
+  store_files::FileCalls calls_;
   Published<CorvaneConfiguration> configuration_;
   Published<std::optional<std::string>> lastError_;
   Published<std::optional<PreservedFileNotice>> preservedFileNotice_;

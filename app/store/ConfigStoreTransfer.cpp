@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 void ConfigStore::exportConfiguration(const fs::path& destination) const {
   const std::string bytes = dumpFile(configuration().toJson());
-  store_files::writeFileAtomically(destination, bytes);
+  store_files::writeFileAtomically(destination, bytes, calls_);
 }
 
 void ConfigStore::importConfiguration(const fs::path& source, bool replace) {
@@ -116,7 +116,7 @@ std::optional<fs::path> ConfigStore::applyLogiOptionsImport(const LogiOptionsImp
   const fs::path backup = backupsFolder() / ("before-logi-import-" + Uuid::random().uuidString() + ".corvaneconfig");
   // The document the user planned from (and that is still in force), not the file: a failed
   // earlier write may have left the file older than it.
-  store_files::writeFileAtomically(backup, dumpFile(plan.original.toJson()));
+  store_files::writeFileAtomically(backup, dumpFile(plan.original.toJson()), calls_);
   if (!saveReportingSuccess(plan.configuration)) throw LogiOptionsReadException(LogiOptionsReadError::writeFailed);
   return backup;
 }
