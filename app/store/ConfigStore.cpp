@@ -44,7 +44,8 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
   }
   removeStaleTemporaryFiles();
   restorePreservedFileNotice();
-  if (store_files::exists(fileURL_)) {
+  // A symbolic link that leads nowhere yet is a first start; the first commit writes through it.
+  if (store_files::exists(store_files::writeTarget(fileURL_))) {
     configuration_.set(loadAndMigrate(fileURL_));
   } else {
     configuration_.set(std::move(configuration));

@@ -335,6 +335,17 @@ TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
   EXPECT_EQ(readBytes(elsewhere), dumpFile(store->configuration().toJson()));
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator{}), 1);
+
+  // A link to a file not written yet: a first start, and the first commit creates the file.
+  fs::remove(elsewhere);
+  const CorvaneConfiguration firstStart = document({globalProfile(8)});
+  auto fresh = makeStore(firstStart);
+  EXPECT_EQ(fresh->configuration(), firstStart);
+  EXPECT_FALSE(fresh->lastError());
+  fresh->rememberConnectedDevice(device(51));
+  EXPECT_FALSE(fresh->lastError());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  EXPECT_EQ(readBytes(elsewhere), dumpFile(fresh->configuration().toJson()));
 }
 
 TEST_F(FileTest, TemporaryFilesLeftByACrashAreRemovedAtStartOthersStay) {
