@@ -128,7 +128,8 @@ class ConfigStore final {
   void dismissPreservedFileNotice();
 
   // ----- commit paths -----
-  // Publishes, then writes; a failed write goes to lastError.
+  // Publishes, then writes; a failed write goes to lastError. When an observer commits a newer
+  // document during the publish, that commit's write stands and this one writes nothing.
   void save(CorvaneConfiguration configuration);
   // Writes, then publishes only after success; answers whether the document was stored.
   bool saveReportingSuccess(CorvaneConfiguration configuration);
