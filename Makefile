@@ -1,7 +1,10 @@
 # The two entry points of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# Only the fuzz targets need clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-dev
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build-release build-test bench fuzz clean
+.PHONY: run test build-release build-test bench fuzz fuzz-smoke clean
 
 run: build-release
 	./build/release/corvane
@@ -26,9 +29,20 @@ bench:
 	./build/release/bench/corvane_bench
 
 fuzz:
-	tools/bootstrap
+	tools/bootstrap $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS from its seed corpus. New inputs and crash files go under
+# build/fuzz, never into the seed folders.
+fuzz-smoke: fuzz
+	@set -e; for f in fuzz/*.cmake; do \
+	  name=$$(basename $$f .cmake); \
+	  mkdir -p build/fuzz/found/$$name build/fuzz/crashes; \
+	  echo "fuzz-smoke: $$name for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/crashes/$$name- build/fuzz/found/$$name fuzz/corpus/$$name; \
+	done
 
 clean:
 	rm -rf build

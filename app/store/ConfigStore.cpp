@@ -1,7 +1,10 @@
 #include "app/store/ConfigStore.h"
 
+#include <utility>
+
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
+#include "platform/UserDefaults.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -16,9 +19,20 @@ ConfigurationTransferError ConfigurationTransferError::unsupportedVersion() {
 
 ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, CorvaneConfiguration configuration,
                          FileHooks fileHooks)
-    : host_(host), files_(std::move(fileHooks)) {
-  if (!files_.writeAtomically) files_.writeAtomically = store_files::writeFileAtomically;
-  if (!files_.copyIfAbsent) files_.copyIfAbsent = store_files::copyFileIfAbsent;
+    : host_(host), logger_(host.logger("ConfigStore")), files_(std::move(fileHooks)) {
+  calls_.link = files_.link;
+  calls_.syncFolder = files_.syncFolder;
+  calls_.warning = [this](const std::string& text) { logger_.error(text); };
+  if (!files_.writeAtomically) {
+    files_.writeAtomically = [this](const fs::path& path, std::string_view bytes) {
+      store_files::writeFileAtomically(path, bytes, calls_);
+    };
+  }
+  if (!files_.copyIfAbsent) {
+    files_.copyIfAbsent = [this](const fs::path& from, const fs::path& to) {
+      return store_files::copyFileIfAbsent(from, to, calls_);
+    };
+  }
   if (fileURL) {
     fileURL_ = std::move(*fileURL);
   } else {
@@ -28,7 +42,10 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
     fileURL_ = base / (sandbox ? kSandboxProductFolder : kProductFolder) / kFileName;
     if (!sandbox) copyLegacyConfiguration(base / kLegacyProductFolder / kFileName, fileURL_);
   }
-  if (store_files::exists(fileURL_)) {
+  removeStaleTemporaryFiles();
+  restorePreservedFileNotice();
+  // A symbolic link that leads nowhere yet is a first start; the first commit writes through it.
+  if (store_files::exists(store_files::writeTarget(fileURL_))) {
     configuration_.set(loadAndMigrate(fileURL_));
   } else {
     configuration_.set(std::move(configuration));
@@ -36,6 +53,23 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
 }
 
 Date ConfigStore::now() const { return host_.clock().now(); }
+
+void ConfigStore::removeStaleTemporaryFiles() {
+  // Writes of the file, its backups and kept copies ("config.v1.…") and of vendor-import
+  // backups, beside the file, beside where its link leads, and in the backups folder.
+  const fs::path folder = fileURL_.parent_path();
+  const fs::path target = store_files::writeTarget(fileURL_);
+  std::vector<fs::path> removed = store_files::removeStaleTemporaryFiles(folder, "config.v1.");
+  if (target != fileURL_) {
+    for (fs::path& path : store_files::removeStaleTemporaryFiles(target.parent_path(), target.filename().string())) {
+      removed.push_back(std::move(path));
+    }
+  }
+  for (fs::path& path : store_files::removeStaleTemporaryFiles(folder / "Backups", "before-logi-import-")) {
+    removed.push_back(std::move(path));
+  }
+  for (const fs::path& path : removed) logger_.info("removed " + path.filename().string() + " left by an earlier run");
+}
 
 CorvaneConfiguration ConfigStore::minimalConfiguration() {
   CorvaneConfiguration configuration;
@@ -86,7 +120,11 @@ void ConfigStore::writeDocument(const CorvaneConfiguration& configuration) {
 }
 
 void ConfigStore::save(CorvaneConfiguration configuration) {
+  const uint64_t commit = ++commits_;
   configuration_.set(configuration);
+  // An observer committed a newer document during the publish and wrote it; writing this one
+  // now would leave the file older than memory.
+  if (commits_ != commit) return;
   try {
     writeDocument(configuration);
     lastError_.set(std::nullopt);
@@ -95,6 +133,7 @@ void ConfigStore::save(CorvaneConfiguration configuration) {
   } catch (const std::exception& error) {
     lastError_.set(std::string(error.what()));
   }
+  announcePreservedCopy();
 }
 
 bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
@@ -102,13 +141,18 @@ bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
     writeDocument(configuration);
   } catch (const FileError& error) {
     lastError_.set(error.localizedDescription());
+    announcePreservedCopy();
     return false;
   } catch (const std::exception& error) {
     lastError_.set(std::string(error.what()));
+    announcePreservedCopy();
     return false;
   }
+  const uint64_t commit = ++commits_;
   configuration_.set(std::move(configuration));
-  lastError_.set(std::nullopt);
+  // A newer commit made during the publish has already set lastError for itself.
+  if (commits_ == commit) lastError_.set(std::nullopt);
+  announcePreservedCopy();
   return true;
 }
 
@@ -125,21 +169,56 @@ std::optional<fs::path> ConfigStore::copyUnusableFile() {
   return std::nullopt;
 }
 
+void ConfigStore::noticePreservedFile(const std::string& reason, const fs::path& kept) {
+  PreservedFileNotice notice{reason, kept.filename().string()};
+  host_.defaults().standard().set(std::string(kPreservedFileNoticeKey),
+                                  platform::DefaultsValue::Dictionary{{"reason", notice.reason},
+                                                                      {"fileName", notice.fileName}});
+  preservedFileNotice_.set(std::move(notice));
+}
+
+void ConfigStore::announcePreservedCopy() {
+  if (!unannouncedCopy_) return;
+  const fs::path kept = *std::exchange(unannouncedCopy_, std::nullopt);
+  noticePreservedFile(owedCopyReason_, kept);
+}
+
+void ConfigStore::restorePreservedFileNotice() {
+  const auto stored = host_.defaults().standard().dictionary(kPreservedFileNoticeKey);
+  if (!stored) return;
+  const auto field = [&](const char* key) -> std::optional<std::string> {
+    auto found = stored->find(key);
+    return found == stored->end() ? std::nullopt : found->second.asString();
+  };
+  const auto reason = field("reason");
+  const auto fileName = field("fileName");
+  if (reason && fileName) preservedFileNotice_.set(PreservedFileNotice{*reason, *fileName});
+}
+
+void ConfigStore::dismissPreservedFileNotice() {
+  host_.defaults().standard().remove(std::string(kPreservedFileNoticeKey));
+  preservedFileNotice_.set(std::nullopt);
+}
+
 void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
                                        const std::vector<std::string>& reasonArguments) {
   std::vector<TextArgument> arguments(reasonArguments.begin(), reasonArguments.end());
-  std::string message = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
+  const std::string reason = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
+  std::string message = reason;
   try {
     if (auto kept = copyUnusableFile()) {
       message += " " + formatLocalized(localizedString("store.load.keptAs",
                                                        "The file was kept as “%@”; Corvane started with a new "
                                                        "configuration."),
                                        {kept->filename().string()});
+      noticePreservedFile(reason, *kept);
     } else {
       owesUnusableCopy_ = true;
+      owedCopyReason_ = reason;
     }
   } catch (const FileError& error) {
     owesUnusableCopy_ = true;
+    owedCopyReason_ = reason;
     message += " " + formatLocalized(localizedString("store.load.notKept",
                                                      "The file couldn’t be kept aside (%@); it will not be "
                                                      "overwritten."),
@@ -151,10 +230,12 @@ void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_v
 void ConfigStore::ensurePreservedCopies() {
   if (owesUnusableCopy_) {
     if (store_files::exists(fileURL_)) {
-      if (!copyUnusableFile()) {
+      const auto kept = copyUnusableFile();
+      if (!kept) {
         throw FileError(localizedString("store.load.notKeptNoName",
                                         "The unreadable configuration file couldn’t be kept aside."));
       }
+      unannouncedCopy_ = *kept;
     }
     owesUnusableCopy_ = false;
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/store/FileOperations.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/input/MouseGestureDraft.h"
 #include "core/input/ThumbWheelQuickPresets.h"
@@ -50,6 +51,38 @@ class ConfigurationTransferError : public std::runtime_error {
   Kind kind_;
 };
 
+// Tells the user that the configuration file could not be used and was kept aside under another
+// name while the program started with a new configuration. It stays until the user dismisses
+// it, across restarts.
+struct PreservedFileNotice {
+  std::string reason;    // why the file could not be used, ready to show
+  std::string fileName;  // the name it was kept under, beside the configuration file
+  bool operator==(const PreservedFileNotice&) const = default;
+};
+
+// Why a mapping or trackpad edit was refused before anything was published or written.
+enum class EditRefusal {
+  conflict,            // two mappings of the profile would react to the same input
+  unsafe,              // a trigger the program never lets the user map
+  missingProfile,      // no profile has the id
+  applicationProfile,  // the edit is for the global profile only
+  empty,               // nothing to store
+  invalid,             // a value that cannot be stored as given (wrong rule kind, invalid options)
+};
+
+// The answer of a mapping or trackpad edit. It converts to the Boolean these edits answer:
+// whether the change was stored. When false, `refusal` says why it was refused; without one the
+// write failed and lastError tells why.
+struct EditResult {
+  bool stored = false;
+  std::optional<EditRefusal> refusal;
+
+  static EditResult refused(EditRefusal reason) { return EditResult{false, reason}; }
+  static EditResult written(bool stored) { return EditResult{stored, std::nullopt}; }
+  operator bool() const { return stored; }
+  bool operator==(const EditResult&) const = default;
+};
+
 class ConfigStore final {
  public:
   // The file work the store does on its own file and its backups; both throw FileError.
@@ -59,6 +92,10 @@ class ConfigStore final {
     std::function<void(const std::filesystem::path&, std::string_view)> writeAtomically;
     // Copies a file unless the target exists; false when it exists.
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)> copyIfAbsent;
+    // The system calls under the two above where file systems differ: a hard link and the sync
+    // of a folder after a rename or link. Each answers 0 or an errno value.
+    std::function<int(const std::filesystem::path& existing, const std::filesystem::path& added)> link;
+    std::function<int(const std::filesystem::path& folder)> syncFolder;
   };
 
   static constexpr std::string_view kFileName = "config.v1.json";
@@ -68,6 +105,8 @@ class ConfigStore final {
   static constexpr std::string_view kApplicationIdentifier = "app.corvane.Corvane";
   static constexpr std::string_view kSandboxApplicationIdentifier = "app.corvane.Corvane.sandbox";
   static constexpr std::string_view kPreUniversalBackup = "config.v1.pre-universal.json";
+  // The user default that keeps the preserved-file notice until it is dismissed.
+  static constexpr std::string_view kPreservedFileNoticeKey = "store.preservedFileNotice";
 
   // `fileURL` absent: "config.v1.json" in the product folder of the host's application support
   // folder (with the one-time copy of the former product's file). `configuration` is used when
@@ -83,9 +122,14 @@ class ConfigStore final {
   const std::filesystem::path& fileURL() const { return fileURL_; }
   Published<CorvaneConfiguration>& publishedConfiguration() { return configuration_; }
   Published<std::optional<std::string>>& publishedLastError() { return lastError_; }
+  // Unlike lastError, a successful write does not clear it; only the user does.
+  std::optional<PreservedFileNotice> preservedFileNotice() const { return preservedFileNotice_.value(); }
+  Published<std::optional<PreservedFileNotice>>& publishedPreservedFileNotice() { return preservedFileNotice_; }
+  void dismissPreservedFileNotice();
 
   // ----- commit paths -----
-  // Publishes, then writes; a failed write goes to lastError.
+  // Publishes, then writes; a failed write goes to lastError. When an observer commits a newer
+  // document during the publish, that commit's write stands and this one writes nothing.
   void save(CorvaneConfiguration configuration);
   // Writes, then publishes only after success; answers whether the document was stored.
   bool saveReportingSuccess(CorvaneConfiguration configuration);
@@ -117,14 +161,16 @@ class ConfigStore final {
   std::optional<std::filesystem::path> applyLogiOptionsImport(const LogiOptionsImportPlan& plan);
 
   // ----- trackpad -----
-  bool replaceTrackpadMappings(const std::vector<TrackpadMapping>& mappings, const Uuid& profileID);
+  // Refused for a conflict only when a mapping the call changes or adds conflicts with another:
+  // a conflicting pair already stored does not block edits elsewhere in the list.
+  EditResult replaceTrackpadMappings(const std::vector<TrackpadMapping>& mappings, const Uuid& profileID);
   void seedTrackpadDefaults(const Uuid& profileID);
   void restoreTrackpadDefaults(const Uuid& profileID);
-  bool setTrackpadGestureOptions(const TrackpadGestureOptions& options, const Uuid& profileID);
-  bool setTrackpadWindowGrid(const WindowGridConfiguration& grid, const Uuid& profileID);
-  bool setTrackpadRadialWheel(const RadialWheelConfiguration& wheel, const Uuid& profileID);
+  EditResult setTrackpadGestureOptions(const TrackpadGestureOptions& options, const Uuid& profileID);
+  EditResult setTrackpadWindowGrid(const WindowGridConfiguration& grid, const Uuid& profileID);
+  EditResult setTrackpadRadialWheel(const RadialWheelConfiguration& wheel, const Uuid& profileID);
   void deleteTrackpadMapping(const Uuid& mappingID, const Uuid& profileID);
-  bool clearTrackpadMappings(const Uuid& profileID);
+  EditResult clearTrackpadMappings(const Uuid& profileID);
   void deleteExtendedControlMapping(const Uuid& mappingID, const Uuid& profileID);
   static bool applyWindowLayoutSettings(const WindowLayoutSettings& settings, CorvaneConfiguration& configuration);
 
@@ -150,16 +196,17 @@ class ConfigStore final {
   void deleteApplicationProfile(const Uuid& profileID);
   void deleteAllApplicationProfiles();
   void clearMappings(const Uuid& profileID);
-  bool storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID, bool combination,
-                          const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
-  bool saveMapping(const MouseMapping& mapping, const Uuid& profileID,
-                   const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
-  bool saveButtonRule(const ButtonRule& rule, const Uuid& profileID);
-  bool saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID);
+  EditResult storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID, bool combination,
+                                const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult saveMapping(const MouseMapping& mapping, const Uuid& profileID,
+                         const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult saveButtonRule(const ButtonRule& rule, const Uuid& profileID);
+  EditResult saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID);
   void deleteRule(const Uuid& mappingID, const Uuid& profileID);
-  bool deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID);
-  bool upsertExtendedControlMapping(const ExtendedControlMapping& mapping, const Uuid& profileID,
-                                    const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID);
+  EditResult upsertExtendedControlMapping(
+      const ExtendedControlMapping& mapping, const Uuid& profileID,
+      const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
 
   // ----- wheel settings -----
   void setHardwareWheelSettings(const HardwareWheelSettings& settings, const std::string& deviceID);
@@ -198,15 +245,32 @@ class ConfigStore final {
   void preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
                             const std::vector<std::string>& reasonArguments);
   std::optional<std::filesystem::path> copyUnusableFile();
+  // Publishes the notice for a file kept as `kept` and keeps it in the user defaults.
+  void noticePreservedFile(const std::string& reason, const std::filesystem::path& kept);
+  void restorePreservedFileNotice();
+  // Publishes the notice for a copy made during a commit; called when the commit is done, so an
+  // observer's own commit cannot be overwritten by the one still under way.
+  void announcePreservedCopy();
   Date now() const;
+  // Temporary files of writes cut short by a crash; ours only, by their names.
+  void removeStaleTemporaryFiles();
 
   platform::Host& host_;
+  platform::Logger logger_;
   FileHooks files_;
+  // What the default file work uses beneath the hooks; problems that do not fail a write are logged.
+  store_files::FileCalls calls_;
   Published<CorvaneConfiguration> configuration_;
   Published<std::optional<std::string>> lastError_;
+  Published<std::optional<PreservedFileNotice>> preservedFileNotice_;
   std::filesystem::path fileURL_;
+  // Counts documents put in force, so a commit can tell that an observer committed a newer one
+  // while it was being published.
+  uint64_t commits_ = 0;
   // The file at fileURL still has to be kept aside before the first write replaces it.
   bool owesUnusableCopy_ = false;
+  std::string owedCopyReason_;  // why the file owed as a copy could not be used
+  std::optional<std::filesystem::path> unannouncedCopy_;
   bool owesPreUniversalBackup_ = false;
 };
 

@@ -10,7 +10,7 @@
 namespace corvane {
 using store_support::findDevice;
 
-namespace {
+namespace config_store_devices {
 
 // Receiver slot records absorbed within this many seconds of their disconnection.
 constexpr double kReceiverReconnectWindow = 20.0;
@@ -26,7 +26,7 @@ bool sameAddress(const PhysicalControlAddress& a, const PhysicalControlAddress& 
   return a.logicalDeviceID == b.logicalDeviceID && a.controlID == b.controlID;
 }
 
-}  // namespace
+}  // namespace config_store_devices
 
 void ConfigStore::rememberConnectedDevice(const DeviceIdentity& identity) {
   const Date stamp = now();
@@ -91,7 +91,7 @@ void ConfigStore::assignReceiverSlotIdentity(const std::string& deviceID, std::o
                                              const std::optional<std::string>& receiverHardwareIdentifier,
                                              uint8_t slot, uint16_t wirelessProductID, uint8_t deviceType) {
   CorvaneConfiguration configuration = this->configuration();
-  const auto own = devicePosition(configuration, deviceID);
+  const auto own = config_store_devices::devicePosition(configuration, deviceID);
   if (!own) return;
   const std::string vendor = std::to_string(receiverVendorID.value_or(0));
   const std::string product = std::to_string(receiverProductID.value_or(0));
@@ -114,7 +114,7 @@ void ConfigStore::assignReceiverSlotIdentity(const std::string& deviceID, std::o
       if (record.receiverSlotKey == hardwareKey) candidates.push_back(i);
     } else if (record.receiverSlotFingerprint == fingerprint && record.receiverLastDisconnectedAt &&
                stamp.secondsSinceReferenceDate - record.receiverLastDisconnectedAt->secondsSinceReferenceDate <=
-                   kReceiverReconnectWindow) {
+                   config_store_devices::kReceiverReconnectWindow) {
       candidates.push_back(i);
     }
   }
@@ -188,9 +188,12 @@ void ConfigStore::addWheelTiltMappings(const std::string& logicalDeviceID, const
     if (tilt.empty()) continue;
     const std::pair<WheelTiltDirection, const RegisteredPhysicalControl*> verified[] = {
         {WheelTiltDirection::left, &left}, {WheelTiltDirection::right, &right}};
-    for (const auto& [direction, control] : verified) {
+    for (const auto& entry : verified) {
+      // Plain variables, not a structured binding: lambdas capture them with every compiler.
+      const WheelTiltDirection direction = entry.first;
+      const RegisteredPhysicalControl* control = entry.second;
       auto picked = std::find_if(tilt.begin(), tilt.end(), [&](const ExtendedControlMapping& m) {
-        return sameAddress(m.control.address, control->address);
+        return config_store_devices::sameAddress(m.control.address, control->address);
       });
       if (picked == tilt.end()) {
         picked = std::find_if(tilt.begin(), tilt.end(), [&](const ExtendedControlMapping& m) {

@@ -11,7 +11,7 @@
 namespace corvane {
 namespace fs = std::filesystem;
 
-namespace {
+namespace config_store_migrations {
 
 struct ChainResult {
   CorvaneConfiguration document;
@@ -165,16 +165,19 @@ bool makeGuardedBackup(const CopyIfAbsent& copy, const fs::path& file, const fs:
   }
 }
 
-}  // namespace
+}  // namespace config_store_migrations
 
 CorvaneConfiguration ConfigStore::migrate(const CorvaneConfiguration& configuration) {
-  return runChain(configuration).document;
+  return config_store_migrations::runChain(configuration).document;
 }
 
 CorvaneConfiguration ConfigStore::migrateLegacyButtonNumbers(CorvaneConfiguration configuration) {
   static constexpr std::pair<int64_t, int64_t> kLegacyButtons[] = {{103, 31}, {104, 32}};
   for (Profile& profile : configuration.profiles) {
-    for (const auto& [oldButton, newButton] : kLegacyButtons) {
+    for (const auto& legacy : kLegacyButtons) {
+      // Plain variables, not a structured binding: lambdas capture them with every compiler.
+      const int64_t oldButton = legacy.first;
+      const int64_t newButton = legacy.second;
       std::vector<MouseMapping> mappings = profile.mappings();
       std::vector<Uuid> collected;
       for (const MouseMapping& m : mappings) {
@@ -260,14 +263,14 @@ CorvaneConfiguration ConfigStore::loadAndMigrate(const fs::path& fileURL) {
   }
 
   const fs::path folder = fileURL.parent_path();
-  ChainResult chain = runChain(before);
+  config_store_migrations::ChainResult chain = config_store_migrations::runChain(before);
   CorvaneConfiguration& after = chain.document;
 
   // The fold rewrites profiles; the file as it was before it must survive any write-back.
   bool mayWriteBack = true;
   if (before.version == 1 || chain.foldChanged) {
     const fs::path backup = folder / kPreUniversalBackup;
-    makePlainBackup(files_.copyIfAbsent, fileURL, backup);
+    config_store_migrations::makePlainBackup(files_.copyIfAbsent, fileURL, backup);
     if (!store_files::exists(backup)) {
       mayWriteBack = false;
       owesPreUniversalBackup_ = true;
@@ -275,13 +278,13 @@ CorvaneConfiguration ConfigStore::loadAndMigrate(const fs::path& fileURL) {
   }
   if (after == before) return after;
 
-  for (const StepCheck& check : kStepChecks) {
-    if (!stepApplies(check, before, after)) continue;
+  for (const config_store_migrations::StepCheck& check : config_store_migrations::kStepChecks) {
+    if (!config_store_migrations::stepApplies(check, before, after)) continue;
     const fs::path backup = folder / check.backupName;
     if (check.guarded) {
-      if (!makeGuardedBackup(files_.copyIfAbsent, fileURL, backup)) return before;
+      if (!config_store_migrations::makeGuardedBackup(files_.copyIfAbsent, fileURL, backup)) return before;
     } else {
-      makePlainBackup(files_.copyIfAbsent, fileURL, backup);
+      config_store_migrations::makePlainBackup(files_.copyIfAbsent, fileURL, backup);
     }
   }
 

@@ -10,7 +10,7 @@
 namespace corvane {
 using store_support::findProfile;
 
-namespace {
+namespace config_store_profiles {
 
 // Removes the bundle identifiers' per-application hardware wheel settings from every device.
 void removeHardwareWheelEntries(CorvaneConfiguration& configuration, const std::set<std::string>& bundleIDs) {
@@ -26,7 +26,7 @@ bool sameControl(const ExtendedControlMapping& a, const ExtendedControlMapping& 
          a.control.address.controlID == b.control.address.controlID;
 }
 
-}  // namespace
+}  // namespace config_store_profiles
 
 void ConfigStore::setBackgroundWindowClickSettings(const BackgroundWindowClickSettings& settings) {
   CorvaneConfiguration configuration = this->configuration();
@@ -73,7 +73,7 @@ void ConfigStore::deleteApplicationProfile(const Uuid& profileID) {
   if (!profile || profile->isGlobal()) return;
   const std::string bundleID = *profile->applicationBundleID;
   std::erase_if(configuration.profiles, [&](const Profile& p) { return p.id == profileID; });
-  removeHardwareWheelEntries(configuration, {bundleID});
+  config_store_profiles::removeHardwareWheelEntries(configuration, {bundleID});
   save(std::move(configuration));
 }
 
@@ -85,7 +85,7 @@ void ConfigStore::deleteAllApplicationProfiles() {
   }
   if (bundleIDs.empty()) return;
   std::erase_if(configuration.profiles, [](const Profile& p) { return !p.isGlobal(); });
-  removeHardwareWheelEntries(configuration, bundleIDs);
+  config_store_profiles::removeHardwareWheelEntries(configuration, bundleIDs);
   save(std::move(configuration));
 }
 
@@ -100,15 +100,16 @@ void ConfigStore::clearMappings(const Uuid& profileID) {
   save(std::move(configuration));
 }
 
-bool ConfigStore::storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID,
-                                     bool combination, const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
-  if (mappings.empty()) return false;
+EditResult ConfigStore::storeMouseMappings(const std::vector<MouseMapping>& mappings, const Uuid& profileID,
+                                           bool combination,
+                                           const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (mappings.empty()) return EditResult::refused(EditRefusal::empty);
   if (!std::all_of(mappings.begin(), mappings.end(), [](const MouseMapping& m) { return m.trigger.isSafe(); })) {
-    return false;
+    return EditResult::refused(EditRefusal::unsafe);
   }
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   std::vector<MouseMapping> list = combination ? profile->combinationMappings() : profile->buttonMappings();
   for (const MouseMapping& given : mappings) {
     MouseMapping copy = given;
@@ -125,35 +126,35 @@ bool ConfigStore::storeMouseMappings(const std::vector<MouseMapping>& mappings, 
   } else {
     profile->setButtonRules(list);
   }
-  if (store_support::hasConflictingPair(*profile)) return false;
+  if (store_support::hasConflictingPair(*profile)) return EditResult::refused(EditRefusal::conflict);
   if (!windowLayoutSettings) {
     save(std::move(configuration));
-    return true;
+    return EditResult::written(true);
   }
-  if (!applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
-  return saveReportingSuccess(std::move(configuration));
+  if (!applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return EditResult::refused(EditRefusal::invalid);
+  return EditResult::written(saveReportingSuccess(std::move(configuration)));
 }
 
-bool ConfigStore::saveMapping(const MouseMapping& mapping, const Uuid& profileID,
-                              const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+EditResult ConfigStore::saveMapping(const MouseMapping& mapping, const Uuid& profileID,
+                                    const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
   const bool plain = mapping.trigger.isDirectButtonRule();
   if (!windowLayoutSettings) {
     if (plain) return saveButtonRule(ButtonRule{mapping}, profileID);
     return saveCombinationRules({CombinationRule{mapping}}, profileID);
   }
-  if (!mapping.action.is<MappingAction::WindowManagement>()) return false;
+  if (!mapping.action.is<MappingAction::WindowManagement>()) return EditResult::refused(EditRefusal::invalid);
   return storeMouseMappings({mapping}, profileID, !plain, windowLayoutSettings);
 }
 
-bool ConfigStore::saveButtonRule(const ButtonRule& rule, const Uuid& profileID) {
-  if (!rule.mapping.trigger.isDirectButtonRule()) return false;
+EditResult ConfigStore::saveButtonRule(const ButtonRule& rule, const Uuid& profileID) {
+  if (!rule.mapping.trigger.isDirectButtonRule()) return EditResult::refused(EditRefusal::invalid);
   return storeMouseMappings({rule.mapping}, profileID, false);
 }
 
-bool ConfigStore::saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID) {
+EditResult ConfigStore::saveCombinationRules(const std::vector<CombinationRule>& rules, const Uuid& profileID) {
   std::vector<MouseMapping> mappings;
   for (const CombinationRule& rule : rules) {
-    if (rule.mapping.trigger.isDirectButtonRule()) return false;
+    if (rule.mapping.trigger.isDirectButtonRule()) return EditResult::refused(EditRefusal::invalid);
     mappings.push_back(rule.mapping);
   }
   return storeMouseMappings(mappings, profileID, true);
@@ -168,24 +169,24 @@ void ConfigStore::deleteRule(const Uuid& mappingID, const Uuid& profileID) {
   save(std::move(configuration));
 }
 
-bool ConfigStore::deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID) {
+EditResult ConfigStore::deleteCombinationRules(const std::set<Uuid>& mappingIDs, const Uuid& profileID) {
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
-  if (mappingIDs.empty()) return true;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
+  if (mappingIDs.empty()) return EditResult::written(true);
   std::erase_if(profile->combinationRules, [&](const CombinationRule& r) { return mappingIDs.contains(r.mapping.id); });
-  return saveReportingSuccess(std::move(configuration));
+  return EditResult::written(saveReportingSuccess(std::move(configuration)));
 }
 
-bool ConfigStore::upsertExtendedControlMapping(const ExtendedControlMapping& mapping, const Uuid& profileID,
-                                               const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
-  if (!mapping.isSupportedByDirectExtendedInput()) return false;
+EditResult ConfigStore::upsertExtendedControlMapping(const ExtendedControlMapping& mapping, const Uuid& profileID,
+                                                     const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (!mapping.isSupportedByDirectExtendedInput()) return EditResult::refused(EditRefusal::invalid);
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   auto& list = profile->extendedControlMappings;
   auto existing = std::find_if(list.begin(), list.end(), [&](const ExtendedControlMapping& m) {
-    return sameControl(m, mapping);
+    return config_store_profiles::sameControl(m, mapping);
   });
   if (existing != list.end()) {
     *existing = mapping;
@@ -194,11 +195,11 @@ bool ConfigStore::upsertExtendedControlMapping(const ExtendedControlMapping& map
   }
   if (!windowLayoutSettings) {
     save(std::move(configuration));
-    return true;
+    return EditResult::written(true);
   }
-  if (!mapping.action.is<MappingAction::WindowManagement>()) return false;
-  if (!applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
-  return saveReportingSuccess(std::move(configuration));
+  if (!mapping.action.is<MappingAction::WindowManagement>()) return EditResult::refused(EditRefusal::invalid);
+  if (!applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return EditResult::refused(EditRefusal::invalid);
+  return EditResult::written(saveReportingSuccess(std::move(configuration)));
 }
 
 }  // namespace corvane

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 void ConfigStore::exportConfiguration(const fs::path& destination) const {
   const std::string bytes = dumpFile(configuration().toJson());
-  store_files::writeFileAtomically(destination, bytes);
+  store_files::writeFileAtomically(destination, bytes, calls_);
 }
 
 void ConfigStore::importConfiguration(const fs::path& source, bool replace) {
@@ -20,8 +20,11 @@ void ConfigStore::importConfiguration(const fs::path& source, bool replace) {
     throw ConfigurationTransferError::unsupportedVersion();
   }
   CorvaneConfiguration migrated = migrate(decoded);
-  save(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated));
-  if (auto error = lastError()) throw ConfigurationTransferError::writeFailed(*error);
+  // Stored before it is put in force: after a failed write the previous document stays, so the
+  // next edit cannot write the import over the user's file.
+  if (!saveReportingSuccess(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated))) {
+    throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
+  }
 }
 
 CorvaneConfiguration ConfigStore::mergeImportedConfiguration(const CorvaneConfiguration& current,
@@ -95,8 +98,10 @@ CorvaneConfiguration ConfigStore::mergeImportedConfiguration(const CorvaneConfig
 }
 
 void ConfigStore::resetConfiguration() {
-  save(minimalConfiguration());
-  if (auto error = lastError()) throw ConfigurationTransferError::writeFailed(*error);
+  // As for import: a reset that cannot be written leaves the previous document in force.
+  if (!saveReportingSuccess(minimalConfiguration())) {
+    throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
+  }
 }
 
 fs::path ConfigStore::backupsFolder() const {
@@ -111,7 +116,7 @@ std::optional<fs::path> ConfigStore::applyLogiOptionsImport(const LogiOptionsImp
   const fs::path backup = backupsFolder() / ("before-logi-import-" + Uuid::random().uuidString() + ".corvaneconfig");
   // The document the user planned from (and that is still in force), not the file: a failed
   // earlier write may have left the file older than it.
-  store_files::writeFileAtomically(backup, dumpFile(plan.original.toJson()));
+  store_files::writeFileAtomically(backup, dumpFile(plan.original.toJson()), calls_);
   if (!saveReportingSuccess(plan.configuration)) throw LogiOptionsReadException(LogiOptionsReadError::writeFailed);
   return backup;
 }

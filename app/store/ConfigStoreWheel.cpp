@@ -10,7 +10,7 @@ namespace corvane {
 using store_support::findDevice;
 using store_support::findProfile;
 
-namespace {
+namespace config_store_wheel {
 
 constexpr double kMultiplierMin = 0.5;
 constexpr double kMultiplierMax = 2.0;
@@ -34,7 +34,7 @@ PhysicalWheelSettings startingSettings() {
   return settings;
 }
 
-}  // namespace
+}  // namespace config_store_wheel
 
 void ConfigStore::setHardwareWheelSettings(const HardwareWheelSettings& settings, const std::string& deviceID) {
   CorvaneConfiguration configuration = this->configuration();
@@ -59,7 +59,7 @@ ApplicationScrollOverride ConfigStore::seededApplicationScrollOverride(
   const DeviceIdentity* device = deviceID ? configuration.device(*deviceID) : nullptr;
   if (device && device->physicalWheelSettings) {
     const PhysicalWheelSettings& wheel = *device->physicalWheelSettings;
-    seeded.reversalMode = reversalModeFor(wheel.vertical.isReversed, wheel.horizontal.isReversed);
+    seeded.reversalMode = config_store_wheel::reversalModeFor(wheel.vertical.isReversed, wheel.horizontal.isReversed);
     seeded.modifierDirectionFollowsWheel = wheel.modifierDirectionFollowsWheel;
     seeded.verticalSpeedMultiplier = wheel.vertical.speedMultiplier;
     seeded.horizontalSpeedMultiplier = wheel.horizontal.speedMultiplier;
@@ -90,7 +90,7 @@ void ConfigStore::setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string
   }
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
   settings.vertical.speedMultiplier = 1.0;
   settings.horizontal.speedMultiplier = 1.0;
   settings.unifiedSpeed = speed;
@@ -100,8 +100,8 @@ void ConfigStore::setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string
 
 void ConfigStore::setWheelSpeedMultipliers(const std::string& deviceID, const Uuid& profileID, double vertical,
                                            double horizontal) {
-  vertical = clampedMultiplier(vertical);
-  horizontal = clampedMultiplier(horizontal);
+  vertical = config_store_wheel::clampedMultiplier(vertical);
+  horizontal = config_store_wheel::clampedMultiplier(horizontal);
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
   if (!profile) return;
@@ -117,7 +117,7 @@ void ConfigStore::setWheelSpeedMultipliers(const std::string& deviceID, const Uu
   }
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
   settings.vertical.speedMultiplier = vertical;
   settings.horizontal.speedMultiplier = horizontal;
   settings.unifiedSpeed = std::nullopt;
@@ -129,7 +129,7 @@ void ConfigStore::setWheelReversal(WheelReversalMode mode, const std::string& de
   CorvaneConfiguration configuration = this->configuration();
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
   settings.vertical.isReversed = verticalIsReversed(mode);
   settings.horizontal.isReversed = horizontalIsReversed(mode);
   settings.usesUnifiedReversal = true;

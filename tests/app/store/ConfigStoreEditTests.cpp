@@ -46,18 +46,24 @@ TEST_F(EditTest, MappingsAreFiledByTrigger) {
   EXPECT_EQ(p.combinationMappings().size(), 3u);
 }
 
-TEST_F(EditTest, RefusalsWriteNothing) {
+TEST_F(EditTest, RefusalsWriteNothingAndSayWhy) {
   const MouseTrigger chord(4, {}, 5);
-  EXPECT_FALSE(store->saveButtonRule(ButtonRule{mapping(10, chord)}, kGlobal));
-  EXPECT_FALSE(store->saveCombinationRules({CombinationRule{mapping(10, chord)}, CombinationRule{mapping(11, plain(4))}},
-                                           kGlobal));
-  EXPECT_FALSE(store->saveCombinationRules({}, kGlobal));
-  EXPECT_FALSE(store->saveMapping(mapping(10, plain(1)), kGlobal)) << "left button alone is never stored";
-  EXPECT_FALSE(store->saveMapping(mapping(10, plain(4)), Uuid::fromCounter(99)));
-  EXPECT_FALSE(store->saveMapping(mapping(10, plain(4), MappingAction::keyboardShortcut(ShortcutSpec{})), kGlobal,
-                                  WindowLayoutSettings(TrackpadGestureOptions{})));
+  EXPECT_EQ(store->saveButtonRule(ButtonRule{mapping(10, chord)}, kGlobal), EditResult::refused(EditRefusal::invalid));
+  EXPECT_EQ(store->saveCombinationRules(
+                {CombinationRule{mapping(10, chord)}, CombinationRule{mapping(11, plain(4))}}, kGlobal),
+            EditResult::refused(EditRefusal::invalid));
+  EXPECT_EQ(store->saveCombinationRules({}, kGlobal), EditResult::refused(EditRefusal::empty));
+  EXPECT_EQ(store->saveMapping(mapping(10, plain(1)), kGlobal), EditResult::refused(EditRefusal::unsafe))
+      << "left button alone is never stored";
+  EXPECT_EQ(store->saveMapping(mapping(10, plain(4)), Uuid::fromCounter(99)),
+            EditResult::refused(EditRefusal::missingProfile));
+  EXPECT_EQ(store->saveMapping(mapping(10, plain(4), MappingAction::keyboardShortcut(ShortcutSpec{})), kGlobal,
+                               WindowLayoutSettings(TrackpadGestureOptions{})),
+            EditResult::refused(EditRefusal::invalid));
+  EXPECT_EQ(store->deleteCombinationRules({Uuid::fromCounter(10)}, Uuid::fromCounter(99)),
+            EditResult::refused(EditRefusal::missingProfile));
   EXPECT_EQ(publishes, 0);
-  EXPECT_TRUE(store->saveMapping(mapping(10, MouseTrigger(1, ModifierSet::option)), kGlobal));
+  EXPECT_EQ(store->saveMapping(mapping(10, MouseTrigger(1, ModifierSet::option)), kGlobal), EditResult::written(true));
 }
 
 TEST_F(EditTest, SameIDReplacesInPlaceNewIDAppendsAndConflictsAreRefused) {
@@ -71,8 +77,9 @@ TEST_F(EditTest, SameIDReplacesInPlaceNewIDAppendsAndConflictsAreRefused) {
   EXPECT_EQ(profile(kGlobal).combinationMappings()[0].id, Uuid::fromCounter(10));
 
   const int before = publishes;
-  EXPECT_FALSE(store->saveMapping(mapping(12, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragLeft)),
-                                  kGlobal));
+  EXPECT_EQ(store->saveMapping(mapping(12, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragLeft)),
+                               kGlobal),
+            EditResult::refused(EditRefusal::conflict));
   EXPECT_FALSE(store->saveMapping(mapping(13, MouseTrigger(5, ModifierSet::shift)), kGlobal));
   EXPECT_EQ(publishes, before);
   EXPECT_TRUE(store->saveMapping(mapping(12, MouseTrigger(4, ModifierSet::command, std::nullopt, ButtonPressKind::dragLeft)),
@@ -175,17 +182,49 @@ TrackpadMapping trackpad(uint64_t id, TrackpadGesture gesture, MappingAction act
 TEST_F(EditTest, TrackpadMappingsAreReplacedAppendedAndCheckedForConflicts) {
   const auto left = trackpad(10, TrackpadGesture::swipeLeft, MappingAction::windowTiling(WindowLayout::leftHalf));
   const auto right = trackpad(11, TrackpadGesture::swipeRight, MappingAction::windowTiling(WindowLayout::rightHalf));
-  EXPECT_FALSE(store->replaceTrackpadMappings({}, kGlobal));
-  EXPECT_FALSE(store->replaceTrackpadMappings({left}, kApp));
+  auto unsafe = left;
+  unsafe.trigger.region = TrackpadRegion::anywhere;
+  EXPECT_EQ(store->replaceTrackpadMappings({}, kGlobal), EditResult::refused(EditRefusal::empty));
+  EXPECT_EQ(store->replaceTrackpadMappings({unsafe}, kGlobal), EditResult::refused(EditRefusal::unsafe));
+  EXPECT_EQ(store->replaceTrackpadMappings({left}, kApp), EditResult::refused(EditRefusal::applicationProfile));
+  EXPECT_EQ(store->replaceTrackpadMappings({left}, Uuid::fromCounter(99)),
+            EditResult::refused(EditRefusal::missingProfile));
   EXPECT_EQ(publishes, 0);
-  ASSERT_TRUE(store->replaceTrackpadMappings({left, right}, kGlobal));
+  ASSERT_EQ(store->replaceTrackpadMappings({left, right}, kGlobal), EditResult::written(true));
   EXPECT_TRUE(profile(kGlobal).trackpadDefaultsInitialized);
   auto moved = right;
   moved.trigger.gesture = TrackpadGesture::swipeLeft;
-  EXPECT_FALSE(store->replaceTrackpadMappings({moved}, kGlobal));
+  EXPECT_EQ(store->replaceTrackpadMappings({moved}, kGlobal), EditResult::refused(EditRefusal::conflict));
   EXPECT_EQ(profile(kGlobal).trackpadMappings.back(), right);
   store->deleteTrackpadMapping(Uuid::fromCounter(99), kGlobal);
   EXPECT_EQ(publishes, 2);
+}
+
+// A conflicting pair already stored (from an import or an older version) blocks only edits that
+// touch it, and an edit that ends the conflict is taken.
+TEST_F(EditTest, StoredTrackpadConflictBlocksOnlyEditsOfThatPair) {
+  const auto first = trackpad(10, TrackpadGesture::swipeLeft, MappingAction::windowTiling(WindowLayout::leftHalf));
+  const auto second = trackpad(11, TrackpadGesture::swipeLeft, MappingAction::windowTiling(WindowLayout::maximize));
+  const auto other = trackpad(12, TrackpadGesture::swipeRight, MappingAction::windowTiling(WindowLayout::rightHalf));
+  CorvaneConfiguration c = store->configuration();
+  c.profiles[0].trackpadMappings = {first, second, other};
+  store->save(c);
+
+  auto otherEdited = other;
+  otherEdited.action = MappingAction::windowTiling(WindowLayout::center);
+  EXPECT_EQ(store->replaceTrackpadMappings({otherEdited}, kGlobal), EditResult::written(true));
+  EXPECT_EQ(store->replaceTrackpadMappings({first, otherEdited}, kGlobal), EditResult::written(true))
+      << "an unchanged mapping of the pair is not checked again";
+  auto added = trackpad(13, TrackpadGesture::swipeLeft, MappingAction::windowTiling(WindowLayout::center));
+  EXPECT_EQ(store->replaceTrackpadMappings({added}, kGlobal), EditResult::refused(EditRefusal::conflict));
+  auto firstEdited = first;
+  firstEdited.action = MappingAction::windowTiling(WindowLayout::center);
+  EXPECT_EQ(store->replaceTrackpadMappings({firstEdited}, kGlobal), EditResult::refused(EditRefusal::conflict));
+
+  auto firstMoved = first;
+  firstMoved.trigger.gesture = TrackpadGesture::swipeUp;
+  EXPECT_EQ(store->replaceTrackpadMappings({firstMoved}, kGlobal), EditResult::written(true));
+  EXPECT_EQ(profile(kGlobal).trackpadMappings, (std::vector<TrackpadMapping>{firstMoved, second, otherEdited}));
 }
 
 TEST_F(EditTest, SeedingRestoringAndClearingTrackpadDefaults) {
@@ -220,8 +259,9 @@ TEST_F(EditTest, DefaultLayoutsAreStoredAsAbsent) {
   const RadialWheelConfiguration defaultWheel{defaultRadialWheelSlots(), RadialWheelConfiguration::defaultSecondarySlots()};
   ASSERT_TRUE(store->setTrackpadRadialWheel(defaultWheel, kGlobal));
   EXPECT_FALSE(profile(kGlobal).trackpadGestureOptions->radialWheel);
-  EXPECT_FALSE(store->setTrackpadWindowGrid(WindowGridConfiguration{}, kGlobal));
-  EXPECT_FALSE(store->setTrackpadWindowGrid(defaultGrid, kApp));
+  EXPECT_EQ(store->setTrackpadWindowGrid(WindowGridConfiguration{}, kGlobal), EditResult::refused(EditRefusal::invalid));
+  EXPECT_EQ(store->setTrackpadWindowGrid(defaultGrid, kApp), EditResult::refused(EditRefusal::applicationProfile));
+  EXPECT_EQ(store->clearTrackpadMappings(Uuid::fromCounter(99)), EditResult::refused(EditRefusal::missingProfile));
 
   CorvaneConfiguration withoutGlobal = store->configuration();
   withoutGlobal.profiles.erase(withoutGlobal.profiles.begin());

@@ -1,5 +1,9 @@
 // Location, first start, the former product's file, the two commit paths and unusable files.
 
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
 #include "StoreTestSupport.h"
 
 namespace corvane::store_test {
@@ -89,6 +93,35 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 }
 
+// An observer that commits while a document is being published: its newer document is the one
+// on disk afterwards, whichever commit path the outer and the nested edit take.
+TEST_F(FileTest, CommitFromAnObserverDuringThePublishLeavesTheNewerDocumentOnDisk) {
+  struct Case {
+    const char* name;
+    std::function<void(ConfigStore&)> outer;
+  };
+  const std::vector<Case> cases = {
+      {"save", [](ConfigStore& s) { s.rememberConnectedDevice(device(50)); }},
+      {"saveReportingSuccess", [](ConfigStore& s) { EXPECT_TRUE(s.clearTrackpadMappings(Uuid::fromCounter(900))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(configFile().parent_path());
+    auto store = makeStore();
+    bool nested = false;
+    auto subscription = store->publishedConfiguration().subscribe([&](const CorvaneConfiguration&) {
+      if (nested || store->configuration() == document()) return;
+      nested = true;
+      store->setBackgroundWindowClickSettings(BackgroundWindowClickSettings{true, false});
+    });
+    c.outer(*store);
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(store->configuration().backgroundWindowClickSettings.directLeftClick);
+    EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+    EXPECT_FALSE(store->lastError());
+  }
+}
+
 TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {
   auto failing = std::make_shared<bool>(true);
   auto store = makeStore(document(), failingWrites(failing));
@@ -148,6 +181,8 @@ TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
   const std::string stamp = host_.clock().now().utcStamp();
   const fs::path kept = beside("config.v1.unreadable-" + stamp + ".json");
   EXPECT_NE(store->lastError()->find(kept.filename().string()), std::string::npos) << *store->lastError();
+  ASSERT_TRUE(store->preservedFileNotice());
+  EXPECT_EQ(store->preservedFileNotice()->fileName, kept.filename().string());
   EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
 
   store->rememberConnectedDevice(device(50));
@@ -182,10 +217,178 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(readBytes(configFile()), "{");
   EXPECT_TRUE(store->lastError());
 
+  EXPECT_FALSE(store->preservedFileNotice()) << "nothing was kept aside yet";
+
   *copying = true;
   store->rememberConnectedDevice(device(51));
   EXPECT_FALSE(store->lastError());
-  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json")), "{");
+  const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
+  EXPECT_EQ(readBytes(beside(kept)), "{");
+  ASSERT_TRUE(store->preservedFileNotice());
+  EXPECT_EQ(store->preservedFileNotice()->fileName, kept);
+}
+
+// lastError is cleared by the next successful write (a device connects within a second of every
+// start); the notice that the file was replaced and where it went stays until dismissed.
+TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
+  writeBytes(configFile(), "{");
+  const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
+  const auto restart = [&] {
+    sim::SimulatedHost::Options options;
+    options.defaultsStore = host_.sharedDefaultsStore();
+    auto host = std::make_unique<sim::SimulatedHost>(options);
+    host->setPaths(host_.paths());
+    return host;
+  };
+
+  auto store = makeStore();
+  std::vector<std::optional<PreservedFileNotice>> heard;
+  auto subscription = store->publishedPreservedFileNotice().subscribe(
+      [&](const std::optional<PreservedFileNotice>& notice) { heard.push_back(notice); });
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(store->lastError());
+  const auto notice = store->preservedFileNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->fileName, kept);
+  EXPECT_NE(notice->reason.find("couldn’t be read"), std::string::npos) << notice->reason;
+  EXPECT_EQ(notice->reason.find(kept), std::string::npos) << "the name is its own field";
+
+  auto host = restart();
+  auto restarted = std::make_unique<ConfigStore>(*host, std::nullopt, document());
+  EXPECT_EQ(restarted->preservedFileNotice(), notice);
+  restarted->dismissPreservedFileNotice();
+  EXPECT_FALSE(restarted->preservedFileNotice());
+
+  auto hostAgain = restart();
+  ConfigStore again(*hostAgain, std::nullopt, document());
+  EXPECT_FALSE(again.preservedFileNotice());
+  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{notice}));
+}
+
+// ----- file systems and leftovers -----
+
+// Once the rename succeeded the file holds the new document: a failed folder sync is logged, not
+// reported as a failed save (which would keep the old document in memory while the next start
+// loads the new one).
+TEST_F(FileTest, FailedFolderSyncAfterTheRenameIsASuccessAndLogged) {
+  ConfigStore::FileHooks hooks;
+  hooks.syncFolder = [](const fs::path&) { return EIO; };
+  auto store = makeStore(document(), hooks);
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(store->lastError());
+  EXPECT_TRUE(store->clearTrackpadMappings(Uuid::fromCounter(900)));
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+  const auto lines = host_.log().records("ConfigStore");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().level, platform::LogLevel::error);
+  EXPECT_NE(lines.back().message.find("config.v1.json"), std::string::npos) << lines.back().message;
+}
+
+// vfat and exFAT have no hard links: copies are then written into an exclusively created file,
+// so an existing backup or kept copy is still never replaced.
+TEST_F(FileTest, CopiesOnAFileSystemWithoutHardLinksNeverReplaceAFile) {
+  auto linkError = std::make_shared<int>(EPERM);
+  ConfigStore::FileHooks hooks;
+  hooks.link = [linkError](const fs::path&, const fs::path&) { return *linkError; };
+  const std::string stamp = host_.clock().now().utcStamp();
+
+  writeBytes(configFile(), "{");
+  auto store = makeStore(document(), hooks);
+  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + ".json")), "{");
+  writeBytes(configFile(), "{ again");
+  auto second = makeStore(document(), hooks);
+  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + ".json")), "{");
+  EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + "-2.json")), "{ again");
+
+  // A version 1 file gets its one backup before the fold; an existing backup stays as it was.
+  writeBytes(beside("config.v1.pre-universal.json"), "older backup");
+  CorvaneConfiguration v1 = document({globalProfile(1, {mapping(2, plain(4))})});
+  v1.version = 1;
+  writeBytes(configFile(), dumpFile(v1.toJson()));
+  auto third = makeStore(document(), hooks);
+  EXPECT_EQ(readBytes(beside("config.v1.pre-universal.json")), "older backup");
+
+  // Any other link failure is a failure: nothing is kept, so the file is not written over.
+  *linkError = EIO;
+  writeBytes(configFile(), "{ third");
+  auto failing = makeStore(document(), hooks);
+  EXPECT_FALSE(fs::exists(beside("config.v1.unreadable-" + stamp + "-3.json")));
+  failing->rememberConnectedDevice(device(50));
+  EXPECT_EQ(readBytes(configFile()), "{ third");
+  for (const auto& entry : fs::directory_iterator(configFile().parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+// A configuration file kept elsewhere (a dotfiles folder) and linked into place stays linked.
+TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
+  const fs::path elsewhere = host_.paths().temporary / "dotfiles" / "corvane.json";
+  writeBytes(elsewhere, dumpFile(document({globalProfile(7)}).toJson()));
+  fs::create_directories(configFile().parent_path());
+  fs::create_symlink(fs::relative(elsewhere, configFile().parent_path()), configFile());
+
+  auto store = makeStore();
+  EXPECT_EQ(store->configuration().profiles.front().id, Uuid::fromCounter(7));
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(store->lastError());
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  EXPECT_EQ(readBytes(elsewhere), dumpFile(store->configuration().toJson()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator{}), 1);
+
+  // A link to a file not written yet: a first start, and the first commit creates the file.
+  fs::remove(elsewhere);
+  const CorvaneConfiguration firstStart = document({globalProfile(8)});
+  auto fresh = makeStore(firstStart);
+  EXPECT_EQ(fresh->configuration(), firstStart);
+  EXPECT_FALSE(fresh->lastError());
+  fresh->rememberConnectedDevice(device(51));
+  EXPECT_FALSE(fresh->lastError());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  EXPECT_EQ(readBytes(elsewhere), dumpFile(fresh->configuration().toJson()));
+}
+
+TEST_F(FileTest, TemporaryFilesLeftByACrashAreRemovedAtStartOthersStay) {
+  const std::vector<std::string> ours = {".config.v1.json.tmp-0123456789abcdef",
+                                         ".config.v1.pre-universal.json.tmp-fedcba9876543210"};
+  const std::vector<std::string> others = {".notes.json.tmp-0123456789abcdef", "config.v1.json.tmp-0123456789abcdef",
+                                           ".config.v1.json.tmp-0123", ".config.v1.json.tmp-0123456789abcdefg"};
+  for (const std::string& name : ours) writeBytes(beside(name), "partial");
+  for (const std::string& name : others) writeBytes(beside(name), "keep");
+  writeBytes(beside("Backups/.before-logi-import-1.corvaneconfig.tmp-00000000000000ff"), "partial");
+  writeBytes(configFile(), dumpFile(document().toJson()));
+
+  auto store = makeStore();
+  for (const std::string& name : ours) EXPECT_FALSE(fs::exists(beside(name))) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(beside(name))) << name;
+  EXPECT_FALSE(fs::exists(beside("Backups/.before-logi-import-1.corvaneconfig.tmp-00000000000000ff")));
+  EXPECT_TRUE(host_.log().contains(".config.v1.json.tmp-0123456789abcdef"));
+}
+
+// Atomic writes from several threads at once (the temporary names come from a generator per
+// thread); a ThreadSanitizer build of this test shows the shared generator's race.
+TEST_F(FileTest, AtomicWritesFromSeveralThreadsAtOnce) {
+  const fs::path folder = host_.paths().temporary / "threads";
+  fs::create_directories(folder);
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 50;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kWrites; ++i) {
+        try {
+          store_files::writeFileAtomically(folder / ("f" + std::to_string(t) + ".json"), std::to_string(i));
+        } catch (const FileError&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), kThreads);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(readBytes(folder / ("f" + std::to_string(t) + ".json")), "49");
 }
 
 TEST(MergedDeviceIdentityTest, FieldsFollowTheMergeTable) {

@@ -65,23 +65,44 @@ TEST_F(TransferTest, ImportAcceptsVersionsOneToThreeAndRefusesOthers) {
   EXPECT_EQ(store->configuration(), accepted);
 }
 
-TEST_F(TransferTest, ImportWhoseCommitFailsThrowsWriteFailedWithTheNewDocumentInForce) {
+// A failed write of an import or a reset leaves the previous document in force, so the next
+// edit (a device connecting) cannot write the import or the empty document over the file.
+TEST_F(TransferTest, ImportOrResetWhoseWriteFailsThrowsAndKeepsThePreviousDocument) {
   auto failing = std::make_shared<bool>(false);
-  writeBytes(configFile(), dumpFile(document().toJson()));
+  const CorvaneConfiguration previous = document({globalProfile(1, {mapping(2, plain(4))})});
+  writeBytes(configFile(), dumpFile(previous.toJson()));
   auto store = makeStore(document(), failingWrites(failing, "No space"));
+  const CorvaneConfiguration before = store->configuration();
   const fs::path file = host_.paths().temporary / "in.corvaneconfig";
-  writeBytes(file, dumpFile(document({globalProfile(80)}).toJson()));
+  writeBytes(file, dumpFile(document({globalProfile(80, {mapping(81, plain(5))})}).toJson()));
+  int deliveries = 0;
+  auto subscription = store->publishedConfiguration().subscribe([&](const CorvaneConfiguration&) { ++deliveries; });
+
   *failing = true;
-  try {
-    store->importConfiguration(file, true);
-    FAIL();
-  } catch (const ConfigurationTransferError& error) {
-    EXPECT_EQ(error.kind(), ConfigurationTransferError::Kind::writeFailed);
-    EXPECT_STREQ(error.what(), "No space");
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"replacing import", [&] { store->importConfiguration(file, true); }},
+      {"merging import", [&] { store->importConfiguration(file, false); }},
+      {"reset", [&] { store->resetConfiguration(); }},
+  };
+  for (const auto& operation : operations) {
+    SCOPED_TRACE(operation.first);
+    try {
+      operation.second();
+      ADD_FAILURE() << "no error";
+    } catch (const ConfigurationTransferError& error) {
+      EXPECT_EQ(error.kind(), ConfigurationTransferError::Kind::writeFailed);
+      EXPECT_STREQ(error.what(), "No space");
+    }
+    EXPECT_EQ(store->configuration(), before);
+    EXPECT_EQ(store->lastError(), "No space");
   }
-  EXPECT_EQ(store->configuration().profiles.front().id, Uuid::fromCounter(80));
-  EXPECT_THROW(store->resetConfiguration(), ConfigurationTransferError);
-  EXPECT_TRUE(store->configuration().profiles.front().mappings().empty());
+  EXPECT_EQ(deliveries, 1);  // only the value handed over when subscribing
+
+  *failing = false;
+  store->rememberConnectedDevice(device(50));
+  const CorvaneConfiguration written = decodeJson<CorvaneConfiguration>(parseJson(readBytes(configFile())));
+  EXPECT_EQ(written.profiles, before.profiles);
+  EXPECT_EQ(written.devices.size(), 1u);
 }
 
 TEST(MergeImportTest, ConflictingMappingsAreReplacedAndUnsafeOnesOnlyRemove) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,18 @@
 #include "app/store/FileOperations.h"
 #include "core/foundation/Uuid.h"
 #include "platform/sim/SimulatedHost.h"
+
+namespace corvane {
+
+// Readable failures for edit results.
+inline void PrintTo(const EditResult& result, std::ostream* out) {
+  static constexpr const char* kReasons[] = {"conflict", "unsafe", "missingProfile", "applicationProfile", "empty",
+                                             "invalid"};
+  *out << (result.stored ? "stored" : "not stored");
+  if (result.refusal) *out << ", refused: " << kReasons[static_cast<size_t>(*result.refusal)];
+}
+
+}  // namespace corvane
 
 namespace corvane::store_test {
 
