@@ -9,7 +9,7 @@
 
 namespace corvane::sim {
 
-namespace {
+namespace sim_dispatch_detail {
 
 struct QueueState {
   std::string label;
@@ -19,7 +19,8 @@ struct QueueState {
 // hang, and a test should fail rather than spin.
 constexpr double kForeverLimit = 86400.0;
 
-}  // namespace
+}  // namespace sim_dispatch_detail
+using namespace sim_dispatch_detail;
 
 ManualClock::ManualClock(double uptime, Date date)
     : uptime_(uptime), dateAtZero_(date.secondsSinceReferenceDate - uptime) {}
@@ -134,7 +135,7 @@ struct SimDispatch::Core {
   }
 };
 
-namespace {
+namespace sim_dispatch_detail {
 
 class SimQueue final : public platform::DispatchQueue {
  public:
@@ -184,7 +185,8 @@ class SimSemaphore final : public platform::Semaphore {
   long count_;
 };
 
-}  // namespace
+}  // namespace sim_dispatch_detail
+using namespace sim_dispatch_detail;
 
 SimDispatch::SimDispatch(double uptime, Date date)
     : core_(std::make_shared<Core>(uptime, date)), main_(std::make_unique<SimQueue>(core_, core_->main)) {}
