@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 
+#include "core/devices/HardwareFeatureStatus.h"
 #include "core/foundation/Json.h"
 
 namespace corvane {
@@ -72,51 +72,6 @@ struct HardwareWheelState {
 };
 
 // The outcome of reading or writing a device's wheel mode.
-struct HardwareWheelStatus {
-  struct Ready {
-    HardwareWheelState state;
-    bool operator==(const Ready&) const = default;
-  };
-  struct Checking {
-    bool operator==(const Checking&) const = default;
-  };
-  struct Unsupported {
-    bool operator==(const Unsupported&) const = default;
-  };
-  struct TransportRejected {
-    bool operator==(const TransportRejected&) const = default;
-  };
-  struct RequestTimedOut {
-    bool operator==(const RequestTimedOut&) const = default;
-  };
-  struct ReadFailed {
-    bool operator==(const ReadFailed&) const = default;
-  };
-  struct Disconnected {
-    bool operator==(const Disconnected&) const = default;
-  };
-  using Value = std::variant<Ready, Checking, Unsupported, TransportRejected, RequestTimedOut, ReadFailed, Disconnected>;
-  Value value = Checking{};
-
-  static HardwareWheelStatus ready(HardwareWheelState state) { return {Ready{state}}; }
-  static HardwareWheelStatus checking() { return {Checking{}}; }
-  static HardwareWheelStatus unsupported() { return {Unsupported{}}; }
-  static HardwareWheelStatus transportRejected() { return {TransportRejected{}}; }
-  static HardwareWheelStatus requestTimedOut() { return {RequestTimedOut{}}; }
-  static HardwareWheelStatus readFailed() { return {ReadFailed{}}; }
-  static HardwareWheelStatus disconnected() { return {Disconnected{}}; }
-
-  template <class C>
-  bool is() const {
-    return std::holds_alternative<C>(value);
-  }
-  // The reported state when ready.
-  std::optional<HardwareWheelState> state() const {
-    if (auto* r = std::get_if<Ready>(&value)) return r->state;
-    return std::nullopt;
-  }
-
-  bool operator==(const HardwareWheelStatus&) const = default;
-};
+using HardwareWheelStatus = HardwareFeatureStatus<HardwareWheelState>;
 
 }  // namespace corvane

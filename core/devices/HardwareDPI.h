@@ -8,10 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "core/devices/DPIAdjustmentStep.h"
+#include "core/devices/HardwareFeatureStatus.h"
 #include "core/foundation/Json.h"
 
 namespace corvane {
@@ -65,51 +65,8 @@ struct HardwareDPIState {
   bool operator==(const HardwareDPIState&) const = default;
 };
 
-struct HardwareDPIStatus {
-  struct Ready {
-    HardwareDPIState state;
-    bool operator==(const Ready&) const = default;
-  };
-  struct Checking {
-    bool operator==(const Checking&) const = default;
-  };
-  struct Unsupported {
-    bool operator==(const Unsupported&) const = default;
-  };
-  struct TransportRejected {
-    bool operator==(const TransportRejected&) const = default;
-  };
-  struct RequestTimedOut {
-    bool operator==(const RequestTimedOut&) const = default;
-  };
-  struct ReadFailed {
-    bool operator==(const ReadFailed&) const = default;
-  };
-  struct Disconnected {
-    bool operator==(const Disconnected&) const = default;
-  };
-  std::variant<Ready, Checking, Unsupported, TransportRejected, RequestTimedOut, ReadFailed, Disconnected> value =
-      Checking{};
-
-  static HardwareDPIStatus ready(HardwareDPIState state) { return {Ready{std::move(state)}}; }
-  static HardwareDPIStatus checking() { return {Checking{}}; }
-  static HardwareDPIStatus unsupported() { return {Unsupported{}}; }
-  static HardwareDPIStatus transportRejected() { return {TransportRejected{}}; }
-  static HardwareDPIStatus requestTimedOut() { return {RequestTimedOut{}}; }
-  static HardwareDPIStatus readFailed() { return {ReadFailed{}}; }
-  static HardwareDPIStatus disconnected() { return {Disconnected{}}; }
-
-  template <class C>
-  bool is() const {
-    return std::holds_alternative<C>(value);
-  }
-  std::optional<HardwareDPIState> state() const {
-    if (const auto* r = std::get_if<Ready>(&value)) return r->state;
-    return std::nullopt;
-  }
-
-  bool operator==(const HardwareDPIStatus&) const = default;
-};
+// The outcome of reading or writing a device's DPI.
+using HardwareDPIStatus = HardwareFeatureStatus<HardwareDPIState>;
 
 class HardwareDPISettings {
  public:

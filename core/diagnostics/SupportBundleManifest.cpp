@@ -87,12 +87,15 @@ const std::vector<Rule>& rules() {
     };
     static const Source sources[] = {
         {R"(\b(?:https?|file)://[^\s<>"']+)", "<url>", true},
-        {R"(\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,}\b)", "<email>", true},
+        // Repetitions bounded as the address standards bound them (local part 64, domain 253,
+        // label 63): unbounded, text like "a-a-a-…" starts a match at every word that runs to
+        // the end of the text, quadratic in its length.
+        {R"(\b[A-Z0-9._%+-]{1,64}@[A-Z0-9.-]{1,253}\.[A-Z]{2,63}\b)", "<email>", true},
         {R"((?<![A-Za-z0-9])/(?:Users|Volumes|Applications|private|var|tmp|home)/[^\s<>"']+)", "<path>", false},
         {R"(\b[0-9A-F]{64}\b)", "<device-hash>", true},
         {R"(\b[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\b)", "<uuid>", true},
         {R"(\bBearer\s+[A-Z0-9._~+/=-]+)", "Bearer <token>", true},
-        {R"(\b(?:[A-Z0-9][A-Z0-9-]*\.){2,}[A-Z0-9][A-Z0-9-]*\b)", "<bundle-id>", true},
+        {R"(\b(?:[A-Z0-9][A-Z0-9-]{0,62}\.){2,}[A-Z0-9][A-Z0-9-]{0,62}\b)", "<bundle-id>", true},
         {R"(\b(name|candidates|application|app)\s*[:=]\s*.*?(?=\s+[A-Z][A-Z0-9_]*\s*[:=]|[;\r\n]|$))",
          "$1=<redacted>", true},
         {R"(\b(email|license(?:_key)?|refresh_token|access_token|api_key|authorization|cookie|password|passwd|secret|token|device_hash|deviceID|device_id|serial|bundleID|bundle_id|path|url|application|app|name|candidates)\s*[:=]\s*(?:"[^"]*"|'[^']*'|[^\s,;]+))",

@@ -48,10 +48,20 @@ bool digits(std::string_view s, size_t at, size_t n, int& out) {
   return true;
 }
 
+// The whole Unix second of a date inside the calendar-form range; none for anything else,
+// infinities and NaN included (casting those is undefined).
+std::optional<int64_t> dateCalendarSecond(const Date& date) {
+  const double s = date.secondsSinceReferenceDate;
+  if (!(s > Date::kCalendarFormLowerBound && s < Date::kCalendarFormUpperBound)) return std::nullopt;
+  return static_cast<int64_t>(std::floor(date.unixSeconds()));
+}
+
 }  // namespace
 
 std::string Date::iso8601() const {
-  Civil c = civilFromUnix(static_cast<int64_t>(std::floor(unixSeconds())));
+  const auto second = dateCalendarSecond(*this);
+  if (!second) return {};
+  Civil c = civilFromUnix(*second);
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(c.year), c.month, c.day,
                 c.hour, c.minute, c.second);
@@ -59,14 +69,18 @@ std::string Date::iso8601() const {
 }
 
 std::string Date::utcDay() const {
-  Civil c = civilFromUnix(static_cast<int64_t>(std::floor(unixSeconds())));
+  const auto second = dateCalendarSecond(*this);
+  if (!second) return {};
+  Civil c = civilFromUnix(*second);
   char buf[24];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month, c.day);
   return buf;
 }
 
 std::string Date::utcStamp() const {
-  Civil c = civilFromUnix(static_cast<int64_t>(std::floor(unixSeconds())));
+  const auto second = dateCalendarSecond(*this);
+  if (!second) return {};
+  Civil c = civilFromUnix(*second);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04lld%02u%02u-%02u%02u%02u", static_cast<long long>(c.year), c.month, c.day,
                 c.hour, c.minute, c.second);

@@ -17,6 +17,12 @@ struct Date {
   static Date fromUnix(double unixSeconds) { return Date{unixSeconds - kUnixToReference}; }
   double unixSeconds() const { return secondsSinceReferenceDate + kUnixToReference; }
 
+  // Seconds since the reference date (exclusive) within which a date has a calendar form
+  // (years -27 to 10240, about). Outside them, and for infinities and NaN, iso8601(), utcDay()
+  // and utcStamp() answer the empty string.
+  static constexpr double kCalendarFormLowerBound = -6.4e10;
+  static constexpr double kCalendarFormUpperBound = 2.6e11;
+
   // "yyyy-MM-ddTHH:mm:ssZ" in UTC; the fraction is dropped (toward the earlier second).
   std::string iso8601() const;
   // Whole-second ISO 8601 with "Z" or a "+hh:mm"/"-hh:mm" offset; fractional seconds are

@@ -257,6 +257,11 @@ struct JsonCoder<T> {
       const double upper = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
       const double lower = static_cast<double>(std::numeric_limits<T>::min());
       if (d < lower || d >= upper) outOfRange(in);
+      // An integer literal below the 64-bit range reaches here rounded to exactly -2^63; the
+      // bound itself parses as an integer, so as a double it is taken as out of range.
+      if constexpr (std::is_signed_v<T> && sizeof(T) == sizeof(int64_t)) {
+        if (d == lower) outOfRange(in);
+      }
       return static_cast<T>(d);
     }
     in.typeMismatch("integer");

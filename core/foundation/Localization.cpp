@@ -271,8 +271,11 @@ std::string formatLocalized(std::string_view t, const std::vector<TextArgument>&
     size_t digitsStart = j;
     while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
     if (j > digitsStart && j < t.size() && t[j] == '$') {
+      // Saturates just past the arguments, so a long index cannot wrap onto a real one.
       size_t n = 0;
-      for (size_t k = digitsStart; k < j; ++k) n = n * 10 + static_cast<size_t>(t[k] - '0');
+      for (size_t k = digitsStart; k < j; ++k) {
+        n = std::min(n * 10 + static_cast<size_t>(t[k] - '0'), arguments.size() + 1);
+      }
       position = n;
       ++j;
     } else {

@@ -34,6 +34,55 @@ bool validRun(std::string_view s, std::string_view extra) {
   return true;
 }
 
+// A dotted IPv4 address: four decimal octets 0-255 without leading zeros.
+bool validIPv4Address(std::string_view s) {
+  int parts = 0;
+  size_t i = 0;
+  while (true) {
+    size_t start = i;
+    int value = 0;
+    while (i < s.size() && isDigit(s[i]) && i - start < 4) value = value * 10 + (s[i++] - '0');
+    const size_t length = i - start;
+    if (length == 0 || length > 3 || value > 255 || (length > 1 && s[start] == '0')) return false;
+    ++parts;
+    if (i == s.size()) return parts == 4;
+    if (s[i] != '.' || parts == 4) return false;
+    ++i;
+  }
+}
+
+// Number of 16-bit groups in a run of colon-separated groups of 1-4 hex digits (an IPv4 tail
+// counts as two when allowed); -1 when the run is malformed. An empty run has none.
+int ipv6GroupCount(std::string_view s, bool allowIPv4Tail) {
+  if (s.empty()) return 0;
+  int groups = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t colon = s.find(':', start);
+    const std::string_view group = s.substr(start, colon == std::string_view::npos ? s.size() - start : colon - start);
+    if (colon == std::string_view::npos && allowIPv4Tail && group.find('.') != std::string_view::npos) {
+      return validIPv4Address(group) ? groups + 2 : -1;
+    }
+    if (group.empty() || group.size() > 4) return -1;
+    for (char c : group)
+      if (!isHex(c)) return -1;
+    ++groups;
+    if (colon == std::string_view::npos) return groups;
+    start = colon + 1;
+  }
+}
+
+// The standard text form: eight groups, or fewer around one "::", with an optional IPv4 tail.
+bool validIPv6Address(std::string_view s) {
+  const size_t gap = s.find("::");
+  if (gap == std::string_view::npos) return ipv6GroupCount(s, true) == 8;
+  if (s.find("::", gap + 1) != std::string_view::npos) return false;
+  const std::string_view tail = s.substr(gap + 2);
+  const int before = ipv6GroupCount(s.substr(0, gap), false);
+  const int after = ipv6GroupCount(tail, true);
+  return before >= 0 && after >= 0 && before + after <= 7;
+}
+
 bool validIPLiteral(std::string_view s) {
   if (s.empty()) return false;
   if (s[0] == 'v' || s[0] == 'V') {  // IPvFuture
@@ -47,13 +96,7 @@ bool validIPLiteral(std::string_view s) {
       if (!(isUnreserved(c) || isSubDelim(c) || c == ':')) return false;
     return true;
   }
-  // IPv6 (loosely: hex digits, colons and dots for an embedded IPv4 tail, with at least one colon).
-  bool colon = false;
-  for (char c : s) {
-    if (c == ':') colon = true;
-    else if (!(isHex(c) || c == '.')) return false;
-  }
-  return colon;
+  return validIPv6Address(s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class InputNormalizer final {
   static constexpr size_t maximumRecentExactEvents = 64;
 
   InputNormalizer(int capacity, int rawReportPreviewLimit);
+  ~InputNormalizer();
   InputNormalizer(const InputNormalizer&) = delete;
   InputNormalizer& operator=(const InputNormalizer&) = delete;
 
@@ -60,18 +62,22 @@ class InputNormalizer final {
   static std::string rawShadowLogLine(const RawHIDObservation& observation);
 
  private:
-  struct RecentExact {
-    NormalizedInputEvent event;
-    bool paired = false;
-  };
+  // The stored records, the correlation window and the controls and devices they name; kept
+  // in place so that an event on the steady path allocates nothing (InputNormalizer.cpp).
+  struct History;
+  struct ControlKey;
+
+  // Stores one event and hands it to the observer. A phase of none is a HID value's: press or
+  // release for a button, otherwise the one phase its control supports.
+  void record(const ControlKey& key, const Uuid& id, const std::optional<Uuid>& possibleDuplicateOf,
+              const LogicalDeviceID* device, InputDeviceAttribution attribution,
+              std::optional<NormalizedInputPhase> phase, std::optional<int64_t> value, double timestamp);
 
   mutable std::mutex lock;
   const int capacity_;
   const int rawReportPreviewLimit_;
   bool shadowObservationEnabled_ = false;
-  std::vector<NormalizedInputEvent> events_;
-  std::vector<RawHIDObservation> rawReports_;
-  std::vector<RecentExact> recentExactEvents_;
+  std::unique_ptr<History> history_;
   EventObserver eventObserver_;
   RawReportObserver rawReportObserver_;
 };

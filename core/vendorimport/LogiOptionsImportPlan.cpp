@@ -23,7 +23,12 @@ bool equalsApartFromID(const MouseMapping& candidate, const MouseMapping& existi
 
 }  // namespace
 
-int64_t LogiOptionsImportPlan::importedCount() const { return countRows(rows, {State::add, State::replace}); }
+int64_t LogiOptionsImportPlan::importedCount() const {
+  return countRows(rows, {State::add, State::replace, State::importedIntoDisabledProfile});
+}
+int64_t LogiOptionsImportPlan::importedIntoDisabledProfileCount() const {
+  return countRows(rows, {State::importedIntoDisabledProfile});
+}
 int64_t LogiOptionsImportPlan::retainedCount() const { return countRows(rows, {State::conflict, State::unchanged}); }
 int64_t LogiOptionsImportPlan::unsupportedCount() const { return countRows(rows, {State::unsupported}); }
 
@@ -136,8 +141,15 @@ LogiOptionsImportPlan plan(const LogiOptionsImportReport& report, const std::str
     };
 
     for (const MouseMapping& m : profile->mappings) {
-      const auto [state, reason] = decide(m);
-      if (state == State::add || state == State::replace) apply(m);
+      auto [state, reason] = decide(m);
+      if (state == State::add || state == State::replace) {
+        // Merged into a disabled profile, an enabled profile's mapping would look imported and
+        // never fire; the row says so. (A disabled vendor profile stays disabled either way.)
+        if (profile->isEnabled && target && !working.profiles[*target].isEnabled) {
+          state = State::importedIntoDisabledProfile;
+        }
+        apply(m);
+      }
       LogiOptionsImportPlan::Row row;
       row.id = profile->id + "|" + m.id.uuidString();
       row.profileID = profile->id;

@@ -19,7 +19,10 @@
 namespace corvane {
 
 struct LogiOptionsImportPlan {
-  enum class State { add, replace, conflict, unchanged, unselected, unsupported };
+  // importedIntoDisabledProfile: an enabled vendor profile's mapping added to (or replacing one
+  // in) the configuration's disabled profile for the same application; written like add or
+  // replace, but it fires only once the user enables that profile.
+  enum class State { add, replace, conflict, unchanged, unselected, unsupported, importedIntoDisabledProfile };
 
   struct Row {
     std::string id;  // profile id "|" upper-case mapping id
@@ -35,8 +38,10 @@ struct LogiOptionsImportPlan {
   CorvaneConfiguration configuration;
   std::vector<Row> rows;
 
-  // Rows in state add or replace.
+  // Rows whose mapping the plan writes: add, replace and importedIntoDisabledProfile.
   int64_t importedCount() const;
+  // Of those, the rows in state importedIntoDisabledProfile.
+  int64_t importedIntoDisabledProfileCount() const;
   // Rows in state conflict or unchanged.
   int64_t retainedCount() const;
   int64_t unsupportedCount() const;
@@ -53,7 +58,9 @@ struct EnumTraits<LogiOptionsImportPlan::State> {
                                     std::pair{S::conflict, std::string_view("conflict")},
                                     std::pair{S::unchanged, std::string_view("unchanged")},
                                     std::pair{S::unselected, std::string_view("unselected")},
-                                    std::pair{S::unsupported, std::string_view("unsupported")}};
+                                    std::pair{S::unsupported, std::string_view("unsupported")},
+                                    std::pair{S::importedIntoDisabledProfile,
+                                              std::string_view("importedIntoDisabledProfile")}};
 };
 
 namespace LogiOptionsImportMerge {

@@ -132,7 +132,8 @@ std::optional<int64_t> integerValue(const Json* value) {
       const double d = value->get<double>();
       // The range is checked before converting: a cast of an out-of-range double is undefined.
       if (!std::isfinite(d) || std::round(d) != d) return std::nullopt;
-      if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
+      // -2^63 itself parses as an integer; as a double it is a literal below the range, rounded.
+      if (d <= -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
       return static_cast<int64_t>(d);
     }
     default:

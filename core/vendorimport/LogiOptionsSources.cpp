@@ -94,11 +94,25 @@ std::string pathExtension(std::string_view path) {
   return extension;
 }
 
-// Counts the steps of a database read and stops it once the budget is spent.
-int progressHandler(void* context) {
-  auto* steps = static_cast<int64_t*>(context);
-  *steps += 1;
-  return *steps > LogiOptionsSources::kProgressBudget ? 1 : 0;
+// Counts the checks of a database read and reads the clock; stops the read once the budget is
+// spent or the deadline has passed.
+struct LogiOptionsReadProgress {
+  int64_t checks = 0;
+  const std::function<double()>* uptime = nullptr;
+  double deadline = 0;
+};
+
+int logiOptionsReadProgressHandler(void* context) {
+  auto* progress = static_cast<LogiOptionsReadProgress*>(context);
+  progress->checks += 1;
+  if (progress->checks > LogiOptionsSources::kProgressBudget) return 1;
+  if (progress->uptime == nullptr) return 0;
+  // Nothing may unwind through SQLite; a clock that fails, or answers NaN, stops the read.
+  try {
+    return (*progress->uptime)() < progress->deadline ? 0 : 1;
+  } catch (...) {
+    return 1;
+  }
 }
 
 struct Connection {
@@ -193,7 +207,12 @@ std::optional<std::string> readBoundedFile(const std::string& path, size_t limit
   return data;
 }
 
-std::string readLogiOptionsDatabase(const std::string& path) {
+std::string readLogiOptionsDatabase(const std::string& path, const std::function<double()>& uptime) {
+  LogiOptionsReadProgress progress;
+  if (uptime) {
+    progress.uptime = &uptime;
+    progress.deadline = uptime() + LogiOptionsSources::kReadDeadline;
+  }
   // A file path only: an absolute path is never taken for a URI, whatever SQLite's build options.
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
     readFailure(LogiOptionsReadError::unreadable);
@@ -216,8 +235,7 @@ std::string readLogiOptionsDatabase(const std::string& path) {
     readFailure(LogiOptionsReadError::unreadable);
   }
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(LogiOptionsSources::kDocumentLimit + 1024));
-  int64_t steps = 0;
-  sqlite3_progress_handler(db, LogiOptionsSources::kProgressInterval, progressHandler, &steps);
+  sqlite3_progress_handler(db, LogiOptionsSources::kProgressInterval, logiOptionsReadProgressHandler, &progress);
 
   sqlite3_busy_timeout(db, 250);
   if (sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -292,7 +310,7 @@ LogiOptionsImportReport readLogiOptionsReport(std::string_view sourceURL, const 
   if (!head) systemFailure();
   std::string document;
   if (head->size() >= kDatabaseSignature.size() && std::string_view(*head).starts_with(kDatabaseSignature)) {
-    document = readLogiOptionsDatabase(*path);
+    document = readLogiOptionsDatabase(*path, environment.uptime);
   } else {
     if (!handle.rewind()) systemFailure();
     auto bytes = handle.read(LogiOptionsSources::kDocumentLimit + 1);

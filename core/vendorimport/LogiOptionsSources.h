@@ -49,10 +49,14 @@ inline constexpr size_t kMaxApplicationEntries = 1'024;
 inline constexpr size_t kMaxApplicationPathCharacters = 4'095;
 inline constexpr std::string_view kDatabaseQuery =
     "SELECT file FROM data WHERE _id = 1 AND typeof(file) = 'blob' AND length(file) BETWEEN 1 AND 33554432 LIMIT 1";
-// Virtual-machine steps one database read may take (checked every kProgressInterval steps); an
-// ordinary settings database needs a few hundred, a hostile view would never finish.
-inline constexpr int kProgressInterval = 1'000;
-inline constexpr int64_t kProgressBudget = 20'000;
+// A database read is stopped once it has taken kProgressBudget checks of kProgressInterval
+// virtual-machine steps each, or once kReadDeadline seconds have passed since it started; an
+// ordinary settings database needs a few hundred steps and a few milliseconds, a hostile view
+// would never finish. The interval is short because a hostile view can make every step slow
+// (a row that builds a 30-million-character string takes a handful of steps).
+inline constexpr int kProgressInterval = 10;
+inline constexpr int64_t kProgressBudget = 2'000'000;
+inline constexpr double kReadDeadline = 2.0;
 
 // The default source as a file-system path and as a file URL.
 std::string defaultSourcePath(std::string_view homeFolder);
@@ -76,15 +80,19 @@ struct LogiOptionsSourceEnvironment {
   std::function<void(const std::string& url)> stopAccess;
   std::function<std::optional<std::string>(const std::string& applicationPath)> bundleIdentifier =
       LogiOptionsSources::applicationBundleIdentifier;
+  // Seconds of uptime, for the deadline of a database read; the host's clock. Without it only
+  // the step budget bounds the read.
+  std::function<double()> uptime;
 };
 
 // Throws LogiOptionsReadException (noSource, unreadable), LogiOptionsImportException, or
 // std::system_error when the file cannot be opened, read or positioned.
 LogiOptionsImportReport readLogiOptionsReport(std::string_view sourceURL,
                                               const LogiOptionsSourceEnvironment& environment = {});
-// The settings value of a vendor SQLite database at a file-system path, read defensively.
-// Throws LogiOptionsReadException(unreadable) or LogiOptionsImportException(tooLarge).
-std::string readLogiOptionsDatabase(const std::string& path);
+// The settings value of a vendor SQLite database at a file-system path, read defensively, within
+// the step budget and, given a clock, the deadline. Throws LogiOptionsReadException(unreadable)
+// (also when the budget or the deadline runs out) or LogiOptionsImportException(tooLarge).
+std::string readLogiOptionsDatabase(const std::string& path, const std::function<double()>& uptime = {});
 // The whole file when it has at most `limit` bytes; none when it cannot be read, is empty or larger.
 std::optional<std::string> readBoundedFile(const std::string& path, size_t limit);
 // The map from the vendor's application identifiers to bundle identifiers, from the parsed

@@ -111,13 +111,20 @@ RadialWheelSlot RadialWheelSlot::fromJson(const JsonIn& in) {
 
 Json RadialWheelSlot::toJson() const { return Json{{"action", action.toJson()}, {"name", name}}; }
 
-size_t hashValue(const RadialWheelSlot& slot) {
+size_t hashValue(const RadialWheelSlot& slot) noexcept {
   size_t h;
   if (auto* command = slot.action.windowCommand()) {
     h = hashValue(*command);
   } else {
-    // Every field of the mapping takes part through its stored form.
-    h = 0x51ED27u ^ std::hash<std::string>{}(slot.action.mouseMapping()->toJson().dump());
+    // Every field of the mapping takes part through its stored form. A mapping that has none
+    // (a NaN duration, text that is not UTF-8) hashes by its id alone: equal mappings fail
+    // alike, so they still hash alike, and a hash must not throw.
+    const MouseMapping& mapping = *slot.action.mouseMapping();
+    try {
+      h = 0x51ED27u ^ std::hash<std::string>{}(mapping.toJson().dump());
+    } catch (const std::exception&) {
+      h = 0x51ED28u ^ std::hash<Uuid>{}(mapping.id);
+    }
   }
   return h * 0x9E3779B97F4A7C15ull ^ std::hash<std::string>{}(slot.name);
 }

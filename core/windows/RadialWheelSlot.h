@@ -71,7 +71,7 @@ struct RadialWheelSlot {
   bool operator==(const RadialWheelSlot&) const = default;
 };
 
-size_t hashValue(const RadialWheelSlot& slot);
+size_t hashValue(const RadialWheelSlot& slot) noexcept;
 
 // The default slots of the radial wheel: one window slot with an empty name for each of the
 // wheel's default commands, in sector order.

@@ -154,5 +154,34 @@ TEST(SupportBundle, RedactionRules) {
   for (const Case& c : cases) EXPECT_EQ(SupportBundleRedactor::redact(c.in), c.out) << c.in;
 }
 
+// The address rules bound their repetitions as the address standards do; real addresses at
+// those bounds still go, and the long runs that used to cost quadratic time keep their output
+// (their time is measured in bench/RedactionBench.cpp).
+TEST(SupportBundle, RedactionAtTheAddressBounds) {
+  auto repeat = [](std::string_view unit, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += unit;
+    return s;
+  };
+  const std::string label63(63, 'q');  // not hex: 64 hex digits are a device hash
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {std::string(64, 'x') + "@example.com", "<email>"},
+      {"a." + std::string(64, 'x') + "@example.com", "a.<email>"},  // only the last 64 characters
+      {"jo@" + label63 + ".example.com", "<email>"},
+      {"jo@example." + std::string(63, 'c'), "<email>"},
+      {"com." + label63 + ".app x", "<bundle-id> x"},
+      {"com." + label63 + "q.app x", "com." + label63 + "q.app x"},
+      {repeat("a-", 2048), repeat("a-", 2048)},
+      {repeat("a+", 2048), repeat("a+", 2048)},
+      {repeat("a.", 2048), "<bundle-id>."},
+      {repeat("a@", 2048), repeat("a@", 2048)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SupportBundleRedactor::redact(c.in), c.out) << c.in.substr(0, 80);
+}
+
 }  // namespace
 }  // namespace corvane

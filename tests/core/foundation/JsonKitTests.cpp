@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "core/foundation/Json.h"
 #include "core/foundation/Text.h"
 
@@ -138,6 +141,12 @@ TEST(JsonKit, IntegersKeepTheirWidth) {
   EXPECT_EQ(decodeJson<uint64_t>(parseJson("18446744073709551615")), UINT64_MAX);
   EXPECT_THROW(decodeJson<int64_t>(parseJson("9223372036854775808")), DecodingError);
   EXPECT_THROW(decodeJson<int64_t>(parseJson("9223372036854775808.0")), DecodingError);
+  // Literals just below the range parse as doubles that round to exactly -2^63.
+  EXPECT_EQ(decodeJson<int64_t>(parseJson("-9223372036854775808")), INT64_MIN);
+  for (const char* below : {"-9223372036854775809", "-9223372036854776000", "-9223372036854775808.0"}) {
+    EXPECT_THROW(decodeJson<int64_t>(parseJson(below)), DecodingError) << below;
+  }
+  EXPECT_EQ(decodeJson<int32_t>(parseJson("-2147483648.0")), INT32_MIN);
   EXPECT_THROW(decodeJson<uint32_t>(parseJson("-1")), DecodingError);
   EXPECT_THROW(decodeJson<double>(parseJson("false")), DecodingError);
   EXPECT_THROW(toJson(std::nan("")), EncodingError);
@@ -202,6 +211,14 @@ TEST(Foundation, UuidTextAndDates) {
   EXPECT_EQ(Date::parseIso8601("2001-01-01T00:00:00.5Z", true), Date{0.5});
   EXPECT_EQ(Date{-0.5}.iso8601(), "2000-12-31T23:59:59Z");
   EXPECT_EQ(Date{86399}.utcStamp(), "20010101-235959");
+  // Beyond the range of whole 64-bit seconds (and well before it) there is no calendar form.
+  for (double s : {1e19, -1e19, 2.6e11, -6.4e10, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    EXPECT_EQ(Date{s}.iso8601(), "") << s;
+    EXPECT_EQ(Date{s}.utcDay(), "") << s;
+    EXPECT_EQ(Date{s}.utcStamp(), "") << s;
+  }
+  EXPECT_EQ(Date{2.5e11}.utcDay(), "9923-03-10");
+  EXPECT_EQ(Date{-6.3e10}.iso8601().substr(0, 5), "0004-");
 
   for (std::string s : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
     Data d{std::vector<uint8_t>(s.begin(), s.end())};

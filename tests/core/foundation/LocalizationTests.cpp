@@ -93,6 +93,10 @@ TEST(FormatLocalized, SinglePassCocoaPlaceholders) {
       {"odd %q end", {}, "odd %q end"},
       {"trailing %", {}, "trailing %"},
       {"%lld", {int64_t{-9000000000}}, "-9000000000"},
+      // An index beyond the arguments stays visible, however long (2^64 + 1 would wrap to 1).
+      {"%18446744073709551617$@ %1$@", {std::string("a")}, "%18446744073709551617$@ a"},
+      {"%99999999999999999999999999$d", {int64_t{1}}, "%99999999999999999999999999$d"},
+      {"%2$@", {std::string("a")}, "%2$@"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatLocalized(c.text, c.args), c.expected) << c.text;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/input/InputNormalizer.h"
 
@@ -162,6 +164,153 @@ TEST(InputNormalizer, BuiltEventsAndLogLines) {
   raw.bytes.resize(3);
   EXPECT_EQ(InputNormalizer::rawShadowLogLine(raw),
             "shadow raw device=dev-A endpoint=legacy:dev-A reportID=17 timestamp=0.1 raw=01ABAB");
+}
+
+// The history as it was kept before the ring buffer: a plain list scanned in full, controls
+// compared by their id text. The ring must behave the same whenever the clock runs forward
+// (or back by less than the exact-event window).
+class ReferenceInputHistory {
+ public:
+  explicit ReferenceInputHistory(size_t capacity) : capacity_(capacity) {}
+
+  void setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) recent_.clear();
+  }
+
+  std::optional<NormalizedInputEvent> observe(NormalizedInputEvent event) {
+    if (!enabled_) return std::nullopt;
+    auto correlates = [](const NormalizedInputEvent& a, const NormalizedInputEvent& b) {
+      return a.control.id.id() == b.control.id.id() && a.phase == b.phase &&
+             std::abs(a.timestamp - b.timestamp) <= InputNormalizer::correlationWindow;
+    };
+    if (event.deviceAttribution == InputDeviceAttribution::exact) {
+      for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
+        if (it->deviceAttribution == InputDeviceAttribution::unattributed && correlates(*it, event)) {
+          it->deviceID = event.deviceID;
+          it->deviceAttribution = InputDeviceAttribution::correlated;
+          it->possibleDuplicateOf = event.id;
+          event.possibleDuplicateOf = it->id;
+          break;
+        }
+      }
+    } else if (event.deviceAttribution == InputDeviceAttribution::unattributed) {
+      for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
+        if (!it->second && correlates(it->first, event)) {
+          event.deviceID = it->first.deviceID;
+          event.deviceAttribution = InputDeviceAttribution::correlated;
+          event.possibleDuplicateOf = it->first.id;
+          it->second = true;
+          break;
+        }
+      }
+    }
+    events_.push_back(event);
+    if (events_.size() > capacity_) events_.erase(events_.begin());
+    if (event.deviceAttribution == InputDeviceAttribution::exact) {
+      recent_.emplace_back(event, event.possibleDuplicateOf.has_value());
+      const double now = event.timestamp;
+      std::erase_if(recent_, [&](const auto& r) {
+        return !std::isfinite(r.first.timestamp) ||
+               (std::isfinite(now) && now - r.first.timestamp > InputNormalizer::exactEventWindow);
+      });
+      if (recent_.size() > InputNormalizer::maximumRecentExactEvents) recent_.erase(recent_.begin());
+    }
+    return event;
+  }
+
+  const std::vector<NormalizedInputEvent>& events() const { return events_; }
+
+ private:
+  size_t capacity_;
+  bool enabled_ = false;
+  std::vector<NormalizedInputEvent> events_;
+  std::vector<std::pair<NormalizedInputEvent, bool>> recent_;
+};
+
+PhysicalControl normalizerTestControl(int which, InputSource source, std::optional<LogicalDeviceID> device) {
+  PhysicalControl control;
+  control.source = source;
+  control.kind = PhysicalControlKind::button;
+  control.supportedPhases = {NormalizedInputPhase::down, NormalizedInputPhase::up};
+  if (which < 3) {
+    control.id = PhysicalControlID::canonical(static_cast<CanonicalControl>(which));
+  } else {
+    control.logicalDeviceID = device.value_or(kA);
+    control.id = PhysicalControlID::deviceBound(*control.logicalDeviceID, PhysicalControlNamespace::hid,
+                                                "usage." + std::to_string(which));
+  }
+  control.legacyAliases = {LegacyControlAlias{which}};
+  return control;
+}
+
+// NaN times compare unequal; these compare them as equal.
+std::optional<NormalizedInputEvent> comparable(std::optional<NormalizedInputEvent> e) {
+  if (e && std::isnan(e->timestamp)) e->timestamp = -1.0e300;
+  return e;
+}
+std::vector<NormalizedInputEvent> comparable(std::vector<NormalizedInputEvent> events) {
+  for (auto& e : events) e = *comparable(e);
+  return events;
+}
+
+TEST(InputNormalizer, TheRingKeepsTheBehaviourOfThePlainHistory) {
+  struct Setup {
+    int capacity;
+    int distinctControls;  // many make the control table reuse entries
+  };
+  for (const Setup setup : {Setup{1, 6}, Setup{7, 6}, Setup{7, 400}, Setup{64, 6}, Setup{512, 6}, Setup{512, 1000}}) {
+    SCOPED_TRACE(testing::Message() << "capacity " << setup.capacity << ", controls " << setup.distinctControls);
+    std::mt19937 random(static_cast<unsigned>(setup.capacity * 31 + setup.distinctControls));
+    InputNormalizer normalizer(setup.capacity, 48);
+    ReferenceInputHistory reference(static_cast<size_t>(setup.capacity));
+    std::optional<NormalizedInputEvent> delivered;
+    normalizer.setEventObserver([&](const NormalizedInputEvent& e) { delivered = e; });
+    normalizer.setShadowObservationEnabled(true);
+    reference.setEnabled(true);
+    const std::vector<std::optional<LogicalDeviceID>> devices{std::nullopt, kA, LogicalDeviceID("dev-B-with-a-long-id")};
+    double t = 100.0;
+    double latest = t;
+    for (int i = 0; i < 2000; ++i) {
+      const int roll = static_cast<int>(random() % 1000);
+      if (roll < 5) {
+        const bool on = random() % 2 == 0;
+        normalizer.setShadowObservationEnabled(on);
+        reference.setEnabled(on);
+      }
+      // Mostly forward, sometimes frozen, sometimes back a little (never more than 0.1 s below
+      // the latest time, as copies from two sources arrive), rarely not finite.
+      if (roll < 700) t += (random() % 300) / 10000.0;
+      else if (roll < 900) t = std::max(t - (random() % 500) / 10000.0, latest - 0.1);
+      latest = std::max(latest, t);
+      double timestamp = t;
+      if (roll >= 995) timestamp = roll % 2 ? std::numeric_limits<double>::quiet_NaN() : -HUGE_VAL;
+
+      NormalizedInputEvent e;
+      e.id = Uuid::fromCounter(static_cast<uint64_t>(i + 1));
+      const int attribution = static_cast<int>(random() % 10);
+      e.deviceAttribution = attribution < 4   ? InputDeviceAttribution::exact
+                            : attribution < 9 ? InputDeviceAttribution::unattributed
+                                              : InputDeviceAttribution::correlated;
+      e.deviceID = e.deviceAttribution == InputDeviceAttribution::exact ? devices[1 + random() % 2]
+                                                                         : devices[random() % 3];
+      const int which = static_cast<int>(random() % static_cast<unsigned>(setup.distinctControls));
+      e.control = normalizerTestControl(which, e.deviceAttribution == InputDeviceAttribution::exact ? InputSource::hid
+                                                                                                     : InputSource::cgEvent,
+                                        e.deviceID);
+      e.phase = random() % 2 ? NormalizedInputPhase::down : NormalizedInputPhase::up;
+      e.value = e.phase == NormalizedInputPhase::down ? 1 : 0;
+      e.timestamp = timestamp;
+
+      delivered.reset();
+      normalizer.observe(e);
+      const auto expected = reference.observe(e);
+      ASSERT_EQ(comparable(delivered), comparable(expected)) << "event " << i;
+      if (i % 97 == 0 || i == 1999) {
+        ASSERT_EQ(comparable(normalizer.snapshot()), comparable(reference.events())) << "event " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

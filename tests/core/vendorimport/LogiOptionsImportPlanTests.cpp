@@ -89,8 +89,11 @@ TEST(LogiOptionsImportPlanTest, AddsIntoGlobalAndOneNewApplicationProfile) {
   EXPECT_EQ(plan.rows[0].id, "dev|global|" + Uuid::fromCounter(3).uuidString());
   EXPECT_EQ(plan.rows[2].profileID, "dev|a-app");
   EXPECT_EQ(plan.rows[4].profileID, "dev|b-app");
-  EXPECT_EQ(states(plan), std::vector<State>(5, State::add));
+  // The enabled "b-app" lands in the disabled profile that "a-app" created.
+  EXPECT_EQ(states(plan), (std::vector<State>{State::add, State::add, State::add, State::add,
+                                              State::importedIntoDisabledProfile}));
   EXPECT_EQ(plan.importedCount(), 5);
+  EXPECT_EQ(plan.importedIntoDisabledProfileCount(), 1);
 
   ASSERT_EQ(plan.configuration.profiles.size(), 2u);
   EXPECT_EQ(plan.configuration.profiles[0].mappings().size(), 2u);
@@ -185,6 +188,36 @@ TEST(LogiOptionsImportPlanTest, LaterProfilesDoNotOverrideEarlierPlacements) {
   EXPECT_EQ(states(plan), (std::vector<State>{State::add, State::add, State::unsupported, State::unchanged}));
   EXPECT_EQ(plan.rows[2].reasonKey, "logi.import.reason.duplicateTrigger");
   EXPECT_EQ(plan.configuration.profiles[1].mappings().size(), 2u);
+}
+
+TEST(LogiOptionsImportPlanTest, AnEnabledProfileMergedIntoADisabledOneIsCountedApart) {
+  Profile disabledApp = Profile::make(Uuid::fromCounter(9001), std::string("com.example.app"), std::string("App"), false,
+                                      {mapping(1, 3, key(1))});
+  const auto config = configuration({}, {disabledApp});
+  const auto r = report({
+      imported("dev|global", std::nullopt, {mapping(2, 4, key(2))}),
+      imported("dev|app", "com.example.app", {mapping(3, 3, key(3)), mapping(4, 5, key(4))}),
+  });
+
+  const auto keep = planAll(r, config, false);
+  EXPECT_EQ(states(keep), (std::vector<State>{State::add, State::conflict, State::importedIntoDisabledProfile}));
+  EXPECT_EQ(keep.importedCount(), 2);  // both are written
+  EXPECT_EQ(keep.importedIntoDisabledProfileCount(), 1);
+  EXPECT_EQ(keep.retainedCount(), 1);
+  EXPECT_EQ(keep.configuration.profiles[1].mappings().size(), 2u);
+  EXPECT_FALSE(keep.configuration.profiles[1].isEnabled);  // the user's choice stands
+
+  const auto replace = planAll(r, config, true);
+  EXPECT_EQ(states(replace), (std::vector<State>{State::add, State::importedIntoDisabledProfile,
+                                                 State::importedIntoDisabledProfile}));
+  EXPECT_EQ(replace.importedIntoDisabledProfileCount(), 2);
+  EXPECT_EQ(replace.importedCount(), 3);
+
+  // A disabled vendor profile into a disabled profile fires no less than it did before.
+  const auto alsoDisabled = planAll(report({imported("dev|app", "com.example.app", {mapping(4, 5, key(4))}, false)}),
+                                    config);
+  EXPECT_EQ(states(alsoDisabled), std::vector<State>{State::add});
+  EXPECT_EQ(rawValue(State::importedIntoDisabledProfile), "importedIntoDisabledProfile");
 }
 
 TEST(LogiOptionsImportPlanTest, RefusedRowsCarryTheirReasons) {

@@ -80,6 +80,9 @@ TEST(LogiOptionsImportReportTest, BooleanAndIntegerRulesKeepKindsApart) {
       {"9223372036854775808", std::nullopt},   // unsigned 2^63
       {"9.223372036854775808e18", std::nullopt},  // double 2^63
       {"-9.3e18", std::nullopt},
+      // Just below the range: the parser rounds these to a double equal to -2^63.
+      {"-9223372036854775809", std::nullopt},
+      {"-9223372036854776000", std::nullopt},
       {"1e400", std::nullopt},
       {"26.5", std::nullopt},
       {"true", std::nullopt},

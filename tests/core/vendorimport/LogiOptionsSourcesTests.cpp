@@ -64,6 +64,7 @@ class LogiOptionsSourcesTest : public ::testing::Test {
     LogiOptionsSourceEnvironment env;
     env.deviceCatalogPath = folder.file("devices.json");
     env.bundleIdentifier = [](const std::string&) { return std::nullopt; };
+    env.uptime = [] { return 1000.0; };  // a clock that stands still: no read runs out of time
     return env;
   }
 };
@@ -116,6 +117,32 @@ TEST_F(LogiOptionsSourcesTest, DatabasesWithoutAUsableValueAreUnreadable) {
   EXPECT_EQ(readError([&] { readLogiOptionsReport(fileURL(notADatabase), environment()); }),
             LogiOptionsReadError::unreadable);
   EXPECT_EQ(readError([&] { readLogiOptionsDatabase("relative.db"); }), LogiOptionsReadError::unreadable);
+}
+
+TEST_F(LogiOptionsSourcesTest, AReadThatRunsPastItsDeadlineIsUnreadable) {
+  // Each row builds a long string in a handful of steps, far fewer than the step budget; only the
+  // last row holds a usable value.
+  const std::string path = makeDatabase(
+      folder, "slow-view.db",
+      "CREATE VIEW data AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40) "
+      "SELECT CASE WHEN x = 40 THEN 1 ELSE 2 + 0 * length(replace(hex(zeroblob(20000 + x)), '0', 'a')) END AS _id, "
+      "x'7b7d' AS file FROM c;");
+  EXPECT_EQ(readLogiOptionsDatabase(path), "{}");  // the step budget alone lets it finish
+
+  // A clock that passes the deadline after a few readings.
+  int readings = 0;
+  auto env = environment();
+  env.uptime = [&readings] { return ++readings < 3 ? 1000.0 : 1000.0 + LogiOptionsSources::kReadDeadline; };
+  EXPECT_EQ(readError([&] { readLogiOptionsDatabase(path, env.uptime); }), LogiOptionsReadError::unreadable);
+  EXPECT_EQ(readings, 3);
+  readings = 0;
+  EXPECT_EQ(readError([&] { readLogiOptionsReport(fileURL(path), env); }), LogiOptionsReadError::unreadable);
+  EXPECT_EQ(readings, 3);
+
+  readings = 0;
+  env.uptime = [&readings] { return ++readings < 3 ? 1000.0 : 1000.0 + LogiOptionsSources::kReadDeadline - 0.001; };
+  EXPECT_EQ(readLogiOptionsDatabase(path, env.uptime), "{}");
+  EXPECT_GT(readings, 3);
 }
 
 TEST_F(LogiOptionsSourcesTest, TheLargestDatabaseValueIsRead) {

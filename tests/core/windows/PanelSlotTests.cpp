@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <unordered_set>
 
@@ -148,6 +149,18 @@ TEST(RadialWheelSlot, EqualityAndHashing) {
   EXPECT_EQ(defaultRadialWheelSlots(), defaultRadialWheelSlots());
   ASSERT_EQ(defaultRadialWheelSlots().size(), 18u);
   EXPECT_EQ(defaultRadialWheelSlots()[0], windowSlot(C::layout(L::maximize)));
+}
+
+TEST(RadialWheelSlot, MappingsWithoutAStoredFormStillHash) {
+  // Neither a NaN duration nor text that is not UTF-8 can be written as JSON.
+  MouseMapping nanDuration = mapping(MA::systemControl(SC::maximizeWindow));
+  nanDuration.windowTransitionDuration = std::nan("");
+  const Slot badURL = mappingSlot(MA::openURL("https://example.com/\xff\xfe"));
+  const Slot nanSlot{Slot::Action::mapping(nanDuration), ""};
+  EXPECT_EQ(std::hash<Slot>{}(badURL), std::hash<Slot>{}(badURL));
+  std::unordered_set<Slot> set{badURL, badURL, nanSlot, nanSlot};
+  EXPECT_EQ(set.size(), 3u);  // a NaN mapping is not equal even to itself
+  EXPECT_EQ(set.count(badURL), 1u);
 }
 
 std::vector<Slot> repeatSlot(const Slot& s, size_t n) { return std::vector<Slot>(n, s); }
