@@ -258,9 +258,10 @@ S['rectangle.stack.badge.play'] = (path('M6 3.5h12M4.25 6.5h15.5') + rect(2.75, 
                                    path('M10.25 12.25v6l4.75-3z', fill=True))
 S['repeat'] = (path('M4 11V9.5a3 3 0 0 1 3-3h12.5') + head_only(15, 6.5, 19.5, 6.5, 2.6) + path('M20 13v1.5a3 3 0 0 1-3 3H4.5') +
                head_only(9, 17.5, 4.5, 17.5, 2.6))
-S['rotate.left'] = (rect(9.25, 10.25, 11, 10.5, 2) + path('M13 5.5H9.5a5.25 5.25 0 0 0-5.25 5.25V14') +
+S['rotate.right'] = (rect(9.25, 10.25, 11, 10.5, 2) + path('M13 5.5H9.5a5.25 5.25 0 0 0-5.25 5.25V14') +
                     path('M10.75 3.25L13 5.5l-2.25 2.25'))
-S['rotate.right'] = mirror(S['rotate.left'])
+# Rotating to the left turns the arrow over the top towards the left.
+S['rotate.left'] = mirror(S['rotate.right'])
 S['scope'] = circle(12, 12, 7.5) + line(12, 2, 12, 7.5) + line(12, 16.5, 12, 22) + line(2, 12, 7.5, 12) + line(16.5, 12, 22, 12) + dot(12, 12, 1.2)
 S['slider.horizontal.3'] = (line(3, 6, 21, 6) + line(3, 12, 21, 12) + line(3, 18, 21, 18) + circle(8, 6, 2, fill=True) +
                             circle(16, 12, 2, fill=True) + circle(10, 18, 2, fill=True))
