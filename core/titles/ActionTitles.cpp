@@ -1,5 +1,6 @@
 #include "core/titles/ActionTitles.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/foundation/Localization.h"

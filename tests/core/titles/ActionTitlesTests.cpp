@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/foundation/Uuid.h"
 #include "core/titles/ActionSymbols.h"

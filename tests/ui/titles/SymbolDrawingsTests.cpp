@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/titles/SymbolCatalog.h"
+#include "tests/ui/titles/UiTestApplication.h"
 
 namespace corvane {
 namespace {
@@ -40,15 +40,7 @@ std::vector<SymbolDrawing> allSymbolDrawings() {
 
 class SymbolDrawings : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QGuiApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "tests_ui_titles";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { ui_test::ensureGuiApplication(); }
 };
 
 TEST_F(SymbolDrawings, EveryFileParsesOnTheSharedGridAndStyle) {
