@@ -168,7 +168,15 @@ std::set<std::string> everyProducedSymbolName() {
 TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / "symbols";
   auto produced = everyProducedSymbolName();
-  EXPECT_GE(produced.size(), 95u);
+  EXPECT_EQ(produced.size(), 100u);
+  // Beyond the tables, the catalogue holds the fallbacks of the settings pages' template icons
+  // ("ellipsis", "arrow.counterclockwise", also the window restore symbol) and the context
+  // symbol of a control without one ("rectangle").
+  std::set<std::string> extra;
+  for (auto name : SymbolCatalog::allNames()) {
+    if (!produced.count(std::string(name))) extra.emplace(name);
+  }
+  EXPECT_EQ(extra, (std::set<std::string>{"arrow.counterclockwise", "ellipsis", "rectangle"}));
   for (const auto& name : produced) {
     auto file = SymbolCatalog::fileName(name);
     ASSERT_TRUE(file.has_value()) << name;

@@ -224,6 +224,17 @@ TEST(MouseMappingActionTitle, OptionSuffixesOnlyForScreenZoomInAndDPISteps) {
   auto wheelMode = mappingWith(A::deviceControl(DeviceControlAction::switchWheelMode));
   wheelMode.dpiAdjustmentStep = DPIAdjustmentStep::dpi200;
   EXPECT_EQ(mouseMappingActionTitle(wheelMode), "Switch Wheel Mode");
+  // Every option has its text.
+  for (auto policy : allCases<ScreenZoomRestorePolicy>()) {
+    zoomIn.screenZoomRestorePolicy = policy;
+    std::string title = mouseMappingActionTitle(zoomIn);
+    EXPECT_EQ(title.find("zoom.restorePolicy"), std::string::npos) << title;
+  }
+  for (auto step : allCases<DPIAdjustmentStep>()) {
+    dpi.dpiAdjustmentStep = step;
+    std::string title = mouseMappingActionTitle(dpi);
+    EXPECT_EQ(title.find("dpi.adjustmentStep"), std::string::npos) << title;
+  }
 }
 
 TEST(MouseMappingActionTitle, WheelPresetScrollsTakeThePresetTitle) {
