@@ -179,7 +179,8 @@ TEST(MappingActionTitle, CalculatorIsTheQuickActionWhateverKindStoresIt) {
   auto calculator = *MouseQuickActions::action(MouseQuickActions::Item::calculator);
   EXPECT_EQ(mappingActionTitle(calculator), "Calculator");
   EXPECT_EQ(mappingActionSymbolName(calculator), "plus.forwardslash.minus");
-  auto open = A::openApplication("com.apple.calculator", std::nullopt);
+  // The same application opened rather than switched to.
+  auto open = A::openApplication(calculator.getIf<A::SwitchToApplication>()->bundleIdentifier, std::nullopt);
   EXPECT_EQ(mappingActionTitle(open), "Calculator");
   EXPECT_EQ(mappingActionSymbolName(open), "plus.forwardslash.minus");
 }
