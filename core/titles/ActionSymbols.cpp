@@ -1,0 +1,256 @@
+#include "core/titles/ActionSymbols.h"
+
+#include "core/titles/SymbolCatalog.h"
+#include "core/trackpad/TrackpadMapping.h"
+#include "core/windows/WindowArrangement.h"
+#include "core/windows/WindowLayout.h"
+
+namespace corvane {
+
+std::string_view systemControlSymbolName(SystemControlAction action) {
+  using S = SystemControlAction;
+  namespace W = WindowActionSymbols;
+  switch (action) {
+    case S::revealDesktop:
+    case S::showDesktop: return "desktopcomputer";
+    case S::rotateLeft: return "rotate.left";
+    case S::rotateRight: return "rotate.right";
+    case S::missionControl: return "rectangle.3.group";
+    case S::spotlight: return "magnifyingglass";
+    case S::lookUp: return "text.magnifyingglass";
+    case S::notificationCenter: return "rectangle.rightthird.inset.filled";
+    case S::launchpad: return "square.grid.2x2";
+    case S::siri: return "sparkles";
+    case S::quickNote: return "note.text";
+    case S::stageManager: return "rectangle.3.group.bubble";
+    case S::back: return "chevron.left";
+    case S::forward: return "chevron.right";
+    case S::power:
+    case S::shutDown: return "power";
+    case S::eject: return "eject";
+    case S::switchInputMethod: return "globe";
+    case S::keyboardBacklightUp: return "sun.max";
+    case S::keyboardBacklightDown: return "sun.min";
+    case S::closeWindow: return W::close;
+    case S::minimizeWindow: return W::minimize;
+    case S::maximizeWindow: return W::maximize;
+    case S::nearMaximizeWindow: return W::nearMaximize;
+    case S::fullscreenWindow: return W::fullScreen;
+    case S::leftHalfWindow: return W::leftHalf;
+    case S::rightHalfWindow: return W::rightHalf;
+    case S::centerWindow: return W::center;
+    case S::activateApplication:
+    case S::hideApplication:
+    case S::restoreApplication:
+    case S::minimizeApplication:
+    case S::quitApplication:
+    case S::newApplicationWindow:
+    case S::previousApplicationWindow:
+    case S::nextApplicationWindow:
+    case S::closeTab:
+    case S::moveWindowLeftSpace:
+    case S::moveWindowRightSpace: return contextSymbol(action);
+    case S::toggleMenuBar: return "menubar.rectangle";
+    case S::toggleDock: return "dock.rectangle";
+    case S::fullScreenScreenshot: return "camera.viewfinder";
+    case S::selectionScreenshot: return "viewfinder";
+    case S::screenshotAndScreenRecording: return "record.circle";
+    case S::lockScreen: return "lock";
+    case S::sleep: return "moon.zzz";
+    case S::screenSaver: return "sparkles.rectangle.stack";
+    case S::logOut: return "rectangle.portrait.and.arrow.right";
+    case S::turnOffDisplay: return "display";
+    case S::restart: return "arrow.clockwise";
+  }
+  return "power";
+}
+
+std::string_view radialActionSymbolName(SystemAction action) {
+  using A = SystemAction;
+  switch (action) {
+    case A::missionControl: return "rectangle.3.group";
+    case A::showDesktop: return "desktopcomputer";
+    case A::appSwitcher: return "rectangle.2.swap";
+    case A::spaceLeft: return WindowActionSymbols::switchLeftSpace;
+    case A::spaceRight: return WindowActionSymbols::switchRightSpace;
+    case A::lockScreen: return "lock";
+    case A::playPause: return "playpause";
+    case A::previousTrack: return "backward.end";
+    case A::nextTrack: return "forward.end";
+    case A::volumeUp: return "speaker.wave.3";
+    case A::volumeDown: return "speaker.wave.1";
+    case A::mute: return "speaker.slash";
+  }
+  return "rectangle.3.group";
+}
+
+namespace action_symbols_detail {
+
+std::string_view zoomSymbol(ZoomAction zoom) {
+  switch (zoom) {
+    case ZoomAction::shortcutZoomIn: return "plus.magnifyingglass";
+    case ZoomAction::shortcutZoomOut: return "minus.magnifyingglass";
+    case ZoomAction::shortcutZoomReset: return "arrow.counterclockwise.circle";
+    default: return "magnifyingglass";
+  }
+}
+
+std::string_view missionControlSymbol(MissionControlAction mission) {
+  using M = MissionControlAction;
+  switch (mission) {
+    case M::applicationWindows: return "rectangle.on.rectangle";
+    case M::desktop: return "desktopcomputer";
+    case M::moveLeftSpace: return WindowActionSymbols::switchLeftSpace;
+    case M::moveRightSpace: return WindowActionSymbols::switchRightSpace;
+    default: return "rectangle.3.group";
+  }
+}
+
+std::string_view musicSymbol(MusicControlAction music) {
+  using M = MusicControlAction;
+  switch (music) {
+    case M::play: return "playpause";
+    case M::next: return "forward.end";
+    case M::previous: return "backward.end";
+    case M::volumeUp: return "speaker.wave.3";
+    case M::volumeDown: return "speaker.wave.1";
+    case M::mute: return "speaker.slash";
+    case M::microphoneMute: return "mic.slash";
+    case M::eject: return "eject";
+  }
+  return "playpause";
+}
+
+std::string_view switcherSymbol(ApplicationSwitcherAction switcher) {
+  using A = ApplicationSwitcherAction;
+  switch (switcher) {
+    case A::showSwitcherWindow: return "app.dashed";
+    case A::specificApplication: return "app";
+    case A::nextApplication: return WindowActionSymbols::nextApplication;
+    case A::previousApplication: return WindowActionSymbols::previousApplication;
+  }
+  return "app";
+}
+
+std::string_view scrollDirectionSymbol(ScrollDirection direction) {
+  switch (direction) {
+    case ScrollDirection::autoDirection: return "arrow.up.and.down.and.arrow.left.and.right";
+    case ScrollDirection::up: return "arrow.up";
+    case ScrollDirection::down: return "arrow.down";
+    case ScrollDirection::left: return "arrow.left";
+    case ScrollDirection::right: return "arrow.right";
+  }
+  return "arrow.up";
+}
+
+std::string_view arrangementSymbol(WindowArrangement arrangement) {
+  using W = WindowArrangement;
+  switch (arrangement) {
+    case W::horizontal:
+    case W::leftTwoThirdsRightThird: return "rectangle.split.2x1";
+    case W::vertical:
+    case W::topTwoThirdsBottomThird: return "rectangle.split.1x2";
+    case W::quarters:
+    case W::leftStackedRightFull:
+    case W::leftFullRightStacked: return "rectangle.split.2x2";
+    case W::thirdColumns: return "rectangle.split.3x1";
+    case W::thirdRows: return "rectangle.grid.1x3";
+  }
+  return "rectangle.split.2x1";
+}
+
+}  // namespace action_symbols_detail
+
+std::string_view mappingActionSymbolName(const MappingAction& action) {
+  using A = MappingAction;
+  namespace d = action_symbols_detail;
+  if (MouseQuickActions::canonicalItem(action) == MouseQuickActions::Item::calculator) {
+    return "plus.forwardslash.minus";
+  }
+  return std::visit(
+      [](const auto& c) -> std::string_view {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, A::KeyboardShortcut>) return "keyboard";
+        else if constexpr (std::is_same_v<C, A::ActionSequence> || std::is_same_v<C, A::RepeatedActionSequence>)
+          return "rectangle.stack.badge.play";
+        else if constexpr (std::is_same_v<C, A::AppShortcut>) {
+          // The icon name comes from a catalogue file: only a name the catalogue holds is used.
+          if (auto known = SymbolCatalog::canonicalName(c.value.actionIcon)) return *known;
+          return "bolt.square";
+        } else if constexpr (std::is_same_v<C, A::System>) return radialActionSymbolName(c.value);
+        else if constexpr (std::is_same_v<C, A::SystemControl>) return systemControlSymbolName(c.value);
+        else if constexpr (std::is_same_v<C, A::Zoom>) return d::zoomSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::MissionControl>) return d::missionControlSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::MusicControl>) return d::musicSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::ApplicationSwitcher>) return d::switcherSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::SwitchToApplication> || std::is_same_v<C, A::OpenApplication>)
+          return "app";
+        else if constexpr (std::is_same_v<C, A::CursorSnapping>) return "cursorarrow";
+        else if constexpr (std::is_same_v<C, A::DeviceControl> || std::is_same_v<C, A::Mouse> ||
+                           std::is_same_v<C, A::MouseClick>)
+          return "computermouse";
+        else if constexpr (std::is_same_v<C, A::OpenURL>) return "link";
+        else if constexpr (std::is_same_v<C, A::OpenFile>) return "doc";
+        else if constexpr (std::is_same_v<C, A::OpenTargets>) return "folder";
+        else if constexpr (std::is_same_v<C, A::Scroll>) return d::scrollDirectionSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::ConfiguredScroll>) return d::scrollDirectionSymbol(c.value.direction);
+        else if constexpr (std::is_same_v<C, A::ActionLoop>) return "repeat";
+        else if constexpr (std::is_same_v<C, A::WindowTiling>) return symbolName(c.value);
+        else if constexpr (std::is_same_v<C, A::WindowArrangementAction>) return d::arrangementSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::CanvasPan>) return "hand.draw";
+        else if constexpr (std::is_same_v<C, A::WindowManagement>) return "rectangle.3.group";
+        else if constexpr (std::is_same_v<C, A::WindowDrag>) return WindowActionSymbols::drag;
+        else if constexpr (std::is_same_v<C, A::WindowResize>) return WindowActionSymbols::resize;
+        else return "nosign";
+      },
+      action.value);
+}
+
+std::optional<std::string_view> quickActionSymbolName(MouseQuickActions::Item item) {
+  using I = MouseQuickActions::Item;
+  switch (item) {
+    case I::copy: return "doc.on.doc";
+    case I::paste: return "doc.on.clipboard";
+    case I::undo: return "arrow.uturn.backward";
+    case I::keyboardShortcut: return "keyboard";
+    case I::chooseAction: return "ellipsis.circle";
+    default: break;
+  }
+  auto action = MouseQuickActions::action(item);
+  if (!action) return std::nullopt;
+  return mappingActionSymbolName(*action);
+}
+
+std::string_view dragPresetSymbolName(MouseDragPreset preset) {
+  using P = MouseDragPreset;
+  switch (preset) {
+    case P::windowNavigation: return "rectangle.3.group";
+    case P::mediaControl: return "playpause";
+    case P::applicationNavigation: return "app.dashed";
+    case P::zoomAndRotation: return "rotate.right";
+    case P::panAndScroll: return "hand.draw";
+    case P::custom: return "slider.horizontal.3";
+  }
+  return "slider.horizontal.3";
+}
+
+std::string_view scrollPresetSymbolName(MouseScrollPreset preset) {
+  using P = MouseScrollPreset;
+  switch (preset) {
+    case P::desktopAndLaunchpad: return "desktopcomputer";
+    case P::spaces: return "rectangle.2.swap";
+    case P::applicationNavigation: return "app.dashed";
+    case P::brightness: return "sun.max";
+    case P::media: return "playpause";
+    case P::volume: return "speaker.wave.3";
+    case P::zoom: return "magnifyingglass";
+    case P::horizontal: return "arrow.left.arrow.right";
+    case P::rotation: return "rotate.right";
+    case P::quick: return "hare";
+    case P::precise: return "scope";
+    case P::custom: return "slider.horizontal.3";
+  }
+  return "slider.horizontal.3";
+}
+
+}  // namespace corvane

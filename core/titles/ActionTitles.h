@@ -1,0 +1,54 @@
+#pragma once
+// The display title of every mapping action, mouse button and chord trigger: the one source of
+// action names for every page, panel and badge. Looked up at each call in the interface
+// language, so a change of language shows on the next redraw.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/config/MappingAction.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/MouseTrigger.h"
+#include "core/titles/MappingSummaries.h"
+
+namespace corvane {
+
+// "moveLeftSpace" -> "Move Left Space", "increaseDPI" -> "Increase Dpi", "a_b" -> "A B".
+std::string humanizedRawValue(std::string_view raw);
+
+std::string mappingActionTitle(const MappingAction& action);
+// The action's title with the mapping's option suffix (restore policy, DPI step), or the
+// title of a wheel-preset scroll.
+std::string mouseMappingActionTitle(const MouseMapping& mapping);
+// None for a trigger without chord button that is no drag.
+std::optional<std::string> chordTitle(int64_t sourceButton, ModifierSet modifiers, std::optional<int64_t> chordButton,
+                                      ButtonPressKind pressKind, bool requiresLongPress,
+                                      const ButtonNameKeys& buttonNameKeys, bool prefixModifiers);
+std::string mouseButtonTitle(int64_t button, const ButtonNameKeys& buttonNameKeys);
+
+std::string systemActionTitle(SystemAction action);
+std::string systemControlActionTitle(SystemControlAction action);
+std::string zoomActionTitle(ZoomAction action);
+std::string missionControlActionTitle(MissionControlAction action);
+std::string musicControlActionTitle(MusicControlAction action);
+std::string applicationSwitcherActionTitle(ApplicationSwitcherAction action);
+std::string deviceControlActionTitle(DeviceControlAction action);
+std::string scrollDirectionTitle(ScrollDirection direction);
+std::string mouseOutputActionTitle(MouseOutputAction action);
+std::string cursorSnappingTargetMenuTitle(CursorSnappingAction::Target target);
+
+// The title of a wheel-preset scroll mapping: direction, " · " and the preset's title; none
+// when the mapping's scroll is not of the form the preset stands for.
+std::optional<std::string> scrollActionTitleKey(const MouseMapping& mapping,
+                                                std::optional<ModifierWheelPresetKind> preset);
+
+// The one-line title of a recorded shortcut: the fn key, a special key (its modifiers and name)
+// or the shortcut text. `recognizedKey` is the special key the system's own hot keys identify
+// the shortcut with, if any.
+std::string shortcutDisplayTitle(const ShortcutSpec& shortcut,
+                                 std::optional<SystemDefinedShortcutKey> recognizedKey = std::nullopt);
+std::string systemKeyTitle(SystemDefinedShortcutKey key);
+
+}  // namespace corvane

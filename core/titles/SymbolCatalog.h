@@ -1,0 +1,28 @@
+#pragma once
+// The catalogue of symbol drawings: every symbol name the program may show, each with its own
+// SVG file in the "symbols" folder of the resources. A name from outside input (a catalogue of
+// application actions, a configuration file) is looked up here and never used as a path.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+namespace SymbolCatalog {
+// Every known name, sorted.
+std::span<const std::string_view> allNames();
+// The catalogue's own copy of a known name; none for any other text.
+std::optional<std::string_view> canonicalName(std::string_view name);
+bool contains(std::string_view name);
+// The file name inside the "symbols" resource folder ("<name>.svg"); none for an unknown name.
+std::optional<std::string> fileName(std::string_view name);
+}  // namespace SymbolCatalog
+
+// Template icons of the settings pages kept as SVG files at the top of the resources, by
+// resource name: "FigmaChordMore" (the chord table's "more" menu) and "ThumbWheelRecalibrate"
+// (the wheel page's recalibration button). Any other name has none.
+std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName);
+
+}  // namespace corvane

@@ -1,0 +1,18 @@
+#pragma once
+// One QGuiApplication for the whole test program, on the offscreen platform unless told
+// otherwise.
+
+#include <QGuiApplication>
+
+namespace corvane::ui_test {
+
+inline void ensureGuiApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (QGuiApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "tests_ui";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+}  // namespace corvane::ui_test

@@ -1,0 +1,112 @@
+#include "ui/titles/SymbolImages.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <filesystem>
+
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionSymbols.h"
+#include "core/titles/SymbolCatalog.h"
+
+namespace corvane {
+
+namespace symbol_images_detail {
+
+constexpr int kSymbolPointSize = 13;
+
+// Renders the drawing at 1x and 2x into a mask icon; none when the file does not parse.
+std::optional<QIcon> templateImage(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  QSvgRenderer renderer(QString::fromStdString(file.string()));
+  if (!renderer.isValid()) return std::nullopt;
+  QIcon icon;
+  for (int scale : {1, 2}) {
+    QPixmap pixmap(kSymbolPointSize * scale, kSymbolPointSize * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, pixmap.width(), pixmap.height()));
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    icon.addPixmap(pixmap);
+  }
+  icon.setIsMask(true);
+  return icon;
+}
+
+}  // namespace symbol_images_detail
+
+std::optional<QIcon> symbolImage(std::string_view symbolName) {
+  // Only a catalogued name becomes a file name; any other text is never used as a path.
+  auto file = SymbolCatalog::fileName(symbolName);
+  if (!file) return std::nullopt;
+  return symbol_images_detail::templateImage(Localization::resourceFolder() / "symbols" / *file);
+}
+
+std::optional<QIcon> systemSymbolImage(const MappingAction& action) {
+  return symbolImage(mappingActionSymbolName(action));
+}
+
+std::optional<QIcon> quickActionImage(MouseQuickActions::Item item) {
+  auto name = quickActionSymbolName(item);
+  if (!name) return std::nullopt;
+  return symbolImage(*name);
+}
+
+std::vector<std::pair<MouseQuickActions::Item, QIcon>> quickActionImageEntries() {
+  std::vector<std::pair<MouseQuickActions::Item, QIcon>> entries;
+  for (const auto& group : MouseQuickActions::groups()) {
+    for (auto item : group) {
+      if (auto image = quickActionImage(item)) entries.emplace_back(item, *image);
+    }
+  }
+  return entries;
+}
+
+const std::map<MouseQuickActions::Item, QIcon>& quickActionImages() {
+  static const std::map<MouseQuickActions::Item, QIcon> table = [] {
+    std::map<MouseQuickActions::Item, QIcon> images;
+    for (auto& [item, image] : quickActionImageEntries()) images.emplace(item, image);
+    return images;
+  }();
+  return table;
+}
+
+const std::map<MouseDragPreset, QIcon>& dragPresetImages() {
+  static const std::map<MouseDragPreset, QIcon> table = [] {
+    std::map<MouseDragPreset, QIcon> images;
+    for (auto preset : allCases<MouseDragPreset>()) {
+      if (auto image = symbolImage(dragPresetSymbolName(preset))) images.emplace(preset, *image);
+    }
+    return images;
+  }();
+  return table;
+}
+
+const std::map<MouseScrollPreset, QIcon>& scrollPresetImages() {
+  static const std::map<MouseScrollPreset, QIcon> table = [] {
+    std::map<MouseScrollPreset, QIcon> images;
+    for (auto preset : allCases<MouseScrollPreset>()) {
+      if (auto image = symbolImage(scrollPresetSymbolName(preset))) images.emplace(preset, *image);
+    }
+    return images;
+  }();
+  return table;
+}
+
+const std::optional<QIcon>& notSetActionImage() {
+  static const std::optional<QIcon> image = symbolImage(kNotSetActionSymbolName);
+  return image;
+}
+
+std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName) {
+  auto file = bundleTemplateIconFileName(resourceName);
+  if (!file) return std::nullopt;
+  return symbol_images_detail::templateImage(Localization::resourceFolder() / *file);
+}
+
+}  // namespace corvane
