@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/Hid.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
@@ -26,6 +27,11 @@ class Host {
   virtual UserDefaultsService& defaults() = 0;
   virtual const Paths& paths() const = 0;
   virtual Log& log() = 0;
+
+  // --- HID devices ---
+  // The HID manager: matching, devices, elements, values, input and output reports.
+  virtual HidService& hid() = 0;
+  // --- end HID devices ---
 
   // A logger for one component, under the program's subsystem.
   Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }

@@ -15,6 +15,9 @@ LiveHost::LiveHost(Options options)
       paths_(options.paths ? std::move(*options.paths) : xdgPaths(processEnvironment())) {
   auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
+  // --- HID devices ---
+  hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
+  // --- end HID devices ---
   // Display links follow the refresh rate of the primary screen when there is one.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1.0)

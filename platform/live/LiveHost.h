@@ -1,13 +1,15 @@
 #pragma once
 // The host the program runs on. Build it on the main thread after the QApplication.
-// Services with no counterpart on this machine (event taps, HID devices, Accessibility of other
-// applications, multitouch) will come from the simulated host as later parts add them.
+// Services with no counterpart on this machine (event taps, Accessibility of other applications,
+// multitouch) will come from the simulated host as later parts add them. HID devices come from
+// the kernel's hidraw nodes.
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Host.h"
+#include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/StderrLog.h"
 
@@ -21,6 +23,9 @@ class LiveHost final : public platform::Host {
     std::string applicationIdentifier = kApplicationIdentifier;
     // The XDG folders of the process environment when empty.
     std::optional<platform::Paths> paths;
+    // --- HID devices ---
+    HidrawService::Options hidraw;
+    // --- end HID devices ---
   };
 
   LiveHost();
@@ -33,6 +38,9 @@ class LiveHost final : public platform::Host {
   platform::UserDefaultsService& defaults() override { return *defaults_; }
   const platform::Paths& paths() const override { return paths_; }
   StderrLog& log() override { return log_; }
+  // --- HID devices ---
+  HidrawService& hid() override { return *hid_; }
+  // --- end HID devices ---
 
  private:
   std::string applicationIdentifier_;
@@ -40,6 +48,9 @@ class LiveHost final : public platform::Host {
   StderrLog log_;
   LiveDispatch dispatch_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+  // --- HID devices ---
+  std::unique_ptr<HidrawService> hid_;
+  // --- end HID devices ---
 };
 
 }  // namespace corvane::live

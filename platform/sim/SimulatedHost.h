@@ -10,6 +10,7 @@
 #include "platform/Host.h"
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimHidWorld.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -43,6 +44,10 @@ class SimulatedHost final : public platform::Host {
   std::shared_ptr<MemoryDefaultsStore> sharedDefaultsStore() const { return defaultsStore_; }
   void setPaths(platform::Paths paths) { paths_ = std::move(paths); }
 
+  // --- HID devices (simulated HID world) ---
+  SimHidWorld& hid() override { return hidWorld_; }
+  // --- end HID devices ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -54,6 +59,9 @@ class SimulatedHost final : public platform::Host {
   SimDispatch dispatch_;
   std::shared_ptr<MemoryDefaultsStore> defaultsStore_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
+  // --- HID devices ---
+  SimHidWorld hidWorld_{dispatch_};
+  // --- end HID devices ---
 };
 
 }  // namespace corvane::sim
