@@ -9,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Hid.h"
 #include "platform/Log.h"
+#include "platform/Multitouch.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "platform/UserDefaults.h"
@@ -31,6 +32,8 @@ class Host {
   // --- HID devices ---
   // The HID manager: matching, devices, elements, values, input and output reports.
   virtual HidService& hid() = 0;
+  // Multitouch devices and their contact frames.
+  virtual MultitouchService& multitouch() = 0;
   // --- end HID devices ---
 
   // A logger for one component, under the program's subsystem.

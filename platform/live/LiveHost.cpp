@@ -17,6 +17,8 @@ LiveHost::LiveHost(Options options)
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
   // --- HID devices ---
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
+  multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
+  logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
   // --- end HID devices ---
   // Display links follow the refresh rate of the primary screen when there is one.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -1,8 +1,8 @@
 #pragma once
 // The host the program runs on. Build it on the main thread after the QApplication.
 // Services with no counterpart on this machine (event taps, Accessibility of other applications,
-// multitouch) will come from the simulated host as later parts add them. HID devices come from
-// the kernel's hidraw nodes.
+// multitouch, Bluetooth) come from the simulated host, logged once at start. HID devices come
+// from the kernel's hidraw nodes.
 
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
+#include "platform/sim/SimMultitouch.h"
 #include "platform/live/StderrLog.h"
 
 namespace corvane::live {
@@ -40,6 +41,8 @@ class LiveHost final : public platform::Host {
   StderrLog& log() override { return log_; }
   // --- HID devices ---
   HidrawService& hid() override { return *hid_; }
+  // No multitouch framework here: the simulated service, without devices.
+  sim::SimMultitouch& multitouch() override { return *multitouch_; }
   // --- end HID devices ---
 
  private:
@@ -50,6 +53,7 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<platform::UserDefaultsService> defaults_;
   // --- HID devices ---
   std::unique_ptr<HidrawService> hid_;
+  std::unique_ptr<sim::SimMultitouch> multitouch_;
   // --- end HID devices ---
 };
 

@@ -11,6 +11,7 @@
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimHidWorld.h"
+#include "platform/sim/SimMultitouch.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -46,6 +47,7 @@ class SimulatedHost final : public platform::Host {
 
   // --- HID devices (simulated HID world) ---
   SimHidWorld& hid() override { return hidWorld_; }
+  SimMultitouch& multitouch() override { return multitouch_; }
   // --- end HID devices ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
@@ -61,6 +63,7 @@ class SimulatedHost final : public platform::Host {
   std::unique_ptr<platform::UserDefaultsService> defaults_;
   // --- HID devices ---
   SimHidWorld hidWorld_{dispatch_};
+  SimMultitouch multitouch_{dispatch_};
   // --- end HID devices ---
 };
 
