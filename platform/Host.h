@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Batteries.h"
+#include "platform/Bluetooth.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Hid.h"
@@ -34,6 +36,10 @@ class Host {
   virtual HidService& hid() = 0;
   // Multitouch devices and their contact frames.
   virtual MultitouchService& multitouch() = 0;
+  // Registry services with battery properties.
+  virtual SystemRegistry& registry() = 0;
+  // The Bluetooth Low Energy central.
+  virtual Bluetooth& bluetooth() = 0;
   // --- end HID devices ---
 
   // A logger for one component, under the program's subsystem.

@@ -16,9 +16,12 @@ LiveHost::LiveHost(Options options)
   auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
   // --- HID devices ---
+  registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
   multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
   logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
+  bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
+  logger("Bluetooth").notice("No Bluetooth framework on this system: Bluetooth is simulated and reports unsupported");
   // --- end HID devices ---
   // Display links follow the refresh rate of the primary screen when there is one.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

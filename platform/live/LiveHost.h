@@ -11,6 +11,8 @@
 #include "platform/Host.h"
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
+#include "platform/live/PowerSupplyRegistry.h"
+#include "platform/sim/SimBluetooth.h"
 #include "platform/sim/SimMultitouch.h"
 #include "platform/live/StderrLog.h"
 
@@ -43,6 +45,10 @@ class LiveHost final : public platform::Host {
   HidrawService& hid() override { return *hid_; }
   // No multitouch framework here: the simulated service, without devices.
   sim::SimMultitouch& multitouch() override { return *multitouch_; }
+  // Device batteries from the kernel's power-supply class.
+  PowerSupplyRegistry& registry() override { return *registry_; }
+  // No Bluetooth framework here: the simulated service, reporting "unsupported".
+  sim::SimBluetooth& bluetooth() override { return *bluetooth_; }
   // --- end HID devices ---
 
  private:
@@ -54,6 +60,8 @@ class LiveHost final : public platform::Host {
   // --- HID devices ---
   std::unique_ptr<HidrawService> hid_;
   std::unique_ptr<sim::SimMultitouch> multitouch_;
+  std::unique_ptr<PowerSupplyRegistry> registry_;
+  std::unique_ptr<sim::SimBluetooth> bluetooth_;
   // --- end HID devices ---
 };
 

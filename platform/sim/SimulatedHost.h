@@ -10,8 +10,10 @@
 #include "platform/Host.h"
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimBluetooth.h"
 #include "platform/sim/SimHidWorld.h"
 #include "platform/sim/SimMultitouch.h"
+#include "platform/sim/SimSystemRegistry.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -48,6 +50,8 @@ class SimulatedHost final : public platform::Host {
   // --- HID devices (simulated HID world) ---
   SimHidWorld& hid() override { return hidWorld_; }
   SimMultitouch& multitouch() override { return multitouch_; }
+  SimSystemRegistry& registry() override { return registry_; }
+  SimBluetooth& bluetooth() override { return bluetooth_; }
   // --- end HID devices ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
@@ -64,6 +68,8 @@ class SimulatedHost final : public platform::Host {
   // --- HID devices ---
   SimHidWorld hidWorld_{dispatch_};
   SimMultitouch multitouch_{dispatch_};
+  SimSystemRegistry registry_;
+  SimBluetooth bluetooth_{dispatch_};
   // --- end HID devices ---
 };
 
