@@ -56,6 +56,7 @@ inline constexpr const char* maxOutputReportSize = "MaxOutputReportSize";
 inline constexpr const char* maxFeatureReportSize = "MaxFeatureReportSize";
 inline constexpr const char* reportDescriptor = "ReportDescriptor";
 inline constexpr const char* builtIn = "Built-In";
+inline constexpr const char* registryEntryID = "RegistryEntryID";
 // Matching keys: a device matches DeviceUsagePage/DeviceUsage when one of its usage pairs does.
 inline constexpr const char* deviceUsagePage = "DeviceUsagePage";
 inline constexpr const char* deviceUsage = "DeviceUsage";
@@ -209,9 +210,10 @@ class HidManager {
  public:
   virtual ~HidManager() = default;
   virtual void setDeviceMatching(std::vector<HidMatching> matching) = 0;
-  // Elements whose values the manager opens for (kept for parity; values reach clients through
-  // device value queues).
+  // Which element values the manager-wide value callback hears (empty: all input elements).
   virtual void setInputValueMatching(std::vector<HidMatching> matching) = 0;
+  // Empty function: unregistered.
+  virtual void setInputValueCallback(std::function<void(HidDevice&, const HidValue&)> callback) = 0;
   virtual void setDeviceMatchingCallback(std::function<void(std::shared_ptr<HidDevice>)> callback) = 0;
   virtual void setDeviceRemovalCallback(std::function<void(std::shared_ptr<HidDevice>)> callback) = 0;
   // Empty function: unregistered.
@@ -219,7 +221,7 @@ class HidManager {
   virtual HidResult open() = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  // The matched devices that are attached now.
+  // The attached devices that match, right after open() too (before their matching callbacks).
   virtual std::vector<std::shared_ptr<HidDevice>> devices() const = 0;
 };
 

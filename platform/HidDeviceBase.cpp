@@ -7,6 +7,7 @@ namespace corvane::platform {
 struct HidDeviceBase::Callback {
   std::function<void(const HidInputReport&)> onReport;
   std::function<void(HidDevice&, const HidInputReport&)> onDeviceReport;
+  std::function<void(HidDevice&, const HidValue&)> onDeviceValue;
   bool active = true;
 };
 
@@ -70,6 +71,15 @@ HidDeviceBase::HidDeviceBase(uint64_t handle, HidProperties properties)
 }
 
 HidDeviceBase::~HidDeviceBase() = default;
+
+void HidDeviceBase::setRegistryEntryID(std::optional<uint64_t> id) {
+  registryEntryID_ = id;
+  if (id) {
+    properties_[HidKey::registryEntryID] = static_cast<int64_t>(*id);
+  } else {
+    properties_.erase(HidKey::registryEntryID);
+  }
+}
 
 HidResult HidDeviceBase::open(bool seize) {
   {
@@ -150,6 +160,16 @@ Subscription HidDeviceBase::addReportObserver(std::function<void(HidDevice&, con
   });
 }
 
+Subscription HidDeviceBase::addValueObserver(std::function<void(HidDevice&, const HidValue&)> observer) {
+  auto entry = std::make_shared<Callback>();
+  entry->onDeviceValue = std::move(observer);
+  valueObservers_.push_back(entry);
+  return Subscription([weak = weak_from_this(), entry] {
+    entry->active = false;
+    if (auto self = weak.lock()) std::erase(self->valueObservers_, entry);
+  });
+}
+
 std::shared_ptr<HidValueQueue> HidDeviceBase::makeValueQueue(size_t depth) {
   auto state = std::make_shared<QueueState>();
   state->device = weak_from_this();
@@ -186,6 +206,16 @@ void HidDeviceBase::deliverValues(const std::vector<HidValue>& values) {
   if (!isOpen()) return;
   for (const auto& v : values) currentValues_[v.element.cookie] = v;
   notifyQueues(values);
+  if (valueObservers_.empty()) return;
+  const auto observers = valueObservers_;
+  for (const auto& v : values) {
+    for (const auto& c : observers) {
+      if (!isAttached()) return;
+      if (!c->active) continue;
+      auto f = c->onDeviceValue;
+      f(*this, v);
+    }
+  }
 }
 
 void HidDeviceBase::deliverInputReport(std::vector<uint8_t> bytes, uint64_t timestamp) {

@@ -39,7 +39,8 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
   std::optional<uint64_t> registryEntryID() const override { return registryEntryID_; }
   bool isAttached() const override;
 
-  void setRegistryEntryID(std::optional<uint64_t> id) { registryEntryID_ = id; }
+  // Also listed as the "RegistryEntryID" property. Set before the device is handed out.
+  void setRegistryEntryID(std::optional<uint64_t> id);
 
   // Main queue. Decodes the report's values into the current values and the started queues,
   // then calls the report callbacks (device ones, then manager ones). Stops as soon as a
@@ -52,6 +53,8 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
 
   // Managers that matched the device hear its reports through here.
   Subscription addReportObserver(std::function<void(HidDevice&, const HidInputReport&)> observer);
+  // And its values (each value of a report or of deliverValues).
+  Subscription addValueObserver(std::function<void(HidDevice&, const HidValue&)> observer);
 
   struct QueueState;
   struct Callback;
@@ -74,6 +77,7 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
   std::vector<std::weak_ptr<QueueState>> queues_;
   std::vector<std::shared_ptr<Callback>> reportCallbacks_;
   std::vector<std::shared_ptr<Callback>> reportObservers_;
+  std::vector<std::shared_ptr<Callback>> valueObservers_;
 
   mutable std::mutex lock_;  // guards the three below
   int openCount_ = 0;

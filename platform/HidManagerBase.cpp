@@ -1,11 +1,14 @@
 #include "platform/HidManagerBase.h"
 
+#include <algorithm>
+
 namespace corvane::platform {
 
 struct HidManagerBase::State : std::enable_shared_from_this<HidManagerBase::State> {
   struct Matched {
     std::shared_ptr<HidDeviceBase> device;
     Subscription reports;
+    Subscription values;
     bool opened = false;
   };
 
@@ -17,6 +20,7 @@ struct HidManagerBase::State : std::enable_shared_from_this<HidManagerBase::Stat
   std::function<void(std::shared_ptr<HidDevice>)> onMatched;
   std::function<void(std::shared_ptr<HidDevice>)> onRemoved;
   std::function<void(HidDevice&, const HidInputReport&)> onReport;
+  std::function<void(HidDevice&, const HidValue&)> onValue;
   bool open = false;
   Subscription sourceSubscription;
   std::map<uint64_t, Matched> matched;
@@ -24,21 +28,37 @@ struct HidManagerBase::State : std::enable_shared_from_this<HidManagerBase::Stat
   State(DispatchQueue& q, HidDeviceSource& s, std::function<HidResult()> r)
       : main(q), source(s), openResult(std::move(r)) {}
 
-  void scheduleMatch(const std::shared_ptr<HidDeviceBase>& device) {
-    main.async([weak = weak_from_this(), device] {
+  // Opens and observes a matching device at once (as the platform's manager does when it
+  // enumerates); the matching callback follows on the main queue.
+  void track(const std::shared_ptr<HidDeviceBase>& device) {
+    if (!open || !device->isAttached() || matched.count(device->handle())) return;
+    if (!hidPropertiesMatchAny(device->properties(), deviceMatching)) return;
+    auto weak = weak_from_this();
+    Matched entry;
+    entry.device = device;
+    entry.opened = device->open(false) == HidResult::success;
+    entry.reports = device->addReportObserver([weak](HidDevice& d, const HidInputReport& report) {
+      auto owner = weak.lock();
+      if (!owner || !owner->open || !owner->onReport) return;
+      auto callback = owner->onReport;
+      callback(d, report);
+    });
+    entry.values = device->addValueObserver([weak](HidDevice& d, const HidValue& value) {
+      auto owner = weak.lock();
+      if (!owner || !owner->open || !owner->onValue || !value.element.isInput()) return;
+      if (!owner->valueMatching.empty() &&
+          std::none_of(owner->valueMatching.begin(), owner->valueMatching.end(),
+                       [&](const HidMatching& m) { return hidElementMatches(value.element, m); }))
+        return;
+      auto callback = owner->onValue;
+      callback(d, value);
+    });
+    matched.emplace(device->handle(), std::move(entry));
+    main.async([weak, device] {
       auto self = weak.lock();
-      if (!self || !self->open || !device->isAttached() || self->matched.count(device->handle())) return;
-      if (!hidPropertiesMatchAny(device->properties(), self->deviceMatching)) return;
-      Matched entry;
-      entry.device = device;
-      entry.opened = device->open(false) == HidResult::success;
-      entry.reports = device->addReportObserver([weak](HidDevice& d, const HidInputReport& report) {
-        auto owner = weak.lock();
-        if (!owner || !owner->open || !owner->onReport) return;
-        auto callback = owner->onReport;
-        callback(d, report);
-      });
-      self->matched.emplace(device->handle(), std::move(entry));
+      if (!self || !self->open || !device->isAttached()) return;
+      auto it = self->matched.find(device->handle());
+      if (it == self->matched.end() || it->second.device != device) return;
       if (auto callback = self->onMatched) callback(device);
     });
   }
@@ -72,6 +92,10 @@ void HidManagerBase::setInputReportCallback(std::function<void(HidDevice&, const
   state_->onReport = std::move(callback);
 }
 
+void HidManagerBase::setInputValueCallback(std::function<void(HidDevice&, const HidValue&)> callback) {
+  state_->onValue = std::move(callback);
+}
+
 HidResult HidManagerBase::open() {
   if (state_->open) return HidResult::success;
   const HidResult result = state_->openResult ? state_->openResult() : HidResult::success;
@@ -82,12 +106,12 @@ HidResult HidManagerBase::open() {
         auto self = weak.lock();
         if (!self || !self->open) return;
         if (added) {
-          self->scheduleMatch(device);
+          self->track(device);
         } else {
           self->deviceWentAway(device);
         }
       });
-  for (const auto& device : state_->source.attachedDevices()) state_->scheduleMatch(device);
+  for (const auto& device : state_->source.attachedDevices()) state_->track(device);
   return HidResult::success;
 }
 
@@ -99,6 +123,7 @@ void HidManagerBase::close() {
   state_->matched.clear();
   for (auto& [handle, entry] : matched) {
     entry.reports.cancel();
+    entry.values.cancel();
     if (entry.opened) entry.device->close();
   }
 }

@@ -28,6 +28,7 @@ class HidManagerBase final : public HidManager {
   void setDeviceMatchingCallback(std::function<void(std::shared_ptr<HidDevice>)> callback) override;
   void setDeviceRemovalCallback(std::function<void(std::shared_ptr<HidDevice>)> callback) override;
   void setInputReportCallback(std::function<void(HidDevice&, const HidInputReport&)> callback) override;
+  void setInputValueCallback(std::function<void(HidDevice&, const HidValue&)> callback) override;
   HidResult open() override;
   void close() override;
   bool isOpen() const override;

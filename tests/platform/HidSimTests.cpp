@@ -176,6 +176,8 @@ TEST_F(SimHidTest, ManagerReportsPresentAndLaterDevicesOnTheMainQueue) {
   auto m = manager({{{"DeviceUsagePage", 1}, {"DeviceUsage", 2}}});
   ASSERT_EQ(m->open(), HidResult::success);
   EXPECT_TRUE(trace.empty());  // never inside open()
+  ASSERT_EQ(m->devices().size(), 1u);  // enumerated and opened at once, announced afterwards
+  EXPECT_TRUE(m->devices()[0]->isOpen());
   host.runDue();
   EXPECT_EQ(trace, (std::vector<std::string>{"matched Optical Mouse"}));
   auto bt = world.plug(F::bluetoothMouse());
@@ -306,6 +308,27 @@ TEST_F(SimHidTest, InputReportCallbacksOfDeviceAndManager) {
   vendor->sendInputReport({0x20});
   host.runDue();
   EXPECT_EQ(managerReports.size(), 3u);
+}
+
+TEST_F(SimHidTest, ManagerWideValuesFollowTheValueMatching) {
+  auto m = manager({});
+  m->setInputValueMatching({{{"UsagePage", 9}, {"Usage", 2}}, {{"UsagePage", 1}, {"Usage", 0x38}}});
+  std::vector<std::string> values;
+  m->setInputValueCallback([&](platform::HidDevice& d, const platform::HidValue& v) {
+    values.push_back(std::to_string(*d.integerProperty("RegistryEntryID") > 0) + " " + std::to_string(v.element.usage) +
+                     "=" + std::to_string(v.integerValue));
+  });
+  ASSERT_EQ(m->open(), HidResult::success);
+  auto mouse = world.plug(F::usbMouse());
+  mouse->press(2);
+  mouse->pulse(1, 0x38, -1);
+  host.runDue();
+  EXPECT_EQ(values, (std::vector<std::string>{"1 2=1", "1 56=0", "1 2=1", "1 56=-1"}));
+  m->setInputValueMatching({});
+  values.clear();
+  mouse->release(2);
+  host.runDue();
+  EXPECT_EQ(values.size(), 12u);  // every input element of the report
 }
 
 TEST_F(SimHidTest, RemovalDuringACallbackStopsDeliveryCleanly) {
