@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::SimDispatch dispatch;
   {
     sim::SimHidWorld world(dispatch);
-    sim::SimHidDeviceSpec spec;
-    spec.properties["ReportDescriptor"] = descriptor;
-    auto device = world.plug(spec);
+    sim::SimHidDeviceDescription description;
+    description.properties["ReportDescriptor"] = descriptor;
+    auto device = world.plug(description);
     auto manager = world.makeManager();
     size_t seen = 0;
     manager->setInputReportCallback([&](platform::HidDevice&, const platform::HidInputReport& r) { seen += r.bytes.size(); });

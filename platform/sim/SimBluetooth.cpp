@@ -56,19 +56,19 @@ struct CentralState {
 
 class Peripheral final : public platform::BluetoothPeripheral, public std::enable_shared_from_this<Peripheral> {
  public:
-  Peripheral(std::weak_ptr<SimBluetooth::World> world, SimBluetoothPeripheralSpec spec)
-      : world_(std::move(world)), spec_(std::move(spec)) {
-    if (spec_.connectedToUs) state_ = BluetoothPeripheralState::connected;
+  Peripheral(std::weak_ptr<SimBluetooth::World> world, SimBluetoothPeripheralDescription description)
+      : world_(std::move(world)), description_(std::move(description)) {
+    if (description_.connectedToUs) state_ = BluetoothPeripheralState::connected;
   }
 
-  SimBluetoothPeripheralSpec& spec() { return spec_; }
+  SimBluetoothPeripheralDescription& description() { return description_; }
   bool present = true;
   std::weak_ptr<CentralState> owner;
   std::set<std::pair<uint16_t, uint16_t>> notifying;
   BluetoothPeripheralState state_ = BluetoothPeripheralState::disconnected;
 
-  Uuid identifier() const override { return spec_.identifier; }
-  std::string name() const override { return spec_.name; }
+  Uuid identifier() const override { return description_.identifier; }
+  std::string name() const override { return description_.name; }
   BluetoothPeripheralState state() const override { return state_; }
   void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
   std::optional<std::vector<platform::BluetoothGattService>> services() const override { return services_; }
@@ -76,12 +76,12 @@ class Peripheral final : public platform::BluetoothPeripheral, public std::enabl
   void discoverServices(std::vector<uint16_t> uuids) override {
     step([self = shared_from_this(), uuids] {
       if (self->state_ != BluetoothPeripheralState::connected) return;
-      if (self->spec_.servicesError) {
-        self->callServices(errorOf(self->spec_.servicesError).value_or(BluetoothError{"Service discovery failed"}));
+      if (self->description_.servicesError) {
+        self->callServices(errorOf(self->description_.servicesError).value_or(BluetoothError{"Service discovery failed"}));
         return;
       }
       std::vector<platform::BluetoothGattService> found;
-      for (const auto& [uuid, characteristics] : self->spec_.services) {
+      for (const auto& [uuid, characteristics] : self->description_.services) {
         if (uuids.empty() || std::find(uuids.begin(), uuids.end(), uuid) != uuids.end()) found.push_back({uuid, {}});
       }
       self->services_ = std::move(found);
@@ -96,11 +96,11 @@ class Peripheral final : public platform::BluetoothPeripheral, public std::enabl
                                   [&](const auto& s) { return s.uuid == serviceUUID; });
       if (service == self->services_->end()) return;
       std::optional<BluetoothError> error;
-      if (self->spec_.characteristicsError) {
-        error = errorOf(self->spec_.characteristicsError).value_or(BluetoothError{"Characteristic discovery failed"});
+      if (self->description_.characteristicsError) {
+        error = errorOf(self->description_.characteristicsError).value_or(BluetoothError{"Characteristic discovery failed"});
       } else {
         service->characteristics.clear();
-        for (const auto& [uuid, value] : self->spec_.services[serviceUUID]) {
+        for (const auto& [uuid, value] : self->description_.services[serviceUUID]) {
           if (uuids.empty() || std::find(uuids.begin(), uuids.end(), uuid) != uuids.end())
             service->characteristics.push_back({uuid, serviceUUID, std::nullopt, false});
         }
@@ -111,18 +111,18 @@ class Peripheral final : public platform::BluetoothPeripheral, public std::enabl
   }
 
   void readValue(uint16_t serviceUUID, uint16_t characteristicUUID) override {
-    if (auto w = world_.lock()) ++w->counts[spec_.identifier].reads;
+    if (auto w = world_.lock()) ++w->counts[description_.identifier].reads;
     step([self = shared_from_this(), serviceUUID, characteristicUUID] {
       if (self->state_ != BluetoothPeripheralState::connected) return;
-      if (self->spec_.disconnectDuringRead) {
-        self->disconnect(errorOf(self->spec_.disconnectDuringRead));
+      if (self->description_.disconnectDuringRead) {
+        self->disconnect(errorOf(self->description_.disconnectDuringRead));
         return;
       }
       platform::BluetoothCharacteristic c{characteristicUUID, serviceUUID, self->valueOf(serviceUUID, characteristicUUID),
                                           self->notifying.count({serviceUUID, characteristicUUID}) > 0};
       std::optional<BluetoothError> error;
-      if (self->spec_.readError) {
-        error = errorOf(self->spec_.readError).value_or(BluetoothError{"Read failed"});
+      if (self->description_.readError) {
+        error = errorOf(self->description_.readError).value_or(BluetoothError{"Read failed"});
         c.value.reset();
       }
       if (auto callback = self->callbacks_.didUpdateValue) callback(*self, c, error);
@@ -160,22 +160,22 @@ class Peripheral final : public platform::BluetoothPeripheral, public std::enabl
  private:
   void step(std::function<void()> work) {
     auto w = world_.lock();
-    if (!w || spec_.silent) return;
+    if (!w || description_.silent) return;
     w->later(std::move(work));
   }
   void callServices(const std::optional<BluetoothError>& error) {
     if (auto c = callbacks_.didDiscoverServices) c(*this, error);
   }
   std::optional<std::vector<uint8_t>> valueOf(uint16_t serviceUUID, uint16_t characteristicUUID) {
-    auto s = spec_.services.find(serviceUUID);
-    if (s == spec_.services.end()) return std::nullopt;
+    auto s = description_.services.find(serviceUUID);
+    if (s == description_.services.end()) return std::nullopt;
     auto c = s->second.find(characteristicUUID);
     if (c == s->second.end()) return std::nullopt;
     return c->second;
   }
 
   std::weak_ptr<SimBluetooth::World> world_;
-  SimBluetoothPeripheralSpec spec_;
+  SimBluetoothPeripheralDescription description_;
   Callbacks callbacks_;
   std::optional<std::vector<platform::BluetoothGattService>> services_;
 };
@@ -201,9 +201,9 @@ class Central final : public platform::BluetoothCentral {
     std::vector<std::shared_ptr<platform::BluetoothPeripheral>> out;
     if (state_->reported != BluetoothManagerState::poweredOn) return out;
     for (const auto& [id, p] : world_->peripherals) {
-      if (!p->spec().connectedToSystem) continue;
+      if (!p->description().connectedToSystem) continue;
       for (uint16_t u : uuids) {
-        if (p->spec().services.count(u)) {
+        if (p->description().services.count(u)) {
           out.push_back(p);
           break;
         }
@@ -220,11 +220,11 @@ class Central final : public platform::BluetoothCentral {
       auto w = world.lock();
       if (!s || !w || !s->scanning || s->reported != BluetoothManagerState::poweredOn) return;
       for (const auto& [id, p] : w->peripherals) {
-        if (!p->spec().advertising) continue;
+        if (!p->description().advertising) continue;
         bool offers = s->scanServices.empty();
-        for (uint16_t u : s->scanServices) offers = offers || p->spec().services.count(u) > 0;
+        for (uint16_t u : s->scanServices) offers = offers || p->description().services.count(u) > 0;
         if (offers && s->scanning) {
-          if (auto c = s->callbacks.didDiscover) c(p, p->spec().rssi);
+          if (auto c = s->callbacks.didDiscover) c(p, p->description().rssi);
         }
       }
     });
@@ -238,13 +238,13 @@ class Central final : public platform::BluetoothCentral {
     ++world_->counts[p->identifier()].connects;
     p->owner = state_;
     p->state_ = BluetoothPeripheralState::connecting;
-    if (p->spec().silent) return;
+    if (p->description().silent) return;
     world_->later([state = std::weak_ptr<CentralState>(state_), p] {
       auto s = state.lock();
       if (!s || p->state_ != BluetoothPeripheralState::connecting) return;
-      if (!p->present || p->spec().connectFailure) {
+      if (!p->present || p->description().connectFailure) {
         p->state_ = BluetoothPeripheralState::disconnected;
-        if (auto c = s->callbacks.didFailToConnect) c(p, errorOf(p->spec().connectFailure));
+        if (auto c = s->callbacks.didFailToConnect) c(p, errorOf(p->description().connectFailure));
         return;
       }
       p->state_ = BluetoothPeripheralState::connected;
@@ -270,11 +270,11 @@ class Central final : public platform::BluetoothCentral {
 
 }  // namespace SimBluetoothParts
 
-SimBluetoothPeripheralSpec SimBluetoothPeripheralSpec::batteryMouse(Uuid identifier, uint8_t level) {
-  SimBluetoothPeripheralSpec spec;
-  spec.identifier = identifier;
-  spec.services[platform::kBatteryServiceUUID][platform::kBatteryLevelCharacteristicUUID] = std::vector<uint8_t>{level};
-  return spec;
+SimBluetoothPeripheralDescription SimBluetoothPeripheralDescription::batteryMouse(Uuid identifier, uint8_t level) {
+  SimBluetoothPeripheralDescription description;
+  description.identifier = identifier;
+  description.services[platform::kBatteryServiceUUID][platform::kBatteryLevelCharacteristicUUID] = std::vector<uint8_t>{level};
+  return description;
 }
 
 SimBluetooth::SimBluetooth(platform::Dispatch& dispatch, BluetoothManagerState state)
@@ -302,9 +302,9 @@ void SimBluetooth::setPowerState(BluetoothManagerState state) {
   }
 }
 
-void SimBluetooth::addPeripheral(SimBluetoothPeripheralSpec spec) {
-  const Uuid id = spec.identifier;
-  world_->peripherals[id] = std::make_shared<SimBluetoothParts::Peripheral>(world_, std::move(spec));
+void SimBluetooth::addPeripheral(SimBluetoothPeripheralDescription description) {
+  const Uuid id = description.identifier;
+  world_->peripherals[id] = std::make_shared<SimBluetoothParts::Peripheral>(world_, std::move(description));
 }
 
 void SimBluetooth::removePeripheral(const Uuid& identifier) {
@@ -318,15 +318,15 @@ void SimBluetooth::removePeripheral(const Uuid& identifier) {
   }
 }
 
-SimBluetoothPeripheralSpec* SimBluetooth::spec(const Uuid& identifier) {
+SimBluetoothPeripheralDescription* SimBluetooth::description(const Uuid& identifier) {
   auto it = world_->peripherals.find(identifier);
-  return it == world_->peripherals.end() ? nullptr : &it->second->spec();
+  return it == world_->peripherals.end() ? nullptr : &it->second->description();
 }
 
 void SimBluetooth::setValue(const Uuid& identifier, uint16_t service, uint16_t characteristic, std::vector<uint8_t> value) {
   auto it = world_->peripherals.find(identifier);
   if (it == world_->peripherals.end()) return;
-  it->second->spec().services[service][characteristic] = std::move(value);
+  it->second->description().services[service][characteristic] = std::move(value);
   it->second->notifyValue(service, characteristic);
 }
 

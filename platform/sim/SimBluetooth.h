@@ -12,7 +12,7 @@
 
 namespace corvane::sim {
 
-struct SimBluetoothPeripheralSpec {
+struct SimBluetoothPeripheralDescription {
   Uuid identifier;
   std::string name = "Wireless Mouse";
   // service UUID to characteristic UUID to value (none: the characteristic has no value yet)
@@ -31,7 +31,7 @@ struct SimBluetoothPeripheralSpec {
   bool silent = false;
 
   // A mouse with the Battery Service and its level.
-  static SimBluetoothPeripheralSpec batteryMouse(Uuid identifier, uint8_t level);
+  static SimBluetoothPeripheralDescription batteryMouse(Uuid identifier, uint8_t level);
 };
 
 class SimBluetooth final : public platform::Bluetooth {
@@ -43,10 +43,10 @@ class SimBluetooth final : public platform::Bluetooth {
   void setLatency(double seconds);
   // Every central hears of the change.
   void setPowerState(platform::BluetoothManagerState state);
-  void addPeripheral(SimBluetoothPeripheralSpec spec);
+  void addPeripheral(SimBluetoothPeripheralDescription description);
   void removePeripheral(const Uuid& identifier);
   // Scripted behaviour of a present peripheral, changed in place.
-  SimBluetoothPeripheralSpec* spec(const Uuid& identifier);
+  SimBluetoothPeripheralDescription* description(const Uuid& identifier);
   // A new value; sent to a central that asked for notifications.
   void setValue(const Uuid& identifier, uint16_t service, uint16_t characteristic, std::vector<uint8_t> value);
   // How many times each thing was asked of a peripheral.

@@ -110,7 +110,7 @@ SimHidDeviceBuilder vendorInterface() {
   return b;
 }
 
-std::vector<SimHidDeviceSpec> compositeReceiver(ReceiverKind kind, int64_t locationID) {
+std::vector<SimHidDeviceDescription> compositeReceiver(ReceiverKind kind, int64_t locationID) {
   const bool bolt = kind == ReceiverKind::bolt;
   auto base = [&] {
     SimHidDeviceBuilder b;

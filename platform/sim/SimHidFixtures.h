@@ -27,18 +27,18 @@ class SimHidDeviceBuilder {
   }
   // Any property, of any kind (a mistyped one included).
   SimHidDeviceBuilder& set(const std::string& key, platform::HidPropertyValue value) {
-    spec_.properties[key] = std::move(value);
+    description_.properties[key] = std::move(value);
     return *this;
   }
   SimHidDeviceBuilder& remove(const std::string& key) {
-    spec_.properties.erase(key);
+    description_.properties.erase(key);
     return *this;
   }
-  SimHidDeviceSpec build() const { return spec_; }
-  operator SimHidDeviceSpec() const { return spec_; }  // NOLINT: builders pass as specs
+  SimHidDeviceDescription build() const { return description_; }
+  operator SimHidDeviceDescription() const { return description_; }  // NOLINT: builders pass as descriptions
 
  private:
-  SimHidDeviceSpec spec_;
+  SimHidDeviceDescription description_;
 };
 
 namespace SimHidFixtures {
@@ -63,7 +63,7 @@ SimHidDeviceBuilder vendorInterface(); // only a vendor-defined collection
 
 enum class ReceiverKind { unifying, bolt };
 // Three interfaces of one USB receiver (same location): keyboard, mouse, HID++.
-std::vector<SimHidDeviceSpec> compositeReceiver(ReceiverKind kind, int64_t locationID = 0x14200000);
+std::vector<SimHidDeviceDescription> compositeReceiver(ReceiverKind kind, int64_t locationID = 0x14200000);
 
 }  // namespace SimHidFixtures
 

@@ -124,8 +124,8 @@ uint64_t SimHidWorld::timestampNow() const {
   return static_cast<uint64_t>(std::llround(std::max(0.0, dispatch_->clock().uptime()) * 1e9));
 }
 
-std::shared_ptr<SimHidDevice> SimHidWorld::plug(SimHidDeviceSpec spec) {
-  auto device = std::make_shared<SimHidDevice>(*this, nextHandle_++, std::move(spec.properties));
+std::shared_ptr<SimHidDevice> SimHidWorld::plug(SimHidDeviceDescription description) {
+  auto device = std::make_shared<SimHidDevice>(*this, nextHandle_++, std::move(description.properties));
   const uint64_t entry = nextEntryID_++;
   device->setRegistryEntryID(entry);
   registryServices_.push_back(entry);
@@ -134,9 +134,9 @@ std::shared_ptr<SimHidDevice> SimHidWorld::plug(SimHidDeviceSpec spec) {
   return device;
 }
 
-std::vector<std::shared_ptr<SimHidDevice>> SimHidWorld::plug(const std::vector<SimHidDeviceSpec>& specs) {
+std::vector<std::shared_ptr<SimHidDevice>> SimHidWorld::plug(const std::vector<SimHidDeviceDescription>& descriptions) {
   std::vector<std::shared_ptr<SimHidDevice>> out;
-  for (const auto& s : specs) out.push_back(plug(s));
+  for (const auto& s : descriptions) out.push_back(plug(s));
   return out;
 }
 

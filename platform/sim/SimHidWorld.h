@@ -16,7 +16,7 @@ namespace corvane::sim {
 class SimHidWorld;
 
 // A device as data: properties, with the descriptor under "ReportDescriptor".
-struct SimHidDeviceSpec {
+struct SimHidDeviceDescription {
   platform::HidProperties properties;
 };
 
@@ -83,8 +83,8 @@ class SimHidWorld final : public platform::HidService, public platform::HidDevic
   SimDispatch& dispatch() { return *dispatch_; }
 
   // Plugs a device in: open managers that match it hear of it on the main queue.
-  std::shared_ptr<SimHidDevice> plug(SimHidDeviceSpec spec);
-  std::vector<std::shared_ptr<SimHidDevice>> plug(const std::vector<SimHidDeviceSpec>& specs);
+  std::shared_ptr<SimHidDevice> plug(SimHidDeviceDescription description);
+  std::vector<std::shared_ptr<SimHidDevice>> plug(const std::vector<SimHidDeviceDescription>& descriptions);
   // Gone at once: writes fail from now on; removal callbacks follow on the main queue.
   void unplug(const std::shared_ptr<SimHidDevice>& device);
   std::vector<std::shared_ptr<SimHidDevice>> pluggedDevices() const { return devices_; }

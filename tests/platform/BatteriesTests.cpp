@@ -162,7 +162,7 @@ struct BluetoothLevelRead {
 TEST(SimBluetoothTest, BatteryLevelReadsAndTheirFailures) {
   struct Case {
     std::string name;
-    std::function<void(SimBluetoothPeripheralSpec&)> arrange;
+    std::function<void(SimBluetoothPeripheralDescription&)> arrange;
     std::string result;
   };
   const std::vector<Case> cases = {
@@ -182,20 +182,20 @@ TEST(SimBluetoothTest, BatteryLevelReadsAndTheirFailures) {
   for (const auto& c : cases) {
     SimulatedHost host;
     const Uuid id = Uuid::fromCounter(7);
-    auto spec = SimBluetoothPeripheralSpec::batteryMouse(id, 64);
-    spec.services[0x180A][0x2A29] = std::vector<uint8_t>{'L'};  // device information, not asked for
-    c.arrange(spec);
-    host.bluetooth().addPeripheral(spec);
+    auto description = SimBluetoothPeripheralDescription::batteryMouse(id, 64);
+    description.services[0x180A][0x2A29] = std::vector<uint8_t>{'L'};  // device information, not asked for
+    c.arrange(description);
+    host.bluetooth().addPeripheral(description);
     BluetoothLevelRead read{host, id};
     EXPECT_EQ(read.run(), c.result) << c.name;
-    EXPECT_EQ(host.bluetooth().connectCount(id), spec.connectedToUs || !spec.connectedToSystem ? 0 : 1) << c.name;
+    EXPECT_EQ(host.bluetooth().connectCount(id), description.connectedToUs || !description.connectedToSystem ? 0 : 1) << c.name;
   }
 }
 
 TEST(SimBluetoothTest, PowerStateReachesEveryCentral) {
   SimulatedHost host;
   host.bluetooth().setPowerState(BluetoothManagerState::poweredOff);
-  host.bluetooth().addPeripheral(SimBluetoothPeripheralSpec::batteryMouse(Uuid::fromCounter(1), 50));
+  host.bluetooth().addPeripheral(SimBluetoothPeripheralDescription::batteryMouse(Uuid::fromCounter(1), 50));
   BluetoothLevelRead off{host, Uuid::fromCounter(1)};
   EXPECT_EQ(off.run(), "state 4");
   EXPECT_TRUE(off.central->retrieveConnectedPeripherals({kBatteryServiceUUID}).empty());
@@ -218,11 +218,11 @@ TEST(SimBluetoothTest, PowerStateReachesEveryCentral) {
 TEST(SimBluetoothTest, ScanConnectAndNotifications) {
   SimulatedHost host;
   const Uuid id = Uuid::fromCounter(3);
-  auto spec = SimBluetoothPeripheralSpec::batteryMouse(id, 90);
-  spec.connectedToSystem = false;
-  spec.advertising = true;
-  host.bluetooth().addPeripheral(spec);
-  host.bluetooth().addPeripheral(SimBluetoothPeripheralSpec::batteryMouse(Uuid::fromCounter(4), 10));  // not advertising
+  auto description = SimBluetoothPeripheralDescription::batteryMouse(id, 90);
+  description.connectedToSystem = false;
+  description.advertising = true;
+  host.bluetooth().addPeripheral(description);
+  host.bluetooth().addPeripheral(SimBluetoothPeripheralDescription::batteryMouse(Uuid::fromCounter(4), 10));  // not advertising
 
   std::vector<std::string> events;
   std::shared_ptr<platform::BluetoothPeripheral> found;
