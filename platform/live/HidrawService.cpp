@@ -121,6 +121,7 @@ std::optional<HidrawNodeInfo> HidrawService::readNode(const fs::path& sysfsRoot,
 
   HidrawNodeInfo info;
   info.name = name;
+  info.devicePath = device;
   auto& p = info.properties;
   std::optional<uint32_t> bus;
   if (auto it = keys.find("HID_ID"); it != keys.end()) {
@@ -190,6 +191,7 @@ HidrawDevice::HidrawDevice(std::weak_ptr<HidrawService*> service, platform::Disp
       service_(std::move(service)),
       main_(mainQueue),
       name_(std::move(info.name)),
+      devicePath_(std::move(info.devicePath)),
       node_(std::move(node)),
       opener_(std::move(opener)) {}
 
@@ -303,7 +305,10 @@ void HidrawService::rescan() {
   }
   std::vector<std::pair<std::shared_ptr<HidrawDevice>, bool>> changes;
   for (auto it = devices_.begin(); it != devices_.end();) {
-    if (present.count(it->first)) {
+    std::error_code pathError;
+    const bool same = present.count(it->first) &&
+                      fs::canonical(folder / it->first / "device", pathError) == it->second->devicePath() && !pathError;
+    if (same) {
       ++it;
       continue;
     }

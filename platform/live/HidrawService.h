@@ -25,6 +25,7 @@ class HidrawService;
 // What sysfs says about one hidraw node.
 struct HidrawNodeInfo {
   std::string name;  // "hidraw3"
+  std::filesystem::path devicePath;  // the HID device's sysfs folder, resolved
   platform::HidProperties properties;
 };
 
@@ -35,6 +36,7 @@ class HidrawDevice final : public platform::HidDeviceBase {
   ~HidrawDevice() override;
 
   const std::string& nodeName() const { return name_; }
+  const std::filesystem::path& devicePath() const { return devicePath_; }
 
  protected:
   platform::HidResult openTransport(bool seize) override;
@@ -48,6 +50,7 @@ class HidrawDevice final : public platform::HidDeviceBase {
   std::weak_ptr<HidrawService*> service_;
   platform::DispatchQueue& main_;
   std::string name_;
+  std::filesystem::path devicePath_;
   std::filesystem::path node_;
   std::function<int(const std::filesystem::path&)> opener_;
   std::mutex fdLock_;  // guards fd_ and the wake pipe against a concurrent write
@@ -70,7 +73,8 @@ class HidrawService final : public platform::HidService, public platform::HidDev
   HidrawService(platform::Dispatch& dispatch, platform::Logger logger, Options options);
   ~HidrawService() override;
 
-  // Reads sysfs again: new nodes are plugged, vanished ones removed. Main queue.
+  // Reads sysfs again: new nodes are plugged, vanished ones removed, and a node name that now
+  // leads to another device counts as both. Main queue.
   void rescan();
   // One node's sysfs entries; none when the node has no readable device folder.
   static std::optional<HidrawNodeInfo> readNode(const std::filesystem::path& sysfsRoot, const std::string& name);

@@ -199,6 +199,25 @@ TEST_F(HidrawTest, ExchangesReportsOverTheNodeAndNoticesRemoval) {
   EXPECT_TRUE(log.contains("HID device removed node=hidraw0"));
 }
 
+TEST_F(HidrawTest, ANodeNameTakenByAnotherDeviceIsARemovalAndAnArrival) {
+  addUsbReceiver();
+  auto service = makeService();
+  auto before = service->attachedDevices();
+  std::vector<std::string> changes;
+  auto token = service->observeDevices([&](const std::shared_ptr<platform::HidDeviceBase>& d, bool added) {
+    changes.push_back((added ? "+" : "-") + *d->textProperty("Product"));
+  });
+  service->rescan();
+  EXPECT_TRUE(changes.empty());
+  fs::remove_all(sysfs / "class" / "hidraw" / "hidraw1");
+  addNode("hidraw1", "pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/0003:04D9:0169.0007",
+          "HID_ID=0003:000004D9:00000169\nHID_NAME=USB Keyboard\n", sim::SimHidFixtures::keyboardDescriptor());
+  service->rescan();
+  EXPECT_EQ(changes, (std::vector<std::string>{"-USB Receiver", "+USB Keyboard"}));
+  EXPECT_EQ(service->attachedDevices().size(), 2u);
+  EXPECT_FALSE(before[1]->isAttached());
+}
+
 TEST_F(HidrawTest, OpenFailuresAndAnEmptyMachine) {
   auto empty = makeService();
   EXPECT_TRUE(empty->attachedDevices().empty());
