@@ -154,6 +154,32 @@ TEST_F(HidppDirectTest, WritesChangeTheDeviceState) {
   EXPECT_EQ(LogitechThumbWheelReporting::fromPayload(std::span(*status).subspan(4)), (LogitechThumbWheelReporting{true, true}));
 }
 
+TEST(HidppOlderDeviceTest, OriginalSmartShiftAndTheOlderBatteryFeatures) {
+  SimulatedHost host;
+  auto mouse = host.hid().plug(F::bluetoothMouse());
+  SimHidppDeviceState state;
+  state.features = {HidppFeature::root, HidppFeature::featureSet, HidppFeature::batteryStatus,
+                    HidppFeature::batteryVoltage, HidppFeature::smartShift};
+  state.batteryStatus1000 = 1;
+  SimHidppDirectDevice peer(mouse, state);
+  HidppClient client(host, mouse);
+  auto payload = [&](Bytes request) {
+    auto reply = client.exchange(std::move(request));
+    return reply ? Bytes(reply->begin() + 4, reply->end()) : Bytes{};
+  };
+  EXPECT_EQ(payload(longRequest(0xFF, 0, 0, {0x22, 0x01}))[0], 0);  // no adjustable DPI
+  EXPECT_EQ(DeviceBatteryParser::hidpp1000(payload(longRequest(0xFF, 2, 0))), DeviceBatteryState::available(80, true));
+  EXPECT_EQ(DeviceBatteryParser::hidpp1001(payload(longRequest(0xFF, 3, 0))), DeviceBatteryState::available(57, false));
+  EXPECT_EQ(payload(longRequest(0xFF, 4, 0))[2], 12);  // default threshold in byte 2
+  payload(longRequest(0xFF, 4, 1, {1, 30}));
+  EXPECT_EQ(peer.state().wheelMode, 1);
+  EXPECT_EQ(peer.state().smartShiftThreshold, 30);
+  ASSERT_TRUE(peer.sendBatteryChange());
+  host.runDue();
+  ASSERT_FALSE(client.unmatched.empty());
+  EXPECT_EQ(client.unmatched.back()[2], 2);  // a 0x1000 notification from its index
+}
+
 TEST_F(HidppDirectTest, RepliesArriveFromTheMainQueueAfterTheLatency) {
   peer.setLatency(0.05);
   const double start = host.clock().uptime();
