@@ -31,7 +31,7 @@ class Host {
   virtual const Paths& paths() const = 0;
   virtual Log& log() = 0;
 
-  // --- HID devices ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
   // The HID manager: matching, devices, elements, values, input and output reports.
   virtual HidService& hid() = 0;
   // Multitouch devices and their contact frames.
@@ -40,16 +40,16 @@ class Host {
   virtual SystemRegistry& registry() = 0;
   // The Bluetooth Low Energy central.
   virtual Bluetooth& bluetooth() = 0;
-  // --- end HID devices ---
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   // A logger for one component, under the program's subsystem.
   Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
-  // simulated and a live implementation: the event system (taps, posting, event sources), the
-  // HID manager, Accessibility, the window server (windows, displays, cursor, Spaces), the
-  // workspace (applications, opening files and URLs, notifications), audio, child processes,
-  // multitouch, Bluetooth, login items, the updater and the crash reporter.
+  // simulated and a live implementation: the event system (taps, posting, event sources),
+  // Accessibility, the window server (windows, displays, cursor, Spaces), the workspace
+  // (applications, opening files and URLs, notifications), audio, child processes, login items,
+  // the updater and the crash reporter.
 };
 
 }  // namespace corvane::platform

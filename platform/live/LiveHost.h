@@ -12,9 +12,9 @@
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/PowerSupplyRegistry.h"
+#include "platform/live/StderrLog.h"
 #include "platform/sim/SimBluetooth.h"
 #include "platform/sim/SimMultitouch.h"
-#include "platform/live/StderrLog.h"
 
 namespace corvane::live {
 
@@ -26,9 +26,9 @@ class LiveHost final : public platform::Host {
     std::string applicationIdentifier = kApplicationIdentifier;
     // The XDG folders of the process environment when empty.
     std::optional<platform::Paths> paths;
-    // --- HID devices ---
+    // --- HID devices, multitouch, batteries, Bluetooth ---
     HidrawService::Options hidraw;
-    // --- end HID devices ---
+    // --- end HID devices, multitouch, batteries, Bluetooth ---
   };
 
   LiveHost();
@@ -41,7 +41,7 @@ class LiveHost final : public platform::Host {
   platform::UserDefaultsService& defaults() override { return *defaults_; }
   const platform::Paths& paths() const override { return paths_; }
   StderrLog& log() override { return log_; }
-  // --- HID devices ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
   HidrawService& hid() override { return *hid_; }
   // No multitouch framework here: the simulated service, without devices.
   sim::SimMultitouch& multitouch() override { return *multitouch_; }
@@ -49,7 +49,7 @@ class LiveHost final : public platform::Host {
   PowerSupplyRegistry& registry() override { return *registry_; }
   // No Bluetooth framework here: the simulated service, reporting "unsupported".
   sim::SimBluetooth& bluetooth() override { return *bluetooth_; }
-  // --- end HID devices ---
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
  private:
   std::string applicationIdentifier_;
@@ -57,12 +57,12 @@ class LiveHost final : public platform::Host {
   StderrLog log_;
   LiveDispatch dispatch_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
-  // --- HID devices ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
   std::unique_ptr<HidrawService> hid_;
   std::unique_ptr<sim::SimMultitouch> multitouch_;
   std::unique_ptr<PowerSupplyRegistry> registry_;
   std::unique_ptr<sim::SimBluetooth> bluetooth_;
-  // --- end HID devices ---
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 };
 
 }  // namespace corvane::live

@@ -11,10 +11,10 @@
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimBluetooth.h"
+#include "platform/sim/SimDispatch.h"
 #include "platform/sim/SimHidWorld.h"
 #include "platform/sim/SimMultitouch.h"
 #include "platform/sim/SimSystemRegistry.h"
-#include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 
 namespace corvane::sim {
@@ -47,12 +47,12 @@ class SimulatedHost final : public platform::Host {
   std::shared_ptr<MemoryDefaultsStore> sharedDefaultsStore() const { return defaultsStore_; }
   void setPaths(platform::Paths paths) { paths_ = std::move(paths); }
 
-  // --- HID devices (simulated HID world) ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
   SimHidWorld& hid() override { return hidWorld_; }
   SimMultitouch& multitouch() override { return multitouch_; }
   SimSystemRegistry& registry() override { return registry_; }
   SimBluetooth& bluetooth() override { return bluetooth_; }
-  // --- end HID devices ---
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
@@ -65,12 +65,12 @@ class SimulatedHost final : public platform::Host {
   SimDispatch dispatch_;
   std::shared_ptr<MemoryDefaultsStore> defaultsStore_;
   std::unique_ptr<platform::UserDefaultsService> defaults_;
-  // --- HID devices ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
   SimHidWorld hidWorld_{dispatch_};
   SimMultitouch multitouch_{dispatch_};
   SimSystemRegistry registry_;
   SimBluetooth bluetooth_{dispatch_};
-  // --- end HID devices ---
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 };
 
 }  // namespace corvane::sim
