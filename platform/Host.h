@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include "platform/Batteries.h"
+#include "platform/Bluetooth.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
+#include "platform/Hid.h"
 #include "platform/Log.h"
+#include "platform/Multitouch.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "platform/UserDefaults.h"
@@ -41,6 +45,16 @@ class Host {
   // Events, event sources, taps, posting, the application-local monitor and the pointer.
   virtual EventSystem& eventSystem() = 0;
   // --- end of event system ---
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  // The HID manager: matching, devices, elements, values, input and output reports.
+  virtual HidService& hid() = 0;
+  // Multitouch devices and their contact frames.
+  virtual MultitouchService& multitouch() = 0;
+  // Registry services with battery properties.
+  virtual SystemRegistry& registry() = 0;
+  // The Bluetooth Low Energy central.
+  virtual Bluetooth& bluetooth() = 0;
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   // A logger for one component, under the program's subsystem.
   Logger logger(std::string category) { return Logger(log(), applicationIdentifier(), std::move(category)); }
@@ -60,10 +74,8 @@ class Host {
   // --- end desktop services
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
-  // simulated and a live implementation: the event system (taps, posting, event sources), the
-  // HID manager, Accessibility, the window server (windows, displays, cursor, Spaces), the
-  // workspace (applications, opening files and URLs, notifications), audio, child processes,
-  // multitouch, Bluetooth, login items, the updater and the crash reporter.
+  // simulated and a live implementation: Accessibility, the window server (window list, Spaces),
+  // the updater and the crash reporter.
 };
 
 }  // namespace corvane::platform

@@ -26,6 +26,14 @@ LiveHost::LiveHost(Options options)
       dispatch_(platform::Logger(log_, applicationIdentifier_, "Dispatch")) {
   auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
+  hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
+  multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
+  logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
+  bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
+  logger("Bluetooth").notice("No Bluetooth framework on this system: Bluetooth is simulated and reports unsupported");
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
   // Display links follow the refresh rate of the primary screen when there is one.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1.0)

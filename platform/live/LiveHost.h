@@ -1,7 +1,8 @@
 #pragma once
 // The host the program runs on. Build it on the main thread after the QApplication.
-// Services with no counterpart on this machine (event taps, HID devices, Accessibility of other
-// applications, multitouch) will come from the simulated host as later parts add them.
+// Services with no counterpart on this machine (event taps, Accessibility of other applications,
+// multitouch, Bluetooth) come from the simulated host, logged once at start. HID devices come
+// from the kernel's hidraw nodes.
 
 #include <memory>
 #include <optional>
@@ -9,9 +10,13 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/live/PowerSupplyRegistry.h"
 #include "platform/live/StderrLog.h"
+#include "platform/sim/SimBluetooth.h"
+#include "platform/sim/SimMultitouch.h"
 
 // --- desktop services
 #include "platform/sim/SimAudio.h"
@@ -33,6 +38,9 @@ class LiveHost final : public platform::Host {
     // empty) and its display name.
     std::optional<std::filesystem::path> executable;
     std::string displayName = "Corvane";
+    // --- HID devices, multitouch, batteries, Bluetooth ---
+    HidrawService::Options hidraw;
+    // --- end HID devices, multitouch, batteries, Bluetooth ---
   };
 
   LiveHost();
@@ -45,6 +53,15 @@ class LiveHost final : public platform::Host {
   platform::UserDefaultsService& defaults() override { return *defaults_; }
   const platform::Paths& paths() const override { return paths_; }
   StderrLog& log() override { return log_; }
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  HidrawService& hid() override { return *hid_; }
+  // No multitouch framework here: the simulated service, without devices.
+  sim::SimMultitouch& multitouch() override { return *multitouch_; }
+  // Device batteries from the kernel's power-supply class.
+  PowerSupplyRegistry& registry() override { return *registry_; }
+  // No Bluetooth framework here: the simulated service, reporting "unsupported".
+  sim::SimBluetooth& bluetooth() override { return *bluetooth_; }
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   // --- desktop services. Simulated here (logged once at start): the audio mixer, haptics, the
   // alert sound, symbolic hot keys, the session dictionary (always on the console) and the
@@ -90,6 +107,12 @@ class LiveHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<LiveEventSystem> eventSystem_;
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  std::unique_ptr<HidrawService> hid_;
+  std::unique_ptr<sim::SimMultitouch> multitouch_;
+  std::unique_ptr<PowerSupplyRegistry> registry_;
+  std::unique_ptr<sim::SimBluetooth> bluetooth_;
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 };
 
 }  // namespace corvane::live

@@ -10,8 +10,12 @@
 #include "platform/Host.h"
 #include "platform/sim/MemoryDefaultsStore.h"
 #include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimBluetooth.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/SimEventSystem.h"
+#include "platform/sim/SimHidWorld.h"
+#include "platform/sim/SimMultitouch.h"
+#include "platform/sim/SimSystemRegistry.h"
 #include "platform/sim/TemporaryFolder.h"
 
 // --- desktop services
@@ -72,6 +76,12 @@ class SimulatedHost final : public platform::Host {
   SimConsoleSession& consoleSession() override { return consoleSession_; }
   SimPermissions& permissions() override { return permissions_; }
   // --- end desktop services
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  SimHidWorld& hid() override { return hidWorld_; }
+  SimMultitouch& multitouch() override { return multitouch_; }
+  SimSystemRegistry& registry() override { return registry_; }
+  SimBluetooth& bluetooth() override { return bluetooth_; }
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
@@ -100,6 +110,12 @@ class SimulatedHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<sim::EventSystem> eventSystem_;
+  // --- HID devices, multitouch, batteries, Bluetooth ---
+  SimHidWorld hidWorld_{dispatch_};
+  SimMultitouch multitouch_{dispatch_};
+  SimSystemRegistry registry_;
+  SimBluetooth bluetooth_{dispatch_};
+  // --- end HID devices, multitouch, batteries, Bluetooth ---
 };
 
 }  // namespace corvane::sim

@@ -1,0 +1,54 @@
+#pragma once
+// Multitouch: the list of multitouch devices, starting and stopping one, and the contact-frame
+// callback, which runs on the framework's own thread (in the simulated host: a serial queue of
+// the simulated dispatch). Each contact carries the fields a frame consumer reads of the
+// platform's contact record.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Published.h"
+
+namespace corvane::platform {
+
+struct MultitouchContact {
+  int32_t identifier = 0;
+  int32_t state = 0;  // 2, 3 and 4 touch the surface
+  float x = 0;        // normalised, 0 to 1
+  float y = 0;
+  float size = 0;
+  float majorAxis = 0;
+  float minorAxis = 0;
+  float physicalX = 0;  // millimetres
+  float physicalY = 0;
+  bool operator==(const MultitouchContact&) const = default;
+};
+
+struct MultitouchFrame {
+  uint64_t device = 0;
+  std::vector<MultitouchContact> contacts;
+  double timestamp = 0;  // seconds, as the framework gives it
+  int32_t frameNumber = 0;
+  bool operator==(const MultitouchFrame&) const = default;
+};
+
+class MultitouchService {
+ public:
+  virtual ~MultitouchService() = default;
+  // The attached multitouch devices, by handle.
+  virtual std::vector<uint64_t> deviceList() = 0;
+  // The registry entry of the device's service; none when it has none.
+  virtual std::optional<uint64_t> deviceService(uint64_t device) = 0;
+  // A text property of a registry service, searched through the service and its parents.
+  virtual std::optional<std::string> searchServiceProperty(uint64_t service, const std::string& key) = 0;
+  // Frames of the device go to the callback, on the framework's thread, while it is started.
+  virtual Subscription registerContactFrameCallback(uint64_t device, std::function<void(const MultitouchFrame&)> callback) = 0;
+  virtual bool start(uint64_t device) = 0;
+  virtual void stop(uint64_t device) = 0;
+};
+
+}  // namespace corvane::platform

@@ -1,0 +1,108 @@
+#pragma once
+// HID devices from the kernel's hidraw interface: <sysfs>/class/hidraw/hidrawN/device gives the
+// ids (uevent's HID_ID, HID_NAME, HID_PHYS, HID_UNIQ), the transport (from the bus type) and the
+// report descriptor; /dev/hidrawN carries the reports. One reader thread per open device hands
+// each report to the main queue. Devices appearing and going away are noticed by a rescan every
+// few seconds and whenever a reader sees its node fail. Plain POSIX, no Qt.
+//
+// The sysfs root, the device folder and the way a node is opened are parameters, so tests use a
+// fake tree and a socket pair.
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/Dispatch.h"
+#include "platform/HidManagerBase.h"
+#include "platform/Log.h"
+#include "platform/Timer.h"
+
+namespace corvane::live {
+
+class HidrawService;
+
+// What sysfs says about one hidraw node.
+struct HidrawNodeInfo {
+  std::string name;  // "hidraw3"
+  std::filesystem::path devicePath;  // the HID device's sysfs folder, resolved
+  platform::HidProperties properties;
+};
+
+class HidrawDevice final : public platform::HidDeviceBase {
+ public:
+  HidrawDevice(std::weak_ptr<HidrawService*> service, platform::DispatchQueue& mainQueue, uint64_t handle,
+               HidrawNodeInfo info, std::filesystem::path node, std::function<int(const std::filesystem::path&)> opener);
+  ~HidrawDevice() override;
+
+  const std::string& nodeName() const { return name_; }
+  const std::filesystem::path& devicePath() const { return devicePath_; }
+
+ protected:
+  platform::HidResult openTransport(bool seize) override;
+  void closeTransport() override;
+  platform::HidResult writeReport(platform::HidReportType type, uint32_t reportID,
+                                  std::span<const uint8_t> bytes) override;
+
+ private:
+  void readLoop(const std::weak_ptr<platform::HidDeviceBase>& weak, int fd, int wakeFd);
+
+  std::weak_ptr<HidrawService*> service_;
+  platform::DispatchQueue& main_;
+  std::string name_;
+  std::filesystem::path devicePath_;
+  std::filesystem::path node_;
+  std::function<int(const std::filesystem::path&)> opener_;
+  std::mutex fdLock_;  // guards fd_ and the wake pipe against a concurrent write
+  int fd_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::thread reader_;
+};
+
+class HidrawService final : public platform::HidService, public platform::HidDeviceSource {
+ public:
+  struct Options {
+    std::filesystem::path sysfsRoot = "/sys";
+    std::filesystem::path deviceFolder = "/dev";
+    // Opens a node read-write and non-blocking; answers the descriptor or -1 with errno set.
+    std::function<int(const std::filesystem::path&)> openNode;
+    // Seconds between rescans; 0 leaves rescanning to rescan().
+    double rescanInterval = 3.0;
+  };
+
+  HidrawService(platform::Dispatch& dispatch, platform::Logger logger, Options options);
+  ~HidrawService() override;
+
+  // Reads sysfs again: new nodes are plugged, vanished ones removed, and a node name that now
+  // leads to another device counts as both. Main queue.
+  void rescan();
+  // One node's sysfs entries; none when the node has no readable device folder.
+  static std::optional<HidrawNodeInfo> readNode(const std::filesystem::path& sysfsRoot, const std::string& name);
+
+  // HidService
+  std::unique_ptr<platform::HidManager> makeManager() override;
+  platform::HidAccess checkInputMonitoringAccess() override { return platform::HidAccess::granted; }
+  bool requestInputMonitoringAccess() override { return true; }
+  bool registryServiceExists(uint64_t) const override { return false; }
+
+  // HidDeviceSource
+  std::vector<std::shared_ptr<platform::HidDeviceBase>> attachedDevices() const override;
+  Subscription observeDevices(
+      std::function<void(const std::shared_ptr<platform::HidDeviceBase>&, bool)> observer) override;
+
+  struct Observer;
+
+ private:
+  platform::Dispatch& dispatch_;
+  platform::Logger logger_;
+  Options options_;
+  std::map<std::string, std::shared_ptr<HidrawDevice>> devices_;
+  std::vector<std::shared_ptr<Observer>> observers_;
+  std::unique_ptr<platform::Timer> timer_;
+  uint64_t nextHandle_ = 1;
+  bool reportedEmpty_ = false;
+  // Readers hold it weakly to ask for a rescan; cleared first in the destructor.
+  std::shared_ptr<HidrawService*> self_;
+};
+
+}  // namespace corvane::live

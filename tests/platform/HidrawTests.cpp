@@ -1,0 +1,250 @@
+// The hidraw back-end against a fake sysfs tree, with a socket pair standing in for the device
+// node: ids, transport and descriptor from sysfs, reports both ways through the reader thread
+// and the main queue, devices noticed coming and going. Waits end on events, never on time.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <fstream>
+
+#include "platform/live/HidrawService.h"
+#include "platform/live/LiveDispatch.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimHidFixtures.h"
+#include "platform/sim/TemporaryFolder.h"
+
+namespace corvane::live {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::HidReportType;
+using platform::HidResult;
+
+QCoreApplication& hidrawTestApplication() {
+  static int argc = 1;
+  static char name[] = "tests_platform";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
+                                                              : new QCoreApplication(argc, argv);
+  return *app;
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct HidrawTest : ::testing::Test {
+  int application = (hidrawTestApplication(), 0);  // before the dispatch
+  sim::TemporaryFolder temp;
+  fs::path sysfs = temp.path() / "sys";
+  sim::RecordingLog log;
+  // Device ends of socket pairs by node name; the test keeps the other ends.
+  std::map<std::string, int> deviceEnds;
+  std::map<std::string, int> testEnds;
+
+  ~HidrawTest() override {
+    for (auto& [n, fd] : testEnds) ::close(fd);
+  }
+
+  // A node whose HID device folder is `device` (relative to <sysfs>/devices).
+  void addNode(const std::string& node, const std::string& device, const std::string& uevent,
+               const std::vector<uint8_t>& descriptor) {
+    const fs::path folder = sysfs / "devices" / device;
+    writeFile(folder / "uevent", uevent);
+    writeBytes(folder / "report_descriptor", descriptor);
+    fs::create_directories(sysfs / "class" / "hidraw" / node);
+    fs::create_symlink(folder, sysfs / "class" / "hidraw" / node / "device");
+  }
+
+  void addUsbReceiver() {
+    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-2";
+    writeFile(sysfs / "devices" / usb / "idVendor", "046d\n");
+    writeFile(sysfs / "devices" / usb / "manufacturer", "Logitech\n");
+    writeFile(sysfs / "devices" / usb / "product", "USB Receiver\n");
+    addNode("hidraw0", usb + "/1-2:1.2/0003:046D:C52B.0003",
+            "DRIVER=logitech-djreceiver\nHID_ID=0003:0000046D:0000C52B\nHID_NAME=Logitech USB Receiver\n"
+            "HID_PHYS=usb-0000:00:14.0-2/input2\nHID_UNIQ=\nMODALIAS=hid:b0003g0000v0000046Dp0000C52B\n",
+            sim::SimHidFixtures::hidppDescriptor());
+    addNode("hidraw1", usb + "/1-2:1.1/0003:046D:C52B.0002",
+            "HID_ID=0003:0000046D:0000C52B\nHID_NAME=Logitech USB Receiver\nHID_PHYS=usb-0000:00:14.0-2/input1\n",
+            sim::SimHidFixtures::mouseDescriptor());
+  }
+
+  std::unique_ptr<HidrawService> makeService() {
+    HidrawService::Options options;
+    options.sysfsRoot = sysfs;
+    options.deviceFolder = temp.path() / "dev";
+    options.rescanInterval = 0;
+    options.openNode = [this](const fs::path& node) {
+      const std::string name = node.filename().string();
+      int pair[2];
+      if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+      testEnds[name] = pair[1];
+      return pair[0];
+    };
+    return std::make_unique<HidrawService>(dispatch, platform::Logger(log, "test", "HID"), std::move(options));
+  }
+
+  LiveDispatch dispatch;
+};
+
+TEST_F(HidrawTest, ReadsIdsTransportAndDescriptorFromSysfs) {
+  addUsbReceiver();
+  addNode("hidraw4", "virtual/misc/uhid/0005:046D:B034.0004",
+          "HID_ID=0005:0000046D:0000B034\nHID_NAME=Wireless Mouse BT\nHID_PHYS=00:1a:7d:da:71:13\n"
+          "HID_UNIQ=d2:4e:1c:0a:7f:30\n",
+          sim::SimHidFixtures::batteryMouseDescriptor());
+  addNode("hidraw5", "platform/i2c/0018:06CB:7E7E.0005", "HID_ID=0018:000006CB:00007E7E\nHID_NAME=SYNA Touchpad\n",
+          {0x06, 0x00});  // a descriptor cut short
+  addNode("hidraw6", "virtual/0019:0000:0000.0006", "HID_ID=0019:zz:0000\n", {});
+  fs::create_directories(sysfs / "class" / "hidraw" / "hidraw9");  // no device folder
+
+  struct Case {
+    std::string node;
+    std::optional<int64_t> vendor, product;
+    std::optional<std::string> transport, productName, manufacturer, serial;
+    int64_t maxOutput;
+  };
+  const std::vector<Case> cases = {
+      {"hidraw0", 0x046D, 0xC52B, "USB", "USB Receiver", "Logitech", std::nullopt, 20},
+      {"hidraw1", 0x046D, 0xC52B, "USB", "USB Receiver", "Logitech", std::nullopt, 0},
+      {"hidraw4", 0x046D, 0xB034, "Bluetooth", "Wireless Mouse BT", std::nullopt, "d2:4e:1c:0a:7f:30", 20},
+      {"hidraw5", 0x06CB, 0x7E7E, "I2C", "SYNA Touchpad", std::nullopt, std::nullopt, -1},
+      {"hidraw6", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    auto info = HidrawService::readNode(sysfs, c.node);
+    ASSERT_TRUE(info) << c.node;
+    auto device = std::make_shared<HidrawDevice>(std::weak_ptr<HidrawService*>(), dispatch.mainQueue(), 1, *info,
+                                                 "/nonexistent", [](const fs::path&) { return -1; });
+    EXPECT_EQ(device->integerProperty("VendorID"), c.vendor) << c.node;
+    EXPECT_EQ(device->integerProperty("ProductID"), c.product) << c.node;
+    EXPECT_EQ(device->textProperty("Transport"), c.transport) << c.node;
+    EXPECT_EQ(device->textProperty("Product"), c.productName) << c.node;
+    EXPECT_EQ(device->textProperty("Manufacturer"), c.manufacturer) << c.node;
+    EXPECT_EQ(device->textProperty("SerialNumber"), c.serial) << c.node;
+    EXPECT_EQ(device->integerProperty("MaxOutputReportSize").value_or(-1), c.maxOutput) << c.node;
+  }
+  // All interfaces of one USB device share a location; another device has its own.
+  auto r0 = HidrawService::readNode(sysfs, "hidraw0");
+  auto r1 = HidrawService::readNode(sysfs, "hidraw1");
+  auto bt = HidrawService::readNode(sysfs, "hidraw4");
+  EXPECT_EQ(r0->properties.at("LocationID"), r1->properties.at("LocationID"));
+  EXPECT_NE(r0->properties.at("LocationID"), bt->properties.at("LocationID"));
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(r0->properties.at("ReportDescriptor")), sim::SimHidFixtures::hidppDescriptor());
+  EXPECT_FALSE(HidrawService::readNode(sysfs, "hidraw9"));
+
+  auto service = makeService();
+  EXPECT_EQ(service->attachedDevices().size(), 5u);
+  EXPECT_TRUE(log.contains("hidraw5 has an unreadable report descriptor: truncated item at offset 0"));
+}
+
+TEST_F(HidrawTest, ExchangesReportsOverTheNodeAndNoticesRemoval) {
+  addUsbReceiver();
+  auto service = makeService();
+  auto manager = service->makeManager();
+  manager->setDeviceMatching({{{"PrimaryUsagePage", 0xFF00}}});
+  std::shared_ptr<platform::HidDevice> hidpp;
+  std::vector<std::string> events;
+  std::vector<std::vector<uint8_t>> reports;
+  Subscription token;
+  manager->setDeviceMatchingCallback([&](std::shared_ptr<platform::HidDevice> d) {
+    events.push_back("matched");
+    hidpp = d;
+    token = d->registerInputReportCallback([&](const platform::HidInputReport& r) {
+      EXPECT_TRUE(dispatch.isMainThread());
+      reports.push_back(r.bytes);
+      if (reports.size() == 2) QCoreApplication::quit();
+    });
+    // The device's side: two reports arrive on the node.
+    const std::vector<uint8_t> first = {0x10, 0xFF, 0x81, 0x02, 0x00, 0x01, 0x00};
+    const std::vector<uint8_t> second = {0x11, 0x01, 0x04, 0x00, 0x00, 0xC3};
+    EXPECT_EQ(::write(testEnds.at("hidraw0"), first.data(), first.size()), 7);
+    EXPECT_EQ(::write(testEnds.at("hidraw0"), second.data(), second.size()), 6);
+  });
+  manager->setDeviceRemovalCallback([&](std::shared_ptr<platform::HidDevice>) {
+    events.push_back("removed");
+    QCoreApplication::quit();
+  });
+  ASSERT_EQ(manager->open(), HidResult::success);
+  QCoreApplication::exec();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1], (std::vector<uint8_t>{0x11, 0x01, 0x04, 0x00, 0x00, 0xC3}));
+
+  // The program's output report reaches the node whole, report id first.
+  const std::vector<uint8_t> request = {0x10, 0xFF, 0x83, 0xB5, 0x20, 0x00, 0x00};
+  ASSERT_EQ(hidpp->setReport(HidReportType::output, 0x10, request), HidResult::success);
+  std::vector<uint8_t> received(64);
+  const ssize_t n = ::read(testEnds.at("hidraw0"), received.data(), received.size());
+  ASSERT_EQ(n, 7);
+  received.resize(7);
+  EXPECT_EQ(received, request);
+
+  // The node goes away: the next scan removes the device and the manager says so.
+  fs::remove_all(sysfs / "class" / "hidraw" / "hidraw0");
+  service->rescan();
+  QCoreApplication::exec();
+  EXPECT_EQ(events, (std::vector<std::string>{"matched", "removed"}));
+  EXPECT_EQ(hidpp->setReport(HidReportType::output, 0x10, request), HidResult::noDevice);
+  EXPECT_TRUE(log.contains("HID device removed node=hidraw0"));
+}
+
+TEST_F(HidrawTest, ANodeNameTakenByAnotherDeviceIsARemovalAndAnArrival) {
+  addUsbReceiver();
+  auto service = makeService();
+  auto before = service->attachedDevices();
+  std::vector<std::string> changes;
+  auto token = service->observeDevices([&](const std::shared_ptr<platform::HidDeviceBase>& d, bool added) {
+    changes.push_back((added ? "+" : "-") + *d->textProperty("Product"));
+  });
+  service->rescan();
+  EXPECT_TRUE(changes.empty());
+  fs::remove_all(sysfs / "class" / "hidraw" / "hidraw1");
+  addNode("hidraw1", "pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/0003:04D9:0169.0007",
+          "HID_ID=0003:000004D9:00000169\nHID_NAME=USB Keyboard\n", sim::SimHidFixtures::keyboardDescriptor());
+  service->rescan();
+  EXPECT_EQ(changes, (std::vector<std::string>{"-USB Receiver", "+USB Keyboard"}));
+  EXPECT_EQ(service->attachedDevices().size(), 2u);
+  EXPECT_FALSE(before[1]->isAttached());
+}
+
+TEST_F(HidrawTest, OpenFailuresAndAnEmptyMachine) {
+  auto empty = makeService();
+  EXPECT_TRUE(empty->attachedDevices().empty());
+  empty->rescan();
+  EXPECT_EQ(log.records().size(), 1u);  // said once
+  EXPECT_TRUE(log.contains("No HID devices found under"));
+
+  addUsbReceiver();
+  struct Case {
+    int error;
+    HidResult result;
+  };
+  for (const auto& c : std::vector<Case>{{EACCES, HidResult::notPermitted}, {ENOENT, HidResult::noDevice}, {EBUSY, HidResult::exclusiveAccess}}) {
+    HidrawService::Options options;
+    options.sysfsRoot = sysfs;
+    options.rescanInterval = 0;
+    options.openNode = [error = c.error](const fs::path&) {
+      errno = error;
+      return -1;
+    };
+    HidrawService service(dispatch, platform::Logger(log, "test", "HID"), options);
+    ASSERT_FALSE(service.attachedDevices().empty());
+    EXPECT_EQ(service.attachedDevices().front()->open(), c.result);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif  // CORVANE_HAS_LIVE
