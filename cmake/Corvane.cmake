@@ -33,10 +33,9 @@ function(corvane_tests name)
   target_include_directories(tests_${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(tests_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(tests_${name} PRIVATE ${CORVANE_PCH_HEADERS} <gtest/gtest.h>)
-  target_compile_definitions(tests_${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # corvane_fuzz_target(<name> SOURCE <file> LIBS <targets>... CORPUS <folder>)

@@ -39,7 +39,7 @@ class LiveHost final : public platform::Host {
     std::optional<std::filesystem::path> executable;
     std::string displayName = "Corvane";
     // --- HID devices, multitouch, batteries, Bluetooth ---
-    HidrawService::Options hidraw;
+    HidrawService::Options hidraw = {};
     // --- end HID devices, multitouch, batteries, Bluetooth ---
   };
 

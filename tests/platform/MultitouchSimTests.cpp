@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::sim {
 namespace {

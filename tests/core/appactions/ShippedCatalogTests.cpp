@@ -5,6 +5,7 @@
 
 #include "core/appactions/AppActionCatalog.h"
 #include "core/appactions/AppActionDiscoveryRules.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {

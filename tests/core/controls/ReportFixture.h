@@ -12,6 +12,7 @@
 
 #include "core/controls/RawHIDObservation.h"
 #include "core/foundation/Json.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::testing {
 

@@ -7,6 +7,7 @@
 #include "core/titles/SymbolCatalog.h"
 #include "core/windows/WindowArrangement.h"
 #include "core/windows/WindowLayout.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {

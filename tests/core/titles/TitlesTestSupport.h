@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/foundation/Localization.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::titles_test {
 

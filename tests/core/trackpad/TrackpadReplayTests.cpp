@@ -13,6 +13,7 @@
 #include "core/trackpad/TrackpadRadialActivation.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include "tests/support/SourceDir.h"
 
 namespace corvane::testing {
 

@@ -13,6 +13,7 @@
 
 #include "core/titles/SymbolCatalog.h"
 #include "tests/ui/titles/UiTestApplication.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {

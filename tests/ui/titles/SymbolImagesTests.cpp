@@ -6,6 +6,7 @@
 #include "core/foundation/Uuid.h"
 #include "tests/ui/titles/UiTestApplication.h"
 #include "ui/titles/SymbolImages.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {
