@@ -16,6 +16,7 @@
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/LiveTestApplication.h"
 
 namespace corvane::live {
 namespace {
@@ -24,14 +25,7 @@ namespace fs = std::filesystem;
 using platform::HidReportType;
 using platform::HidResult;
 
-QCoreApplication& hidrawTestApplication() {
-  static int argc = 1;
-  static char name[] = "tests_platform";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-  return *app;
-}
+QCoreApplication& hidrawTestApplication() { return liveTestApplication(); }
 
 void writeFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
