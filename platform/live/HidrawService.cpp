@@ -1,5 +1,7 @@
 #include "platform/live/HidrawService.h"
 
+#include "platform/live/SysfsText.h"
+
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <poll.h>
@@ -41,24 +43,7 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-std::optional<uint32_t> hexNumber(const std::string& text) {
-  if (text.empty() || text.size() > 8) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    int digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return value;
-}
+using sysfs::hexNumber;
 
 const char* transportForBus(uint32_t bus) {
   switch (bus) {

@@ -1,5 +1,7 @@
 #include "platform/live/PowerSupplyRegistry.h"
 
+#include "platform/live/SysfsText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -23,33 +25,11 @@ std::optional<std::string> line(const fs::path& file) {
   return text;
 }
 
-std::optional<int64_t> decimal(const std::string& text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
+std::optional<int64_t> decimal(const std::string& text) { return sysfs::decimalNumber(text); }
 
 std::optional<int64_t> hex(const std::string& text) {
-  if (text.empty() || text.size() > 8) return std::nullopt;
-  int64_t v = 0;
-  for (char c : text) {
-    int d = 0;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    v = v * 16 + d;
-  }
-  return v;
+  if (auto value = sysfs::hexNumber(text)) return static_cast<int64_t>(*value);
+  return std::nullopt;
 }
 
 uint64_t stableID(const std::string& name) {
