@@ -22,6 +22,11 @@
 #include "platform/Workspace.h"
 // --- end desktop services
 
+// --- Accessibility and window server
+#include "platform/Accessibility.h"
+#include "platform/WindowServer.h"
+// --- end of Accessibility and window server
+
 namespace corvane::platform {
 
 class Host {
@@ -58,6 +63,12 @@ class Host {
   virtual ConsoleSession& consoleSession() = 0;
   virtual Permissions& permissions() = 0;
   // --- end desktop services
+
+  // --- Accessibility and window server ---
+  // Other applications' interface elements, the window list and the Spaces.
+  virtual Accessibility& accessibility() = 0;
+  virtual WindowServer& windowServer() = 0;
+  // --- end of Accessibility and window server ---
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
   // simulated and a live implementation: the event system (taps, posting, event sources), the

@@ -22,6 +22,9 @@
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWorkspace.h"
 // --- end desktop services
+// --- Accessibility and window server
+#include "platform/sim/SimDesktop.h"
+// --- end of Accessibility and window server
 
 namespace corvane::sim {
 
@@ -73,6 +76,12 @@ class SimulatedHost final : public platform::Host {
   SimPermissions& permissions() override { return permissions_; }
   // --- end desktop services
 
+  // --- Accessibility and window server: one simulated desktop serves both ---
+  SimDesktop& desktop() { return *desktop_; }
+  SimDesktop& accessibility() override { return *desktop_; }
+  SimDesktop& windowServer() override { return *desktop_; }
+  // --- end of Accessibility and window server ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -100,6 +109,8 @@ class SimulatedHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<sim::EventSystem> eventSystem_;
+  // --- Accessibility and window server (after the services it follows) ---
+  std::unique_ptr<SimDesktop> desktop_;
 };
 
 }  // namespace corvane::sim
