@@ -18,6 +18,9 @@
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimSystemServices.h"
 // --- end desktop services
+// --- Accessibility and window server
+#include "platform/sim/SimDesktop.h"
+// --- end of Accessibility and window server
 
 namespace corvane::live {
 
@@ -67,6 +70,12 @@ class LiveHost final : public platform::Host {
   LiveEventSystem& eventSystem() override { return *eventSystem_; }
   // --- end of event system ---
 
+  // --- Accessibility and window server. No Accessibility of other applications here: an empty
+  // simulated desktop that holds only the program's own windows (published by the interface).
+  platform::Accessibility& accessibility() override { return *desktop_; }
+  platform::WindowServer& windowServer() override { return *desktop_; }
+  // --- end of Accessibility and window server ---
+
  private:
   std::string applicationIdentifier_;
   platform::Paths paths_;
@@ -90,6 +99,8 @@ class LiveHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<LiveEventSystem> eventSystem_;
+  // --- Accessibility and window server (after the displays and permissions it reads) ---
+  std::unique_ptr<sim::SimDesktop> desktop_;
 };
 
 }  // namespace corvane::live

@@ -1398,6 +1398,13 @@ platform::AXUIElementRef SimDesktop::element(const std::string& name) {
   return it == state_->names.end() ? nullptr : makeRef(*state_, it->second);
 }
 
+std::string SimDesktop::nameOf(const platform::AXUIElementRef& element) const {
+  if (!element || element->owner() != state_.get()) return {};
+  std::scoped_lock guard(state_->lock);
+  auto it = state_->nodes.find(element->element());
+  return it == state_->nodes.end() ? std::string() : it->second.name;
+}
+
 platform::AXUIElementRef SimDesktop::windowElement(platform::WindowID window) {
   using namespace SimDesktopDetail;
   std::scoped_lock guard(state_->lock);

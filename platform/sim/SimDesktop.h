@@ -168,6 +168,8 @@ class SimDesktop final : public platform::Accessibility, public platform::Window
   // --- inspection
   // A fresh reference to a named element (null when unknown).
   platform::AXUIElementRef element(const std::string& name);
+  // The name of the element a reference names ("" when it has none; "systemWide").
+  std::string nameOf(const platform::AXUIElementRef& element) const;
   platform::AXUIElementRef windowElement(platform::WindowID window);
   std::optional<platform::WindowID> windowNumber(const std::string& windowName) const;
   std::optional<SimWindowState> window(platform::WindowID window) const;
