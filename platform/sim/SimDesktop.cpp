@@ -1370,6 +1370,16 @@ void SimDesktop::closeWindow(platform::WindowID window) {
   flush(*state_);
 }
 
+void SimDesktop::postNotification(const std::string& elementName, const std::string& notification) {
+  {
+    std::scoped_lock guard(state_->lock);
+    auto it = state_->names.find(elementName);
+    if (it == state_->names.end()) throw std::invalid_argument("no element named " + elementName);
+    SimDesktopDetail::notify(*state_, it->second, notification);
+  }
+  SimDesktopDetail::flush(*state_);
+}
+
 void SimDesktop::setCurrentSpace(platform::DisplayID display, int index) {
   using namespace SimDesktopDetail;
   {

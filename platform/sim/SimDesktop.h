@@ -162,6 +162,8 @@ class SimDesktop final : public platform::Accessibility, public platform::Window
   void failNext(const std::string& elementName, const std::string& attributeOrAction, platform::AXError error,
                 int count = 1);
   void closeWindow(platform::WindowID window);
+  // The application posts a notification about a named element (e.g. "AXLayoutChanged").
+  void postNotification(const std::string& elementName, const std::string& notification);
   void setCurrentSpace(platform::DisplayID display, int desktopIndex);
   void setWindowListFails(bool fails);
 

@@ -356,6 +356,7 @@ TEST_F(SimDesktopTest, ObserversHearMovesClosesAndSheets) {
   ASSERT_EQ(editor->addNotification(el("editorSecond"), "AXUIElementDestroyed"), AXError::success);
   ASSERT_EQ(writer->addNotification(el("com.example.writer"), "AXSheetCreated"), AXError::success);
   ASSERT_EQ(writer->addNotification(el("com.example.writer"), "AXUIElementDestroyed"), AXError::success);
+  ASSERT_EQ(writer->addNotification(el("writerMain"), "AXLayoutChanged"), AXError::success);
   EXPECT_EQ(editor->addNotification(el("editorMain"), "AXWindowMoved"), AXError::notificationAlreadyRegistered);
   EXPECT_EQ(editor->addNotification(el("editorMain"), "AXNoSuchNotification"), AXError::notificationUnsupported);
   EXPECT_EQ(editor->addNotification(el("writerMain"), "AXWindowMoved"), AXError::illegalArgument);
@@ -368,10 +369,12 @@ TEST_F(SimDesktopTest, ObserversHearMovesClosesAndSheets) {
   sheet.frame = Rect{150, 28, 400, 160};
   desktop().addSheet(*desktop().windowNumber("writerMain"), sheet);
   ax().performAction(el("writer.cancel"), "AXPress");
+  desktop().postNotification("writerMain", "AXLayoutChanged");
   EXPECT_TRUE(heard.empty()) << "delivered from the observer's queue, not inside the change";
   host().runDue();
   EXPECT_EQ(heard, (std::vector<std::string>{"AXWindowMoved editorMain", "AXUIElementDestroyed editorSecond",
-                                             "AXSheetCreated writer.print", "AXUIElementDestroyed writer.sheet"}));
+                                             "AXSheetCreated writer.print", "AXUIElementDestroyed writer.sheet",
+                                             "AXLayoutChanged writerMain"}));
 
   heard.clear();
   ASSERT_EQ(editor->removeNotification(el("editorMain"), "AXWindowMoved"), AXError::success);
