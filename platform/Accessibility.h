@@ -248,7 +248,8 @@ class Accessibility {
   // The window-server number of a window element.
   virtual AXResult<uint32_t> getWindow(const AXUIElementRef& element) = 0;
 
-  // --- Observers of one process. Errors: not trusted, illegal argument (no such process).
+  // --- Observers of one process. Callbacks run on `queue`, which must outlive the observer.
+  // Errors: not trusted, illegal argument (no such process).
   virtual AXResult<std::shared_ptr<AXObserver>> createObserver(int32_t pid, DispatchQueue& queue,
                                                                AXObserverCallback callback) = 0;
 };

@@ -208,6 +208,17 @@ TEST_F(SimDesktopTest, WritesMoveAndResizeClampedOrFailByKind) {
     const std::string window = std::string(c.element);
     EXPECT_EQ(read(window, "AXFrame"), c.frameAfter) << c.what;
   }
+  // Forced, slow and gone: the window stays where it was.
+  desktop().failNext("editorMain", "AXPosition", AXError::cannotComplete);
+  EXPECT_EQ(ax().setAttributeValue(el("editorMain"), "AXPosition", Point{1, 30}), AXError::cannotComplete);
+  desktop().setLatency(501, 0.5);
+  auto impatient = el("editorMain");
+  ax().setMessagingTimeout(impatient, 0.1f);
+  EXPECT_EQ(ax().setAttributeValue(impatient, "AXPosition", Point{1, 30}), AXError::cannotComplete);
+  EXPECT_EQ(read("editorMain", "AXPosition"), "point 100,100");
+  auto second = el("editorSecond");
+  desktop().closeWindow(*desktop().windowNumber("editorSecond"));
+  EXPECT_EQ(ax().setAttributeValue(second, "AXPosition", Point{1, 30}), AXError::invalidUIElement);
   host().permissions().setProcessTrusted(false);
   EXPECT_EQ(ax().setAttributeValue(el("editorMain"), "AXPosition", Point{1, 1}), AXError::apiDisabled);
   EXPECT_EQ(ax().isAttributeSettable(el("kioskMain"), "AXPosition").error, AXError::apiDisabled);
