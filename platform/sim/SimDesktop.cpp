@@ -343,6 +343,17 @@ SimDesktop::SimDesktop(platform::Dispatch& dispatch, platform::Displays& display
   system.attributes[platform::kAXRoleAttribute] = AXValue("AXSystemWide");
   state_->nodes.emplace(kSystemWideNode, std::move(system));
   state_->names["systemWide"] = kSystemWideNode;
+  if (workspace_) {
+    std::weak_ptr<State> weak = state_;
+    workspaceSubscription_ = workspace_->addObserver(
+        platform::WorkspaceNotification::didActivateApplication, [weak](const platform::WorkspaceEvent& event) {
+          auto s = weak.lock();
+          if (!s || !event.application) return;
+          std::scoped_lock guard(s->lock);
+          const int32_t pid = event.application->processIdentifier;
+          if (auto it = s->apps.find(pid); it != s->apps.end() && it->second.running) s->frontmost = pid;
+        });
+  }
 }
 
 SimDesktop::~SimDesktop() = default;

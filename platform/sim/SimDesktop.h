@@ -132,7 +132,8 @@ class SimDesktop final : public platform::Accessibility, public platform::Window
   // The process of the Dock and of Notification Center's pieces, in the fixtures.
   static constexpr const char* kDockBundleIdentifier = "com.apple.dock";
 
-  // `workspace` (may be null) learns of applications, activations and Space changes.
+  // `workspace` (may be null) learns of applications, activations and Space changes; an
+  // application it activates becomes the desktop's frontmost one too.
   SimDesktop(platform::Dispatch& dispatch, platform::Displays& displays, platform::Permissions& permissions,
              SimWorkspace* workspace);
   ~SimDesktop() override;
@@ -224,6 +225,7 @@ class SimDesktop final : public platform::Accessibility, public platform::Window
   SimWorkspace* workspace_;
   std::shared_ptr<State> state_;
   Subscription eventSubscription_;
+  Subscription workspaceSubscription_;
 };
 
 }  // namespace corvane::sim

@@ -257,6 +257,10 @@ TEST_F(SimDesktopTest, ActionsPressButtonsAndChangeWindows) {
   EXPECT_EQ(ax().setAttributeValue(el("com.example.stubborn"), "AXFrontmost", true), AXError::success);
   EXPECT_EQ(desktop().frontmostApplication(), 503);
   EXPECT_EQ(read("com.example.stubborn", "AXFrontmost"), "false");
+  // Switching applications in the workspace moves the desktop's frontmost application too.
+  host().workspace().activate(501);
+  EXPECT_EQ(read("com.example.editor", "AXFrontmost"), "true");
+  EXPECT_EQ(read("systemWide", "AXFocusedApplication"), "element com.example.editor");
 }
 
 TEST_F(SimDesktopTest, HitTestsFindTheDeepestElementUnderThePoint) {
