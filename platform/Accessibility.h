@@ -240,7 +240,7 @@ class Accessibility {
   // application) or an application element (its windows only).
   virtual AXResult<AXUIElementRef> copyElementAtPosition(const AXUIElementRef& element, float x, float y) = 0;
 
-  // --- References.
+  // --- References. These three answer without asking the application (no latency).
   // Sets this reference's time-out (seconds; 0 restores the default; negative: illegal
   // argument). On the system-wide element it sets the time-out of every reference without one.
   virtual AXError setMessagingTimeout(const AXUIElementRef& element, float seconds) = 0;

@@ -985,7 +985,8 @@ platform::AXResult<int32_t> SimDesktop::getPid(const platform::AXUIElementRef& e
 
 platform::AXResult<uint32_t> SimDesktop::getWindow(const platform::AXUIElementRef& element) {
   using namespace SimDesktopDetail;
-  if (auto e = beginRequest(*state_, dispatch_, permissions_, element, "window"); e != AXError::success) return {e, 0};
+  if (!element || element->owner() != state_.get()) return {AXError::illegalArgument, 0};
+  if (!permissions_.isProcessTrusted()) return {AXError::apiDisabled, 0};
   std::scoped_lock guard(state_->lock);
   Node* n = liveNode(*state_, element);
   if (!n) return {AXError::invalidUIElement, 0};
