@@ -26,6 +26,11 @@
 #include "platform/Workspace.h"
 // --- end desktop services
 
+// --- Accessibility and window server
+#include "platform/Accessibility.h"
+#include "platform/WindowServer.h"
+// --- end of Accessibility and window server
+
 namespace corvane::platform {
 
 class Host {
@@ -73,9 +78,14 @@ class Host {
   virtual Permissions& permissions() = 0;
   // --- end desktop services
 
+  // --- Accessibility and window server ---
+  // Other applications' interface elements, the window list and the Spaces.
+  virtual Accessibility& accessibility() = 0;
+  virtual WindowServer& windowServer() = 0;
+  // --- end of Accessibility and window server ---
+
   // Services that later parts of the program add here, each as an interface in platform/ with a
-  // simulated and a live implementation: Accessibility, the window server (window list, Spaces),
-  // the updater and the crash reporter.
+  // simulated and a live implementation: the updater and the crash reporter.
 };
 
 }  // namespace corvane::platform

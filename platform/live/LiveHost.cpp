@@ -79,6 +79,13 @@ LiveHost::LiveHost(Options options)
   for (size_t i = 0; i < simulatedServices_.size(); ++i) line += (i ? ", " : "") + simulatedServices_[i];
   logger("Host").notice(line);
   // --- end desktop services
+
+  // --- Accessibility and window server
+  desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
+  logger("Host").notice(
+      "Window management acts on no other application here: Accessibility, the window list and Spaces "
+      "hold only this program's own windows");
+  // --- end of Accessibility and window server
 }
 
 LiveHost::~LiveHost() = default;

@@ -23,6 +23,9 @@
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimSystemServices.h"
 // --- end desktop services
+// --- Accessibility and window server
+#include "platform/sim/SimDesktop.h"
+// --- end of Accessibility and window server
 
 namespace corvane::live {
 
@@ -84,6 +87,12 @@ class LiveHost final : public platform::Host {
   LiveEventSystem& eventSystem() override { return *eventSystem_; }
   // --- end of event system ---
 
+  // --- Accessibility and window server. No Accessibility of other applications here: an empty
+  // simulated desktop that holds only the program's own windows (published by the interface).
+  platform::Accessibility& accessibility() override { return *desktop_; }
+  platform::WindowServer& windowServer() override { return *desktop_; }
+  // --- end of Accessibility and window server ---
+
  private:
   std::string applicationIdentifier_;
   platform::Paths paths_;
@@ -113,6 +122,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<PowerSupplyRegistry> registry_;
   std::unique_ptr<sim::SimBluetooth> bluetooth_;
   // --- end HID devices, multitouch, batteries, Bluetooth ---
+  // --- Accessibility and window server (after the displays and permissions it reads) ---
+  std::unique_ptr<sim::SimDesktop> desktop_;
 };
 
 }  // namespace corvane::live

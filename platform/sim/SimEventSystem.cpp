@@ -114,6 +114,7 @@ struct EventSystem::State {
 
   std::deque<SimEventSystemDetail::PendingPost> pending;
   std::vector<DeliveredEvent> delivered;
+  platform::ObserverList<platform::Event> deliveryObservers;
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -218,21 +219,25 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   --s.dispatchDepth;
   taps.clear();
 
-  std::scoped_lock guard(s.lock);
-  if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
-    auto& record = s.posted[*recordNumber - s.postedCleared];
-    record.seenBy.assign(seen.begin(), seen.end());
-    record.fate = swallowedBy ? EventSystem::Fate::swallowed : EventSystem::Fate::delivered;
-    record.swallowedBy = swallowedBy;
+  {
+    std::scoped_lock guard(s.lock);
+    if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
+      auto& record = s.posted[*recordNumber - s.postedCleared];
+      record.seenBy.assign(seen.begin(), seen.end());
+      record.fate = swallowedBy ? EventSystem::Fate::swallowed : EventSystem::Fate::delivered;
+      record.swallowedBy = swallowedBy;
+    }
+    seen.clear();
+    if (swallowedBy) return std::nullopt;
+    if (platform::isMouseEventType(event.type())) s.cursor = event.location();
+    if (event.type() == EventType::flagsChanged) {
+      s.combinedFlags = event.flags();
+      if (!posted) s.hidFlags = event.flags();
+    }
+    if (s.recording) s.delivered.push_back({event, posted});
   }
-  seen.clear();
-  if (swallowedBy) return std::nullopt;
-  if (platform::isMouseEventType(event.type())) s.cursor = event.location();
-  if (event.type() == EventType::flagsChanged) {
-    s.combinedFlags = event.flags();
-    if (!posted) s.hidFlags = event.flags();
-  }
-  if (s.recording) s.delivered.push_back({event, posted});
+  // The window server and the applications see it now (outside the lock).
+  s.deliveryObservers.notify(event);
   return event;
 }
 
@@ -636,6 +641,10 @@ bool EventSystem::isCursorHidden() const {
 std::vector<Point> EventSystem::cursorWarps() const {
   std::scoped_lock guard(state_->lock);
   return state_->warps;
+}
+
+Subscription EventSystem::observeDelivered(std::function<void(const platform::Event&)> observer) {
+  return state_->deliveryObservers.add(std::move(observer));
 }
 
 std::vector<EventSystem::DeliveredEvent> EventSystem::delivered() const {

@@ -33,6 +33,7 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
+#include "platform/ObserverList.h"
 
 namespace corvane::sim {
 
@@ -135,6 +136,10 @@ class EventSystem final : public platform::EventSystem {
   void clearRecords();
   // Off: nothing is recorded (the live host's use, where nobody reads the records).
   void setRecording(bool on);
+
+  // Hears every event that reaches the applications (injected or posted), after it got there,
+  // on the thread that delivered it: how the simulated window server follows the input.
+  [[nodiscard]] Subscription observeDelivered(std::function<void(const platform::Event&)> observer);
 
   int cursorHideCount() const;
   int cursorShowCount() const;

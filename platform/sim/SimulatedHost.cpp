@@ -33,6 +33,9 @@ SimulatedHost::SimulatedHost(Options options)
   // --- end desktop services
   // --- Event system ---
   eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  // --- Accessibility and window server: empty until a test adds applications or a fixture ---
+  desktop_ = std::make_unique<SimDesktop>(dispatch_, displays_, permissions_, workspace_.get());
+  desktop_->attach(*eventSystem_);
 }
 
 SimulatedHost::~SimulatedHost() = default;

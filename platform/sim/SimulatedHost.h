@@ -26,6 +26,9 @@
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWorkspace.h"
 // --- end desktop services
+// --- Accessibility and window server
+#include "platform/sim/SimDesktop.h"
+// --- end of Accessibility and window server
 
 namespace corvane::sim {
 
@@ -83,6 +86,12 @@ class SimulatedHost final : public platform::Host {
   SimBluetooth& bluetooth() override { return bluetooth_; }
   // --- end HID devices, multitouch, batteries, Bluetooth ---
 
+  // --- Accessibility and window server: one simulated desktop serves both ---
+  SimDesktop& desktop() { return *desktop_; }
+  SimDesktop& accessibility() override { return *desktop_; }
+  SimDesktop& windowServer() override { return *desktop_; }
+  // --- end of Accessibility and window server ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -116,6 +125,8 @@ class SimulatedHost final : public platform::Host {
   SimSystemRegistry registry_;
   SimBluetooth bluetooth_{dispatch_};
   // --- end HID devices, multitouch, batteries, Bluetooth ---
+  // --- Accessibility and window server (after the services it follows) ---
+  std::unique_ptr<SimDesktop> desktop_;
 };
 
 }  // namespace corvane::sim
