@@ -14,7 +14,8 @@ VolumeFeedbackController::~VolumeFeedbackController() {
 }
 
 std::string VolumeFeedbackController::speakerSymbol(double level) {
-  if (level <= 0.001) return "speaker.slash.fill";
+  // Compared at the precision the level arrives in, so that a level of 0.001 reads as silent.
+  if (static_cast<float>(level) <= 0.001f) return "speaker.slash.fill";
   if (level < 0.34) return "speaker.wave.1";
   if (level < 0.67) return "speaker.wave.2";
   return "speaker.wave.3";
