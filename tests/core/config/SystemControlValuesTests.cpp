@@ -46,3 +46,36 @@ TEST(ScreenZoomSession, CountsStepsAndDeadlines) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "core/config/NotificationCenterElementMatcher.h"
+
+namespace corvane {
+namespace {
+
+TEST(NotificationCenterElementMatcher, Scores) {
+  struct Case {
+    NotificationCenterElementDescriptor d;
+    int64_t score;
+  };
+  const std::string bar = "AXMenuBarItem";
+  for (const Case& c : {
+           Case{{bar, "com.apple.clock", "Notification Center", "date and time", "clock", false}, 0},
+           Case{{bar, "com.apple.menuextra.clock", "", "", "", true}, 140},
+           Case{{bar, "", "NOTIFICATION CENTRE", "", "", true}, 130},
+           Case{{bar, "", "", "日期与时间", "", true}, 120},
+           Case{{bar, "", "", "", "clock", true}, 110},
+           Case{{bar, "", "Wi-Fi", "", "", true}, 20},
+           Case{{"AXButton", "", "notification center", "", "", true}, 0},
+           Case{{"AXButton", "NotificationCenterButton", "", "", "", true}, 140},
+           Case{{"AXButton", "DateTimeItem", "", "", "", true}, 130},
+           Case{{bar, "clock", "notification center", "", "", true}, 140},
+           Case{{bar, "", "Notificátion Cènter", "", "", true}, 130},
+           Case{{bar, "", "ＣＬＯＣＫ", "", "", true}, 110},  // full-width letters
+           Case{{bar, "", "", "Date & Time", "", true}, 120},
+       }) {
+    EXPECT_EQ(NotificationCenterElementMatcher::score(c.d), c.score) << c.d.identifier << "/" << c.d.title;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
