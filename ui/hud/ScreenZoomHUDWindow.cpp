@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/hud/OverlayWindow.h"
+#include "ui/common/OverlayWindow.h"
 
 namespace corvane::ui {
 

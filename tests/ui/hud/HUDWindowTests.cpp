@@ -9,7 +9,7 @@
 
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
-#include "ui/hud/OverlayWindow.h"
+#include "ui/common/OverlayWindow.h"
 #include "ui/hud/ScreenZoomHUDWindow.h"
 #include "ui/hud/VolumeHUDWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ui/hud/OverlayWindow.h"
+#include "ui/common/OverlayWindow.h"
 
 #include <QVariant>
 
