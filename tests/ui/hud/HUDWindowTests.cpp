@@ -10,6 +10,7 @@
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/common/OverlayWindow.h"
+#include "ui/hud/MotionScrollFeedbackWindow.h"
 #include "ui/hud/ScreenZoomHUDWindow.h"
 #include "ui/hud/VolumeHUDWindow.h"
 
@@ -120,6 +121,27 @@ TEST(HUDWindows, VolumeHUDScreenshot) {
   EXPECT_LT(qRed(image.pixel(emptyX, y)), 120);   // the track beyond the level
 
   host.advance(1.35);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HUDWindows, MotionScrollFeedbackAtThePointer) {
+  hudApplication();
+  sim::SimulatedHost host;
+  host.eventSystem().warpCursor({300, 200});
+  MotionScrollFeedbackController controller(host);
+  MotionScrollFeedbackWindow window(controller.model());
+  controller.update(MotionScrollFeedbackEvent::began(ScrollBehavior::verticalOnly));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(284, 184, 32, 32));
+  EXPECT_EQ(overlayWindowLevel(window), OverlayWindowLevel::popUpMenu);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowTransparentForInput));
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  saveHUDScreenshot(image, "motion-scroll-vertical.png");
+  EXPECT_GT(qAlpha(image.pixel(16, 4)), 100);  // the arrow points up
+  EXPECT_EQ(qAlpha(image.pixel(4, 16)), 0);    // nothing sideways
+  controller.update(MotionScrollFeedbackEvent::ended());
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
 }
