@@ -206,6 +206,25 @@ TEST_F(TouchFixture, LateReleaseHasNoMomentumAndNewInputEndsMomentum) {
             (std::vector<std::pair<int64_t, int64_t>>{{0, 3}, {128, 0}, {8, 0}, {1, 0}}));
 }
 
+// Frames closer than 1/240 s count as 1/240 s apart, so one early frame cannot make a huge
+// release velocity.
+TEST_F(TouchFixture, CloseFramesUseTheShortestFrameTime) {
+  auto pan = make(true);
+  pan.add({30, 0}, 0);     // first frame: 10 over 1/60 s
+  pan.tick(0.001);         // 0.6 more, 0.001 s later: counted over 1/240 s
+  pan.setFinishing(true);
+  pan.end(0.001);
+  ASSERT_TRUE(pan.hasMomentum());
+  const double speed = 0.6 * 240;
+  double t = 0.001;
+  while (pan.hasMomentum() && t < 5) pan.tick(t += 1.0 / 60);
+  double emitted = 0;
+  for (const auto& p : posts) {
+    if (p.momentum == 1 || p.momentum == 2) emitted += p.delta.vertical;
+  }
+  EXPECT_NEAR(emitted, (std::pow(speed, 1.3) - 1) / 39, 1e-6);
+}
+
 TEST_F(TouchFixture, ZoomThatChangesDirectionEnds) {
   auto zoom = make(false);
   zoom.add({1, 0}, 0);
