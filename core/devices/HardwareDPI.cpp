@@ -190,31 +190,11 @@ HardwareDPISettings HardwareDPISettings::fromJson(const JsonIn& in) {
 
 PerDeviceHardwareDPISettings::PerDeviceHardwareDPISettings(const std::optional<std::vector<uint8_t>>& data,
                                                            HardwareDPISettings fallback)
-    : fallback_(std::move(fallback)) {
-  if (!data) return;
-  Json root = Json::parse(data->begin(), data->end(), nullptr, /*allow_exceptions=*/false);
-  if (!root.is_object()) return;
-  JsonIn in(root);
-  // One bad entry must not cost every other device its settings.
-  for (const auto& [deviceID, entry] : root.items()) {
-    try {
-      values_.insert_or_assign(deviceID, in.child(entry, deviceID).decode<HardwareDPISettings>());
-    } catch (const DecodingError&) {
-    }
-  }
-}
+    : table_(LenientTable<HardwareDPISettings>::decode(data)), fallback_(std::move(fallback)) {}
 
 HardwareDPISettings PerDeviceHardwareDPISettings::settings(const std::string& deviceID) {
-  return values_.try_emplace(deviceID, fallback_).first->second;
-}
-
-std::optional<std::vector<uint8_t>> PerDeviceHardwareDPISettings::encoded() const {
-  try {
-    const std::string text = dumpLine(corvane::toJson(values_));
-    return std::vector<uint8_t>(text.begin(), text.end());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  if (const HardwareDPISettings* found = table_.find(deviceID)) return *found;
+  return table_.insertDefault(deviceID, fallback_);
 }
 
 // ----- HardwareDPIStateRetention -----

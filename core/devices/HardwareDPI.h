@@ -13,6 +13,7 @@
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/devices/HardwareFeatureStatus.h"
 #include "core/foundation/Json.h"
+#include "core/foundation/LenientTable.h"
 
 namespace corvane {
 
@@ -107,21 +108,20 @@ class PerDeviceHardwareDPISettings {
  public:
   static constexpr std::string_view defaultsKey = "cursor.hardwareDPIByDevice";
 
-  // Entries that fail to decode are dropped one by one; the rest are kept. Absent or
-  // unreadable data gives no entries. Never fails.
+  // Decoded entry by entry: an entry that fails to decode is kept as written and saved back
+  // unchanged; the rest are read. Absent or unreadable data gives no entries. Never fails.
   PerDeviceHardwareDPISettings(const std::optional<std::vector<uint8_t>>& data, HardwareDPISettings fallback);
 
-  const std::map<std::string, HardwareDPISettings>& values() const { return values_; }
+  const std::map<std::string, HardwareDPISettings>& values() const { return table_.values(); }
+  const std::map<std::string, Json>& undecodableEntries() const { return table_.undecodable(); }
   const HardwareDPISettings& fallback() const { return fallback_; }
   // Stores the fallback for a device without an entry.
   HardwareDPISettings settings(const std::string& deviceID);
-  void update(const HardwareDPISettings& settings, const std::string& deviceID) {
-    values_.insert_or_assign(deviceID, settings);
-  }
-  std::optional<std::vector<uint8_t>> encoded() const;
+  void update(const HardwareDPISettings& settings, const std::string& deviceID) { table_.set(deviceID, settings); }
+  std::optional<std::vector<uint8_t>> encoded() const { return table_.encoded(); }
 
  private:
-  std::map<std::string, HardwareDPISettings> values_;
+  LenientTable<HardwareDPISettings> table_;
   HardwareDPISettings fallback_;
 };
 

@@ -149,7 +149,7 @@ TEST(HardwareDPISettings, ManagementAndReconciliation) {
   EXPECT_FALSE(other.needsLegacyBaseline());
 }
 
-TEST(PerDeviceHardwareDPISettings, StoresFallbacksAndDropsOnlyBadEntries) {
+TEST(PerDeviceHardwareDPISettings, StoresFallbacksAndKeepsBadEntriesVerbatim) {
   const HardwareDPISettings fallback(false, std::nullopt);
   PerDeviceHardwareDPISettings store(std::nullopt, fallback);
   EXPECT_EQ(store.settings("dev"), fallback);
@@ -167,8 +167,16 @@ TEST(PerDeviceHardwareDPISettings, StoresFallbacksAndDropsOnlyBadEntries) {
   ASSERT_EQ(mixed.values().size(), 1u);
   EXPECT_EQ(mixed.values().at("good").preferredDPI(), 800);
   mixed.update(HardwareDPISettings(true, 1200), "new");
+  // A device whose entry is unreadable gets the fallback, but its stored entry survives a save.
+  EXPECT_EQ(mixed.settings("bad"), fallback);
   auto again = PerDeviceHardwareDPISettings(mixed.encoded(), fallback);
-  EXPECT_EQ(again.values(), mixed.values());
+  EXPECT_EQ(again.values().at("good"), mixed.values().at("good"));
+  EXPECT_EQ(again.values().at("new"), mixed.values().at("new"));
+  EXPECT_EQ(again.undecodableEntries().at("bad"), Json::parse(R"({"isEnabled":"x"})"));
+  EXPECT_EQ(again.undecodableEntries().at("worse"), Json(7));
+  // Setting the device explicitly replaces the kept entry.
+  again.update(HardwareDPISettings(true, 1600), "bad");
+  EXPECT_FALSE(PerDeviceHardwareDPISettings(again.encoded(), fallback).undecodableEntries().contains("bad"));
 }
 
 TEST(HardwareDPIStateRetention, KeepsTheLastReadyStateThroughTransientFailures) {

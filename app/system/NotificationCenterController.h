@@ -1,0 +1,77 @@
+#pragma once
+// Opens or closes Notification Center by pressing the best-rated menu-bar item (the clock, or
+// date-and-time item) among the Accessibility elements of three system processes. The same
+// press either way: the controller does not track whether it is open.
+//
+// The Accessibility service is reached through the narrow `MenuBarAccessibility` port until the
+// host offers it; elements are opaque references that compare equal for the same element.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/NotificationCenterElementMatcher.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+struct AccessibilityElementRef {
+  uint64_t id = 0;
+  bool operator==(const AccessibilityElementRef&) const = default;
+};
+
+class MenuBarAccessibility {
+ public:
+  // Accessibility error codes the controller acts on.
+  static constexpr int32_t kSuccess = 0;
+  static constexpr int32_t kInvalidUIElement = -25202;
+  static constexpr int32_t kCannotComplete = -25204;
+  static constexpr int32_t kAttributeUnsupported = -25205;
+  static constexpr int32_t kActionUnsupported = -25206;
+  static constexpr int32_t kNoValue = -25212;
+
+  virtual ~MenuBarAccessibility() = default;
+  virtual AccessibilityElementRef applicationElement(int32_t processIdentifier) = 0;
+  virtual void setMessagingTimeout(AccessibilityElementRef element, double seconds) = 0;
+  // The elements of an attribute (one element reads as a list of one); empty when unreadable.
+  virtual std::vector<AccessibilityElementRef> elementsAttribute(AccessibilityElementRef element,
+                                                                 const std::string& attribute) = 0;
+  // The text of an attribute; empty when it is not text or unreadable.
+  virtual std::string stringAttribute(AccessibilityElementRef element, const std::string& attribute) = 0;
+  virtual std::vector<std::string> actionNames(AccessibilityElementRef element) = 0;
+  virtual int32_t performAction(AccessibilityElementRef element, const std::string& action) = 0;
+};
+
+class NotificationCenterController : public std::enable_shared_from_this<NotificationCenterController> {
+ public:
+  static constexpr double debounceInterval = 0.3;
+  static constexpr double messagingTimeout = 0.8;
+  static constexpr size_t maximumElementsPerProcess = 256;
+
+  NotificationCenterController(platform::Host& host, std::shared_ptr<MenuBarAccessibility> accessibility);
+
+  // Returns at once; the walk and the press run on the controller's queue.
+  void toggle();
+
+  platform::DispatchQueue& queue() { return *queue_; }
+
+ private:
+  struct Candidate {
+    AccessibilityElementRef element;
+    NotificationCenterElementDescriptor descriptor;
+    int64_t score = 0;
+    int processPriority = 0;
+  };
+  void performToggle();
+  std::vector<Candidate> collectMenuBarCandidates(int32_t processIdentifier, int processPriority);
+  NotificationCenterElementDescriptor describe(AccessibilityElementRef element);
+
+  platform::Host& host_;
+  std::shared_ptr<MenuBarAccessibility> accessibility_;
+  platform::Logger logger_;
+  std::shared_ptr<platform::DispatchQueue> queue_;
+  double lastToggleTime_ = 0;  // on queue_ only
+};
+
+}  // namespace corvane

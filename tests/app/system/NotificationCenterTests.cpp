@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/system/NotificationCenterController.h"
+#include "platform/sim/SimulatedHost.h"
+
+namespace corvane {
+namespace {
+
+// A small Accessibility tree: per element its texts, children, actions and press answer.
+struct FakeMenuBarAccessibility final : MenuBarAccessibility {
+  struct Node {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::vector<uint64_t>> lists;
+    bool pressable = true;
+    int32_t pressResult = kSuccess;
+  };
+  std::map<uint64_t, Node> nodes;
+  std::vector<uint64_t> presses;
+
+  AccessibilityElementRef applicationElement(int32_t pid) override { return {uint64_t(pid) * 1000}; }
+  void setMessagingTimeout(AccessibilityElementRef, double) override {}
+  std::vector<AccessibilityElementRef> elementsAttribute(AccessibilityElementRef e, const std::string& a) override {
+    std::vector<AccessibilityElementRef> r;
+    auto n = nodes.find(e.id);
+    if (n == nodes.end()) return r;
+    auto l = n->second.lists.find(a);
+    if (l == n->second.lists.end()) return r;
+    for (uint64_t id : l->second) r.push_back({id});
+    return r;
+  }
+  std::string stringAttribute(AccessibilityElementRef e, const std::string& a) override {
+    auto n = nodes.find(e.id);
+    if (n == nodes.end()) return {};
+    auto t = n->second.texts.find(a);
+    return t == n->second.texts.end() ? std::string() : t->second;
+  }
+  std::vector<std::string> actionNames(AccessibilityElementRef e) override {
+    auto n = nodes.find(e.id);
+    if (n == nodes.end() || !n->second.pressable) return {};
+    return {"AXShowMenu", "AXPress"};
+  }
+  int32_t performAction(AccessibilityElementRef e, const std::string&) override {
+    presses.push_back(e.id);
+    return nodes[e.id].pressResult;
+  }
+
+  // An application with an extras menu bar holding the given items.
+  void addApp(int32_t pid, std::vector<std::pair<uint64_t, Node>> items) {
+    const uint64_t app = uint64_t(pid) * 1000;
+    const uint64_t bar = app + 1;
+    nodes[app].lists["AXExtrasMenuBar"] = {bar};
+    for (auto& [id, node] : items) {
+      nodes[bar].lists["AXChildren"].push_back(id);
+      nodes[id] = node;
+    }
+  }
+  static Node item(std::string identifier, std::string title = "", std::string help = "") {
+    Node n;
+    n.texts = {{"AXRole", "AXMenuBarItem"}, {"AXIdentifier", identifier}, {"AXTitle", title}, {"AXHelp", help}};
+    return n;
+  }
+};
+
+struct NotificationCenterFixture : ::testing::Test {
+  sim::SimulatedHost host;
+  std::shared_ptr<FakeMenuBarAccessibility> ax = std::make_shared<FakeMenuBarAccessibility>();
+  std::shared_ptr<NotificationCenterController> controller = std::make_shared<NotificationCenterController>(host, ax);
+
+  void launch(int32_t pid, const char* bundle) {
+    platform::RunningApplication app;
+    app.processIdentifier = pid;
+    app.bundleIdentifier = bundle;
+    host.workspace().launch(app);
+  }
+  size_t linesContaining(std::string_view text) {
+    size_t n = 0;
+    for (const auto& r : host.log().records("NotificationCenter")) n += r.message.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(NotificationCenterFixture, PressesTheBestItemPreferringControlCenterOnTies) {
+  launch(10, "com.apple.systemuiserver");
+  launch(20, "com.apple.controlcenter");
+  ax->addApp(10, {{101, FakeMenuBarAccessibility::item("com.apple.menuextra.clock")}});
+  ax->addApp(20, {{201, FakeMenuBarAccessibility::item("wifi")}, {202, FakeMenuBarAccessibility::item("clock")}});
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_EQ(ax->presses, (std::vector<uint64_t>{202}));
+  EXPECT_EQ(linesContaining("[NotificationCenter] pressed identifier=clock"), 1u);
+}
+
+TEST_F(NotificationCenterFixture, DebounceAndPressFailures) {
+  launch(10, "com.apple.controlcenter");
+  auto best = FakeMenuBarAccessibility::item("notificationcenter");
+  best.pressResult = MenuBarAccessibility::kActionUnsupported;
+  auto second = FakeMenuBarAccessibility::item("", "", "clock");  // 110: still a candidate
+  second.pressResult = -25200;
+  auto third = FakeMenuBarAccessibility::item("", "", "");  // 20: not a candidate
+  ax->addApp(10, {{1, best}, {2, second}, {3, third}});
+  controller->toggle();
+  host.advance(0.2);
+  controller->toggle();  // 0.2 s later: ignored
+  host.advance(0.15);
+  EXPECT_EQ(ax->presses, (std::vector<uint64_t>{1, 2}));
+  EXPECT_EQ(linesContaining("AXPress failed error=-25200"), 1u);
+  EXPECT_EQ(linesContaining("AXPress failed error=-25206"), 0u);
+  EXPECT_EQ(linesContaining("no pressable date or notification center menu item was found"), 1u);
+  controller->toggle();  // 0.35 s after the first: pressed again
+  host.advance(0.01);
+  EXPECT_EQ(ax->presses.size(), 4u);
+
+  // An indeterminate press ends the walk.
+  ax->nodes[1].pressResult = MenuBarAccessibility::kCannotComplete;
+  ax->presses.clear();
+  host.advance(0.5);
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_EQ(ax->presses, (std::vector<uint64_t>{1}));
+  EXPECT_EQ(linesContaining("press completion was indeterminate"), 1u);
+}
+
+TEST_F(NotificationCenterFixture, NothingFoundOrNoPermission) {
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_EQ(linesContaining("no pressable date or notification center menu item was found"), 1u);
+  host.permissions().setProcessTrusted(false);
+  host.advance(1);
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_EQ(linesContaining("Accessibility permission is unavailable"), 1u);
+  EXPECT_EQ(linesContaining("no pressable"), 1u);
+}
+
+TEST_F(NotificationCenterFixture, WalkStopsAt256ElementsAndSkipsRepeats) {
+  launch(10, "com.apple.notificationcenterui");
+  // A long chain of plain items with the clock beyond the limit, and a cycle back to the bar.
+  std::vector<std::pair<uint64_t, FakeMenuBarAccessibility::Node>> items;
+  for (uint64_t i = 0; i < 300; ++i) items.emplace_back(1 + i, FakeMenuBarAccessibility::item("item"));
+  items.back().second = FakeMenuBarAccessibility::item("clock");
+  ax->addApp(10, items);
+  ax->nodes[1].lists["AXChildren"] = {10001};  // back to the bar: visited once only
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_TRUE(ax->presses.empty());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/foundation/Localization.h"
+#include "platform/sim/SimulatedHost.h"
+#include "ui/common/OverlayWindow.h"
+#include "ui/hud/MotionScrollFeedbackWindow.h"
+#include "ui/hud/ScreenZoomHUDWindow.h"
+#include "ui/hud/VolumeHUDWindow.h"
+
+namespace corvane::ui {
+namespace {
+
+QApplication& hudApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_hud";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Where screenshots go when CORVANE_SCREENSHOT_DIR names a folder (for a person to look at).
+void saveHUDScreenshot(const QImage& image, const char* name) {
+  if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+    image.save(QString::fromStdString((std::filesystem::path(dir) / name).string()));
+  }
+}
+
+void expectNonActivatingOverlay(QWidget& w) {
+  const Qt::WindowFlags flags = w.windowFlags();
+  for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
+                           Qt::WindowTransparentForInput}) {
+    EXPECT_TRUE(flags.testFlag(f)) << int(f);
+  }
+  EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(w.testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_EQ(overlayWindowLevel(w), OverlayWindowLevel::assistiveTechHigh);
+  // What the platform window is asked for. (The offscreen platform activates every shown
+  // window that is not a tool tip whatever it is asked, so activation itself cannot be seen
+  // here; the windowing systems honour these.)
+  QWindow* handle = w.windowHandle();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_TRUE(handle->flags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(handle->property("_q_showWithoutActivating").toBool());
+  EXPECT_EQ(w.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST(HUDWindows, OverlayHelperFlagsFollowTheOptions) {
+  hudApplication();
+  QWidget panel;
+  configureOverlayWindow(panel, {OverlayWindowLevel::statusBar, false});
+  EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_EQ(overlayWindowLevel(panel), OverlayWindowLevel::statusBar);
+}
+
+TEST(HUDWindows, ScreenZoomHUDScreenshot) {
+  hudApplication();
+  ScopedLocalization localization(
+      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
+       [] { return std::string("en_US"); }},
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources");
+  sim::SimulatedHost host;
+  ScreenZoomHUDController controller(host);
+  ScreenZoomHUDWindow window(controller.model());
+  EXPECT_FALSE(window.isVisible());
+  controller.show(ScreenZoomSessionSnapshot{ScreenZoomRestorePolicy::seconds5, 1, host.clock().uptime() + 5});
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.size(), QSize(427, 49));  // 470 × 54 at one zoom step, rounded
+  EXPECT_NEAR(window.geometry().x() + window.width() / 2.0, 756, 1);
+  EXPECT_EQ(window.accessibleName().toStdString(), formatLocalized(localizedString("zoom.hud.timedFormat"), {int64_t{5}}));
+  expectNonActivatingOverlay(window);
+
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  saveHUDScreenshot(image, "screen-zoom-hud.png");
+  EXPECT_EQ(image.size(), QSize(427, 49));
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // rounded corner
+  EXPECT_GT(qAlpha(image.pixel(5, image.height() / 2)), 200);
+  int lightPixels = 0;  // the text
+  for (int x = 0; x < image.width(); ++x) {
+    if (qRed(image.pixel(x, image.height() / 2)) > 150) ++lightPixels;
+  }
+  EXPECT_GT(lightPixels, 10);
+
+  controller.show(std::nullopt);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HUDWindows, VolumeHUDScreenshot) {
+  hudApplication();
+  sim::SimulatedHost host;
+  VolumeFeedbackController controller(host);
+  VolumeHUDWindow window(controller.model());
+  controller.show("Speakers", 0.5625f);
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(756 - 145, 44, 290, 64));
+  expectNonActivatingOverlay(window);
+  EXPECT_EQ(window.accessibleDescription(), "56%");
+
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  saveHUDScreenshot(image, "volume-hud.png");
+  EXPECT_EQ(image.size(), QSize(290, 64));
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+  const QRectF bar = window.levelBarRect();
+  const int y = static_cast<int>(bar.center().y());
+  const int filledX = static_cast<int>(bar.left() + bar.width() * 0.5);
+  const int emptyX = static_cast<int>(bar.left() + bar.width() * 0.65);
+  EXPECT_GT(qRed(image.pixel(filledX, y)), 240);  // filled part of the bar
+  EXPECT_LT(qRed(image.pixel(emptyX, y)), 120);   // the track beyond the level
+
+  host.advance(1.35);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HUDWindows, MotionScrollFeedbackAtThePointer) {
+  hudApplication();
+  sim::SimulatedHost host;
+  host.eventSystem().warpCursor({300, 200});
+  MotionScrollFeedbackController controller(host);
+  MotionScrollFeedbackWindow window(controller.model());
+  controller.update(MotionScrollFeedbackEvent::began(ScrollBehavior::verticalOnly));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(284, 184, 32, 32));
+  EXPECT_EQ(overlayWindowLevel(window), OverlayWindowLevel::popUpMenu);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowTransparentForInput));
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  saveHUDScreenshot(image, "motion-scroll-vertical.png");
+  EXPECT_GT(qAlpha(image.pixel(16, 4)), 100);  // the arrow points up
+  EXPECT_EQ(qAlpha(image.pixel(4, 16)), 0);    // nothing sideways
+  controller.update(MotionScrollFeedbackEvent::ended());
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace corvane::ui
