@@ -11,6 +11,7 @@
 
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::sim {
 namespace SimDesktopTests {

@@ -7,6 +7,7 @@
 #include "app/system/VolumeFeedbackController.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {

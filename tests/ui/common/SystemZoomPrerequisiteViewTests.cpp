@@ -7,6 +7,7 @@
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::ui {
 namespace {

@@ -13,6 +13,7 @@
 #include "ui/hud/MotionScrollFeedbackWindow.h"
 #include "ui/hud/ScreenZoomHUDWindow.h"
 #include "ui/hud/VolumeHUDWindow.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::ui {
 namespace {
