@@ -97,6 +97,7 @@ class EventTapEngine final {
 
   // --- Observation, for the owner and tests ---
   bool hasMainTap() const { return tap_ != nullptr; }
+  std::shared_ptr<platform::EventTap> mainTap() const { return tap_; }
   bool isWheelChordTapInstalled() const { return wheelChordTap_ != nullptr; }
   bool isPointerMotionTapInstalled() const { return pointerMotionTap_ != nullptr; }
   bool isPointerMotionObserved() const;

@@ -136,7 +136,7 @@ void EventTapEngine::beginMotionScrollLocked(const ScrollSpec& spec, const std::
                                              DeferredWork& after) {
   if (!raiseDemand(PointerMotionObservationDemand::Consumer::motionScroll)) return;
   activeMotionScroll_ = ActiveMotionScroll{MotionScrollActivation::make(activationButtons, startsLatched), spec,
-                                           sourceDeviceID, {}, std::nullopt};
+                                           sourceDeviceID, {}, lastPointerLocation_};
   after.add([this] {
     if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::began);
   });

@@ -178,10 +178,9 @@ bool EventTapEngine::offerSmoothScroll(const Event& event) {
   if (v == 0 && lines1 != 0) v = static_cast<double>(lines1) * 10;
   if (h == 0 && lines2 != 0) h = static_cast<double>(lines2) * 10;
   const double now = host_.clock().uptime();
-  if (!smoothScroll_.add(v, h, now, experience.animationDuration(),
-                         WheelScrollAnimationProfile::resolved(experience.smoothness, std::nullopt))) {
-    return false;
-  }
+  if (v == 0 && h == 0) return false;
+  smoothScroll_.add(v, h, now, experience.animationDuration(),
+                    WheelScrollAnimationProfile::resolved(experience.smoothness, std::nullopt));
   if (!smoothScrollLink_) {
     std::weak_ptr<EventTapEngine*> weak = self_;
     smoothScrollLink_ = host_.dispatch().makeDisplayLink([weak](const platform::DisplayLinkFrame&) {

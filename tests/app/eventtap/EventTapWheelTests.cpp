@@ -1,0 +1,65 @@
+// The wheel path: smooth scrolling frames, the trigger gate, per-device rewriting.
+#include "tests/app/eventtap/EventTapFixture.h"
+
+namespace corvane::eventtap_test {
+
+class EventTapWheel : public EventTapFixture {
+ protected:
+  void SetUp() override {
+    engine->start();
+    host.runDue();
+  }
+};
+
+TEST_F(EventTapWheel, SmoothScrollingPostsPixelFramesOnTheDisplayLink) {
+  apply({});
+  EXPECT_EQ(replay({wheel(0, -1)}), (std::vector{false}));
+  host.advance(1);
+  ASSERT_GE(actions.scrollFrames.size(), 3u);
+  int64_t total = 0;
+  for (const auto& f : actions.scrollFrames) total += f.vertical;
+  EXPECT_EQ(total, -10) << "one notch travels its ten points, whole pixels only";
+  EXPECT_EQ(actions.scrollFrames.front().phase, EventTapEngine::kPhaseBegan);
+  EXPECT_EQ(actions.scrollFrames.back().phase, EventTapEngine::kPhaseEnded);
+  // Every frame came back through the main tap and reached the applications unchanged.
+  for (const auto& p : host.eventSystem().posted()) {
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered);
+    EXPECT_FALSE(p.seenBy.empty());
+  }
+}
+
+TEST_F(EventTapWheel, SmoothnessOffPassesTheNotch) {
+  CorvaneConfiguration c = configurationWith({});
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+  EXPECT_EQ(replay({wheel(0, 1)}), (std::vector{true}));
+  EXPECT_TRUE(actions.scrollFrames.empty());
+}
+
+TEST_F(EventTapWheel, TriggerGateFiresAtMostOncePerWindow) {
+  apply({mapping(controlID(WheelInputDirection::verticalUp), shortcutAction())});
+  auto reached = replay({wheel(0, 1), wheel(0.04, 1), wheel(0.08, 1), wheel(0.3, 1), wheel(0.34, 1)});
+  EXPECT_EQ(reached, std::vector<bool>(5, false));
+  EXPECT_EQ(actions.calls.size(), 2u);
+  EXPECT_EQ(count("ROUTING_THROTTLED"), 3u);
+}
+
+TEST_F(EventTapWheel, ReversedDeviceWheelIsRewrittenAsACopy) {
+  DeviceIdentity a = makeDevice("A");
+  PhysicalWheelSettings reversed;
+  reversed.vertical.isReversed = true;
+  a.physicalWheelSettings = reversed;
+  CorvaneConfiguration c = configurationWith({});
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  c.devices = {a};
+  engine->applyConfiguration(c, {a}, std::nullopt);
+  auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 2)));
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), -2);
+}
+
+}  // namespace corvane::eventtap_test
