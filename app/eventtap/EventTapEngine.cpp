@@ -431,10 +431,14 @@ void EventTapEngine::windowSessionChanged(PointerMotionObservationDemand::Consum
              : consumer == C::windowDrag     ? ports_.windows->hasDragSession()
                                              : ports_.windows->hasResizeSession();
   bool raised = true;
-  if (has) {
-    raised = raiseDemand(consumer);
-  } else {
-    dropDemand(consumer);
+  {
+    // The demand is interpretation state: it changes under `lock` like every other consumer's.
+    std::scoped_lock guard(lock_);
+    if (has) {
+      raised = raiseDemand(consumer);
+    } else {
+      dropDemand(consumer);
+    }
   }
   if (!raised) {
     if (consumer == C::windowManagement) ports_.windows->cancelSession();
