@@ -529,6 +529,7 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     return TapResult::pass();
   }
   if (eventtap_engine::isPointerType(type) || eventtap_engine::isButtonType(type)) lastPointerLocation_ = event.location();
+  if (onShadowInput) emitShadowInput(type, event);
   if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) {
     if (ports_.windows != nullptr) {
       ports_.windows->finishDrag();

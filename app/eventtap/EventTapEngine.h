@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/eventtap/EventTapPorts.h"
+#include "core/controls/NormalizedInputEvent.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/WheelActionTriggerGate.h"
@@ -70,6 +71,13 @@ class EventTapEngine final {
   std::function<void(const Status&)> onStatusChange;
   std::function<void(MotionScrollFeedback)> onMotionScrollFeedback;
   std::function<void(const std::string& deviceID, WheelInputDirection)> onHorizontalWheelActivity;
+  // The shadow of every system button and wheel event in the vocabulary of controls; installed
+  // only while the owner observes them.
+  std::function<void(const NormalizedInputEvent&)> onShadowInput;
+
+  // Builders of the shadow events (unattributed, stamped `now`).
+  static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
+  static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
 
   // --- Lifecycle (main thread) ---
   void start();
@@ -87,6 +95,10 @@ class EventTapEngine final {
   void handleHIDButtonEvent(const HIDButtonEvent& event);
   // The HID wheel observation the wheel path attributes system wheel events to.
   void recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp);
+
+  // Runs the extended-control mapping of a registered extra control's press; a mapped tilt
+  // is remembered so that the wheel path can swallow the scroll the same tilt produces.
+  void handleExtendedControl(const NormalizedInputEvent& event, const std::optional<std::string>& sourceDeviceID);
 
   // --- Emergency stop (system sleep) ---
   void cancelActiveGestures();
@@ -240,6 +252,7 @@ class EventTapEngine final {
   // ----- dispatch -----
   platform::TapResult recoverFromDisabledTap(platform::Event& event);
   platform::TapResult handleEscapeKey(platform::EventType type, platform::Event& event);
+  void emitShadowInput(platform::EventType type, const platform::Event& event);
   platform::TapResult handleButtonPath(platform::EventType type, platform::Event& event,
                                        const std::optional<std::string>& attributed,
                                        const std::optional<std::string>& actionSource);
@@ -377,6 +390,11 @@ class EventTapEngine final {
     double timestamp = 0;
   };
   std::optional<ObservedWheelSource> observedWheelSource_;
+  struct PendingTiltNativeScroll {
+    std::string sourceDeviceID;
+    double timestamp = 0;
+  };
+  std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls_;
   WheelScrollInterpolator smoothScroll_;
   std::unique_ptr<platform::DisplayLink> smoothScrollLink_;
   WheelScrollAnimationVector smoothScrollCarry_;
