@@ -222,6 +222,7 @@ void EventTapEngine::stop() {
     consumedButtons_.reset();
     wheelActionTriggerGate_.reset();
     observedWheelSource_.reset();
+    pendingTiltNativeScrolls_.clear();
   }
   if (tap_) {
     events_.tapEnable(*tap_, false);

@@ -97,6 +97,17 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   {
     std::scoped_lock guard(lock_);
     device = wheelSourceDeviceIDLocked(direction, continuous, now);
+    // The horizontal scroll a mapped tilt also produces is swallowed: the tilt ran its action.
+    if (device && !corvane::isVertical(direction)) {
+      std::erase_if(pendingTiltNativeScrolls_,
+                    [&](const PendingTiltNativeScroll& p) { return now - p.timestamp > 0.2; });
+      auto it = std::find_if(pendingTiltNativeScrolls_.begin(), pendingTiltNativeScrolls_.end(),
+                             [&](const PendingTiltNativeScroll& p) { return p.sourceDeviceID == *device; });
+      if (it != pendingTiltNativeScrolls_.end()) {
+        pendingTiltNativeScrolls_.erase(it);
+        return TapResult::swallow();
+      }
+    }
     const int control = controlID(direction);
     const int64_t magnitude = std::abs(corvane::isVertical(direction) ? vertical : horizontal);
     // A held chord leader of this device with a chord on this wheel direction.

@@ -37,6 +37,21 @@ TEST_F(EventTapExtendedInput, PressOfARegisteredControlRunsItsMapping) {
   e.deviceID.reset();
   engine->handleExtendedControl(e, "hid-1");
   EXPECT_EQ(diagnostics.codes.size(), 2u) << "an event without a device records nothing";
+
+  // The horizontal scroll the same tilt produces is swallowed once.
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  DeviceIdentity tilting = makeDevice("A");
+  tilting.hasHorizontalWheel = true;
+  engine->applyConfiguration(c, {tilting}, std::nullopt);
+  engine->start();
+  start = host.clock().uptime();
+  e.deviceID = device;
+  e.control = m.control.control;
+  e.timestamp = host.clock().uptime();
+  engine->handleExtendedControl(e, makeDevice("A").id());
+  EXPECT_EQ(replay({wheel(0.1, 0, 1), wheel(0.15, 0, 1)}), (std::vector{false, true}));
 }
 
 TEST_F(EventTapExtendedInput, ShadowEventsDescribeButtonsAndWheels) {
