@@ -163,3 +163,40 @@ TEST_F(EventTapButtons, LateHIDEdgeAttributesThePressToItsDevice) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapButtons, EscapeEndsAWindowDragAndSwallowsItsKeyOnce) {
+  apply({});
+  windows.dragSession = true;
+  Event key(EventType::keyDown);
+  key.setIntegerField(EventField::keyboardEventKeycode, 53);
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(key));
+  EXPECT_FALSE(windows.dragSession);
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(key)) << "auto-repeat of the consumed Escape";
+  key.setType(EventType::keyUp);
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(key));
+  EXPECT_TRUE(host.eventSystem().injectHardwareEvent(key)) << "exactly one key-up is swallowed";
+  key.setIntegerField(EventField::keyboardEventKeycode, 12);
+  key.setType(EventType::keyDown);
+  windows.dragSession = true;
+  EXPECT_TRUE(host.eventSystem().injectHardwareEvent(key)) << "other keys always pass";
+}
+
+TEST_F(EventTapButtons, CancellingEveryGestureSwallowsTheHeldRelease) {
+  apply({mapping(3, shortcutAction(), ButtonPressKind::doubleClick),
+         mapping(4, MappingAction::mouse(MouseOutputAction::leftClick))});
+  replay({down(0, 3), down(0.01, 4)});
+  ASSERT_EQ(engine->activeMouseHoldCount(), 1u);
+  engine->cancelActiveGestures();
+  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+  EXPECT_EQ(replay({up(0.1, 3), up(0.1, 4)}), (std::vector{false, false}));
+  host.advance(1);
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"holdBegin", "holdRelease"})) << "no late click of button 3";
+  // The next press works normally.
+  start = host.clock().uptime();
+  EXPECT_EQ(replay({down(0, 4)}), (std::vector{false}));
+  EXPECT_EQ(actions.calls.back(), "holdBegin");
+}
+
+}  // namespace corvane::eventtap_test

@@ -94,7 +94,12 @@ class FakeWindows final : public EventTapWindowPort {
   WindowSessionAnswer actionUpdateSession(EventType, const Event&, const std::optional<std::string>&) override {
     return WindowSessionAnswer::notHandled;
   }
-  bool finishDrag() override { return false; }
+  bool dragSession = false;
+  bool finishDrag() override {
+    bool had = dragSession;
+    dragSession = false;
+    return had;
+  }
   bool finishResize() override { return false; }
   bool cancelSession() override {
     bool had = actionSession;
