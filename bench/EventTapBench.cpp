@@ -35,6 +35,8 @@ class NullActions final : public EventTapActionPort {
   void dragCanvasPan(CanvasPanStrategy, Point) override {}
   void endCanvasPan(CanvasPanStrategy, Point) override {}
   void postConfiguredScroll(int64_t, int64_t, int64_t, int64_t) override {}
+  void postZoomGesture(const MappingAction&, int64_t, double) override {}
+  void stepApplicationSwitcher(const MappingAction&, int64_t) override {}
   void invalidateWindowSwitchResults() override {}
   void setMouseHoldEndedObserver(std::function<void(const Uuid&)>) override {}
 };

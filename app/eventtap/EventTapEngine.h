@@ -202,6 +202,9 @@ class EventTapEngine final {
     std::string sourceDeviceID;
     Point lastLocation;
     PointerGestureSteps steps;
+    std::map<ButtonPressKind, MouseMapping> directionalMappings;
+    bool continuous = false;  // rotation or pinch zoom: phases follow the pointer
+    bool stepping = false;    // application switcher: Command held, Tab per step
   };
   // Work that must run after `lock_` is released (collected under it).
   struct DeferredWork {

@@ -316,16 +316,101 @@ void EventTapEngine::cancelActiveGestures() {
 
 void EventTapEngine::endDirectionalDragLocked() {
   if (!activeDirectionalDrag_) return;
+  ActiveDirectionalDrag ended = std::move(*activeDirectionalDrag_);
   activeDirectionalDrag_.reset();
   updateDirectionalMotionDemandLocked();
+  // Posting is asynchronous in the executor, so ending the gesture under the lock is safe.
+  if (ports_.actions != nullptr) {
+    if (ended.continuous) ports_.actions->postZoomGesture(ended.mapping.action, kPhaseEnded, 0);
+    if (ended.stepping) ports_.actions->stepApplicationSwitcher(ended.mapping.action, kPhaseEnded);
+  }
 }
 
+namespace eventtap_execution {
+
+bool isSwitcherStep(const MappingAction& a) {
+  const auto* s = a.getIf<MappingAction::ApplicationSwitcher>();
+  return s != nullptr && (s->value == ApplicationSwitcherAction::nextApplication ||
+                          s->value == ApplicationSwitcherAction::previousApplication);
+}
+
+}  // namespace eventtap_execution
+
 bool EventTapEngine::continueDirectionalDrag(EventType type, const Event& event) {
-  std::scoped_lock guard(lock_);
-  if (!activeDirectionalDrag_) return false;
-  int button = eventtap_execution::buttonOfDrag(type, event);
-  if (type != EventType::mouseMoved && button != activeDirectionalDrag_->button) return false;
-  activeDirectionalDrag_->lastLocation = event.location();
+  using namespace eventtap_execution;
+  std::optional<MouseMapping> step;
+  Uuid session;
+  std::string device;
+  {
+    std::scoped_lock guard(lock_);
+    if (!activeDirectionalDrag_) return false;
+    ActiveDirectionalDrag& drag = *activeDirectionalDrag_;
+    int button = buttonOfDrag(type, event);
+    if (type == EventType::mouseMoved) button = drag.button;
+    if (button != drag.button) return false;
+    const MappingAction& action = drag.mapping.action;
+    const auto repeatKind = pointerGestureRepeatKind(action);
+    if (!drag.continuous && !drag.stepping && !repeatKind) return true;
+    double dx = static_cast<double>(event.integerField(EventField::mouseEventDeltaX));
+    double dy = static_cast<double>(event.integerField(EventField::mouseEventDeltaY));
+    if (dx == 0 && dy == 0) {
+      dx = event.location().x - drag.lastLocation.x;
+      dy = event.location().y - drag.lastLocation.y;
+    }
+    drag.lastLocation = event.location();
+    if (drag.continuous) {
+      double amount = MouseGestureMotionPolicy::amount(action, drag.mapping.trigger.pressKind, dx, dy);
+      if (amount != 0 && ports_.actions != nullptr) ports_.actions->postZoomGesture(action, kPhaseChanged, amount);
+      return true;
+    }
+    const ButtonPressKind kind = drag.mapping.trigger.pressKind;
+    if (kind == ButtonPressKind::dragAny) return true;
+    ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
+    if (isSwitcherStep(action) && !drag.mapping.trigger.modifiers.contains(ModifierSet::command)) {
+      modifiers.remove(ModifierSet::command);
+    }
+    if (modifiers != drag.mapping.trigger.modifiers) {
+      endDirectionalDragLocked();
+      return true;
+    }
+    const bool horizontal = kind == ButtonPressKind::dragLeft || kind == ButtonPressKind::dragRight;
+    const double distance = horizontal ? dx : dy;
+    ButtonPressKind direction = horizontal ? (dx < 0 ? ButtonPressKind::dragLeft : ButtonPressKind::dragRight)
+                                           : (dy < 0 ? ButtonPressKind::dragUp : ButtonPressKind::dragDown);
+    auto it = drag.directionalMappings.find(direction);
+    std::optional<PointerGestureRepeatKind> stepKind;
+    if (it != drag.directionalMappings.end()) stepKind = pointerGestureRepeatKind(it->second.action);
+    if (isSwitcherStep(action) || (it != drag.directionalMappings.end() && isSwitcherStep(it->second.action))) {
+      stepKind = PointerGestureRepeatKind::navigation;
+    }
+    if (!stepKind || (it != drag.directionalMappings.end() && isSwitcherStep(it->second.action) != isSwitcherStep(action))) {
+      drag.steps.discardTravel();
+      return true;
+    }
+    if (drag.steps.consume(distance, *stepKind, host_.clock().uptime())) {
+      if (isSwitcherStep(it->second.action)) {
+        if (ports_.actions != nullptr) ports_.actions->stepApplicationSwitcher(it->second.action, kPhaseChanged);
+      } else {
+        step = it->second;
+        session = drag.sessionID;
+        device = drag.sourceDeviceID;
+      }
+    }
+  }
+  if (step) {
+    // Runs later on the main queue, and only while the same drag is still going.
+    std::weak_ptr<EventTapEngine*> weak = self_;
+    main_.async([weak, session, device, mapping = *step] {
+      auto strong = weak.lock();
+      if (!strong || *strong == nullptr) return;
+      EventTapEngine& engine = **strong;
+      {
+        std::scoped_lock guard(engine.lock_);
+        if (!engine.activeDirectionalDrag_ || engine.activeDirectionalDrag_->sessionID != session) return;
+      }
+      if (engine.ports_.actions != nullptr) engine.ports_.actions->perform(mapping, device);
+    });
+  }
   return true;
 }
 
@@ -431,9 +516,28 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
     if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
     if (g.longPressWorkItem) g.longPressWorkItem->cancel();
     MouseMapping mapping = chosen->second;
-    activeDirectionalDrag_ = ActiveDirectionalDrag{Uuid::random(), g.button, mapping.id, mapping, g.sourceDeviceID,
-                                                   event.location(), PointerGestureSteps::activatedAt(host_.clock().uptime())};
+    ActiveDirectionalDrag drag;
+    drag.sessionID = Uuid::random();
+    drag.button = g.button;
+    drag.mappingID = mapping.id;
+    drag.mapping = mapping;
+    drag.sourceDeviceID = g.sourceDeviceID;
+    drag.lastLocation = event.location();
+    drag.steps = PointerGestureSteps::activatedAt(host_.clock().uptime());
+    drag.directionalMappings = candidates;
+    drag.continuous = isContinuousWheelGesture(mapping.action);
+    drag.stepping = isSwitcherStep(mapping.action) && mapping.trigger.pressKind != ButtonPressKind::dragAny;
+    activeDirectionalDrag_ = drag;
     claim(g);
+    if (drag.continuous) {
+      double amount = MouseGestureMotionPolicy::amount(mapping.action, mapping.trigger.pressKind, dx, dy);
+      if (ports_.actions != nullptr) ports_.actions->postZoomGesture(mapping.action, kPhaseBegan, amount);
+      return ButtonGestureHandling::consume();
+    }
+    if (drag.stepping) {
+      if (ports_.actions != nullptr) ports_.actions->stepApplicationSwitcher(mapping.action, kPhaseBegan);
+      return ButtonGestureHandling::consume();
+    }
     guard.unlock();
     executeMapping(mapping, {g.button}, g.sourceDeviceID, false, Point{}, true);
     return ButtonGestureHandling::consume();

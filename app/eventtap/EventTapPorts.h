@@ -51,6 +51,10 @@ class EventTapActionPort {
   // One continuous pixel scroll (phase 0 = none), posted as the program's own event.
   virtual void postConfiguredScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
                                     int64_t momentumPhase) = 0;
+  // Directional drags: one phase (1 began, 2 changed, 4 ended, 8 cancelled) of a synthetic
+  // magnification or rotation gesture, and one step of the application switcher.
+  virtual void postZoomGesture(const MappingAction& action, int64_t phase, double amount) = 0;
+  virtual void stepApplicationSwitcher(const MappingAction& action, int64_t phase) = 0;
   // Window-switch results computed before this call are discarded.
   virtual void invalidateWindowSwitchResults() = 0;
   // Installed by the engine: the executor reports a hold that ended on its own (its click

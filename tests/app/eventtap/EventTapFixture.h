@@ -64,6 +64,12 @@ class FakeActions final : public EventTapActionPort {
     e.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
     events_.post(platform::EventTapLocation::hid, e);
   }
+  void postZoomGesture(const MappingAction&, int64_t phase, double amount) override {
+    calls.push_back("zoom " + std::to_string(phase) + " " + std::to_string(static_cast<int>(amount)));
+  }
+  void stepApplicationSwitcher(const MappingAction&, int64_t phase) override {
+    calls.push_back("switcher " + std::to_string(phase));
+  }
   void invalidateWindowSwitchResults() override {}
   void setMouseHoldEndedObserver(std::function<void(const Uuid&)> o) override { holdEnded = std::move(o); }
 

@@ -50,3 +50,33 @@ TEST_F(EventTapPointer, MotionScrollFollowsThePointerWhileHeld) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapPointer, ContinuousAndSteppingDragsFollowThePointerUntilRelease) {
+  struct Case {
+    const char* name;
+    MappingAction action;
+    std::vector<std::string> calls;
+  };
+  std::vector<Case> cases = {
+      {"pinch zoom", MappingAction::zoom(ZoomAction::pinchZoomIn), {"zoom 1", "zoom 2", "zoom 4"}},
+      {"application switcher",
+       MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication),
+       {"switcher 1", "switcher 2", "switcher 4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    actions.calls.clear();
+    apply({mapping(3, c.action, ButtonPressKind::dragRight)});
+    start = host.clock().uptime();
+    auto reached = replay({down(0, 3, {100, 100}), dragged(0.05, 3, {110, 100}), dragged(0.5, 3, {300, 100}),
+                           up(0.6, 3, {300, 100})});
+    EXPECT_EQ(reached, (std::vector{false, false, false, false}));
+    std::vector<std::string> phases;
+    for (const auto& call : actions.calls) phases.push_back(call.substr(0, call.find(' ', call.find(' ') + 1)));
+    EXPECT_EQ(phases, c.calls);
+  }
+}
+
+}  // namespace corvane::eventtap_test
