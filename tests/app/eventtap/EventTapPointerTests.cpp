@@ -80,3 +80,26 @@ TEST_F(EventTapPointer, ContinuousAndSteppingDragsFollowThePointerUntilRelease) 
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapPointer, ReleasedWithoutMotionTheScrollLatchesUntilTheNextPress) {
+  std::vector<EventTapEngine::MotionScrollFeedback> feedback;
+  engine->onMotionScrollFeedback = [&](auto f) { feedback.push_back(f); };
+  apply({mapping(3, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection)))});
+  EXPECT_EQ(replay({down(0, 3, {100, 100}), up(0.05, 3, {100, 100})}), (std::vector{false, false}));
+  EXPECT_TRUE(engine->hasMotionScroll());
+  ASSERT_TRUE(engine->isPointerMotionObserved());
+  Event moved(EventType::mouseMoved);
+  moved.setLocation({100, 140});
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(moved)) << "a latched scroll takes the pointer's motion";
+  EXPECT_FALSE(actions.scrollFrames.empty());
+  // The next press of the device only turns the scroll off; its release is swallowed too.
+  EXPECT_EQ(replay({down(0.2, 1), up(0.25, 1)}), (std::vector{false, false}));
+  EXPECT_FALSE(engine->hasMotionScroll());
+  EXPECT_FALSE(engine->isPointerMotionObserved());
+  EXPECT_EQ(feedback, (std::vector{EventTapEngine::MotionScrollFeedback::began, EventTapEngine::MotionScrollFeedback::ended}));
+  EXPECT_TRUE(host.eventSystem().injectHardwareEvent(makeEvent(down(0.3, 1))));
+}
+
+}  // namespace corvane::eventtap_test
