@@ -294,6 +294,8 @@ class EventTapEngine final {
   void openProvisionalWindowPanelLocked(DeferredWork& after);
   void cancelProvisionalWindowPanelLocked(int button, DeferredWork& after);
   void clearButtonGestureStateLocked();
+  bool canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
+                                                        const std::vector<MouseMapping>& next) const;
   void cancelPendingButtonGesturesLocked();
 
   // ----- execution -----

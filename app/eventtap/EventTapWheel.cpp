@@ -259,6 +259,7 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
     currentBundleID_ = applicationBundleID;
     hasAppliedConfiguration_ = true;
     newExperience = configuration.resolvedScrollExperience(applicationBundleID);
+    const std::vector<MouseMapping> previousMappings = resolvedMappings_;
     auto mappings = configuration.resolvedMappings(applicationBundleID, false);
     if (mappings != resolvedMappings_) {
       resolvedMappings_ = std::move(mappings);
@@ -281,15 +282,20 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
         setCanvasPanLocked(std::nullopt);
       }
     }
+    // A wheel gesture that switches applications or Spaces keeps its held leader when the
+    // frontmost application changes under it.
+    const bool keep = !sameApplication && configurationUnchanged && noDeviceRemoved &&
+                      canKeepGestureStateAcrossApplicationChangeLocked(previousMappings, resolvedMappings_);
     if (activeDirectionalDrag_) {
-      bool keeps = connected(activeDirectionalDrag_->sourceDeviceID) && configurationUnchanged && sameApplication &&
+      bool keeps = connected(activeDirectionalDrag_->sourceDeviceID) && configurationUnchanged &&
+                   (sameApplication || keep) &&
                    std::any_of(resolvedMappings_.begin(), resolvedMappings_.end(),
                                [&](const MouseMapping& m) { return m.id == activeDirectionalDrag_->mappingID; });
       if (!keeps) endDirectionalDragLocked();
     }
     if (!(sameApplication && configurationUnchanged && noDeviceRemoved)) {
       wheelActionTriggerGate_.reset();
-      clearButtonGestureStateLocked();
+      if (!keep) clearButtonGestureStateLocked();
     }
   }
   if (!(configurationUnchanged && noDeviceRemoved) && ports_.actions != nullptr) {
@@ -324,6 +330,42 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
   if (!(previousExperience == newExperience) || !(sameApplication && configurationUnchanged && noDeviceRemoved)) {
     resetScrollState();
   }
+}
+
+bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
+                                                                     const std::vector<MouseMapping>& next) const {
+  const auto& p = stateMachine_.pending();
+  if (!p || p->interaction != ChordStateMachine::Interaction::wheel || !p->deviceID ||
+      std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), *p->deviceID) == connectedDeviceIDs_.end()) {
+    return false;
+  }
+  const auto* upMapping = eventtap_wheel::wheelChord(previous, p->button, p->modifiers,
+                                                     controlID(WheelInputDirection::verticalUp));
+  const auto* downMapping = eventtap_wheel::wheelChord(previous, p->button, p->modifiers,
+                                                       controlID(WheelInputDirection::verticalDown));
+  auto contained = [&](const MouseMapping* m) { return std::find(next.begin(), next.end(), *m) != next.end(); };
+  if (upMapping == nullptr || downMapping == nullptr || !contained(upMapping) || !contained(downMapping)) return false;
+  auto side = [](const MappingAction& a) -> int {
+    if (const auto* s = a.getIf<MappingAction::System>()) {
+      if (s->value == SystemAction::spaceLeft) return 1;
+      if (s->value == SystemAction::spaceRight) return -1;
+    }
+    if (const auto* m = a.getIf<MappingAction::MissionControl>()) {
+      if (m->value == MissionControlAction::moveLeftSpace) return 1;
+      if (m->value == MissionControlAction::moveRightSpace) return -1;
+    }
+    if (const auto* s = a.getIf<MappingAction::ApplicationSwitcher>()) {
+      if (s->value == ApplicationSwitcherAction::nextApplication) return 2;
+      if (s->value == ApplicationSwitcherAction::previousApplication) return -2;
+    }
+    if (const auto* c = a.getIf<MappingAction::SystemControl>()) {
+      if (c->value == SystemControlAction::launchpad) return 3;
+      if (c->value == SystemControlAction::revealDesktop) return -3;
+    }
+    return 0;
+  };
+  const int a = side(upMapping->action);
+  return a != 0 && a == -side(downMapping->action);
 }
 
 void EventTapEngine::followFrontmostApplication() {

@@ -63,3 +63,28 @@ TEST_F(EventTapWheel, ReversedDeviceWheelIsRewrittenAsACopy) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapWheel, ApplicationSwitchingWheelChordSurvivesTheFrontmostChange) {
+  for (bool editDocument : {false, true}) {
+    SCOPED_TRACE(editDocument ? "document edited" : "document unchanged");
+    actions.calls.clear();
+    std::vector<MouseMapping> chords = {
+        mapping(3, MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication),
+                ButtonPressKind::single, controlID(WheelInputDirection::verticalUp)),
+        mapping(3, MappingAction::applicationSwitcher(ApplicationSwitcherAction::previousApplication),
+                ButtonPressKind::single, controlID(WheelInputDirection::verticalDown))};
+    apply(chords);
+    start = host.clock().uptime();
+    replay({down(0, 3), wheel(0.05, 1)});
+    CorvaneConfiguration next = config;
+    if (editDocument) next.backgroundWindowClickSettings.directLeftClick = true;
+    engine->applyConfiguration(next, {makeDevice("A")}, std::string("com.example.switched"));
+    replay({wheel(0.4, 1), up(0.5, 3)});
+    EXPECT_EQ(actions.calls.size(), editDocument ? 1u : 2u);
+    host.advance(1);
+  }
+}
+
+}  // namespace corvane::eventtap_test
