@@ -87,6 +87,9 @@ class EventTapEngine final {
   // --- Configuration (main thread) ---
   void applyConfiguration(const CorvaneConfiguration& configuration, const std::vector<DeviceIdentity>& connectedDevices,
                           const std::optional<std::string>& applicationBundleID);
+  // The connected devices whose thumb wheel must be reported natively for the mappings in
+  // force; empty while the engine has no main tap.
+  std::set<std::string> thumbWheelReportingDeviceIDs() const;
   // Follows the workspace's frontmost application, re-applying the current configuration.
   void followFrontmostApplication();
 

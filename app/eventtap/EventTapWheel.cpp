@@ -5,6 +5,7 @@
 
 #include "app/eventtap/EventTapEngine.h"
 #include "core/input/CursorMotionEngine.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/input/WheelSourcePolicies.h"
 
 namespace corvane {
@@ -366,6 +367,12 @@ bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std:
   };
   const int a = side(upMapping->action);
   return a != 0 && a == -side(downMapping->action);
+}
+
+std::set<std::string> EventTapEngine::thumbWheelReportingDeviceIDs() const {
+  if (!tap_) return {};
+  std::scoped_lock guard(lock_);
+  return LogitechThumbWheelReportingScope::deviceIDs(resolvedMappings_, connectedDevices_);
 }
 
 void EventTapEngine::followFrontmostApplication() {

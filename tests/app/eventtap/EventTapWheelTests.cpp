@@ -88,3 +88,21 @@ TEST_F(EventTapWheel, ApplicationSwitchingWheelChordSurvivesTheFrontmostChange) 
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST(EventTapThumbWheel, ReportingDevicesNeedAMainTapAndAThumbWheelMapping) {
+  sim::SimulatedHost host;
+  EventTapEngine engine(host, {});
+  DeviceIdentity a = makeDevice("A");
+  engine.applyConfiguration(
+      configurationWith({mapping(controlID(WheelInputDirection::horizontalLeft), shortcutAction())}), {a},
+      std::nullopt);
+  EXPECT_TRUE(engine.thumbWheelReportingDeviceIDs().empty());
+  engine.start();
+  EXPECT_EQ(engine.thumbWheelReportingDeviceIDs(), (std::set<std::string>{a.id()}));
+  engine.applyConfiguration(configurationWith({mapping(3, shortcutAction())}), {a}, std::nullopt);
+  EXPECT_TRUE(engine.thumbWheelReportingDeviceIDs().empty());
+}
+
+}  // namespace corvane::eventtap_test
