@@ -156,3 +156,45 @@ TEST_F(EventTapLifecycle, ProfileFollowsTheFrontmostApplication) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapLifecycle, ReapplyingKeepsSessionsButNotThoseOfVanishedDevices) {
+  std::vector<EventTapEngine::MotionScrollFeedback> feedback;
+  engine->onMotionScrollFeedback = [&](auto f) { feedback.push_back(f); };
+  const DeviceIdentity a = makeDevice("A");
+  const DeviceIdentity b = makeDevice("B");
+  apply({mapping(3, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection))),
+         mapping(4, MappingAction::mouse(MouseOutputAction::leftClick))},
+        {a});
+  engine->start();
+  replay({down(0, 3), down(0.01, 4)});
+  ASSERT_TRUE(engine->hasMotionScroll());
+  ASSERT_EQ(engine->activeMouseHoldCount(), 1u);
+  // Same document, same application, one more device: nothing ends.
+  engine->applyConfiguration(config, {a, b}, std::nullopt);
+  EXPECT_TRUE(engine->hasMotionScroll());
+  EXPECT_EQ(engine->activeMouseHoldCount(), 1u);
+  // The device goes away: its scroll and its hold end.
+  engine->applyConfiguration(config, {b}, std::nullopt);
+  EXPECT_FALSE(engine->hasMotionScroll());
+  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+  EXPECT_EQ(feedback.back(), EventTapEngine::MotionScrollFeedback::ended);
+  EXPECT_EQ(actions.calls.back(), "holdRelease");
+}
+
+TEST_F(EventTapLifecycle, SpecialButtonReleasedWithoutChordFiresItsSingleMappingAsAClick) {
+  const std::string a = makeDevice("A").id();
+  apply({mapping(6, MappingAction::mouse(MouseOutputAction::leftClick)),
+         mapping(6, shortcutAction(), ButtonPressKind::single, 2)});
+  engine->handleHIDButtonEvent({a, 6, true, host.clock().uptime(), std::string("gesture")});
+  EXPECT_TRUE(actions.calls.empty()) << "a possible chord leader waits";
+  host.advance(0.1);
+  engine->handleHIDButtonEvent({a, 6, false, host.clock().uptime(), std::string("gesture")});
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"perform single mouseClick " + a}));
+  // A device that is not connected runs nothing.
+  engine->handleHIDButtonEvent({"elsewhere", 6, true, host.clock().uptime(), std::string("gesture")});
+  EXPECT_EQ(actions.calls.size(), 1u);
+}
+
+}  // namespace corvane::eventtap_test
