@@ -106,3 +106,36 @@ TEST(EventTapThumbWheel, ReportingDevicesNeedAMainTapAndAThumbWheelMapping) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapWheel, WheelEventsTakeTheSettingsOfTheDeviceThatJustScrolled) {
+  DeviceIdentity a = makeDevice("A");
+  DeviceIdentity b = makeDevice("B");
+  PhysicalWheelSettings reversed;
+  reversed.vertical.isReversed = true;
+  b.physicalWheelSettings = reversed;
+  CorvaneConfiguration c = configurationWith({});
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  c.devices = {a, b};
+  engine->applyConfiguration(c, {a, b}, std::nullopt);
+  struct Case {
+    const char* name;
+    std::optional<std::pair<WheelInputDirection, double>> observation;  // direction, age
+    int64_t expected;
+  };
+  for (const auto& k : {Case{"B scrolled just now", std::pair{WheelInputDirection::verticalUp, 0.05}, -1},
+                        Case{"B's observation is too old", std::pair{WheelInputDirection::verticalUp, 0.2}, 1},
+                        Case{"B scrolled on the other axis", std::pair{WheelInputDirection::horizontalLeft, 0.0}, 1}}) {
+    SCOPED_TRACE(k.name);
+    if (k.observation) engine->recordWheelSource(b.id(), k.observation->first, host.clock().uptime() - k.observation->second);
+    auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 1)));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), k.expected);
+    host.advance(1);
+  }
+}
+
+}  // namespace corvane::eventtap_test
