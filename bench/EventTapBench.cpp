@@ -62,6 +62,8 @@ class IdleWindowSession final : public EventTapWindowPort {
   bool hasActionSession() const override { return true; }
   bool hasDragSession() const override { return false; }
   bool hasResizeSession() const override { return false; }
+  std::optional<std::string> dragSessionBundleID() const override { return std::nullopt; }
+  std::optional<std::string> resizeSessionBundleID() const override { return std::nullopt; }
   void setTrackingObservers(TrackingObservers o) override { observers = std::move(o); }
 };
 

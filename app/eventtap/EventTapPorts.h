@@ -89,6 +89,10 @@ class EventTapWindowPort {
   virtual bool hasActionSession() const = 0;
   virtual bool hasDragSession() const = 0;
   virtual bool hasResizeSession() const = 0;
+  // The frontmost application a modifier-drag move or resize session started in; none
+  // without a session.
+  virtual std::optional<std::string> dragSessionBundleID() const = 0;
+  virtual std::optional<std::string> resizeSessionBundleID() const = 0;
   // Installed by the engine; the controllers call them when a session starts or ends.
   struct TrackingObservers {
     std::function<void()> actionChanged;

@@ -312,8 +312,15 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
     endSequenceHolds([&](const ActiveSequenceHold& h) { return !ids.contains(h.sourceDeviceID); });
   } else {
     if (ports_.windows != nullptr) {
-      ports_.windows->finishDrag();
-      ports_.windows->finishResize();
+      // A modifier-drag session started in the application that is now frontmost survives an
+      // application change of an unchanged document (the drag itself may have switched it).
+      const bool onlyApplicationChanged = !sameApplication && configurationUnchanged && noDeviceRemoved;
+      if (!onlyApplicationChanged || ports_.windows->dragSessionBundleID() != applicationBundleID) {
+        ports_.windows->finishDrag();
+      }
+      if (!onlyApplicationChanged || ports_.windows->resizeSessionBundleID() != applicationBundleID) {
+        ports_.windows->finishResize();
+      }
       ports_.windows->cancelSession();
     }
     {

@@ -131,6 +131,9 @@ class FakeWindows final : public EventTapWindowPort {
   bool hasActionSession() const override { return actionSession; }
   bool hasDragSession() const override { return false; }
   bool hasResizeSession() const override { return false; }
+  std::optional<std::string> dragBundle;
+  std::optional<std::string> dragSessionBundleID() const override { return dragSession ? dragBundle : std::nullopt; }
+  std::optional<std::string> resizeSessionBundleID() const override { return std::nullopt; }
   void setTrackingObservers(TrackingObservers o) override { observers = std::move(o); }
 };
 

@@ -198,3 +198,30 @@ TEST_F(EventTapLifecycle, SpecialButtonReleasedWithoutChordFiresItsSingleMapping
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapLifecycle, WindowMoveSurvivesAChangeToItsOwnApplicationOnly) {
+  apply({});
+  struct Case {
+    const char* name;
+    std::optional<std::string> sessionBundle;
+    bool editDocument;
+    bool survives;
+  };
+  for (const auto& c : {Case{"moved into its application", "com.example.editor", false, true},
+                        Case{"another application", "com.example.other", false, false},
+                        Case{"document edited", "com.example.editor", true, false}}) {
+    SCOPED_TRACE(c.name);
+    apply({});
+    windows.dragSession = true;
+    windows.dragBundle = c.sessionBundle;
+    CorvaneConfiguration next = config;
+    if (c.editDocument) next.backgroundWindowClickSettings.directRightClick = true;
+    engine->applyConfiguration(next, {makeDevice("A")}, std::string("com.example.editor"));
+    EXPECT_EQ(windows.dragSession, c.survives);
+    engine->applyConfiguration(config, {makeDevice("A")}, std::nullopt);
+  }
+}
+
+}  // namespace corvane::eventtap_test
