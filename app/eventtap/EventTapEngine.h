@@ -1,0 +1,412 @@
+#pragma once
+// The event tap engine: owns the program's system-wide event taps (the main tap, the
+// wheel-chord tap and the pointer-motion tap, the last two raised on demand) and all the state
+// with which button, drag, wheel, key and modifier events are interpreted. Every event that
+// reaches a tap goes through `handleTapEvent` on the main queue and is passed, rewritten or
+// swallowed; the program's own posted events carry the synthetic marker and pass untouched.
+//
+// Locks: `lock_` guards the interpretation state (chord machine, pending gestures, consumed
+// releases, attribution, wheel state, sessions, pointer-motion demand). `mouseHoldLock_` and
+// `sequenceHoldLock_` guard the two hold tables; `lock_` may be held while one of them is
+// taken, never the reverse, and the two are never held together. The chord step and the
+// finalisation of a click count execute mappings with `lock_` held; a collaborator's callback
+// into the engine therefore never runs inline: the engine hops every such callback to the main
+// queue (see `mainQueueHook`).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/eventtap/EventTapPorts.h"
+#include "core/controls/NormalizedInputEvent.h"
+#include "core/config/CanvasPan.h"
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/WheelActionTriggerGate.h"
+#include "core/config/WheelInputDirection.h"
+#include "core/foundation/Published.h"
+#include "core/input/ButtonSourceObservationQueue.h"
+#include "core/input/ChordStateMachine.h"
+#include "core/input/PointerGestures.h"
+#include "core/input/WheelScrollInterpolator.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+class EventTapEngine final {
+ public:
+  enum class StatusKind { failed, stopped, running, permissionRequired };
+  struct Status {
+    StatusKind kind = StatusKind::stopped;
+    std::string message;  // only for `failed`
+    bool operator==(const Status&) const = default;
+  };
+  enum class MotionScrollFeedback { began, ended };
+
+  // The HID monitor's button edge.
+  struct HIDButtonEvent {
+    std::string deviceID;
+    int button = 0;
+    bool isDown = false;
+    double timestamp = 0;
+    std::optional<std::string> specialNameKey;
+  };
+
+  // How long a system button edge waits for the HID edge of its device (seconds).
+  static constexpr double kAttributionWindow = 0.16;
+  static constexpr double kLongPressDelay = 0.5;
+
+  EventTapEngine(platform::Host& host, EventTapCollaborators collaborators);
+  ~EventTapEngine();
+  EventTapEngine(const EventTapEngine&) = delete;
+  EventTapEngine& operator=(const EventTapEngine&) = delete;
+
+  // --- Owner callbacks ---
+  std::function<void(const Status&)> onStatusChange;
+  std::function<void(MotionScrollFeedback)> onMotionScrollFeedback;
+  std::function<void(const std::string& deviceID, WheelInputDirection)> onHorizontalWheelActivity;
+  // The shadow of every system button and wheel event in the vocabulary of controls; installed
+  // only while the owner observes them.
+  std::function<void(const NormalizedInputEvent&)> onShadowInput;
+
+  // Builders of the shadow events (unattributed, stamped `now`).
+  static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
+  static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
+
+  // --- Lifecycle (main thread) ---
+  void start();
+  void stop();
+  void reinstallTap();
+
+  // --- Configuration (main thread) ---
+  void applyConfiguration(const CorvaneConfiguration& configuration, const std::vector<DeviceIdentity>& connectedDevices,
+                          const std::optional<std::string>& applicationBundleID);
+  // The connected devices whose thumb wheel must be reported natively for the mappings in
+  // force; empty while the engine has no main tap.
+  std::set<std::string> thumbWheelReportingDeviceIDs() const;
+  // Follows the workspace's frontmost application, re-applying the current configuration.
+  void followFrontmostApplication();
+
+  // --- Device-side input (main thread) ---
+  void recordButtonSource(const HIDButtonEvent& event);
+  void handleHIDButtonEvent(const HIDButtonEvent& event);
+  // The HID wheel observation the wheel path attributes system wheel events to.
+  void recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp);
+
+  // Runs the extended-control mapping of a registered extra control's press; a mapped tilt
+  // is remembered so that the wheel path can swallow the scroll the same tilt produces.
+  void handleExtendedControl(const NormalizedInputEvent& event, const std::optional<std::string>& sourceDeviceID);
+
+  // --- Emergency stop (system sleep) ---
+  void cancelActiveGestures();
+  void resetScrollState();
+
+  // The main tap's callback, exposed for the benchmark (runs the whole dispatch).
+  platform::TapResult handleTapEvent(platform::EventType type, platform::Event& event);
+
+  // --- Observation, for the owner and tests ---
+  bool hasMainTap() const { return tap_ != nullptr; }
+  std::shared_ptr<platform::EventTap> mainTap() const { return tap_; }
+  bool isWheelChordTapInstalled() const { return wheelChordTap_ != nullptr; }
+  bool isPointerMotionTapInstalled() const { return pointerMotionTap_ != nullptr; }
+  bool isPointerMotionObserved() const;
+  std::set<PointerMotionObservationDemand::Consumer> pointerMotionConsumers() const;
+  size_t activeMouseHoldCount() const;
+  size_t activeSequenceHoldCount() const;
+  bool hasCanvasPan() const;
+  bool hasMotionScroll() const;
+  std::vector<MouseMapping> resolvedMappings() const;
+
+  // Synthetic gesture phases.
+  static constexpr int64_t kPhaseBegan = 1, kPhaseChanged = 2, kPhaseEnded = 4, kPhaseCancelled = 8;
+
+  struct ButtonGestureHandling {
+    enum class Kind { execute, notHandled, passThrough, consume };
+    Kind kind = Kind::notHandled;
+    std::optional<MouseMapping> mapping;
+    std::set<int64_t> activationButtons;
+    std::string sourceDeviceID;
+    static ButtonGestureHandling notHandled() { return {}; }
+    static ButtonGestureHandling consume() { return {Kind::consume, std::nullopt, {}, {}}; }
+    static ButtonGestureHandling passThrough() { return {Kind::passThrough, std::nullopt, {}, {}}; }
+    static ButtonGestureHandling execute(MouseMapping m, std::set<int64_t> buttons, std::string device) {
+      return {Kind::execute, std::move(m), std::move(buttons), std::move(device)};
+    }
+  };
+
+ private:
+  // ----- records of the engine -----
+  struct ButtonGestureKey {
+    std::optional<std::string> deviceID;
+    int button = 0;
+    auto operator<=>(const ButtonGestureKey&) const = default;
+    bool operator==(const ButtonGestureKey&) const = default;
+  };
+  struct PendingButtonGesture {
+    Uuid id;
+    int button = 0;
+    ModifierSet modifiers;
+    std::string sourceDeviceID;
+    bool deviceIsAttributed = false;
+    Point location;
+    Point downLocation;
+    std::map<ButtonPressKind, MouseMapping> mappings;
+    std::map<MouseTrigger, MouseMapping> directionalMappings;
+    bool sharesWheelInput = false;
+    int clickCount = 1;
+    double downTime = 0;
+    double interval = 0;
+    bool isDown = true;
+    bool longPressReady = false;
+    bool longPressFired = false;
+    std::shared_ptr<platform::WorkItem> finalizationWorkItem;
+    std::shared_ptr<platform::WorkItem> longPressWorkItem;
+    ButtonGestureKey key() const {
+      return {deviceIsAttributed ? std::optional<std::string>(sourceDeviceID) : std::nullopt, button};
+    }
+  };
+  struct ActiveMouseHold {
+    Uuid id;
+    std::set<int64_t> activationButtons;
+    std::string sourceDeviceID;
+  };
+  struct ActiveSequenceHold {
+    Uuid mappingID;
+    std::set<int64_t> activationButtons;
+    std::string sourceDeviceID;
+  };
+  struct ActiveMotionScroll {
+    MotionScrollActivation activation;
+    ScrollSpec spec;
+    std::string sourceDeviceID;
+    MotionScrollPixelAccumulator accumulator;
+    std::optional<Point> lastLocation;
+  };
+  struct ActiveCanvasPan {
+    CanvasPanActivation activation;
+    CanvasPanStrategy strategy = CanvasPanStrategy::spacePrimaryDrag;
+    std::string sourceDeviceID;
+    Uuid mappingID;
+    Point startLocation;
+    Point lastLocation;
+    bool hasStartedDragging = false;
+  };
+  struct ActiveDirectionalDrag {
+    Uuid sessionID;
+    int button = 0;
+    Uuid mappingID;
+    MouseMapping mapping;
+    std::string sourceDeviceID;
+    Point lastLocation;
+    PointerGestureSteps steps;
+    std::map<ButtonPressKind, MouseMapping> directionalMappings;
+    bool continuous = false;  // rotation or pinch zoom: phases follow the pointer
+    bool stepping = false;    // application switcher: Command held, Tab per step
+  };
+  // Work that must run after `lock_` is released (collected under it).
+  struct DeferredWork {
+    std::vector<std::function<void()>> items;
+    void add(std::function<void()> f) { items.push_back(std::move(f)); }
+    void run() {
+      auto taken = std::move(items);
+      items.clear();
+      for (auto& f : taken) f();
+    }
+  };
+  struct PointerMotionObservation {
+    PointerMotionObservationDemand demand;
+    bool isRunning = false;
+  };
+  struct WheelChordObservation {
+    bool required = false;
+    bool isRunning = false;
+  };
+  struct WheelChordLeader {
+    int button = 0;
+    ModifierSet modifiers;
+    std::optional<std::string> deviceID;
+    bool operator==(const WheelChordLeader&) const = default;
+  };
+
+  // ----- lifecycle and taps -----
+  void publishStatus(Status status);
+  bool createMainTap();
+  bool installWheelChordTap();
+  void removeWheelChordTap();
+  void updateWheelChordObservationLocked();
+  bool installPointerMotionTap();
+  void pausePointerMotionTap();
+  void removePointerMotionTap();
+  bool raiseDemand(PointerMotionObservationDemand::Consumer consumer);
+  void dropDemand(PointerMotionObservationDemand::Consumer consumer);
+  void updateDirectionalMotionDemandLocked();
+  void windowSessionChanged(PointerMotionObservationDemand::Consumer consumer);
+  void mouseHoldEnded(const Uuid& holdID);
+  std::function<void()> mainQueueHook(std::function<void(EventTapEngine&)> body);
+  void recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
+                        const std::optional<std::string>& deviceID, bool highFrequency,
+                        std::optional<DiagnosticEventDetail> detail = std::nullopt);
+  platform::TapResult handleWheelChordEvent(platform::EventType type, platform::Event& event);
+  platform::TapResult handlePointerMotionEvent(platform::EventType type, platform::Event& event);
+
+  // ----- dispatch -----
+  platform::TapResult recoverFromDisabledTap(platform::Event& event);
+  platform::TapResult handleEscapeKey(platform::EventType type, platform::Event& event);
+  void emitShadowInput(platform::EventType type, const platform::Event& event);
+  platform::TapResult handleButtonPath(platform::EventType type, platform::Event& event,
+                                       const std::optional<std::string>& attributed,
+                                       const std::optional<std::string>& actionSource);
+  ModifierSet eventModifiers(const platform::Event& event, bool isDown) const;
+  double eventTime(const platform::Event& event) const;
+  Point currentPointerLocation() const;
+
+  // ----- attribution -----
+  std::optional<std::string> attributeButtonEventLocked(int button, bool isDown, double at);
+  void releaseMotionScrollLocked(int button, const std::optional<std::string>& deviceID, DeferredWork& after);
+  void releaseCanvasPanLocked(int button, const std::optional<std::string>& deviceID, Point location,
+                              DeferredWork& after);
+  bool endLatchedMotionScrollLocked(const std::optional<std::string>& deviceID, DeferredWork& after);
+
+  // ----- gestures -----
+  ButtonGestureHandling beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
+                                                 const std::string& deviceID, bool deviceIsAttributed, Point location,
+                                                 double timestamp, const std::vector<MouseMapping>& mappings,
+                                                 DeferredWork& after);
+  ButtonGestureHandling armButtonGestureLocked(int button, ModifierSet modifiers, const std::string& deviceID,
+                                               bool deviceIsAttributed,
+                                               std::map<ButtonPressKind, MouseMapping> mappings, Point location,
+                                               double timestamp, std::map<MouseTrigger, MouseMapping> directional,
+                                               bool leadsChord);
+  ButtonGestureHandling attributePendingGestureLocked(int button, const std::string& deviceID, DeferredWork& after);
+  void finalizeButtonGestureLocked(const PendingButtonGesture& gesture, int count, DeferredWork& after);
+  void scheduleGestureFinalizationLocked(PendingButtonGesture& gesture);
+  void scheduleLongPressLocked(PendingButtonGesture& gesture);
+  void gestureFinalizationDue(const Uuid& id, int count);
+  void longPressDue(const Uuid& id);
+  void discardPendingGestureLocked(const PendingButtonGesture& gesture);
+  PendingButtonGesture* pendingGestureLocked(int button, const std::optional<std::string>& deviceID);
+  std::optional<std::string> chordDeviceIDLocked(int button, const std::string& deviceID) const;
+  bool leadsChordLocked(int button, ModifierSet modifiers, const std::optional<std::string>& keyDevice,
+                        const std::vector<MouseMapping>& mappings) const;
+  void openProvisionalWindowPanelLocked(DeferredWork& after);
+  void cancelProvisionalWindowPanelLocked(int button, DeferredWork& after);
+  void clearButtonGestureStateLocked();
+  bool canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
+                                                        const std::vector<MouseMapping>& next) const;
+  void cancelPendingButtonGesturesLocked();
+
+  // ----- execution -----
+  void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
+                      const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer);
+  void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID);
+  void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
+                               const std::string& sourceDeviceID, bool startsLatched, DeferredWork& after);
+  void beginCanvasPanLocked(const std::set<int64_t>& buttons, const std::string& deviceID, const Uuid& mappingID,
+                            Point location);
+  void setCanvasPanLocked(std::optional<ActiveCanvasPan> pan);
+  void setMotionScrollLocked(std::optional<ActiveMotionScroll> scroll);
+  // Mouse-hold and sequence-hold releases; a null device set selects every hold.
+  void releaseMouseHolds(const std::function<bool(const ActiveMouseHold&)>& select);
+  void endSequenceHolds(const std::function<bool(const ActiveSequenceHold&)>& select);
+  void releaseMouseHoldsForButton(int button, const std::optional<std::string>& deviceID);
+  void endSequenceHoldsForButton(int button, const std::optional<std::string>& deviceID);
+  void releaseAllMouseHolds();
+  bool endMotionScroll();
+  bool cancelCanvasPan();
+
+  // ----- pointer -----
+  bool forwardMouseHoldDrag(platform::EventType type, const platform::Event& event);
+  bool continueDirectionalDrag(platform::EventType type, const platform::Event& event);
+  ButtonGestureHandling handlePointerDrag(platform::EventType type, const platform::Event& event);
+  platform::TapResult handleCanvasPanAndMotionScroll(platform::Event& event);
+  void endDirectionalDragLocked();
+
+  // ----- wheel -----
+  platform::TapResult handleScrollWheel(platform::Event& event);
+  std::optional<std::string> wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now);
+  bool offerSmoothScroll(const platform::Event& event);
+  void smoothScrollFrame();
+  std::optional<MouseMapping> wheelMappingLocked(WheelInputDirection direction, ModifierSet modifiers) const;
+
+  // ----- collaborators and host -----
+  platform::Host& host_;
+  platform::EventSystem& events_;
+  platform::DispatchQueue& main_;
+  EventTapCollaborators ports_;
+  std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
+  ButtonEventClock buttonClock_;
+
+  // ----- locks -----
+  mutable std::mutex lock_;
+  mutable std::mutex mouseHoldLock_;
+  mutable std::mutex sequenceHoldLock_;
+  // Leaf lock of the pointer-motion observation: taken under any of the three above, never
+  // held while calling out.
+  mutable std::mutex motionLock_;
+
+  // ----- taps -----
+  std::shared_ptr<platform::EventTap> tap_;
+  std::shared_ptr<platform::EventTap> wheelChordTap_;
+  std::shared_ptr<platform::EventTap> pointerMotionTap_;
+  WheelChordObservation wheelChordObservation_;
+  std::optional<WheelChordLeader> observedWheelChordLeader_;
+  PointerMotionObservation pointerMotion_;
+
+  // ----- configuration in force -----
+  CorvaneConfiguration configuration_;
+  std::vector<MouseMapping> resolvedMappings_;
+  std::vector<MouseMapping> resolvedButtonMappings_;
+  ScrollExperienceSettings resolvedScrollExperience_;
+  std::vector<std::string> connectedDeviceIDs_;
+  std::optional<std::string> currentBundleID_;
+  bool hasAppliedConfiguration_ = false;
+  std::vector<DeviceIdentity> connectedDevices_;
+  Subscription frontmostSubscription_;
+
+  // ----- button state -----
+  ChordStateMachine stateMachine_;
+  std::map<ButtonGestureKey, PendingButtonGesture> pendingButtonGestures_;
+  ConsumedButtonReleaseState consumedButtons_;
+  ButtonSourceObservationQueue observedButtonSources_;
+  std::map<int, std::string> quartzButtonSources_;
+  std::map<int, double> unattributedButtonDowns_;
+  std::map<int, std::string> unattributedActionSources_;
+  std::optional<std::pair<int, std::string>> provisionalWindowPanel_;
+  bool consumesEscapeKeyUp_ = false;
+
+  // ----- sessions -----
+  std::optional<ActiveMotionScroll> activeMotionScroll_;
+  std::optional<ActiveCanvasPan> activeCanvasPan_;
+  std::optional<ActiveDirectionalDrag> activeDirectionalDrag_;
+  std::map<Uuid, ActiveMouseHold> activeMouseHolds_;
+  std::map<Uuid, ActiveSequenceHold> activeSequenceHolds_;
+  // The last pointer location any event showed (releases are posted there when no fresh
+  // event can be made).
+  Point lastPointerLocation_;
+
+  // ----- wheel state -----
+  WheelActionTriggerGate wheelActionTriggerGate_;
+  struct ObservedWheelSource {
+    std::string deviceID;
+    WheelInputDirection direction = WheelInputDirection::verticalUp;
+    double timestamp = 0;
+  };
+  std::optional<ObservedWheelSource> observedWheelSource_;
+  struct PendingTiltNativeScroll {
+    std::string sourceDeviceID;
+    double timestamp = 0;
+  };
+  std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls_;
+  WheelScrollInterpolator smoothScroll_;
+  std::unique_ptr<platform::DisplayLink> smoothScrollLink_;
+  WheelScrollAnimationVector smoothScrollCarry_;
+  bool smoothScrollStarted_ = false;
+};
+
+}  // namespace corvane
