@@ -49,6 +49,12 @@ class LiveDispatchHost final : public platform::Host {
   platform::SymbolicHotKeys& symbolicHotKeys() override { return live_.symbolicHotKeys(); }
   platform::ConsoleSession& consoleSession() override { return live_.consoleSession(); }
   platform::Permissions& permissions() override { return live_.permissions(); }
+  platform::HidService& hid() override { return live_.hid(); }
+  platform::MultitouchService& multitouch() override { return live_.multitouch(); }
+  platform::SystemRegistry& registry() override { return live_.registry(); }
+  platform::Bluetooth& bluetooth() override { return live_.bluetooth(); }
+  platform::Accessibility& accessibility() override { return live_.accessibility(); }
+  platform::WindowServer& windowServer() override { return live_.windowServer(); }
 
  private:
   live::LiveHost& live_;
