@@ -1,0 +1,91 @@
+#pragma once
+// The owner of the application action library: the official catalog (read once from the
+// bundled "AppActions.json"), the user's discovered library ("DiscoveredAppActions.json") and
+// the merged catalog that the mapping editor lists. Main thread only.
+//
+// An unusable library file is never replaced silently: the provider starts empty, and the first
+// save renames the file aside (or, without a free name, saves nothing and reports why).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/appactions/DiscoveredAppActionsFileStore.h"
+#include "core/appactions/AppActionCatalog.h"
+#include "core/appactions/AppActionDiscoveryRules.h"
+#include "core/appactions/AppActionProjection.h"
+#include "core/foundation/Published.h"
+
+namespace corvane::platform {
+class Host;
+}
+
+namespace corvane {
+
+struct AppActionProviderOptions {
+  // The text of the bundled official catalog; none when the resource is missing.
+  std::optional<std::string> officialCatalogText;
+  // Where the library lives; none: beside the configuration file.
+  std::optional<std::filesystem::path> libraryURL;
+  std::string locale = "en_US";
+};
+
+class AppActionProvider final {
+ public:
+  enum class LibraryError { notApplication, missingBundleIdentifier, applicationUnavailable, scanFailed };
+
+  // What a finished scan brought: featured actions and actions kept.
+  struct ScanOutcome {
+    size_t featuredCount = 0;
+    size_t actionCount = 0;
+  };
+
+  AppActionProvider(platform::Host& host, AppActionProviderOptions options);
+  AppActionProvider(const AppActionProvider&) = delete;
+  AppActionProvider& operator=(const AppActionProvider&) = delete;
+
+  const Published<AppActionCatalog>& catalog() const { return catalog_; }
+  const AppActionCatalog& officialCatalog() const { return officialCatalog_; }
+  DiscoveredAppActionsLibrary& discoveredLibrary() { return discoveredLibrary_; }
+  const std::vector<AppActionApplication>& cachedAddedApplications() const { return cachedAddedApplications_; }
+  const std::filesystem::path& discoveredLibraryURL() const { return store_.url(); }
+  // Whether the file found at start could not be used (it is kept aside at the first save).
+  bool keepsUnreadableFileAside() const { return keepAsideBeforeSave_; }
+
+  std::optional<AppActionApplication> resolvedApplication(const std::string& id,
+                                                          const std::vector<std::string>& bundleIdentifiers) const;
+  std::vector<AppActionDefinition> featuredActions(const AppActionApplication& application) const;
+  // Throws FileError when the library cannot be saved.
+  bool removeApplication(const AppActionApplication& application);
+  // Throws LibraryError or FileError.
+  void addManualAction(const AppActionApplication& application, const std::string& name, const ShortcutSpec& shortcut);
+  size_t libraryIndex(const AppActionApplication& application);
+  // Throws FileError (the library keeps the change in memory; the catalog is not rebuilt).
+  void saveDiscoveredLibrary();
+
+  AppShortcutAction makeShortcutAction(const AppActionDefinition& definition,
+                                       const AppActionApplication& application) const;
+  std::vector<AppShortcutVariant> variants(const AppActionDefinition& definition,
+                                           const AppActionApplication& application) const;
+
+  // A finished menu scan of `application`: manual actions stay, scanned ones are replaced by
+  // the searchable ones of `shortcuts`, and the library is saved. Throws LibraryError
+  // (scanFailed) when the entry cannot be made or saving fails.
+  ScanOutcome applyScanResult(const AppActionApplication& application,
+                              const std::vector<ResolvedAppMenuShortcut>& shortcuts);
+
+ private:
+  ApplicationLocator locator() const;
+  void rebuildCatalog();
+
+  platform::Host& host_;
+  AppActionCatalog officialCatalog_;
+  DiscoveredAppActionsFileStore store_;
+  DiscoveredAppActionsLibrary discoveredLibrary_;
+  bool keepAsideBeforeSave_ = false;
+  Published<AppActionCatalog> catalog_;
+  std::vector<AppActionApplication> cachedAddedApplications_;
+};
+
+}  // namespace corvane
