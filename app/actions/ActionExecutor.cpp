@@ -177,12 +177,12 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
     // The system-controls catalogue is built with the system-controls area.
   } else if (const auto* a = action.getIf<A::Zoom>()) {
     performZoomAction(a->value, restorePolicy);
-  } else if (action.is<A::MissionControl>()) {
-    // Mission Control needs the Control-key worker of the system-controls catalogue.
+  } else if (const auto* a = action.getIf<A::MissionControl>()) {
+    performMissionControlAction(a->value);
   } else if (const auto* a = action.getIf<A::MusicControl>()) {
     performMusicControl(a->value);
-  } else if (action.is<A::ApplicationSwitcher>()) {
-    // The application switcher needs the switcher's Accessibility port.
+  } else if (const auto* a = action.getIf<A::ApplicationSwitcher>()) {
+    performApplicationSwitcherAction(a->value);
   } else if (const auto* a = action.getIf<A::SwitchToApplication>()) {
     switchToApplication(a->bundleIdentifier, a->path);
   } else if (const auto* a = action.getIf<A::CursorSnapping>()) {
@@ -254,11 +254,11 @@ void ActionExecutor::performSystemAction(SystemAction action) {
     case SystemAction::volumeUp: postVolumeKey(true, 0, {}); break;
     case SystemAction::volumeDown: postVolumeKey(false, 1, {}); break;
     case SystemAction::mute: postSystemDefinedKey(7, {}); break;
-    case SystemAction::missionControl:
+    case SystemAction::missionControl: openMissionControl(); break;
+    case SystemAction::spaceLeft: switchSpace(false); break;
+    case SystemAction::spaceRight: switchSpace(true); break;
     case SystemAction::showDesktop:
-    case SystemAction::spaceLeft:
-    case SystemAction::spaceRight:
-      // Built with the Show Desktop transaction and the Control-key worker.
+      // The Show Desktop transaction needs the window list (issue 20's Accessibility port).
       break;
   }
 }

@@ -12,6 +12,7 @@
 // Collaborators that live in other areas (window actions, the window switcher, the window
 // list) are reached through `ActionExecutorPorts`; an unset port does nothing.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -173,6 +174,18 @@ class ActionExecutor final {
   // What the volume panel shows; the system-controls area draws it.
   const Published<std::optional<VolumeHUDModel>>& volumeHUD() const { return volumeFeedback_.model(); }
 
+  // --- Application switcher ---
+  void performApplicationSwitcherAction(ApplicationSwitcherAction action);
+  void releaseModifierKeys();
+  // Phase 1 begin, 4 commit, 8 cancel, anything else a step.
+  void stepApplicationSwitcher(const MappingAction& action, int64_t phase);
+
+  // --- Mission Control and Spaces ---
+  void performMissionControlAction(MissionControlAction action);
+  // Queued on the system-shortcut worker: Control held around the key, 0.04 s between events.
+  void postControlShortcut(uint16_t keyCode);
+  void openMissionControl();
+
   // --- Applications ---
   void switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   void openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
@@ -209,6 +222,8 @@ class ActionExecutor final {
   void scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& snapshot);
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
+  void switchSpace(bool right);
+  void postControlShortcutNow(uint16_t keyCode);
   void performMusicControl(MusicControlAction action);
   void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
   void openTarget(const OpenTarget& target);
