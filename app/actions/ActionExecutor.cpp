@@ -173,8 +173,9 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
       postKeyboardShortcutSpec(spec->keyCode, spec->modifiers, spec->systemDefinedKey);
   } else if (const auto* a = action.getIf<A::System>()) {
     performSystemAction(a->value);
-  } else if (action.is<A::SystemControl>()) {
-    // The system-controls catalogue is built with the system-controls area.
+  } else if (const auto* a = action.getIf<A::SystemControl>()) {
+    // Of the system-controls catalogue only Show Desktop is built here so far.
+    if (a->value == SystemControlAction::showDesktop) runShowDesktopTransaction();
   } else if (const auto* a = action.getIf<A::Zoom>()) {
     performZoomAction(a->value, restorePolicy);
   } else if (const auto* a = action.getIf<A::MissionControl>()) {
@@ -257,9 +258,7 @@ void ActionExecutor::performSystemAction(SystemAction action) {
     case SystemAction::missionControl: openMissionControl(); break;
     case SystemAction::spaceLeft: switchSpace(false); break;
     case SystemAction::spaceRight: switchSpace(true); break;
-    case SystemAction::showDesktop:
-      // The Show Desktop transaction needs the window list (issue 20's Accessibility port).
-      break;
+    case SystemAction::showDesktop: runShowDesktopTransaction(); break;
   }
 }
 

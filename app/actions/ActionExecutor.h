@@ -32,6 +32,7 @@
 #include "core/devices/DPIAdjustmentStep.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
+#include "platform/Workspace.h"
 
 namespace corvane::platform {
 class Host;
@@ -39,6 +40,27 @@ class DispatchQueue;
 }  // namespace corvane::platform
 
 namespace corvane {
+
+// One on-screen window as the window list describes it; a missing entry is none.
+struct DesktopWindowInfo {
+  std::optional<int64_t> layer;
+  std::optional<double> alpha;
+  std::optional<int64_t> ownerPID;
+};
+
+// The window list and the Accessibility calls of the Show Desktop transaction. Each call with
+// a time-out is a messaging time-out on the element: it returns (failing) once it is spent.
+struct DesktopWindowsPort {
+  // On-screen windows without desktop elements, front to back; none when unavailable.
+  std::function<std::optional<std::vector<DesktopWindowInfo>>()> onScreenWindows;
+  // The application's Accessibility windows; none on error.
+  std::function<std::optional<std::vector<uint64_t>>(int32_t pid, double timeout)> accessibilityWindows;
+  // `AXMinimized` of a window; none when unreadable.
+  std::function<std::optional<bool>(int32_t pid, uint64_t window, double timeout)> isMinimized;
+  // Sets `AXMinimized` when settable; true when the call succeeded.
+  std::function<bool(int32_t pid, uint64_t window, double timeout)> minimize;
+  std::function<bool(int32_t pid)> hideApplication;
+};
 
 // The calls the executor makes into engines built elsewhere.
 struct ActionExecutorPorts {
@@ -54,6 +76,7 @@ struct ActionExecutorPorts {
   std::function<bool(uint16_t keyType, platform::EventFlags flags)> postNativeMediaKey;
   // Notification Center, microphone mute: controllers of the system-controls area.
   std::function<void()> toggleMicrophoneMute;
+  DesktopWindowsPort desktopWindows;
 };
 
 enum class CanvasPanStrategy { middleButtonDrag, spacePrimaryDrag };
@@ -93,6 +116,7 @@ class ActionExecutor final {
       onDeviceControl;
   std::function<void(const std::optional<ScreenZoomSessionSnapshot>&)> onScreenZoomSessionChange;
   std::function<void(DiagnosticActionKind, DiagnosticCode)> onDiagnosticAction;
+  std::function<void(DiagnosticSeverity, const DiagnosticEventDetail&)> onShowDesktopDiagnostic;
 
   // --- Entry points ---
   // Any thread; the action runs on the main thread.
@@ -186,6 +210,19 @@ class ActionExecutor final {
   void postControlShortcut(uint16_t keyCode);
   void openMissionControl();
 
+  // --- Show Desktop ---
+  // The minimise phase's overall budget: Accessibility calls run on the main thread, and the
+  // event tap is disabled by the system when a callback blocks it for about a second.
+  static constexpr double kShowDesktopMinimizeBudget = 0.5;
+  static constexpr double kShowDesktopMessagingTimeout = 0.1;
+  static constexpr double kShowDesktopVerifyDelay = 0.35;
+  struct ShowDesktopTarget {
+    platform::RunningApplication application;
+    int64_t visibleWindowCount = 1;
+  };
+  void runShowDesktopTransaction();
+  std::vector<ShowDesktopTarget> showDesktopTargets();
+
   // --- Applications ---
   void switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   void openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
@@ -223,6 +260,19 @@ class ActionExecutor final {
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
   void switchSpace(bool right);
+  void verifyShowDesktopTransaction(int64_t generation, double start);
+  int64_t minimizeAllWindows(int32_t pid, double deadline);
+  struct ShowDesktopStep {
+    DiagnosticShowDesktopExperimentPhase phase;
+    const platform::RunningApplication* application = nullptr;
+    std::optional<DiagnosticShowDesktopExperimentStopReason> reason;
+    std::optional<int64_t> windows, minimized;
+    std::optional<bool> hideRequested;
+    std::optional<int64_t> remaining;
+    std::optional<double> elapsed;
+    DiagnosticSeverity severity = DiagnosticSeverity::info;
+  };
+  void recordShowDesktopStep(const ShowDesktopStep& step);
   void postControlShortcutNow(uint16_t keyCode);
   void performMusicControl(MusicControlAction action);
   void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
@@ -246,6 +296,7 @@ class ActionExecutor final {
   VolumeFeedbackController volumeFeedback_;
   double lastApplicationSwitchTime_ = 0;
   double lastSpaceSwitchTime_ = 0;
+  int64_t showDesktopGeneration_ = 0;
   std::once_flag functionFlagOnce_;
   std::set<uint16_t> functionFlagKeyCodes_;
 };

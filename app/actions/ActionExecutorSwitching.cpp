@@ -69,9 +69,7 @@ void ActionExecutor::performMissionControlAction(MissionControlAction action) {
   switch (action) {
     case MissionControlAction::missionControl: openMissionControl(); return;
     case MissionControlAction::applicationWindows: postControlShortcut(kDownArrow); return;
-    case MissionControlAction::desktop:
-      // The Show Desktop transaction needs the window list (issue 20's Accessibility port).
-      return;
+    case MissionControlAction::desktop: runShowDesktopTransaction(); return;
     case MissionControlAction::moveLeftSpace: switchSpace(false); return;
     case MissionControlAction::moveRightSpace: switchSpace(true); return;
     case MissionControlAction::switchDesktop1: postControlShortcut(kDesktopKeys[0]); return;
