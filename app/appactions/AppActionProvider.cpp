@@ -48,10 +48,99 @@ AppActionProvider::AppActionProvider(platform::Host& host, AppActionProviderOpti
       outcome.library.schemaVersion == DiscoveredAppActionsLibrary::currentSchemaVersion)
     discoveredLibrary_.applications = outcome.library.applications;
   keepAsideBeforeSave_ = outcome.keepAsideBeforeSave();
+  scanner_ = std::make_unique<ApplicationMenuShortcutScanner>(host, std::move(options.menus),
+                                                              ApplicationMenuShortcutScanner::Limits{});
   if (keepAsideBeforeSave_)
     host_.logger("AppActions").error("Discovered App Actions file unusable, kept until the next save: " +
                                      outcome.problem);
   rebuildCatalog();
+}
+
+AppActionProvider::~AppActionProvider() {
+  *alive_ = false;
+  if (pendingOpenScan_) pendingOpenScan_->cancel();
+}
+
+void AppActionProvider::cancelScan() {
+  ++scanRequestGeneration_;
+  if (pendingOpenScan_) pendingOpenScan_->cancel();
+  pendingOpenScan_.reset();
+  scanner_->cancel();
+  scanningApplicationID_.set(std::nullopt);
+}
+
+void AppActionProvider::openAndScan(const AppActionApplication& application, bool openIfNeeded,
+                                    ScanCompletion completion) {
+  cancelScan();
+  if (application.bundleIdentifiers.empty()) {
+    completion(LibraryError::applicationUnavailable);
+    return;
+  }
+  const int64_t generation = scanRequestGeneration_;
+  auto& workspace = host_.workspace();
+  const auto& bundle = application.bundleIdentifiers.front();
+  auto runningWith = [&workspace](const std::string& id) -> std::optional<platform::RunningApplication> {
+    for (const auto& app : workspace.runningApplications())
+      if (app.bundleIdentifier && bundleIdentifiersEqual(*app.bundleIdentifier, id) && !app.isTerminated) return app;
+    return std::nullopt;
+  };
+  if (auto running = runningWith(bundle)) {
+    scanRunningApplication(application, running->processIdentifier, std::move(completion));
+    return;
+  }
+  if (!openIfNeeded) {
+    completion(LibraryError::applicationUnavailable);
+    return;
+  }
+  const auto url = AppActionProjection::applicationURL(application, discoveredLibrary_, locator());
+  if (!url) {
+    completion(LibraryError::applicationUnavailable);
+    return;
+  }
+  scanningApplicationID_.set(application.id);
+  const int32_t ownPID = workspace.currentApplication().processIdentifier;
+  std::weak_ptr<bool> weak = alive_;
+  workspace.openApplication(*url, platform::OpenConfiguration{}, [this, weak, generation, application, bundle, ownPID,
+                                                                 runningWith, completion](const auto& error) {
+    if (weak.expired() || scanRequestGeneration_ != generation) return;
+    const auto launched = error ? std::nullopt : runningWith(bundle);
+    if (!launched) {
+      scanningApplicationID_.set(std::nullopt);
+      completion(LibraryError::applicationUnavailable);
+      return;
+    }
+    const int32_t pid = launched->processIdentifier;
+    pendingOpenScan_ = std::make_shared<platform::WorkItem>([this, weak, generation, application, pid, ownPID,
+                                                            completion] {
+      if (weak.expired() || scanRequestGeneration_ != generation) return;
+      // The focus goes back to the program before the outcome is reported.
+      scanRunningApplication(application, pid, [this, ownPID, completion](const auto& outcome) {
+        host_.workspace().activateApplication(ownPID, platform::activateAllWindows);
+        completion(outcome);
+      });
+    });
+    host_.dispatch().mainQueue().asyncAfter(kSettleAfterLaunch, pendingOpenScan_);
+  });
+}
+
+void AppActionProvider::scanRunningApplication(const AppActionApplication& application, int32_t pid,
+                                               ScanCompletion completion) {
+  scanningApplicationID_.set(application.id);
+  std::weak_ptr<bool> weak = alive_;
+  scanner_->scan(pid, [this, weak, application, completion](const ApplicationMenuShortcutScanner::Result& result) {
+    if (weak.expired()) return;
+    scanningApplicationID_.set(std::nullopt);
+    const auto* shortcuts = std::get_if<std::vector<ResolvedAppMenuShortcut>>(&result);
+    if (!shortcuts) {
+      completion(LibraryError::scanFailed);
+      return;
+    }
+    try {
+      completion(applyScanResult(application, *shortcuts));
+    } catch (const LibraryError& e) {
+      completion(e);
+    }
+  });
 }
 
 ApplicationLocator AppActionProvider::locator() const {

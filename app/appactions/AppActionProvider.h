@@ -7,15 +7,20 @@
 // save renames the file aside (or, without a free name, saves nothing and reports why).
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <variant>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/appactions/ApplicationMenuShortcutScanner.h"
 #include "app/appactions/DiscoveredAppActionsFileStore.h"
 #include "core/appactions/AppActionCatalog.h"
 #include "core/appactions/AppActionDiscoveryRules.h"
 #include "core/appactions/AppActionProjection.h"
 #include "core/foundation/Published.h"
+#include "platform/Dispatch.h"
 
 namespace corvane::platform {
 class Host;
@@ -29,7 +34,11 @@ struct AppActionProviderOptions {
   // Where the library lives; none: beside the configuration file.
   std::optional<std::filesystem::path> libraryURL;
   std::string locale = "en_US";
+  // Other applications' menus through Accessibility.
+  MenuAccessibilityPort menus;
 };
+
+
 
 class AppActionProvider final {
  public:
@@ -42,6 +51,7 @@ class AppActionProvider final {
   };
 
   AppActionProvider(platform::Host& host, AppActionProviderOptions options);
+  ~AppActionProvider();
   AppActionProvider(const AppActionProvider&) = delete;
   AppActionProvider& operator=(const AppActionProvider&) = delete;
 
@@ -69,6 +79,15 @@ class AppActionProvider final {
   std::vector<AppShortcutVariant> variants(const AppActionDefinition& definition,
                                            const AppActionApplication& application) const;
 
+  // Open and scan: finds the application among the running ones (or opens it when allowed and
+  // waits for it to settle), scans its menus and stores the result. The completion runs on the
+  // main queue at most once, never for a request superseded by a newer one or a cancel.
+  static constexpr double kSettleAfterLaunch = 2.4;
+  using ScanCompletion = std::function<void(const std::variant<ScanOutcome, LibraryError>&)>;
+  void openAndScan(const AppActionApplication& application, bool openIfNeeded, ScanCompletion completion);
+  void cancelScan();
+  const Published<std::optional<std::string>>& scanningApplicationID() const { return scanningApplicationID_; }
+
   // A finished menu scan of `application`: manual actions stay, scanned ones are replaced by
   // the searchable ones of `shortcuts`, and the library is saved. Throws LibraryError
   // (scanFailed) when the entry cannot be made or saving fails.
@@ -77,6 +96,7 @@ class AppActionProvider final {
 
  private:
   ApplicationLocator locator() const;
+  void scanRunningApplication(const AppActionApplication& application, int32_t pid, ScanCompletion completion);
   void rebuildCatalog();
 
   platform::Host& host_;
@@ -86,6 +106,11 @@ class AppActionProvider final {
   bool keepAsideBeforeSave_ = false;
   Published<AppActionCatalog> catalog_;
   std::vector<AppActionApplication> cachedAddedApplications_;
+  Published<std::optional<std::string>> scanningApplicationID_{std::nullopt};
+  std::unique_ptr<ApplicationMenuShortcutScanner> scanner_;
+  std::shared_ptr<platform::WorkItem> pendingOpenScan_;
+  int64_t scanRequestGeneration_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FakeMenus.h"
 #include "app/actions/ActionExecutor.h"
 #include "app/appactions/AppActionProvider.h"
 #include "app/store/FileOperations.h"
@@ -152,6 +153,85 @@ TEST_F(AppActionProviderTest, ApplicationsThatCannotBeLocatedGetNoEntry) {
                AppActionProvider::LibraryError);
   EXPECT_THROW(provider->applyScanResult(unknown, {}), AppActionProvider::LibraryError);
   EXPECT_TRUE(provider->discoveredLibrary().applications.empty());
+}
+
+class OpenAndScanTest : public AppActionProviderTest {
+ protected:
+  OpenAndScanTest() {
+    menus.standardMenus();
+    AppActionProviderOptions options{shippedCatalog(), std::nullopt, "en_US"};
+    options.menus = menus.port();
+    provider = std::make_unique<AppActionProvider>(host, options);
+    chrome = *provider->resolvedApplication("chrome", {});
+  }
+  using Outcome = std::variant<AppActionProvider::ScanOutcome, AppActionProvider::LibraryError>;
+
+  AppActionsTest::FakeMenus menus{host, {}};
+  std::unique_ptr<AppActionProvider> provider;
+  AppActionApplication chrome;
+};
+
+TEST_F(OpenAndScanTest, ARunningApplicationIsScannedAndStored) {
+  std::vector<Outcome> outcomes;
+  provider->openAndScan(chrome, false, [&](const Outcome& o) { outcomes.push_back(o); });
+  EXPECT_EQ(provider->scanningApplicationID().value(), std::optional<std::string>("chrome"));
+  host.advance(1);
+  ASSERT_EQ(outcomes.size(), 1u);
+  const auto* outcome = std::get_if<AppActionProvider::ScanOutcome>(&outcomes[0]);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->actionCount, 2u);
+  EXPECT_FALSE(provider->scanningApplicationID().value().has_value());
+  ASSERT_EQ(provider->discoveredLibrary().applications.size(), 1u);
+  EXPECT_EQ(provider->discoveredLibrary().applications[0].actions.size(), 2u);
+  EXPECT_TRUE(fs::exists(libraryURL()));
+}
+
+TEST_F(OpenAndScanTest, AnApplicationThatMustBeOpenedIsScannedAfterItSettlesAndFocusReturns) {
+  host.workspace().quit(700);
+  host.workspace().clearRequests();
+  std::vector<Outcome> outcomes;
+  provider->openAndScan(chrome, false, [&](const Outcome& o) { outcomes.push_back(o); });
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(std::get<AppActionProvider::LibraryError>(outcomes[0]), AppActionProvider::LibraryError::applicationUnavailable);
+
+  outcomes.clear();
+  provider->openAndScan(chrome, true, [&](const Outcome& o) { outcomes.push_back(o); });
+  const auto requests = host.workspace().requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/Applications/Google Chrome.app");
+  platform::RunningApplication launched;
+  launched.processIdentifier = 701;
+  launched.bundleIdentifier = "com.google.Chrome";
+  host.workspace().launch(launched);
+  host.advance(2.3);
+  EXPECT_TRUE(outcomes.empty()) << "waits for the application to settle";
+  host.advance(1);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<AppActionProvider::ScanOutcome>(outcomes[0]));
+  const auto after = host.workspace().requests();
+  EXPECT_EQ(after.back().kind, sim::SimWorkspace::Request::Kind::activate);
+  EXPECT_EQ(after.back().target, std::to_string(host.workspace().currentApplication().processIdentifier));
+}
+
+TEST_F(OpenAndScanTest, MissingApplicationsAndSupersededRequests) {
+  AppActionApplication missing;
+  missing.id = "missing";
+  missing.bundleIdentifiers = {"com.example.Missing"};
+  std::vector<Outcome> outcomes;
+  provider->openAndScan(missing, true, [&](const Outcome& o) { outcomes.push_back(o); });
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(std::get<AppActionProvider::LibraryError>(outcomes[0]), AppActionProvider::LibraryError::applicationUnavailable);
+
+  int first = 0, second = 0;
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++first; });
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++second; });
+  host.advance(1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++second; });
+  provider->cancelScan();
+  host.advance(1);
+  EXPECT_EQ(second, 1);
 }
 
 }  // namespace
