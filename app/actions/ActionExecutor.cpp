@@ -174,8 +174,7 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
   } else if (const auto* a = action.getIf<A::System>()) {
     performSystemAction(a->value);
   } else if (const auto* a = action.getIf<A::SystemControl>()) {
-    // Of the system-controls catalogue only Show Desktop is built here so far.
-    if (a->value == SystemControlAction::showDesktop) runShowDesktopTransaction();
+    performSystemAction(a->value);
   } else if (const auto* a = action.getIf<A::Zoom>()) {
     performZoomAction(a->value, restorePolicy);
   } else if (const auto* a = action.getIf<A::MissionControl>()) {

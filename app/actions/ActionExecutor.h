@@ -76,6 +76,11 @@ struct ActionExecutorPorts {
   std::function<bool(uint16_t keyType, platform::EventFlags flags)> postNativeMediaKey;
   // Notification Center, microphone mute: controllers of the system-controls area.
   std::function<void()> toggleMicrophoneMute;
+  std::function<void()> toggleNotificationCenter;
+  // Actions on what lies under the pointer (raise, hide, quit, close tab, move to a Space).
+  std::function<void(SystemControlAction action, Point point, std::optional<int32_t> frontmostPID)> contextAction;
+  // Apple events to the login window ("slep", "logo", "rrst", "rsdn"); false when not sent.
+  std::function<bool(const std::string& eventID)> sendLoginWindowEvent;
   DesktopWindowsPort desktopWindows;
 };
 
@@ -112,6 +117,12 @@ class ActionExecutor final {
   std::function<bool(uint16_t keyType, uint32_t flags)> nativeVolumeKeyDispatcher;
   EventObserver keyboardEventObserver;
   std::function<platform::EventFlags()> systemShortcutModifierFlags;  // default: HID system state
+  struct KeyShortcut {
+    uint16_t keyCode = 0;
+    platform::EventFlags flags = 0;
+  };
+  // The system's Show Desktop shortcut; default: the symbolic hot key 36 when enabled.
+  std::function<std::optional<KeyShortcut>()> desktopRevealShortcut;
   std::function<void(DeviceControlAction, std::optional<DPIAdjustmentStep>, std::optional<std::string>)>
       onDeviceControl;
   std::function<void(const std::optional<ScreenZoomSessionSnapshot>&)> onScreenZoomSessionChange;
@@ -203,6 +214,9 @@ class ActionExecutor final {
   void releaseModifierKeys();
   // Phase 1 begin, 4 commit, 8 cancel, anything else a step.
   void stepApplicationSwitcher(const MappingAction& action, int64_t phase);
+
+  // --- System controls ---
+  void performSystemAction(SystemControlAction action);
 
   // --- Mission Control and Spaces ---
   void performMissionControlAction(MissionControlAction action);
