@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/ApplicationRotationAdapter.h"
 #include "app/actions/ScreenZoomSession.h"
 #include "app/actions/VolumeFeedback.h"
 #include "core/config/MappingAction.h"
@@ -205,6 +206,12 @@ class ActionExecutor final {
   bool restoreScreenZoom();
   const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
 
+  // One phase of a rotation gesture, on the context-action queue.
+  void applyApplicationRotation(const MappingAction& action, int64_t phase, double degrees, Point location,
+                                double time);
+  // The rotation adapter; its resolver finds image viewers through Accessibility (a port).
+  ApplicationRotationAdapter& applicationRotation() { return applicationRotation_; }
+
   // --- Volume ---
   // What the volume panel shows; the system-controls area draws it.
   const Published<std::optional<VolumeHUDModel>>& volumeHUD() const { return volumeFeedback_.model(); }
@@ -268,6 +275,7 @@ class ActionExecutor final {
                              int64_t remainingRounds, bool untilEnded, const Uuid& sequenceID);
   void postSequenceKeyEvent(uint16_t keyCode, bool isDown, ModifierSet modifiers, const Uuid& sequenceID);
   void postSequenceMouseButtonEvent(int64_t button, bool isDown, ModifierSet modifiers, const Uuid& sequenceID);
+  void postGestureEvent(const MappingAction& action, int64_t phase, double amount);
   void postScrollOrObserve(platform::Event event, std::optional<Point> location);
   std::vector<platform::Event> makeDockSwipeEvents(int64_t phase, int kind, double progress, double velocity);
   void scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& snapshot);
@@ -308,6 +316,7 @@ class ActionExecutor final {
   std::map<Uuid, Uuid> toggleSequenceIDs_;
   ActionLoopState actionLoopState_;
   VolumeFeedbackController volumeFeedback_;
+  ApplicationRotationAdapter applicationRotation_;
   double lastApplicationSwitchTime_ = 0;
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;

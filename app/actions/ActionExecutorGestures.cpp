@@ -203,11 +203,25 @@ void ActionExecutor::postZoomGesture(const MappingAction& action, int64_t phase,
     return;
   }
   if (ActionExecutorGestures::isRotation(action)) {
-    // The rotation adapter (image viewers' rotate buttons) is not built yet: post the native
-    // rotation gesture, its fallback.
-  } else if (!ActionExecutorGestures::isPinch(action)) {
+    const Point location = phase == 1 ? pointerLocation() : Point{0, 0};
+    const double time = host_.clock().uptime();
+    contextActionWorker_->async([w = weak(), this, action, phase, amount, location, time] {
+      if (!w.expired()) applyApplicationRotation(action, phase, amount, location, time);
+    });
     return;
   }
+  if (!ActionExecutorGestures::isPinch(action)) return;
+  postGestureEvent(action, phase, amount);
+  if (activation) postGestureEvent(action, 2, WheelMagnificationActivationPolicy::initialChangedAmount(amount));
+}
+
+void ActionExecutor::applyApplicationRotation(const MappingAction& action, int64_t phase, double degrees,
+                                              Point location, double time) {
+  applicationRotation_.apply(phase, degrees, location, time,
+                             [&](int64_t p, double value) { postGestureEvent(action, p, value); });
+}
+
+void ActionExecutor::postGestureEvent(const MappingAction& action, int64_t phase, double amount) {
   auto build = [&](int64_t p, double a) -> std::optional<Event> {
     if (!std::isfinite(a)) return std::nullopt;
     auto e = host_.eventSystem().createEvent(nullptr);
@@ -224,7 +238,6 @@ void ActionExecutor::postZoomGesture(const MappingAction& action, int64_t phase,
     return e;
   };
   post(build(phase, amount), EventTapLocation::hid);
-  if (activation) post(build(2, WheelMagnificationActivationPolicy::initialChangedAmount(amount)), EventTapLocation::hid);
 }
 
 void ActionExecutor::performZoomStep(const MappingAction& action, double amount) {

@@ -53,13 +53,46 @@ TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   EXPECT_TRUE(postedEvents().empty());
 }
 
-TEST_F(SystemControlTest, RotationsAreNativeGesturesWithoutTheAdapter) {
+TEST_F(SystemControlTest, RotationsWithoutAViewerAreNativeGestures) {
   control(SystemControlAction::rotateLeft);
+  EXPECT_TRUE(postedEvents().empty()) << "rotation phases run on the context-action queue";
+  host.advance(0.1);
   const auto events = postedEvents();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].integerField(platform::EventField::gestureHIDType), 5);
   EXPECT_DOUBLE_EQ(events[0].doubleField(platform::EventField::gestureRotationValue), 15);
   EXPECT_EQ(events[1].integerField(platform::EventField::gesturePhase), 4);
+}
+
+TEST_F(SystemControlTest, RotationsPressTheViewersButtonsUntilAPressFails) {
+  std::vector<int> presses;
+  bool pressWorks = true;
+  std::optional<Point> resolvedAt;
+  host.eventSystem().warpCursor(Point{300, 400});
+  executor->applicationRotation().setResolver([&](Point p) -> std::optional<ApplicationRotationTarget> {
+    resolvedAt = p;
+    return ApplicationRotationTarget{[&](int step) {
+      presses.push_back(step);
+      return pressWorks;
+    }};
+  });
+  control(SystemControlAction::rotateRight);
+  host.advance(0.2);
+  control(SystemControlAction::rotateLeft);
+  host.advance(0.1);
+  EXPECT_EQ(resolvedAt, std::optional<Point>(Point{300, 400}));
+  EXPECT_EQ(presses, (std::vector<int>{1, -1}));
+  EXPECT_TRUE(postedEvents().empty());
+
+  // A failing press drops the viewer: the rest of that gesture does nothing, not even natively.
+  pressWorks = false;
+  const auto rotate = MappingAction::systemControl(SystemControlAction::rotateRight);
+  executor->postZoomGesture(rotate, 1, 10, true);
+  executor->postZoomGesture(rotate, 2, 10, true);
+  executor->postZoomGesture(rotate, 4, 0, true);
+  host.advance(1);
+  EXPECT_EQ(presses.size(), 3u);
+  EXPECT_TRUE(postedEvents().empty());
 }
 
 TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServices) {
