@@ -6,6 +6,7 @@
 #include "core/foundation/Url.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/WheelScrollCadence.h"
+#include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
 #include "platform/Host.h"
 
@@ -112,6 +113,20 @@ void ActionExecutor::report(DiagnosticActionKind kind, DiagnosticCode code) {
 Point ActionExecutor::pointerLocation() {
   auto e = host_.eventSystem().createEvent(nullptr);
   return e ? e->location() : Point{0, 0};
+}
+
+bool ActionExecutor::performRadialSystemAction(SystemControlAction action) {
+  if (action != SystemControlAction::selectionScreenshot && action != SystemControlAction::showDesktop) return false;
+  performSystemAction(action);
+  return true;
+}
+
+bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
+  RadialWheelSlot slot;
+  slot.action = RadialWheelSlot::Action::mapping(mapping);
+  if (!slot.isValid()) return false;
+  perform(mapping, std::nullopt);
+  return true;
 }
 
 // --- perform and execute ---

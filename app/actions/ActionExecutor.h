@@ -140,6 +140,12 @@ class ActionExecutor final {
   // The posting primitive; any thread. No event: nothing.
   void post(std::optional<platform::Event> event, platform::EventTapLocation location);
 
+  // The window panel's hooks (the owner installs them on the window action controller): Show
+  // Desktop and the selection screenshot run here (true); other controls are the panel's.
+  bool performRadialSystemAction(SystemControlAction action);
+  // Performs a valid slot's mapping (true); an invalid one is not performed (false).
+  bool performRadialMapping(const MouseMapping& mapping);
+
   // --- Keyboard output ---
   void postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modifiers,
                                 std::optional<SystemDefinedShortcutKey> systemDefinedKey);

@@ -126,3 +126,23 @@ TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServi
 
 }  // namespace
 }  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+TEST_F(SystemControlTest, RadialHooksTakeOnlyTheirOwnControlsAndValidSlots) {
+  EXPECT_FALSE(executor->performRadialSystemAction(SystemControlAction::spotlight));
+  EXPECT_TRUE(postedEvents().empty());
+  EXPECT_TRUE(executor->performRadialSystemAction(SystemControlAction::selectionScreenshot));
+  EXPECT_EQ(outs().size(), 6u);
+
+  clear();
+  MouseMapping invalid;
+  invalid.action = MappingAction::scroll(ScrollDirection::up);
+  invalid.trigger.sourceButton = 7;
+  EXPECT_FALSE(executor->performRadialMapping(invalid));
+  EXPECT_TRUE(postedEvents().empty());
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
