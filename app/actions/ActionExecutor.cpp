@@ -131,7 +131,8 @@ bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
 
 // --- perform and execute ---
 
-void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) {
+void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                             std::optional<Point> windowSwitchCapture) {
   const auto kind = ActionExecutorDispatch::diagnosticActionKind(mapping.action);
   report(kind, DiagnosticCode::actionDispatched);
 
@@ -139,7 +140,7 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
     if (control->value == SystemControlAction::previousApplicationWindow ||
         control->value == SystemControlAction::nextApplicationWindow) {
       const int direction = control->value == SystemControlAction::previousApplicationWindow ? -1 : 1;
-      const Point capture = pointerLocation();
+      const Point capture = windowSwitchCapture ? *windowSwitchCapture : pointerLocation();
       contextActionWorker_->async([w = weak(), this, direction, capture] {
         if (w.expired() || !ports_.switchApplicationWindow) return;
         ports_.switchApplicationWindow(direction, capture);
@@ -157,7 +158,8 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
 
   onMain([this, mapping, sourceDeviceID, kind] {
     execute(mapping.action, mapping.id, mapping.trigger.sourceButton, mapping.screenZoomRestorePolicy,
-            mapping.dpiAdjustmentStep, mapping.windowTransitionDuration, sourceDeviceID);
+            mapping.dpiAdjustmentStep, mapping.windowTransitionDuration, sourceDeviceID,
+            mapping.displayBrightnessTarget);
     report(kind, DiagnosticCode::actionResultNotObservable);
   });
 }
@@ -165,7 +167,8 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
 void ActionExecutor::execute(const MappingAction& action, const std::optional<Uuid>& mappingID,
                              int64_t sourceButton, std::optional<ScreenZoomRestorePolicy> restorePolicy,
                              std::optional<DPIAdjustmentStep> dpiStep, std::optional<double> windowTransitionDuration,
-                             const std::optional<std::string>& sourceDeviceID) {
+                             const std::optional<std::string>& sourceDeviceID,
+                             std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using A = MappingAction;
   if (auto command = windowPlacementCommand(action)) {
     if (ports_.performWindowCommand) ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
@@ -189,7 +192,7 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
   } else if (const auto* a = action.getIf<A::System>()) {
     performSystemAction(a->value);
   } else if (const auto* a = action.getIf<A::SystemControl>()) {
-    performSystemAction(a->value);
+    performSystemAction(a->value, brightnessTarget);
   } else if (const auto* a = action.getIf<A::Zoom>()) {
     performZoomAction(a->value, restorePolicy);
   } else if (const auto* a = action.getIf<A::MissionControl>()) {
@@ -225,7 +228,8 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
   } else if (const auto* a = action.getIf<A::ActionLoop>()) {
     if (!mappingID) return;
     if (auto next = actionLoopState_.nextAction(a->value, *mappingID))
-      execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID);
+      execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID,
+              brightnessTarget);
   }
   // canvasPan, the window sessions and noAction: nothing here.
 }

@@ -132,11 +132,15 @@ class ActionExecutor final {
 
   // --- Entry points ---
   // Any thread; the action runs on the main thread.
-  void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID);
+  // `windowSwitchCapture`: where the engine captured the window at the button down, for the
+  // previous and next application window actions; none captures at the pointer now.
+  void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+               std::optional<Point> windowSwitchCapture = std::nullopt);
   // Main thread only.
   void execute(const MappingAction& action, const std::optional<Uuid>& mappingID, int64_t sourceButton,
                std::optional<ScreenZoomRestorePolicy> restorePolicy, std::optional<DPIAdjustmentStep> dpiStep,
-               std::optional<double> windowTransitionDuration, const std::optional<std::string>& sourceDeviceID);
+               std::optional<double> windowTransitionDuration, const std::optional<std::string>& sourceDeviceID,
+               std::optional<DisplayBrightnessTarget> brightnessTarget = std::nullopt);
   // The posting primitive; any thread. No event: nothing.
   void post(std::optional<platform::Event> event, platform::EventTapLocation location);
 
@@ -229,7 +233,8 @@ class ActionExecutor final {
   void stepApplicationSwitcher(const MappingAction& action, int64_t phase);
 
   // --- System controls ---
-  void performSystemAction(SystemControlAction action);
+  void performSystemAction(SystemControlAction action,
+                           std::optional<DisplayBrightnessTarget> brightnessTarget = std::nullopt);
 
   // --- Mission Control and Spaces ---
   void performMissionControlAction(MissionControlAction action);
@@ -305,6 +310,7 @@ class ActionExecutor final {
   void performMusicControl(MusicControlAction action);
   void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
   void openTarget(const OpenTarget& target);
+  void stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target);
   void report(DiagnosticActionKind kind, DiagnosticCode code);
 
   platform::Host& host_;

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "app/actions/ActionExecutor.h"
+#include "core/windows/DisplayBrightnessRouter.h"
+#include "platform/Displays.h"
 #include "platform/Host.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
@@ -17,7 +19,24 @@ constexpr uint16_t kSpace = 49, kD = 2, kQ = 12, kF15 = 113, k3 = 20, k4 = 21, k
 constexpr double kRotationStep = 15;
 }  // namespace ActionExecutorSystemControls
 
-void ActionExecutor::performSystemAction(SystemControlAction action) {
+void ActionExecutor::stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target) {
+  auto& displays = host_.displays();
+  const Point pointer = pointerLocation();
+  std::vector<DisplayBrightnessDisplay> list;
+  std::optional<uint32_t> underPointer;
+  for (auto id : displays.activeDisplayList().value_or(std::vector<platform::DisplayID>{})) {
+    list.push_back({id, displays.displayIsBuiltin(id)});
+    if (!underPointer && displays.displayBounds(id).contains(pointer)) underPointer = id;
+  }
+  const auto plan = DisplayBrightnessRouter::plan(target, underPointer, list);
+  if (plan.adjustsBuiltInDisplay) postSystemDefinedKey(up ? 2 : 3, {});
+  // External displays have no brightness control here.
+  if (!plan.externalDisplayIdentifiers.empty())
+    host_.logger("Actions").info("Corvane: brightness of external displays is not available");
+}
+
+void ActionExecutor::performSystemAction(SystemControlAction action,
+                                         std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using namespace ActionExecutorSystemControls;
   using S = SystemControlAction;
   const ModifierSet cmd = ModifierSet::command, shift = ModifierSet::shift, opt = ModifierSet::option,
@@ -89,8 +108,8 @@ void ActionExecutor::performSystemAction(SystemControlAction action) {
     case S::forward: postNavigationShortcut(true); return;
     case S::power: postKeyCombination(kF15, ctrl); return;
     case S::switchInputMethod: postKeyCombination(kSpace, ctrl); return;
-    case S::keyboardBacklightUp: postSystemDefinedKey(2, {}); return;
-    case S::keyboardBacklightDown: postSystemDefinedKey(3, {}); return;
+    case S::keyboardBacklightUp: stepDisplayBrightness(true, brightnessTarget); return;
+    case S::keyboardBacklightDown: stepDisplayBrightness(false, brightnessTarget); return;
     case S::closeWindow: window(WindowPanelCommand::close()); return;
     case S::minimizeWindow: window(WindowPanelCommand::minimize()); return;
     case S::maximizeWindow: window(WindowPanelCommand::layout(WindowLayout::maximize)); return;

@@ -146,3 +146,30 @@ TEST_F(SystemControlTest, RadialHooksTakeOnlyTheirOwnControlsAndValidSlots) {
 
 }  // namespace
 }  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+TEST_F(SystemControlTest, BrightnessStepsFollowTheTarget) {
+  sim::SimDisplay external;
+  external.id = 2;
+  external.bounds = Rect{1512, 0, 1920, 1080};
+  external.builtin = false;
+  host.displays().addDisplay(external);
+  auto step = [&](std::optional<DisplayBrightnessTarget> target) {
+    clear();
+    executor->execute(MappingAction::systemControl(SystemControlAction::keyboardBacklightUp), std::nullopt, 0,
+                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, target);
+    return outs();
+  };
+  const std::vector<Out> builtInUp{{EventType::systemDefined, 2 * 65536 + 0x0A00},
+                                   {EventType::systemDefined, 2 * 65536 + 0x0B00}};
+  EXPECT_EQ(step(std::nullopt), builtInUp);
+  EXPECT_EQ(step(DisplayBrightnessTarget::displayUnderPointer), builtInUp);
+  EXPECT_TRUE(step(DisplayBrightnessTarget::externalDisplays).empty());
+  host.eventSystem().warpCursor(Point{2000, 300});
+  EXPECT_TRUE(step(DisplayBrightnessTarget::displayUnderPointer).empty());
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
