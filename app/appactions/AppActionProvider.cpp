@@ -48,6 +48,7 @@ AppActionProvider::AppActionProvider(platform::Host& host, AppActionProviderOpti
       outcome.library.schemaVersion == DiscoveredAppActionsLibrary::currentSchemaVersion)
     discoveredLibrary_.applications = outcome.library.applications;
   keepAsideBeforeSave_ = outcome.keepAsideBeforeSave();
+  bundleInfo_ = std::move(options.bundleInfo);
   scanner_ = std::make_unique<ApplicationMenuShortcutScanner>(host, std::move(options.menus),
                                                               ApplicationMenuShortcutScanner::Limits{});
   if (keepAsideBeforeSave_)
@@ -165,6 +166,8 @@ void AppActionProvider::saveDiscoveredLibrary() {
   keepAsideBeforeSave_ = false;
   if (keptAt) host_.logger("AppActions").info("Kept the unreadable discovered actions file as " + keptAt->string());
   rebuildCatalog();
+  iconCache_.clear();
+  missingIconIDs_.clear();
   host_.logger("AppActions").info("Saved discovered App Actions for " +
                                   std::to_string(discoveredLibrary_.applications.size()) + " applications");
 }
@@ -186,6 +189,67 @@ std::vector<AppActionDefinition> AppActionProvider::featuredActions(const AppAct
   }
   return AppActionCurationRules::featuredActions(application.actions, officialIDs, application.categoryID,
                                                  AppActionCurationRules::automaticFeaturedLimit);
+}
+
+std::optional<platform::Image> AppActionProvider::applicationIcon(const std::string& id,
+                                                                  const std::vector<std::string>& bundleIdentifiers) {
+  if (auto it = iconCache_.find(id); it != iconCache_.end()) return it->second;
+  if (missingIconIDs_.count(id)) return std::nullopt;
+  auto& workspace = host_.workspace();
+  auto remember = [&](const std::filesystem::path& path) -> std::optional<platform::Image> {
+    auto icon = workspace.iconForFile(path);
+    if (icon) iconCache_[id] = *icon;
+    return icon;
+  };
+  for (const auto& entry : discoveredLibrary_.applications) {
+    const bool matches = entry.id == id || AppActionProviderDetail::sameBundle(entry.bundleIdentifier, bundleIdentifiers);
+    if (matches && store_files::exists(entry.path)) return remember(entry.path);
+  }
+  for (const auto& bundle : bundleIdentifiers)
+    if (auto url = workspace.urlForApplication(bundle)) return remember(*url);
+  missingIconIDs_.insert(id);
+  return std::nullopt;
+}
+
+AppActionApplication AppActionProvider::addApplication(const std::filesystem::path& bundleURL) {
+  auto extension = bundleURL.extension().string();
+  const auto info = AppActionProviderDetail::lowercased(extension) == ".app" && bundleInfo_ ? bundleInfo_(bundleURL)
+                                                                                             : std::nullopt;
+  if (!info) throw LibraryError::notApplication;
+  auto entryOf = [&](const char* key) -> std::optional<std::string> {
+    auto it = info->find(key);
+    return it == info->end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  const auto bundle = entryOf("CFBundleIdentifier");
+  if (!bundle || bundle->empty()) throw LibraryError::missingBundleIdentifier;
+  DiscoveredApplicationActions entry;
+  entry.name = entryOf("CFBundleDisplayName").value_or(entryOf("CFBundleName").value_or(bundleURL.stem().string()));
+  entry.version = entryOf("CFBundleShortVersionString");
+  if (!entry.version) entry.version = entryOf("CFBundleVersion");
+  entry.categoryID = AppActionDiscoveryRules::categoryID(entryOf("LSApplicationCategoryType"), *bundle);
+  entry.id = AppActionDiscoveryRules::slug(*bundle);
+  for (const auto& official : officialCatalog_.applications)
+    if (AppActionProviderDetail::sameBundle(*bundle, official.bundleIdentifiers)) {
+      entry.id = official.id;
+      break;
+    }
+  entry.bundleIdentifier = *bundle;
+  entry.path = bundleURL.string();
+  auto& apps = discoveredLibrary_.applications;
+  auto existing = std::find_if(apps.begin(), apps.end(), [&](const DiscoveredApplicationActions& e) {
+    return bundleIdentifiersEqual(e.bundleIdentifier, *bundle);
+  });
+  if (existing != apps.end()) {
+    entry.actions = existing->actions;
+    entry.lastScannedAt = existing->lastScannedAt;
+    *existing = entry;
+  } else {
+    apps.push_back(entry);
+  }
+  saveDiscoveredLibrary();
+  for (const auto& app : catalog_.value().resolvedApplications())
+    if (app.id == entry.id) return app;
+  throw LibraryError::applicationUnavailable;
 }
 
 bool AppActionProvider::removeApplication(const AppActionApplication& application) {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <variant>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "core/appactions/AppActionProjection.h"
 #include "core/foundation/Published.h"
 #include "platform/Dispatch.h"
+#include "platform/Image.h"
 
 namespace corvane::platform {
 class Host;
@@ -36,6 +39,9 @@ struct AppActionProviderOptions {
   std::string locale = "en_US";
   // Other applications' menus through Accessibility.
   MenuAccessibilityPort menus;
+  // The information entries of an application bundle ("CFBundleIdentifier", "CFBundleName",
+  // …); none when no bundle can be opened at the path.
+  std::function<std::optional<std::map<std::string, std::string>>(const std::filesystem::path&)> bundleInfo;
 };
 
 
@@ -66,6 +72,9 @@ class AppActionProvider final {
   std::optional<AppActionApplication> resolvedApplication(const std::string& id,
                                                           const std::vector<std::string>& bundleIdentifiers) const;
   std::vector<AppActionDefinition> featuredActions(const AppActionApplication& application) const;
+  std::optional<platform::Image> applicationIcon(const std::string& id, const std::vector<std::string>& bundleIdentifiers);
+  // Adds or refreshes the application of a bundle and saves. Throws LibraryError or FileError.
+  AppActionApplication addApplication(const std::filesystem::path& bundleURL);
   // Throws FileError when the library cannot be saved.
   bool removeApplication(const AppActionApplication& application);
   // Throws LibraryError or FileError.
@@ -106,6 +115,9 @@ class AppActionProvider final {
   bool keepAsideBeforeSave_ = false;
   Published<AppActionCatalog> catalog_;
   std::vector<AppActionApplication> cachedAddedApplications_;
+  std::function<std::optional<std::map<std::string, std::string>>(const std::filesystem::path&)> bundleInfo_;
+  std::map<std::string, platform::Image> iconCache_;
+  std::set<std::string> missingIconIDs_;
   Published<std::optional<std::string>> scanningApplicationID_{std::nullopt};
   std::unique_ptr<ApplicationMenuShortcutScanner> scanner_;
   std::shared_ptr<platform::WorkItem> pendingOpenScan_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "FakeMenus.h"
@@ -153,6 +154,52 @@ TEST_F(AppActionProviderTest, ApplicationsThatCannotBeLocatedGetNoEntry) {
                AppActionProvider::LibraryError);
   EXPECT_THROW(provider->applyScanResult(unknown, {}), AppActionProvider::LibraryError);
   EXPECT_TRUE(provider->discoveredLibrary().applications.empty());
+}
+
+TEST_F(AppActionProviderTest, AddingAnApplicationRefreshesItsEntryAndKeepsItsActions) {
+  std::map<fs::path, std::map<std::string, std::string>> bundles{
+      {"/Applications/Google Chrome.app",
+       {{"CFBundleIdentifier", "com.google.Chrome"}, {"CFBundleName", "Chrome"}, {"CFBundleVersion", "120"}}},
+      {"/Applications/Sketchpad.app", {{"CFBundleIdentifier", "COM.EXAMPLE.SKETCHPAD"}, {"CFBundleDisplayName", "Sketch Pad"},
+                                       {"CFBundleShortVersionString", "2.1"}}},
+      {"/Applications/Broken.app", {{"CFBundleName", "Broken"}}}};
+  AppActionProviderOptions options{shippedCatalog(), std::nullopt, "en_US"};
+  options.bundleInfo = [&](const fs::path& p) -> std::optional<std::map<std::string, std::string>> {
+    auto it = bundles.find(p);
+    if (it == bundles.end()) return std::nullopt;
+    return it->second;
+  };
+  AppActionProvider provider(host, options);
+
+  const auto chrome = provider.addApplication("/Applications/Google Chrome.app");
+  EXPECT_EQ(chrome.id, "chrome") << "an official application keeps its official id";
+  EXPECT_EQ(provider.discoveredLibrary().applications[0].version, std::optional<std::string>("120"));
+
+  const auto sketch = provider.addApplication("/Applications/Sketchpad.app");
+  provider.addManualAction(sketch, "Flip", ShortcutSpec(3, ModifierSet::command, "⌘F"));
+  bundles["/Applications/Sketchpad 2.app"] = {{"CFBundleIdentifier", "com.example.sketchpad"},
+                                              {"CFBundleName", "Sketchpad"}};
+  const auto refreshed = provider.addApplication("/Applications/Sketchpad 2.app");
+  ASSERT_EQ(provider.discoveredLibrary().applications.size(), 2u);
+  const auto& entry = provider.discoveredLibrary().applications[1];
+  EXPECT_EQ(entry.name, "Sketchpad");
+  EXPECT_EQ(entry.path, "/Applications/Sketchpad 2.app");
+  EXPECT_EQ(entry.actions.size(), 1u);
+  EXPECT_EQ(refreshed.id, sketch.id);
+
+  EXPECT_THROW(provider.addApplication("/Applications/Broken.app"), AppActionProvider::LibraryError);
+  EXPECT_THROW(provider.addApplication("/Applications/Notes.txt"), AppActionProvider::LibraryError);
+  EXPECT_THROW(provider.addApplication("/Applications/Unknown.app"), AppActionProvider::LibraryError);
+}
+
+TEST_F(AppActionProviderTest, IconsAreFoundOnceAndMissingOnesRemembered) {
+  auto provider = makeProvider();
+  host.workspace().setIcon("/Applications/Google Chrome.app", platform::Image{});
+  EXPECT_TRUE(provider->applicationIcon("chrome", {"com.google.Chrome"}).has_value());
+  EXPECT_FALSE(provider->applicationIcon("nowhere", {"com.example.Nowhere"}).has_value());
+  host.workspace().install("com.example.Nowhere", "/Applications/Nowhere.app");
+  EXPECT_FALSE(provider->applicationIcon("nowhere", {"com.example.Nowhere"}).has_value())
+      << "remembered as missing until the next save";
 }
 
 class OpenAndScanTest : public AppActionProviderTest {
