@@ -5,6 +5,7 @@
 #include "app/actions/ActionExecutor.h"
 #include "core/config/SystemVolumeAdjustment.h"
 #include "platform/Audio.h"
+#include "platform/Displays.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -176,7 +177,22 @@ void ActionExecutor::adjustOutputVolume(bool up, int64_t keyType, ModifierSet mo
     }
   }
   if (result) {
-    volumeFeedback_.show(name, result->level);
+    // The screen under the pointer, else the main screen.
+    auto& displays = host_.displays();
+    const Point pointer = displays.toBottomLeft(host_.eventSystem().cursorPosition());
+    std::optional<platform::Screen> screen;
+    for (const auto& s : displays.screens())
+      if (s.frame.contains(pointer)) {
+        screen = s;
+        break;
+      }
+    if (!screen) screen = displays.mainScreen();
+    std::optional<Point> origin;
+    if (screen)
+      origin = Point{screen->visibleFrame.midX() - VolumeFeedbackController::kPanelWidth / 2,
+                     screen->visibleFrame.maxY() - VolumeFeedbackController::kPanelHeight -
+                         VolumeFeedbackController::kPanelTopInset};
+    volumeFeedback_.show(name, result->level, origin);
     return;
   }
   postSystemDefinedKey(keyType, modifiers);

@@ -19,7 +19,7 @@ VolumeFeedbackController::~VolumeFeedbackController() {
   if (dismissalWorkItem_) dismissalWorkItem_->cancel();
 }
 
-void VolumeFeedbackController::show(const std::string& deviceName, float level) {
+void VolumeFeedbackController::show(const std::string& deviceName, float level, std::optional<Point> panelOrigin) {
   double clamped = static_cast<double>(level);
   if (!(clamped >= 0)) clamped = 0;
   if (clamped > 1) clamped = 1;
@@ -29,6 +29,7 @@ void VolumeFeedbackController::show(const std::string& deviceName, float level) 
   m.percentText = VolumeHUDModel::percentForLevel(clamped);
   m.speakerSymbol = VolumeHUDModel::symbolForLevel(clamped);
   m.showCount = ++shows_;
+  m.panelOrigin = panelOrigin;
   model_.set(m);
   // A hide scheduled by an earlier step never hides a later one.
   if (dismissalWorkItem_) dismissalWorkItem_->cancel();

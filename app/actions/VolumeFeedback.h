@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Published.h"
 #include "platform/Dispatch.h"
 
@@ -18,6 +19,9 @@ struct VolumeHUDModel {
   std::string percentText;  // "56%"
   std::string speakerSymbol;  // the trailing speaker symbol, by level
   int64_t showCount = 0;      // increases with every step shown, so a repeated level is news too
+  // Where the 290 × 64 panel's origin goes (bottom-left space): centred on the visible frame
+  // of the screen under the pointer, its top 20 points below the top; none keeps the last place.
+  std::optional<Point> panelOrigin;
   bool operator==(const VolumeHUDModel&) const = default;
 
   static std::string symbolForLevel(double level);
@@ -34,7 +38,10 @@ class VolumeFeedbackController final {
   VolumeFeedbackController(const VolumeFeedbackController&) = delete;
   VolumeFeedbackController& operator=(const VolumeFeedbackController&) = delete;
 
-  void show(const std::string& deviceName, float level);
+  void show(const std::string& deviceName, float level, std::optional<Point> panelOrigin = std::nullopt);
+  static constexpr double kPanelWidth = 290;
+  static constexpr double kPanelHeight = 64;
+  static constexpr double kPanelTopInset = 20;
   void dismiss();
   // None while hidden.
   const Published<std::optional<VolumeHUDModel>>& model() const { return model_; }

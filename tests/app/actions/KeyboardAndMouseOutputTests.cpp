@@ -117,6 +117,8 @@ TEST_F(VolumeOutputTest, StepsTheOutputVolumeAndPublishesTheHud) {
     EXPECT_EQ(hud->percentText, c.percent);
     EXPECT_EQ(hud->speakerSymbol, c.symbol);
     EXPECT_EQ(hud->deviceName, "MacBook Pro Speakers");
+    const auto visible = host.displays().mainScreen()->visibleFrame;
+    EXPECT_EQ(hud->panelOrigin, std::optional<Point>(Point{visible.midX() - 145, visible.maxY() - 84}));
     EXPECT_TRUE(postedEvents().empty()) << "no key when the volume was handled";
   }
 }
