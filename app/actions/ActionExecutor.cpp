@@ -87,8 +87,11 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
 }
 
 ActionExecutor::~ActionExecutor() {
-  *alive_ = false;
+  // Queued work sees the executor gone; work already running on a worker is waited for.
+  alive_.reset();
   if (screenZoomRestoreWorkItem_) screenZoomRestoreWorkItem_->cancel();
+  systemShortcutWorker_->sync([] {});
+  contextActionWorker_->sync([] {});
 }
 
 void ActionExecutor::onMain(std::function<void()> work) {

@@ -78,8 +78,10 @@ ApplicationMenuShortcutScanner::ApplicationMenuShortcutScanner(platform::Host& h
 }
 
 ApplicationMenuShortcutScanner::~ApplicationMenuShortcutScanner() {
-  *alive_ = false;
+  // A walk in progress stops at its next element; it is waited for before the scanner goes.
+  alive_.reset();
   cancel();
+  queue_->sync([] {});
 }
 
 bool ApplicationMenuShortcutScanner::isCurrent(int64_t generation) {
