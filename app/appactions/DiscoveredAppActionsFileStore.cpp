@@ -1,5 +1,9 @@
 #include "app/appactions/DiscoveredAppActionsFileStore.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <system_error>
 
 #include "app/store/FileOperations.h"
@@ -26,9 +30,11 @@ std::optional<std::filesystem::path> DiscoveredAppActionsFileStore::save(const D
     const auto name = DiscoveredAppActionsFile::keptAsideFileName(
         url_.filename().string(), now, [&](const std::string& candidate) { return store_files::exists(folder / candidate); });
     if (!name) throw FileError("The unreadable discovered actions file could not be kept: no free name beside it.");
-    std::error_code ec;
-    std::filesystem::rename(url_, folder / *name, ec);
-    if (ec) throw FileError("The unreadable discovered actions file could not be kept: " + ec.message());
+    // Never onto a file that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, url_.c_str(), AT_FDCWD, (folder / *name).c_str(), RENAME_NOREPLACE) != 0) {
+      const int error = errno;
+      throw FileError("The unreadable discovered actions file could not be kept: " + std::string(std::strerror(error)));
+    }
     keptAt = folder / *name;
   }
   store_files::createFolder(url_.parent_path());
