@@ -115,7 +115,7 @@ int64_t ApplicationMenuShortcutScanner::scan(int32_t pid, std::function<void(con
 ApplicationMenuShortcutScanner::Result ApplicationMenuShortcutScanner::scanMenuBar(int32_t pid, int64_t generation) {
   if (pid < 1) return Failure::invalidProcess;
   if (!host_.permissions().isProcessTrusted()) return Failure::accessibilityNotTrusted;
-  Walk walk{*this, pid, generation, host_.clock().uptime(), AppActionScanBudget(limits_.totalTimeout, limits_.maximumNodes)};
+  Walk walk{*this, pid, generation, host_.clock().uptime(), AppActionScanBudget(limits_.totalTimeout, limits_.maximumNodes), 0, {}};
   const auto bar = port_.menuBar ? port_.menuBar(pid, static_cast<double>(limits_.messagingTimeout)) : std::nullopt;
   if (!bar) return Failure::menuBarUnavailable;
   walk.start = host_.clock().uptime();
