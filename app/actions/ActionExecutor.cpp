@@ -1,0 +1,323 @@
+#include "app/actions/ActionExecutor.h"
+
+#include <cmath>
+
+#include "core/config/WheelInputDirection.h"
+#include "core/foundation/Url.h"
+#include "core/input/CursorMotionEngine.h"
+#include "core/input/WheelScrollCadence.h"
+#include "core/windows/RadialWheelSlot.h"
+#include "core/windows/WindowCommandConversions.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+using platform::Event;
+using platform::EventTapLocation;
+using platform::EventType;
+
+namespace ActionExecutorDispatch {
+
+DiagnosticActionKind diagnosticActionKind(const MappingAction& action) {
+  using A = MappingAction;
+  using K = DiagnosticActionKind;
+  if (action.is<A::KeyboardShortcut>() || action.is<A::AppShortcut>()) return K::keyboardShortcut;
+  if (action.is<A::ActionSequence>() || action.is<A::RepeatedActionSequence>() || action.is<A::ActionLoop>())
+    return K::actionSequence;
+  if (action.is<A::System>()) return K::system;
+  if (action.is<A::SystemControl>() || action.is<A::WindowTiling>() || action.is<A::WindowArrangementAction>() ||
+      action.is<A::WindowManagement>() || action.is<A::WindowDrag>() || action.is<A::WindowResize>())
+    return K::systemControl;
+  if (action.is<A::Zoom>()) return K::zoom;
+  if (action.is<A::MissionControl>()) return K::missionControl;
+  if (action.is<A::MusicControl>()) return K::musicControl;
+  if (action.is<A::ApplicationSwitcher>()) return K::applicationSwitcher;
+  if (action.is<A::SwitchToApplication>() || action.is<A::OpenApplication>() || action.is<A::OpenURL>() ||
+      action.is<A::OpenFile>() || action.is<A::OpenTargets>())
+    return K::application;
+  if (action.is<A::CursorSnapping>()) return K::cursor;
+  if (action.is<A::DeviceControl>()) return K::deviceControl;
+  if (action.is<A::Mouse>() || action.is<A::MouseClick>()) return K::mouse;
+  if (action.is<A::Scroll>() || action.is<A::ConfiguredScroll>()) return K::scroll;
+  return K::other;
+}
+
+// (vertical, horizontal) lines of a scroll direction; none for auto.
+std::optional<std::pair<int64_t, int64_t>> lineAmounts(ScrollDirection direction) {
+  switch (direction) {
+    case ScrollDirection::up: return std::pair<int64_t, int64_t>{6, 0};
+    case ScrollDirection::down: return std::pair<int64_t, int64_t>{-6, 0};
+    case ScrollDirection::left: return std::pair<int64_t, int64_t>{0, 6};
+    case ScrollDirection::right: return std::pair<int64_t, int64_t>{0, -6};
+    case ScrollDirection::autoDirection: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string queueLabelPrefix(const std::string& applicationIdentifier) {
+  const auto dot = applicationIdentifier.rfind('.');
+  return dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot);
+}
+
+}  // namespace ActionExecutorDispatch
+
+std::optional<double> screenZoomRestoreDelay(ScreenZoomRestorePolicy policy) {
+  switch (policy) {
+    case ScreenZoomRestorePolicy::seconds3: return 3.0;
+    case ScreenZoomRestorePolicy::seconds5: return 5.0;
+    case ScreenZoomRestorePolicy::seconds10: return 10.0;
+    case ScreenZoomRestorePolicy::manual: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
+                               std::shared_ptr<ScreenZoomSessionState> zoomSession)
+    : host_(host),
+      ports_(std::move(ports)),
+      zoomSession_(zoomSession ? std::move(zoomSession) : std::make_shared<ScreenZoomSessionState>()),
+      volumeFeedback_(host.dispatch().mainQueue()) {
+  const auto prefix = ActionExecutorDispatch::queueLabelPrefix(host.applicationIdentifier());
+  systemShortcutWorker_ = host.dispatch().makeSerialQueue(prefix + ".system-shortcuts");
+  contextActionWorker_ = host.dispatch().makeSerialQueue(prefix + ".context-actions");
+  contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
+  systemShortcutModifierFlags = [this] {
+    return host_.eventSystem().flagsState(platform::EventSourceStateID::hidSystemState);
+  };
+}
+
+ActionExecutor::~ActionExecutor() {
+  // Queued work sees the executor gone; work already running on a worker is waited for.
+  alive_.reset();
+  if (screenZoomRestoreWorkItem_) screenZoomRestoreWorkItem_->cancel();
+  systemShortcutWorker_->sync([] {});
+  contextActionWorker_->sync([] {});
+}
+
+void ActionExecutor::onMain(std::function<void()> work) {
+  if (host_.dispatch().isMainThread()) {
+    work();
+    return;
+  }
+  asyncMain(std::move(work));
+}
+
+void ActionExecutor::asyncMain(std::function<void()> work, double delay) {
+  host_.dispatch().mainQueue().asyncAfter(delay, [w = weak(), work = std::move(work)] {
+    if (w.expired()) return;
+    work();
+  });
+}
+
+void ActionExecutor::report(DiagnosticActionKind kind, DiagnosticCode code) {
+  if (onDiagnosticAction) onDiagnosticAction(kind, code);
+}
+
+Point ActionExecutor::pointerLocation() {
+  auto e = host_.eventSystem().createEvent(nullptr);
+  return e ? e->location() : Point{0, 0};
+}
+
+bool ActionExecutor::performRadialSystemAction(SystemControlAction action) {
+  if (action != SystemControlAction::selectionScreenshot && action != SystemControlAction::showDesktop) return false;
+  performSystemAction(action);
+  return true;
+}
+
+bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
+  RadialWheelSlot slot;
+  slot.action = RadialWheelSlot::Action::mapping(mapping);
+  if (!slot.isValid()) return false;
+  perform(mapping, std::nullopt);
+  return true;
+}
+
+// --- perform and execute ---
+
+void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                             std::optional<Point> windowSwitchCapture) {
+  const auto kind = ActionExecutorDispatch::diagnosticActionKind(mapping.action);
+  report(kind, DiagnosticCode::actionDispatched);
+
+  if (const auto* control = mapping.action.getIf<MappingAction::SystemControl>()) {
+    if (control->value == SystemControlAction::previousApplicationWindow ||
+        control->value == SystemControlAction::nextApplicationWindow) {
+      const int direction = control->value == SystemControlAction::previousApplicationWindow ? -1 : 1;
+      const Point capture = windowSwitchCapture ? *windowSwitchCapture : pointerLocation();
+      contextActionWorker_->async([w = weak(), this, direction, capture] {
+        if (w.expired() || !ports_.switchApplicationWindow) return;
+        ports_.switchApplicationWindow(direction, capture);
+      });
+      return;
+    }
+  }
+  if (auto command = windowPlacementCommand(mapping.action)) {
+    if (ports_.performWindowCommand) ports_.performWindowCommand(*command, mapping.windowTransitionDuration.value_or(0));
+    return;
+  }
+  if (mapping.action.is<MappingAction::WindowManagement>() || mapping.action.is<MappingAction::WindowDrag>() ||
+      mapping.action.is<MappingAction::WindowResize>())
+    return;
+
+  onMain([this, mapping, sourceDeviceID, kind] {
+    execute(mapping.action, mapping.id, mapping.trigger.sourceButton, mapping.screenZoomRestorePolicy,
+            mapping.dpiAdjustmentStep, mapping.windowTransitionDuration, sourceDeviceID,
+            mapping.displayBrightnessTarget);
+    report(kind, DiagnosticCode::actionResultNotObservable);
+  });
+}
+
+void ActionExecutor::execute(const MappingAction& action, const std::optional<Uuid>& mappingID,
+                             int64_t sourceButton, std::optional<ScreenZoomRestorePolicy> restorePolicy,
+                             std::optional<DPIAdjustmentStep> dpiStep, std::optional<double> windowTransitionDuration,
+                             const std::optional<std::string>& sourceDeviceID,
+                             std::optional<DisplayBrightnessTarget> brightnessTarget) {
+  using A = MappingAction;
+  if (auto command = windowPlacementCommand(action)) {
+    if (ports_.performWindowCommand) ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
+    return;
+  }
+  if (const auto* a = action.getIf<A::KeyboardShortcut>()) {
+    postKeyboardShortcutSpec(a->value.keyCode, a->value.modifiers, a->value.systemDefinedKey);
+  } else if (const auto* a = action.getIf<A::ActionSequence>()) {
+    startActionSequence(a->value, 1, ActionSequenceExecutionMode::count, mappingID);
+  } else if (const auto* a = action.getIf<A::RepeatedActionSequence>()) {
+    auto mode = a->value.executionMode;
+    // A wheel has no release: a while-held sequence on a wheel direction plays its count.
+    if (mode == ActionSequenceExecutionMode::whileHeld && wheel_direction::directionForControlID(sourceButton))
+      mode = ActionSequenceExecutionMode::count;
+    startActionSequence(a->value.steps, a->value.repeatCount, mode, mappingID);
+  } else if (const auto* a = action.getIf<A::AppShortcut>()) {
+    std::optional<std::string> bundle;
+    if (auto front = host_.workspace().frontmostApplication()) bundle = front->bundleIdentifier;
+    if (auto spec = a->value.resolvedShortcut(bundle))
+      postKeyboardShortcutSpec(spec->keyCode, spec->modifiers, spec->systemDefinedKey);
+  } else if (const auto* a = action.getIf<A::System>()) {
+    performSystemAction(a->value);
+  } else if (const auto* a = action.getIf<A::SystemControl>()) {
+    performSystemAction(a->value, brightnessTarget);
+  } else if (const auto* a = action.getIf<A::Zoom>()) {
+    performZoomAction(a->value, restorePolicy);
+  } else if (const auto* a = action.getIf<A::MissionControl>()) {
+    performMissionControlAction(a->value);
+  } else if (const auto* a = action.getIf<A::MusicControl>()) {
+    performMusicControl(a->value);
+  } else if (const auto* a = action.getIf<A::ApplicationSwitcher>()) {
+    performApplicationSwitcherAction(a->value);
+  } else if (const auto* a = action.getIf<A::SwitchToApplication>()) {
+    switchToApplication(a->bundleIdentifier, a->path);
+  } else if (const auto* a = action.getIf<A::CursorSnapping>()) {
+    performCursorSnapping(a->value);
+  } else if (const auto* a = action.getIf<A::DeviceControl>()) {
+    if (onDeviceControl) onDeviceControl(a->value, dpiStep, sourceDeviceID);
+  } else if (const auto* a = action.getIf<A::OpenApplication>()) {
+    openApplication(a->bundleIdentifier, a->path);
+  } else if (const auto* a = action.getIf<A::OpenURL>()) {
+    openTarget(OpenTarget{OpenTarget::Url{a->value}});
+  } else if (action.is<A::OpenFile>()) {
+    // Bookmarks need a resolver the platform does not offer yet: nothing, as for a stale one.
+  } else if (const auto* a = action.getIf<A::OpenTargets>()) {
+    for (const auto& target : a->value) openTarget(target);
+  } else if (const auto* a = action.getIf<A::Mouse>()) {
+    performMouseOutput(a->value, ModifierSet{}, std::nullopt);
+  } else if (const auto* a = action.getIf<A::MouseClick>()) {
+    performMouseClick(a->value);
+  } else if (const auto* a = action.getIf<A::Scroll>()) {
+    if (auto amounts = ActionExecutorDispatch::lineAmounts(a->value))
+      postLineScroll(amounts->first, amounts->second, ModifierSet{});
+  } else if (const auto* a = action.getIf<A::ConfiguredScroll>()) {
+    if (auto amounts = ActionExecutorDispatch::lineAmounts(a->value.direction))
+      postLineScroll(amounts->first, amounts->second, a->value.modifiers);
+  } else if (const auto* a = action.getIf<A::ActionLoop>()) {
+    if (!mappingID) return;
+    if (auto next = actionLoopState_.nextAction(a->value, *mappingID))
+      execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID,
+              brightnessTarget);
+  }
+  // canvasPan, the window sessions and noAction: nothing here.
+}
+
+void ActionExecutor::post(std::optional<Event> event, EventTapLocation location) {
+  if (!event) return;
+  event->setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  const auto type = event->type();
+  if (keyboardEventObserver &&
+      (type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged)) {
+    keyboardEventObserver(*event);
+    return;
+  }
+  host_.eventSystem().post(location, *event);
+}
+
+// --- Music and basic system actions ---
+
+void ActionExecutor::performMusicControl(MusicControlAction action) {
+  switch (action) {
+    case MusicControlAction::play: postSystemDefinedKey(16, {}); break;
+    case MusicControlAction::next: postSystemDefinedKey(17, {}); break;
+    case MusicControlAction::previous: postSystemDefinedKey(18, {}); break;
+    case MusicControlAction::volumeUp: postVolumeKey(true, 0, {}); break;
+    case MusicControlAction::volumeDown: postVolumeKey(false, 1, {}); break;
+    case MusicControlAction::mute: postSystemDefinedKey(7, {}); break;
+    case MusicControlAction::microphoneMute:
+      if (ports_.toggleMicrophoneMute) ports_.toggleMicrophoneMute();
+      break;
+    case MusicControlAction::eject: postSystemDefinedKey(14, {}); break;  // as a ShortcutSpec's eject key
+  }
+}
+
+void ActionExecutor::performSystemAction(SystemAction action) {
+  switch (action) {
+    case SystemAction::appSwitcher: postKeyCombination(48, ModifierSet::command); break;
+    case SystemAction::lockScreen: postKeyCombination(12, {ModifierSet::command, ModifierSet::control}); break;
+    case SystemAction::playPause: postSystemDefinedKey(16, {}); break;
+    case SystemAction::previousTrack: postSystemDefinedKey(18, {}); break;
+    case SystemAction::nextTrack: postSystemDefinedKey(17, {}); break;
+    case SystemAction::volumeUp: postVolumeKey(true, 0, {}); break;
+    case SystemAction::volumeDown: postVolumeKey(false, 1, {}); break;
+    case SystemAction::mute: postSystemDefinedKey(7, {}); break;
+    case SystemAction::missionControl: openMissionControl(); break;
+    case SystemAction::spaceLeft: switchSpace(false); break;
+    case SystemAction::spaceRight: switchSpace(true); break;
+    case SystemAction::showDesktop: runShowDesktopTransaction(); break;
+  }
+}
+
+// --- Applications ---
+
+void ActionExecutor::switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
+  auto& workspace = host_.workspace();
+  for (const auto& app : workspace.runningApplications()) {
+    if (app.bundleIdentifier == bundleIdentifier) {
+      workspace.activateApplication(app.processIdentifier, platform::activateAllWindows);
+      return;
+    }
+  }
+  openApplication(bundleIdentifier, path);
+}
+
+void ActionExecutor::openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
+  auto& workspace = host_.workspace();
+  std::optional<std::filesystem::path> url;
+  if (path) url = std::filesystem::path(*path);
+  else url = workspace.urlForApplication(bundleIdentifier);
+  if (!url) return;
+  workspace.openApplication(*url, platform::OpenConfiguration{}, nullptr);
+}
+
+void ActionExecutor::openTarget(const OpenTarget& target) {
+  if (const auto* app = std::get_if<OpenTarget::Application>(&target.value)) {
+    openApplication(app->bundleIdentifier, app->path);
+  } else if (const auto* url = std::get_if<OpenTarget::Url>(&target.value)) {
+    if (!Url::parse(url->url)) return;
+    host_.workspace().openURL(url->url);
+  }
+}
+
+std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() const {
+  if (ports_.bundleIdentifierUnderPointer) return ports_.bundleIdentifierUnderPointer();
+  auto front = host_.workspace().frontmostApplication();
+  return front ? front->bundleIdentifier : std::nullopt;
+}
+
+}  // namespace corvane

@@ -1,0 +1,339 @@
+#pragma once
+// The one executor of mapped actions: turns a mapping's action into synthetic keyboard, mouse,
+// scroll and gesture events, service calls and calls of other engines. Every synthetic event
+// leaves through `post`, which tags it with the synthetic-event marker so the program's own
+// taps let it pass.
+//
+// Threads: `perform` may be called from any thread and runs the action on the main queue; the
+// tables (holds, sequences, toggles, loops, zoom session, stamps, click lock) are used on the
+// main thread only. The one exception is the small table of holds whose press is still queued
+// for the main thread, which a release from any thread may cancel (`pendingHoldLock`).
+//
+// Collaborators that live in other areas (window actions, the window switcher, the window
+// list) are reached through `ActionExecutorPorts`; an unset port does nothing.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/actions/ApplicationRotationAdapter.h"
+#include "app/actions/ScreenZoomSession.h"
+#include "app/actions/VolumeFeedback.h"
+#include "core/config/MappingAction.h"
+#include "core/config/MouseMapping.h"
+#include "core/diagnostics/DiagnosticEvent.h"
+#include "core/windows/WindowPanelCommand.h"
+#include "core/devices/DPIAdjustmentStep.h"
+#include "platform/Dispatch.h"
+#include "platform/EventSystem.h"
+#include "platform/Workspace.h"
+
+namespace corvane::platform {
+class Host;
+class DispatchQueue;
+}  // namespace corvane::platform
+
+namespace corvane {
+
+// One on-screen window as the window list describes it; a missing entry is none.
+struct DesktopWindowInfo {
+  std::optional<int64_t> layer;
+  std::optional<double> alpha;
+  std::optional<int64_t> ownerPID;
+};
+
+// The window list and the Accessibility calls of the Show Desktop transaction. Each call with
+// a time-out is a messaging time-out on the element: it returns (failing) once it is spent.
+struct DesktopWindowsPort {
+  // On-screen windows without desktop elements, front to back; none when unavailable.
+  std::function<std::optional<std::vector<DesktopWindowInfo>>()> onScreenWindows;
+  // The application's Accessibility windows; none on error.
+  std::function<std::optional<std::vector<uint64_t>>(int32_t pid, double timeout)> accessibilityWindows;
+  // `AXMinimized` of a window; none when unreadable.
+  std::function<std::optional<bool>(int32_t pid, uint64_t window, double timeout)> isMinimized;
+  // Sets `AXMinimized` when settable; true when the call succeeded.
+  std::function<bool(int32_t pid, uint64_t window, double timeout)> minimize;
+  std::function<bool(int32_t pid)> hideApplication;
+};
+
+// The calls the executor makes into engines built elsewhere.
+struct ActionExecutorPorts {
+  // The window action controller: a placement command with its transition duration.
+  std::function<void(const WindowPanelCommand& command, double transitionDuration)> performWindowCommand;
+  // The mouse window switcher: switch among the application's windows (direction −1 or +1)
+  // from a capture taken at `captureLocation`. Called on the context-action queue.
+  std::function<void(int direction, Point captureLocation)> switchApplicationWindow;
+  // The bundle identifier of the application owning the frontmost normal window under the
+  // pointer (the window list); unset: the frontmost application's.
+  std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
+  // The native media-key bridge: true when the key went out through the system service.
+  std::function<bool(uint16_t keyType, platform::EventFlags flags)> postNativeMediaKey;
+  // Notification Center, microphone mute: controllers of the system-controls area.
+  std::function<void()> toggleMicrophoneMute;
+  std::function<void()> toggleNotificationCenter;
+  // Actions on what lies under the pointer (raise, hide, quit, close tab, move to a Space).
+  std::function<void(SystemControlAction action, Point point, std::optional<int32_t> frontmostPID)> contextAction;
+  // Apple events to the login window ("slep", "logo", "rrst", "rsdn"); false when not sent.
+  std::function<bool(const std::string& eventID)> sendLoginWindowEvent;
+  DesktopWindowsPort desktopWindows;
+};
+
+enum class CanvasPanStrategy { middleButtonDrag, spacePrimaryDrag };
+
+struct ActiveMouseHold {
+  int64_t button = 1;
+  ModifierSet modifiers;
+  bool operator==(const ActiveMouseHold&) const = default;
+};
+
+struct ActiveActionSequence {
+  std::optional<Uuid> mappingID;
+  std::map<uint16_t, platform::EventFlags> pressedKeys;
+  std::map<int64_t, ModifierSet> pressedMouseButtons;
+};
+
+class ActionExecutor final {
+ public:
+  using NativeGestureObserver = std::function<void(const MappingAction&, double, double, int64_t)>;
+  using EventObserver = std::function<void(const platform::Event&)>;
+
+  // `zoomSession` is shared by the executors of the two engines; none gives a private one.
+  ActionExecutor(platform::Host& host, ActionExecutorPorts ports = {},
+                 std::shared_ptr<ScreenZoomSessionState> zoomSession = nullptr);
+  ~ActionExecutor();
+  ActionExecutor(const ActionExecutor&) = delete;
+  ActionExecutor& operator=(const ActionExecutor&) = delete;
+
+  // --- Installed by the owner ---
+  NativeGestureObserver nativeGestureObserver;
+  std::function<std::optional<std::string>()> contentMagnificationTarget;  // default: under the pointer
+  EventObserver scrollEventObserver;
+  std::function<bool(uint16_t keyType, uint32_t flags)> nativeVolumeKeyDispatcher;
+  EventObserver keyboardEventObserver;
+  std::function<platform::EventFlags()> systemShortcutModifierFlags;  // default: HID system state
+  struct KeyShortcut {
+    uint16_t keyCode = 0;
+    platform::EventFlags flags = 0;
+  };
+  // The system's Show Desktop shortcut; default: the symbolic hot key 36 when enabled.
+  std::function<std::optional<KeyShortcut>()> desktopRevealShortcut;
+  std::function<void(DeviceControlAction, std::optional<DPIAdjustmentStep>, std::optional<std::string>)>
+      onDeviceControl;
+  std::function<void(const std::optional<ScreenZoomSessionSnapshot>&)> onScreenZoomSessionChange;
+  std::function<void(DiagnosticActionKind, DiagnosticCode)> onDiagnosticAction;
+  std::function<void(DiagnosticSeverity, const DiagnosticEventDetail&)> onShowDesktopDiagnostic;
+
+  // --- Entry points ---
+  // Any thread; the action runs on the main thread.
+  // `windowSwitchCapture`: where the engine captured the window at the button down, for the
+  // previous and next application window actions; none captures at the pointer now.
+  void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+               std::optional<Point> windowSwitchCapture = std::nullopt);
+  // Main thread only.
+  void execute(const MappingAction& action, const std::optional<Uuid>& mappingID, int64_t sourceButton,
+               std::optional<ScreenZoomRestorePolicy> restorePolicy, std::optional<DPIAdjustmentStep> dpiStep,
+               std::optional<double> windowTransitionDuration, const std::optional<std::string>& sourceDeviceID,
+               std::optional<DisplayBrightnessTarget> brightnessTarget = std::nullopt);
+  // The posting primitive; any thread. No event: nothing.
+  void post(std::optional<platform::Event> event, platform::EventTapLocation location);
+
+  // The window panel's hooks (the owner installs them on the window action controller): Show
+  // Desktop and the selection screenshot run here (true); other controls are the panel's.
+  bool performRadialSystemAction(SystemControlAction action);
+  // Performs a valid slot's mapping (true); an invalid one is not performed (false).
+  bool performRadialMapping(const MouseMapping& mapping);
+
+  // --- Keyboard output ---
+  void postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modifiers,
+                                std::optional<SystemDefinedShortcutKey> systemDefinedKey);
+  void postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
+                          platform::EventSourceStateID state = platform::EventSourceStateID::hidSystemState);
+  void postSystemDefinedKey(int64_t keyType, ModifierSet modifiers);
+  void postVolumeKey(bool up, int64_t keyType, ModifierSet modifiers);
+  // The (key code, flag) pairs of a set: command, shift, option, control, function.
+  static std::vector<std::pair<uint16_t, platform::EventFlags>> modifierKeys(ModifierSet modifiers);
+  static platform::EventFlags eventFlags(ModifierSet modifiers);
+  // Keys the system flags with the secondary-function bit on a plain press; built once.
+  const std::set<uint16_t>& functionFlagKeyCodes();
+
+  // --- Clicks ---
+  void performMouseOutput(MouseOutputAction action, ModifierSet modifiers,
+                          const std::optional<PhysicalKeySpec>& characterKey);
+  void performMouseClick(const MouseClickSpec& spec);
+  void postMouseOutputClick(MouseOutputAction action, ModifierSet modifiers, Point point);
+  void postButtonClick(int64_t button, int64_t clickState, ModifierSet modifiers, Point point);
+  void postModifiedClickSequence(int count, int64_t button, ModifierSet modifiers);
+  void postClickSequence(int count, int64_t button, Point point);
+  void postMouseClickOnMain(int64_t button, int count, Point point);  // any thread
+  void postDeferredClick(int64_t button, Point point);                // any thread
+  void postMouseButtonDown(int64_t button, Point point);
+  void postNavigationShortcut(bool forward);  // any thread
+  void performCursorSnapping(const CursorSnappingAction& action);
+
+  // --- Holds, click lock, canvas pan ---
+  void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID, Point point);  // any thread
+  void dragMouseHold(const Uuid& holdID, Point point);
+  void releaseMouseHold(const Uuid& holdID);  // any thread
+  void releaseAllMouseHolds();                // any thread
+  void releaseClickLock();                    // any thread
+  void beginCanvasPan(CanvasPanStrategy strategy, Point point);
+  void dragCanvasPan(CanvasPanStrategy strategy, Point point);
+  void endCanvasPan(CanvasPanStrategy strategy, Point point);
+  static CanvasPanStrategy canvasPanStrategy(const std::optional<std::string>& frontmostBundleIdentifier);
+  bool isClickLocked() const { return clickLocked_; }
+  const std::map<Uuid, ActiveMouseHold>& activeMouseHolds() const { return activeMouseHolds_; }
+
+  // --- Sequences and loops ---
+  void startActionSequence(const std::vector<ActionSequenceStep>& steps, int64_t repeatCount,
+                           ActionSequenceExecutionMode mode, const std::optional<Uuid>& mappingID);
+  void cancelActionSequence(const Uuid& sequenceID);
+  bool cancelAllActionSequences();  // any thread
+  bool endHeldActionSequence(const Uuid& mappingID);
+  const std::map<Uuid, ActiveActionSequence>& activeActionSequences() const { return activeActionSequences_; }
+
+  // --- Scroll and dock swipe ---
+  void postLineScroll(int64_t vertical, int64_t horizontal, ModifierSet modifiers);
+  // Phase-flag mode 0, 1 or 2 (see field 137).
+  void postConfiguredScroll(int64_t vertical, int64_t horizontal, int64_t scrollPhase, int64_t momentumPhase,
+                            std::optional<Point> location, int phaseFlagMode);
+  void postDockSwipe(int64_t phase, int kind, double progress, double velocity);
+  void postDockSwipeDelta(int64_t phase, double progress, double velocity);
+  void repostScrollEvent(const platform::Event& event);
+
+  // --- Gestures and zoom ---
+  void postZoomGesture(const MappingAction& action, int64_t phase, double amount, bool allowsActivation);
+  void performZoomStep(const MappingAction& action, double amount);
+  void performZoomAction(ZoomAction action, std::optional<ScreenZoomRestorePolicy> policy);
+  void screenZoomInStep(std::optional<ScreenZoomRestorePolicy> policy);
+  void screenZoomOutStep();
+  bool restoreScreenZoom();
+  const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
+
+  // One phase of a rotation gesture, on the context-action queue.
+  void applyApplicationRotation(const MappingAction& action, int64_t phase, double degrees, Point location,
+                                double time);
+  // The rotation adapter; its resolver finds image viewers through Accessibility (a port).
+  ApplicationRotationAdapter& applicationRotation() { return applicationRotation_; }
+
+  // --- Volume ---
+  // What the volume panel shows; the system-controls area draws it.
+  const Published<std::optional<VolumeHUDModel>>& volumeHUD() const { return volumeFeedback_.model(); }
+
+  // --- Application switcher ---
+  void performApplicationSwitcherAction(ApplicationSwitcherAction action);
+  void releaseModifierKeys();
+  // Phase 1 begin, 4 commit, 8 cancel, anything else a step.
+  void stepApplicationSwitcher(const MappingAction& action, int64_t phase);
+
+  // --- System controls ---
+  void performSystemAction(SystemControlAction action,
+                           std::optional<DisplayBrightnessTarget> brightnessTarget = std::nullopt);
+
+  // --- Mission Control and Spaces ---
+  void performMissionControlAction(MissionControlAction action);
+  // Queued on the system-shortcut worker: Control held around the key, 0.04 s between events.
+  void postControlShortcut(uint16_t keyCode);
+  void openMissionControl();
+
+  // --- Show Desktop ---
+  // The minimise phase's overall budget: Accessibility calls run on the main thread, and the
+  // event tap is disabled by the system when a callback blocks it for about a second.
+  static constexpr double kShowDesktopMinimizeBudget = 0.5;
+  static constexpr double kShowDesktopMessagingTimeout = 0.1;
+  static constexpr double kShowDesktopVerifyDelay = 0.35;
+  struct ShowDesktopTarget {
+    platform::RunningApplication application;
+    int64_t visibleWindowCount = 1;
+  };
+  void runShowDesktopTransaction();
+  std::vector<ShowDesktopTarget> showDesktopTargets();
+
+  // --- Applications ---
+  void switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
+  void openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
+
+  // The default magnification target.
+  std::optional<std::string> bundleIdentifierUnderPointer() const;
+
+  platform::Host& host() { return host_; }
+
+ private:
+  using Weak = std::weak_ptr<bool>;
+  void onMain(std::function<void()> work);
+  void asyncMain(std::function<void()> work, double delay = 0);
+  Weak weak() const { return alive_; }
+
+  Point pointerLocation();
+  std::optional<platform::Event> keyEvent(const platform::EventSource* source, uint16_t code, bool down,
+                                          platform::EventFlags wanted);
+  void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);
+  void postMouse(platform::EventType type, Point point, int64_t button, int64_t clickState,
+                 platform::EventFlags flags);
+  void postModifierDowns(ModifierSet modifiers);
+  void postModifierUps(ModifierSet modifiers);
+  void postClickWrapped(ModifierSet modifiers, const std::optional<PhysicalKeySpec>& characterKey,
+                        const std::function<void()>& click);
+  void beginMouseHoldNow(const MouseClickSpec& spec, const Uuid& holdID);
+  void toggleClickLock(ModifierSet modifiers, const std::optional<PhysicalKeySpec>& characterKey, Point point);
+  void runActionSequenceStep(std::shared_ptr<const std::vector<ActionSequenceStep>> steps, size_t index,
+                             int64_t remainingRounds, bool untilEnded, const Uuid& sequenceID);
+  void postSequenceKeyEvent(uint16_t keyCode, bool isDown, ModifierSet modifiers, const Uuid& sequenceID);
+  void postSequenceMouseButtonEvent(int64_t button, bool isDown, ModifierSet modifiers, const Uuid& sequenceID);
+  void postGestureEvent(const MappingAction& action, int64_t phase, double amount);
+  void postScrollOrObserve(platform::Event event, std::optional<Point> location);
+  std::vector<platform::Event> makeDockSwipeEvents(int64_t phase, int kind, double progress, double velocity);
+  void scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& snapshot);
+  void postScreenZoomOutSteps(int64_t count);
+  void performSystemAction(SystemAction action);
+  void switchSpace(bool right);
+  void verifyShowDesktopTransaction(int64_t generation, double start);
+  int64_t minimizeAllWindows(int32_t pid, double deadline);
+  struct ShowDesktopStep {
+    DiagnosticShowDesktopExperimentPhase phase;
+    const platform::RunningApplication* application = nullptr;
+    std::optional<DiagnosticShowDesktopExperimentStopReason> reason;
+    std::optional<int64_t> windows, minimized;
+    std::optional<bool> hideRequested;
+    std::optional<int64_t> remaining;
+    std::optional<double> elapsed;
+    DiagnosticSeverity severity = DiagnosticSeverity::info;
+  };
+  void recordShowDesktopStep(const ShowDesktopStep& step);
+  void postControlShortcutNow(uint16_t keyCode);
+  void performMusicControl(MusicControlAction action);
+  void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
+  void openTarget(const OpenTarget& target);
+  void stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target);
+  void report(DiagnosticActionKind kind, DiagnosticCode code);
+
+  platform::Host& host_;
+  ActionExecutorPorts ports_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<platform::DispatchQueue> systemShortcutWorker_;
+  std::shared_ptr<platform::DispatchQueue> contextActionWorker_;
+  std::shared_ptr<ScreenZoomSessionState> zoomSession_;
+  std::shared_ptr<platform::WorkItem> screenZoomRestoreWorkItem_;
+  bool clickLocked_ = false;
+  std::map<Uuid, ActiveMouseHold> activeMouseHolds_;
+  std::mutex pendingHoldLock;
+  std::set<Uuid> pendingHoldBegins_;
+  std::map<Uuid, ActiveActionSequence> activeActionSequences_;
+  std::map<Uuid, Uuid> toggleSequenceIDs_;
+  ActionLoopState actionLoopState_;
+  VolumeFeedbackController volumeFeedback_;
+  ApplicationRotationAdapter applicationRotation_;
+  double lastApplicationSwitchTime_ = 0;
+  double lastSpaceSwitchTime_ = 0;
+  int64_t showDesktopGeneration_ = 0;
+  std::once_flag functionFlagOnce_;
+  std::set<uint16_t> functionFlagKeyCodes_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,201 @@
+// Keyboard output: key combinations with their modifier keys, system-defined keys and the
+// volume keys with their output-volume fallback.
+#include <cmath>
+
+#include "app/actions/ActionExecutor.h"
+#include "core/config/SystemVolumeAdjustment.h"
+#include "platform/Audio.h"
+#include "platform/Displays.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+using platform::Event;
+using platform::EventFlags;
+using platform::EventTapLocation;
+
+namespace ActionExecutorKeyboard {
+constexpr EventFlags kModifierMask = 0x9E0000;
+
+// One element's volume step: adjusted (written) or at its limit, with the level; none when the
+// element has no output volume, its volume cannot be read, or writing failed.
+struct ElementResult {
+  bool adjusted = false;
+  float level = 0;
+};
+
+std::optional<ElementResult> adjustElement(platform::AudioSystem& audio, platform::AudioDeviceID device,
+                                           uint32_t element, bool up) {
+  const platform::AudioPropertyAddress address{platform::AudioSelector::volumeScalar, platform::AudioScope::output,
+                                               element};
+  if (!audio.hasProperty(device, address)) return std::nullopt;
+  // An unreadable volume is no level at all: reporting it as 0 would show a muted HUD and keep
+  // the system key from being posted.
+  const auto current = audio.readVolume(device, address);
+  if (!current) return std::nullopt;
+  const auto direction = up ? SystemVolumeAdjustment::Direction::increase : SystemVolumeAdjustment::Direction::decrease;
+  if (auto target = SystemVolumeAdjustment::targetVolume(*current, direction, SystemVolumeAdjustment::defaultStep)) {
+    if (!audio.writeVolume(device, address, *target)) return std::nullopt;
+    return ElementResult{true, *target};
+  }
+  if (std::isfinite(*current) && *current >= 0 && *current <= 1) return ElementResult{false, *current};
+  return std::nullopt;
+}
+
+}  // namespace ActionExecutorKeyboard
+
+EventFlags ActionExecutor::eventFlags(ModifierSet modifiers) {
+  EventFlags flags = 0;
+  for (const auto& member : ModifierSet::kMembers)
+    if (modifiers.rawValue & member.bit) flags |= member.eventFlagMask;
+  return flags;
+}
+
+std::vector<std::pair<uint16_t, EventFlags>> ActionExecutor::modifierKeys(ModifierSet modifiers) {
+  std::vector<std::pair<uint16_t, EventFlags>> keys;
+  for (const auto& member : ModifierSet::kMembers)
+    if (modifiers.rawValue & member.bit) keys.emplace_back(member.modifierKeyCode, member.eventFlagMask);
+  return keys;
+}
+
+const std::set<uint16_t>& ActionExecutor::functionFlagKeyCodes() {
+  std::call_once(functionFlagOnce_, [this] {
+    auto& events = host_.eventSystem();
+    auto source = events.createSource(platform::EventSourceStateID::privateState);
+    if (!source) return;
+    for (int code = 0; code < 256; ++code) {
+      auto e = events.createKeyboardEvent(source.get(), static_cast<uint16_t>(code), true);
+      if (e && e->type() == platform::EventType::keyDown && (e->flags() & platform::EventFlag::secondaryFn))
+        functionFlagKeyCodes_.insert(static_cast<uint16_t>(code));
+    }
+  });
+  return functionFlagKeyCodes_;
+}
+
+std::optional<Event> ActionExecutor::keyEvent(const platform::EventSource* source, uint16_t code, bool down,
+                                              EventFlags wanted) {
+  auto e = host_.eventSystem().createKeyboardEvent(source, code, down);
+  if (!e) return std::nullopt;
+  EventFlags flags = e->flags() & ~ActionExecutorKeyboard::kModifierMask;
+  const auto keyCode = static_cast<uint16_t>(e->integerField(platform::EventField::keyboardEventKeycode));
+  if (functionFlagKeyCodes().count(keyCode)) flags |= platform::EventFlag::secondaryFn;
+  e->setFlags(flags | wanted);
+  return e;
+}
+
+void ActionExecutor::postKey(const platform::EventSource* source, uint16_t code, bool down, EventFlags flags) {
+  auto e = host_.eventSystem().createKeyboardEvent(source, code, down);
+  if (!e) return;
+  e->setFlags(flags);
+  post(std::move(e), EventTapLocation::hid);
+}
+
+void ActionExecutor::postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modifiers,
+                                              std::optional<SystemDefinedShortcutKey> systemDefinedKey) {
+  if (!systemDefinedKey) {
+    postKeyCombination(keyCode, modifiers);
+    return;
+  }
+  switch (*systemDefinedKey) {
+    case SystemDefinedShortcutKey::volumeUp: postVolumeKey(true, 0, modifiers); return;
+    case SystemDefinedShortcutKey::volumeDown: postVolumeKey(false, 1, modifiers); return;
+    default: postSystemDefinedKey(rawValue(*systemDefinedKey), modifiers); return;
+  }
+}
+
+void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
+                                        platform::EventSourceStateID state) {
+  auto source = host_.eventSystem().createSource(state);
+  const auto keys = modifierKeys(modifiers);
+  EventFlags accumulated = 0;
+  for (const auto& [code, flag] : keys) {
+    accumulated |= flag;
+    post(keyEvent(source.get(), code, true, accumulated), EventTapLocation::hid);
+  }
+  const EventFlags wanted = eventFlags(modifiers);
+  post(keyEvent(source.get(), keyCode, true, wanted), EventTapLocation::hid);
+  post(keyEvent(source.get(), keyCode, false, wanted), EventTapLocation::hid);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    accumulated &= ~it->second;
+    post(keyEvent(source.get(), it->first, false, accumulated), EventTapLocation::hid);
+  }
+}
+
+void ActionExecutor::postSystemDefinedKey(int64_t keyType, ModifierSet modifiers) {
+  auto source = host_.eventSystem().createSource(platform::EventSourceStateID::hidSystemState);
+  const auto keys = modifierKeys(modifiers);
+  EventFlags accumulated = 0;
+  for (const auto& [code, flag] : keys) {
+    accumulated |= flag;
+    post(keyEvent(source.get(), code, true, accumulated), EventTapLocation::hid);
+  }
+  for (int64_t phase : {0x0A00, 0x0B00}) {
+    platform::SystemDefinedData data;
+    data.subtype = 8;
+    data.data1 = keyType * 65536 + phase;
+    data.data2 = -1;
+    post(host_.eventSystem().createSystemDefinedEvent(Point{0, 0}, eventFlags(modifiers), 0, data),
+         EventTapLocation::hid);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    accumulated &= ~it->second;
+    post(keyEvent(source.get(), it->first, false, accumulated), EventTapLocation::hid);
+  }
+}
+
+void ActionExecutor::postVolumeKey(bool up, int64_t keyType, ModifierSet modifiers) {
+  const EventFlags flags = eventFlags(modifiers);
+  if (nativeVolumeKeyDispatcher) {
+    if (nativeVolumeKeyDispatcher(static_cast<uint16_t>(keyType), static_cast<uint32_t>(flags))) return;
+  } else if (ports_.postNativeMediaKey && ports_.postNativeMediaKey(static_cast<uint16_t>(keyType), flags)) {
+    return;
+  }
+  adjustOutputVolume(up, keyType, modifiers);
+}
+
+void ActionExecutor::adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers) {
+  auto& audio = host_.audio();
+  std::optional<ActionExecutorKeyboard::ElementResult> result;
+  std::string name;
+  const auto device = audio.defaultOutputDevice();
+  if (device && *device != 0) {
+    if (auto n = audio.deviceName(*device)) {
+      const auto first = n->find_first_not_of(" \t\r\n");
+      const auto last = n->find_last_not_of(" \t\r\n");
+      if (first != std::string::npos) name = n->substr(first, last - first + 1);
+    }
+    result = ActionExecutorKeyboard::adjustElement(audio, *device, 0, up);
+    if (!result) {
+      std::optional<ActionExecutorKeyboard::ElementResult> firstAdjusted, firstAtLimit;
+      for (uint32_t element : {1u, 2u}) {
+        auto r = ActionExecutorKeyboard::adjustElement(audio, *device, element, up);
+        if (!r) continue;
+        if (r->adjusted && !firstAdjusted) firstAdjusted = r;
+        if (!r->adjusted && !firstAtLimit) firstAtLimit = r;
+      }
+      result = firstAdjusted ? firstAdjusted : firstAtLimit;
+    }
+  }
+  if (result) {
+    // The screen under the pointer, else the main screen.
+    auto& displays = host_.displays();
+    const Point pointer = displays.toBottomLeft(host_.eventSystem().cursorPosition());
+    std::optional<platform::Screen> screen;
+    for (const auto& s : displays.screens())
+      if (s.frame.contains(pointer)) {
+        screen = s;
+        break;
+      }
+    if (!screen) screen = displays.mainScreen();
+    std::optional<Point> origin;
+    if (screen)
+      origin = Point{screen->visibleFrame.midX() - VolumeFeedbackController::kPanelWidth / 2,
+                     screen->visibleFrame.maxY() - VolumeFeedbackController::kPanelHeight -
+                         VolumeFeedbackController::kPanelTopInset};
+    volumeFeedback_.show(name, result->level, origin);
+    return;
+  }
+  postSystemDefinedKey(keyType, modifiers);
+}
+
+}  // namespace corvane

@@ -1,0 +1,284 @@
+// Mouse output: clicks, cursor snapping, holds, the click lock and canvas pan.
+#include "app/actions/ActionExecutor.h"
+#include "platform/Displays.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+using platform::EventFlags;
+using platform::EventTapLocation;
+using platform::EventType;
+
+namespace ActionExecutorMouse {
+
+struct ButtonTypes {
+  EventType down, up, dragged;
+};
+
+ButtonTypes typesOf(int64_t button) {
+  if (button == 1) return {EventType::leftMouseDown, EventType::leftMouseUp, EventType::leftMouseDragged};
+  if (button == 2) return {EventType::rightMouseDown, EventType::rightMouseUp, EventType::rightMouseDragged};
+  return {EventType::otherMouseDown, EventType::otherMouseUp, EventType::otherMouseDragged};
+}
+
+constexpr uint16_t kSpaceKey = 49;
+constexpr double kDockPointInset = 12;
+
+}  // namespace ActionExecutorMouse
+
+void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int64_t clickState, EventFlags flags) {
+  auto e = host_.eventSystem().createMouseEvent(nullptr, type, point, button - 1);
+  if (!e) return;
+  e->setIntegerField(platform::EventField::mouseEventClickState, clickState);
+  e->setFlags(flags);
+  post(std::move(e), EventTapLocation::hid);
+}
+
+// Command, shift, option, control downs with all flags of the set (function has no key here).
+void ActionExecutor::postModifierDowns(ModifierSet modifiers) {
+  const EventFlags flags = eventFlags(modifiers);
+  for (const auto& member : ModifierSet::kMembers) {
+    if (member.bit == ModifierSet::function.rawValue || !(modifiers.rawValue & member.bit)) continue;
+    postKey(nullptr, member.modifierKeyCode, true, flags);
+  }
+}
+
+void ActionExecutor::postModifierUps(ModifierSet modifiers) {
+  for (auto it = ModifierSet::kMembers.rbegin(); it != ModifierSet::kMembers.rend(); ++it) {
+    if (it->bit == ModifierSet::function.rawValue || !(modifiers.rawValue & it->bit)) continue;
+    postKey(nullptr, it->modifierKeyCode, false, 0);
+  }
+}
+
+void ActionExecutor::postClickWrapped(ModifierSet modifiers, const std::optional<PhysicalKeySpec>& characterKey,
+                                      const std::function<void()>& click) {
+  const EventFlags flags = eventFlags(modifiers);
+  postModifierDowns(modifiers);
+  if (characterKey) postKey(nullptr, characterKey->keyCode, true, flags);
+  click();
+  if (characterKey) postKey(nullptr, characterKey->keyCode, false, flags);
+  postModifierUps(modifiers);
+}
+
+void ActionExecutor::performMouseOutput(MouseOutputAction action, ModifierSet modifiers,
+                                        const std::optional<PhysicalKeySpec>& characterKey) {
+  const Point p = pointerLocation();
+  if (action == MouseOutputAction::clickLock) {
+    toggleClickLock(modifiers, characterKey, p);
+    return;
+  }
+  postClickWrapped(modifiers, characterKey, [&] { postMouseOutputClick(action, modifiers, p); });
+}
+
+void ActionExecutor::postMouseOutputClick(MouseOutputAction action, ModifierSet modifiers, Point point) {
+  const EventFlags flags = eventFlags(modifiers);
+  switch (action) {
+    case MouseOutputAction::leftClick: postButtonClick(1, 1, modifiers, point); return;
+    case MouseOutputAction::leftDoubleClick:
+      for (int state = 1; state <= 2; ++state) {
+        postMouse(EventType::leftMouseDown, point, 1, state, flags);
+        postMouse(EventType::leftMouseUp, point, 1, state, flags);
+      }
+      return;
+    case MouseOutputAction::tripleClick:
+      for (int state = 1; state <= 3; ++state) {
+        postMouse(EventType::leftMouseDown, point, 1, state, flags);
+        postMouse(EventType::leftMouseUp, point, 1, state, flags);
+      }
+      return;
+    case MouseOutputAction::back: postNavigationShortcut(false); return;
+    case MouseOutputAction::forward: postNavigationShortcut(true); return;
+    case MouseOutputAction::clickLock: return;
+    default:
+      if (auto button = mouseButtonNumber(action)) postButtonClick(*button, 1, modifiers, point);
+      return;
+  }
+}
+
+void ActionExecutor::performMouseClick(const MouseClickSpec& spec) {
+  const auto button = mouseButtonNumber(spec.action);
+  if (spec.action == MouseOutputAction::clickLock || spec.action == MouseOutputAction::back ||
+      spec.action == MouseOutputAction::forward || !button) {
+    performMouseOutput(spec.action, spec.modifiers, spec.characterKey);
+    return;
+  }
+  const int count = clickCount(spec.method);
+  postClickWrapped(spec.modifiers, spec.characterKey,
+                   [&] { postModifiedClickSequence(count, *button, spec.modifiers); });
+}
+
+void ActionExecutor::postButtonClick(int64_t button, int64_t clickState, ModifierSet modifiers, Point point) {
+  const auto types = ActionExecutorMouse::typesOf(button);
+  const EventFlags flags = eventFlags(modifiers);
+  postMouse(types.down, point, button, clickState, flags);
+  postMouse(types.up, point, button, clickState, flags);
+}
+
+void ActionExecutor::postModifiedClickSequence(int count, int64_t button, ModifierSet modifiers) {
+  for (int i = 1; i <= count; ++i) postButtonClick(button, i, modifiers, pointerLocation());
+}
+
+void ActionExecutor::postClickSequence(int count, int64_t button, Point point) {
+  const int clicks = count < 1 ? 1 : count;
+  for (int i = 1; i <= clicks; ++i) postButtonClick(button, i, {}, point);
+}
+
+void ActionExecutor::postMouseClickOnMain(int64_t button, int count, Point point) {
+  asyncMain([this, button, count, point] { postClickSequence(count, button, point); });
+}
+
+void ActionExecutor::postDeferredClick(int64_t button, Point point) {
+  // No click trace is attached in this build, so there is no context to carry over.
+  asyncMain([this, button, point] { postButtonClick(button, 1, {}, point); });
+}
+
+void ActionExecutor::postMouseButtonDown(int64_t button, Point point) {
+  postMouse(ActionExecutorMouse::typesOf(button).down, point, button, 1, 0);
+}
+
+void ActionExecutor::postNavigationShortcut(bool forward) {
+  asyncMain([this, forward] { postKeyboardShortcutSpec(forward ? 30 : 33, ModifierSet::command, std::nullopt); });
+}
+
+void ActionExecutor::performCursorSnapping(const CursorSnappingAction& action) {
+  if (action.target != CursorSnappingAction::Target::dock) return;
+  auto& displays = host_.displays();
+  const auto screen = displays.mainScreen();
+  if (!screen) return;
+  auto& events = host_.eventSystem();
+  // The return goes back where the pointer was before the move (top-left space, as read).
+  const Point before = events.cursorPosition();
+  // The Dock point lies in the screen's bottom-left space; the warp takes top-left points, so
+  // it goes through the display service's one conversion.
+  const Point dockBottomLeft{screen->frame.midX(), screen->frame.minY() + ActionExecutorMouse::kDockPointInset};
+  const Point dock = displays.toTopLeft(dockBottomLeft);
+  events.warpCursor(dock);
+  if (!action.clickAfterMove) return;
+  postMouse(EventType::leftMouseDown, dock, 1, 1, 0);
+  postMouse(EventType::leftMouseUp, dock, 1, 1, 0);
+  if (action.returnAfterClick) events.warpCursor(before);
+}
+
+// --- Holds ---
+
+void ActionExecutor::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID, Point) {
+  if (host_.dispatch().isMainThread()) {
+    beginMouseHoldNow(spec, holdID);
+    return;
+  }
+  // The press waits for the main queue; a release that arrives first cancels it, so the
+  // button never goes down after its release.
+  {
+    std::scoped_lock guard(pendingHoldLock);
+    pendingHoldBegins_.insert(holdID);
+  }
+  asyncMain([this, spec, holdID] {
+    {
+      std::scoped_lock guard(pendingHoldLock);
+      if (pendingHoldBegins_.erase(holdID) == 0) return;
+    }
+    beginMouseHoldNow(spec, holdID);
+  });
+}
+
+void ActionExecutor::beginMouseHoldNow(const MouseClickSpec& spec, const Uuid& holdID) {
+  if (spec.method != MouseClickMethod::single && spec.method != MouseClickMethod::hold) return;
+  const auto button = mouseButtonNumber(spec.action);
+  if (!button || spec.action == MouseOutputAction::back || spec.action == MouseOutputAction::forward) return;
+  if (activeMouseHolds_.count(holdID)) return;
+  activeMouseHolds_[holdID] = ActiveMouseHold{*button, spec.modifiers};
+  postMouse(ActionExecutorMouse::typesOf(*button).down, pointerLocation(), *button, 1, eventFlags(spec.modifiers));
+}
+
+void ActionExecutor::dragMouseHold(const Uuid& holdID, Point point) {
+  auto it = activeMouseHolds_.find(holdID);
+  if (it == activeMouseHolds_.end()) return;
+  postMouse(ActionExecutorMouse::typesOf(it->second.button).dragged, point, it->second.button, 1,
+            eventFlags(it->second.modifiers));
+}
+
+void ActionExecutor::releaseMouseHold(const Uuid& holdID) {
+  {
+    std::scoped_lock guard(pendingHoldLock);
+    if (pendingHoldBegins_.erase(holdID) > 0) return;  // the press had not run: it never will
+  }
+  if (!host_.dispatch().isMainThread()) {
+    asyncMain([this, holdID] { releaseMouseHold(holdID); });
+    return;
+  }
+  auto it = activeMouseHolds_.find(holdID);
+  if (it == activeMouseHolds_.end()) return;
+  const ActiveMouseHold hold = it->second;
+  activeMouseHolds_.erase(it);
+  postMouse(ActionExecutorMouse::typesOf(hold.button).up, pointerLocation(), hold.button, 1,
+            eventFlags(hold.modifiers));
+}
+
+void ActionExecutor::releaseAllMouseHolds() {
+  {
+    std::scoped_lock guard(pendingHoldLock);
+    pendingHoldBegins_.clear();
+  }
+  onMain([this] {
+    auto holds = std::move(activeMouseHolds_);
+    activeMouseHolds_.clear();
+    for (const auto& [id, hold] : holds)
+      postMouse(ActionExecutorMouse::typesOf(hold.button).up, pointerLocation(), hold.button, 1,
+                eventFlags(hold.modifiers));
+  });
+}
+
+// --- Click lock ---
+
+void ActionExecutor::toggleClickLock(ModifierSet modifiers, const std::optional<PhysicalKeySpec>& characterKey,
+                                     Point point) {
+  if (clickLocked_) {
+    clickLocked_ = false;
+    postMouse(EventType::leftMouseUp, point, 1, 1, 0);
+    return;
+  }
+  postClickWrapped(modifiers, characterKey,
+                   [&] { postMouse(EventType::leftMouseDown, point, 1, 1, eventFlags(modifiers)); });
+  clickLocked_ = true;
+}
+
+void ActionExecutor::releaseClickLock() {
+  onMain([this] {
+    if (!clickLocked_) return;
+    clickLocked_ = false;
+    postMouse(EventType::leftMouseUp, pointerLocation(), 1, 1, 0);
+  });
+}
+
+// --- Canvas pan ---
+
+CanvasPanStrategy ActionExecutor::canvasPanStrategy(const std::optional<std::string>& bundle) {
+  if (bundle == "com.figma.Desktop" || bundle == "org.blenderfoundation.blender")
+    return CanvasPanStrategy::middleButtonDrag;
+  return CanvasPanStrategy::spacePrimaryDrag;
+}
+
+void ActionExecutor::beginCanvasPan(CanvasPanStrategy strategy, Point point) {
+  if (strategy == CanvasPanStrategy::middleButtonDrag) {
+    postMouse(EventType::otherMouseDown, point, 3, 1, 0);
+    return;
+  }
+  postKey(nullptr, ActionExecutorMouse::kSpaceKey, true, 0);
+  postMouse(EventType::leftMouseDown, point, 1, 1, 0);
+}
+
+void ActionExecutor::dragCanvasPan(CanvasPanStrategy strategy, Point point) {
+  if (strategy == CanvasPanStrategy::middleButtonDrag) postMouse(EventType::otherMouseDragged, point, 3, 1, 0);
+  else postMouse(EventType::leftMouseDragged, point, 1, 1, 0);
+}
+
+void ActionExecutor::endCanvasPan(CanvasPanStrategy strategy, Point point) {
+  if (strategy == CanvasPanStrategy::middleButtonDrag) {
+    postMouse(EventType::otherMouseUp, point, 3, 1, 0);
+    return;
+  }
+  postMouse(EventType::leftMouseUp, point, 1, 1, 0);
+  postKey(nullptr, ActionExecutorMouse::kSpaceKey, false, 0);
+}
+
+}  // namespace corvane

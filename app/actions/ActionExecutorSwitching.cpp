@@ -1,0 +1,138 @@
+// The application switcher, Mission Control and Space switching.
+#include "app/actions/ActionExecutor.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+using platform::EventFlags;
+using platform::EventTapLocation;
+
+namespace ActionExecutorSwitching {
+constexpr double kDebounce = 0.32;
+constexpr double kModifierReleaseDelay = 0.08;
+constexpr double kControlShortcutPause = 0.04;
+constexpr uint16_t kTab = 48, kEscape = 53, kCommand = 55, kShift = 56, kOption = 58, kControl = 59;
+constexpr uint16_t kLeftArrow = 123, kRightArrow = 124, kDownArrow = 125;
+constexpr std::array<uint16_t, 5> kDesktopKeys{18, 19, 20, 21, 23};  // 1 to 5
+constexpr EventFlags kModifierMask = 0x9E0000;
+}  // namespace ActionExecutorSwitching
+
+void ActionExecutor::performApplicationSwitcherAction(ApplicationSwitcherAction action) {
+  const double now = host_.clock().uptime();
+  if (now - lastApplicationSwitchTime_ > ActionExecutorSwitching::kDebounce) {
+    lastApplicationSwitchTime_ = now;
+    if (action == ApplicationSwitcherAction::showSwitcherWindow || action == ApplicationSwitcherAction::nextApplication)
+      postKeyCombination(ActionExecutorSwitching::kTab, ModifierSet::command);
+    else if (action == ApplicationSwitcherAction::previousApplication)
+      postKeyCombination(ActionExecutorSwitching::kTab, {ModifierSet::command, ModifierSet::shift});
+    asyncMain([this] { releaseModifierKeys(); }, ActionExecutorSwitching::kModifierReleaseDelay);
+    return;
+  }
+  releaseModifierKeys();
+}
+
+void ActionExecutor::releaseModifierKeys() {
+  auto source = host_.eventSystem().createSource(platform::EventSourceStateID::hidSystemState);
+  for (uint16_t key : {ActionExecutorSwitching::kCommand, ActionExecutorSwitching::kShift,
+                       ActionExecutorSwitching::kOption, ActionExecutorSwitching::kControl})
+    postKey(source.get(), key, false, 0);
+}
+
+void ActionExecutor::stepApplicationSwitcher(const MappingAction& action, int64_t phase) {
+  using namespace ActionExecutorSwitching;
+  if (nativeGestureObserver) {
+    nativeGestureObserver(action, 0, 0, phase);
+    return;
+  }
+  const EventFlags cmd = platform::EventFlag::command;
+  if (phase == 4) {
+    postKey(nullptr, kCommand, false, 0);
+    return;
+  }
+  if (phase == 8) {
+    postKey(nullptr, kEscape, true, cmd);
+    postKey(nullptr, kEscape, false, cmd);
+    postKey(nullptr, kCommand, false, 0);
+    return;
+  }
+  if (phase == 1) postKey(nullptr, kCommand, true, cmd);
+  const auto* switcher = action.getIf<MappingAction::ApplicationSwitcher>();
+  const EventFlags tabFlags =
+      cmd | (switcher && switcher->value == ApplicationSwitcherAction::previousApplication ? platform::EventFlag::shift
+                                                                                           : 0);
+  postKey(nullptr, kTab, true, tabFlags);
+  postKey(nullptr, kTab, false, tabFlags);
+}
+
+void ActionExecutor::performMissionControlAction(MissionControlAction action) {
+  using namespace ActionExecutorSwitching;
+  switch (action) {
+    case MissionControlAction::missionControl: openMissionControl(); return;
+    case MissionControlAction::applicationWindows: postControlShortcut(kDownArrow); return;
+    case MissionControlAction::desktop: runShowDesktopTransaction(); return;
+    case MissionControlAction::moveLeftSpace: switchSpace(false); return;
+    case MissionControlAction::moveRightSpace: switchSpace(true); return;
+    case MissionControlAction::switchDesktop1: postControlShortcut(kDesktopKeys[0]); return;
+    case MissionControlAction::switchDesktop2: postControlShortcut(kDesktopKeys[1]); return;
+    case MissionControlAction::switchDesktop3: postControlShortcut(kDesktopKeys[2]); return;
+    case MissionControlAction::switchDesktop4: postControlShortcut(kDesktopKeys[3]); return;
+    case MissionControlAction::switchDesktop5: postControlShortcut(kDesktopKeys[4]); return;
+  }
+}
+
+void ActionExecutor::switchSpace(bool right) {
+  const double now = host_.clock().uptime();
+  if (!(now - lastSpaceSwitchTime_ > ActionExecutorSwitching::kDebounce)) return;
+  lastSpaceSwitchTime_ = now;
+  postControlShortcut(right ? ActionExecutorSwitching::kRightArrow : ActionExecutorSwitching::kLeftArrow);
+}
+
+void ActionExecutor::openMissionControl() {
+  auto& workspace = host_.workspace();
+  if (auto url = workspace.urlForApplication("com.apple.exposelauncher")) {
+    workspace.openApplication(*url, platform::OpenConfiguration{}, nullptr);
+    return;
+  }
+  workspace.openURL("file:///System/Applications/Mission%20Control.app");
+}
+
+void ActionExecutor::postControlShortcut(uint16_t keyCode) {
+  systemShortcutWorker_->async([w = weak(), this, keyCode] {
+    if (w.expired()) return;
+    postControlShortcutNow(keyCode);
+  });
+}
+
+void ActionExecutor::postControlShortcutNow(uint16_t keyCode) {
+  using namespace ActionExecutorSwitching;
+  auto& events = host_.eventSystem();
+  auto source = events.createSource(platform::EventSourceStateID::privateState);
+  if (!source) return;
+  const EventFlags held = systemShortcutModifierFlags ? systemShortcutModifierFlags() : 0;
+  const EventFlags control = platform::EventFlag::control;
+  const bool pressControl = !(held & control);
+  auto flagsChanged = [&](EventFlags flags) {
+    auto e = events.createKeyboardEvent(source.get(), kControl, true);
+    if (!e) return;
+    e->setType(platform::EventType::flagsChanged);
+    e->setFlags(flags);
+    post(std::move(e), EventTapLocation::hid);
+  };
+  if (pressControl) {
+    flagsChanged(control);
+    host_.dispatch().sleep(kControlShortcutPause);
+  }
+  for (bool down : {true, false}) {
+    auto e = events.createKeyboardEvent(source.get(), keyCode, down);
+    if (e) {
+      EventFlags flags = e->flags() & ~kModifierMask;
+      if (functionFlagKeyCodes().count(keyCode)) flags |= platform::EventFlag::secondaryFn;
+      e->setFlags(flags | control);
+      post(std::move(e), EventTapLocation::hid);
+    }
+    host_.dispatch().sleep(kControlShortcutPause);
+  }
+  if (pressControl) flagsChanged(held);
+}
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#pragma once
+// A left or right click on a window of another, inactive application acts on that window: the
+// press is held back, the application and its window are brought forward, and once the
+// window is focused the press is posted again, followed by the drags and the release that came
+// meanwhile. Main thread only; the event tap engine calls it from its tap callback.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/foundation/Uuid.h"
+#include "platform/EventSystem.h"
+
+namespace corvane::platform {
+class Host;
+}
+
+namespace corvane {
+
+class BackgroundWindowClickThrough final {
+ public:
+  struct Target {
+    int32_t processIdentifier = 0;
+    uint32_t windowID = 0;
+    uint64_t window = 0;  // the window's Accessibility element, opaque here
+    bool operator==(const Target&) const = default;
+  };
+  // What touches the system. `findTarget`, `activate` and `isReady` go through Accessibility
+  // and the window list (another area's port); `post` and `schedule` come from the host.
+  struct Environment {
+    std::function<std::optional<Target>(Point)> findTarget;
+    std::function<bool(const Target&)> activate;
+    std::function<bool(const Target&)> isReady;
+    std::function<void(const platform::Event&)> post;
+    std::function<void(std::function<void()>)> schedule;
+  };
+  static constexpr double kRetryInterval = 0.015;
+  static constexpr int kMaximumActivationAttempts = 7;
+
+  // `post` tags a copy with the synthetic-event marker and posts it at the HID tap;
+  // `schedule` runs the step on the main queue 0.015 s later.
+  static Environment hostEnvironment(platform::Host& host, std::function<std::optional<Target>(Point)> findTarget,
+                                     std::function<bool(const Target&)> activate,
+                                     std::function<bool(const Target&)> isReady);
+
+  explicit BackgroundWindowClickThrough(Environment environment) : environment_(std::move(environment)) {}
+  BackgroundWindowClickThrough(const BackgroundWindowClickThrough&) = delete;
+  BackgroundWindowClickThrough& operator=(const BackgroundWindowClickThrough&) = delete;
+
+  // True when the down was taken (the engine swallows it).
+  bool handleMouseDown(int64_t button, const platform::Event& down);
+  // True when the up or drag belongs to the pending click and was taken.
+  bool handleMouseEvent(platform::EventType type, const platform::Event& event);
+  void cancelPendingClick();
+  bool hasPendingClick() const { return pending_.has_value(); }
+
+ private:
+  struct PendingClick {
+    Uuid id;
+    int64_t button = 1;
+    Target target;
+    platform::Event downEvent;
+    Point lastLocation;
+    std::vector<platform::Event> followUpEvents;
+    bool receivedMouseUp = false;
+    bool postedMouseDown = false;
+    bool deliveryScheduled = false;
+    int activationAttempts = 0;
+    bool deliveryAbandoned = false;
+  };
+  void scheduleDelivery();
+  void deliver();
+
+  Environment environment_;
+  std::optional<PendingClick> pending_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace corvane
