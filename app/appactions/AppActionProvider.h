@@ -38,10 +38,10 @@ struct AppActionProviderOptions {
   std::optional<std::filesystem::path> libraryURL;
   std::string locale = "en_US";
   // Other applications' menus through Accessibility.
-  MenuAccessibilityPort menus;
+  MenuAccessibilityPort menus = {};
   // The information entries of an application bundle ("CFBundleIdentifier", "CFBundleName",
   // …); none when no bundle can be opened at the path.
-  std::function<std::optional<std::map<std::string, std::string>>(const std::filesystem::path&)> bundleInfo;
+  std::function<std::optional<std::map<std::string, std::string>>(const std::filesystem::path&)> bundleInfo = {};
 };
 
 

@@ -20,9 +20,9 @@ using Element = MenuAccessibilityPort::Element;
 struct FakeMenus {
   struct Node {
     std::string role, title;
-    std::optional<std::string> cmdChar;
+    std::optional<std::string> cmdChar = {};
     int64_t modifiers = 0;
-    std::vector<Element> children;
+    std::vector<Element> children = {};
   };
   sim::SimulatedHost& host;
   std::map<Element, Node> nodes;
