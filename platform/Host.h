@@ -21,6 +21,9 @@
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 // --- end desktop services
+// --- crash reporting
+#include "platform/CrashReportUploader.h"
+// --- end crash reporting
 
 namespace corvane::platform {
 
@@ -58,6 +61,11 @@ class Host {
   virtual ConsoleSession& consoleSession() = 0;
   virtual Permissions& permissions() = 0;
   // --- end desktop services
+
+  // --- crash reporting ---
+  // Carries scrubbed crash reports to the configured endpoint (HTTPS POST).
+  virtual CrashReportUploader& crashReportUploader() = 0;
+  // --- end of crash reporting ---
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
   // simulated and a live implementation: the event system (taps, posting, event sources), the

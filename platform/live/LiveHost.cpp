@@ -71,6 +71,8 @@ LiveHost::LiveHost(Options options)
   for (size_t i = 0; i < simulatedServices_.size(); ++i) line += (i ? ", " : "") + simulatedServices_[i];
   logger("Host").notice(line);
   // --- end desktop services
+  // --- crash reporting ---
+  crashReportUploader_ = std::make_unique<LiveCrashReportUploader>(dispatch_.mainQueue());
 }
 
 LiveHost::~LiveHost() = default;

@@ -18,6 +18,9 @@
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimSystemServices.h"
 // --- end desktop services
+// --- crash reporting
+#include "platform/live/LiveCrashReportUploader.h"
+// --- end crash reporting
 
 namespace corvane::live {
 
@@ -66,6 +69,9 @@ class LiveHost final : public platform::Host {
   // --- Event system ---
   LiveEventSystem& eventSystem() override { return *eventSystem_; }
   // --- end of event system ---
+  // --- crash reporting ---
+  LiveCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
+  // --- end of crash reporting ---
 
  private:
   std::string applicationIdentifier_;
@@ -90,6 +96,8 @@ class LiveHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<LiveEventSystem> eventSystem_;
+  // --- crash reporting (after the dispatch it answers through) ---
+  std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
 };
 
 }  // namespace corvane::live

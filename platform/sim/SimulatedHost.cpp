@@ -33,6 +33,8 @@ SimulatedHost::SimulatedHost(Options options)
   // --- end desktop services
   // --- Event system ---
   eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  // --- crash reporting ---
+  crashReportUploader_ = std::make_unique<SimCrashReportUploader>(dispatch_.mainQueue());
 }
 
 SimulatedHost::~SimulatedHost() = default;

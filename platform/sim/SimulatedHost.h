@@ -22,6 +22,9 @@
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWorkspace.h"
 // --- end desktop services
+// --- crash reporting
+#include "platform/sim/SimCrashReportUploader.h"
+// --- end crash reporting
 
 namespace corvane::sim {
 
@@ -73,6 +76,10 @@ class SimulatedHost final : public platform::Host {
   SimPermissions& permissions() override { return permissions_; }
   // --- end desktop services
 
+  // --- crash reporting ---
+  SimCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
+  // --- end of crash reporting ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -100,6 +107,8 @@ class SimulatedHost final : public platform::Host {
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<sim::EventSystem> eventSystem_;
+  // --- crash reporting (after the dispatch it answers through) ---
+  std::unique_ptr<SimCrashReportUploader> crashReportUploader_;
 };
 
 }  // namespace corvane::sim
