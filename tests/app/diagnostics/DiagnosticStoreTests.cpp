@@ -156,6 +156,20 @@ TEST(DiagnosticEventLinesTest, CutOffLineContinuedOnTheSameLineYieldsTheWholeEve
   EXPECT_EQ(lines.lines[1].event, good);
 }
 
+// The fuzz seeds stay meaningful: whole events decode, the cut-off append yields its tail.
+TEST(DiagnosticEventLinesTest, FuzzSeedsDecodeAsIntended) {
+  const std::string corpus = std::string(CORVANE_SOURCE_DIR) + "/fuzz/corpus/diagnostic_event_lines/";
+  const auto two = DiagnosticEventLines::read(readText(corpus + "two_events.ndjson"));
+  EXPECT_EQ(two.lines.size(), 2u);
+  EXPECT_EQ(two.skippedLines, 0u);
+  ASSERT_EQ(two.lines.size(), 2u);
+  EXPECT_TRUE(two.lines[1].event.detail()->mouseClickTrace);
+  const auto cut = DiagnosticEventLines::read(readText(corpus + "cut_off_append.ndjson"));
+  ASSERT_EQ(cut.lines.size(), 1u);
+  EXPECT_EQ(cut.lines[0].event.code(), DiagnosticCode::sessionEnded);
+  EXPECT_TRUE(DiagnosticEventLines::read(readText(corpus + "bad_lines.ndjson")).lines.empty());
+}
+
 TEST_F(DiagnosticStoreTest, HighFrequencyCallsOnlyDuringCaptureAndThrottledPerKey) {
   auto& store = open();
   store.deviceConnected("dev-1", 1133, 1, "USB", {1, 2}, true, false);
@@ -189,6 +203,30 @@ TEST_F(DiagnosticStoreTest, HighFrequencyCallsOnlyDuringCaptureAndThrottledPerKe
   }
   EXPECT_EQ(matched, (std::vector<std::string>{"D1", "D2", "none", "D1"}));
   EXPECT_EQ(throttledCodes, 2);
+}
+
+TEST_F(DiagnosticStoreTest, ButtonObservationsDuringCaptureAreRecordedScrollThrottled) {
+  auto& store = open();
+  store.deviceConnected("dev-1", 1, 2, "usb", {1}, true, false);
+  store.startReproduction(false);
+  using P = DiagnosticInputPhase;
+  for (P phase : {P::down, P::up, P::scroll, P::scroll}) {
+    store.observeButton("dev-1", 1, DiagnosticObservationSource::hid, DiagnosticInputSource::hid, phase);
+    host.clock().setUptime(host.clock().uptime() + 0.001);
+  }
+  store.observeButton("nobody", 4, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz, P::down);
+  settle();
+  std::vector<std::tuple<P, std::string, DiagnosticStage>> seen;
+  for (const auto& e : events()) {
+    if (e.code() != DiagnosticCode::hidInputObserved) continue;
+    EXPECT_EQ(e.traceID(), store.reproductionTraceID());
+    seen.emplace_back(*e.detail()->inputPhase, e.deviceRef().value_or("none"), e.stage());
+  }
+  EXPECT_EQ(seen, (std::vector<std::tuple<P, std::string, DiagnosticStage>>{
+                      {P::down, "D1", DiagnosticStage::hid},
+                      {P::up, "D1", DiagnosticStage::hid},
+                      {P::scroll, "D1", DiagnosticStage::hid},
+                      {P::down, "none", DiagnosticStage::eventTap}}));
 }
 
 TEST_F(DiagnosticStoreTest, WarningsBecomeTheLatestCriticalEventOnTheMainQueue) {
