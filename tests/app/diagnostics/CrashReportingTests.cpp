@@ -127,6 +127,16 @@ TEST_F(CrashReportingTest, EndpointMustBeHttpsAfterTrimming) {
   EXPECT_FALSE(CrashHandler::isInstalled());
 }
 
+// The published state says what really runs.
+TEST_F(CrashReportingTest, HandlerThatCannotStartLeavesTheClientStopped) {
+  writeText(crashes.parent_path() / "blocked", "a file where the folder should go");
+  CrashReportingController controller(host, {"https://crash.corvane.app/x", {}, crashes.parent_path() / "blocked" / "Crashes"});
+  controller.setEnabled(true);
+  EXPECT_FALSE(controller.isRunning().value());
+  EXPECT_FALSE(CrashHandler::isInstalled());
+  EXPECT_EQ(host.defaults().standard().boolean(kConsentKey), true);
+}
+
 TEST_F(CrashReportingTest, ScrubLeavesNoPersonalData) {
   Json report = Json::parse(R"({
     "event_id": "abc", "user": {"id": "alice"}, "server_name": "alices-laptop", "message": "hi",

@@ -418,6 +418,23 @@ TEST_F(DiagnosticStoreTest, FailedAppendMakesTheStoreUnavailableButEndStillWrite
   EXPECT_TRUE(parseJson(readText(root / "sessions.json"))[0].contains("endedAt"));
 }
 
+TEST_F(DiagnosticStoreTest, UndecodableSessionsFileFailsUntilClearingRewritesIt) {
+  writeText(root / "sessions.json", "[{\"sessionID\": 3}");
+  auto& diagnostics = open();
+  settle();
+  EXPECT_FALSE(diagnostics.isAvailable().value());
+  EXPECT_EQ(readText(root / "sessions.json"), "[{\"sessionID\": 3}");  // never overwritten by a failed write
+  diagnostics.clearAll();
+  ASSERT_TRUE(diagnostics.drain(1.0));
+  EXPECT_EQ(parseJson(readText(root / "sessions.json")).size(), 1u);
+  store.reset();
+  StoreFixture next;
+  next.root = root;
+  auto& again = *(next.store = std::make_unique<DiagnosticStore>(next.host, DiagnosticStore::Options{root, {}}));
+  next.settle();
+  EXPECT_TRUE(again.isAvailable().value());
+}
+
 TEST_F(DiagnosticStoreTest, ClearAllStartsAgainWithANewIdentifierAndRun) {
   auto& store = open();
   store.deviceConnected("a", 1, 2, "usb", {}, false, false);
