@@ -9,7 +9,11 @@ std::optional<DiagnosticEvent> decodeEventText(std::string_view text) {
   try {
     const Json json = parseJson(text);
     if (!json.is_object()) return std::nullopt;
-    return decodeJson<DiagnosticEvent>(json);
+    DiagnosticEvent event = decodeJson<DiagnosticEvent>(json);
+    // An offset can carry a readable time past the years the log writes ("9999-12-31T23:59:59-01:00"):
+    // such a line could not be written back, so it is no event of this log.
+    if (!Date::parseIso8601(event.timestamp().iso8601())) return std::nullopt;
+    return event;
   } catch (const std::exception&) {
     return std::nullopt;
   }

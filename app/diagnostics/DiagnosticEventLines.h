@@ -2,7 +2,7 @@
 // Reading the event files back: newline-delimited JSON events, where a line may be damaged by an
 // append that was cut off (power loss, a killed process). A damaged line is skipped alone: when
 // a cut-off line was continued by the next append on the same line, the complete event at its
-// end is still read.
+// end is still read. An event whose time lies outside the years the log can write is skipped.
 
 #include <cstddef>
 #include <string_view>

@@ -143,6 +143,16 @@ TEST_F(DiagnosticStoreTest, BrokenLineIsSkippedAloneAndTheNextLineIsRead) {
   EXPECT_EQ(lines.lines[1].event.code(), DiagnosticCode::batteryReadFailed);
 }
 
+TEST(DiagnosticEventLinesTest, TimesTheLogCannotWriteBackAreSkipped) {
+  const std::string tail = R"(","sessionID":"S","severity":"info","stage":"diagnostics","code":"SESSION_STARTED","captureMode":"normal"})";
+  const auto lines = DiagnosticEventLines::read(R"({"schema":1,"timestamp":"9999-12-31T23:59:59-01:00)" + tail + "\n" +
+                                                R"({"schema":1,"timestamp":"0000-01-01T00:00:00+01:00)" + tail + "\n" +
+                                                R"({"schema":1,"timestamp":"2025-01-01T00:00:00+01:00)" + tail);
+  EXPECT_EQ(lines.skippedLines, 2u);
+  ASSERT_EQ(lines.lines.size(), 1u);
+  EXPECT_EQ(lines.lines[0].event.timestamp().iso8601(), "2024-12-31T23:00:00Z");
+}
+
 TEST(DiagnosticEventLinesTest, CutOffLineContinuedOnTheSameLineYieldsTheWholeEvent) {
   const DiagnosticEvent good(Date{0}, "S", std::nullopt, DiagnosticSeverity::info, DiagnosticStage::device,
                              DiagnosticCode::deviceConnected, std::string("D1"), DiagnosticCaptureMode::normal,
