@@ -25,6 +25,9 @@
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 // --- end desktop services
+// --- crash reporting
+#include "platform/CrashReportUploader.h"
+// --- end crash reporting
 
 // --- Accessibility and window server
 #include "platform/Accessibility.h"
@@ -83,9 +86,13 @@ class Host {
   virtual Accessibility& accessibility() = 0;
   virtual WindowServer& windowServer() = 0;
   // --- end of Accessibility and window server ---
+  // --- crash reporting ---
+  // Carries scrubbed crash reports to the configured endpoint (HTTPS POST).
+  virtual CrashReportUploader& crashReportUploader() = 0;
+  // --- end of crash reporting ---
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
-  // simulated and a live implementation: the updater and the crash reporter.
+  // simulated and a live implementation: the updater.
 };
 
 }  // namespace corvane::platform

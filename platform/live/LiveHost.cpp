@@ -86,6 +86,8 @@ LiveHost::LiveHost(Options options)
       "Window management acts on no other application here: Accessibility, the window list and Spaces "
       "hold only this program's own windows");
   // --- end of Accessibility and window server
+  // --- crash reporting ---
+  crashReportUploader_ = std::make_unique<LiveCrashReportUploader>(dispatch_.mainQueue());
 }
 
 LiveHost::~LiveHost() = default;

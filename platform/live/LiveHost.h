@@ -26,6 +26,9 @@
 // --- Accessibility and window server
 #include "platform/sim/SimDesktop.h"
 // --- end of Accessibility and window server
+// --- crash reporting
+#include "platform/live/LiveCrashReportUploader.h"
+// --- end crash reporting
 
 namespace corvane::live {
 
@@ -86,6 +89,9 @@ class LiveHost final : public platform::Host {
   // --- Event system ---
   LiveEventSystem& eventSystem() override { return *eventSystem_; }
   // --- end of event system ---
+  // --- crash reporting ---
+  LiveCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
+  // --- end of crash reporting ---
 
   // --- Accessibility and window server. No Accessibility of other applications here: an empty
   // simulated desktop that holds only the program's own windows (published by the interface).
@@ -124,6 +130,8 @@ class LiveHost final : public platform::Host {
   // --- end HID devices, multitouch, batteries, Bluetooth ---
   // --- Accessibility and window server (after the displays and permissions it reads) ---
   std::unique_ptr<sim::SimDesktop> desktop_;
+  // --- crash reporting (after the dispatch it answers through) ---
+  std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
 };
 
 }  // namespace corvane::live

@@ -36,6 +36,8 @@ SimulatedHost::SimulatedHost(Options options)
   // --- Accessibility and window server: empty until a test adds applications or a fixture ---
   desktop_ = std::make_unique<SimDesktop>(dispatch_, displays_, permissions_, workspace_.get());
   desktop_->attach(*eventSystem_);
+  // --- crash reporting ---
+  crashReportUploader_ = std::make_unique<SimCrashReportUploader>(dispatch_.mainQueue());
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -29,6 +29,9 @@
 // --- Accessibility and window server
 #include "platform/sim/SimDesktop.h"
 // --- end of Accessibility and window server
+// --- crash reporting
+#include "platform/sim/SimCrashReportUploader.h"
+// --- end crash reporting
 
 namespace corvane::sim {
 
@@ -92,6 +95,10 @@ class SimulatedHost final : public platform::Host {
   SimDesktop& windowServer() override { return *desktop_; }
   // --- end of Accessibility and window server ---
 
+  // --- crash reporting ---
+  SimCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
+  // --- end of crash reporting ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -127,6 +134,8 @@ class SimulatedHost final : public platform::Host {
   // --- end HID devices, multitouch, batteries, Bluetooth ---
   // --- Accessibility and window server (after the services it follows) ---
   std::unique_ptr<SimDesktop> desktop_;
+  // --- crash reporting (after the dispatch it answers through) ---
+  std::unique_ptr<SimCrashReportUploader> crashReportUploader_;
 };
 
 }  // namespace corvane::sim

@@ -13,6 +13,10 @@
 #include <string_view>
 
 #include "platform/live/LiveHost.h"
+// --- diagnostics
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/diagnostics/DiagnosticStore.h"
+// --- end diagnostics
 
 namespace {
 
@@ -102,8 +106,19 @@ int main(int argc, char** argv) {
     corvane::live::LiveHost host;
     const auto logger = host.logger("Application");
     logger.info(std::string("Corvane ") + CORVANE_VERSION + " started");
+    // --- diagnostics: the event log, and crash reporting only with the user's consent
+    const corvane::DiagnosticAppInfo appInfo{CORVANE_VERSION, CORVANE_BUILD_NUMBER, false};
+    corvane::DiagnosticStore diagnostics(host, {std::nullopt, appInfo});
+    corvane::CrashReportingController crashReporting(
+        host, {CORVANE_CRASH_REPORT_ENDPOINT, appInfo, diagnostics.rootFolder() / "Crashes"});
+    crashReporting.startFromStoredPreference();
+    // --- end diagnostics
     if (exitAfterLaunch) host.dispatch().mainQueue().async([] { QCoreApplication::quit(); });
     status = QApplication::exec();
+    // --- diagnostics: the end of the run reaches the file before the process ends
+    diagnostics.endSession();
+    diagnostics.drain(2.0);
+    // --- end diagnostics
     logger.info("stopped");
   }
   return status;
