@@ -55,6 +55,7 @@ class LiveDispatchHost final : public platform::Host {
   platform::Bluetooth& bluetooth() override { return live_.bluetooth(); }
   platform::Accessibility& accessibility() override { return live_.accessibility(); }
   platform::WindowServer& windowServer() override { return live_.windowServer(); }
+  platform::CrashReportUploader& crashReportUploader() override { return live_.crashReportUploader(); }
 
  private:
   live::LiveHost& live_;
