@@ -257,6 +257,8 @@ void LogitechHIDPPMonitor::start() {
 
   onQueue(0.6, [](LogitechHIDPPMonitor& s) { s.configureControls(); });
   onQueue(0.7, [](LogitechHIDPPMonitor& s) { s.probeBattery(0); });
+  publishHardwareWheelStatus(HardwareWheelStatus::checking());
+  onQueue(0.9, [](LogitechHIDPPMonitor& s) { s.probeHardwareWheelStatus(0); });
   publishHardwareDPIStatus(HardwareDPIStatus::checking());
   onQueue(1.1, [](LogitechHIDPPMonitor& s) { s.probeHardwareDPIStatus(0); });
 }
@@ -319,6 +321,12 @@ void LogitechHIDPPMonitor::tearDown() {
 }
 
 void LogitechHIDPPMonitor::restoreDeviceReporting() {
+  nativeThumbWheelReportingRequired_ = false;
+  {
+    std::scoped_lock lock(interfaceFeedbackLock_);
+    thumbWheelReportingRecoveryEnabled_ = false;
+  }
+  reconcileThumbWheelReporting();
   std::optional<uint8_t> index;
   {
     std::scoped_lock lock(controlLock_);
@@ -370,12 +378,17 @@ void LogitechHIDPPMonitor::handleInputReport(const std::vector<uint8_t>& report)
   // Only event-0 frames with software id 0 are notifications: a late reply to one of our own
   // requests (software id 8) must never be read as one.
   if (report.size() < 4 || !HIDPPFraming::isNotificationFunctionByte(report[3])) return;
-  std::optional<uint8_t> batteryIndex;
+  std::optional<uint8_t> batteryIndex, thumbWheelIndex;
   bool batteryBound = false;
   {
     std::scoped_lock lock(featureLock_);
     batteryIndex = batteryFeatureIndex_;
     batteryBound = batteryFeatureKind_.has_value();
+    thumbWheelIndex = thumbWheelFeatureIndex_;
+  }
+  if (thumbWheelIndex && report.size() >= 6 && report[2] == *thumbWheelIndex) {
+    handleThumbWheelRotation(report);
+    return;
   }
   if (batteryIndex && batteryBound && report.size() >= 8 && report[2] == *batteryIndex) {
     handleBatteryNotification(report);

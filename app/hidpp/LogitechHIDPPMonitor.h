@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,10 +22,13 @@
 #include <variant>
 #include <vector>
 
+#include "core/config/HardwareWheelSettings.h"
+#include "core/config/WheelInputDirection.h"
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/HardwareDPI.h"
 #include "core/devices/LogitechHIDPP.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
 #include "platform/Hid.h"
@@ -87,6 +91,10 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::function<void(const HIDLifecycleDiagnostic&)> onConfigurationAttempt;
   std::function<void(const DeviceBatteryState&)> onBatteryState;
   std::function<void(const HardwareDPIStatus&)> onHardwareDPIStatus;
+  std::function<void(const HardwareWheelStatus&)> onHardwareWheelStatus;
+  // These two run synchronously on the main thread, inside the input-report path.
+  std::function<void(WheelInputDirection)> onThumbWheelInput;
+  std::function<void(WheelInputDirection)> onThumbWheelActivity;
 
   static constexpr double kReplyTimeout = 1.2;
 
@@ -108,6 +116,13 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   void scheduleHardwareDPIStatusProbe(int attempt, double delay);
   void publishHardwareDPIStatus(const HardwareDPIStatus& status);
   void setInterfaceFeedbackEnabled(bool enabled);
+  void setThumbWheelReporting(bool required, bool restoreDiversion);
+  void toggleHardwareWheelMode();
+  void applyHardwareWheelSettings(const HardwareWheelSettings& settings, std::function<void(bool)> completion);
+  void scheduleHardwareWheelStatusProbe(int attempt, double delay);
+  void publishHardwareWheelStatus(const HardwareWheelStatus& status);
+  // The body of applyHardwareWheelSettings, for an owner already on the session queue.
+  bool writeHardwareWheelSettings(const HardwareWheelSettings& settings);
 
   // State, for the owner and tests.
   bool isRunning() const { return running_; }
@@ -160,6 +175,28 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   void reconfigureControlsOnQueue();
   void handleDivertedControls(const std::vector<uint8_t>& report);
   void postReleases(const std::vector<Control>& released, bool observed);
+
+  // Thumb wheel and SmartShift.
+  struct SmartShiftFeature {
+    uint8_t index = 0;
+    bool enhanced = true;
+    int defaultThreshold = 0;
+  };
+  struct SmartShiftResolution {
+    enum class Kind { found, absent, failed };
+    Kind kind = Kind::failed;
+    SmartShiftFeature feature = {};
+  };
+  void detectThumbWheel();
+  void applyThumbWheelReporting(bool required, bool restoreDiversion);
+  void reconcileThumbWheelReporting();
+  void handleThumbWheelRotation(const std::vector<uint8_t>& report);
+  SmartShiftResolution resolveSmartShiftFeature();
+  std::optional<HardwareWheelState> readWheelStatus(const SmartShiftFeature& feature);
+  void probeHardwareWheelStatus(int attempt);
+  void toggleHardwareWheelModeOnQueue();
+  bool writeAndVerifyWheel(std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
+                           std::optional<int64_t> threshold);
 
   // DPI and battery.
   struct DPIRead {
@@ -227,6 +264,18 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::optional<uint8_t> batteryFeatureIndex_;
   std::optional<BatteryFeatureKind> batteryFeatureKind_;
   std::vector<uint8_t> batteryCapabilities_;
+
+  // Thumb wheel: the index and direction are written on the queue and read by the input path
+  // (featureLock_); the recovery fields under interfaceFeedbackLock_.
+  std::optional<uint8_t> thumbWheelFeatureIndex_;
+  WheelInputDirection thumbWheelPositiveDirection_ = WheelInputDirection::horizontalLeft;
+  bool nativeThumbWheelReportingRequired_ = false;  // queue
+  bool restoreThumbWheelDiversion_ = false;         // queue
+  LogitechThumbWheelReportingLease thumbWheelReportingLease_;  // queue
+  mutable std::mutex interfaceFeedbackLock_;
+  double lastThumbWheelReportingRequest_ = -std::numeric_limits<double>::infinity();
+  bool thumbWheelReportingRecoveryEnabled_ = false;
+  std::optional<SmartShiftFeature> smartShiftFeature_;  // queue
 
   std::atomic<bool> interfaceFeedbackEnabled_{false};
   std::atomic<bool> running_{false};

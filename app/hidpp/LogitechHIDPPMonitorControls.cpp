@@ -47,6 +47,7 @@ void LogitechHIDPPMonitor::configureControls() {
     std::scoped_lock lock(controlLock_);
     wirelessStatusFeatureIndex_ = wireless;
   }
+  detectThumbWheel();
   const auto lookup = sendRequest(0, 0, {0x1B, 0x04});
   if (!lookup.isReply() || lookup.payload.empty()) {
     finishControlConfiguration(false, {});
