@@ -7,8 +7,8 @@
 using namespace corvane;
 using hidpp_test::DirectRig;
 using hidpp_test::report20;
-using Outcome = LogitechHIDPPMonitor::RequestOutcome;
-using Failure = LogitechHIDPPMonitor::RequestFailure;
+using ChannelOutcome = LogitechHIDPPMonitor::RequestOutcome;
+using ChannelFailure = LogitechHIDPPMonitor::RequestFailure;
 
 namespace {
 
@@ -73,9 +73,9 @@ TEST(HIDPPRequestChannel, RepliesErrorsAndFeatureLookups) {
 
   rig.peer.inject(sim::SimHidppFault::error(0x05).on(6));
   auto error = rig.request(6, 0);
-  EXPECT_EQ(error.kind, Outcome::Kind::protocolError);
+  EXPECT_EQ(error.kind, ChannelOutcome::Kind::protocolError);
   EXPECT_EQ(error.errorCode, 0x05);
-  EXPECT_EQ(rig.session->lastRequestFailure(), Failure{Failure::Kind::protocolError});
+  EXPECT_EQ(rig.session->lastRequestFailure(), ChannelFailure{ChannelFailure::Kind::protocolError});
 
   struct LookupCase {
     std::optional<uint8_t> errorCode;
@@ -107,15 +107,15 @@ TEST(HIDPPRequestChannel, MissingLateAndStrayReplies) {
   // No reply: timed out after 1.2 s, and the session stays usable.
   rig.peer.inject(sim::SimHidppFault::missing().on(6));
   double started = 0, ended = 0;
-  Outcome outcome;
+  ChannelOutcome outcome;
   rig.onQueue([&] {
     started = rig.host.clock().uptime();
     outcome = rig.session->sendRequest(6, 0, {});
     ended = rig.host.clock().uptime();
   });
-  EXPECT_EQ(outcome.kind, Outcome::Kind::failed);
+  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
   EXPECT_NEAR(ended - started, LogitechHIDPPMonitor::kReplyTimeout, 1e-9);
-  EXPECT_EQ(rig.session->lastRequestFailure(), Failure{Failure::Kind::timedOut});
+  EXPECT_EQ(rig.session->lastRequestFailure(), ChannelFailure{ChannelFailure::Kind::timedOut});
   EXPECT_TRUE(rig.request(6, 0).isReply());
 
   // A late reply within the deadline is used; one after it is not, and the next request is not
@@ -124,7 +124,7 @@ TEST(HIDPPRequestChannel, MissingLateAndStrayReplies) {
   EXPECT_TRUE(rig.request(6, 0).isReply());
   rig.peer.inject(sim::SimHidppFault::late(2.0).on(6));
   rig.onQueue([&] { outcome = rig.session->sendRequest(6, 0, {}); }, 1.5);
-  EXPECT_EQ(outcome.kind, Outcome::Kind::failed);
+  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
   rig.host.advance(1.0);
   EXPECT_TRUE(rig.request(8, 2).isReply());
 
@@ -138,27 +138,27 @@ TEST(HIDPPRequestChannel, MissingLateAndStrayReplies) {
 TEST(HIDPPRequestChannel, RefusedWritesAndVanishingDevice) {
   SettledRig rig;
   rig.device->setWriteResult(platform::HidResult::notPermitted);
-  EXPECT_EQ(rig.request(6, 0).kind, Outcome::Kind::failed);
+  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
   EXPECT_EQ(rig.session->lastRequestFailure(),
-            (Failure{Failure::Kind::transport, platform::hidResultCode(platform::HidResult::notPermitted)}));
+            (ChannelFailure{ChannelFailure::Kind::transport, platform::hidResultCode(platform::HidResult::notPermitted)}));
   EXPECT_TRUE(rig.host.log().contains("IOHIDDeviceSetReport failed"));
   rig.device->setWriteResult(platform::HidResult::success);
 
   // The device goes away while the request waits: the request times out, later writes fail.
   rig.peer.inject(sim::SimHidppFault::unplug().on(6));
-  EXPECT_EQ(rig.request(6, 0).kind, Outcome::Kind::failed);
-  EXPECT_EQ(rig.session->lastRequestFailure()->kind, Failure::Kind::timedOut);
-  EXPECT_EQ(rig.request(6, 0).kind, Outcome::Kind::failed);
-  EXPECT_EQ(rig.session->lastRequestFailure()->kind, Failure::Kind::transport);
+  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
+  EXPECT_EQ(rig.session->lastRequestFailure()->kind, ChannelFailure::Kind::timedOut);
+  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
+  EXPECT_EQ(rig.session->lastRequestFailure()->kind, ChannelFailure::Kind::transport);
 }
 
 TEST(HIDPPRequestChannel, NeverWaitsOnTheMainThread) {
   SettledRig rig;
   const double before = rig.host.clock().uptime();
-  Outcome outcome;
+  ChannelOutcome outcome;
   rig.host.dispatch().mainQueue().async([&] { outcome = rig.session->sendRequest(6, 0, {}); });
   rig.host.runDue();
-  EXPECT_EQ(outcome.kind, Outcome::Kind::failed);
+  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
   EXPECT_EQ(rig.host.clock().uptime(), before);  // refused at once, no 1.2 s stall
   EXPECT_TRUE(rig.device->writtenReports().empty());
 }

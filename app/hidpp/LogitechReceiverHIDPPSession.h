@@ -1,0 +1,239 @@
+#pragma once
+// The HID++ session with one Logitech receiver endpoint and, through it, the devices paired to
+// its slots 1-6: register reads of the receiver (short reports), feature requests to the slots
+// (long reports), the inventory of paired slots with its diagnostic probes, and each slot's
+// battery. The HID device monitor creates one per receiver endpoint, sets the callbacks, starts
+// it and stops it when the endpoint goes away.
+//
+// Threads: requests run on `queue` and wait there (0.75 s at most), never on the main thread;
+// input reports and every callback arrive on the main queue. Queued work holds the session
+// weakly.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/devices/DeviceBatteryState.h"
+#include "core/devices/HIDControlRecovery.h"
+#include "core/devices/LogitechHIDPP.h"
+#include "core/foundation/Published.h"
+#include "platform/Hid.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<LogitechReceiverHIDPPSession> {
+ public:
+  enum class Failure {
+    receiverNotVerified,
+    slotNotFound,
+    logicalDeviceOffline,
+    featureNotSupported,
+    featureDiscoveryTimeout,
+    requestTimeout,
+    malformedResponse,
+    endpointUnavailable,
+  };
+  static std::string rawValue(Failure failure);
+  static std::optional<Failure> failureFromRaw(const std::string& raw);
+
+  struct ReceiverIdentity {
+    std::optional<int64_t> vendorID;
+    std::optional<int64_t> productID;
+    std::optional<std::string> hardwareIdentifier;
+    bool operator==(const ReceiverIdentity&) const = default;
+  };
+
+  struct SlotIdentity {
+    uint8_t slot = 0;
+    std::optional<uint16_t> wpid;
+    std::optional<uint8_t> deviceType;
+    std::optional<bool> isOnline;
+    std::optional<std::string> serialNumber;
+    std::optional<std::string> receiverName;
+    std::optional<uint8_t> deviceNameFeatureIndex;
+    std::optional<std::string> logicalDeviceName;
+    // "B5 pairing WPID=4082 type=2 online ...": for the owner's diagnostic log.
+    std::string diagnosticDescription() const;
+    bool operator==(const SlotIdentity&) const = default;
+  };
+
+  struct Inventory {
+    ReceiverIdentity receiver;
+    std::vector<SlotIdentity> slots;
+    bool operator==(const Inventory&) const = default;
+  };
+
+  struct ReceiverSlotProbe {
+    enum class Stage {
+      receiverConnectionState, pairingInfo, extendedPairingInfo, pairingName, boltPairingInfo, boltPairingName
+    };
+    enum class Outcome { request, response, success, empty, malformed, timeout, rejected, unavailable };
+    std::optional<uint8_t> slot;
+    Stage stage = Stage::receiverConnectionState;
+    Outcome outcome = Outcome::request;
+    std::vector<uint8_t> request;
+    std::optional<std::vector<uint8_t>> response;
+    std::optional<uint8_t> protocolError;
+
+    static std::string rawValue(Stage stage);
+    static std::string rawValue(Outcome outcome);
+    bool operator==(const ReceiverSlotProbe&) const = default;
+  };
+
+  struct BatteryObservation {
+    uint8_t slot = 0;
+    uint16_t featureID = 0;
+    uint8_t featureIndex = 0;
+    std::vector<uint8_t> rawStatus;
+    DeviceBatteryState state = DeviceBatteryState::reading();
+    bool operator==(const BatteryObservation&) const = default;
+  };
+
+  // What every request answers.
+  struct RequestResult {
+    enum class Kind { payload, protocolError, unavailable, timedOut };
+    Kind kind = Kind::unavailable;
+    std::vector<uint8_t> payload;
+    uint8_t errorCode = 0;
+    bool isPayload() const { return kind == Kind::payload; }
+  };
+
+  struct FeatureLookup {
+    enum class Kind { found, absent, timedOut, unavailable };
+    Kind kind = Kind::unavailable;
+    uint8_t index = 0;
+  };
+
+  static constexpr double kReplyTimeout = 0.75;
+
+  // Callbacks, set by the owner before start; all run on the main queue.
+  std::function<void(uint8_t slot)> onReconfigurationRequested;
+  std::function<void(const Inventory&)> onInventory;
+  std::function<void(const BatteryObservation&)> onBattery;
+  std::function<void(const ReceiverSlotProbe&)> onReceiverSlotProbe;
+  std::function<void(const std::vector<uint8_t>&)> onUnsolicitedLongReport;
+  std::function<void(Failure, std::optional<uint8_t> slot)> onFailure;
+
+  static std::shared_ptr<LogitechReceiverHIDPPSession> make(platform::Host& host,
+                                                            std::shared_ptr<platform::HidDevice> device,
+                                                            std::set<int> expectedSpecialButtons);
+  ~LogitechReceiverHIDPPSession();
+  LogitechReceiverHIDPPSession(const LogitechReceiverHIDPPSession&) = delete;
+  LogitechReceiverHIDPPSession& operator=(const LogitechReceiverHIDPPSession&) = delete;
+
+  // Owner's operations, from the main thread.
+  void start();
+  void stop(std::function<void()> completion = {});
+  void requestInventoryRefresh(double delay);
+  void discoverWirelessDeviceStatus(uint8_t slot);
+
+  bool isRunning() const { return running_; }
+  bool isStopping() const { return stopping_; }
+  platform::DispatchQueue& queue() { return *queue_; }
+  const ReceiverIdentity& receiverIdentity() const { return receiverIdentity_; }
+  int64_t reportBufferLength() const { return reportBufferLength_; }
+  std::set<uint8_t> verifiedSlots() const;
+  std::set<int> expectedSpecialButtons() const { return expectedSpecialButtons_; }
+
+  // The request channel (queue only: these block the calling queue while they wait).
+  RequestResult sendRequest(uint8_t reportID, const std::vector<uint8_t>& request,
+                            std::function<bool(std::span<const uint8_t>)> matcher);
+  FeatureLookup featureIndex(uint16_t featureID, uint8_t slot);
+  RequestResult featureRequest(uint8_t slot, uint8_t featureIndex, uint8_t function,
+                               const std::vector<uint8_t>& parameters = {});
+  RequestResult readShortRegister(uint8_t subID, uint8_t reg);
+  RequestResult readPairingRegister(uint8_t reg, uint8_t subRegister, const std::vector<uint8_t>& parameters);
+  static std::vector<uint8_t> pairingRegisterRequest(uint8_t subRegister, const std::vector<uint8_t>& parameters);
+  std::optional<std::vector<uint8_t>> lastRequestResponse() const;
+
+  static bool shortRegisterReplyMatches(std::span<const uint8_t> report, uint8_t subID, uint8_t reg);
+  static bool pairingRegisterReplyMatches(std::span<const uint8_t> report, uint8_t reg, uint8_t subRegister);
+
+  // The input path (main thread); public so that a test or fuzz target can feed raw reports.
+  void handleInputReport(const std::vector<uint8_t>& report);
+
+ private:
+  struct InputContext;
+  enum class BatteryFeatureKind { unified1004, legacy1000, voltage1001 };
+  struct BatteryBinding {
+    uint16_t featureID = 0;
+    uint8_t featureIndex = 0;
+    BatteryFeatureKind kind = BatteryFeatureKind::unified1004;
+    std::vector<uint8_t> capabilities;
+  };
+
+  LogitechReceiverHIDPPSession(platform::Host& host, std::shared_ptr<platform::HidDevice> device,
+                               std::set<int> expectedSpecialButtons);
+
+  void postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work);
+  void onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work);
+  void reportFailure(Failure failure, std::optional<uint8_t> slot);
+  bool refreshCancelled() const { return !running_ || stopping_; }
+
+  // Inventory.
+  void scheduleInventoryRefresh(double delay);
+  void refreshInventory();
+  std::vector<SlotIdentity> probeUnifyingSlots(const RequestResult& first);
+  std::vector<SlotIdentity> probeBoltSlots();
+  RequestResult probedRead(std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage, uint8_t subRegister,
+                           const std::vector<uint8_t>& parameters);
+  void publishSlotProbe(const RequestResult& result, std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage,
+                        const std::vector<uint8_t>& request);
+  void postProbe(ReceiverSlotProbe probe);
+  std::optional<std::pair<uint8_t, std::string>> readDeviceName(uint8_t slot);
+
+  // Battery.
+  void discoverBattery(uint8_t slot);
+  void discoverLegacyBattery(uint8_t slot);
+  void discoverBatteryVoltage(uint8_t slot);
+  void bindBattery(uint8_t slot, BatteryBinding binding, std::vector<uint8_t> status, DeviceBatteryState state);
+  std::optional<BatteryBinding> batterySubscription(uint8_t slot) const;
+
+  platform::Host& host_;
+  platform::Logger logger_;
+  std::shared_ptr<platform::HidDevice> device_;
+  std::set<int> expectedSpecialButtons_;
+  ReceiverIdentity receiverIdentity_;
+  std::shared_ptr<platform::DispatchQueue> queue_;
+
+  mutable std::mutex requestLock_;
+  mutable std::mutex pendingLock_;
+  mutable std::mutex subscriptionLock_;
+  mutable std::mutex stateLock_;
+
+  int64_t reportBufferLength_ = 64;
+  int64_t outputReportLength_ = 0;
+  std::set<uint32_t> outputReportIDs_;
+
+  // pendingLock_
+  std::function<bool(std::span<const uint8_t>)> pendingMatcher_;
+  std::optional<std::vector<uint8_t>> pendingResponse_;
+  std::shared_ptr<platform::Semaphore> pendingSemaphore_;
+  std::optional<std::vector<uint8_t>> lastRequestResponse_;  // stateLock_
+
+  // subscriptionLock_: read by the input path.
+  std::map<uint8_t, uint8_t> wirelessStatusSubscriptions_;
+  std::map<uint8_t, BatteryBinding> batterySubscriptions_;
+
+  // Queue only, except verifiedSlots_ (stateLock_) which tests and the owner read.
+  bool inventoryRefreshScheduled_ = false;
+  std::set<uint8_t> verifiedSlots_;
+  uint64_t configurationGeneration_ = 0;
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopping_{false};
+  bool didOpenDevice_ = false;                           // main thread
+  std::vector<std::function<void()>> stopCompletions_;  // main thread
+  std::shared_ptr<InputContext> inputContext_;           // main thread
+  Subscription inputSubscription_;                       // main thread
+};
+
+}  // namespace corvane
