@@ -46,4 +46,14 @@ std::string hex4(uint16_t value) {
   return buffer;
 }
 
+std::optional<DivertedControlChoice> divertedControlChoice(uint16_t controlID, uint16_t taskID, uint16_t flags) {
+  const bool divertable = (flags & 0x0060) != 0;
+  if (controlID == 0x00C4 && divertable) return DivertedControlChoice{18, "button.smartShift"};
+  const bool mouseButton = (flags & 0x0001) != 0;
+  const bool gesture = controlID == 0x00C3 || controlID == 0x00D0 || taskID == 0x009C || taskID == 0x00A9 ||
+                       taskID == 0x00AD;
+  if (divertable && mouseButton && gesture) return DivertedControlChoice{17, "button.gesture"};
+  return std::nullopt;
+}
+
 }  // namespace corvane::HIDPPFraming

@@ -3,6 +3,7 @@
 // notification test and the error codes that mean a feature is absent.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -30,5 +31,13 @@ std::string describeReportIDs(const std::set<uint32_t>& ids);
 // "<identifier without its last component>.logitech-hidpp".
 std::string queueLabel(const std::string& applicationIdentifier);
 std::string hex4(uint16_t value);
+
+// The pseudo button and name key of a control the system diverts (the SmartShift button as 18,
+// the gesture button as 17), the same for direct devices and receiver slots; none for the rest.
+struct DivertedControlChoice {
+  int pseudoButton = 0;
+  std::string nameKey;
+};
+std::optional<DivertedControlChoice> divertedControlChoice(uint16_t controlID, uint16_t taskID, uint16_t flags);
 
 }  // namespace corvane::HIDPPFraming

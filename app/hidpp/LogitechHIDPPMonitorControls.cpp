@@ -15,14 +15,10 @@ struct Candidate {
   std::string nameKey;
 };
 
-// Which table rows the system diverts, and under which pseudo button.
 std::optional<Candidate> candidateFor(const LogitechHIDPPMonitor::ControlDescriptor& row) {
-  const bool divertable = (row.flags & 0x0060) != 0;
-  if (row.id == 0x00C4 && divertable) return Candidate{row, 18, "button.smartShift"};
-  const bool mouseButton = (row.flags & 0x0001) != 0;
-  const bool gesture = row.id == 0x00C3 || row.id == 0x00D0 || row.taskID == 0x009C || row.taskID == 0x00A9 ||
-                       row.taskID == 0x00AD;
-  if (divertable && mouseButton && gesture) return Candidate{row, 17, "button.gesture"};
+  if (auto choice = HIDPPFraming::divertedControlChoice(row.id, row.taskID, row.flags)) {
+    return Candidate{row, choice->pseudoButton, choice->nameKey};
+  }
   return std::nullopt;
 }
 

@@ -163,8 +163,9 @@ LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::sendRe
     lastRequestResponse_.reset();
   }
   const RequestResult unavailable{RequestResult::Kind::unavailable, {}, 0};
-  // Nothing new goes out once a stop has begun: the stop must not wait behind fresh requests.
-  if (!running_ || stopping_) return unavailable;
+  // Nothing new goes out once a stop has begun (the stop must not wait behind fresh requests),
+  // except the stop's own restoring writes.
+  if (!running_ || (stopping_ && !restoringAtStop_)) return unavailable;
   if (outputReportLength_ < (reportID == 0x11 ? 20 : 7)) return unavailable;
   if (!outputReportIDs_.empty() && !outputReportIDs_.contains(reportID)) return unavailable;
   if (static_cast<int64_t>(request.size()) > outputReportLength_) return unavailable;
@@ -321,6 +322,10 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
   auto context = inputContext_;
   queue_->async([self, context] {
     ++self->configurationGeneration_;
+    self->configuringSlots_.clear();
+    self->restoringAtStop_ = true;
+    self->restoreControlReporting();
+    self->restoringAtStop_ = false;
     if (context) {
       std::scoped_lock lock(context->lock);
       context->lifecycle.stop();
@@ -330,10 +335,13 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
       std::scoped_lock lock(self->stateLock_);
       self->verifiedSlots_.clear();
     }
+    self->releaseHeldControls(std::nullopt);
     {
       std::scoped_lock lock(self->subscriptionLock_);
       self->wirelessStatusSubscriptions_.clear();
       self->batterySubscriptions_.clear();
+      self->controlSubscriptions_.clear();
+      self->pressedControls_.clear();
     }
     self->host_.dispatch().mainQueue().async([self] {
       self->inputSubscription_.cancel();
@@ -409,6 +417,10 @@ void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>&
     postToMain([report](LogitechReceiverHIDPPSession& s) {
       if (s.onUnsolicitedLongReport) s.onUnsolicitedLongReport(report);
     });
+  }
+  if (auto observations = controlObservations(report)) {
+    postObservations(std::move(*observations));
+    return;
   }
   battery = batterySubscription(slot);
   // Only a notification (event 0, software id 0) is a battery report: a late reply to one of our

@@ -23,6 +23,7 @@
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/LogitechHIDPP.h"
+#include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
 #include "platform/Hid.h"
 #include "platform/Host.h"
@@ -97,6 +98,29 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     bool operator==(const BatteryObservation&) const = default;
   };
 
+  struct ReprogrammableControl {
+    uint16_t controlID = 0;
+    uint16_t taskID = 0;
+    uint16_t flags = 0;
+    int pseudoButton = 0;
+    std::string nameKey;
+    bool operator==(const ReprogrammableControl&) const = default;
+  };
+  struct ReprogrammableControlsCapability {
+    uint8_t slot = 0;
+    uint8_t featureIndex = 0;
+    std::vector<ReprogrammableControl> controls;
+    std::set<int> expectedButtons;
+    bool operator==(const ReprogrammableControlsCapability&) const = default;
+  };
+  struct ReprogrammableControlObservation {
+    uint8_t slot = 0;
+    uint8_t featureIndex = 0;
+    ReprogrammableControl control;
+    bool isDown = false;
+    bool operator==(const ReprogrammableControlObservation&) const = default;
+  };
+
   // What every request answers.
   struct RequestResult {
     enum class Kind { payload, protocolError, unavailable, timedOut };
@@ -121,6 +145,10 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::function<void(const ReceiverSlotProbe&)> onReceiverSlotProbe;
   std::function<void(const std::vector<uint8_t>&)> onUnsolicitedLongReport;
   std::function<void(Failure, std::optional<uint8_t> slot)> onFailure;
+  std::function<void(const ReprogrammableControlsCapability&)> onReprogrammableControlsCapability;
+  std::function<void(const ReprogrammableControlObservation&)> onReprogrammableControl;
+  std::function<void(uint8_t slot)> onControlConfigurationFinished;
+  std::function<void(uint8_t slot, const HIDLifecycleDiagnostic&)> onControlConfigurationAttempt;
 
   static std::shared_ptr<LogitechReceiverHIDPPSession> make(platform::Host& host,
                                                             std::shared_ptr<platform::HidDevice> device,
@@ -134,6 +162,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void stop(std::function<void()> completion = {});
   void requestInventoryRefresh(double delay);
   void discoverWirelessDeviceStatus(uint8_t slot);
+  // Diverts the slot's gesture and SmartShift buttons (reset: configure again from scratch).
+  void configureReprogrammableControls(uint8_t slot, bool reset);
 
   bool isRunning() const { return running_; }
   bool isStopping() const { return stopping_; }
@@ -190,6 +220,22 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void postProbe(ReceiverSlotProbe probe);
   std::optional<std::pair<uint8_t, std::string>> readDeviceName(uint8_t slot);
 
+  // Slot controls.
+  struct ControlSubscription {
+    uint8_t featureIndex = 0;
+    std::map<uint16_t, ReprogrammableControl> controls;
+  };
+  void controlDiscoveryAttempt(uint8_t slot, int attempt, uint64_t generation);
+  void finishControlConfigurationAttempt(uint8_t slot, int attempt, uint64_t generation, bool succeeded,
+                                         bool retryAllowed);
+  std::optional<uint16_t> readControlReporting(uint8_t slot, uint16_t controlID, uint8_t featureIndex);
+  bool setControlDiversion(bool divert, uint8_t slot, uint16_t controlID, uint8_t featureIndex);
+  void installControlSubscription(uint8_t slot, uint8_t featureIndex, const std::vector<ReprogrammableControl>& controls);
+  std::optional<std::vector<ReprogrammableControlObservation>> controlObservations(const std::vector<uint8_t>& report);
+  void releaseHeldControls(std::optional<uint8_t> onlySlot);
+  void restoreControlReporting();
+  void postObservations(std::vector<ReprogrammableControlObservation> observations);
+
   // Battery.
   void discoverBattery(uint8_t slot);
   void discoverLegacyBattery(uint8_t slot);
@@ -222,6 +268,14 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   // subscriptionLock_: read by the input path.
   std::map<uint8_t, uint8_t> wirelessStatusSubscriptions_;
   std::map<uint8_t, BatteryBinding> batterySubscriptions_;
+
+  std::map<uint8_t, ControlSubscription> controlSubscriptions_;    // subscriptionLock_
+  std::map<uint8_t, std::set<uint16_t>> pressedControls_;           // subscriptionLock_
+  std::map<uint8_t, std::map<uint16_t, uint16_t>> originalReporting_;  // queue
+  std::map<uint8_t, uint8_t> originalFeatureIndices_;                  // queue
+  std::set<uint8_t> configuringSlots_;                                 // queue
+  std::map<uint8_t, std::set<int>> expectedButtons_;                   // queue
+  bool restoringAtStop_ = false;                                       // queue
 
   // Queue only, except verifiedSlots_ (stateLock_) which tests and the owner read.
   bool inventoryRefreshScheduled_ = false;

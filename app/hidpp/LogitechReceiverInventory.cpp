@@ -122,14 +122,20 @@ LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::probed
 void LogitechReceiverHIDPPSession::refreshInventory() {
   if (!running_) return;
   ++configurationGeneration_;
+  configuringSlots_.clear();
+  expectedButtons_.clear();
+  restoreControlReporting();
   {
     std::scoped_lock lock(stateLock_);
     verifiedSlots_.clear();
   }
+  releaseHeldControls(std::nullopt);
   {
     std::scoped_lock lock(subscriptionLock_);
     wirelessStatusSubscriptions_.clear();
     batterySubscriptions_.clear();
+    controlSubscriptions_.clear();
+    pressedControls_.clear();
   }
 
   const std::vector<uint8_t> connectionRequest = {0x10, 0xFF, 0x81, 0x02, 0x00, 0x00, 0x00};

@@ -312,3 +312,71 @@ TEST(HIDPPReceiverSession, SlotDiagnosticDescription) {
             "B5 pairing WPID=4082 type=2 online serial=1A2B3C4D receiver-name=M720 Root(0000)->0005 index=02 "
             "HID++ 0005=Wireless Mouse");
 }
+
+TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {
+  ReceiverRig rig;
+  rig.peer.pair(2, mouseSlot());
+  std::vector<ReceiverSession::ReprogrammableControlsCapability> capabilities;
+  std::vector<std::tuple<uint8_t, uint16_t, int, bool>> edges;
+  int finished = 0;
+  rig.session->onReprogrammableControlsCapability = [&](const auto& c) { capabilities.push_back(c); };
+  rig.session->onReprogrammableControl = [&](const ReceiverSession::ReprogrammableControlObservation& o) {
+    edges.emplace_back(o.slot, o.control.controlID, o.control.pseudoButton, o.isDown);
+  };
+  rig.session->onControlConfigurationFinished = [&](uint8_t) { ++finished; };
+  rig.session->start();
+  rig.host.advance(5);
+  rig.session->configureReprogrammableControls(2, false);
+  rig.host.advance(5);
+  ASSERT_EQ(capabilities.size(), 1u);
+  ASSERT_EQ(capabilities[0].controls.size(), 2u);
+  EXPECT_EQ(capabilities[0].controls[0].pseudoButton, 17);
+  EXPECT_EQ(capabilities[0].controls[1].nameKey, "button.smartShift");
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(rig.peer.slot(2)->device.controls[3].diverted);  // 0x00C3
+
+  rig.peer.sendDivertedButtons(2, {0x00C3});
+  rig.host.advance(0.1);
+  rig.peer.sendDivertedButtons(2, {0x00C3, 0x00C4, 0x0053});  // 0x0053 is not diverted
+  rig.host.advance(0.1);
+  // A late reply with software id 8 is no notification: nothing is released.
+  rig.device->sendInputReport({0x11, 0x02, capabilities[0].featureIndex, 0x08, 0x00, 0x00});
+  rig.host.advance(0.1);
+  EXPECT_EQ(edges, (std::vector<std::tuple<uint8_t, uint16_t, int, bool>>{{2, 0x00C3, 17, true}, {2, 0x00C4, 18, true}}));
+
+  // Held at stop: released; the original reporting is written back.
+  edges.clear();
+  rig.session->stop();
+  rig.host.advance(2);
+  EXPECT_EQ(edges.size(), 2u);
+  for (const auto& e : edges) EXPECT_FALSE(std::get<3>(e));
+  EXPECT_FALSE(rig.peer.slot(2)->device.controls[3].diverted);
+  EXPECT_FALSE(rig.peer.slot(2)->device.controls[4].diverted);
+}
+
+TEST(HIDPPReceiverControls, RetriesAndRefreshDropsStaleRetries) {
+  ReceiverRig rig;
+  rig.peer.pair(1, mouseSlot());
+  rig.session = ReceiverSession::make(rig.host, rig.device, {17, 18, 19});  // 19 is never found
+  std::vector<HIDLifecycleDiagnostic> attempts;
+  int finished = 0;
+  rig.session->onControlConfigurationAttempt = [&](uint8_t, const HIDLifecycleDiagnostic& d) { attempts.push_back(d); };
+  rig.session->onControlConfigurationFinished = [&](uint8_t) { ++finished; };
+  rig.session->start();
+  rig.host.advance(5);
+  rig.session->configureReprogrammableControls(1, false);
+  rig.host.advance(20);
+  ASSERT_EQ(attempts.size(), 4u);
+  EXPECT_EQ(attempts[3].willRetry, false);
+  EXPECT_EQ(finished, 1);
+
+  // A refresh between attempts drops the pending retry silently.
+  attempts.clear();
+  rig.session->configureReprogrammableControls(1, true);
+  rig.host.advance(0.5);
+  ASSERT_EQ(attempts.size(), 1u);
+  rig.session->requestInventoryRefresh(0);
+  rig.host.advance(20);
+  EXPECT_EQ(attempts.size(), 1u);
+  EXPECT_EQ(finished, 1);
+}
