@@ -336,6 +336,8 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
       self->verifiedSlots_.clear();
     }
     self->releaseHeldControls(std::nullopt);
+    self->smartShiftFeatures_.clear();
+    self->hardwareDPIFeatureIndices_.clear();
     {
       std::scoped_lock lock(self->subscriptionLock_);
       self->wirelessStatusSubscriptions_.clear();

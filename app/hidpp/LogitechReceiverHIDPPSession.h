@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "core/config/HardwareWheelSettings.h"
 #include "core/devices/DeviceBatteryState.h"
+#include "core/devices/HardwareDPI.h"
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/LogitechHIDPP.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
@@ -149,6 +151,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::function<void(const ReprogrammableControlObservation&)> onReprogrammableControl;
   std::function<void(uint8_t slot)> onControlConfigurationFinished;
   std::function<void(uint8_t slot, const HIDLifecycleDiagnostic&)> onControlConfigurationAttempt;
+  std::function<void(uint8_t slot, const HardwareWheelStatus&)> onHardwareWheelStatus;
+  std::function<void(uint8_t slot, const HardwareDPIStatus&)> onHardwareDPIStatus;
 
   static std::shared_ptr<LogitechReceiverHIDPPSession> make(platform::Host& host,
                                                             std::shared_ptr<platform::HidDevice> device,
@@ -164,6 +168,18 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void discoverWirelessDeviceStatus(uint8_t slot);
   // Diverts the slot's gesture and SmartShift buttons (reset: configure again from scratch).
   void configureReprogrammableControls(uint8_t slot, bool reset);
+  // A slot's wheel mode, SmartShift and DPI.
+  void toggleHardwareWheelMode(uint8_t slot);
+  void probeHardwareWheelStatus(uint8_t slot);
+  void applyHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot, std::function<void(bool)> completion);
+  void refreshHardwareDPIStatus(uint8_t slot);
+  void setHardwareDPI(int64_t dpi, uint8_t slot, std::function<void(bool)> completion);
+  void adjustHardwareDPI(uint8_t slot, HardwareDPIAdjustment direction, DPIAdjustmentStep step,
+                         std::function<void(std::optional<HardwareDPIState>)> completion);
+  void publishHardwareWheelStatus(const HardwareWheelStatus& status, uint8_t slot);
+  void publishHardwareDPIStatus(const HardwareDPIStatus& status, uint8_t slot);
+  // The body of applyHardwareWheelSettings, for an owner already on the session queue.
+  bool writeHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot);
 
   bool isRunning() const { return running_; }
   bool isStopping() const { return stopping_; }
@@ -236,6 +252,26 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void restoreControlReporting();
   void postObservations(std::vector<ReprogrammableControlObservation> observations);
 
+  // Wheel and DPI.
+  struct SmartShiftFeature {
+    uint8_t index = 0;
+    bool enhanced = true;
+    int defaultThreshold = 0;
+  };
+  template <class Value>
+  struct SlotRead {
+    std::optional<Value> value;
+    HardwareWheelStatus wheelFailure = HardwareWheelStatus::readFailed();
+    HardwareDPIStatus dpiFailure = HardwareDPIStatus::readFailed();
+  };
+  SlotRead<SmartShiftFeature> smartShiftFeature(uint8_t slot);
+  SlotRead<HardwareWheelState> readWheelState(uint8_t slot);
+  bool writeWheel(uint8_t slot, std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
+                  std::optional<int64_t> threshold);
+  SlotRead<HardwareDPIState> readDPIState(uint8_t slot);
+  void refreshDPIOnQueue(uint8_t slot);
+  bool setDPIOnQueue(int64_t dpi, uint8_t slot);
+
   // Battery.
   void discoverBattery(uint8_t slot);
   void discoverLegacyBattery(uint8_t slot);
@@ -276,6 +312,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::set<uint8_t> configuringSlots_;                                 // queue
   std::map<uint8_t, std::set<int>> expectedButtons_;                   // queue
   bool restoringAtStop_ = false;                                       // queue
+  std::map<uint8_t, SmartShiftFeature> smartShiftFeatures_;            // queue
+  std::map<uint8_t, uint8_t> hardwareDPIFeatureIndices_;               // queue
 
   // Queue only, except verifiedSlots_ (stateLock_) which tests and the owner read.
   bool inventoryRefreshScheduled_ = false;

@@ -130,6 +130,8 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
     verifiedSlots_.clear();
   }
   releaseHeldControls(std::nullopt);
+  smartShiftFeatures_.clear();
+  hardwareDPIFeatureIndices_.clear();
   {
     std::scoped_lock lock(subscriptionLock_);
     wirelessStatusSubscriptions_.clear();

@@ -380,3 +380,66 @@ TEST(HIDPPReceiverControls, RetriesAndRefreshDropsStaleRetries) {
   EXPECT_EQ(attempts.size(), 1u);
   EXPECT_EQ(finished, 1);
 }
+
+TEST(HIDPPReceiverHardware, SlotSmartShiftAndDPI) {
+  ReceiverRig rig;
+  rig.peer.pair(1, mouseSlot());
+  std::vector<HardwareWheelStatus> wheel;
+  std::vector<HardwareDPIStatus> dpi;
+  rig.session->onHardwareWheelStatus = [&](uint8_t slot, const HardwareWheelStatus& s) {
+    EXPECT_EQ(slot, 1);
+    wheel.push_back(s);
+  };
+  rig.session->onHardwareDPIStatus = [&](uint8_t slot, const HardwareDPIStatus& s) {
+    EXPECT_EQ(slot, 1);
+    dpi.push_back(s);
+  };
+  rig.session->start();
+  rig.host.advance(5);
+
+  rig.session->probeHardwareWheelStatus(1);
+  rig.host.advance(2);
+  ASSERT_EQ(wheel.size(), 2u);
+  EXPECT_TRUE(wheel[0].is<HardwareWheelStatus::Checking>());
+  EXPECT_EQ(wheel[1].state()->mode, HardwareWheelMode::ratchet);
+
+  rig.session->toggleHardwareWheelMode(1);
+  rig.host.advance(2);
+  EXPECT_EQ(rig.peer.slot(1)->device.wheelMode, 1);
+  std::optional<bool> applied;
+  rig.session->applyHardwareWheelSettings(
+      HardwareWheelSettings::make(HardwareWheelModePreference::ratchet, true, 30, true), 1,
+      [&](bool ok) { applied = ok; });
+  rig.host.advance(2);
+  EXPECT_EQ(applied, true);
+  EXPECT_EQ(rig.peer.slot(1)->device.wheelMode, 2);
+  EXPECT_EQ(rig.peer.slot(1)->device.smartShiftThreshold, 30);
+  EXPECT_EQ(wheel.back().state()->threshold, 30);
+
+  rig.session->refreshHardwareDPIStatus(1);
+  rig.host.advance(2);
+  ASSERT_TRUE(dpi.back().state());
+  EXPECT_EQ(dpi.back().state()->currentDPI, 1600);
+  std::vector<bool> set;
+  rig.session->setHardwareDPI(800, 1, [&](bool ok) { set.push_back(ok); });
+  rig.session->setHardwareDPI(900, 1, [&](bool ok) { set.push_back(ok); });  // not listed: not written
+  rig.host.advance(3);
+  EXPECT_EQ(set, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.peer.slot(1)->device.dpi, 800);
+  EXPECT_EQ(dpi.back().state()->currentDPI, 800);
+
+  std::optional<HardwareDPIState> adjusted;
+  rig.session->adjustHardwareDPI(1, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi200,
+                                 [&](std::optional<HardwareDPIState> s) { adjusted = s; });
+  rig.host.advance(3);
+  ASSERT_TRUE(adjusted);
+  EXPECT_EQ(adjusted->currentDPI, 1000);
+
+  // A slot that is not verified is unsupported.
+  rig.session->refreshHardwareDPIStatus(4);
+  rig.session->onHardwareDPIStatus = [&](uint8_t slot, const HardwareDPIStatus& s) {
+    if (slot == 4) dpi.push_back(s);
+  };
+  rig.host.advance(1);
+  EXPECT_TRUE(dpi.back().is<HardwareDPIStatus::Unsupported>());
+}
