@@ -308,6 +308,10 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
   }
   if (completion) stopCompletions_.push_back(std::move(completion));
   stopping_ = true;
+  {
+    std::scoped_lock lock(subscriptionLock_);
+    thumbWheelReportingRecoverySlot_.reset();
+  }
   // A request waiting on the queue ends now, as timed out; a refresh in progress gives up.
   std::shared_ptr<platform::Semaphore> waiting;
   {
@@ -324,6 +328,7 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
     ++self->configurationGeneration_;
     self->configuringSlots_.clear();
     self->restoringAtStop_ = true;
+    self->releaseThumbWheelLeases();
     self->restoreControlReporting();
     self->restoringAtStop_ = false;
     if (context) {
@@ -344,6 +349,7 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
       self->batterySubscriptions_.clear();
       self->controlSubscriptions_.clear();
       self->pressedControls_.clear();
+      self->horizontalWheelSubscriptions_.clear();
     }
     self->host_.dispatch().mainQueue().async([self] {
       self->inputSubscription_.cancel();
@@ -424,6 +430,7 @@ void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>&
     postObservations(std::move(*observations));
     return;
   }
+  if (handleThumbWheelNotification(report)) return;
   battery = batterySubscription(slot);
   // Only a notification (event 0, software id 0) is a battery report: a late reply to one of our
   // own requests carries software id 8.

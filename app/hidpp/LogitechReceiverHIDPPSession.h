@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "core/config/HardwareWheelSettings.h"
+#include "core/config/WheelInputDirection.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HardwareDPI.h"
 #include "core/devices/HIDControlRecovery.h"
@@ -100,6 +103,20 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     bool operator==(const BatteryObservation&) const = default;
   };
 
+  struct HorizontalWheelCapability {
+    uint8_t slot = 0;
+    uint8_t featureIndex = 0;
+    WheelInputDirection positiveDirection = WheelInputDirection::horizontalLeft;
+    bool operator==(const HorizontalWheelCapability&) const = default;
+  };
+  struct HorizontalWheelObservation {
+    uint8_t slot = 0;
+    uint8_t featureIndex = 0;
+    int16_t rawRotation = 0;
+    WheelInputDirection direction = WheelInputDirection::horizontalLeft;
+    bool operator==(const HorizontalWheelObservation&) const = default;
+  };
+
   struct ReprogrammableControl {
     uint16_t controlID = 0;
     uint16_t taskID = 0;
@@ -152,6 +169,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::function<void(uint8_t slot)> onControlConfigurationFinished;
   std::function<void(uint8_t slot, const HIDLifecycleDiagnostic&)> onControlConfigurationAttempt;
   std::function<void(uint8_t slot, const HardwareWheelStatus&)> onHardwareWheelStatus;
+  std::function<void(const HorizontalWheelCapability&)> onHorizontalWheelCapability;
+  std::function<void(const HorizontalWheelObservation&)> onHorizontalWheel;
   std::function<void(uint8_t slot, const HardwareDPIStatus&)> onHardwareDPIStatus;
 
   static std::shared_ptr<LogitechReceiverHIDPPSession> make(platform::Host& host,
@@ -168,6 +187,9 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void discoverWirelessDeviceStatus(uint8_t slot);
   // Diverts the slot's gesture and SmartShift buttons (reset: configure again from scratch).
   void configureReprogrammableControls(uint8_t slot, bool reset);
+  // A slot's thumb wheel, and which slot's thumb wheel must report natively (none: no slot).
+  void configureHorizontalWheel(uint8_t slot);
+  void setNativeThumbWheelReporting(std::optional<uint8_t> slot, bool restoreDiversion);
   // A slot's wheel mode, SmartShift and DPI.
   void toggleHardwareWheelMode(uint8_t slot);
   void probeHardwareWheelStatus(uint8_t slot);
@@ -252,6 +274,15 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void restoreControlReporting();
   void postObservations(std::vector<ReprogrammableControlObservation> observations);
 
+  // Thumb wheel.
+  struct HorizontalWheelSubscription {
+    uint8_t featureIndex = 0;
+    WheelInputDirection positiveDirection = WheelInputDirection::horizontalLeft;
+  };
+  void nativeReportingStep(uint8_t slot, bool required);
+  void releaseThumbWheelLeases();
+  bool handleThumbWheelNotification(const std::vector<uint8_t>& report);
+
   // Wheel and DPI.
   struct SmartShiftFeature {
     uint8_t index = 0;
@@ -313,6 +344,12 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::map<uint8_t, std::set<int>> expectedButtons_;                   // queue
   bool restoringAtStop_ = false;                                       // queue
   std::map<uint8_t, SmartShiftFeature> smartShiftFeatures_;            // queue
+  std::map<uint8_t, HorizontalWheelSubscription> horizontalWheelSubscriptions_;  // subscriptionLock_
+  std::optional<uint8_t> thumbWheelReportingRecoverySlot_;                        // subscriptionLock_
+  double lastThumbWheelReportingRecovery_ = -std::numeric_limits<double>::infinity();  // subscriptionLock_
+  std::optional<uint8_t> nativeThumbWheelSlot_;                                   // queue
+  bool restoreThumbWheelDiversion_ = false;                                       // queue
+  std::map<uint8_t, LogitechThumbWheelReportingLease> thumbWheelReportingLeases_;  // queue
   std::map<uint8_t, uint8_t> hardwareDPIFeatureIndices_;               // queue
 
   // Queue only, except verifiedSlots_ (stateLock_) which tests and the owner read.

@@ -124,6 +124,7 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
   ++configurationGeneration_;
   configuringSlots_.clear();
   expectedButtons_.clear();
+  releaseThumbWheelLeases();
   restoreControlReporting();
   {
     std::scoped_lock lock(stateLock_);
@@ -138,6 +139,7 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
     batterySubscriptions_.clear();
     controlSubscriptions_.clear();
     pressedControls_.clear();
+    horizontalWheelSubscriptions_.clear();
   }
 
   const std::vector<uint8_t> connectionRequest = {0x10, 0xFF, 0x81, 0x02, 0x00, 0x00, 0x00};

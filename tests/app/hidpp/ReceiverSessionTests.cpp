@@ -443,3 +443,39 @@ TEST(HIDPPReceiverHardware, SlotSmartShiftAndDPI) {
   rig.host.advance(1);
   EXPECT_TRUE(dpi.back().is<HardwareDPIStatus::Unsupported>());
 }
+
+TEST(HIDPPReceiverThumbWheel, CapabilityRotationAndNativeReporting) {
+  ReceiverRig rig;
+  auto slot = mouseSlot();
+  slot.device.thumbWheelDiverted = true;
+  rig.peer.pair(1, slot);
+  std::vector<ReceiverSession::HorizontalWheelCapability> capabilities;
+  std::vector<ReceiverSession::HorizontalWheelObservation> rotations;
+  rig.session->onHorizontalWheelCapability = [&](const auto& c) { capabilities.push_back(c); };
+  rig.session->onHorizontalWheel = [&](const auto& o) { rotations.push_back(o); };
+  rig.session->start();
+  rig.host.advance(5);
+  rig.session->configureHorizontalWheel(1);
+  rig.session->setNativeThumbWheelReporting(1, true);
+  rig.host.advance(3);
+  ASSERT_EQ(capabilities.size(), 1u);
+  EXPECT_EQ(capabilities[0].positiveDirection, WheelInputDirection::horizontalRight);
+  EXPECT_FALSE(rig.peer.slot(1)->device.thumbWheelDiverted);
+
+  rig.peer.sendThumbWheelRotation(1, -8);
+  rig.peer.sendThumbWheelRotation(1, 8, 0.5);
+  rig.host.advance(1);
+  ASSERT_EQ(rotations.size(), 2u);
+  EXPECT_EQ(rotations[0].rawRotation, -8);
+  EXPECT_EQ(rotations[0].direction, WheelInputDirection::horizontalRight);
+  EXPECT_EQ(rotations[1].direction, WheelInputDirection::horizontalLeft);
+
+  // A slot that is not verified is offline; at stop the original diversion comes back.
+  std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>> expected = {{ReceiverFailure::logicalDeviceOffline, 5}};
+  rig.session->configureHorizontalWheel(5);
+  rig.host.advance(1);
+  EXPECT_EQ(rig.failures, expected);
+  rig.session->stop();
+  rig.host.advance(2);
+  EXPECT_TRUE(rig.peer.slot(1)->device.thumbWheelDiverted);
+}
