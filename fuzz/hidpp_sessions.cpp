@@ -62,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   direct->start();
   direct->setThumbWheelReporting(true, true);
   receiver->start();
+  // The owner's calls, in between the stream: slot features once the inventory is in, and the
+  // direct device's hardware settings.
+  host.dispatch().mainQueue().asyncAfter(2.0, [&] {
+    receiver->discoverWirelessDeviceStatus(1);
+    receiver->configureHorizontalWheel(1);
+    receiver->setNativeThumbWheelReporting(1, true);
+    receiver->configureReprogrammableControls(1, false);
+    receiver->probeHardwareWheelStatus(1);
+    receiver->adjustHardwareDPI(1, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi200, {});
+    direct->toggleHardwareWheelMode();
+    direct->adjustHardwareDPI(HardwareDPIAdjustment::decrease, DPIAdjustmentStep::dpi50, {});
+    direct->reconfigureControls();
+  });
 
   double delay = 0;
   while (!in.done()) {
