@@ -121,7 +121,10 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   void applyHardwareWheelSettings(const HardwareWheelSettings& settings, std::function<void(bool)> completion);
   void scheduleHardwareWheelStatusProbe(int attempt, double delay);
   void publishHardwareWheelStatus(const HardwareWheelStatus& status);
-  // The body of applyHardwareWheelSettings, for an owner already on the session queue.
+  // The body of applyHardwareWheelSettings, for work already running on the session queue. Never
+  // run it through a sync from the main thread: its replies arrive through the main queue, so
+  // every request would time out. At quit, use applyHardwareWheelSettings and stop with their
+  // completions and let the run loop turn until they have run.
   bool writeHardwareWheelSettings(const HardwareWheelSettings& settings);
 
   // State, for the owner and tests.

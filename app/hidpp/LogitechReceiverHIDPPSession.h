@@ -200,7 +200,10 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
                          std::function<void(std::optional<HardwareDPIState>)> completion);
   void publishHardwareWheelStatus(const HardwareWheelStatus& status, uint8_t slot);
   void publishHardwareDPIStatus(const HardwareDPIStatus& status, uint8_t slot);
-  // The body of applyHardwareWheelSettings, for an owner already on the session queue.
+  // The body of applyHardwareWheelSettings, for work already running on the session queue. Never
+  // run it through a sync from the main thread: its replies arrive through the main queue, so
+  // every request would time out. At quit, use applyHardwareWheelSettings and stop with their
+  // completions and let the run loop turn until they have run.
   bool writeHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot);
 
   bool isRunning() const { return running_; }

@@ -307,3 +307,17 @@ TEST(HIDPPDirectSession, OpenFailureAndStopOfAnIdleSession) {
   owned.host.advance(2);
   EXPECT_TRUE(weak.expired());
 }
+
+TEST(HIDPPDirectSession, RefusedWritesReopenTheDeviceOnce) {
+  DirectRig rig;
+  rig.device->setWriteResult(platform::HidResult::notPermitted);
+  rig.session->start();
+  rig.host.advance(1.2);  // the wheel and DPI probes' first attempts were refused
+  const int opens = rig.device->transportOpenCount();
+  EXPECT_GE(opens, 2);
+  rig.device->setWriteResult(platform::HidResult::success);
+  rig.host.advance(3);
+  ASSERT_FALSE(rig.dpiStatuses.empty());
+  ASSERT_TRUE(rig.dpiStatuses.back().state());
+  EXPECT_EQ(rig.dpiStatuses.back().state()->currentDPI, 1600);
+}

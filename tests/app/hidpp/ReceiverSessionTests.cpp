@@ -479,3 +479,27 @@ TEST(HIDPPReceiverThumbWheel, CapabilityRotationAndNativeReporting) {
   rig.host.advance(2);
   EXPECT_TRUE(rig.peer.slot(1)->device.thumbWheelDiverted);
 }
+
+TEST(HIDPPReceiverSession, ReconfigurationRequestsAndUnsolicitedReports) {
+  ReceiverRig rig;
+  rig.peer.pair(1, mouseSlot());
+  std::vector<uint8_t> requests;
+  size_t unsolicited = 0;
+  rig.session->onReconfigurationRequested = [&](uint8_t slot) { requests.push_back(slot); };
+  rig.session->onUnsolicitedLongReport = [&](const std::vector<uint8_t>&) { ++unsolicited; };
+  rig.session->start();
+  rig.host.advance(5);
+  rig.session->discoverWirelessDeviceStatus(1);
+  rig.host.advance(1);
+  unsolicited = 0;
+  std::vector<uint8_t> report(20, 0);
+  report[0] = 0x11;
+  report[1] = 1;
+  report[2] = 5;  // 0x1D4B in the mouse's table
+  report[4] = 0x01;
+  report[5] = 0x01;
+  rig.peer.sendRaw(report);
+  rig.host.advance(0.1);
+  EXPECT_EQ(requests, (std::vector<uint8_t>{1}));
+  EXPECT_EQ(unsolicited, 1u);
+}
