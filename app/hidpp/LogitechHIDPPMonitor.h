@@ -283,7 +283,7 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::atomic<bool> interfaceFeedbackEnabled_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
-  bool didOpenDevice_ = false;
+  std::atomic<bool> didOpenDevice_{false};  // main thread, and the queue when it reopens
   std::vector<std::function<void()>> stopCompletions_;  // main thread
   std::shared_ptr<InputContext> inputContext_;           // main thread
   Subscription inputSubscription_;                       // main thread

@@ -129,7 +129,8 @@ void LogitechReceiverHIDPPSession::configureReprogrammableControls(uint8_t slot,
       std::scoped_lock lock(s.subscriptionLock_);
       if (s.controlSubscriptions_.contains(slot)) return;
     }
-    s.expectedButtons_[slot].insert(s.expectedSpecialButtons_.begin(), s.expectedSpecialButtons_.end());
+    const auto expected = s.expectedSpecialButtons();
+    s.expectedButtons_[slot].insert(expected.begin(), expected.end());
     s.configuringSlots_.insert(slot);
     s.controlDiscoveryAttempt(slot, 1, s.configurationGeneration_);
   });
@@ -182,8 +183,12 @@ void LogitechReceiverHIDPPSession::controlDiscoveryAttempt(uint8_t slot, int att
                             choice->nameKey});
     }
   }
-  for (const auto& c : discovered) expectedSpecialButtons_.insert(c.pseudoButton);
-  expectedButtons_[slot].insert(expectedSpecialButtons_.begin(), expectedSpecialButtons_.end());
+  {
+    std::scoped_lock lock(stateLock_);
+    for (const auto& c : discovered) expectedSpecialButtons_.insert(c.pseudoButton);
+  }
+  const auto expected = expectedSpecialButtons();
+  expectedButtons_[slot].insert(expected.begin(), expected.end());
   originalFeatureIndices_[slot] = index;
   auto saved = originalReporting_[slot];
   std::map<uint16_t, ReprogrammableControl> active;

@@ -114,6 +114,11 @@ std::set<uint8_t> LogitechReceiverHIDPPSession::verifiedSlots() const {
   return verifiedSlots_;
 }
 
+std::set<int> LogitechReceiverHIDPPSession::expectedSpecialButtons() const {
+  std::scoped_lock lock(stateLock_);
+  return expectedSpecialButtons_;
+}
+
 std::optional<std::vector<uint8_t>> LogitechReceiverHIDPPSession::lastRequestResponse() const {
   std::scoped_lock lock(stateLock_);
   return lastRequestResponse_;

@@ -212,7 +212,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   const ReceiverIdentity& receiverIdentity() const { return receiverIdentity_; }
   int64_t reportBufferLength() const { return reportBufferLength_; }
   std::set<uint8_t> verifiedSlots() const;
-  std::set<int> expectedSpecialButtons() const { return expectedSpecialButtons_; }
+  std::set<int> expectedSpecialButtons() const;
 
   // The request channel (queue only: these block the calling queue while they wait).
   RequestResult sendRequest(uint8_t reportID, const std::vector<uint8_t>& request,
@@ -316,7 +316,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   platform::Host& host_;
   platform::Logger logger_;
   std::shared_ptr<platform::HidDevice> device_;
-  std::set<int> expectedSpecialButtons_;
+  std::set<int> expectedSpecialButtons_;  // stateLock_: grows on the queue with the controls found
   ReceiverIdentity receiverIdentity_;
   std::shared_ptr<platform::DispatchQueue> queue_;
 
