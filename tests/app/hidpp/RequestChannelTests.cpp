@@ -177,10 +177,9 @@ TEST(HIDPPRequestChannel, OutputReportDiscovery) {
       sim::SimHidFixtures::usbMouse().set(platform::HidKey::maxOutputReportSize, int64_t{20}));
   auto b = LogitechHIDPPMonitor::make(host, plain, LogitechHIDPPAddress::direct(),
                                       LogitechHIDPPMonitor::Mode::fullDevice, {});
-  if (b->outputReportLength() == 20) {
-    EXPECT_TRUE(b->hasLongHIDPPOutputReport());
-    EXPECT_TRUE(b->hasShortHIDPPOutputReport());
-  }
+  ASSERT_EQ(b->outputReportLength(), 20);
+  EXPECT_TRUE(b->hasLongHIDPPOutputReport());
+  EXPECT_TRUE(b->hasShortHIDPPOutputReport());
 
   // A device without a usable long report never gets a request.
   auto none = host.hid().plug(sim::SimHidFixtures::usbMouse());
