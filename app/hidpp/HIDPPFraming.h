@@ -1,0 +1,43 @@
+#pragma once
+// The HID++ long-report framing both sessions share: the 20-byte request, reply matching, the
+// notification test and the error codes that mean a feature is absent.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/devices/LogitechHIDPP.h"
+
+namespace corvane::HIDPPFraming {
+
+inline constexpr uint8_t kSoftwareID = 0x08;
+
+inline bool isHIDPPReportID(uint8_t id) { return id == 0x10 || id == 0x11; }
+inline uint8_t functionByte(uint8_t function) { return static_cast<uint8_t>(((function & 0x0F) << 4) | kSoftwareID); }
+// An unsolicited frame: event 0 and software id 0. Replies carry our software id 8.
+inline bool isNotificationFunctionByte(uint8_t byte) { return byte == 0x00; }
+
+// 0x11, device index, feature index, function byte, then at most 16 parameter bytes, zero-filled.
+std::vector<uint8_t> longRequest(uint8_t deviceIndex, uint8_t featureIndex, uint8_t function,
+                                 const std::vector<uint8_t>& parameters);
+bool replyMatches(std::span<const uint8_t> report, const LogitechHIDPPAddress& address, uint8_t featureIndex,
+                  uint8_t functionByte);
+// getFeature error codes that say the device lacks the feature.
+bool errorMeansAbsent(uint8_t code);
+std::string describeReportIDs(const std::set<uint32_t>& ids);
+// "<identifier without its last component>.logitech-hidpp".
+std::string queueLabel(const std::string& applicationIdentifier);
+std::string hex4(uint16_t value);
+
+// The pseudo button and name key of a control the system diverts (the SmartShift button as 18,
+// the gesture button as 17), the same for direct devices and receiver slots; none for the rest.
+struct DivertedControlChoice {
+  int pseudoButton = 0;
+  std::string nameKey;
+};
+std::optional<DivertedControlChoice> divertedControlChoice(uint16_t controlID, uint16_t taskID, uint16_t flags);
+
+}  // namespace corvane::HIDPPFraming

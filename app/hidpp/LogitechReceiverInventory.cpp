@@ -1,0 +1,339 @@
+// The receiver session's inventory of paired slots, its probes, and each slot's battery.
+#include "app/hidpp/LogitechReceiverHIDPPSession.h"
+#include "core/devices/DeviceBatteryParser.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace receiver_inventory {
+
+// Strict UTF-8: no overlong forms, surrogates or values beyond U+10FFFF.
+bool isValidUTF8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t extra = 0;
+    uint32_t value = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      value = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      value = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      value = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+}  // namespace receiver_inventory
+
+using Probe = LogitechReceiverHIDPPSession::ReceiverSlotProbe;
+
+std::string Probe::rawValue(Stage stage) {
+  switch (stage) {
+    case Stage::receiverConnectionState: return "receiver-connection-state";
+    case Stage::pairingInfo: return "b5-pairing-info";
+    case Stage::extendedPairingInfo: return "b5-extended-pairing-info";
+    case Stage::pairingName: return "b5-pairing-name";
+    case Stage::boltPairingInfo: return "b5-bolt-pairing-info";
+    case Stage::boltPairingName: return "b5-bolt-pairing-name";
+  }
+  return {};
+}
+
+std::string Probe::rawValue(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::request: return "request";
+    case Outcome::response: return "response";
+    case Outcome::success: return "success";
+    case Outcome::empty: return "empty";
+    case Outcome::malformed: return "malformed";
+    case Outcome::timeout: return "timeout";
+    case Outcome::rejected: return "rejected";
+    case Outcome::unavailable: return "unavailable";
+  }
+  return {};
+}
+
+void LogitechReceiverHIDPPSession::scheduleInventoryRefresh(double delay) {
+  if (!running_ || stopping_ || inventoryRefreshScheduled_) return;
+  inventoryRefreshScheduled_ = true;
+  onQueue(delay, [](LogitechReceiverHIDPPSession& s) {
+    s.inventoryRefreshScheduled_ = false;
+    if (s.running_ && !s.stopping_) s.refreshInventory();
+  });
+}
+
+void LogitechReceiverHIDPPSession::postProbe(ReceiverSlotProbe probe) {
+  postToMain([probe = std::move(probe)](LogitechReceiverHIDPPSession& s) {
+    if (s.onReceiverSlotProbe) s.onReceiverSlotProbe(probe);
+  });
+}
+
+void LogitechReceiverHIDPPSession::publishSlotProbe(const RequestResult& result, std::optional<uint8_t> slot,
+                                                    ReceiverSlotProbe::Stage stage,
+                                                    const std::vector<uint8_t>& request) {
+  ReceiverSlotProbe probe{slot, stage, ReceiverSlotProbe::Outcome::unavailable, request, std::nullopt, std::nullopt};
+  switch (result.kind) {
+    case RequestResult::Kind::payload:
+      probe.outcome = ReceiverSlotProbe::Outcome::response;
+      probe.response = lastRequestResponse();
+      break;
+    case RequestResult::Kind::protocolError:
+      probe.outcome = ReceiverSlotProbe::Outcome::rejected;
+      probe.response = lastRequestResponse();
+      probe.protocolError = result.errorCode;
+      break;
+    case RequestResult::Kind::timedOut: probe.outcome = ReceiverSlotProbe::Outcome::timeout; break;
+    case RequestResult::Kind::unavailable: break;
+  }
+  postProbe(std::move(probe));
+}
+
+LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::probedRead(
+    std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage, uint8_t subRegister,
+    const std::vector<uint8_t>& parameters) {
+  const auto request = pairingRegisterRequest(subRegister, parameters);
+  postProbe({slot, stage, ReceiverSlotProbe::Outcome::request, request, std::nullopt, std::nullopt});
+  const auto result = readPairingRegister(0xB5, subRegister, parameters);
+  // A stop cancels the refresh: nothing more is reported for it.
+  if (!refreshCancelled()) publishSlotProbe(result, slot, stage, request);
+  return result;
+}
+
+void LogitechReceiverHIDPPSession::refreshInventory() {
+  if (!running_) return;
+  ++configurationGeneration_;
+  configuringSlots_.clear();
+  expectedButtons_.clear();
+  releaseThumbWheelLeases();
+  restoreControlReporting();
+  {
+    std::scoped_lock lock(stateLock_);
+    verifiedSlots_.clear();
+  }
+  releaseHeldControls(std::nullopt);
+  smartShiftFeatures_.clear();
+  hardwareDPIFeatureIndices_.clear();
+  {
+    std::scoped_lock lock(subscriptionLock_);
+    wirelessStatusSubscriptions_.clear();
+    batterySubscriptions_.clear();
+    controlSubscriptions_.clear();
+    pressedControls_.clear();
+    horizontalWheelSubscriptions_.clear();
+  }
+
+  const std::vector<uint8_t> connectionRequest = {0x10, 0xFF, 0x81, 0x02, 0x00, 0x00, 0x00};
+  postProbe({std::nullopt, ReceiverSlotProbe::Stage::receiverConnectionState, ReceiverSlotProbe::Outcome::request,
+             connectionRequest, std::nullopt, std::nullopt});
+  const auto connection = readShortRegister(0x81, 0x02);
+  if (refreshCancelled()) return;
+  publishSlotProbe(connection, std::nullopt, ReceiverSlotProbe::Stage::receiverConnectionState, connectionRequest);
+  if (connection.kind == RequestResult::Kind::unavailable) {
+    postToMain([inventory = Inventory{receiverIdentity_, {}}](LogitechReceiverHIDPPSession& s) {
+      if (s.onInventory) s.onInventory(inventory);
+    });
+    reportFailure(Failure::endpointUnavailable, std::nullopt);
+    return;
+  }
+
+  const auto first = probedRead(1, ReceiverSlotProbe::Stage::pairingInfo, 0x20, {});
+  if (refreshCancelled()) return;
+  const bool bolt = first.kind == RequestResult::Kind::protocolError && (first.errorCode == 0x0A || first.errorCode == 0x0B);
+  const auto slots = bolt ? probeBoltSlots() : probeUnifyingSlots(first);
+  if (refreshCancelled()) return;
+
+  Inventory inventory{receiverIdentity_, slots};
+  {
+    std::scoped_lock lock(stateLock_);
+    for (const auto& s : slots) verifiedSlots_.insert(s.slot);
+  }
+  postToMain([inventory](LogitechReceiverHIDPPSession& s) {
+    if (s.onInventory) s.onInventory(inventory);
+  });
+  if (slots.empty()) {
+    reportFailure(connection.isPayload() ? Failure::slotNotFound : Failure::receiverNotVerified, std::nullopt);
+    return;
+  }
+  for (const auto& s : slots) {
+    if (refreshCancelled()) return;
+    if (s.isOnline != false) discoverBattery(s.slot);
+  }
+}
+
+std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSession::probeUnifyingSlots(
+    const RequestResult& first) {
+  using Stage = ReceiverSlotProbe::Stage;
+  using Outcome = ReceiverSlotProbe::Outcome;
+  std::vector<SlotIdentity> slots;
+  for (uint8_t n = 1; n <= 6; ++n) {
+    if (refreshCancelled()) return slots;
+    const uint8_t pairingSub = static_cast<uint8_t>(0x20 + n - 1);
+    const auto info = n == 1 ? first : probedRead(n, Stage::pairingInfo, pairingSub, {});
+    if (refreshCancelled()) return slots;
+    if (!info.isPayload()) continue;
+    const auto status = LogitechReceiverInventoryParser::pairingStatus(info.payload);
+    const auto request = pairingRegisterRequest(pairingSub, {});
+    const auto response = lastRequestResponse();
+    const auto* paired = std::get_if<LogitechReceiverInventoryParser::PairingStatus::Paired>(&status.value);
+    if (!paired) {
+      const bool malformed = std::holds_alternative<LogitechReceiverInventoryParser::PairingStatus::Malformed>(status.value);
+      postProbe({n, Stage::pairingInfo, malformed ? Outcome::malformed : Outcome::empty, request, response, std::nullopt});
+      if (malformed) reportFailure(Failure::malformedResponse, n);
+      continue;
+    }
+    postProbe({n, Stage::pairingInfo, Outcome::success, request, response, std::nullopt});
+    const auto extended = probedRead(n, Stage::extendedPairingInfo, static_cast<uint8_t>(0x30 + n - 1), {});
+    const auto name = probedRead(n, Stage::pairingName, static_cast<uint8_t>(0x40 + n - 1), {});
+    if (refreshCancelled()) return slots;
+    SlotIdentity identity;
+    identity.slot = n;
+    identity.wpid = paired->info.wpid;
+    identity.deviceType = paired->info.deviceType;
+    if (name.isPayload()) identity.receiverName = LogitechReceiverInventoryParser::receiverName(name.payload);
+    if (extended.isPayload()) identity.serialNumber = LogitechReceiverInventoryParser::serialNumber(extended.payload);
+    if (auto device = readDeviceName(n)) {
+      identity.deviceNameFeatureIndex = device->first;
+      identity.logicalDeviceName = device->second;
+    }
+    slots.push_back(identity);
+  }
+  return slots;
+}
+
+std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSession::probeBoltSlots() {
+  using Stage = ReceiverSlotProbe::Stage;
+  using Outcome = ReceiverSlotProbe::Outcome;
+  std::vector<SlotIdentity> slots;
+  for (uint8_t n = 1; n <= 6; ++n) {
+    if (refreshCancelled()) return slots;
+    const uint8_t infoSub = static_cast<uint8_t>(0x50 + n);
+    const auto info = probedRead(n, Stage::boltPairingInfo, infoSub, {});
+    if (refreshCancelled()) return slots;
+    if (!info.isPayload()) continue;
+    const auto status = LogitechReceiverInventoryParser::boltPairingStatus(info.payload);
+    const auto request = pairingRegisterRequest(infoSub, {});
+    const auto response = lastRequestResponse();
+    const auto* paired = std::get_if<LogitechReceiverInventoryParser::PairingStatus::Paired>(&status.value);
+    if (!paired) {
+      const bool malformed = std::holds_alternative<LogitechReceiverInventoryParser::PairingStatus::Malformed>(status.value);
+      postProbe({n, Stage::boltPairingInfo, malformed ? Outcome::malformed : Outcome::empty, request, response,
+                 std::nullopt});
+      if (malformed) reportFailure(Failure::malformedResponse, n);
+      continue;
+    }
+    postProbe({n, Stage::boltPairingInfo, Outcome::success, request, response, std::nullopt});
+    const auto name = probedRead(n, Stage::boltPairingName, static_cast<uint8_t>(0x60 + n), {0x01});
+    if (refreshCancelled()) return slots;
+    SlotIdentity identity;
+    identity.slot = n;
+    identity.wpid = paired->info.wpid;
+    identity.deviceType = paired->info.deviceType;
+    identity.isOnline = paired->info.isOnline;
+    if (name.isPayload()) identity.receiverName = LogitechReceiverInventoryParser::boltReceiverName(name.payload);
+    if (auto device = readDeviceName(n)) {
+      identity.deviceNameFeatureIndex = device->first;
+      identity.logicalDeviceName = device->second;
+    }
+    slots.push_back(identity);
+  }
+  return slots;
+}
+
+std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::readDeviceName(uint8_t slot) {
+  const auto lookup = featureIndex(0x0005, slot);
+  if (lookup.kind != FeatureLookup::Kind::found) return std::nullopt;
+  const auto count = featureRequest(slot, lookup.index, 0);
+  if (!count.isPayload() || count.payload.empty() || count.payload[0] == 0) return std::nullopt;
+  const size_t length = count.payload[0];
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < length) {
+    const auto chunk = featureRequest(slot, lookup.index, 1, {static_cast<uint8_t>(bytes.size())});
+    if (!chunk.isPayload() || chunk.payload.empty()) return std::nullopt;
+    bytes.insert(bytes.end(), chunk.payload.begin(), chunk.payload.end());
+  }
+  bytes.resize(length);
+  if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) bytes.erase(zero, bytes.end());
+  std::string name(bytes.begin(), bytes.end());
+  if (name.empty() || !receiver_inventory::isValidUTF8(name)) return std::nullopt;
+  return std::pair{lookup.index, name};
+}
+
+// ----- battery -----
+
+std::optional<LogitechReceiverHIDPPSession::BatteryBinding> LogitechReceiverHIDPPSession::batterySubscription(
+    uint8_t slot) const {
+  std::scoped_lock lock(subscriptionLock_);
+  if (auto it = batterySubscriptions_.find(slot); it != batterySubscriptions_.end()) return it->second;
+  return std::nullopt;
+}
+
+void LogitechReceiverHIDPPSession::bindBattery(uint8_t slot, BatteryBinding binding, std::vector<uint8_t> status,
+                                               DeviceBatteryState state) {
+  {
+    std::scoped_lock lock(subscriptionLock_);
+    batterySubscriptions_[slot] = binding;
+  }
+  BatteryObservation observation{slot, binding.featureID, binding.featureIndex, std::move(status), state};
+  postToMain([observation](LogitechReceiverHIDPPSession& s) {
+    if (s.onBattery) s.onBattery(observation);
+  });
+}
+
+void LogitechReceiverHIDPPSession::discoverBattery(uint8_t slot) {
+  const auto lookup = featureIndex(0x1004, slot);
+  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
+  if (lookup.kind != FeatureLookup::Kind::found) return discoverLegacyBattery(slot);
+  const auto capabilities = featureRequest(slot, lookup.index, 0);
+  if (!capabilities.isPayload()) return reportFailure(Failure::requestTimeout, slot);
+  if (capabilities.payload.size() < 2 || (capabilities.payload[1] & 0x02) == 0) return discoverLegacyBattery(slot);
+  const auto status = featureRequest(slot, lookup.index, 1);
+  if (!status.isPayload()) return reportFailure(Failure::malformedResponse, slot);
+  const auto state = DeviceBatteryParser::hidpp1004(capabilities.payload, status.payload);
+  if (!state) return reportFailure(Failure::malformedResponse, slot);
+  bindBattery(slot, {0x1004, lookup.index, BatteryFeatureKind::unified1004, capabilities.payload}, status.payload,
+              *state);
+}
+
+void LogitechReceiverHIDPPSession::discoverLegacyBattery(uint8_t slot) {
+  const auto lookup = featureIndex(0x1000, slot);
+  if (lookup.kind == FeatureLookup::Kind::absent) return discoverBatteryVoltage(slot);
+  if (lookup.kind == FeatureLookup::Kind::timedOut) return reportFailure(Failure::featureDiscoveryTimeout, slot);
+  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
+  const auto status = featureRequest(slot, lookup.index, 0);
+  const auto state = status.isPayload() ? DeviceBatteryParser::hidpp1000(status.payload) : std::nullopt;
+  if (!state) return reportFailure(Failure::malformedResponse, slot);
+  bindBattery(slot, {0x1000, lookup.index, BatteryFeatureKind::legacy1000, {}}, status.payload, *state);
+}
+
+void LogitechReceiverHIDPPSession::discoverBatteryVoltage(uint8_t slot) {
+  const auto lookup = featureIndex(0x1001, slot);
+  if (lookup.kind == FeatureLookup::Kind::absent) return reportFailure(Failure::featureNotSupported, slot);
+  if (lookup.kind == FeatureLookup::Kind::timedOut) return reportFailure(Failure::featureDiscoveryTimeout, slot);
+  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
+  const auto status = featureRequest(slot, lookup.index, 0);
+  const auto state = status.isPayload() ? DeviceBatteryParser::hidpp1001(status.payload) : std::nullopt;
+  if (!state) return reportFailure(Failure::malformedResponse, slot);
+  bindBattery(slot, {0x1001, lookup.index, BatteryFeatureKind::voltage1001, {}}, status.payload, *state);
+}
+
+}  // namespace corvane

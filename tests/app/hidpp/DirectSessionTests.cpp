@@ -1,0 +1,323 @@
+// The direct session: lifecycle, controls, DPI and battery against a simulated mouse.
+#include <gtest/gtest.h>
+
+#include "tests/app/hidpp/HIDPPTestSupport.h"
+
+using namespace corvane;
+using hidpp_test::ControlEdge;
+using hidpp_test::DirectRig;
+using hidpp_test::report20;
+
+namespace {
+
+constexpr uint8_t kControlsIndex = 4;  // 0x1B04 in the simulated mouse's table
+constexpr uint8_t kBatteryIndex = 3;   // 0x1004
+
+bool isDiverted(DirectRig& rig, uint16_t id) {
+  for (const auto& c : rig.peer.state().controls) {
+    if (c.controlID == id) return c.diverted;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(HIDPPDirectSession, StartFindsControlsBatteryAndDPI) {
+  DirectRig rig;
+  rig.session->start();
+  rig.session->start();  // no effect
+  rig.host.advance(10);
+
+  ASSERT_EQ(rig.ready.size(), 1u);
+  EXPECT_EQ(rig.ready[0], (std::map<int, std::string>{{17, "button.gesture"}, {18, "button.smartShift"}}));
+  EXPECT_TRUE(isDiverted(rig, 0x00C3));
+  EXPECT_TRUE(isDiverted(rig, 0x00C4));
+  EXPECT_FALSE(isDiverted(rig, 0x0053));
+  ASSERT_EQ(rig.attempts.size(), 1u);
+  EXPECT_EQ(rig.attempts[0].configuredButtons, (std::vector<int64_t>{17, 18}));
+  EXPECT_EQ(rig.attempts[0].willRetry, false);
+  EXPECT_EQ(rig.finished, 1);
+
+  ASSERT_EQ(rig.batteries.size(), 1u);
+  EXPECT_EQ(rig.batteries[0].percent(), 80);
+
+  ASSERT_EQ(rig.dpiStatuses.size(), 2u);
+  EXPECT_TRUE(rig.dpiStatuses[0].is<HardwareDPIStatus::Checking>());
+  auto state = rig.dpiStatuses[1].state();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->currentDPI, 1600);
+  EXPECT_EQ(state->supportedDPIs(), (std::vector<int64_t>{400, 800, 1000, 1600, 3200}));
+  EXPECT_EQ(state->defaultDPI, 1000);
+
+  // One writer: the first request of the session is the wireless status lookup at 0.6 s.
+  EXPECT_EQ(rig.peer.requests().front(), report20({0x11, 0xFF, 0x00, 0x08, 0x1D, 0x4B}));
+}
+
+TEST(HIDPPDirectSession, DivertedPressesReleasesAndStop) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(10);
+
+  rig.peer.sendDivertedButtons({0x00C3});
+  rig.host.advance(0.1);
+  rig.peer.sendDivertedButtons({0x00C3, 0x00C4});
+  rig.host.advance(0.1);
+  rig.peer.sendDivertedButtons({0x00C4});
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.edges, (std::vector<ControlEdge>{{17, true, "button.gesture"},
+                                                 {18, true, "button.smartShift"},
+                                                 {17, false, "button.gesture"}}));
+  EXPECT_EQ(rig.observedIDs, (std::vector<uint16_t>{0x00C3, 0x00C4, 0x00C3}));
+  EXPECT_EQ(rig.session->pressedControls(), (std::set<uint16_t>{0x00C4}));
+
+  // A five-byte notification holds nothing: everything held is released.
+  rig.edges.clear();
+  rig.device->sendInputReport({0x11, 0xFF, kControlsIndex, 0x00, 0x00});
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.edges, (std::vector<ControlEdge>{{18, false, "button.smartShift"}}));
+
+  // Held at stop: released before the completion; the original reporting is written back.
+  rig.peer.sendDivertedButtons({0x00C3});
+  rig.host.advance(0.1);
+  rig.edges.clear();
+  std::vector<std::string> order;
+  rig.session->onControl = [&](int b, bool p, const std::string&) {
+    order.push_back("control " + std::to_string(b) + (p ? " down" : " up"));
+  };
+  rig.session->stop([&] { order.push_back("first"); });
+  rig.session->stop([&] { order.push_back("second"); });
+  rig.host.advance(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"control 17 up", "first", "second"}));
+  EXPECT_FALSE(isDiverted(rig, 0x00C3));
+  EXPECT_FALSE(isDiverted(rig, 0x00C4));
+  EXPECT_FALSE(rig.session->isRunning());
+  EXPECT_FALSE(rig.device->isOpen());
+
+  // After the stop, reports are dropped and queued requests do not write.
+  rig.peer.sendDivertedButtons({0x00C4});
+  rig.device->clearWrittenReports();
+  rig.session->scheduleBatteryRefresh(0, 0);
+  rig.host.advance(5);
+  EXPECT_EQ(order.size(), 3u);
+  EXPECT_TRUE(rig.device->writtenReports().empty());
+}
+
+// A late reply to one of our own requests carries software id 8 and must not be read as a
+// notification that nothing is held.
+TEST(HIDPPDirectSession, LateReplyIsNotANotification) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(10);
+  rig.peer.sendDivertedButtons({0x00C3});
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.edges.size(), 1u);
+
+  // Function 0 of the controls feature answered late: 0x11 0xFF idx 0x08 count...
+  rig.device->sendInputReport(report20({0x11, 0xFF, kControlsIndex, 0x08, 0x05}));
+  rig.device->sendInputReport(report20({0x11, 0xFF, kControlsIndex, 0x0F}));
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.edges.size(), 1u);
+  EXPECT_EQ(rig.session->pressedControls(), (std::set<uint16_t>{0x00C3}));
+}
+
+TEST(HIDPPDirectSession, ReconfigurationReleasesAndKeepsOriginalReporting) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(10);
+  rig.peer.sendDivertedButtons({0x00C3});
+  rig.host.advance(0.1);
+  rig.edges.clear();
+
+  rig.peer.sendReconfigurationRequest();
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.reconfigurationRequests, 1);
+  rig.session->reconfigureControls();
+  rig.host.advance(5);
+  EXPECT_EQ(rig.edges, (std::vector<ControlEdge>{{17, false, "button.gesture"}}));
+  EXPECT_EQ(rig.ready.size(), 2u);
+  // The original (undiverted) reporting survives the second divert and is given back at stop.
+  rig.session->stop();
+  rig.host.advance(1);
+  EXPECT_FALSE(isDiverted(rig, 0x00C3));
+}
+
+TEST(HIDPPDirectSession, ControlsRetryUntilTheFourthAttempt) {
+  DirectRig rig(sim::SimHidppDeviceState::mouse(), {17, 18});
+  // Every controls-feature lookup times out.
+  rig.peer.inject(sim::SimHidppFault::missing().on(0, 0).times(1000));
+  rig.session->start();
+  rig.host.advance(30);
+  ASSERT_EQ(rig.attempts.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(rig.attempts[i].attempt, static_cast<int64_t>(i + 1));
+    EXPECT_EQ(rig.attempts[i].discoverySucceeded, false);
+    EXPECT_EQ(rig.attempts[i].willRetry, i < 3);
+  }
+  EXPECT_EQ(rig.finished, 1);
+  rig.session->stop();
+  rig.host.advance(2);
+}
+
+TEST(HIDPPDirectSession, BatteryByFeature) {
+  struct Case {
+    std::vector<uint16_t> batteryFeatures;
+    std::optional<int64_t> percent;
+    bool unsupported;
+  };
+  const std::vector<Case> cases = {
+      {{sim::HidppFeature::unifiedBattery}, 80, false},
+      {{sim::HidppFeature::batteryStatus}, 80, false},
+      // The direct session reads 0x1004 and 0x1000 only.
+      {{sim::HidppFeature::batteryVoltage}, std::nullopt, true},
+      {{}, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    auto state = sim::SimHidppDeviceState::mouse();
+    state.features = {sim::HidppFeature::root, sim::HidppFeature::featureSet};
+    state.features.insert(state.features.end(), c.batteryFeatures.begin(), c.batteryFeatures.end());
+    DirectRig rig(state);
+    rig.session->start();
+    rig.host.advance(5);
+    ASSERT_EQ(rig.batteries.size(), 1u);
+    EXPECT_EQ(rig.batteries[0].percent(), c.percent) << rig.batteries[0].description();
+    EXPECT_EQ(rig.batteries[0].is<DeviceBatteryState::Unsupported>(), c.unsupported);
+  }
+}
+
+TEST(HIDPPDirectSession, BatteryNotificationsAndRetries) {
+  DirectRig rig;
+  // Every battery read times out: attempts at 0.7 s, +2 s, +8 s, then readFailed.
+  rig.peer.inject(sim::SimHidppFault::missing().on(kBatteryIndex).times(1000));
+  rig.session->start();
+  rig.host.advance(3);
+  EXPECT_TRUE(rig.batteries.empty());
+  // Not bound yet: a notification is ignored.
+  rig.peer.sendBatteryChange();
+  rig.host.advance(20);
+  ASSERT_EQ(rig.batteries.size(), 1u);
+  EXPECT_TRUE(rig.batteries[0].is<DeviceBatteryState::ReadFailed>());
+
+  DirectRig bound;
+  bound.session->start();
+  bound.host.advance(3);
+  bound.peer.state().batteryPercent = 42;
+  bound.peer.state().chargingStatus = 1;
+  bound.peer.sendBatteryChange();
+  bound.host.advance(0.1);
+  ASSERT_EQ(bound.batteries.size(), 2u);
+  EXPECT_EQ(bound.batteries[1], DeviceBatteryState::available(42, true));
+}
+
+TEST(HIDPPDirectSession, SetAndAdjustDPI) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(5);
+  rig.dpiStatuses.clear();
+
+  std::vector<bool> results;
+  rig.session->setHardwareDPI(800, [&](bool ok) { results.push_back(ok); });
+  rig.host.advance(2);
+  EXPECT_EQ(rig.peer.state().dpi, 800);
+  // A value the device does not list goes to the nearest listed one.
+  rig.session->setHardwareDPI(1700, [&](bool ok) { results.push_back(ok); });
+  rig.host.advance(2);
+  EXPECT_EQ(rig.peer.state().dpi, 1600);
+  EXPECT_EQ(results, (std::vector<bool>{true, true}));
+  ASSERT_EQ(rig.dpiStatuses.size(), 2u);
+  EXPECT_EQ(rig.dpiStatuses[1].state()->currentDPI, 1600);
+
+  struct Case {
+    int64_t from;
+    HardwareDPIAdjustment direction;
+    DPIAdjustmentStep step;
+    int64_t to;
+  };
+  const std::vector<Case> cases = {{800, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi200, 1000},
+                                   {1000, HardwareDPIAdjustment::decrease, DPIAdjustmentStep::dpi50, 800},
+                                   {3200, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi500, 3200}};
+  for (const auto& c : cases) {
+    rig.peer.state().dpi = c.from;
+    rig.dpiStatuses.clear();
+    std::optional<HardwareDPIState> completed;
+    rig.session->adjustHardwareDPI(c.direction, c.step, [&](std::optional<HardwareDPIState> s) { completed = s; });
+    rig.host.advance(2);
+    ASSERT_TRUE(completed) << c.from;
+    EXPECT_EQ(completed->currentDPI, c.to);
+    EXPECT_EQ(rig.peer.state().dpi, c.to);
+    ASSERT_FALSE(rig.dpiStatuses.empty());
+    EXPECT_TRUE(rig.dpiStatuses.front().is<HardwareDPIStatus::Checking>());
+    EXPECT_EQ(rig.dpiStatuses.back().state()->currentDPI, c.to);
+  }
+
+  // An adjustment that cannot read the DPI ends on a failure status, never on "checking".
+  rig.peer.inject(sim::SimHidppFault::missing().on(8));
+  rig.dpiStatuses.clear();
+  bool called = false;
+  std::optional<HardwareDPIState> completed;
+  rig.session->adjustHardwareDPI(HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi50,
+                                 [&](std::optional<HardwareDPIState> s) {
+                                   called = true;
+                                   completed = s;
+                                 });
+  rig.host.advance(3);
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(completed);
+  ASSERT_EQ(rig.dpiStatuses.size(), 2u);
+  EXPECT_TRUE(rig.dpiStatuses[1].is<HardwareDPIStatus::RequestTimedOut>());
+}
+
+TEST(HIDPPDirectSession, DPIProbeRetriesAndReportsTheFailure) {
+  DirectRig rig;
+  rig.peer.inject(sim::SimHidppFault::missing().on(0, 0).times(1000));  // every lookup times out
+  rig.session->start();
+  rig.host.advance(30);
+  ASSERT_FALSE(rig.dpiStatuses.empty());
+  EXPECT_TRUE(rig.dpiStatuses.back().is<HardwareDPIStatus::RequestTimedOut>());
+
+  // A device without 0x2201 is unsupported.
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.features = {sim::HidppFeature::root, sim::HidppFeature::featureSet};
+  DirectRig bare(state);
+  bare.session->start();
+  bare.host.advance(5);
+  ASSERT_EQ(bare.dpiStatuses.size(), 2u);
+  EXPECT_TRUE(bare.dpiStatuses[1].is<HardwareDPIStatus::Unsupported>());
+}
+
+TEST(HIDPPDirectSession, OpenFailureAndStopOfAnIdleSession) {
+  DirectRig rig;
+  rig.device->setOpenResult(platform::HidResult::notPermitted);
+  rig.session->start();
+  rig.host.advance(30);
+  EXPECT_TRUE(rig.host.log().contains("IOHIDDeviceOpen failed"));
+
+  DirectRig idle;
+  bool done = false;
+  idle.session->stop([&] { done = true; });
+  EXPECT_TRUE(done);  // never started: at once
+
+  // The owner lets go of a started session: it lives until its stop has finished.
+  DirectRig owned;
+  owned.session->start();
+  owned.host.advance(5);
+  std::weak_ptr<LogitechHIDPPMonitor> weak = owned.session;
+  owned.session->stop();
+  owned.session.reset();
+  EXPECT_FALSE(weak.expired());
+  owned.host.advance(2);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(HIDPPDirectSession, RefusedWritesReopenTheDeviceOnce) {
+  DirectRig rig;
+  rig.device->setWriteResult(platform::HidResult::notPermitted);
+  rig.session->start();
+  rig.host.advance(1.2);  // the wheel and DPI probes' first attempts were refused
+  const int opens = rig.device->transportOpenCount();
+  EXPECT_GE(opens, 2);
+  rig.device->setWriteResult(platform::HidResult::success);
+  rig.host.advance(3);
+  ASSERT_FALSE(rig.dpiStatuses.empty());
+  ASSERT_TRUE(rig.dpiStatuses.back().state());
+  EXPECT_EQ(rig.dpiStatuses.back().state()->currentDPI, 1600);
+}

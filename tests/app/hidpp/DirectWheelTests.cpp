@@ -1,0 +1,128 @@
+// Thumb wheel and SmartShift of the direct session.
+#include <gtest/gtest.h>
+
+#include "tests/app/hidpp/HIDPPTestSupport.h"
+
+using namespace corvane;
+using hidpp_test::DirectRig;
+
+namespace {
+
+constexpr uint8_t kSmartShiftIndex = 6;  // 0x2111
+constexpr uint8_t kThumbWheelIndex = 7;  // 0x2150
+
+// The parameters of the SmartShift writes (function 2 of 0x2111) the peer received.
+std::vector<std::vector<uint8_t>> smartShiftWrites(DirectRig& rig) {
+  std::vector<std::vector<uint8_t>> writes;
+  for (const auto& r : rig.peer.requests()) {
+    if (r.size() >= 7 && r[2] == kSmartShiftIndex && r[3] == 0x28) writes.push_back({r[4], r[5], r[6]});
+  }
+  return writes;
+}
+
+size_t thumbWheelReads(DirectRig& rig) {
+  size_t n = 0;
+  for (const auto& r : rig.peer.requests()) n += r.size() >= 4 && r[2] == kThumbWheelIndex && r[3] == 0x18;
+  return n;
+}
+
+}  // namespace
+
+TEST(HIDPPDirectWheel, StatusToggleAndSettings) {
+  DirectRig rig;
+  std::vector<HardwareWheelStatus> statuses;
+  rig.session->onHardwareWheelStatus = [&](const HardwareWheelStatus& s) { statuses.push_back(s); };
+  rig.session->start();
+  rig.host.advance(5);
+  ASSERT_EQ(statuses.size(), 2u);
+  EXPECT_TRUE(statuses[0].is<HardwareWheelStatus::Checking>());
+  ASSERT_TRUE(statuses[1].state());
+  EXPECT_EQ(statuses[1].state()->mode, HardwareWheelMode::ratchet);
+
+  rig.session->toggleHardwareWheelMode();
+  rig.host.advance(2);
+  EXPECT_EQ(rig.peer.state().wheelMode, 1);  // free spin
+  rig.session->toggleHardwareWheelMode();
+  rig.host.advance(2);
+  EXPECT_EQ(rig.peer.state().wheelMode, 2);
+  EXPECT_EQ(smartShiftWrites(rig), (std::vector<std::vector<uint8_t>>{{1, 0, 0}, {2, 0, 0}}));
+  EXPECT_EQ(statuses.back().state()->mode, HardwareWheelMode::ratchet);
+
+  struct Case {
+    HardwareWheelSettings settings;
+    std::optional<std::vector<uint8_t>> written;
+  };
+  const std::vector<Case> cases = {
+      {HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, true, 30, false), {{1, 0, 0}}},
+      {HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, true, 30, true), {{1, 30, 0}}},
+      {HardwareWheelSettings::make(HardwareWheelModePreference::ratchet, false, 30, true), {{2, 255, 0}}},
+      {HardwareWheelSettings::make(HardwareWheelModePreference::unchanged, true, 30, true), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const size_t before = smartShiftWrites(rig).size();
+    std::optional<bool> result;
+    rig.session->applyHardwareWheelSettings(c.settings, [&](bool ok) { result = ok; });
+    rig.host.advance(2);
+    EXPECT_EQ(result, true);
+    const auto writes = smartShiftWrites(rig);
+    if (c.written) {
+      ASSERT_EQ(writes.size(), before + 1);
+      EXPECT_EQ(writes.back(), *c.written);
+    } else {
+      EXPECT_EQ(writes.size(), before);
+    }
+  }
+}
+
+TEST(HIDPPDirectWheel, UnsupportedAndFailingWheel) {
+  auto bare = sim::SimHidppDeviceState::mouse();
+  bare.features = {sim::HidppFeature::root, sim::HidppFeature::featureSet};
+  DirectRig rig(bare);
+  std::vector<HardwareWheelStatus> statuses;
+  rig.session->onHardwareWheelStatus = [&](const HardwareWheelStatus& s) { statuses.push_back(s); };
+  rig.session->start();
+  rig.host.advance(5);
+  EXPECT_TRUE(statuses.back().is<HardwareWheelStatus::Unsupported>());
+
+  DirectRig failing;
+  std::vector<HardwareWheelStatus> failed;
+  failing.session->onHardwareWheelStatus = [&](const HardwareWheelStatus& s) { failed.push_back(s); };
+  failing.peer.inject(sim::SimHidppFault::missing().on(kSmartShiftIndex).times(1000));
+  failing.session->start();
+  failing.host.advance(20);
+  EXPECT_TRUE(failed.back().is<HardwareWheelStatus::RequestTimedOut>());
+}
+
+TEST(HIDPPDirectWheel, ThumbWheelRotationAndNativeReporting) {
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = true;
+  DirectRig rig(state);
+  std::vector<WheelInputDirection> steps, activity;
+  rig.session->onThumbWheelInput = [&](WheelInputDirection d) { steps.push_back(d); };
+  rig.session->onThumbWheelActivity = [&](WheelInputDirection d) { activity.push_back(d); };
+  rig.session->start();
+  rig.session->setThumbWheelReporting(true, true);
+  rig.host.advance(5);
+  EXPECT_FALSE(rig.peer.state().thumbWheelDiverted);  // native while required
+
+  rig.peer.sendThumbWheelRotation(-8);
+  rig.peer.sendThumbWheelRotation(8, 0.4);
+  rig.peer.sendThumbWheelRotation(0, 0.5);
+  const size_t readsBefore = thumbWheelReads(rig);
+  rig.host.advance(0.6);
+  // The device reports positive rotation to the right: negative rotation is that direction.
+  EXPECT_EQ(steps, (std::vector<WheelInputDirection>{WheelInputDirection::horizontalRight,
+                                                     WheelInputDirection::horizontalLeft}));
+  EXPECT_TRUE(activity.empty());
+  // Diverted rotations re-assert native reporting at most once a second.
+  EXPECT_EQ(thumbWheelReads(rig), readsBefore + 1);
+  rig.session->setInterfaceFeedbackEnabled(true);
+  rig.peer.sendThumbWheelRotation(-8, 0.5);  // 1.1 s after the first
+  rig.host.advance(1);
+  EXPECT_EQ(thumbWheelReads(rig), readsBefore + 2);
+  EXPECT_EQ(activity.size(), 1u);
+
+  rig.session->stop();
+  rig.host.advance(2);
+  EXPECT_TRUE(rig.peer.state().thumbWheelDiverted);  // the original reporting is back
+}
