@@ -13,8 +13,6 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace cursor_snapping_controller
 
-using cursor_snapping_controller::distance;
-
 CursorSnappingController::Environment CursorSnappingController::Environment::of(platform::Host& host) {
   return Environment{
       [&host]() -> std::optional<int32_t> {
@@ -92,7 +90,7 @@ void CursorSnappingController::activate(std::optional<int32_t> pid,
   const Point p0 = environment_.cursorPosition();
   std::optional<std::pair<Context, Session>> pendingReturn;
   if (context_ && context_->profile.returnAfterDismiss && context_->pid != *pid && session_ &&
-      !environment_.shiftHeld() && distance(p0, session_->target.position) <= kPointerTolerance)
+      !environment_.shiftHeld() && cursor_snapping_controller::distance(p0, session_->target.position) <= kPointerTolerance)
     pendingReturn = std::pair{*context_, *session_};
 
   stop();
@@ -110,7 +108,7 @@ void CursorSnappingController::activate(std::optional<int32_t> pid,
         [this, weak, job, g, p0, next, oldContext, oldSession](CursorSnappingSnapshot look) {
           if (!weak.lock() || job->isCancelled() || generation_ != g) return;
           const Point p1 = environment_.cursorPosition();
-          if (look.previousSurfaceMinimized == true && distance(p1, p0) <= kPointerTolerance)
+          if (look.previousSurfaceMinimized == true && cursor_snapping_controller::distance(p1, p0) <= kPointerTolerance)
             movePointer(oldSession.original, next.pid, oldContext.profile);
           setupObserve(job, g, next);
         });
@@ -228,7 +226,7 @@ bool CursorSnappingController::processLook(const std::shared_ptr<Pass>& pass, co
   if (!history_.begin(id)) return false;
   const Point p3 = environment_.cursorPosition();
   if (!movementRuleHolds(pass->pid)) return false;
-  if (distance(p3, pass->scheduledAt) > kPointerTolerance) return false;
+  if (cursor_snapping_controller::distance(p3, pass->scheduledAt) > kPointerTolerance) return false;
   session_ = Session{id, target, p3};
   movePointer(target.position, pass->pid, context_ ? context_->profile : pass->profile);
   return false;
@@ -253,7 +251,7 @@ void CursorSnappingController::dismissSession() {
   if (!context_ || !context_->profile.returnAfterDismiss || !movementRuleHolds(context_->pid)) return;
   // The pointer goes back only when it is still on the button it was moved to: a pointer the
   // user has taken elsewhere stays where the user put it.
-  if (distance(environment_.cursorPosition(), session.target.position) > kPointerTolerance) return;
+  if (cursor_snapping_controller::distance(environment_.cursorPosition(), session.target.position) > kPointerTolerance) return;
   movePointer(session.original, context_->pid, context_->profile);
 }
 

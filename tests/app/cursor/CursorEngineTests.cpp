@@ -8,10 +8,11 @@
 #include "platform/sim/SimulatedHost.h"
 
 using namespace corvane;
-using platform::EventField;
-using platform::EventType;
 
 namespace cursor_engine_tests {
+
+using platform::EventField;
+using platform::EventType;
 
 // Three displays: the main one at the origin, one to its left reaching above it (negative x and
 // y), and one to the right of the main display across a 100-point gap, also above it.

@@ -8,9 +8,10 @@
 #include "tests/app/cursor/FakeSnappingDesktop.h"
 
 using namespace corvane;
-using cursor_test::FakeSnappingDesktop;
 
 namespace cursor_snapping_ax_tests {
+
+using cursor_test::FakeSnappingDesktop;
 
 constexpr int32_t kApp = 77;
 using Elements = std::vector<CursorAXElement>;

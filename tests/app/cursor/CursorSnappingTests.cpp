@@ -10,11 +10,12 @@
 #include "tests/app/cursor/FakeSnappingDesktop.h"
 
 using namespace corvane;
+
+namespace cursor_snapping_tests {
+
 using cursor_test::FakeSnappingDesktop;
 using Profile = CursorSnappingSettings::Profile;
 using Value = CursorSnappingAXPort::Value;
-
-namespace cursor_snapping_tests {
 
 constexpr int32_t kEditor = 501;
 constexpr int32_t kOther = 502;
@@ -24,8 +25,12 @@ const Point kButtonCentre{440, 312};
 class CursorSnappingTest : public ::testing::Test {
  protected:
   CursorSnappingTest() {
-    host.workspace().launch({.processIdentifier = kEditor, .bundleIdentifier = std::string("com.example.Editor")});
-    host.workspace().launch({.processIdentifier = kOther, .bundleIdentifier = std::string("com.example.Other")});
+    for (auto [pid, bundle] : {std::pair{kEditor, "com.example.Editor"}, std::pair{kOther, "com.example.Other"}}) {
+      platform::RunningApplication application;
+      application.processIdentifier = pid;
+      application.bundleIdentifier = bundle;
+      host.workspace().launch(application);
+    }
     host.workspace().activate(kEditor);
     host.eventSystem().warpCursor(kStart);
     app = desktop->application(kEditor);
