@@ -197,6 +197,20 @@ TEST_F(CursorSnappingTest, ADialogThatVanishesBeforeTheLookMovesNothing) {
   host.advance(1);
   EXPECT_EQ(pointer(), kStart);
   EXPECT_FALSE(controller.hasSession());
+
+  // A slow application whose sheet goes away while the look is under way, before the look
+  // reaches it.
+  for (bool vanishes : {true, false}) {
+    SCOPED_TRACE(vanishes);
+    desktop->setLatency(0.005);
+    presentSheet();
+    if (vanishes)
+      host.dispatch().mainQueue().asyncAfter(0.06, [&] {
+        desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
+      });
+    host.advance(2);
+    EXPECT_EQ(pointer(), vanishes ? kStart : kButtonCentre);  // the same look finds a sheet that stays
+  }
 }
 
 TEST_F(CursorSnappingTest, StopCancelsSleepingAndRunningJobsWithoutMovingThePointer) {
