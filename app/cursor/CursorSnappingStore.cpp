@@ -14,6 +14,23 @@ std::optional<CursorSnappingData> storedBytes(const platform::UserDefaults& defa
   return data->bytes;
 }
 
+// The elements of the stored rule array; none when absent, not JSON or not an array.
+std::vector<Json> storedRuleElements(const platform::UserDefaults& defaults) {
+  auto bytes = storedBytes(defaults, CursorDefaultsKeys::snapApplications);
+  if (!bytes) return {};
+  Json root = Json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+  if (!root.is_array()) return {};
+  return std::vector<Json>(root.begin(), root.end());
+}
+
+std::optional<CursorApplicationRule> decodedRule(const Json& element) {
+  try {
+    return decodeJson<CursorApplicationRule>(element);
+  } catch (const DecodingError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace cursor_snapping_store
 
 CursorApplicationRule CursorApplicationRule::fromJson(const JsonIn& in) {
@@ -46,14 +63,11 @@ platform::UserDefaults& openCursorDefaults(platform::UserDefaultsService& servic
 }
 
 std::vector<CursorApplicationRule> loadCursorSnapApplications(const platform::UserDefaults& defaults) {
-  auto bytes = cursor_snapping_store::storedBytes(defaults, CursorDefaultsKeys::snapApplications);
-  if (!bytes) return {};
-  try {
-    return decodeJson<std::vector<CursorApplicationRule>>(
-        parseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  } catch (const std::exception&) {
-    return {};
+  std::vector<CursorApplicationRule> rules;
+  for (const auto& element : cursor_snapping_store::storedRuleElements(defaults)) {
+    if (auto rule = cursor_snapping_store::decodedRule(element)) rules.push_back(std::move(*rule));
   }
+  return rules;
 }
 
 void saveCursorSnapApplications(const std::vector<CursorApplicationRule>& rules, platform::UserDefaults& defaults) {
@@ -61,6 +75,10 @@ void saveCursorSnapApplications(const std::vector<CursorApplicationRule>& rules,
   try {
     Json array = Json::array();
     for (const auto& rule : rules) array.push_back(rule.toJson());
+    // Stored rules that could not be read go back as they were: nobody could see them to
+    // remove them, and a newer edition may read them.
+    for (const auto& element : cursor_snapping_store::storedRuleElements(defaults))
+      if (!cursor_snapping_store::decodedRule(element)) array.push_back(element);
     text = dumpLine(array);
   } catch (const std::exception&) {
     return;

@@ -69,9 +69,11 @@ struct CursorDefaultsOrigin {
 // The owner opens it once and keeps the reference.
 platform::UserDefaults& openCursorDefaults(platform::UserDefaultsService& service, const CursorDefaultsOrigin& origin);
 
-// The stored rules in stored order; an empty list when absent or unreadable.
+// The stored rules in stored order, read rule by rule: a rule that does not decode is left out
+// (and kept in the store); an empty list when absent or not an array.
 std::vector<CursorApplicationRule> loadCursorSnapApplications(const platform::UserDefaults& defaults);
-// Writes the rules (an empty list as an empty array); nothing when they cannot be encoded.
+// Writes the rules (an empty list as an empty array), followed by the stored rules that could
+// not be read, unchanged; nothing when they cannot be encoded.
 void saveCursorSnapApplications(const std::vector<CursorApplicationRule>& rules, platform::UserDefaults& defaults);
 // The snapping settings assembled from every stored form.
 CursorSnappingSettings loadCursorSnappingSettings(const platform::UserDefaults& defaults);

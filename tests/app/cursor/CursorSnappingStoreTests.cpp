@@ -30,10 +30,27 @@ TEST_F(CursorSnappingStoreTest, RulesLoadInOrderAndAnEmptyListSavesAsAnEmptyArra
   saveCursorSnapApplications({}, defaults);
   EXPECT_EQ(textOf(*defaults.data(CursorDefaultsKeys::snapApplications)), "[]");
 
-  for (const char* bad : {R"([{"bundleIdentifier":"com.b","name":"B"}])", "not json", R"({"a":1})"}) {
+  for (const char* bad : {"not json", R"({"a":1})"}) {
     defaults.set(CursorDefaultsKeys::snapApplications, bytesOf(bad));
     EXPECT_TRUE(loadCursorSnapApplications(defaults).empty()) << bad;
   }
+}
+
+// A rule without its path no longer empties the list: the others load, and a save of the list
+// as the settings page edits it keeps the damaged rule as written.
+TEST_F(CursorSnappingStoreTest, ADamagedRuleCostsNoOtherRuleAndIsKeptOnSave) {
+  const std::string damaged = R"({"bundleIdentifier":"com.b","name":"B"})";
+  defaults.set(CursorDefaultsKeys::snapApplications,
+               bytesOf(R"([{"bundleIdentifier":"com.a","name":"A","path":"/A.app"},)" + damaged + "]"));
+  auto rules = loadCursorSnapApplications(defaults);
+  ASSERT_EQ(rules, (std::vector<CursorApplicationRule>{{"com.a", "A", "/A.app", true}}));
+  rules.push_back({"com.c", "C", "/C.app", false});
+  saveCursorSnapApplications(rules, defaults);
+  auto stored = parseJson(textOf(*defaults.data(CursorDefaultsKeys::snapApplications)));
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[1]["bundleIdentifier"], "com.c");
+  EXPECT_EQ(stored[2], parseJson(damaged));
+  EXPECT_EQ(loadCursorSnapApplications(defaults).size(), 2u);
 }
 
 TEST_F(CursorSnappingStoreTest, SettingsAssembleFromEveryStoredForm) {
