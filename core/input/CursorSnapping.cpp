@@ -137,7 +137,7 @@ CursorSnappingSettings::CursorSnappingSettings(const std::optional<CursorSnappin
   std::vector<std::string> ids = legacyDestinations.configuredRuleIDs();
   ids.insert(ids.end(), applicationRuleIDs.begin(), applicationRuleIDs.end());
   for (const auto& id : ids) {
-    if (id.empty() || id == "default" || profiles.contains(id)) continue;
+    if (id.empty() || id == "default" || profiles.contains(id) || undecodableProfiles.contains(id)) continue;
     auto legacy = legacyDestinations.configuredDestination(id);
     profiles[id] = Profile{legacy ? normalized(*legacy, id, true) : std::string(sameAsDefault), legacyMoveInstantly,
                            legacyReturnAfterDismiss};
@@ -165,8 +165,9 @@ void CursorSnappingSettings::addApplication(std::string_view ruleID) {
 }
 
 void CursorSnappingSettings::store(std::string_view ruleID, Profile p) {
-  undecodableProfiles.erase(std::string(ruleID));
-  profiles[std::string(ruleID)] = std::move(p);
+  std::string key(ruleID);  // the view may name a key of the entry erased here
+  undecodableProfiles.erase(key);
+  profiles[key] = std::move(p);
 }
 
 void CursorSnappingSettings::setDestination(std::string_view destination, std::string_view ruleID) {
@@ -193,8 +194,9 @@ void CursorSnappingSettings::setReturnAfterDismiss(bool value, std::string_view 
 void CursorSnappingSettings::removeApplication(std::string_view ruleID) {
   auto key = ruleKey(ruleID);
   if (key == "default") return;
-  profiles.erase(std::string(key));
-  undecodableProfiles.erase(std::string(key));
+  const std::string owned(key);
+  profiles.erase(owned);
+  undecodableProfiles.erase(owned);
 }
 
 std::optional<CursorSnappingData> CursorSnappingSettings::encoded() const {
