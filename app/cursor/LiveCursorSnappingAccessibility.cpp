@@ -267,7 +267,9 @@ std::string LiveCursorSnappingAccessibility::queueLabel(const std::string& appli
 void LiveCursorSnappingAccessibility::observe(
     int32_t pid, Receive receive, std::shared_ptr<CursorSnappingCancellation> cancellation,
     std::function<void(std::shared_ptr<CursorSnappingObservation>)> completion) {
-  queue_->async([this, pid, receive = std::move(receive), cancellation, completion = std::move(completion)]() mutable {
+  // The queue work holds what it uses, not the back-end, which may go first.
+  queue_->async([port_ = port_, queue_ = queue_, &main_ = main_, pid, receive = std::move(receive), cancellation,
+                 completion = std::move(completion)]() mutable {
     auto finish = [&](std::shared_ptr<cursor_snapping_ax::Registration> registration) {
       main_.async([registration, completion = std::move(completion), queue = queue_, port = port_] {
         if (!registration) return completion(nullptr);
@@ -297,8 +299,9 @@ void LiveCursorSnappingAccessibility::snapshot(int32_t pid, const std::string& d
                                                std::optional<CursorAXElement> previousSurface,
                                                std::shared_ptr<CursorSnappingCancellation> cancellation,
                                                std::function<void(CursorSnappingSnapshot)> completion) {
-  queue_->async([this, pid, destination, previousSurface, cancellation, completion = std::move(completion)]() mutable {
-    auto result = look(pid, destination, previousSurface, cancellation);
+  queue_->async([port = port_, &clock = clock_, &main_ = main_, pid, destination, previousSurface, cancellation,
+                 completion = std::move(completion)]() mutable {
+    auto result = lookAt(*port, clock, pid, destination, previousSurface, cancellation);
     main_.async([result = std::move(result), completion = std::move(completion)]() mutable {
       completion(std::move(result));
     });
@@ -308,11 +311,17 @@ void LiveCursorSnappingAccessibility::snapshot(int32_t pid, const std::string& d
 CursorSnappingSnapshot LiveCursorSnappingAccessibility::look(
     int32_t pid, const std::string& destination, std::optional<CursorAXElement> previousSurface,
     const std::shared_ptr<CursorSnappingCancellation>& cancellation) const {
+  return lookAt(*port_, clock_, pid, destination, previousSurface, cancellation);
+}
+
+CursorSnappingSnapshot LiveCursorSnappingAccessibility::lookAt(
+    CursorSnappingAXPort& port, const platform::Clock& clock, int32_t pid, const std::string& destination,
+    std::optional<CursorAXElement> previousSurface, const std::shared_ptr<CursorSnappingCancellation>& cancellation) {
   using namespace cursor_snapping_ax;
   if (cancellation && cancellation->isCancelled()) return CursorSnappingSnapshot::empty();
-  Budget b{*port_, clock_, cancellation};
-  b.deadline = clock_.uptime() + kLookBudget;
-  const CursorAXElement application = port_->applicationElement(pid);
+  Budget b{port, clock, cancellation};
+  b.deadline = clock.uptime() + kLookBudget;
+  const CursorAXElement application = port.applicationElement(pid);
   CursorSnappingSnapshot snapshot;
   if (previousSurface) snapshot.previousSurfaceMinimized = b.boolean(*previousSurface, "AXMinimized");
 

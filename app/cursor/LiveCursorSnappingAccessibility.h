@@ -46,6 +46,10 @@ class LiveCursorSnappingAccessibility final : public CursorSnappingAccessibility
                               const std::shared_ptr<CursorSnappingCancellation>& cancellation) const;
 
  private:
+  static CursorSnappingSnapshot lookAt(CursorSnappingAXPort& port, const platform::Clock& clock, int32_t pid,
+                                       const std::string& destination, std::optional<CursorAXElement> previousSurface,
+                                       const std::shared_ptr<CursorSnappingCancellation>& cancellation);
+
   std::shared_ptr<CursorSnappingAXPort> port_;
   platform::DispatchQueue& main_;
   std::shared_ptr<platform::DispatchQueue> queue_;
