@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/config/CursorSnappingAction.h"
+#include "core/foundation/LenientTable.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {
@@ -110,14 +111,16 @@ CursorSnappingSettings::CursorSnappingSettings(const std::optional<CursorSnappin
                                                const CursorSnappingDestinations& legacyDestinations,
                                                bool legacyMoveInstantly, bool legacyReturnAfterDismiss,
                                                const std::vector<std::string>& applicationRuleIDs) {
-  auto decoded = decodeStored<std::map<std::string, Profile>>(data);
-  if (decoded) {
-    for (auto [key, profile] : *decoded) {
-      if (key.empty()) continue;
-      profile.destination = normalized(profile.destination, key, true);
-      profiles[key] = profile;
-    }
+  const auto table = LenientTable<Profile>::decode(data);
+  // When not one stored profile decodes, the earlier forms are the best record of the rules.
+  const bool decoded = table.wasReadable() && (!table.values().empty() || table.undecodable().empty());
+  for (auto [key, profile] : table.values()) {
+    if (key.empty()) continue;
+    profile.destination = normalized(profile.destination, key, true);
+    profiles[key] = profile;
   }
+  for (const auto& [key, entry] : table.undecodable())
+    if (!key.empty()) undecodableProfiles[key] = entry;
   if (!profiles.contains("default")) {
     profiles["default"] = Profile{normalized(legacyDestinations.destination("default"), "default", true),
                                   legacyMoveInstantly, legacyReturnAfterDismiss};
@@ -125,7 +128,7 @@ CursorSnappingSettings::CursorSnappingSettings(const std::optional<CursorSnappin
   const Profile& base = profiles.at("default");
   if (decoded) {
     for (const auto& id : applicationRuleIDs) {
-      if (id.empty() || id == "default" || profiles.contains(id)) continue;
+      if (id.empty() || id == "default" || profiles.contains(id) || undecodableProfiles.contains(id)) continue;
       profiles[id] = Profile{std::string(sameAsDefault), base.moveInstantly, base.returnAfterDismiss};
     }
     return;
@@ -134,7 +137,7 @@ CursorSnappingSettings::CursorSnappingSettings(const std::optional<CursorSnappin
   std::vector<std::string> ids = legacyDestinations.configuredRuleIDs();
   ids.insert(ids.end(), applicationRuleIDs.begin(), applicationRuleIDs.end());
   for (const auto& id : ids) {
-    if (id.empty() || id == "default" || profiles.contains(id)) continue;
+    if (id.empty() || id == "default" || profiles.contains(id) || undecodableProfiles.contains(id)) continue;
     auto legacy = legacyDestinations.configuredDestination(id);
     profiles[id] = Profile{legacy ? normalized(*legacy, id, true) : std::string(sameAsDefault), legacyMoveInstantly,
                            legacyReturnAfterDismiss};
@@ -155,11 +158,17 @@ CursorSnappingSettings::Profile CursorSnappingSettings::resolvedProfile(std::str
 }
 
 void CursorSnappingSettings::addApplication(std::string_view ruleID) {
-  if (ruleID.empty() || ruleID == "default" || profiles.contains(std::string(ruleID))) return;
+  if (ruleID.empty() || ruleID == "default" || profiles.contains(std::string(ruleID)) ||
+      undecodableProfiles.contains(std::string(ruleID)))
+    return;
   profiles[std::string(ruleID)] = profile(ruleID);
 }
 
-void CursorSnappingSettings::store(std::string_view ruleID, Profile p) { profiles[std::string(ruleID)] = std::move(p); }
+void CursorSnappingSettings::store(std::string_view ruleID, Profile p) {
+  std::string key(ruleID);  // the view may name a key of the entry erased here
+  undecodableProfiles.erase(key);
+  profiles[key] = std::move(p);
+}
 
 void CursorSnappingSettings::setDestination(std::string_view destination, std::string_view ruleID) {
   auto key = ruleKey(ruleID);
@@ -185,13 +194,17 @@ void CursorSnappingSettings::setReturnAfterDismiss(bool value, std::string_view 
 void CursorSnappingSettings::removeApplication(std::string_view ruleID) {
   auto key = ruleKey(ruleID);
   if (key == "default") return;
-  profiles.erase(std::string(key));
+  const std::string owned(key);
+  profiles.erase(owned);
+  undecodableProfiles.erase(owned);
 }
 
 std::optional<CursorSnappingData> CursorSnappingSettings::encoded() const {
   try {
     Json obj = Json::object();
     for (const auto& [key, p] : profiles) obj[key] = p.toJson();
+    // A kept entry wins over the stand-in profile its rule got while it was unreadable.
+    for (const auto& [key, entry] : undecodableProfiles) obj[key] = entry;
     return bytes(dumpLine(obj));
   } catch (const std::exception&) {
     return std::nullopt;

@@ -53,7 +53,12 @@ struct CursorSnappingSettings {
   };
 
   std::map<std::string, Profile> profiles;
+  // Stored entries that did not decode, kept as written so that a save hands them back
+  // unchanged; an entry leaves here only when its rule is set or removed explicitly.
+  std::map<std::string, Json> undecodableProfiles;
 
+  // The stored profiles decode entry by entry: one damaged entry costs no other rule its
+  // profile.
   CursorSnappingSettings(const std::optional<CursorSnappingData>& data, const CursorSnappingDestinations& legacyDestinations,
                          bool legacyMoveInstantly, bool legacyReturnAfterDismiss,
                          const std::vector<std::string>& applicationRuleIDs);

@@ -66,7 +66,7 @@ TEST(CursorSnappingSettings, ReadsStoredSettings) {
 }
 
 TEST(CursorSnappingSettings, CorruptDataMigratesLegacyValues) {
-  // A profile missing a required key makes the whole data unreadable: the legacy values apply.
+  // No stored data, or not one stored profile that decodes: the legacy values apply.
   CursorSnappingDestinations legacy(data(R"({"default":"cancelButton","A":"dock"})"), "none");
   for (const auto& stored : {std::optional<CursorSnappingData>(),
                              std::optional<CursorSnappingData>(data(R"({"default":{"destination":"dock"}})"))}) {

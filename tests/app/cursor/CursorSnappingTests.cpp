@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/cursor/CursorSnappingController.h"
+#include "app/cursor/CursorSnappingMotion.h"
+#include "app/cursor/LiveCursorSnappingAccessibility.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/cursor/FakeSnappingDesktop.h"
+
+using namespace corvane;
+
+namespace cursor_snapping_tests {
+
+using cursor_test::FakeSnappingDesktop;
+using Profile = CursorSnappingSettings::Profile;
+using Value = CursorSnappingAXPort::Value;
+
+constexpr int32_t kEditor = 501;
+constexpr int32_t kOther = 502;
+const Point kStart{100, 100};
+const Point kButtonCentre{440, 312};
+
+class CursorSnappingTest : public ::testing::Test {
+ protected:
+  CursorSnappingTest() {
+    for (auto [pid, bundle] : {std::pair{kEditor, "com.example.Editor"}, std::pair{kOther, "com.example.Other"}}) {
+      platform::RunningApplication application;
+      application.processIdentifier = pid;
+      application.bundleIdentifier = bundle;
+      host.workspace().launch(application);
+    }
+    host.workspace().activate(kEditor);
+    host.eventSystem().warpCursor(kStart);
+    app = desktop->application(kEditor);
+    window = element({{"AXRole", {std::string("AXWindow")}}, {"AXSubrole", {std::string("AXStandardWindow")}}});
+    desktop->set(app, "AXFocusedWindow", {window});
+    desktop->set(app, "AXWindows", {std::vector<CursorAXElement>{window}});
+  }
+
+  CursorAXElement element(FakeSnappingDesktop::Attributes attributes) {
+    auto e = desktop->add(std::move(attributes));
+    desktop->belongsTo(e, kEditor);
+    return e;
+  }
+  CursorAXElement button(const std::string& title, Point origin) {
+    return element({{"AXRole", {std::string("AXButton")}},
+                    {"AXTitle", {title}},
+                    {"AXPosition", {origin}},
+                    {"AXSize", {Size{80, 24}}}});
+  }
+  // A sheet on the window whose default button is "OK" (centre kButtonCentre).
+  CursorAXElement presentSheet(bool withDefaultButton = true) {
+    auto ok = button("OK", Point{400, 300});
+    auto cancel = button("Cancel", Point{300, 300});
+    auto sheet = element({{"AXRole", {std::string("AXSheet")}},
+                          {"AXChildren", {std::vector<CursorAXElement>{cancel, ok}}}});
+    if (withDefaultButton) desktop->set(sheet, "AXDefaultButton", {ok});
+    desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{sheet}});
+    desktop->notify(app, "AXSheetCreated");
+    return sheet;
+  }
+  void dismiss(const CursorAXElement& sheet) {
+    desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
+    desktop->notify(sheet, "AXUIElementDestroyed");
+  }
+  void activate(Profile profile) {
+    controller.activate(kEditor, profile, true);
+    host.advance(0.01);
+    ASSERT_TRUE(controller.isWatching());
+    host.advance(1);  // the pass of the setup finds nothing
+  }
+  Point pointer() { return host.eventSystem().cursorPosition(); }
+
+  sim::SimulatedHost host;
+  std::shared_ptr<FakeSnappingDesktop> desktop = std::make_shared<FakeSnappingDesktop>(host.dispatch());
+  std::shared_ptr<platform::DispatchQueue> axQueue =
+      host.dispatch().makeSerialQueue(LiveCursorSnappingAccessibility::queueLabel(host.applicationIdentifier()));
+  LiveCursorSnappingAccessibility accessibility{desktop, host.dispatch().mainQueue(), axQueue, host.clock()};
+  CursorSnappingMotion motion{host.eventSystem(), host.dispatch()};
+  bool allowed = true;
+  CursorSnappingController controller{accessibility,
+                                      motion,
+                                      CursorSnappingController::Environment::of(host),
+                                      [this] { return allowed; },
+                                      host.dispatch().mainQueue(),
+                                      host.clock()};
+  CursorAXElement app, window;
+};
+
+TEST_F(CursorSnappingTest, ASheetWithADefaultButtonIsSnappedToAndThePointerReturns) {
+  for (bool instantly : {true, false}) {
+    SCOPED_TRACE(instantly);
+    controller.stop();
+    host.eventSystem().warpCursor(kStart);
+    activate(Profile{"defaultButton", instantly, true});
+    const size_t warpsBefore = host.eventSystem().cursorWarps().size();
+    auto sheet = presentSheet();
+    host.advance(0.5);
+    EXPECT_EQ(pointer(), kButtonCentre);
+    EXPECT_TRUE(controller.hasSession());
+    // A warp, or a glide of ten steps that lands exactly on the button.
+    EXPECT_EQ(host.eventSystem().cursorWarps().size() - warpsBefore, instantly ? 1u : 10u);
+
+    // Later passes find the same sheet and leave the pointer alone.
+    desktop->notify(app, "AXFocusedWindowChanged");
+    host.advance(0.5);
+    EXPECT_EQ(host.eventSystem().cursorWarps().size() - warpsBefore, instantly ? 1u : 10u);
+
+    dismiss(sheet);
+    host.advance(0.5);
+    EXPECT_EQ(pointer(), kStart);
+    EXPECT_FALSE(controller.hasSession());
+  }
+  // Every read of a look bounded by the per-element messaging time-out.
+  for (double t : desktop->readTimeouts()) EXPECT_EQ(t, LiveCursorSnappingAccessibility::kReadTimeout);
+}
+
+TEST_F(CursorSnappingTest, ADialogWithoutADefaultButtonIsLookedAtThreeTimesAndLeftAlone) {
+  activate(Profile{"defaultButton", true, false});
+  const int readsBefore = desktop->reads();
+  presentSheet(/*withDefaultButton=*/false);
+  host.advance(0.04);
+  EXPECT_TRUE(controller.isPassPending());
+  host.advance(2);
+  EXPECT_FALSE(controller.isPassPending());
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_TRUE(host.eventSystem().cursorWarps().size() == 1u);  // the test's own warp
+  EXPECT_GT(desktop->reads(), readsBefore);
+
+  // The cancel destination finds the dialog's button by its title.
+  controller.stop();
+  activate(Profile{"cancelButton", true, false});
+  presentSheet(false);
+  host.advance(0.5);
+  EXPECT_EQ(pointer(), (Point{340, 312}));
+}
+
+TEST_F(CursorSnappingTest, APointerTheUserMovedIsNotTakenBack) {
+  activate(Profile{"defaultButton", true, true});
+  auto sheet = presentSheet();
+  host.advance(0.5);
+  ASSERT_EQ(pointer(), kButtonCentre);
+  host.eventSystem().warpCursor(Point{900, 700});  // the user moves on
+  dismiss(sheet);
+  host.advance(0.5);
+  EXPECT_EQ(pointer(), (Point{900, 700}));
+
+  // Moved by a few points only: still taken back.
+  auto again = presentSheet();
+  host.advance(0.5);
+  ASSERT_EQ(pointer(), kButtonCentre);
+  host.eventSystem().warpCursor(Point{kButtonCentre.x + 5, kButtonCentre.y - 5});
+  dismiss(again);
+  host.advance(0.5);
+  EXPECT_EQ(pointer(), (Point{900, 700}));
+}
+
+TEST_F(CursorSnappingTest, AnApplicationDeactivatedDuringASlowLookIsNotSnapped) {
+  activate(Profile{"defaultButton", true, false});
+  desktop->setLatency(0.03);  // slow, but within the messaging time-out
+  // The main queue keeps its pace while the look runs on the Accessibility queue.
+  std::vector<double> ticks;
+  auto timer = host.dispatch().scheduleTimer(0.01, true, [&] { ticks.push_back(host.clock().uptime()); });
+  const double start = host.clock().uptime();
+  presentSheet();
+  host.dispatch().mainQueue().asyncAfter(0.1, [&] { host.workspace().activate(kOther); });
+  host.advance(1);
+  timer->invalidate();
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_FALSE(controller.hasSession());
+  ASSERT_FALSE(ticks.empty());
+  for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], start + 0.01 * static_cast<double>(i + 1), 1e-9);
+}
+
+TEST_F(CursorSnappingTest, AnUnresponsiveApplicationCostsEachLookAtMostItsBudget) {
+  activate(Profile{"defaultButton", true, false});
+  desktop->setLatency(5);  // never answers within the time-out
+  const int readsBefore = desktop->reads();
+  const double start = host.clock().uptime();
+  presentSheet();
+  host.advance(3);
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_FALSE(controller.isPassPending());
+  // Three looks of at most 0.25 s of 0.04 s reads each (plus the one read that crosses it).
+  EXPECT_LE(desktop->reads() - readsBefore, 3 * 8);
+  EXPECT_LT(host.clock().uptime() - start, 3.0 + 1e-9);
+}
+
+TEST_F(CursorSnappingTest, ADialogThatVanishesBeforeTheLookMovesNothing) {
+  activate(Profile{"defaultButton", true, true});
+  auto sheet = presentSheet();
+  host.advance(0.02);
+  desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});  // gone before the first look
+  desktop->notify(sheet, "AXUIElementDestroyed");
+  host.advance(1);
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_FALSE(controller.hasSession());
+
+  // A slow application whose sheet goes away while the look is under way, before the look
+  // reaches it.
+  for (bool vanishes : {true, false}) {
+    SCOPED_TRACE(vanishes);
+    desktop->setLatency(0.005);
+    presentSheet();
+    if (vanishes)
+      host.dispatch().mainQueue().asyncAfter(0.06, [&] {
+        desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
+      });
+    host.advance(2);
+    EXPECT_EQ(pointer(), vanishes ? kStart : kButtonCentre);  // the same look finds a sheet that stays
+  }
+}
+
+TEST_F(CursorSnappingTest, StopCancelsSleepingAndRunningJobsWithoutMovingThePointer) {
+  activate(Profile{"defaultButton", true, true});
+  presentSheet();
+  host.advance(0.02);  // the pass sleeps
+  controller.stop();
+  host.advance(1);
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_FALSE(controller.hasContext());
+
+  // A look under way is cut short: it stops reading once cancelled.
+  desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
+  activate(Profile{"defaultButton", true, true});
+  desktop->setLatency(0.03);
+  presentSheet();
+  host.dispatch().mainQueue().asyncAfter(0.07, [&] { controller.stop(); });
+  const int readsBefore = desktop->reads();
+  host.advance(1);
+  EXPECT_LE(desktop->reads() - readsBefore, 2);
+  EXPECT_EQ(pointer(), kStart);
+}
+
+TEST_F(CursorSnappingTest, ActivatingTwiceKeepsTheWatchAndAnotherProfileRestarts) {
+  activate(Profile{"defaultButton", true, true});
+  presentSheet();
+  host.advance(0.5);
+  ASSERT_TRUE(controller.hasSession());
+  const uint64_t generation = controller.generation();
+  controller.activate(kEditor, Profile{"defaultButton", true, true}, true);
+  EXPECT_EQ(controller.generation(), generation);
+  EXPECT_TRUE(controller.hasSession());
+  controller.activate(kEditor, Profile{"defaultButton", false, true}, true);
+  EXPECT_GT(controller.generation(), generation);
+  EXPECT_FALSE(controller.hasSession());
+  // Not trusted, or not allowed: everything stops.
+  host.permissions().setProcessTrusted(false);
+  controller.activate(kEditor, Profile{"closeButton", false, true}, true);
+  EXPECT_FALSE(controller.hasContext());
+}
+
+TEST_F(CursorSnappingTest, SwitchingAwayFromAMinimisedSnappedWindowReturnsThePointer) {
+  activate(Profile{"defaultButton", true, true});
+  auto sheet = presentSheet();
+  host.advance(0.5);
+  ASSERT_EQ(pointer(), kButtonCentre);
+  desktop->set(sheet, "AXMinimized", {true});
+  host.workspace().activate(kOther);
+  controller.activate(kOther, Profile{"none", false, false}, true);
+  host.advance(0.5);
+  // The movement rule holds for the newly activated application.
+  EXPECT_EQ(pointer(), kStart);
+  EXPECT_FALSE(controller.hasContext());
+}
+
+TEST(CursorSnappingMotionTest, AGlideEasesOutAndGivesWayToTheUser) {
+  sim::SimulatedHost host;
+  CursorSnappingMotion motion(host.eventSystem(), host.dispatch());
+  host.eventSystem().warpCursor(Point{0, 0});
+  motion.move(Point{100, 200}, false, [] { return true; });
+  host.advance(0.015);
+  // 1 − 0.9³ of the way.
+  EXPECT_NEAR(host.eventSystem().cursorPosition().x, 27.1, 1e-9);
+  EXPECT_NEAR(host.eventSystem().cursorPosition().y, 54.2, 1e-9);
+  host.advance(0.15);
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{100, 200}));
+  EXPECT_FALSE(motion.isGliding());
+
+  // The user moves more than 8 points away from the last step: the glide ends there.
+  motion.move(Point{0, 0}, false, [] { return true; });
+  host.advance(0.015);
+  host.eventSystem().warpCursor(Point{300, 300});
+  host.advance(0.2);
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{300, 300}));
+
+  // A refused move still stops a running glide; nothing moves.
+  motion.move(Point{0, 0}, false, [] { return true; });
+  motion.move(Point{50, 50}, true, [] { return false; });
+  host.advance(0.3);
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{300, 300}));
+}
+
+}  // namespace cursor_snapping_tests
