@@ -1,5 +1,10 @@
 #include "app/actions/ActionExecutor.h"
 
+#include "app/system/ExternalDisplayBrightnessController.h"
+#include "app/system/MediaKeyPoster.h"
+#include "app/system/MicrophoneMuteController.h"
+#include "app/system/NotificationCenterController.h"
+
 #include <cmath>
 
 #include "core/config/WheelInputDirection.h"
@@ -74,12 +79,27 @@ std::optional<double> screenZoomRestoreDelay(ScreenZoomRestorePolicy policy) {
 ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
                                std::shared_ptr<ScreenZoomSessionState> zoomSession)
     : host_(host),
+      displayBrightness_(std::make_unique<ExternalDisplayBrightnessController>(host)),
       ports_(std::move(ports)),
       zoomSession_(zoomSession ? std::move(zoomSession) : std::make_shared<ScreenZoomSessionState>()),
       volumeFeedback_(host.dispatch().mainQueue()) {
   const auto prefix = ActionExecutorDispatch::queueLabelPrefix(host.applicationIdentifier());
   systemShortcutWorker_ = host.dispatch().makeSerialQueue(prefix + ".system-shortcuts");
   contextActionWorker_ = host.dispatch().makeSerialQueue(prefix + ".context-actions");
+  if (!ports_.toggleMicrophoneMute) {
+    microphoneMute_ = std::make_unique<MicrophoneMuteController>(host);
+    ports_.toggleMicrophoneMute = [this] { microphoneMute_->toggle(); };
+  }
+  if (!ports_.toggleNotificationCenter) {
+    notificationCenter_ = std::make_shared<NotificationCenterController>(host);
+    ports_.toggleNotificationCenter = [this] { notificationCenter_->toggle(); };
+  }
+  if (!ports_.postNativeMediaKey) {
+    mediaKeys_ = std::make_unique<MediaKeyPoster>(host, nullptr);
+    ports_.postNativeMediaKey = [this](uint16_t keyType, platform::EventFlags flags) {
+      return mediaKeys_->postNative(keyType, flags);
+    };
+  }
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
   systemShortcutModifierFlags = [this] {
     return host_.eventSystem().flagsState(platform::EventSourceStateID::hidSystemState);

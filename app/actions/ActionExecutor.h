@@ -10,7 +10,10 @@
 // for the main thread, which a release from any thread may cancel (`pendingHoldLock`).
 //
 // Collaborators that live in other areas (window actions, the window switcher, the window
-// list) are reached through `ActionExecutorPorts`; an unset port does nothing.
+// list) are reached through `ActionExecutorPorts`; an unset port does nothing, except those of
+// the system controls: microphone mute, Notification Center and the native media-key post go
+// to the executor's own controllers of app/system over the host, and brightness steps are
+// routed by its display brightness controller.
 
 #include <array>
 #include <cstdint>
@@ -41,6 +44,11 @@ class DispatchQueue;
 }  // namespace corvane::platform
 
 namespace corvane {
+
+class ExternalDisplayBrightnessController;
+class MediaKeyPoster;
+class MicrophoneMuteController;
+class NotificationCenterController;
 
 // One on-screen window as the window list describes it; a missing entry is none.
 struct DesktopWindowInfo {
@@ -73,9 +81,11 @@ struct ActionExecutorPorts {
   // The bundle identifier of the application owning the frontmost normal window under the
   // pointer (the window list); unset: the frontmost application's.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
-  // The native media-key bridge: true when the key went out through the system service.
+  // The native media-key bridge: true when the key went out through the system service (unset:
+  // the executor's media-key poster, without a HID system service on this host).
   std::function<bool(uint16_t keyType, platform::EventFlags flags)> postNativeMediaKey;
-  // Notification Center, microphone mute: controllers of the system-controls area.
+  // Notification Center, microphone mute: controllers of the system-controls area (unset: the
+  // executor's own, over the host).
   std::function<void()> toggleMicrophoneMute;
   std::function<void()> toggleNotificationCenter;
   // Actions on what lies under the pointer (raise, hide, quit, close tab, move to a Space).
@@ -223,8 +233,9 @@ class ActionExecutor final {
   ApplicationRotationAdapter& applicationRotation() { return applicationRotation_; }
 
   // --- Volume ---
-  // What the volume panel shows; the system-controls area draws it.
+  // What the volume panel shows; ui/hud's VolumeHUDWindow draws it.
   const Published<std::optional<VolumeHUDModel>>& volumeHUD() const { return volumeFeedback_.model(); }
+  Published<std::optional<VolumeHUDModel>>& volumeHUD() { return volumeFeedback_.model(); }
 
   // --- Application switcher ---
   void performApplicationSwitcherAction(ApplicationSwitcherAction action);
@@ -314,6 +325,11 @@ class ActionExecutor final {
   void report(DiagnosticActionKind kind, DiagnosticCode code);
 
   platform::Host& host_;
+  // The system controllers behind the unset system-control ports, and the brightness router.
+  std::unique_ptr<MicrophoneMuteController> microphoneMute_;
+  std::shared_ptr<NotificationCenterController> notificationCenter_;
+  std::unique_ptr<MediaKeyPoster> mediaKeys_;
+  std::unique_ptr<ExternalDisplayBrightnessController> displayBrightness_;
   ActionExecutorPorts ports_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<platform::DispatchQueue> systemShortcutWorker_;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/actions/ActionExecutor.h"
-#include "core/windows/DisplayBrightnessRouter.h"
+#include "app/system/ExternalDisplayBrightnessController.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
 #include "platform/Processes.h"
@@ -20,19 +20,9 @@ constexpr double kRotationStep = 15;
 }  // namespace ActionExecutorSystemControls
 
 void ActionExecutor::stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target) {
-  auto& displays = host_.displays();
-  const Point pointer = pointerLocation();
-  std::vector<DisplayBrightnessDisplay> list;
-  std::optional<uint32_t> underPointer;
-  for (auto id : displays.activeDisplayList().value_or(std::vector<platform::DisplayID>{})) {
-    list.push_back({id, displays.displayIsBuiltin(id)});
-    if (!underPointer && displays.displayBounds(id).contains(pointer)) underPointer = id;
-  }
-  const auto plan = DisplayBrightnessRouter::plan(target, underPointer, list);
+  const auto plan = displayBrightness_->planTarget(target, pointerLocation());
   if (plan.adjustsBuiltInDisplay) postSystemDefinedKey(up ? 2 : 3, {});
-  // External displays have no brightness control here.
-  if (!plan.externalDisplayIdentifiers.empty())
-    host_.logger("Actions").info("Corvane: brightness of external displays is not available");
+  if (!plan.externalDisplayIdentifiers.empty()) displayBrightness_->logExternalUnavailable();
 }
 
 void ActionExecutor::performSystemAction(SystemControlAction action,

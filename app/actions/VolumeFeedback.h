@@ -45,6 +45,7 @@ class VolumeFeedbackController final {
   void dismiss();
   // None while hidden.
   const Published<std::optional<VolumeHUDModel>>& model() const { return model_; }
+  Published<std::optional<VolumeHUDModel>>& model() { return model_; }  // to subscribe
 
  private:
   platform::DispatchQueue& mainQueue_;

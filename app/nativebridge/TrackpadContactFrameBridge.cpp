@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/nativebridge/HostMultitouchFramework.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {
@@ -37,6 +38,9 @@ constexpr double kChangeWindow = 0.25;
 constexpr double kMoveThreshold = 0.012;
 
 }  // namespace TrackpadContactFrameBridgeDetail
+
+NBTrackpadBridge::NBTrackpadBridge(platform::MultitouchService& service)
+    : NBTrackpadBridge(std::make_shared<NBHostMultitouchFramework>(service)) {}
 
 NBTrackpadBridge::NBTrackpadBridge(std::shared_ptr<NBMultitouchFramework> framework)
     : framework_(std::move(framework)) {}

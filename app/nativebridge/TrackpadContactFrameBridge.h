@@ -5,8 +5,8 @@
 // it by value to one client callback, forwarding only frames where something changed.
 //
 // The multitouch framework and the device registry are reached through the narrow
-// `NBMultitouchFramework` port; the hosts of this program have none (trackpads are unavailable
-// there), tests drive a fake. The bridge's state lives in one `NBTrackpadBridge` object, guarded
+// `NBMultitouchFramework` port; by default that is the host's multitouch service
+// (`NBHostMultitouchFramework`), and tests may hand in another. The bridge's state lives in one `NBTrackpadBridge` object, guarded
 // by one non-recursive mutex that is also held during the client callback: the callback must
 // copy the record and return, and must not call back into the bridge.
 
@@ -19,6 +19,10 @@
 #include <vector>
 
 namespace corvane {
+
+namespace platform {
+class MultitouchService;
+}
 
 struct NBTrackpadContactSample {
   int32_t identifier = 0;
@@ -69,6 +73,8 @@ class NBMultitouchFramework {
 
 class NBTrackpadBridge {
  public:
+  // Over the host's multitouch service, which must outlive the bridge.
+  explicit NBTrackpadBridge(platform::MultitouchService& service);
   explicit NBTrackpadBridge(std::shared_ptr<NBMultitouchFramework> framework);
   ~NBTrackpadBridge();
   NBTrackpadBridge(const NBTrackpadBridge&) = delete;

@@ -9,9 +9,12 @@ namespace corvane {
 MediaKeyPoster::MediaKeyPoster(platform::Host& host, NBHIDSystemService* hidSystem)
     : host_(host), hidSystem_(hidSystem), logger_(host.logger("MediaKeys")) {}
 
+bool MediaKeyPoster::postNative(uint32_t keyType, platform::EventFlags flags) {
+  return NBPostNativeMediaKey(hidSystem_, keyType, static_cast<uint32_t>(flags)).keyDownStatus == 0;
+}
+
 MediaKeyPoster::Route MediaKeyPoster::post(uint32_t keyType, platform::EventFlags flags) {
-  const auto native = NBPostNativeMediaKey(hidSystem_, keyType, static_cast<uint32_t>(flags));
-  if (native.keyDownStatus == 0) return Route::hidSystem;
+  if (postNative(keyType, flags)) return Route::hidSystem;
   return postSystemDefinedEvents(keyType, flags) ? Route::systemDefinedEvents : Route::failed;
 }
 

@@ -19,6 +19,8 @@ class MediaKeyPoster {
   MediaKeyPoster(platform::Host& host, NBHIDSystemService* hidSystem);
 
   Route post(uint32_t keyType, platform::EventFlags flags);
+  // The HID system service only: true when its key-down post succeeded.
+  bool postNative(uint32_t keyType, platform::EventFlags flags);
   // The system-defined events only (the fallback on its own).
   bool postSystemDefinedEvents(uint32_t keyType, platform::EventFlags flags);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "app/system/HostMenuBarAccessibility.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {
@@ -13,6 +14,9 @@ std::string notificationQueueLabel(const std::string& identifier) {
   return (dot == std::string::npos ? identifier : identifier.substr(0, dot)) + ".notification-center-accessibility";
 }
 }  // namespace NotificationCenterControllerDetail
+
+NotificationCenterController::NotificationCenterController(platform::Host& host)
+    : NotificationCenterController(host, std::make_shared<HostMenuBarAccessibility>(host.accessibility())) {}
 
 NotificationCenterController::NotificationCenterController(platform::Host& host,
                                                            std::shared_ptr<MenuBarAccessibility> accessibility)

@@ -3,8 +3,9 @@
 // date-and-time item) among the Accessibility elements of three system processes. The same
 // press either way: the controller does not track whether it is open.
 //
-// The Accessibility service is reached through the narrow `MenuBarAccessibility` port until the
-// host offers it; elements are opaque references that compare equal for the same element.
+// The Accessibility service is reached through the narrow `MenuBarAccessibility` port; by default
+// that is the host's Accessibility service (`HostMenuBarAccessibility`), and tests may hand in
+// another. Elements are references that compare equal for the same element.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,9 @@ namespace corvane {
 
 struct AccessibilityElementRef {
   uint64_t id = 0;
-  bool operator==(const AccessibilityElementRef&) const = default;
+  // The service's reference, which carries its own messaging time-out; none from other ports.
+  platform::AXUIElementRef element;
+  bool operator==(const AccessibilityElementRef& other) const { return id == other.id; }
 };
 
 class MenuBarAccessibility {
@@ -49,6 +52,8 @@ class NotificationCenterController : public std::enable_shared_from_this<Notific
   static constexpr double messagingTimeout = 0.8;
   static constexpr size_t maximumElementsPerProcess = 256;
 
+  // Over the host's Accessibility service.
+  explicit NotificationCenterController(platform::Host& host);
   NotificationCenterController(platform::Host& host, std::shared_ptr<MenuBarAccessibility> accessibility);
 
   // Returns at once; the walk and the press run on the controller's queue.

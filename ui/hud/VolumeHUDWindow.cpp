@@ -37,23 +37,30 @@ void drawSpeaker(QPainter& painter, const QRectF& box, int waves, bool slashed) 
 
 }  // namespace VolumeHUDWindowDetail
 
-VolumeHUDWindow::VolumeHUDWindow(Published<VolumeHUDModel>& model) : QWidget(nullptr) {
+VolumeHUDWindow::VolumeHUDWindow(Published<std::optional<VolumeHUDModel>>& model,
+                                 const platform::Displays& displays)
+    : QWidget(nullptr), displays_(displays) {
   configureOverlayWindow(*this, {OverlayWindowLevel::assistiveTechHigh, true});
   setObjectName("CorvaneVolumeHUD");
-  subscription_ = model.subscribe([this](const VolumeHUDModel& m) { apply(m); });
+  subscription_ = model.subscribe([this](const std::optional<VolumeHUDModel>& m) { apply(m); });
 }
 
-void VolumeHUDWindow::apply(const VolumeHUDModel& model) {
-  model_ = model;
-  setAccessibleName(QString::fromStdString(model.deviceName));
-  setAccessibleDescription(QString::fromStdString(model.percentText));
-  if (!model.visible) {
+void VolumeHUDWindow::apply(const std::optional<VolumeHUDModel>& model) {
+  if (!model) {
     hide();
     return;
   }
-  const QRect frame(static_cast<int>(std::lround(model.frame.x)), static_cast<int>(std::lround(model.frame.y)),
-                    static_cast<int>(std::lround(model.frame.width)), static_cast<int>(std::lround(model.frame.height)));
+  model_ = *model;
+  setAccessibleName(QString::fromStdString(model_.deviceName));
+  setAccessibleDescription(QString::fromStdString(model_.percentText));
+  if (model_.panelOrigin) {
+    frame_ = displays_.toTopLeft(Rect{model_.panelOrigin->x, model_.panelOrigin->y,
+                                      VolumeFeedbackController::kPanelWidth, VolumeFeedbackController::kPanelHeight});
+  }
+  const QRect frame(static_cast<int>(std::lround(frame_.x)), static_cast<int>(std::lround(frame_.y)),
+                    static_cast<int>(std::lround(frame_.width)), static_cast<int>(std::lround(frame_.height)));
   showOverlayWindow(*this, frame);
+  update();
 }
 
 QRectF VolumeHUDWindow::levelBarRect() const {

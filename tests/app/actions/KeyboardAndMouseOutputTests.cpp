@@ -123,6 +123,33 @@ TEST_F(VolumeOutputTest, StepsTheOutputVolumeAndPublishesTheHud) {
   }
 }
 
+TEST(VolumeHUDModelText, SymbolsAndPercentagesByLevel) {
+  struct Case {
+    double level;
+    const char* symbol;
+    const char* percent;
+  };
+  for (const Case& c : {Case{0.5625, "speaker.wave.2", "56%"}, Case{1.0, "speaker.wave.3", "100%"},
+                        Case{0.0, "speaker.slash.fill", "0%"}, Case{0.001, "speaker.slash.fill", "0%"},
+                        Case{0.3399, "speaker.wave.1", "34%"}, Case{0.34, "speaker.wave.2", "34%"},
+                        Case{0.6699, "speaker.wave.2", "67%"}, Case{0.67, "speaker.wave.3", "67%"},
+                        Case{0.025, "speaker.wave.1", "3%"}, Case{0.005, "speaker.wave.1", "1%"}}) {
+    EXPECT_EQ(VolumeHUDModel::symbolForLevel(c.level), c.symbol) << c.level;
+    EXPECT_EQ(VolumeHUDModel::percentForLevel(c.level), c.percent) << c.level;
+  }
+  // Out-of-range levels are clamped before they are shown; an empty name stays empty.
+  sim::SimulatedHost host;
+  VolumeFeedbackController hud(host.dispatch().mainQueue());
+  for (const auto& [level, symbol, percent] : {std::tuple{-1.0f, "speaker.slash.fill", "0%"},
+                                               std::tuple{2.0f, "speaker.wave.3", "100%"}}) {
+    hud.show("", level);
+    ASSERT_TRUE(hud.model().value().has_value());
+    EXPECT_EQ(hud.model().value()->speakerSymbol, symbol);
+    EXPECT_EQ(hud.model().value()->percentText, percent);
+    EXPECT_EQ(hud.model().value()->deviceName, "");
+  }
+}
+
 TEST_F(VolumeOutputTest, HudHides135SecondsAfterTheLastStep) {
   volumeUp();
   host.advance(0.5);

@@ -1,4 +1,6 @@
 #include "ActionsTestSupport.h"
+#include "platform/sim/SimDesktopFixture.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::ActionsTest {
 namespace {
@@ -169,6 +171,41 @@ TEST_F(SystemControlTest, BrightnessStepsFollowTheTarget) {
   EXPECT_TRUE(step(DisplayBrightnessTarget::externalDisplays).empty());
   host.eventSystem().warpCursor(Point{2000, 300});
   EXPECT_TRUE(step(DisplayBrightnessTarget::displayUnderPointer).empty());
+  // The display brightness controller says why nothing happened for the external display.
+  EXPECT_EQ(host.log().records("ExternalDisplayBrightness").size(), 2u);
+}
+
+// The system controllers the executor reaches by default, on the simulated host.
+TEST_F(SystemControlTest, MicrophoneMuteReachesTheMuteControllerOnTheAudioService) {
+  const platform::AudioPropertyAddress mute{platform::AudioSelector::mute, platform::AudioScope::input, 0};
+  auto toggle = [&] {
+    executor->execute(MappingAction::musicControl(MusicControlAction::microphoneMute), std::nullopt, 0, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt);
+  };
+  ASSERT_EQ(host.audio().value(3, mute), 0.0);
+  toggle();
+  EXPECT_EQ(host.audio().value(3, mute), 1.0);
+  toggle();
+  EXPECT_EQ(host.audio().value(3, mute), 0.0);
+  EXPECT_TRUE(outs().empty());
+
+  // A port set by the owner still wins.
+  int calls = 0;
+  ActionExecutorPorts ports;
+  ports.toggleMicrophoneMute = [&] { ++calls; };
+  executor = std::make_unique<ActionExecutor>(host, ports);
+  toggle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(host.audio().value(3, mute), 0.0);
+}
+
+TEST_F(SystemControlTest, NotificationCenterOpensOnTheSimulatedDesktop) {
+  sim::loadDesktopFixtureFile(host.desktop(), CORVANE_SOURCE_DIR + "/tests/platform/fixtures/desktop-system.json");
+  executor->execute(MappingAction::systemControl(SystemControlAction::notificationCenter), std::nullopt, 0,
+                    std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  host.advance(0.01);
+  EXPECT_TRUE(host.desktop().window("notificationCenter").value().visible);
+  EXPECT_EQ(host.desktop().presses(), (std::vector<std::string>{"clock"}));
 }
 
 }  // namespace

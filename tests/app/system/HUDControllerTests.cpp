@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/system/ScreenZoomHUDController.h"
-#include "app/system/VolumeFeedbackController.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/SourceDir.h"
@@ -93,42 +92,6 @@ TEST_F(HUDFixture, ZoomHUDFollowsThePointersScreen) {
   const auto m = hud.model().value();
   EXPECT_NEAR(m.frame.midX(), 1512 + 960, 1e-9);
   EXPECT_NEAR(m.frame.y, 22, 1e-9);
-}
-
-TEST_F(HUDFixture, VolumeHUDLevelsSymbolsAndDismissal) {
-  struct Case {
-    float level;
-    const char* symbol;
-    const char* percent;
-  };
-  for (const Case& c : {Case{0.5625f, "speaker.wave.2", "56%"}, Case{1.0f, "speaker.wave.3", "100%"},
-                        Case{0.0f, "speaker.slash.fill", "0%"}, Case{0.001f, "speaker.slash.fill", "0%"},
-                        Case{0.3399f, "speaker.wave.1", "34%"}, Case{0.34f, "speaker.wave.2", "34%"},
-                        Case{0.6699f, "speaker.wave.2", "67%"}, Case{0.67f, "speaker.wave.3", "67%"},
-                        Case{0.025f, "speaker.wave.1", "3%"}, Case{-1.0f, "speaker.slash.fill", "0%"},
-                        Case{2.0f, "speaker.wave.3", "100%"}}) {
-    EXPECT_EQ(VolumeFeedbackController::speakerSymbol(std::clamp<double>(c.level, 0, 1)), c.symbol) << c.level;
-    VolumeFeedbackController hud(host);
-    hud.show("Speakers", c.level);
-    EXPECT_EQ(hud.model().value().percentText, c.percent) << c.level;
-    EXPECT_EQ(hud.model().value().speakerSymbol, c.symbol) << c.level;
-  }
-
-  VolumeFeedbackController hud(host);
-  hud.show("", 0.5f);
-  auto m = hud.model().value();
-  EXPECT_TRUE(m.visible);
-  EXPECT_EQ(m.deviceName, "");
-  EXPECT_EQ(m.frame, (Rect{756 - 145, 24 + 20, 290, 64}));
-  // Three steps 0.5 s apart keep it up until 1.35 s after the third.
-  host.advance(0.5);
-  hud.show("Speakers", 0.5625f);
-  host.advance(0.5);
-  hud.show("Speakers", 0.625f);
-  host.advance(1.34);
-  EXPECT_TRUE(hud.model().value().visible);
-  host.advance(0.02);
-  EXPECT_FALSE(hud.model().value().visible);
 }
 
 }  // namespace

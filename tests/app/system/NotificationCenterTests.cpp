@@ -3,7 +3,9 @@
 #include <map>
 
 #include "app/system/NotificationCenterController.h"
+#include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {
@@ -19,7 +21,7 @@ struct FakeMenuBarAccessibility final : MenuBarAccessibility {
   std::map<uint64_t, Node> nodes;
   std::vector<uint64_t> presses;
 
-  AccessibilityElementRef applicationElement(int32_t pid) override { return {uint64_t(pid) * 1000}; }
+  AccessibilityElementRef applicationElement(int32_t pid) override { return {uint64_t(pid) * 1000, nullptr}; }
   void setMessagingTimeout(AccessibilityElementRef, double) override {}
   std::vector<AccessibilityElementRef> elementsAttribute(AccessibilityElementRef e, const std::string& a) override {
     std::vector<AccessibilityElementRef> r;
@@ -27,7 +29,7 @@ struct FakeMenuBarAccessibility final : MenuBarAccessibility {
     if (n == nodes.end()) return r;
     auto l = n->second.lists.find(a);
     if (l == n->second.lists.end()) return r;
-    for (uint64_t id : l->second) r.push_back({id});
+    for (uint64_t id : l->second) r.push_back({id, nullptr});
     return r;
   }
   std::string stringAttribute(AccessibilityElementRef e, const std::string& a) override {
@@ -145,6 +147,85 @@ TEST_F(NotificationCenterFixture, WalkStopsAt256ElementsAndSkipsRepeats) {
   controller->toggle();
   host.advance(0.01);
   EXPECT_TRUE(ax->presses.empty());
+}
+
+// The controller over the host's Accessibility service, on the simulated desktop: the clock
+// item of Control Center shows and hides Notification Center's window.
+struct DesktopNotificationCenterFixture : ::testing::Test {
+  sim::SimulatedHost host;
+  std::shared_ptr<NotificationCenterController> controller = std::make_shared<NotificationCenterController>(host);
+
+  void SetUp() override {
+    sim::loadDesktopFixtureFile(host.desktop(), CORVANE_SOURCE_DIR + "/tests/platform/fixtures/desktop-system.json");
+  }
+  bool centerVisible() { return host.desktop().window("notificationCenter").value().visible; }
+  size_t linesContaining(std::string_view text) {
+    size_t n = 0;
+    for (const auto& r : host.log().records("NotificationCenter")) n += r.message.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(DesktopNotificationCenterFixture, OpensClosesAndNeverPressesItsContents) {
+  ASSERT_FALSE(centerVisible());
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_TRUE(centerVisible());
+  EXPECT_EQ(linesContaining("[NotificationCenter] pressed identifier=com.apple.menuextra.clock"), 1u);
+  host.advance(0.5);
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_FALSE(centerVisible());
+  // With Notification Center open, its Clear All button and its pressable banner were there to
+  // be found; only the menu-bar item is ever pressed.
+  EXPECT_EQ(host.desktop().presses(), (std::vector<std::string>{"clock", "clock"}));
+}
+
+TEST_F(DesktopNotificationCenterFixture, PressFailuresLeaveItClosed) {
+  struct Case {
+    platform::AXError error;
+    const char* line;
+  };
+  const Case cases[] = {
+      {platform::AXError::actionUnsupported, "no pressable date or notification center menu item was found"},
+      {platform::AXError::invalidUIElement, "no pressable date or notification center menu item was found"},
+      {platform::AXError::cannotComplete, "press completion was indeterminate"},
+      {platform::AXError::failure, "AXPress failed error=-25200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::axErrorName(c.error));
+    host.log().clear();
+    host.desktop().failNext("clock", "AXPress", c.error);
+    host.advance(1);
+    controller->toggle();
+    host.advance(0.01);
+    EXPECT_FALSE(centerVisible());
+    EXPECT_EQ(linesContaining(c.line), 1u);
+    EXPECT_EQ(linesContaining("pressed identifier="), 0u);
+  }
+}
+
+TEST_F(DesktopNotificationCenterFixture, SlowMenuBarAnswersWithinTheMessagingTimeout) {
+  // Each request waits at most 0.8 s: a Control Center that takes 1 s per answer yields nothing
+  // (the system's default time-out would have waited for it), one that takes 0.5 s is pressed.
+  host.desktop().setLatency(111, 1.0);
+  controller->toggle();
+  host.advance(30);
+  EXPECT_FALSE(centerVisible());
+  EXPECT_EQ(linesContaining("no pressable date or notification center menu item was found"), 1u);
+  host.desktop().setLatency(111, 0.5);
+  controller->toggle();
+  host.advance(30);
+  EXPECT_TRUE(centerVisible());
+}
+
+TEST_F(DesktopNotificationCenterFixture, WithoutPermissionNothingIsAsked) {
+  host.permissions().setProcessTrusted(false);
+  controller->toggle();
+  host.advance(1);
+  EXPECT_FALSE(centerVisible());
+  EXPECT_TRUE(host.desktop().presses().empty());
+  EXPECT_EQ(linesContaining("Accessibility permission is unavailable"), 1u);
 }
 
 }  // namespace

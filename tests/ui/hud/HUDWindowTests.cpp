@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/actions/ActionExecutor.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/common/OverlayWindow.h"
@@ -101,14 +102,20 @@ TEST(HUDWindows, ScreenZoomHUDScreenshot) {
 TEST(HUDWindows, VolumeHUDScreenshot) {
   hudApplication();
   sim::SimulatedHost host;
-  VolumeFeedbackController controller(host);
-  VolumeHUDWindow window(controller.model());
-  controller.show("Speakers", 0.5625f);
+  // The executor's own volume step (no system volume key here) publishes what the window draws.
+  ActionExecutor executor(host);
+  VolumeHUDWindow window(executor.volumeHUD(), host.displays());
+  auto speakers = *host.audio().device(2);
+  speakers.properties[{platform::AudioSelector::volumeScalar, platform::AudioScope::output, 0}].value = 0.5;
+  host.audio().setDevice(speakers);
+  executor.execute(MappingAction::system(SystemAction::volumeUp), std::nullopt, 0, std::nullopt, std::nullopt,
+                   std::nullopt, std::nullopt);
   QApplication::processEvents();
   ASSERT_TRUE(window.isVisible());
   EXPECT_EQ(window.geometry(), QRect(756 - 145, 44, 290, 64));
   expectNonActivatingOverlay(window);
   EXPECT_EQ(window.accessibleDescription(), "56%");
+  EXPECT_EQ(window.current().speakerSymbol, "speaker.wave.2");
 
   const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
   saveHUDScreenshot(image, "volume-hud.png");
