@@ -27,7 +27,7 @@ DisplayBrightnessRoutingPlan ExternalDisplayBrightnessController::planTarget(
       if (!underPointer && displays.displayBounds(id).contains(pointer)) underPointer = id;
     }
   }
-  return DisplayBrightnessRouter::plan(target, list, underPointer);
+  return DisplayBrightnessRouter::plan(target, underPointer, list);
 }
 
 void ExternalDisplayBrightnessController::logExternalUnavailable() const {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/config/DisplayBrightnessRouting.h"
+#include "core/windows/DisplayBrightnessRouter.h"
 #include "platform/Host.h"
 
 namespace corvane {
