@@ -1,0 +1,412 @@
+// The HID++ sessions the monitor owns, native pointer settings, and sleep and wake.
+#include <algorithm>
+#include <cmath>
+
+#include "app/hid/HIDDeviceMonitor.h"
+
+namespace corvane {
+
+namespace hid_device_monitor_sessions {
+
+bool isBluetooth(const std::string& transport) {
+  std::string lower = transport;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.starts_with("bluetooth");
+}
+
+std::optional<NativePointerMatch> nativePointerMatch(const DeviceIdentity& identity) {
+  if (!identity.vendorID || !identity.productID) return std::nullopt;
+  auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (!fits(*identity.vendorID) || !fits(*identity.productID)) return std::nullopt;
+  NativePointerMatch match;
+  match.vendorID = static_cast<int32_t>(*identity.vendorID);
+  match.productID = static_cast<int32_t>(*identity.productID);
+  if (identity.locationID) {
+    match.locationID = static_cast<uint32_t>(static_cast<uint64_t>(*identity.locationID) & 0xFFFFFFFFu);
+    match.matchLocation = true;
+  }
+  return match;
+}
+
+std::string displayName(const DeviceIdentity& identity) { return identity.displayName(); }
+
+}  // namespace hid_device_monitor_sessions
+
+using namespace hid_device_monitor_sessions;
+
+// ---------------------------------------------------------------------------------------------
+// Sessions
+
+std::shared_ptr<HIDPPSessionPort> HIDDeviceMonitor::session(const std::string& deviceID) const {
+  auto found = sessions_.find(deviceID);
+  return found == sessions_.end() ? nullptr : found->second.session;
+}
+
+std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::findReceiverEndpoint(const platform::HidDevice& device,
+                                                                            const DeviceIdentity& identity) const {
+  if (identity.vendorID != kLogitechVendorID || !manager_) return nullptr;
+  auto location = device.integerProperty(platform::HidKey::locationID);
+  auto transport = device.textProperty(platform::HidKey::transport);
+  if (!location || !transport) return nullptr;
+  // The receiver's HID++ interface: its vendor collection at the same location and transport.
+  if (!receiverEndpointManager_) return nullptr;
+  for (const auto& candidate : receiverEndpointManager_->devices()) {
+    if (candidate->integerProperty(platform::HidKey::vendorID) == kLogitechVendorID &&
+        candidate->integerProperty(platform::HidKey::locationID) == location &&
+        candidate->textProperty(platform::HidKey::transport) == transport) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+void HIDDeviceMonitor::startReceiverEndpointObserver() {
+  if (receiverEndpointManager_) return;
+  receiverEndpointManager_ = host_.hid().makeManager();
+  receiverEndpointManager_->setDeviceMatching({{{platform::HidKey::deviceUsagePage, int64_t{0xFF00}},
+                                                {platform::HidKey::deviceUsage, int64_t{1}},
+                                                {platform::HidKey::vendorID, kLogitechVendorID},
+                                                {platform::HidKey::transport, std::string(platform::HidTransport::usb)}}});
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  receiverEndpointManager_->setDeviceMatchingCallback([weak](std::shared_ptr<platform::HidDevice>) {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
+      auto identity = monitor.connectedIdentity(deviceID);
+      if (identity && monitor.findReceiverEndpoint(*device, *identity)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+  receiverEndpointManager_->setDeviceRemovalCallback([weak](std::shared_ptr<platform::HidDevice> endpoint) {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    (*self)->handleReceiverEndpointRemoved(endpoint->handle());
+  });
+  receiverEndpointManager_->open();
+}
+
+void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
+  // The receiver took its sessions with it; its devices are set up again on what remains.
+  for (const auto& [deviceID, entry] : std::map(sessions_)) {
+    if (entry.transportHandle != handle) continue;
+    sessions_.erase(deviceID);
+    if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, "");
+    retireSession(deviceID, entry);
+  }
+}
+
+void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device,
+                                              const DeviceIdentity& identity) {
+  if (identity.vendorID != kLogitechVendorID || !sessionFactory) return;
+  std::string deviceID = identity.id();
+  auto endpoint = findReceiverEndpoint(*device, identity);
+  if (endpoint || isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
+  if (wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
+  if (!batteryRegistry_.generation(deviceID)) return;
+  uint64_t handle = endpoint ? endpoint->handle() : device->handle();
+  if (retiringSessions_.contains(handle)) return;
+  if (auto running = sessions_.find(deviceID);
+      running != sessions_.end() && running->second.transportHandle == handle) {
+    return;
+  }
+  if (auto previous = sessions_.find(deviceID); previous != sessions_.end()) {
+    SessionEntry removed = previous->second;
+    sessions_.erase(previous);
+    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
+      onLogitechReceiverOffline(deviceID, "");
+    }
+    retireSession(deviceID, removed);
+  }
+  std::shared_ptr<HIDPPSessionPort> session = endpoint ? sessionFactory->makeReceiverSession(endpoint, identity)
+                                                       : sessionFactory->makeDirectSession(device, identity);
+  if (!session) return;
+  sessions_[deviceID] = SessionEntry{session, handle};
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
+                            [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });
+  if (session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
+    session->setInterfaceFeedbackEnabled(interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel));
+  }
+  session->start();
+}
+
+void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry entry) {
+  HIDLifecycleDiagnostic::SessionKind kind = entry.session->kind();
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetiring, deviceID,
+                            [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
+  retiringSessions_[entry.transportHandle] = entry.session;
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = entry.session;
+  uint64_t handle = entry.transportHandle;
+  entry.session->stop([weak, weakSession, handle, deviceID, kind] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    auto held = monitor.retiringSessions_.find(handle);
+    if (held == monitor.retiringSessions_.end() || held->second != weakSession.lock()) return;
+    monitor.retiringSessions_.erase(held);
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetired, deviceID,
+                                      [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
+    // Devices waiting on this transport get their session now.
+    if (!monitor.isOpen.value()) return;
+    if (auto device = monitor.deviceRef(deviceID)) {
+      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+}
+
+void HIDDeviceMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
+                                         const std::string& deviceID,
+                                         std::function<void(std::optional<HardwareDPIState>)> completion) {
+  auto found = sessions_.find(deviceID);
+  if (found == sessions_.end()) {
+    host_.dispatch().mainQueue().async([completion] {
+      if (completion) completion(std::nullopt);
+    });
+    return;
+  }
+  auto statuses = hardwareDPIStatuses.value();
+  statuses[deviceID] = HardwareDPIStatus::checking();
+  hardwareDPIStatuses.set(std::move(statuses));
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = found->second.session;
+  host_.dispatch().mainQueue().async([weak, weakSession, direction, step, deviceID, completion] {
+    auto session = weakSession.lock();
+    if (!session || !session->isRunning()) {
+      // The session went away before it could answer: "checking" must not stay for ever.
+      if (auto self = weak.lock(); self && *self) {
+        auto statuses = (*self)->hardwareDPIStatuses.value();
+        statuses[deviceID] = HardwareDPIStatus::requestTimedOut();
+        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+      }
+      if (completion) completion(std::nullopt);
+      return;
+    }
+    session->adjustHardwareDPI(direction, step, [weak, deviceID, completion](std::optional<HardwareDPIState> state) {
+      if (auto self = weak.lock(); self && *self) {
+        auto statuses = (*self)->hardwareDPIStatuses.value();
+        statuses[deviceID] = state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed();
+        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+      }
+      if (completion) completion(state);
+    });
+  });
+}
+
+namespace hid_device_monitor_sessions {
+
+// Collects the answers of one quit-time restore; finishes once, on the last answer or the bound.
+struct QuitRestore {
+  std::map<std::string, bool> results;
+  size_t outstanding = 0;
+  bool finished = false;
+  std::function<void(std::map<std::string, bool>)> done;
+  std::unique_ptr<platform::Timer> bound;
+
+  void finish() {
+    if (finished) return;
+    finished = true;
+    if (bound) bound->invalidate();
+    auto callback = std::move(done);
+    if (callback) callback(results);
+  }
+};
+
+}  // namespace hid_device_monitor_sessions
+
+void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, HardwareWheelSettings>& settingsByDevice,
+                                                    std::function<void(std::map<std::string, bool>)> finished,
+                                                    double bound) {
+  // Replies arrive on the main queue, so this never waits on it: the restores run while the
+  // main queue keeps turning, and the caller continues from `finished`.
+  auto restore = std::make_shared<QuitRestore>();
+  restore->done = std::move(finished);
+  std::vector<std::pair<std::string, std::shared_ptr<HIDPPSessionPort>>> started;
+  for (const auto& [deviceID, settings] : settingsByDevice) {
+    auto session = this->session(deviceID);
+    restore->results[deviceID] = false;
+    if (!session || !session->isRunning()) continue;
+    ++restore->outstanding;
+    started.emplace_back(deviceID, session);
+  }
+  if (restore->outstanding == 0) {
+    host_.dispatch().mainQueue().async([restore] { restore->finish(); });
+    return;
+  }
+  restore->bound = host_.dispatch().scheduleTimer(bound, false, [restore] { restore->finish(); });
+  for (const auto& [deviceID, session] : started) {
+    std::string id = deviceID;
+    session->applyHardwareWheelSettings(settingsByDevice.at(deviceID), [restore, id](bool succeeded) {
+      if (restore->finished) return;
+      restore->results[id] = succeeded;
+      if (--restore->outstanding == 0) restore->finish();
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Native pointer settings
+
+bool HIDDeviceMonitor::nativeAttemptPair(const std::function<bool(NativePointerController&)>& attempt) {
+  if (!nativePointerBridge) return false;
+  for (int round = 0; round < 2; ++round) {
+    if (!nativePointerController_) nativePointerController_ = nativePointerBridge->createController();
+    if (nativePointerController_ && attempt(*nativePointerController_)) return true;
+    nativePointerController_.reset();
+  }
+  return false;
+}
+
+bool HIDDeviceMonitor::writeNativeValues(const NativePointerMatch& match, double resolution, double acceleration,
+                                         NativePointerProperties& properties) {
+  return nativeAttemptPair([&](NativePointerController& controller) {
+    properties = {};
+    bool ok = controller.write(match, true, resolution, acceleration, true, properties);
+    return ok && properties.hasResolution && properties.hasAcceleration &&
+           std::fabs(properties.resolution - resolution) < 0.001 &&
+           std::fabs(properties.acceleration - acceleration) < 0.001;
+  });
+}
+
+bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity,
+                                                 double acceleration) {
+  auto identity = connectedIdentity(deviceID);
+  if (!identity) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
+    return false;
+  }
+  if (!enabled) return restoreNativeCursor(deviceID);
+  setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
+  auto match = nativePointerMatch(*identity);
+  if (!match) {
+    logger_.error("Native pointer controller unavailable for " + displayName(*identity));
+    setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
+    return false;
+  }
+  if (!nativeCursorSnapshots_.contains(deviceID)) {
+    NativePointerProperties read;
+    bool ok = nativeAttemptPair([&](NativePointerController& controller) {
+      read = {};
+      return controller.read(*match, read) && read.hasResolution && read.hasAcceleration;
+    });
+    if (!ok) {
+      std::string reason = read.ambiguousMatch    ? "multiple property-capable services matched"
+                           : !read.found          ? "service not found"
+                           : !read.hasResolution  ? "resolution property missing"
+                           : !read.hasAcceleration ? "acceleration property missing"
+                                                   : "unknown read failure";
+      logger_.error("Could not snapshot native pointer properties for " + displayName(*identity) + ": " + reason);
+      setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
+      return false;
+    }
+    nativeCursorSnapshots_[deviceID] = NativeCursorSnapshot{*identity, read.resolution, read.acceleration};
+  }
+  double s = std::isfinite(sensitivity) ? std::clamp(sensitivity, 5.0, 1990.0) : 1600.0;
+  double resolution = 2000.0 - s;
+  double accel = std::isfinite(acceleration) ? std::clamp(acceleration, 0.0, 5.0) : 0.6875;
+  NativePointerProperties written;
+  if (writeNativeValues(*match, resolution, accel, written)) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::applied);
+    logger_.info("Native cursor applied to " + displayName(*identity) + ": resolution=" +
+                 std::to_string(written.resolution) + " acceleration=" + std::to_string(written.acceleration) +
+                 " fallbackMatch=" + (written.usedFallbackMatch ? "1" : "0"));
+    return true;
+  }
+  logger_.error("Native cursor apply failed for " + displayName(*identity) + "; rolling back this device");
+  bool restored = restoreNativeCursor(deviceID);
+  setNativeCursorStatus(deviceID, restored ? NativeCursorStatus::unavailable : NativeCursorStatus::restoreFailed);
+  return false;
+}
+
+bool HIDDeviceMonitor::restoreNativeCursor(const std::string& deviceID) {
+  auto snapshot = nativeCursorSnapshots_.find(deviceID);
+  if (snapshot == nativeCursorSnapshots_.end()) {
+    setNativeCursorStatus(deviceID, connectedIdentity(deviceID) ? NativeCursorStatus::systemDefault
+                                                                : NativeCursorStatus::disconnected);
+    return true;
+  }
+  auto match = nativePointerMatch(snapshot->second.identity);
+  if (!match) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::restoreFailed);
+    return false;
+  }
+  setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
+  NativePointerProperties written;
+  std::string name = displayName(snapshot->second.identity);
+  if (writeNativeValues(*match, snapshot->second.resolution, snapshot->second.acceleration, written)) {
+    nativeCursorSnapshots_.erase(deviceID);
+    setNativeCursorStatus(deviceID, NativeCursorStatus::systemDefault);
+    logger_.info("Restored native cursor properties for " + name);
+    return true;
+  }
+  setNativeCursorStatus(deviceID, NativeCursorStatus::restoreFailed);
+  logger_.error("Failed to restore native cursor properties for " + name);
+  return false;
+}
+
+void HIDDeviceMonitor::restoreAllNativeCursors() {
+  std::set<std::string> ids;
+  for (const auto& [deviceID, snapshot] : nativeCursorSnapshots_) ids.insert(deviceID);
+  for (const DeviceIdentity& identity : connectedDevices.value()) ids.insert(identity.id());
+  for (const std::string& deviceID : ids) restoreNativeCursor(deviceID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sleep and wake
+
+void HIDDeviceMonitor::prepareForSleep() {
+  if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
+  wakeRecoveryWorkItem_.reset();
+  std::set<std::string> ids;
+  for (const auto& [deviceID, entry] : sessions_) ids.insert(deviceID);
+  wakeRecovery_.prepareForSleep(ids);
+  discoveryDiagnosticKeys_.clear();
+  discoveryDiagnosticLimitReported_ = false;
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sleepPrepared, std::nullopt);
+}
+
+void HIDDeviceMonitor::handleWake() {
+  if (!isOpen.value()) {
+    recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeSkipped, std::nullopt);
+    return;
+  }
+  if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
+  std::set<std::string> ids;
+  for (const auto& [deviceID, entry] : sessions_) ids.insert(deviceID);
+  uint64_t generation = wakeRecovery_.beginWake(ids);
+  discoveryDiagnosticKeys_.clear();
+  discoveryDiagnosticLimitReported_ = false;
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeScheduled, std::nullopt);
+  log("Logitech HID wake recovery scheduled");
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  wakeRecoveryWorkItem_ = std::make_shared<platform::WorkItem>([weak, generation] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    monitor.wakeRecoveryWorkItem_.reset();
+    if (!monitor.isOpen.value() || !monitor.wakeRecovery_.isCurrent(generation)) return;
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeStarted, std::nullopt);
+    // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
+    for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
+      auto identity = monitor.connectedIdentity(deviceID);
+      bool restart = entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver ||
+                     (identity && HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport));
+      if (!restart) continue;
+      monitor.sessions_.erase(deviceID);
+      monitor.retireSession(deviceID, entry);
+    }
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
+      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+  host_.dispatch().mainQueue().asyncAfter(0.75, wakeRecoveryWorkItem_);
+  host_.dispatch().mainQueue().asyncAfter(30.0, [weak, generation] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    if (monitor.wakeRecovery_.isSleeping() || monitor.wakeRecovery_.generation() != generation) return;
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeExpired, std::nullopt);
+    monitor.wakeRecovery_.finishAll();
+  });
+}
+
+}  // namespace corvane
