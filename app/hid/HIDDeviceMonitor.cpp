@@ -180,6 +180,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   connectedDevices.set({});
   deviceIDs_.clear();
   collections_.clear();
+  lastElementValues_.clear();
   deviceHashesByIdentity_.clear();
   deviceRefs_.clear();
   elementCatalogs_.clear();
@@ -283,6 +284,7 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
   }
   deviceIDs_.erase(handle);
   collections_.erase(handle);
+  lastElementValues_.erase(handle);
   auto& remaining = deviceHashesByIdentity_[deviceID];
   remaining.erase(handle);
   if (!remaining.empty()) {
@@ -463,6 +465,12 @@ void HIDDeviceMonitor::drainInputValueQueue(uint64_t handle, const std::shared_p
     if (current == inputValueQueues_.end() || current->second != queue) return;
     std::optional<platform::HidValue> value = queue->copyNextValue();
     if (!value) return;
+    // A report may carry every field of the collection: only what changed is an edge (an
+    // absolute field with a new value, a relative one that moved).
+    auto& last = lastElementValues_[handle];
+    int64_t before = last.contains(value->element.cookie) ? last[value->element.cookie] : 0;
+    last[value->element.cookie] = value->integerValue;
+    if (value->element.isRelative ? value->integerValue == 0 : value->integerValue == before) continue;
     handleInputValue(handle, *value);
   }
 }

@@ -222,6 +222,7 @@ class HIDDeviceMonitor final {
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;
   std::vector<platform::HidMatching> inputValueQueueMatching_;
   std::map<uint64_t, std::string> deviceIDs_;
+  std::map<uint64_t, std::map<uint32_t, int64_t>> lastElementValues_;
   std::map<uint64_t, std::shared_ptr<platform::HidDevice>> collections_;
   std::map<std::string, std::set<uint64_t>> deviceHashesByIdentity_;
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
