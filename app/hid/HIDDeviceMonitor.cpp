@@ -155,6 +155,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;
   observedStandardButtons_.clear();
+  cancelControlRecoveries();
   if (batteryRefreshTimer_) batteryRefreshTimer_->invalidate();
   batteryRefreshTimer_.reset();
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
@@ -412,6 +413,7 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   }
   wakeRecovery_.finish(deviceID);
   observedStandardButtons_.erase(deviceID);
+  cancelControlRecovery(deviceID);
   standardChargingStates_.erase(deviceID);
   elementCatalogs_.erase(deviceID);
   auto horizontal = observedHorizontalWheelDeviceIDs.value();

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/HardwareWheelSettings.h"
@@ -157,6 +158,7 @@ class HIDDeviceMonitor final {
   std::shared_ptr<HIDPPSessionPort> session(const std::string& deviceID) const;
   const HIDWakeRecovery& wakeRecovery() const { return wakeRecovery_; }
   bool hasManager() const { return manager_ != nullptr; }
+  const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
 
  private:
   struct ElementCatalog {
@@ -203,6 +205,9 @@ class HIDDeviceMonitor final {
   void connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device, const DeviceIdentity& identity);
   void startReceiverEndpointObserver();
   void handleReceiverEndpointRemoved(uint64_t handle);
+  std::set<std::string> wakeRecoveryDeviceIDs() const;
+  void cancelControlRecovery(const std::string& deviceID);
+  void cancelControlRecoveries();
   void retireSession(const std::string& deviceID, SessionEntry entry);
   std::shared_ptr<platform::HidDevice> findReceiverEndpoint(const platform::HidDevice& device,
                                                             const DeviceIdentity& identity) const;
@@ -228,6 +233,7 @@ class HIDDeviceMonitor final {
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
   std::map<std::string, ElementCatalog> elementCatalogs_;
   std::map<std::string, SessionEntry> sessions_;
+  std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
   std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
   HIDWakeRecovery wakeRecovery_;
   std::shared_ptr<platform::WorkItem> wakeRecoveryWorkItem_;

@@ -121,12 +121,76 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
                                                        : sessionFactory->makeDirectSession(device, identity);
   if (!session) return;
   sessions_[deviceID] = SessionEntry{session, handle};
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = session;
+  HIDPPSessionPort::Handlers handlers;
+  handlers.onConfigurationFinished = [weak, weakSession, deviceID](bool discoverySucceeded,
+                                                                   const std::set<int64_t>& expected,
+                                                                   const std::set<int64_t>& configured) {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current) return;
+    HIDDeviceMonitor& monitor = **self;
+    // Only the device's current session, while the monitor is open and awake, is heard.
+    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current) return;
+    if (auto coordinator = monitor.controlRecoveries_.find(deviceID); coordinator != monitor.controlRecoveries_.end()) {
+      coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
+    }
+  };
+  session->setHandlers(std::move(handlers));
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
                             [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });
   if (session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
     session->setInterfaceFeedbackEnabled(interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel));
   }
   session->start();
+  std::set<int64_t> expected;
+  if (identity.specialButtonKeys) {
+    for (const auto& [usage, key] : *identity.specialButtonKeys) expected.insert(usage);
+  }
+  cancelControlRecovery(deviceID);
+  auto coordinator = std::make_unique<HIDControlRecoveryCoordinator>(
+      host_.dispatch(), expected,
+      [weakSession] {
+        if (auto s = weakSession.lock(); s && s->isRunning()) s->configureControls();
+      },
+      [weak, deviceID](const HIDControlRecovery& recovery, std::optional<double> delay) {
+        auto self = weak.lock();
+        if (!self || !*self) return;
+        HIDDeviceMonitor& monitor = **self;
+        if (recovery.phase() == HIDControlRecovery::Phase::ready) monitor.wakeRecovery_.finish(deviceID);
+        monitor.recordLifecycleDiagnostic(
+            HIDLifecycleDiagnostic::Phase::recoveryStateChanged, deviceID, [&](HIDLifecycleDiagnostic& r) {
+              r.recoveryState = std::string(rawValue(recovery.phase()));
+              r.expectedButtons = std::vector<int64_t>(recovery.expectedButtons().begin(), recovery.expectedButtons().end());
+              r.configuredButtons =
+                  std::vector<int64_t>(recovery.configuredButtons().begin(), recovery.configuredButtons().end());
+              r.willRetry = delay.has_value();
+              if (delay) r.retryDelayMilliseconds = static_cast<int64_t>(*delay * 1000);
+            });
+      });
+  HIDControlRecoveryCoordinator& started = *coordinator;
+  controlRecoveries_[deviceID] = std::move(coordinator);
+  started.beginConfiguration();
+}
+
+const HIDControlRecovery* HIDDeviceMonitor::controlRecovery(const std::string& deviceID) const {
+  auto found = controlRecoveries_.find(deviceID);
+  return found == controlRecoveries_.end() ? nullptr : &found->second->recovery();
+}
+
+void HIDDeviceMonitor::cancelControlRecovery(const std::string& deviceID) {
+  auto found = controlRecoveries_.find(deviceID);
+  if (found == controlRecoveries_.end()) return;
+  auto coordinator = std::move(found->second);
+  controlRecoveries_.erase(found);
+  coordinator->cancel();
+}
+
+void HIDDeviceMonitor::cancelControlRecoveries() {
+  auto all = std::move(controlRecoveries_);
+  controlRecoveries_.clear();
+  for (auto& [deviceID, coordinator] : all) coordinator->cancel();
 }
 
 void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry entry) {
@@ -353,12 +417,23 @@ void HIDDeviceMonitor::restoreAllNativeCursors() {
 // ---------------------------------------------------------------------------------------------
 // Sleep and wake
 
+std::set<std::string> HIDDeviceMonitor::wakeRecoveryDeviceIDs() const {
+  std::set<std::string> ids;
+  for (const auto& [deviceID, entry] : sessions_) {
+    if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) ids.insert(deviceID);
+  }
+  for (const DeviceIdentity& identity : connectedDevices.value()) {
+    if (identity.vendorID == kLogitechVendorID && isBluetooth(identity.transport)) ids.insert(identity.id());
+  }
+  return ids;
+}
+
 void HIDDeviceMonitor::prepareForSleep() {
   if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
   wakeRecoveryWorkItem_.reset();
-  std::set<std::string> ids;
-  for (const auto& [deviceID, entry] : sessions_) ids.insert(deviceID);
+  std::set<std::string> ids = wakeRecoveryDeviceIDs();
   wakeRecovery_.prepareForSleep(ids);
+  cancelControlRecoveries();
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sleepPrepared, std::nullopt);
@@ -370,8 +445,7 @@ void HIDDeviceMonitor::handleWake() {
     return;
   }
   if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
-  std::set<std::string> ids;
-  for (const auto& [deviceID, entry] : sessions_) ids.insert(deviceID);
+  std::set<std::string> ids = wakeRecoveryDeviceIDs();
   uint64_t generation = wakeRecovery_.beginWake(ids);
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;

@@ -32,6 +32,15 @@ class HIDPPSessionPort {
   virtual void stop(std::function<void()> completion) = 0;
   virtual bool isRunning() const = 0;
   virtual void setInterfaceFeedbackEnabled(bool enabled) = 0;
+
+  struct Handlers {
+    // An attempt to configure the diverted controls ended.
+    std::function<void(bool discoverySucceeded, const std::set<int64_t>& expected, const std::set<int64_t>& configured)>
+        onConfigurationFinished;
+  };
+  virtual void setHandlers(Handlers handlers) = 0;
+  // One attempt to divert and configure the device's extra controls.
+  virtual void configureControls() = 0;
   virtual void applyHardwareWheelSettings(const HardwareWheelSettings& settings,
                                           std::function<void(bool succeeded)> completion) = 0;
   virtual void adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,

@@ -63,6 +63,11 @@ struct FakeSession final : HIDPPSessionPort {
   int starts = 0;
   int stops = 0;
   std::vector<HardwareWheelSettings> wheelWrites;
+  Handlers handlers;
+  int configureAttempts = 0;
+  std::vector<double> attemptTimes;
+  std::set<int64_t> configuredAnswer;  // what an attempt manages to configure
+  bool discoveryAnswer = true;
   std::optional<bool> interfaceFeedback;
 
   HIDLifecycleDiagnostic::SessionKind kind() const override { return sessionKind; }
@@ -77,6 +82,14 @@ struct FakeSession final : HIDPPSessionPort {
   }
   bool isRunning() const override { return running; }
   void setInterfaceFeedbackEnabled(bool enabled) override { interfaceFeedback = enabled; }
+  void setHandlers(Handlers h) override { handlers = std::move(h); }
+  void configureControls() override {
+    ++configureAttempts;
+    attemptTimes.push_back(host->clock().uptime());
+    host->dispatch().mainQueue().asyncAfter(latency, [this] {
+      if (handlers.onConfigurationFinished) handlers.onConfigurationFinished(discoveryAnswer, {}, configuredAnswer);
+    });
+  }
   void applyHardwareWheelSettings(const HardwareWheelSettings& settings, std::function<void(bool)> completion) override {
     wheelWrites.push_back(settings);
     if (answers) host->dispatch().mainQueue().asyncAfter(latency, [completion] { completion(true); });
@@ -94,6 +107,7 @@ struct FakeSessionFactory final : HIDPPSessionFactory {
   sim::SimulatedHost* host = nullptr;
   std::vector<std::shared_ptr<FakeSession>> made;
   std::map<std::string, bool> answersByDevice;
+  std::optional<std::set<int64_t>> configuredAnswer;
 
   std::shared_ptr<HIDPPSessionPort> make(const DeviceIdentity& identity, HIDLifecycleDiagnostic::SessionKind kind) {
     auto session = std::make_shared<FakeSession>();
@@ -101,6 +115,7 @@ struct FakeSessionFactory final : HIDPPSessionFactory {
     session->sessionKind = kind;
     session->deviceID = identity.id();
     if (auto a = answersByDevice.find(identity.id()); a != answersByDevice.end()) session->answers = a->second;
+    if (configuredAnswer) session->configuredAnswer = *configuredAnswer;
     made.push_back(session);
     return session;
   }
