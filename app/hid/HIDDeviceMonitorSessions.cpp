@@ -264,12 +264,18 @@ struct QuitRestore {
   size_t outstanding = 0;
   bool finished = false;
   std::function<void(std::map<std::string, bool>)> done;
-  std::unique_ptr<platform::Timer> bound;
+  platform::Dispatch* dispatch = nullptr;
+  std::shared_ptr<platform::Timer> bound;
 
   void finish() {
     if (finished) return;
     finished = true;
-    if (bound) bound->invalidate();
+    if (bound) {
+      // The timer's action holds this restore: let it go after the current work.
+      bound->invalidate();
+      dispatch->mainQueue().async([timer = std::move(bound)] {});
+      bound.reset();
+    }
     auto callback = std::move(done);
     if (callback) callback(results);
   }
@@ -284,6 +290,7 @@ void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, 
   // main queue keeps turning, and the caller continues from `finished`.
   auto restore = std::make_shared<QuitRestore>();
   restore->done = std::move(finished);
+  restore->dispatch = &host_.dispatch();
   std::vector<std::pair<std::string, std::shared_ptr<HIDPPSessionPort>>> started;
   for (const auto& [deviceID, settings] : settingsByDevice) {
     auto session = this->session(deviceID);

@@ -9,8 +9,6 @@ namespace fx = corvane::sim::SimHidFixtures;
 
 namespace hid_monitor_input_tests {
 
-const std::string kUsbID = "7511:44311:USB:336592896";
-const std::string kBluetoothID = "1133:45108:serial:C0FFEE42";
 
 struct InputRig : MonitorRig {
   std::vector<std::string> trail;

@@ -14,6 +14,9 @@
 
 namespace corvane::hid_test {
 
+inline const std::string kUsbID = "7511:44311:USB:336592896";
+inline const std::string kBluetoothID = "1133:45108:serial:C0FFEE42";
+
 struct RecordingDiagnostics final : HIDDiagnosticsPort {
   struct Entry {
     DiagnosticSeverity severity;
