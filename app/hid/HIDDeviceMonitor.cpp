@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Localization.h"
@@ -39,6 +40,7 @@ HIDDeviceMonitor::HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdent
     : connectedDevices(std::move(initialDevices)),
       host_(host),
       logger_(host.logger("HIDDeviceMonitor")),
+      bluetoothBatteryReader_(host.bluetooth(), host.dispatch()),
       wakeRecovery_(std::move(wakeRecovery)),
       self_(std::make_shared<HIDDeviceMonitor*>(this)) {}
 
@@ -158,6 +160,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   cancelControlRecoveries();
   if (batteryRefreshTimer_) batteryRefreshTimer_->invalidate();
   batteryRefreshTimer_.reset();
+  bluetoothBatteryReader_.cancelAll();
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
   restoreAllNativeCursors();
@@ -178,6 +181,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   for (auto& [deviceID, entry] : std::map(sessions_)) retireSession(deviceID, entry);
   sessions_.clear();
   standardChargingStates_.clear();
+  bluetoothPeripheralIdentifiers_.clear();
   connectedDevices.set({});
   deviceIDs_.clear();
   collections_.clear();
@@ -362,6 +366,9 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
     snapshot->second.identity = identity;
   }
   setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
+  if (auto unique = device->textProperty(platform::HidKey::physicalDeviceUniqueID)) {
+    if (auto uuid = Uuid::parse(*unique)) bluetoothPeripheralIdentifiers_[deviceID] = *uuid;
+  }
   // Product names often carry the owner's name: the log names the device by its ids only.
   log("Device connected device=" + deviceID + " vid=" + hexID(identity.vendorID) + " pid=" + hexID(identity.productID) +
       " transport=" + identity.transport + " batteryElements=" + std::to_string(catalog.batteryPercentElements.size()));
@@ -380,8 +387,11 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionAdded, deviceID);
   if (isOpen.value()) connectLogitechSession(device, identity);
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
-  host_.dispatch().mainQueue().async([weak, deviceID, generation] {
-    if (auto self = weak.lock(); self && *self) (*self)->readStandardBattery(deviceID, generation);
+  std::weak_ptr<platform::HidDevice> weakDevice = device;
+  host_.dispatch().mainQueue().async([weak, weakDevice, deviceID, generation] {
+    auto self = weak.lock();
+    auto strong = weakDevice.lock();
+    if (self && *self && strong) (*self)->readStandardBattery(deviceID, generation, 0, strong);
   });
   scheduleBatteryReadTimeout(deviceID, generation);
 }
@@ -415,6 +425,7 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   observedStandardButtons_.erase(deviceID);
   cancelControlRecovery(deviceID);
   standardChargingStates_.erase(deviceID);
+  bluetoothPeripheralIdentifiers_.erase(deviceID);
   elementCatalogs_.erase(deviceID);
   auto horizontal = observedHorizontalWheelDeviceIDs.value();
   if (horizontal.erase(deviceID)) observedHorizontalWheelDeviceIDs.set(std::move(horizontal));
@@ -687,14 +698,21 @@ void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const 
 
 void HIDDeviceMonitor::publishBatteryStates() { batteryStates.set(batteryRegistry_.states()); }
 
-void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t generation) {
+void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
+                                           const std::shared_ptr<platform::HidDevice>& expected) {
+  // Work for an older connection, or for a collection the device no longer uses, ends here.
   if (batteryRegistry_.generation(deviceID) != generation) return;
   auto device = deviceRef(deviceID);
   auto catalog = elementCatalogs_.find(deviceID);
-  if (!device || catalog == elementCatalogs_.end()) return;
+  auto identity = connectedIdentity(deviceID);
+  if (!device || device != expected || catalog == elementCatalogs_.end() || !identity) return;
+  bool elementReadFailed = false;
   for (const platform::HidElement& element : catalog->second.batteryPercentElements) {
     auto value = device->getValue(element);
-    if (!value) continue;
+    if (!value) {
+      elementReadFailed = true;
+      continue;
+    }
     auto percent = DeviceBatteryParser::normalizedPercentage(value->integerValue, element.logicalMinimum,
                                                              element.logicalMaximum);
     if (!percent) continue;
@@ -702,21 +720,74 @@ void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t 
     for (const platform::HidElement& chargingElement : catalog->second.batteryChargingElements) {
       if (auto flag = device->getValue(chargingElement); flag && flag->integerValue != 0) charging = true;
     }
-    if (batteryRegistry_.update(deviceID, generation, DeviceBatteryState::available(*percent, charging),
-                                DeviceBatterySource::standardHID)) {
-      if (diagnostics) diagnostics->setBatteryCapabilitySupported(deviceID);
-      publishBatteryStates();
-    }
+    publishBatteryState(deviceID, generation, DeviceBatteryState::available(*percent, charging),
+                        DeviceBatterySource::standardHID);
     return;
   }
-  auto identity = connectedIdentity(deviceID);
-  if (catalog->second.batteryPercentElements.empty() && identity && identity->vendorID != kLogitechVendorID) {
-    log("Battery unsupported device=" + deviceID + "; no HID or system reading");
-    if (batteryRegistry_.update(deviceID, generation, DeviceBatteryState::unsupported(),
-                                DeviceBatterySource::standardHID)) {
-      publishBatteryStates();
-    }
+  auto readings = SystemBatteryRegistryReader(host_.registry()).readings();
+  if (auto match = SystemDeviceBatteryMatcher::bestMatch(*identity, readings)) {
+    publishBatteryState(deviceID, generation, DeviceBatteryState::available(match->percent, match->charging),
+                        DeviceBatterySource::macOSSystem);
+    return;
   }
+  bool logitech = identity->vendorID == kLogitechVendorID;
+  auto peripheral = bluetoothPeripheralIdentifiers_.find(deviceID);
+  if (!logitech && peripheral != bluetoothPeripheralIdentifiers_.end()) {
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    bluetoothBatteryReader_.readBatteryLevel(
+        peripheral->second, [weak, deviceID, generation, attempt, expected](const BluetoothBatteryReader::ReadResult& r) {
+          auto self = weak.lock();
+          if (!self || !*self) return;
+          HIDDeviceMonitor& monitor = **self;
+          if (monitor.batteryRegistry_.generation(deviceID) != generation || monitor.deviceRef(deviceID) != expected) {
+            return;
+          }
+          if (r.isAvailable()) {
+            monitor.publishBatteryState(deviceID, generation, std::get<DeviceBatteryState>(r.value),
+                                        DeviceBatterySource::macOSSystem);
+            return;
+          }
+          monitor.log("Bluetooth battery read failed device=" + deviceID + " attempt=" + std::to_string(attempt + 1) +
+                      " reason=" + std::get<std::string>(r.value));
+          monitor.retryBatteryRead(deviceID, generation, attempt, expected, DeviceBatterySource::macOSSystem);
+        });
+    return;
+  }
+  if (!elementReadFailed) {
+    if (logitech) return;
+    log("Battery unsupported device=" + deviceID + "; no HID or system reading");
+    publishBatteryState(deviceID, generation, DeviceBatteryState::unsupported(), DeviceBatterySource::standardHID);
+    return;
+  }
+  log("Battery read failed device=" + deviceID + " attempt=" + std::to_string(attempt + 1));
+  if (logitech && attempt >= 2) return;
+  retryBatteryRead(deviceID, generation, attempt, expected, DeviceBatterySource::standardHID);
+}
+
+void HIDDeviceMonitor::retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
+                                        const std::shared_ptr<platform::HidDevice>& expected, DeviceBatterySource source) {
+  if (attempt >= 2) {
+    publishBatteryState(deviceID, generation, DeviceBatteryState::readFailed(), source);
+    return;
+  }
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<platform::HidDevice> weakDevice = expected;
+  host_.dispatch().mainQueue().asyncAfter(attempt == 0 ? 2.0 : 8.0, [weak, weakDevice, deviceID, generation, attempt] {
+    auto self = weak.lock();
+    auto device = weakDevice.lock();
+    if (self && *self && device) (*self)->readStandardBattery(deviceID, generation, attempt + 1, device);
+  });
+}
+
+void HIDDeviceMonitor::publishBatteryState(const std::string& deviceID, int64_t generation,
+                                           const DeviceBatteryState& state, DeviceBatterySource source) {
+  if (!batteryRegistry_.update(deviceID, generation, state, source)) return;
+  if (diagnostics && state.isAvailable()) diagnostics->setBatteryCapabilitySupported(deviceID);
+  if (diagnostics && state.is<DeviceBatteryState::ReadFailed>()) {
+    diagnostics->record(DiagnosticSeverity::warning, DiagnosticStage::hid, DiagnosticCode::batteryReadFailed, deviceID,
+                        std::nullopt);
+  }
+  publishBatteryStates();
 }
 
 void HIDDeviceMonitor::scheduleBatteryReadTimeout(const std::string& deviceID, int64_t generation) {
@@ -735,8 +806,11 @@ void HIDDeviceMonitor::refreshBatteryStates() {
     if (!generation || !deviceRefs_.contains(deviceID)) continue;
     std::weak_ptr<HIDDeviceMonitor*> weak = self_;
     int64_t g = *generation;
-    host_.dispatch().mainQueue().async([weak, deviceID, g] {
-      if (auto self = weak.lock(); self && *self) (*self)->readStandardBattery(deviceID, g);
+    std::weak_ptr<platform::HidDevice> weakDevice = deviceRefs_.at(deviceID);
+    host_.dispatch().mainQueue().async([weak, weakDevice, deviceID, g] {
+      auto self = weak.lock();
+      auto strong = weakDevice.lock();
+      if (self && *self && strong) (*self)->readStandardBattery(deviceID, g, 0, strong);
     });
   }
 }

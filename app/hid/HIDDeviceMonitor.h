@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/hid/BluetoothBatteryReader.h"
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
 #include "core/config/DeviceIdentity.h"
@@ -199,7 +200,12 @@ class HIDDeviceMonitor final {
                             double timestamp);
   bool isButtonDiscoveryDeferred(int64_t usage, const std::string& deviceID);
   void forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report);
-  void readStandardBattery(const std::string& deviceID, int64_t generation);
+  void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
+                           const std::shared_ptr<platform::HidDevice>& expected);
+  void retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
+                        const std::shared_ptr<platform::HidDevice>& expected, DeviceBatterySource source);
+  void publishBatteryState(const std::string& deviceID, int64_t generation, const DeviceBatteryState& state,
+                           DeviceBatterySource source);
   void scheduleBatteryReadTimeout(const std::string& deviceID, int64_t generation);
   void publishBatteryStates();
   void connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device, const DeviceIdentity& identity);
@@ -222,6 +228,8 @@ class HIDDeviceMonitor final {
 
   platform::Host& host_;
   platform::Logger logger_;
+  BluetoothBatteryReader bluetoothBatteryReader_;
+  std::map<std::string, Uuid> bluetoothPeripheralIdentifiers_;
   std::unique_ptr<platform::HidManager> manager_;
   std::unique_ptr<platform::HidManager> receiverEndpointManager_;
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;

@@ -179,3 +179,40 @@ TEST(HIDDeviceMonitorBattery, DeviceWithoutElementsIsUnsupportedAndAnUnreadLogit
   rig.host.advance(20);
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::readFailed());
 }
+
+TEST(HIDDeviceMonitorBattery, SystemReadingAndBluetoothBatteryServiceFillTheGaps) {
+  MonitorRig rig;
+  // The USB mouse has no battery elements; the system lists a reading for it.
+  rig.host.registry().add("AppleDeviceManagementHIDEventService",
+                          platform::RegistryValue::dictionaryOf(
+                              {{"BatteryPercent", platform::RegistryValue::of(int64_t{42})},
+                               {"VendorID", platform::RegistryValue::of(int64_t{0x1D57})},
+                               {"ProductID", platform::RegistryValue::of(int64_t{0xAD17})},
+                               {"Product", platform::RegistryValue::of("Optical Mouse")}}));
+  rig.host.hid().plug(fx::usbMouse());
+  // A Bluetooth Low Energy mouse of another maker, reachable through the Battery Service.
+  Uuid peripheral = Uuid::fromCounter(9);
+  rig.host.bluetooth().addPeripheral(sim::SimBluetoothPeripheralDescription::batteryMouse(peripheral, 66));
+  rig.host.hid().plug(fx::usbMouse().vendorID(0x0A5C).transport("Bluetooth Low Energy").serialNumber("LE1")
+                          .uniqueID(peripheral.uuidString()));
+  // And one whose peripheral never answers.
+  Uuid silent = Uuid::fromCounter(10);
+  auto quiet = sim::SimBluetoothPeripheralDescription::batteryMouse(silent, 10);
+  quiet.silent = true;
+  rig.host.bluetooth().addPeripheral(quiet);
+  rig.host.hid().plug(fx::usbMouse().vendorID(0x0A5C).transport("Bluetooth Low Energy").serialNumber("LE2")
+                          .uniqueID(silent.uuidString()));
+  rig.monitor->startMonitoring();
+  rig.host.advance(1);
+  auto states = rig.monitor->batteryStates.value();
+  EXPECT_EQ(states.at(kUsbID), DeviceBatteryState::available(42, false));
+  EXPECT_EQ(states.at("2652:44311:serial:LE1"), DeviceBatteryState::available(66, false));
+  EXPECT_EQ(states.at("2652:44311:serial:LE2"), DeviceBatteryState::reading());
+  rig.host.advance(19);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at("2652:44311:serial:LE2"), DeviceBatteryState::readFailed());
+  auto lines = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.ends_with("Bluetooth battery read failed device=2652:44311:serial:LE2 attempt=2 reason=Bluetooth battery "
+                       "read timed out");
+  }));
+}
