@@ -106,7 +106,7 @@ void HIDDeviceMonitor::startMonitoring() {
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;
   log("HID monitor starting");
-  manager_ = host_.hid().makeManager();
+  manager_ = (hidService ? *hidService : host_.hid()).makeManager();
   manager_->setInputValueMatching(inputValueMatching(false, false, false));
   manager_->setDeviceMatching(pointingDeviceMatching());
   updateInputReportCallbackRegistration();

@@ -93,6 +93,8 @@ class HIDDeviceMonitor final {
   HIDDiagnosticsPort* diagnostics = nullptr;
   HIDPPSessionFactory* sessionFactory = nullptr;
   NativePointerBridge* nativePointerBridge = nullptr;
+  // The HID service to watch instead of the host's (a second back-end, or a test's).
+  platform::HidService* hidService = nullptr;
 
   // Callbacks (all optional, called on the main thread).
   std::function<void(const DeviceIdentity&)> onDeviceDiscovered;

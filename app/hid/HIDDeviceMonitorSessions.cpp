@@ -62,7 +62,7 @@ std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::findReceiverEndpoint(cons
 
 void HIDDeviceMonitor::startReceiverEndpointObserver() {
   if (receiverEndpointManager_) return;
-  receiverEndpointManager_ = host_.hid().makeManager();
+  receiverEndpointManager_ = (hidService ? *hidService : host_.hid()).makeManager();
   receiverEndpointManager_->setDeviceMatching({{{platform::HidKey::deviceUsagePage, int64_t{0xFF00}},
                                                 {platform::HidKey::deviceUsage, int64_t{1}},
                                                 {platform::HidKey::vendorID, kLogitechVendorID},
