@@ -274,6 +274,20 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
     openInputValueQueue(device);
     return;
   }
+  // A Logitech Bluetooth mouse talks HID++ only on a collection with room for long reports:
+  // move to such a collection when the current one has none.
+  DeviceIdentity provisional = makeDeviceIdentity(*device);
+  if (provisional.vendorID == kLogitechVendorID && isBluetoothTransport(provisional.transport)) {
+    auto current = deviceRefs_.at(deviceID);
+    bool currentIsLong = current->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
+    bool newIsLong = device->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
+    if (!currentIsLong && newIsLong) {
+      deviceDisconnected(deviceID);
+      deviceConnected(device, deviceID);
+      openInputValueQueue(device);
+      return;
+    }
+  }
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionAdded, deviceID);
   openInputValueQueue(device);
 }
@@ -293,10 +307,36 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
   auto& remaining = deviceHashesByIdentity_[deviceID];
   remaining.erase(handle);
   if (!remaining.empty()) {
-    // The device stays connected through another collection; a reference to the one that went
-    // away must not stay behind, so the device moves to a remaining one.
-    if (auto ref = deviceRefs_.find(deviceID); ref != deviceRefs_.end() && ref->second->handle() == handle) {
-      ref->second = collections_.at(*remaining.begin());
+    auto ref = deviceRefs_.find(deviceID);
+    if (ref != deviceRefs_.end() && ref->second->handle() == handle) {
+      // The device's own collection went away while others remain. A reference to the dead
+      // one must not stay behind: the device reconnects on the remaining collection with the
+      // most room for output reports.
+      std::shared_ptr<platform::HidDevice> replacement;
+      int64_t best = -1;
+      for (uint64_t other : remaining) {
+        const auto& candidate = collections_.at(other);
+        int64_t size = candidate->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
+        if (candidate->isAttached() && size > best) {
+          best = size;
+          replacement = candidate;
+        }
+      }
+      DeviceIdentity identity = makeDeviceIdentity(*ref->second);
+      bool logitechBluetooth = identity.vendorID == kLogitechVendorID && isBluetoothTransport(identity.transport);
+      if (!logitechBluetooth || !replacement) {
+        // Any remaining collection serves; the device stays connected.
+        ref->second = replacement ? replacement : collections_.at(*remaining.begin());
+        recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+        return;
+      }
+      deviceDisconnected(deviceID);
+      recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+      if (replacement) {
+        deviceConnected(replacement, deviceID);
+        openInputValueQueue(replacement);
+      }
+      return;
     }
     recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
     return;

@@ -77,7 +77,7 @@ std::optional<int64_t> SystemBatteryRegistryReader::integerProperty(const platfo
   std::string_view digits = found->text;
   bool plus = digits.front() == '+';
   if (plus) digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '-' && plus) return std::nullopt;
+  if (digits.empty() || (plus && digits.front() == '-')) return std::nullopt;
   int64_t value = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

@@ -185,3 +185,29 @@ TEST(HIDDeviceMonitorDiscovery, StopWithoutStartPublishesButRecordsNoStop) {
   EXPECT_FALSE(rig.monitor->isOpen.value());
   EXPECT_TRUE(rig.diagnostics.trail().empty());
 }
+
+TEST(HIDDeviceMonitorDiscovery, LogitechBluetoothMouseMovesToItsLongReportCollection) {
+  MonitorRig rig;
+  std::vector<std::string> discovered;
+  rig.monitor->onDeviceDiscovered = [&](const DeviceIdentity& d) { discovered.push_back(d.id()); };
+  auto shortOne = rig.host.hid().plug(fx::bluetoothMouse().set(platform::HidKey::maxOutputReportSize, int64_t{0})
+                                          .descriptor(fx::mouseDescriptor()));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.connectedIDs(), (std::vector<std::string>{kBluetoothID}));
+  EXPECT_EQ(rig.monitor->deviceRef(kBluetoothID)->handle(), shortOne->handle());
+  auto longOne = rig.host.hid().plug(fx::bluetoothMouse());
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.monitor->deviceRef(kBluetoothID)->handle(), longOne->handle());
+  EXPECT_EQ(discovered, (std::vector<std::string>{kBluetoothID, kBluetoothID}));
+  // A later short collection never replaces it; losing the long one falls back to the short.
+  rig.host.hid().plug(fx::bluetoothMouse().set(platform::HidKey::maxOutputReportSize, int64_t{0})
+                          .descriptor(fx::mouseDescriptor()));
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.monitor->deviceRef(kBluetoothID)->handle(), longOne->handle());
+  rig.host.hid().unplug(longOne);
+  rig.host.advance(0.1);
+  ASSERT_NE(rig.monitor->deviceRef(kBluetoothID), nullptr);
+  EXPECT_NE(rig.monitor->deviceRef(kBluetoothID)->handle(), longOne->handle());
+  EXPECT_EQ(rig.connectedIDs(), (std::vector<std::string>{kBluetoothID}));
+}
