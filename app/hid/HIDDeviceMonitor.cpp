@@ -161,6 +161,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   if (batteryRefreshTimer_) batteryRefreshTimer_->invalidate();
   batteryRefreshTimer_.reset();
   bluetoothBatteryReader_.cancelAll();
+  stopPointerActivityTracking();
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
   restoreAllNativeCursors();
@@ -423,6 +424,7 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
   });
   connectedDevices.set(std::move(devices));
   updateInputReportCallbackRegistration();
+  updatePointerActivityTimer();
   if (onDeviceDiscovered) onDeviceDiscovered(identity);
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionAdded, deviceID);
   if (isOpen.value()) connectLogitechSession(device, identity);
@@ -472,7 +474,9 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   auto devices = connectedDevices.value();
   std::erase_if(devices, [&](const DeviceIdentity& d) { return d.id() == deviceID; });
   connectedDevices.set(std::move(devices));
+  lastPointerTimestamps_.erase(deviceID);
   updateInputReportCallbackRegistration();
+  updatePointerActivityTimer();
   nativePointerController_.reset();
 }
 
@@ -652,8 +656,11 @@ void HIDDeviceMonitor::publishWheelObservation(const std::string& deviceID, Whee
 
 void HIDDeviceMonitor::publishWheelActivity(const std::string& deviceID, WheelInputDirection raw,
                                             WheelInputDirection direction, double timestamp) {
-  lastWheelEvent.set(WheelEvent{deviceID, raw, direction, timestamp});
-  activeWheelDirection.set(direction);
+  auto last = lastWheelEvent.value();
+  if (!last || last->deviceID != deviceID || last->direction != direction) {
+    lastWheelEvent.set(WheelEvent{deviceID, raw, direction, timestamp});
+  }
+  if (activeWheelDirection.value() != direction) activeWheelDirection.set(direction);
   if (wheelFeedbackClearTimer_) wheelFeedbackClearTimer_->invalidate();
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
   wheelFeedbackClearTimer_ = host_.dispatch().scheduleTimer(kWheelFeedbackClearDelay, false, [weak] {
@@ -711,20 +718,77 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
 void HIDDeviceMonitor::recordButtonUsage(const std::string& deviceID, int64_t usage,
                                          const std::optional<std::string>& specialNameKey) {
   auto devices = connectedDevices.value();
-  for (DeviceIdentity& identity : devices) {
-    if (identity.id() != deviceID) continue;
-    bool changed = identity.buttonUsages.insert(usage).second;
-    if (specialNameKey) {
-      auto keys = identity.specialButtonKeys.value_or(std::map<int64_t, std::string>{});
-      changed = keys.insert_or_assign(usage, *specialNameKey).second || changed;
-      identity.specialButtonKeys = std::move(keys);
-    }
-    if (!changed) return;
-    DeviceIdentity updated = identity;
-    connectedDevices.set(std::move(devices));
-    if (onDeviceDiscovered) onDeviceDiscovered(updated);
+  auto entry = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
+  if (entry == devices.end()) return;
+  entry->buttonUsages.insert(usage);
+  auto keys = entry->specialButtonKeys.value_or(std::map<int64_t, std::string>{});
+  if (specialNameKey) {
+    keys[usage] = *specialNameKey;
+  } else {
+    keys.erase(usage);
+  }
+  entry->specialButtonKeys = std::move(keys);
+  connectedDevices.set(std::move(devices));
+  lastButtonEvent.set(ButtonEvent{deviceID, usage, true, uptime(), specialNameKey});
+  // The feedback shows the press and, a moment later, its release.
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  host_.dispatch().mainQueue().asyncAfter(kWheelFeedbackClearDelay, [weak, deviceID, usage, specialNameKey] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    auto last = monitor.lastButtonEvent.value();
+    if (!last || last->deviceID != deviceID || last->button != usage) return;
+    monitor.lastButtonEvent.set(ButtonEvent{deviceID, usage, false, monitor.uptime(), specialNameKey});
+  });
+}
+
+void HIDDeviceMonitor::updatePointerActivityTimer() {
+  if (connectedDevices.value().size() < 2) {
+    stopPointerActivityTracking();
     return;
   }
+  if (pointerActivityTimer_) return;
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  pointerActivityTimer_ = host_.dispatch().scheduleTimer(kPointerActivityInterval, true, [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->pollPointerActivity();
+  });
+  pollPointerActivity();
+}
+
+void HIDDeviceMonitor::pollPointerActivity() {
+  if (connectedDevices.value().size() < 2) {
+    stopPointerActivityTracking();
+    return;
+  }
+  std::optional<std::string> candidate;
+  uint64_t candidateStamp = 0;
+  for (const DeviceIdentity& identity : connectedDevices.value()) {
+    std::string deviceID = identity.id();
+    auto device = deviceRef(deviceID);
+    auto catalog = elementCatalogs_.find(deviceID);
+    if (!device || catalog == elementCatalogs_.end() || catalog->second.pointerElements.empty()) continue;
+    uint64_t latest = 0;
+    for (const platform::HidElement& element : catalog->second.pointerElements) {
+      auto value = device->getValue(element);
+      if (!value || value->integerValue == 0) continue;
+      latest = std::max(latest, value->timestamp);
+    }
+    if (latest == 0) continue;
+    auto previous = lastPointerTimestamps_.find(deviceID);
+    bool moved = previous != lastPointerTimestamps_.end() && previous->second < latest;
+    lastPointerTimestamps_[deviceID] = latest;
+    if (moved && (!candidate || candidateStamp < latest)) {
+      candidate = deviceID;
+      candidateStamp = latest;
+    }
+  }
+  if (candidate && onDeviceActivity) onDeviceActivity(*candidate);
+}
+
+void HIDDeviceMonitor::stopPointerActivityTracking() {
+  if (pointerActivityTimer_) pointerActivityTimer_->invalidate();
+  pointerActivityTimer_.reset();
+  lastPointerTimestamps_.clear();
 }
 
 void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report) {

@@ -69,6 +69,7 @@ class HIDDeviceMonitor final {
   static constexpr size_t kDiscoveryDiagnosticKeyLimit = 128;
   static constexpr double kBatteryRefreshInterval = 300;
   static constexpr double kWheelFeedbackClearDelay = 0.18;
+  static constexpr double kPointerActivityInterval = 0.2;
   static constexpr int64_t kLogitechVendorID = 0x046D;
 
   HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdentity> initialDevices, HIDWakeRecovery wakeRecovery);
@@ -201,6 +202,9 @@ class HIDDeviceMonitor final {
   void publishWheelActivity(const std::string& deviceID, WheelInputDirection raw, WheelInputDirection direction,
                             double timestamp);
   bool isButtonDiscoveryDeferred(int64_t usage, const std::string& deviceID);
+  void updatePointerActivityTimer();
+  void pollPointerActivity();
+  void stopPointerActivityTracking();
   void forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report);
   void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
                            const std::shared_ptr<platform::HidDevice>& expected);
@@ -257,6 +261,8 @@ class HIDDeviceMonitor final {
   std::map<std::string, bool> standardChargingStates_;
   std::unique_ptr<platform::Timer> batteryRefreshTimer_;
   std::unique_ptr<platform::Timer> wheelFeedbackClearTimer_;
+  std::unique_ptr<platform::Timer> pointerActivityTimer_;
+  std::map<std::string, uint64_t> lastPointerTimestamps_;
   InterfaceFeedbackScope interfaceFeedbackScope_;
   bool diagnosticCaptureEnabled_ = false;
   bool rawReportCallbackRegistered_ = false;

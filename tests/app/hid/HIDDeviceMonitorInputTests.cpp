@@ -216,3 +216,29 @@ TEST(HIDDeviceMonitorBattery, SystemReadingAndBluetoothBatteryServiceFillTheGaps
                        "read timed out");
   }));
 }
+
+TEST(HIDDeviceMonitorInput, PointerPollingTellsWhichOfTwoMiceMoves) {
+  MonitorRig rig;
+  std::vector<std::string> activity;
+  rig.monitor->onDeviceActivity = [&](const std::string& id) { activity.push_back(id); };
+  auto usb = rig.host.hid().plug(fx::usbMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  usb->pulse(0x01, 0x30, 4);
+  rig.host.advance(1);
+  EXPECT_TRUE(activity.empty());  // one mouse: no polling
+  auto second = rig.host.hid().plug(fx::usbMouse().locationID(7).product("Second"));
+  rig.host.advance(0.3);
+  usb->setInput(0x01, 0x30, 3);
+  rig.host.advance(0.2);
+  usb->setInput(0x01, 0x30, 5);
+  rig.host.advance(0.2);
+  ASSERT_FALSE(activity.empty());
+  EXPECT_EQ(activity.back(), kUsbID);
+  activity.clear();
+  rig.host.hid().unplug(second);
+  rig.host.advance(0.1);
+  usb->setInput(0x01, 0x30, 9);
+  rig.host.advance(1);
+  EXPECT_TRUE(activity.empty());  // back to one: polling stopped
+}
