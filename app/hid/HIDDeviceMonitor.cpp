@@ -742,6 +742,25 @@ void HIDDeviceMonitor::recordButtonUsage(const std::string& deviceID, int64_t us
   });
 }
 
+void HIDDeviceMonitor::reportDeviceSummaries() {
+  if (!diagnostics) return;
+  for (const DeviceIdentity& identity : connectedDevices.value()) {
+    std::string deviceID = identity.id();
+    if (!deviceRefs_.contains(deviceID)) continue;
+    auto catalog = elementCatalogs_.find(deviceID);
+    bool hasCatalog = catalog != elementCatalogs_.end();
+    diagnostics->deviceConnected(deviceID, identity.vendorID, identity.productID, identity.transport,
+                                 hasCatalog ? catalog->second.reportedButtonUsages : std::set<int64_t>{},
+                                 hasCatalog && catalog->second.hasVerticalWheel,
+                                 identity.hasHorizontalWheel.value_or(false));
+  }
+}
+
+void HIDDeviceMonitor::showWheelActivityFeedback(const std::string& deviceID, WheelInputDirection direction) {
+  if (!interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel) || !connectedIdentity(deviceID)) return;
+  publishWheelActivity(deviceID, direction, direction, uptime());
+}
+
 void HIDDeviceMonitor::updatePointerActivityTimer() {
   if (connectedDevices.value().size() < 2) {
     stopPointerActivityTracking();

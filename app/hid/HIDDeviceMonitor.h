@@ -147,6 +147,10 @@ class HIDDeviceMonitor final {
   void refreshBatteryStates();
   void recordButtonUsage(const std::string& deviceID, int64_t usage, const std::optional<std::string>& specialNameKey);
   void log(const std::string& message);
+  // Announces the connected devices to the diagnostic store again (after its data was cleared).
+  void reportDeviceSummaries();
+  // Wheel activity that another engine attributes to a device.
+  void showWheelActivityFeedback(const std::string& deviceID, WheelInputDirection direction);
   void recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase phase, const std::optional<std::string>& deviceID,
                                  const std::function<void(HIDLifecycleDiagnostic&)>& values = {});
 

@@ -211,3 +211,14 @@ TEST(HIDDeviceMonitorDiscovery, LogitechBluetoothMouseMovesToItsLongReportCollec
   EXPECT_NE(rig.monitor->deviceRef(kBluetoothID)->handle(), longOne->handle());
   EXPECT_EQ(rig.connectedIDs(), (std::vector<std::string>{kBluetoothID}));
 }
+
+TEST(HIDDeviceMonitorDiscovery, DeviceSummariesAnnounceConnectedDevicesAgain) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::usbMouse());
+  rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  rig.diagnostics.connected.clear();
+  rig.monitor->reportDeviceSummaries();
+  EXPECT_EQ(rig.diagnostics.connected, (std::vector<std::string>{kUsbID, kBluetoothID}));
+}
