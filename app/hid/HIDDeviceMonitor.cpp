@@ -756,6 +756,41 @@ void HIDDeviceMonitor::reportDeviceSummaries() {
   }
 }
 
+void HIDDeviceMonitor::recordDeviceConfigurationDiagnostics(int64_t modelDeviceCount,
+                                                            const std::vector<DeviceIdentity>& savedIdentities) {
+  if (!diagnostics) return;
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::exportSnapshot, std::nullopt, [&](HIDLifecycleDiagnostic& r) {
+    r.modelDeviceCount = modelDeviceCount;
+    r.savedDeviceCount = static_cast<int64_t>(savedIdentities.size());
+  });
+  for (const DeviceIdentity& identity : connectedDevices.value()) {
+    std::string deviceID = identity.id();
+    auto saved = std::find_if(savedIdentities.begin(), savedIdentities.end(),
+                              [&](const DeviceIdentity& s) { return s.id() == deviceID; });
+    const HIDControlRecovery* recovery = controlRecovery(deviceID);
+    recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::deviceSnapshot, deviceID, [&](HIDLifecycleDiagnostic& r) {
+      r.savedIdentityMatched = saved != savedIdentities.end();
+      std::vector<int64_t> buttons;
+      std::vector<int64_t> special;
+      if (saved != savedIdentities.end()) {
+        buttons.assign(saved->buttonUsages.begin(), saved->buttonUsages.end());
+        if (saved->specialButtonKeys) {
+          for (const auto& [usage, key] : *saved->specialButtonKeys) special.push_back(usage);
+        }
+      }
+      r.savedButtons = buttons;
+      r.savedSpecialButtons = special;
+      r.recoveryState = recovery ? std::string(rawValue(recovery->phase())) : std::string();
+      r.expectedButtons = recovery ? std::vector<int64_t>(recovery->expectedButtons().begin(),
+                                                          recovery->expectedButtons().end())
+                                   : std::vector<int64_t>{};
+      r.configuredButtons = recovery ? std::vector<int64_t>(recovery->configuredButtons().begin(),
+                                                            recovery->configuredButtons().end())
+                                     : std::vector<int64_t>{};
+    });
+  }
+}
+
 void HIDDeviceMonitor::showWheelActivityFeedback(const std::string& deviceID, WheelInputDirection direction) {
   if (!interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel) || !connectedIdentity(deviceID)) return;
   publishWheelActivity(deviceID, direction, direction, uptime());

@@ -149,6 +149,8 @@ class HIDDeviceMonitor final {
   void log(const std::string& message);
   // Announces the connected devices to the diagnostic store again (after its data was cleared).
   void reportDeviceSummaries();
+  // Compares the connected devices with those saved in the configuration.
+  void recordDeviceConfigurationDiagnostics(int64_t modelDeviceCount, const std::vector<DeviceIdentity>& savedIdentities);
   // Wheel activity that another engine attributes to a device.
   void showWheelActivityFeedback(const std::string& deviceID, WheelInputDirection direction);
   void recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase phase, const std::optional<std::string>& deviceID,

@@ -222,3 +222,26 @@ TEST(HIDDeviceMonitorDiscovery, DeviceSummariesAnnounceConnectedDevicesAgain) {
   rig.monitor->reportDeviceSummaries();
   EXPECT_EQ(rig.diagnostics.connected, (std::vector<std::string>{kUsbID, kBluetoothID}));
 }
+
+TEST(HIDDeviceMonitorDiscovery, ConfigurationSnapshotsCompareSavedAndConnectedDevices) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::usbMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  DeviceIdentity saved = rig.monitor->connectedDevices.value()[0];
+  saved.buttonUsages = {1, 2, 3, 4, 5, 8};
+  saved.specialButtonKeys = std::map<int64_t, std::string>{{8, "button.back"}};
+  size_t before = rig.diagnostics.entries.size();
+  rig.monitor->recordDeviceConfigurationDiagnostics(3, {saved, DeviceIdentity{}});
+  ASSERT_EQ(rig.diagnostics.entries.size(), before + 2);
+  const auto& exported = *rig.diagnostics.entries[before].detail->hidLifecycle;
+  EXPECT_EQ(exported.phase, HIDLifecycleDiagnostic::Phase::exportSnapshot);
+  EXPECT_EQ(exported.modelDeviceCount, 3);
+  EXPECT_EQ(exported.savedDeviceCount, 2);
+  const auto& device = *rig.diagnostics.entries[before + 1].detail->hidLifecycle;
+  EXPECT_EQ(device.savedIdentityMatched, true);
+  EXPECT_EQ(device.savedButtons, (std::vector<int64_t>{1, 2, 3, 4, 5, 8}));
+  EXPECT_EQ(device.savedSpecialButtons, (std::vector<int64_t>{8}));
+  EXPECT_EQ(device.knownButtons, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(rig.diagnostics.entries[before + 1].deviceID, kUsbID);
+}
