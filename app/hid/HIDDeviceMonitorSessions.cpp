@@ -137,6 +137,39 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
     }
   };
+  // Reports of a session count only while it is the device's current session, the monitor is
+  // open and awake, and the device is still on the connection the session was started for.
+  int64_t connectionGeneration = *batteryRegistry_.generation(deviceID);
+  auto accepted = [weak, weakSession, deviceID, connectionGeneration]() -> HIDDeviceMonitor* {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current) return nullptr;
+    HIDDeviceMonitor& monitor = **self;
+    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current ||
+        monitor.batteryRegistry_.generation(deviceID) != connectionGeneration) {
+      return nullptr;
+    }
+    return &monitor;
+  };
+  handlers.onBatteryState = [accepted, deviceID, connectionGeneration](const DeviceBatteryState& state) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      monitor->publishBatteryState(deviceID, connectionGeneration, state, DeviceBatterySource::logitechHIDPP);
+    }
+  };
+  handlers.onHardwareWheelStatus = [accepted, deviceID](const HardwareWheelStatus& status) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      auto statuses = monitor->hardwareWheelStatuses.value();
+      statuses[deviceID] = status;
+      monitor->hardwareWheelStatuses.set(std::move(statuses));
+    }
+  };
+  handlers.onHardwareDPIStatus = [accepted, deviceID](const HardwareDPIStatus& status) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      auto statuses = monitor->hardwareDPIStatuses.value();
+      statuses[deviceID] = status;
+      monitor->hardwareDPIStatuses.set(std::move(statuses));
+    }
+  };
   session->setHandlers(std::move(handlers));
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
                             [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });

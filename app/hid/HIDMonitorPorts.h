@@ -12,6 +12,7 @@
 
 #include "core/config/HardwareWheelSettings.h"
 #include "core/devices/DPIAdjustmentStep.h"
+#include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HardwareDPI.h"
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
@@ -37,6 +38,9 @@ class HIDPPSessionPort {
     // An attempt to configure the diverted controls ended.
     std::function<void(bool discoverySucceeded, const std::set<int64_t>& expected, const std::set<int64_t>& configured)>
         onConfigurationFinished;
+    std::function<void(const DeviceBatteryState&)> onBatteryState;
+    std::function<void(const HardwareWheelStatus&)> onHardwareWheelStatus;
+    std::function<void(const HardwareDPIStatus&)> onHardwareDPIStatus;
   };
   virtual void setHandlers(Handlers handlers) = 0;
   // One attempt to divert and configure the device's extra controls.

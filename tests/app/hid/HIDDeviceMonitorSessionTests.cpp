@@ -254,3 +254,29 @@ TEST(HIDDeviceMonitorSessions, DPIAdjustEndsWithAStatusWhenTheSessionHasGone) {
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_FALSE(answers[2]);
 }
+
+TEST(HIDDeviceMonitorSessions, SessionReportsCountOnlyFromTheCurrentSession) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse().descriptor(fx::mouseDescriptor()));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.5);
+  ASSERT_EQ(rig.sessions.made.size(), 1u);
+  auto first = rig.sessions.made[0];
+  first->handlers.onBatteryState(DeviceBatteryState::available(80, true));
+  first->handlers.onHardwareWheelStatus(HardwareWheelStatus::unsupported());
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(80, true));
+  EXPECT_EQ(rig.monitor->hardwareWheelStatuses.value().at(kBluetoothID), HardwareWheelStatus::unsupported());
+  // The device goes and comes back: the old session's late reports change nothing.
+  rig.host.hid().unplug(mouse);
+  rig.host.advance(0.5);
+  rig.host.hid().plug(fx::bluetoothMouse().descriptor(fx::mouseDescriptor()));
+  rig.host.advance(0.5);
+  ASSERT_EQ(rig.sessions.made.size(), 2u);
+  first->handlers.onBatteryState(DeviceBatteryState::available(5, false));
+  first->handlers.onHardwareDPIStatus(HardwareDPIStatus::unsupported());
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::reading());
+  EXPECT_FALSE(rig.monitor->hardwareDPIStatuses.value().contains(kBluetoothID) &&
+               rig.monitor->hardwareDPIStatuses.value().at(kBluetoothID) == HardwareDPIStatus::unsupported());
+  rig.sessions.made[1]->handlers.onBatteryState(DeviceBatteryState::available(60, false));
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(60, false));
+}
