@@ -33,8 +33,6 @@ bool isBatteryPercentUsage(uint32_t page, uint32_t usage) {
 
 }  // namespace hid_device_monitor
 
-using namespace hid_device_monitor;
-
 HIDDeviceMonitor::HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdentity> initialDevices,
                                    HIDWakeRecovery wakeRecovery)
     : connectedDevices(std::move(initialDevices)),
@@ -278,7 +276,7 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
   // A Logitech Bluetooth mouse talks HID++ only on a collection with room for long reports:
   // move to such a collection when the current one has none.
   DeviceIdentity provisional = makeDeviceIdentity(*device);
-  if (provisional.vendorID == kLogitechVendorID && isBluetoothTransport(provisional.transport)) {
+  if (provisional.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(provisional.transport)) {
     auto current = deviceRefs_.at(deviceID);
     bool currentIsLong = current->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
     bool newIsLong = device->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
@@ -324,7 +322,7 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
         }
       }
       DeviceIdentity identity = makeDeviceIdentity(*ref->second);
-      bool logitechBluetooth = identity.vendorID == kLogitechVendorID && isBluetoothTransport(identity.transport);
+      bool logitechBluetooth = identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport);
       if (!logitechBluetooth || !replacement) {
         // Any remaining collection serves; the device stays connected.
         ref->second = replacement ? replacement : collections_.at(*remaining.begin());
@@ -374,7 +372,7 @@ HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const plat
     if (page == 0x09 && usage >= 1 && usage <= 32) catalog.reportedButtonUsages.insert(usage);
     if (page == 0x0C && usage == 0x238) catalog.hasHorizontalWheel = true;
     if (page == 0x01 && usage == 0x38) catalog.hasVerticalWheel = true;
-    if (isBatteryPercentUsage(page, usage)) catalog.batteryPercentElements.push_back(element);
+    if (hid_device_monitor::isBatteryPercentUsage(page, usage)) catalog.batteryPercentElements.push_back(element);
     if (page == 0x85 && usage == 0x44) catalog.batteryChargingElements.push_back(element);
     if (page == 0x01 && (usage == 0x30 || usage == 0x31)) catalog.pointerElements.push_back(element);
   }
@@ -385,7 +383,7 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
   std::erase_if(discoveryDiagnosticKeys_, [&](const auto& key) { return std::get<0>(key) == deviceID; });
   ElementCatalog catalog = makeElementCatalog(*device);
   DeviceIdentity identity = makeDeviceIdentity(*device, catalog.reportedButtonUsages);
-  if (identity.vendorID == kLogitechVendorID && isBluetoothTransport(identity.transport) && savedSpecialButtonKeys) {
+  if (identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport) && savedSpecialButtonKeys) {
     if (auto keys = savedSpecialButtonKeys(deviceID); keys && !keys->empty()) {
       identity.specialButtonKeys = *keys;
       for (const auto& [usage, key] : *keys) identity.buttonUsages.insert(usage);
@@ -411,7 +409,7 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
     if (auto uuid = Uuid::parse(*unique)) bluetoothPeripheralIdentifiers_[deviceID] = *uuid;
   }
   // Product names often carry the owner's name: the log names the device by its ids only.
-  log("Device connected device=" + deviceID + " vid=" + hexID(identity.vendorID) + " pid=" + hexID(identity.productID) +
+  log("Device connected device=" + deviceID + " vid=" + hid_device_monitor::hexID(identity.vendorID) + " pid=" + hid_device_monitor::hexID(identity.productID) +
       " transport=" + identity.transport + " batteryElements=" + std::to_string(catalog.batteryPercentElements.size()));
   if (diagnostics) {
     diagnostics->deviceConnected(deviceID, identity.vendorID, identity.productID, identity.transport,
@@ -441,8 +439,8 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
 void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   auto identity = connectedIdentity(deviceID);
   if (identity) {
-    log("Device disconnected device=" + deviceID + " vid=" + hexID(identity->vendorID) +
-        " pid=" + hexID(identity->productID));
+    log("Device disconnected device=" + deviceID + " vid=" + hid_device_monitor::hexID(identity->vendorID) +
+        " pid=" + hid_device_monitor::hexID(identity->productID));
   }
   if (diagnostics) diagnostics->deviceDisconnected(deviceID);
   setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
@@ -539,7 +537,7 @@ void HIDDeviceMonitor::handleInputValue(uint64_t handle, const platform::HidValu
   const platform::HidElement& element = value.element;
   int64_t page = element.usagePage;
   int64_t usage = element.usage;
-  if (isBatteryPercentUsage(element.usagePage, element.usage)) {
+  if (hid_device_monitor::isBatteryPercentUsage(element.usagePage, element.usage)) {
     handleStandardBatteryPercentage(value.integerValue, element, deviceID);
     return;
   }

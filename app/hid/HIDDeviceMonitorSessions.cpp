@@ -32,8 +32,6 @@ std::string displayName(const DeviceIdentity& identity) { return identity.displa
 
 }  // namespace hid_device_monitor_sessions
 
-using namespace hid_device_monitor_sessions;
-
 // ---------------------------------------------------------------------------------------------
 // Sessions
 
@@ -100,7 +98,7 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
   if (identity.vendorID != kLogitechVendorID || !sessionFactory) return;
   std::string deviceID = identity.id();
   auto endpoint = findReceiverEndpoint(*device, identity);
-  if (endpoint || isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
+  if (endpoint || hid_device_monitor_sessions::isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
   if (wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
   if (!batteryRegistry_.generation(deviceID)) return;
   uint64_t handle = endpoint ? endpoint->handle() : device->handle();
@@ -321,7 +319,7 @@ void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, 
                                                     double bound) {
   // Replies arrive on the main queue, so this never waits on it: the restores run while the
   // main queue keeps turning, and the caller continues from `finished`.
-  auto restore = std::make_shared<QuitRestore>();
+  auto restore = std::make_shared<hid_device_monitor_sessions::QuitRestore>();
   restore->done = std::move(finished);
   restore->dispatch = &host_.dispatch();
   std::vector<std::pair<std::string, std::shared_ptr<HIDPPSessionPort>>> started;
@@ -380,9 +378,9 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
   }
   if (!enabled) return restoreNativeCursor(deviceID);
   setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
-  auto match = nativePointerMatch(*identity);
+  auto match = hid_device_monitor_sessions::nativePointerMatch(*identity);
   if (!match) {
-    logger_.error("Native pointer controller unavailable for " + displayName(*identity));
+    logger_.error("Native pointer controller unavailable for " + hid_device_monitor_sessions::displayName(*identity));
     setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
     return false;
   }
@@ -398,7 +396,7 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
                            : !read.hasResolution  ? "resolution property missing"
                            : !read.hasAcceleration ? "acceleration property missing"
                                                    : "unknown read failure";
-      logger_.error("Could not snapshot native pointer properties for " + displayName(*identity) + ": " + reason);
+      logger_.error("Could not snapshot native pointer properties for " + hid_device_monitor_sessions::displayName(*identity) + ": " + reason);
       setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
       return false;
     }
@@ -410,12 +408,12 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
   NativePointerProperties written;
   if (writeNativeValues(*match, resolution, accel, written)) {
     setNativeCursorStatus(deviceID, NativeCursorStatus::applied);
-    logger_.info("Native cursor applied to " + displayName(*identity) + ": resolution=" +
+    logger_.info("Native cursor applied to " + hid_device_monitor_sessions::displayName(*identity) + ": resolution=" +
                  std::to_string(written.resolution) + " acceleration=" + std::to_string(written.acceleration) +
                  " fallbackMatch=" + (written.usedFallbackMatch ? "1" : "0"));
     return true;
   }
-  logger_.error("Native cursor apply failed for " + displayName(*identity) + "; rolling back this device");
+  logger_.error("Native cursor apply failed for " + hid_device_monitor_sessions::displayName(*identity) + "; rolling back this device");
   bool restored = restoreNativeCursor(deviceID);
   setNativeCursorStatus(deviceID, restored ? NativeCursorStatus::unavailable : NativeCursorStatus::restoreFailed);
   return false;
@@ -428,14 +426,14 @@ bool HIDDeviceMonitor::restoreNativeCursor(const std::string& deviceID) {
                                                                 : NativeCursorStatus::disconnected);
     return true;
   }
-  auto match = nativePointerMatch(snapshot->second.identity);
+  auto match = hid_device_monitor_sessions::nativePointerMatch(snapshot->second.identity);
   if (!match) {
     setNativeCursorStatus(deviceID, NativeCursorStatus::restoreFailed);
     return false;
   }
   setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
   NativePointerProperties written;
-  std::string name = displayName(snapshot->second.identity);
+  std::string name = hid_device_monitor_sessions::displayName(snapshot->second.identity);
   if (writeNativeValues(*match, snapshot->second.resolution, snapshot->second.acceleration, written)) {
     nativeCursorSnapshots_.erase(deviceID);
     setNativeCursorStatus(deviceID, NativeCursorStatus::systemDefault);
@@ -463,7 +461,7 @@ std::set<std::string> HIDDeviceMonitor::wakeRecoveryDeviceIDs() const {
     if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) ids.insert(deviceID);
   }
   for (const DeviceIdentity& identity : connectedDevices.value()) {
-    if (identity.vendorID == kLogitechVendorID && isBluetooth(identity.transport)) ids.insert(identity.id());
+    if (identity.vendorID == kLogitechVendorID && hid_device_monitor_sessions::isBluetooth(identity.transport)) ids.insert(identity.id());
   }
   return ids;
 }
