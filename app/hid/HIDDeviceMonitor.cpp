@@ -181,6 +181,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   sessions_.clear();
   standardChargingStates_.clear();
   bluetoothPeripheralIdentifiers_.clear();
+  receiverPointingSlots_.clear();
   connectedDevices.set({});
   deviceIDs_.clear();
   collections_.clear();
@@ -464,6 +465,7 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   wakeRecovery_.finish(deviceID);
   observedStandardButtons_.erase(deviceID);
   cancelControlRecovery(deviceID);
+  receiverPointingSlots_.erase(deviceID);
   standardChargingStates_.erase(deviceID);
   bluetoothPeripheralIdentifiers_.erase(deviceID);
   elementCatalogs_.erase(deviceID);

@@ -169,6 +169,8 @@ class HIDDeviceMonitor final {
   const HIDWakeRecovery& wakeRecovery() const { return wakeRecovery_; }
   bool hasManager() const { return manager_ != nullptr; }
   const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
+  // The receiver slot a mouse behind a receiver is bound to.
+  std::optional<uint8_t> receiverSlot(const std::string& deviceID) const;
 
  private:
   struct ElementCatalog {
@@ -253,6 +255,7 @@ class HIDDeviceMonitor final {
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
   std::map<std::string, ElementCatalog> elementCatalogs_;
   std::map<std::string, SessionEntry> sessions_;
+  std::map<std::string, uint8_t> receiverPointingSlots_;
   std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
   std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
   HIDWakeRecovery wakeRecovery_;

@@ -88,6 +88,7 @@ void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
   for (const auto& [deviceID, entry] : std::map(sessions_)) {
     if (entry.transportHandle != handle) continue;
     sessions_.erase(deviceID);
+    receiverPointingSlots_.erase(deviceID);
     if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, "");
     retireSession(deviceID, entry);
   }
@@ -115,6 +116,7 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
     }
     retireSession(deviceID, removed);
   }
+  receiverPointingSlots_.erase(deviceID);
   std::shared_ptr<HIDPPSessionPort> session = endpoint ? sessionFactory->makeReceiverSession(endpoint, identity)
                                                        : sessionFactory->makeDirectSession(device, identity);
   if (!session) return;
@@ -168,6 +170,30 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       monitor->hardwareDPIStatuses.set(std::move(statuses));
     }
   };
+  handlers.onReceiverInventory = [accepted, deviceID](const std::vector<ReceiverPointingAssociation::Candidate>& slots) {
+    HIDDeviceMonitor* monitor = accepted();
+    if (!monitor) return;
+    ReceiverPointingAssociation association = ReceiverPointingAssociation::fromCandidates(slots);
+    if (auto slot = association.slot()) {
+      monitor->receiverPointingSlots_[deviceID] = *slot;
+    } else {
+      monitor->receiverPointingSlots_.erase(deviceID);
+    }
+    monitor->recordLifecycleDiagnostic(
+        HIDLifecycleDiagnostic::Phase::associationDecision, deviceID, [&](HIDLifecycleDiagnostic& r) {
+          r.sessionKind = HIDLifecycleDiagnostic::SessionKind::receiver;
+          r.associationState = association.diagnosticState();
+          std::vector<int64_t> candidates;
+          std::vector<int64_t> online;
+          for (const auto& c : slots) {
+            if (c.verified && c.deviceType) candidates.push_back(c.slot);
+            if (c.online != false) online.push_back(c.slot);
+          }
+          r.candidateSlots = candidates;
+          r.onlineSlots = online;
+          if (auto slot = association.slot()) r.receiverSlot = *slot;
+        });
+  };
   session->setHandlers(std::move(handlers));
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
                             [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });
@@ -203,6 +229,11 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
   HIDControlRecoveryCoordinator& started = *coordinator;
   controlRecoveries_[deviceID] = std::move(coordinator);
   started.beginConfiguration();
+}
+
+std::optional<uint8_t> HIDDeviceMonitor::receiverSlot(const std::string& deviceID) const {
+  auto found = receiverPointingSlots_.find(deviceID);
+  return found == receiverPointingSlots_.end() ? std::nullopt : std::optional<uint8_t>(found->second);
 }
 
 const HIDControlRecovery* HIDDeviceMonitor::controlRecovery(const std::string& deviceID) const {

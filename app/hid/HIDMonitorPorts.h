@@ -13,6 +13,7 @@
 #include "core/config/HardwareWheelSettings.h"
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/devices/DeviceBatteryState.h"
+#include "core/devices/HIDControlRecovery.h"
 #include "core/devices/HardwareDPI.h"
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
@@ -41,6 +42,8 @@ class HIDPPSessionPort {
     std::function<void(const DeviceBatteryState&)> onBatteryState;
     std::function<void(const HardwareWheelStatus&)> onHardwareWheelStatus;
     std::function<void(const HardwareDPIStatus&)> onHardwareDPIStatus;
+    // A receiver session's inventory: one candidate per paired slot.
+    std::function<void(const std::vector<ReceiverPointingAssociation::Candidate>&)> onReceiverInventory;
   };
   virtual void setHandlers(Handlers handlers) = 0;
   // One attempt to divert and configure the device's extra controls.
