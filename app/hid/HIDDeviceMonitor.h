@@ -1,0 +1,282 @@
+#pragma once
+// The one watcher of pointing devices: it runs a HID manager on the main queue, gives every
+// physical device one identity however many collections it exposes, decodes buttons, wheels,
+// AC Pan and batteries from per-device value queues, forwards raw reports, keeps the native
+// pointer settings, recovers after sleep and owns the HID++ sessions. The owner (the
+// application model, and through it the event tap engine) hears through the callbacks and the
+// published state below. Main thread only; no locks.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/hid/BluetoothBatteryReader.h"
+#include "app/hid/HIDControlRecoveryCoordinator.h"
+#include "app/hid/HIDMonitorPorts.h"
+#include "core/config/DeviceIdentity.h"
+#include "core/config/HardwareWheelSettings.h"
+#include "core/config/WheelInputDirection.h"
+#include "core/controls/CapturePolicies.h"
+#include "core/devices/DeviceBatteryRegistry.h"
+#include "core/devices/HIDEndpointID.h"
+#include "core/devices/HIDWakeRecovery.h"
+#include "core/devices/HardwareDPI.h"
+#include "core/diagnostics/HIDLifecycleDiagnostic.h"
+#include "core/foundation/Published.h"
+#include "platform/Hid.h"
+#include "platform/Host.h"
+#include "platform/Timer.h"
+
+namespace corvane {
+
+enum class NativeCursorStatus { pending, systemDefault, applied, unavailable, restoreFailed, disconnected };
+
+struct InterfaceFeedbackScope {
+  uint8_t rawValue = 0;
+  static constexpr uint8_t buttons = 1;
+  static constexpr uint8_t wheel = 2;
+  bool contains(uint8_t member) const { return (rawValue & member) != 0; }
+  bool isEmpty() const { return rawValue == 0; }
+  bool operator==(const InterfaceFeedbackScope&) const = default;
+};
+
+class HIDDeviceMonitor final {
+ public:
+  struct ButtonEvent {
+    std::string deviceID;
+    int64_t button = 0;
+    bool isDown = false;
+    double timestamp = 0;
+    std::optional<std::string> specialNameKey;
+    bool operator==(const ButtonEvent&) const = default;
+  };
+  struct WheelEvent {
+    std::string deviceID;
+    WheelInputDirection rawDirection = WheelInputDirection::verticalUp;
+    WheelInputDirection direction = WheelInputDirection::verticalUp;
+    double timestamp = 0;
+    bool operator==(const WheelEvent&) const = default;
+  };
+
+  // Log lines kept in diagnosticLogEntries.
+  static constexpr size_t kLogCapacity = 250;
+  static constexpr size_t kDiscoveryDiagnosticKeyLimit = 128;
+  static constexpr double kBatteryRefreshInterval = 300;
+  static constexpr double kWheelFeedbackClearDelay = 0.18;
+  static constexpr double kPointerActivityInterval = 0.2;
+  static constexpr int64_t kLogitechVendorID = 0x046D;
+
+  HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdentity> initialDevices, HIDWakeRecovery wakeRecovery);
+  ~HIDDeviceMonitor();
+  HIDDeviceMonitor(const HIDDeviceMonitor&) = delete;
+  HIDDeviceMonitor& operator=(const HIDDeviceMonitor&) = delete;
+
+  // Published state.
+  Published<std::vector<DeviceIdentity>> connectedDevices;
+  Published<std::set<std::string>> observedHorizontalWheelDeviceIDs;
+  Published<std::optional<ButtonEvent>> lastButtonEvent;
+  Published<std::optional<WheelEvent>> lastWheelEvent;
+  Published<std::optional<WheelInputDirection>> activeWheelDirection;
+  Published<bool> isOpen{false};
+  Published<std::map<std::string, NativeCursorStatus>> nativeCursorStatuses;
+  Published<std::map<std::string, DeviceBatteryState>> batteryStates;
+  Published<std::map<std::string, HardwareWheelStatus>> hardwareWheelStatuses;
+  Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
+  Published<std::vector<std::string>> diagnosticLogEntries;
+
+  // Wiring, set by the owner before start.
+  HIDDiagnosticsPort* diagnostics = nullptr;
+  HIDPPSessionFactory* sessionFactory = nullptr;
+  NativePointerBridge* nativePointerBridge = nullptr;
+  // The HID service to watch instead of the host's (a second back-end, or a test's).
+  platform::HidService* hidService = nullptr;
+
+  // Callbacks (all optional, called on the main thread).
+  std::function<void(const DeviceIdentity&)> onDeviceDiscovered;
+  std::function<std::optional<std::map<int64_t, std::string>>(const std::string&)> savedSpecialButtonKeys;
+  std::function<void(const ButtonEvent&)> onButtonEvent;
+  std::function<void(const ButtonEvent&)> onButtonSourceEvent;
+  std::function<void(const WheelEvent&)> onWheelEvent;
+  std::function<WheelInputDirection(const std::string&, WheelInputDirection)> horizontalWheelDirectionTransform;
+  std::function<void(const std::string&)> onDeviceActivity;
+  std::function<void(const std::string&, int64_t usagePage, int64_t usage, std::optional<int64_t> reportID,
+                     int64_t value, double timestamp)>
+      onStandardHIDValue;
+  std::function<void(const std::string&, int64_t reportID, const std::vector<uint8_t>&, double timestamp)> onRawHIDReport;
+  std::function<void(const std::string&, const std::string& receiverIdentity)> onLogitechReceiverOffline;
+
+  // Flags the owner sets, then calls updateInputReportCallbackRegistration().
+  bool runtimeWheelObservationEnabled = false;
+  bool rawHIDLearningCaptureEnabled = false;
+  ExtendedInputCaptureRequirements extendedInputCaptureRequirements;
+
+  void startMonitoring();
+  void stopMonitoring();
+  void setInterfaceFeedbackScope(InterfaceFeedbackScope scope);
+  void updateInputReportCallbackRegistration();
+  void setDiagnosticCaptureEnabled(bool enabled);
+
+  // Native pointer resolution and acceleration.
+  bool applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity, double acceleration);
+  bool restoreNativeCursor(const std::string& deviceID);
+  void restoreAllNativeCursors();
+
+  // Sleep and wake.
+  void prepareForSleep();
+  void handleWake();
+
+  // Hardware DPI through the device's HID++ session; the completion always runs.
+  void adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID,
+                         std::function<void(std::optional<HardwareDPIState>)> completion);
+
+  // Writes saved wheel settings back through each device's session without blocking the main
+  // queue; `finished` runs once, with each device's result, when all have answered or
+  // `bound` seconds have passed (a device that has not answered by then counts as failed).
+  static constexpr double kQuitRestoreBound = 2.0;
+  void restoreHardwareWheelSettings(const std::map<std::string, HardwareWheelSettings>& settingsByDevice,
+                                    std::function<void(std::map<std::string, bool>)> finished,
+                                    double bound = kQuitRestoreBound);
+
+  // Re-reads the batteries of every connected device.
+  void refreshBatteryStates();
+  void recordButtonUsage(const std::string& deviceID, int64_t usage, const std::optional<std::string>& specialNameKey);
+  void log(const std::string& message);
+  // Announces the connected devices to the diagnostic store again (after its data was cleared).
+  void reportDeviceSummaries();
+  // Compares the connected devices with those saved in the configuration.
+  void recordDeviceConfigurationDiagnostics(int64_t modelDeviceCount, const std::vector<DeviceIdentity>& savedIdentities);
+  // Wheel activity that another engine attributes to a device.
+  void showWheelActivityFeedback(const std::string& deviceID, WheelInputDirection direction);
+  void recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase phase, const std::optional<std::string>& deviceID,
+                                 const std::function<void(HIDLifecycleDiagnostic&)>& values = {});
+
+  // Read access for tests and diagnostics.
+  static DeviceIdentity makeDeviceIdentity(const platform::HidDevice& device,
+                                           const std::optional<std::set<int64_t>>& reportedButtonUsages = {});
+  static std::vector<platform::HidMatching> pointingDeviceMatching();
+  static std::vector<platform::HidMatching> inputValueMatching(bool all, bool wheels, bool buttons);
+  const std::vector<platform::HidMatching>& currentValueMatching() const { return inputValueQueueMatching_; }
+  size_t trackedCollectionCount() const { return deviceIDs_.size(); }
+  std::shared_ptr<platform::HidDevice> deviceRef(const std::string& deviceID) const;
+  bool hasNativeCursorSnapshot(const std::string& deviceID) const { return nativeCursorSnapshots_.contains(deviceID); }
+  std::shared_ptr<HIDPPSessionPort> session(const std::string& deviceID) const;
+  const HIDWakeRecovery& wakeRecovery() const { return wakeRecovery_; }
+  bool hasManager() const { return manager_ != nullptr; }
+  const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
+  // The receiver slot a mouse behind a receiver is bound to.
+  std::optional<uint8_t> receiverSlot(const std::string& deviceID) const;
+
+ private:
+  struct ElementCatalog {
+    std::set<int64_t> reportedButtonUsages;
+    bool hasHorizontalWheel = false;
+    bool hasVerticalWheel = false;
+    std::vector<platform::HidElement> batteryPercentElements;
+    std::vector<platform::HidElement> batteryChargingElements;
+    std::vector<platform::HidElement> pointerElements;
+  };
+  struct NativeCursorSnapshot {
+    DeviceIdentity identity;
+    double resolution = 0;
+    double acceleration = 0;
+  };
+  struct SessionEntry {
+    std::shared_ptr<HIDPPSessionPort> session;
+    uint64_t transportHandle = 0;
+  };
+
+  static ElementCatalog makeElementCatalog(const platform::HidDevice& device);
+  void handleCollectionMatched(const std::shared_ptr<platform::HidDevice>& device);
+  void handleCollectionRemoved(const std::shared_ptr<platform::HidDevice>& device);
+  void deviceConnected(const std::shared_ptr<platform::HidDevice>& device, const std::string& deviceID);
+  void deviceDisconnected(const std::string& deviceID);
+  void openInputValueQueue(const std::shared_ptr<platform::HidDevice>& device);
+  void drainInputValueQueue(uint64_t handle, const std::shared_ptr<platform::HidValueQueue>& queue);
+  void stopInputValueQueues();
+  void refreshInputValueMatching();
+  void handleInputValue(uint64_t handle, const platform::HidValue& value);
+  void handleStandardBatteryPercentage(int64_t value, const platform::HidElement& element, const std::string& deviceID);
+  void handleStandardChargingState(int64_t value, const std::string& deviceID);
+  void handleButtonValue(int64_t usage, bool isDown, const std::string& deviceID);
+  void handleWheelValue(int64_t usagePage, int64_t usage, int64_t value, const std::string& deviceID);
+  void markHorizontalWheelObserved(const std::string& deviceID);
+  void publishWheelObservation(const std::string& deviceID, WheelInputDirection raw, WheelInputDirection direction);
+  void publishWheelActivity(const std::string& deviceID, WheelInputDirection raw, WheelInputDirection direction,
+                            double timestamp);
+  bool isButtonDiscoveryDeferred(int64_t usage, const std::string& deviceID);
+  void updatePointerActivityTimer();
+  void pollPointerActivity();
+  void stopPointerActivityTracking();
+  void forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report);
+  void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
+                           const std::shared_ptr<platform::HidDevice>& expected);
+  void retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
+                        const std::shared_ptr<platform::HidDevice>& expected, DeviceBatterySource source);
+  void publishBatteryState(const std::string& deviceID, int64_t generation, const DeviceBatteryState& state,
+                           DeviceBatterySource source);
+  void scheduleBatteryReadTimeout(const std::string& deviceID, int64_t generation);
+  void publishBatteryStates();
+  void connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device, const DeviceIdentity& identity);
+  void startReceiverEndpointObserver();
+  void handleReceiverEndpointRemoved(uint64_t handle);
+  std::set<std::string> wakeRecoveryDeviceIDs() const;
+  void cancelControlRecovery(const std::string& deviceID);
+  void cancelControlRecoveries();
+  void retireSession(const std::string& deviceID, SessionEntry entry);
+  std::shared_ptr<platform::HidDevice> findReceiverEndpoint(const platform::HidDevice& device,
+                                                            const DeviceIdentity& identity) const;
+  std::optional<DeviceIdentity> connectedIdentity(const std::string& deviceID) const;
+  void setNativeCursorStatus(const std::string& deviceID, NativeCursorStatus status);
+  bool nativeAttemptPair(const std::function<bool(NativePointerController&)>& attempt);
+  bool writeNativeValues(const NativePointerMatch& match, double resolution, double acceleration,
+                         NativePointerProperties& properties);
+  bool extendedObservation() const;
+  bool multiDeviceObservation() const;
+  double uptime() const;
+
+  platform::Host& host_;
+  platform::Logger logger_;
+  BluetoothBatteryReader bluetoothBatteryReader_;
+  std::map<std::string, Uuid> bluetoothPeripheralIdentifiers_;
+  std::unique_ptr<platform::HidManager> manager_;
+  std::unique_ptr<platform::HidManager> receiverEndpointManager_;
+  std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;
+  std::vector<platform::HidMatching> inputValueQueueMatching_;
+  std::map<uint64_t, std::string> deviceIDs_;
+  std::map<uint64_t, std::map<uint32_t, int64_t>> lastElementValues_;
+  std::map<uint64_t, std::shared_ptr<platform::HidDevice>> collections_;
+  std::map<std::string, std::set<uint64_t>> deviceHashesByIdentity_;
+  std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
+  std::map<std::string, ElementCatalog> elementCatalogs_;
+  std::map<std::string, SessionEntry> sessions_;
+  std::map<std::string, uint8_t> receiverPointingSlots_;
+  std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
+  std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
+  HIDWakeRecovery wakeRecovery_;
+  std::shared_ptr<platform::WorkItem> wakeRecoveryWorkItem_;
+  uint64_t diagnosticManagerGeneration_ = 0;
+  std::set<std::tuple<std::string, int64_t, bool>> discoveryDiagnosticKeys_;
+  bool discoveryDiagnosticLimitReported_ = false;
+  std::map<std::string, std::set<int64_t>> observedStandardButtons_;
+  std::unique_ptr<NativePointerController> nativePointerController_;
+  std::map<std::string, NativeCursorSnapshot> nativeCursorSnapshots_;
+  DeviceBatteryRegistry batteryRegistry_;
+  std::map<std::string, bool> standardChargingStates_;
+  std::unique_ptr<platform::Timer> batteryRefreshTimer_;
+  std::unique_ptr<platform::Timer> wheelFeedbackClearTimer_;
+  std::unique_ptr<platform::Timer> pointerActivityTimer_;
+  std::map<std::string, uint64_t> lastPointerTimestamps_;
+  InterfaceFeedbackScope interfaceFeedbackScope_;
+  bool diagnosticCaptureEnabled_ = false;
+  bool rawReportCallbackRegistered_ = false;
+  // Lets delayed work find out that the monitor has gone.
+  std::shared_ptr<HIDDeviceMonitor*> self_;
+};
+
+}  // namespace corvane

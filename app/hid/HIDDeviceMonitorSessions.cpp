@@ -1,0 +1,555 @@
+// The HID++ sessions the monitor owns, native pointer settings, and sleep and wake.
+#include <algorithm>
+#include <cmath>
+
+#include "app/hid/HIDDeviceMonitor.h"
+
+namespace corvane {
+
+namespace hid_device_monitor_sessions {
+
+bool isBluetooth(const std::string& transport) {
+  std::string lower = transport;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.starts_with("bluetooth");
+}
+
+std::optional<NativePointerMatch> nativePointerMatch(const DeviceIdentity& identity) {
+  if (!identity.vendorID || !identity.productID) return std::nullopt;
+  auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (!fits(*identity.vendorID) || !fits(*identity.productID)) return std::nullopt;
+  NativePointerMatch match;
+  match.vendorID = static_cast<int32_t>(*identity.vendorID);
+  match.productID = static_cast<int32_t>(*identity.productID);
+  if (identity.locationID) {
+    match.locationID = static_cast<uint32_t>(static_cast<uint64_t>(*identity.locationID) & 0xFFFFFFFFu);
+    match.matchLocation = true;
+  }
+  return match;
+}
+
+std::string displayName(const DeviceIdentity& identity) { return identity.displayName(); }
+
+}  // namespace hid_device_monitor_sessions
+
+// ---------------------------------------------------------------------------------------------
+// Sessions
+
+std::shared_ptr<HIDPPSessionPort> HIDDeviceMonitor::session(const std::string& deviceID) const {
+  auto found = sessions_.find(deviceID);
+  return found == sessions_.end() ? nullptr : found->second.session;
+}
+
+std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::findReceiverEndpoint(const platform::HidDevice& device,
+                                                                            const DeviceIdentity& identity) const {
+  if (identity.vendorID != kLogitechVendorID || !manager_) return nullptr;
+  auto location = device.integerProperty(platform::HidKey::locationID);
+  auto transport = device.textProperty(platform::HidKey::transport);
+  if (!location || !transport) return nullptr;
+  // The receiver's HID++ interface: its vendor collection at the same location and transport.
+  if (!receiverEndpointManager_) return nullptr;
+  for (const auto& candidate : receiverEndpointManager_->devices()) {
+    if (candidate->integerProperty(platform::HidKey::vendorID) == kLogitechVendorID &&
+        candidate->integerProperty(platform::HidKey::locationID) == location &&
+        candidate->textProperty(platform::HidKey::transport) == transport) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+void HIDDeviceMonitor::startReceiverEndpointObserver() {
+  if (receiverEndpointManager_) return;
+  receiverEndpointManager_ = (hidService ? *hidService : host_.hid()).makeManager();
+  receiverEndpointManager_->setDeviceMatching({{{platform::HidKey::deviceUsagePage, int64_t{0xFF00}},
+                                                {platform::HidKey::deviceUsage, int64_t{1}},
+                                                {platform::HidKey::vendorID, kLogitechVendorID},
+                                                {platform::HidKey::transport, std::string(platform::HidTransport::usb)}}});
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  receiverEndpointManager_->setDeviceMatchingCallback([weak](std::shared_ptr<platform::HidDevice>) {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
+      auto identity = monitor.connectedIdentity(deviceID);
+      if (identity && monitor.findReceiverEndpoint(*device, *identity)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+  receiverEndpointManager_->setDeviceRemovalCallback([weak](std::shared_ptr<platform::HidDevice> endpoint) {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    (*self)->handleReceiverEndpointRemoved(endpoint->handle());
+  });
+  receiverEndpointManager_->open();
+}
+
+void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
+  // The receiver took its sessions with it; its devices are set up again on what remains.
+  for (const auto& [deviceID, entry] : std::map(sessions_)) {
+    if (entry.transportHandle != handle) continue;
+    sessions_.erase(deviceID);
+    receiverPointingSlots_.erase(deviceID);
+    if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, "");
+    retireSession(deviceID, entry);
+  }
+}
+
+void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device,
+                                              const DeviceIdentity& identity) {
+  if (identity.vendorID != kLogitechVendorID || !sessionFactory) return;
+  std::string deviceID = identity.id();
+  auto endpoint = findReceiverEndpoint(*device, identity);
+  if (endpoint || hid_device_monitor_sessions::isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
+  if (wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
+  if (!batteryRegistry_.generation(deviceID)) return;
+  uint64_t handle = endpoint ? endpoint->handle() : device->handle();
+  if (retiringSessions_.contains(handle)) return;
+  if (auto running = sessions_.find(deviceID);
+      running != sessions_.end() && running->second.transportHandle == handle) {
+    return;
+  }
+  if (auto previous = sessions_.find(deviceID); previous != sessions_.end()) {
+    SessionEntry removed = previous->second;
+    sessions_.erase(previous);
+    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
+      onLogitechReceiverOffline(deviceID, "");
+    }
+    retireSession(deviceID, removed);
+  }
+  receiverPointingSlots_.erase(deviceID);
+  std::shared_ptr<HIDPPSessionPort> session = endpoint ? sessionFactory->makeReceiverSession(endpoint, identity)
+                                                       : sessionFactory->makeDirectSession(device, identity);
+  if (!session) return;
+  sessions_[deviceID] = SessionEntry{session, handle};
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = session;
+  HIDPPSessionPort::Handlers handlers;
+  handlers.onConfigurationFinished = [weak, weakSession, deviceID](bool discoverySucceeded,
+                                                                   const std::set<int64_t>& expected,
+                                                                   const std::set<int64_t>& configured) {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current) return;
+    HIDDeviceMonitor& monitor = **self;
+    // Only the device's current session, while the monitor is open and awake, is heard.
+    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current) return;
+    if (auto coordinator = monitor.controlRecoveries_.find(deviceID); coordinator != monitor.controlRecoveries_.end()) {
+      coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
+    }
+  };
+  // Reports of a session count only while it is the device's current session, the monitor is
+  // open and awake, and the device is still on the connection the session was started for.
+  int64_t connectionGeneration = *batteryRegistry_.generation(deviceID);
+  auto accepted = [weak, weakSession, deviceID, connectionGeneration]() -> HIDDeviceMonitor* {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current) return nullptr;
+    HIDDeviceMonitor& monitor = **self;
+    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current ||
+        monitor.batteryRegistry_.generation(deviceID) != connectionGeneration) {
+      return nullptr;
+    }
+    return &monitor;
+  };
+  handlers.onBatteryState = [accepted, deviceID, connectionGeneration](const DeviceBatteryState& state) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      monitor->publishBatteryState(deviceID, connectionGeneration, state, DeviceBatterySource::logitechHIDPP);
+    }
+  };
+  handlers.onHardwareWheelStatus = [accepted, deviceID](const HardwareWheelStatus& status) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      auto statuses = monitor->hardwareWheelStatuses.value();
+      statuses[deviceID] = status;
+      monitor->hardwareWheelStatuses.set(std::move(statuses));
+    }
+  };
+  handlers.onHardwareDPIStatus = [accepted, deviceID](const HardwareDPIStatus& status) {
+    if (HIDDeviceMonitor* monitor = accepted()) {
+      auto statuses = monitor->hardwareDPIStatuses.value();
+      statuses[deviceID] = status;
+      monitor->hardwareDPIStatuses.set(std::move(statuses));
+    }
+  };
+  handlers.onReceiverInventory = [accepted, deviceID](const std::vector<ReceiverPointingAssociation::Candidate>& slots) {
+    HIDDeviceMonitor* monitor = accepted();
+    if (!monitor) return;
+    ReceiverPointingAssociation association = ReceiverPointingAssociation::fromCandidates(slots);
+    if (auto slot = association.slot()) {
+      monitor->receiverPointingSlots_[deviceID] = *slot;
+    } else {
+      monitor->receiverPointingSlots_.erase(deviceID);
+    }
+    monitor->recordLifecycleDiagnostic(
+        HIDLifecycleDiagnostic::Phase::associationDecision, deviceID, [&](HIDLifecycleDiagnostic& r) {
+          r.sessionKind = HIDLifecycleDiagnostic::SessionKind::receiver;
+          r.associationState = association.diagnosticState();
+          std::vector<int64_t> candidates;
+          std::vector<int64_t> online;
+          for (const auto& c : slots) {
+            if (c.verified && c.deviceType) candidates.push_back(c.slot);
+            if (c.online != false) online.push_back(c.slot);
+          }
+          r.candidateSlots = candidates;
+          r.onlineSlots = online;
+          if (auto slot = association.slot()) r.receiverSlot = *slot;
+        });
+  };
+  session->setHandlers(std::move(handlers));
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
+                            [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });
+  if (session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
+    session->setInterfaceFeedbackEnabled(interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel));
+  }
+  session->start();
+  std::set<int64_t> expected;
+  if (identity.specialButtonKeys) {
+    for (const auto& [usage, key] : *identity.specialButtonKeys) expected.insert(usage);
+  }
+  cancelControlRecovery(deviceID);
+  auto coordinator = std::make_unique<HIDControlRecoveryCoordinator>(
+      host_.dispatch(), expected,
+      [weakSession] {
+        if (auto s = weakSession.lock(); s && s->isRunning()) s->configureControls();
+      },
+      [weak, deviceID](const HIDControlRecovery& recovery, std::optional<double> delay) {
+        auto self = weak.lock();
+        if (!self || !*self) return;
+        HIDDeviceMonitor& monitor = **self;
+        if (recovery.phase() == HIDControlRecovery::Phase::ready) monitor.wakeRecovery_.finish(deviceID);
+        monitor.recordLifecycleDiagnostic(
+            HIDLifecycleDiagnostic::Phase::recoveryStateChanged, deviceID, [&](HIDLifecycleDiagnostic& r) {
+              r.recoveryState = std::string(rawValue(recovery.phase()));
+              r.expectedButtons = std::vector<int64_t>(recovery.expectedButtons().begin(), recovery.expectedButtons().end());
+              r.configuredButtons =
+                  std::vector<int64_t>(recovery.configuredButtons().begin(), recovery.configuredButtons().end());
+              r.willRetry = delay.has_value();
+              if (delay) r.retryDelayMilliseconds = static_cast<int64_t>(*delay * 1000);
+            });
+      });
+  HIDControlRecoveryCoordinator& started = *coordinator;
+  controlRecoveries_[deviceID] = std::move(coordinator);
+  started.beginConfiguration();
+}
+
+std::optional<uint8_t> HIDDeviceMonitor::receiverSlot(const std::string& deviceID) const {
+  auto found = receiverPointingSlots_.find(deviceID);
+  return found == receiverPointingSlots_.end() ? std::nullopt : std::optional<uint8_t>(found->second);
+}
+
+const HIDControlRecovery* HIDDeviceMonitor::controlRecovery(const std::string& deviceID) const {
+  auto found = controlRecoveries_.find(deviceID);
+  return found == controlRecoveries_.end() ? nullptr : &found->second->recovery();
+}
+
+void HIDDeviceMonitor::cancelControlRecovery(const std::string& deviceID) {
+  auto found = controlRecoveries_.find(deviceID);
+  if (found == controlRecoveries_.end()) return;
+  auto coordinator = std::move(found->second);
+  controlRecoveries_.erase(found);
+  coordinator->cancel();
+}
+
+void HIDDeviceMonitor::cancelControlRecoveries() {
+  auto all = std::move(controlRecoveries_);
+  controlRecoveries_.clear();
+  for (auto& [deviceID, coordinator] : all) coordinator->cancel();
+}
+
+void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry entry) {
+  HIDLifecycleDiagnostic::SessionKind kind = entry.session->kind();
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetiring, deviceID,
+                            [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
+  retiringSessions_[entry.transportHandle] = entry.session;
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = entry.session;
+  uint64_t handle = entry.transportHandle;
+  entry.session->stop([weak, weakSession, handle, deviceID, kind] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    auto held = monitor.retiringSessions_.find(handle);
+    if (held == monitor.retiringSessions_.end() || held->second != weakSession.lock()) return;
+    monitor.retiringSessions_.erase(held);
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetired, deviceID,
+                                      [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
+    // Devices waiting on this transport get their session now.
+    if (!monitor.isOpen.value()) return;
+    if (auto device = monitor.deviceRef(deviceID)) {
+      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+}
+
+void HIDDeviceMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
+                                         const std::string& deviceID,
+                                         std::function<void(std::optional<HardwareDPIState>)> completion) {
+  auto found = sessions_.find(deviceID);
+  if (found == sessions_.end()) {
+    host_.dispatch().mainQueue().async([completion] {
+      if (completion) completion(std::nullopt);
+    });
+    return;
+  }
+  auto statuses = hardwareDPIStatuses.value();
+  statuses[deviceID] = HardwareDPIStatus::checking();
+  hardwareDPIStatuses.set(std::move(statuses));
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = found->second.session;
+  host_.dispatch().mainQueue().async([weak, weakSession, direction, step, deviceID, completion] {
+    auto session = weakSession.lock();
+    if (!session || !session->isRunning()) {
+      // The session went away before it could answer: "checking" must not stay for ever.
+      if (auto self = weak.lock(); self && *self) {
+        auto statuses = (*self)->hardwareDPIStatuses.value();
+        statuses[deviceID] = HardwareDPIStatus::requestTimedOut();
+        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+      }
+      if (completion) completion(std::nullopt);
+      return;
+    }
+    session->adjustHardwareDPI(direction, step, [weak, deviceID, completion](std::optional<HardwareDPIState> state) {
+      if (auto self = weak.lock(); self && *self) {
+        auto statuses = (*self)->hardwareDPIStatuses.value();
+        statuses[deviceID] = state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed();
+        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+      }
+      if (completion) completion(state);
+    });
+  });
+}
+
+namespace hid_device_monitor_sessions {
+
+// Collects the answers of one quit-time restore; finishes once, on the last answer or the bound.
+struct QuitRestore {
+  std::map<std::string, bool> results;
+  size_t outstanding = 0;
+  bool finished = false;
+  std::function<void(std::map<std::string, bool>)> done;
+  platform::Dispatch* dispatch = nullptr;
+  std::shared_ptr<platform::Timer> bound;
+
+  void finish() {
+    if (finished) return;
+    finished = true;
+    if (bound) {
+      // The timer's action holds this restore: let it go after the current work.
+      bound->invalidate();
+      dispatch->mainQueue().async([timer = std::move(bound)] {});
+      bound.reset();
+    }
+    auto callback = std::move(done);
+    if (callback) callback(results);
+  }
+};
+
+}  // namespace hid_device_monitor_sessions
+
+void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, HardwareWheelSettings>& settingsByDevice,
+                                                    std::function<void(std::map<std::string, bool>)> finished,
+                                                    double bound) {
+  // Replies arrive on the main queue, so this never waits on it: the restores run while the
+  // main queue keeps turning, and the caller continues from `finished`.
+  auto restore = std::make_shared<hid_device_monitor_sessions::QuitRestore>();
+  restore->done = std::move(finished);
+  restore->dispatch = &host_.dispatch();
+  std::vector<std::pair<std::string, std::shared_ptr<HIDPPSessionPort>>> started;
+  for (const auto& [deviceID, settings] : settingsByDevice) {
+    auto session = this->session(deviceID);
+    restore->results[deviceID] = false;
+    if (!session || !session->isRunning()) continue;
+    ++restore->outstanding;
+    started.emplace_back(deviceID, session);
+  }
+  if (restore->outstanding == 0) {
+    host_.dispatch().mainQueue().async([restore] { restore->finish(); });
+    return;
+  }
+  restore->bound = host_.dispatch().scheduleTimer(bound, false, [restore] { restore->finish(); });
+  for (const auto& [deviceID, session] : started) {
+    std::string id = deviceID;
+    session->applyHardwareWheelSettings(settingsByDevice.at(deviceID), [restore, id](bool succeeded) {
+      if (restore->finished) return;
+      restore->results[id] = succeeded;
+      if (--restore->outstanding == 0) restore->finish();
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Native pointer settings
+
+bool HIDDeviceMonitor::nativeAttemptPair(const std::function<bool(NativePointerController&)>& attempt) {
+  if (!nativePointerBridge) return false;
+  for (int round = 0; round < 2; ++round) {
+    if (!nativePointerController_) nativePointerController_ = nativePointerBridge->createController();
+    if (nativePointerController_ && attempt(*nativePointerController_)) return true;
+    nativePointerController_.reset();
+  }
+  return false;
+}
+
+bool HIDDeviceMonitor::writeNativeValues(const NativePointerMatch& match, double resolution, double acceleration,
+                                         NativePointerProperties& properties) {
+  return nativeAttemptPair([&](NativePointerController& controller) {
+    properties = {};
+    bool ok = controller.write(match, true, resolution, acceleration, true, properties);
+    return ok && properties.hasResolution && properties.hasAcceleration &&
+           std::fabs(properties.resolution - resolution) < 0.001 &&
+           std::fabs(properties.acceleration - acceleration) < 0.001;
+  });
+}
+
+bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity,
+                                                 double acceleration) {
+  auto identity = connectedIdentity(deviceID);
+  if (!identity) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
+    return false;
+  }
+  if (!enabled) return restoreNativeCursor(deviceID);
+  setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
+  auto match = hid_device_monitor_sessions::nativePointerMatch(*identity);
+  if (!match) {
+    logger_.error("Native pointer controller unavailable for " + hid_device_monitor_sessions::displayName(*identity));
+    setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
+    return false;
+  }
+  if (!nativeCursorSnapshots_.contains(deviceID)) {
+    NativePointerProperties read;
+    bool ok = nativeAttemptPair([&](NativePointerController& controller) {
+      read = {};
+      return controller.read(*match, read) && read.hasResolution && read.hasAcceleration;
+    });
+    if (!ok) {
+      std::string reason = read.ambiguousMatch    ? "multiple property-capable services matched"
+                           : !read.found          ? "service not found"
+                           : !read.hasResolution  ? "resolution property missing"
+                           : !read.hasAcceleration ? "acceleration property missing"
+                                                   : "unknown read failure";
+      logger_.error("Could not snapshot native pointer properties for " + hid_device_monitor_sessions::displayName(*identity) + ": " + reason);
+      setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
+      return false;
+    }
+    nativeCursorSnapshots_[deviceID] = NativeCursorSnapshot{*identity, read.resolution, read.acceleration};
+  }
+  double s = std::isfinite(sensitivity) ? std::clamp(sensitivity, 5.0, 1990.0) : 1600.0;
+  double resolution = 2000.0 - s;
+  double accel = std::isfinite(acceleration) ? std::clamp(acceleration, 0.0, 5.0) : 0.6875;
+  NativePointerProperties written;
+  if (writeNativeValues(*match, resolution, accel, written)) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::applied);
+    logger_.info("Native cursor applied to " + hid_device_monitor_sessions::displayName(*identity) + ": resolution=" +
+                 std::to_string(written.resolution) + " acceleration=" + std::to_string(written.acceleration) +
+                 " fallbackMatch=" + (written.usedFallbackMatch ? "1" : "0"));
+    return true;
+  }
+  logger_.error("Native cursor apply failed for " + hid_device_monitor_sessions::displayName(*identity) + "; rolling back this device");
+  bool restored = restoreNativeCursor(deviceID);
+  setNativeCursorStatus(deviceID, restored ? NativeCursorStatus::unavailable : NativeCursorStatus::restoreFailed);
+  return false;
+}
+
+bool HIDDeviceMonitor::restoreNativeCursor(const std::string& deviceID) {
+  auto snapshot = nativeCursorSnapshots_.find(deviceID);
+  if (snapshot == nativeCursorSnapshots_.end()) {
+    setNativeCursorStatus(deviceID, connectedIdentity(deviceID) ? NativeCursorStatus::systemDefault
+                                                                : NativeCursorStatus::disconnected);
+    return true;
+  }
+  auto match = hid_device_monitor_sessions::nativePointerMatch(snapshot->second.identity);
+  if (!match) {
+    setNativeCursorStatus(deviceID, NativeCursorStatus::restoreFailed);
+    return false;
+  }
+  setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
+  NativePointerProperties written;
+  std::string name = hid_device_monitor_sessions::displayName(snapshot->second.identity);
+  if (writeNativeValues(*match, snapshot->second.resolution, snapshot->second.acceleration, written)) {
+    nativeCursorSnapshots_.erase(deviceID);
+    setNativeCursorStatus(deviceID, NativeCursorStatus::systemDefault);
+    logger_.info("Restored native cursor properties for " + name);
+    return true;
+  }
+  setNativeCursorStatus(deviceID, NativeCursorStatus::restoreFailed);
+  logger_.error("Failed to restore native cursor properties for " + name);
+  return false;
+}
+
+void HIDDeviceMonitor::restoreAllNativeCursors() {
+  std::set<std::string> ids;
+  for (const auto& [deviceID, snapshot] : nativeCursorSnapshots_) ids.insert(deviceID);
+  for (const DeviceIdentity& identity : connectedDevices.value()) ids.insert(identity.id());
+  for (const std::string& deviceID : ids) restoreNativeCursor(deviceID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sleep and wake
+
+std::set<std::string> HIDDeviceMonitor::wakeRecoveryDeviceIDs() const {
+  std::set<std::string> ids;
+  for (const auto& [deviceID, entry] : sessions_) {
+    if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) ids.insert(deviceID);
+  }
+  for (const DeviceIdentity& identity : connectedDevices.value()) {
+    if (identity.vendorID == kLogitechVendorID && hid_device_monitor_sessions::isBluetooth(identity.transport)) ids.insert(identity.id());
+  }
+  return ids;
+}
+
+void HIDDeviceMonitor::prepareForSleep() {
+  if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
+  wakeRecoveryWorkItem_.reset();
+  std::set<std::string> ids = wakeRecoveryDeviceIDs();
+  wakeRecovery_.prepareForSleep(ids);
+  cancelControlRecoveries();
+  discoveryDiagnosticKeys_.clear();
+  discoveryDiagnosticLimitReported_ = false;
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sleepPrepared, std::nullopt);
+}
+
+void HIDDeviceMonitor::handleWake() {
+  if (!isOpen.value()) {
+    recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeSkipped, std::nullopt);
+    return;
+  }
+  if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
+  std::set<std::string> ids = wakeRecoveryDeviceIDs();
+  uint64_t generation = wakeRecovery_.beginWake(ids);
+  discoveryDiagnosticKeys_.clear();
+  discoveryDiagnosticLimitReported_ = false;
+  recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeScheduled, std::nullopt);
+  log("Logitech HID wake recovery scheduled");
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  wakeRecoveryWorkItem_ = std::make_shared<platform::WorkItem>([weak, generation] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    monitor.wakeRecoveryWorkItem_.reset();
+    if (!monitor.isOpen.value() || !monitor.wakeRecovery_.isCurrent(generation)) return;
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeStarted, std::nullopt);
+    // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
+    for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
+      auto identity = monitor.connectedIdentity(deviceID);
+      bool restart = entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver ||
+                     (identity && HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport));
+      if (!restart) continue;
+      monitor.sessions_.erase(deviceID);
+      monitor.retireSession(deviceID, entry);
+    }
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
+      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+  });
+  host_.dispatch().mainQueue().asyncAfter(0.75, wakeRecoveryWorkItem_);
+  host_.dispatch().mainQueue().asyncAfter(30.0, [weak, generation] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    HIDDeviceMonitor& monitor = **self;
+    if (monitor.wakeRecovery_.isSleeping() || monitor.wakeRecovery_.generation() != generation) return;
+    monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeExpired, std::nullopt);
+    monitor.wakeRecovery_.finishAll();
+  });
+}
+
+}  // namespace corvane

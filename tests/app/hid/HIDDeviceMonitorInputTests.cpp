@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "core/controls/PhysicalControlRegistry.h"
+#include "tests/app/hid/HIDMonitorTestSupport.h"
+
+using namespace corvane;
+using namespace corvane::hid_test;
+namespace fx = corvane::sim::SimHidFixtures;
+
+namespace hid_monitor_input_tests {
+
+
+struct InputRig : MonitorRig {
+  std::vector<std::string> trail;
+  std::shared_ptr<sim::SimHidDevice> usb;
+
+  InputRig() {
+    monitor->onButtonSourceEvent = [this](const HIDDeviceMonitor::ButtonEvent& e) {
+      trail.push_back("source " + std::to_string(e.button) + (e.isDown ? " down" : " up"));
+    };
+    monitor->onButtonEvent = [this](const HIDDeviceMonitor::ButtonEvent& e) {
+      trail.push_back("button " + std::to_string(e.button) + (e.isDown ? " down" : " up"));
+    };
+    monitor->onWheelEvent = [this](const HIDDeviceMonitor::WheelEvent& e) {
+      trail.push_back("wheel " + std::string(rawValue(e.rawDirection)) + "->" + std::string(rawValue(e.direction)));
+    };
+    usb = host.hid().plug(fx::usbMouse());
+    monitor->startMonitoring();
+    host.advance(0.01);
+  }
+};
+
+}  // namespace hid_monitor_input_tests
+
+using namespace hid_monitor_input_tests;
+
+TEST(HIDDeviceMonitorInput, WithoutObservationThereAreNoValueQueues) {
+  InputRig rig;
+  EXPECT_TRUE(rig.monitor->currentValueMatching().empty());
+  rig.usb->press(1);
+  rig.usb->release(1);
+  rig.host.advance(0.01);
+  EXPECT_TRUE(rig.trail.empty());
+  // The wheel rule asks for a second device before it observes anything.
+  rig.monitor->runtimeWheelObservationEnabled = true;
+  rig.monitor->updateInputReportCallbackRegistration();
+  EXPECT_TRUE(rig.monitor->currentValueMatching().empty());
+  rig.host.hid().plug(fx::bluetoothMouse());
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->currentValueMatching().size(), 7u);
+  rig.usb->press(2);
+  rig.usb->pulse(0x01, 0x38, -3);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.trail, (std::vector<std::string>{"source 2 down", "wheel verticalDown->verticalDown"}));
+}
+
+TEST(HIDDeviceMonitorInput, ButtonFeedbackAndStandardValuesReachTheControlsRegistry) {
+  InputRig rig;
+  PhysicalControlRegistry registry;
+  std::vector<std::string> values;
+  rig.monitor->onStandardHIDValue = [&](const std::string& deviceID, int64_t page, int64_t usage,
+                                        std::optional<int64_t> reportID, int64_t value, double) {
+    values.push_back(std::to_string(page) + "/" + std::to_string(usage) + "=" + std::to_string(value));
+    registry.registerStandardHID(LogicalDeviceID(deviceID), HIDEndpointID("hid:" + deviceID), page, usage, reportID);
+  };
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::buttons | InterfaceFeedbackScope::wheel});
+  rig.usb->press(3);
+  rig.usb->release(3);
+  rig.usb->press(7);
+  rig.usb->release(7);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.trail, (std::vector<std::string>{"source 3 down", "button 3 down", "source 3 up", "button 3 up",
+                                                 "source 7 down", "button 7 down", "source 7 up", "button 7 up"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"9/3=1", "9/3=0", "9/7=1", "9/7=0"}));
+  EXPECT_EQ(registry.controls(LogicalDeviceID(kUsbID)).size(), 2u);
+  // Button 7 was new: it joined the identity and was recorded once.
+  EXPECT_TRUE(rig.monitor->connectedDevices.value()[0].buttonUsages.contains(7));
+  auto trail = rig.diagnostics.trail();
+  EXPECT_EQ(std::count(trail.begin(), trail.end(), "buttonPublished@" + kUsbID), 1);
+  EXPECT_EQ(std::count(trail.begin(), trail.end(), "unknownButtonDecision@" + kUsbID), 1);
+  ASSERT_TRUE(rig.monitor->lastButtonEvent.value());
+  EXPECT_EQ(rig.monitor->lastButtonEvent.value()->button, 7);
+  EXPECT_FALSE(rig.monitor->lastButtonEvent.value()->isDown);
+  // Dropping the buttons member clears the feedback at once.
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::wheel});
+  EXPECT_FALSE(rig.monitor->lastButtonEvent.value());
+}
+
+TEST(HIDDeviceMonitorInput, RawReportsTurnIntoDownAndUpThroughTheRegistry) {
+  InputRig rig;
+  PhysicalControlRegistry registry;
+  HIDEndpointID endpoint("hid:" + kUsbID);
+  registry.registerVerifiedRaw(VerifiedRawControl{
+      LogicalDeviceID(kUsbID), RawControlSignature(endpoint, 0, {RawControlChange{0, 0x20, 0x00, 0x20}})});
+  std::vector<std::string> phases;
+  rig.monitor->onRawHIDReport = [&](const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                                    double timestamp) {
+    RawHIDObservation observation{Uuid::random(), LogicalDeviceID(deviceID), endpoint, reportID, bytes, timestamp};
+    for (const NormalizedInputEvent& e : registry.normalizedEvents(observation)) {
+      phases.push_back(std::string(rawValue(e.phase)));
+    }
+  };
+  rig.usb->press(6);
+  rig.host.advance(0.01);
+  EXPECT_TRUE(phases.empty());  // no raw capture asked for yet
+  rig.monitor->rawHIDLearningCaptureEnabled = true;
+  rig.monitor->updateInputReportCallbackRegistration();
+  rig.usb->release(6);
+  rig.usb->press(6);
+  rig.usb->release(6);
+  rig.host.advance(0.01);
+  EXPECT_EQ(phases, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST(HIDDeviceMonitorInput, ACPanAndWheelDirectionsWithTheOwnersTransform) {
+  InputRig rig;
+  rig.monitor->horizontalWheelDirectionTransform = [](const std::string&, WheelInputDirection raw) {
+    return raw == WheelInputDirection::horizontalLeft ? WheelInputDirection::horizontalRight
+                                                      : WheelInputDirection::horizontalLeft;
+  };
+  std::vector<std::string> discovered;
+  rig.monitor->onDeviceDiscovered = [&](const DeviceIdentity& d) {
+    discovered.push_back(d.id() + (d.hasHorizontalWheel.value_or(false) ? " horizontal" : ""));
+  };
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::wheel});
+  struct Case {
+    uint32_t page, usage;
+    int64_t value;
+    std::string expected;
+  };
+  std::vector<Case> cases{
+      {0x01, 0x38, 2, "wheel verticalUp->verticalUp"},
+      {0x01, 0x38, -1, "wheel verticalDown->verticalDown"},
+      {0x0C, 0x238, 5, "wheel horizontalLeft->horizontalRight"},
+      {0x0C, 0x238, -5, "wheel horizontalRight->horizontalLeft"},
+  };
+  for (const Case& c : cases) {
+    rig.trail.clear();
+    rig.usb->pulse(c.page, c.usage, c.value);
+    rig.host.advance(0.01);
+    EXPECT_EQ(rig.trail, (std::vector<std::string>{c.expected}));
+  }
+  EXPECT_EQ(rig.monitor->observedHorizontalWheelDeviceIDs.value(), (std::set<std::string>{kUsbID}));
+  EXPECT_EQ(discovered, (std::vector<std::string>{kUsbID + " horizontal"}));  // once
+  EXPECT_EQ(rig.monitor->activeWheelDirection.value(), WheelInputDirection::horizontalLeft);
+  rig.host.advance(HIDDeviceMonitor::kWheelFeedbackClearDelay);
+  EXPECT_FALSE(rig.monitor->activeWheelDirection.value());
+  ASSERT_TRUE(rig.monitor->lastWheelEvent.value());
+  rig.monitor->setInterfaceFeedbackScope({});
+  EXPECT_FALSE(rig.monitor->lastWheelEvent.value());
+}
+
+TEST(HIDDeviceMonitorBattery, StandardElementsPublishPercentageAndCharging) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse());
+  mouse->setElementValue(0x06, 0x20, 64);
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(64, false));
+  EXPECT_EQ(rig.diagnostics.batterySupported, (std::vector<std::string>{kBluetoothID}));
+  // Reports carrying the level and the charging flag, seen through the value queue.
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::buttons});
+  mouse->setInput(0x85, 0x44, 1);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(64, true));
+  mouse->setInput(0x06, 0x20, 63);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(63, true));
+}
+
+TEST(HIDDeviceMonitorBattery, DeviceWithoutElementsIsUnsupportedAndAnUnreadLogitechTimesOut) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::usbMouse());
+  auto logitech = rig.host.hid().plug(fx::bluetoothMouse().descriptor(fx::mouseDescriptor()));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kUsbID), DeviceBatteryState::unsupported());
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::reading());
+  rig.host.advance(20);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::readFailed());
+}
+
+TEST(HIDDeviceMonitorBattery, SystemReadingAndBluetoothBatteryServiceFillTheGaps) {
+  MonitorRig rig;
+  // The USB mouse has no battery elements; the system lists a reading for it.
+  rig.host.registry().add("AppleDeviceManagementHIDEventService",
+                          platform::RegistryValue::dictionaryOf(
+                              {{"BatteryPercent", platform::RegistryValue::of(int64_t{42})},
+                               {"VendorID", platform::RegistryValue::of(int64_t{0x1D57})},
+                               {"ProductID", platform::RegistryValue::of(int64_t{0xAD17})},
+                               {"Product", platform::RegistryValue::of("Optical Mouse")}}));
+  rig.host.hid().plug(fx::usbMouse());
+  // A Bluetooth Low Energy mouse of another maker, reachable through the Battery Service.
+  Uuid peripheral = Uuid::fromCounter(9);
+  rig.host.bluetooth().addPeripheral(sim::SimBluetoothPeripheralDescription::batteryMouse(peripheral, 66));
+  rig.host.hid().plug(fx::usbMouse().vendorID(0x0A5C).transport("Bluetooth Low Energy").serialNumber("LE1")
+                          .uniqueID(peripheral.uuidString()));
+  // And one whose peripheral never answers.
+  Uuid silent = Uuid::fromCounter(10);
+  auto quiet = sim::SimBluetoothPeripheralDescription::batteryMouse(silent, 10);
+  quiet.silent = true;
+  rig.host.bluetooth().addPeripheral(quiet);
+  rig.host.hid().plug(fx::usbMouse().vendorID(0x0A5C).transport("Bluetooth Low Energy").serialNumber("LE2")
+                          .uniqueID(silent.uuidString()));
+  rig.monitor->startMonitoring();
+  rig.host.advance(1);
+  auto states = rig.monitor->batteryStates.value();
+  EXPECT_EQ(states.at(kUsbID), DeviceBatteryState::available(42, false));
+  EXPECT_EQ(states.at("2652:44311:serial:LE1"), DeviceBatteryState::available(66, false));
+  EXPECT_EQ(states.at("2652:44311:serial:LE2"), DeviceBatteryState::reading());
+  rig.host.advance(19);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at("2652:44311:serial:LE2"), DeviceBatteryState::readFailed());
+  auto lines = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.ends_with("Bluetooth battery read failed device=2652:44311:serial:LE2 attempt=2 reason=Bluetooth battery "
+                       "read timed out");
+  }));
+}
+
+TEST(HIDDeviceMonitorInput, PointerPollingTellsWhichOfTwoMiceMoves) {
+  MonitorRig rig;
+  std::vector<std::string> activity;
+  rig.monitor->onDeviceActivity = [&](const std::string& id) { activity.push_back(id); };
+  auto usb = rig.host.hid().plug(fx::usbMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  usb->pulse(0x01, 0x30, 4);
+  rig.host.advance(1);
+  EXPECT_TRUE(activity.empty());  // one mouse: no polling
+  auto second = rig.host.hid().plug(fx::usbMouse().locationID(7).product("Second"));
+  rig.host.advance(0.3);
+  usb->setInput(0x01, 0x30, 3);
+  rig.host.advance(0.2);
+  usb->setInput(0x01, 0x30, 5);
+  rig.host.advance(0.2);
+  ASSERT_FALSE(activity.empty());
+  EXPECT_EQ(activity.back(), kUsbID);
+  activity.clear();
+  rig.host.hid().unplug(second);
+  rig.host.advance(0.1);
+  usb->setInput(0x01, 0x30, 9);
+  rig.host.advance(1);
+  EXPECT_TRUE(activity.empty());  // back to one: polling stopped
+}
