@@ -8,6 +8,7 @@
 #include "core/input/WheelScrollCadence.h"
 #include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
+#include "app/actions/HostDesktopWindows.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -81,6 +82,10 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
   systemShortcutWorker_ = host.dispatch().makeSerialQueue(prefix + ".system-shortcuts");
   contextActionWorker_ = host.dispatch().makeSerialQueue(prefix + ".context-actions");
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
+  const auto& desktop = ports_.desktopWindows;
+  if (!desktop.onScreenWindows && !desktop.accessibilityWindows && !desktop.isMinimized && !desktop.minimize &&
+      !desktop.hideApplication)
+    ports_.desktopWindows = HostDesktopWindows::makePort(host);
   systemShortcutModifierFlags = [this] {
     return host_.eventSystem().flagsState(platform::EventSourceStateID::hidSystemState);
   };

@@ -10,7 +10,8 @@
 // for the main thread, which a release from any thread may cancel (`pendingHoldLock`).
 //
 // Collaborators that live in other areas (window actions, the window switcher, the window
-// list) are reached through `ActionExecutorPorts`; an unset port does nothing.
+// list) are reached through `ActionExecutorPorts`; an unset port does nothing, except the
+// Show Desktop port, which defaults to the host's services.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,8 @@ struct DesktopWindowInfo {
 
 // The window list and the Accessibility calls of the Show Desktop transaction. Each call with
 // a time-out is a messaging time-out on the element: it returns (failing) once it is spent.
+// A port with no call set is replaced by the host's window server and Accessibility
+// (HostDesktopWindows).
 struct DesktopWindowsPort {
   // On-screen windows without desktop elements, front to back; none when unavailable.
   std::function<std::optional<std::vector<DesktopWindowInfo>>()> onScreenWindows;
