@@ -137,6 +137,20 @@ bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
   return true;
 }
 
+void ActionExecutor::requestApplicationWindowSwitch(int direction, Point capture) {
+  const uint64_t generation = windowSwitchGeneration_.load();
+  contextActionWorker_->async([w = weak(), this, direction, capture, generation] {
+    if (w.expired() || !ports_.switchApplicationWindow) return;
+    if (generation != windowSwitchGeneration_.load()) return;  // invalidated while queued
+    ports_.switchApplicationWindow(direction, capture);
+  });
+}
+
+void ActionExecutor::invalidateWindowSwitchResults() {
+  ++windowSwitchGeneration_;
+  if (ports_.invalidateWindowSwitches) ports_.invalidateWindowSwitches();
+}
+
 // --- perform and execute ---
 
 void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
@@ -148,11 +162,7 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
     if (control->value == SystemControlAction::previousApplicationWindow ||
         control->value == SystemControlAction::nextApplicationWindow) {
       const int direction = control->value == SystemControlAction::previousApplicationWindow ? -1 : 1;
-      const Point capture = windowSwitchCapture ? *windowSwitchCapture : pointerLocation();
-      contextActionWorker_->async([w = weak(), this, direction, capture] {
-        if (w.expired() || !ports_.switchApplicationWindow) return;
-        ports_.switchApplicationWindow(direction, capture);
-      });
+      requestApplicationWindowSwitch(direction, windowSwitchCapture ? *windowSwitchCapture : pointerLocation());
       return;
     }
   }

@@ -14,6 +14,7 @@
 // Show Desktop port, which defaults to the host's services.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "app/actions/ApplicationRotationAdapter.h"
 #include "app/actions/ScreenZoomSession.h"
 #include "app/actions/VolumeFeedback.h"
+#include "core/config/CanvasPan.h"
 #include "core/config/MappingAction.h"
 #include "core/config/MouseMapping.h"
 #include "core/diagnostics/DiagnosticEvent.h"
@@ -73,6 +75,9 @@ struct ActionExecutorPorts {
   // The mouse window switcher: switch among the application's windows (direction −1 or +1)
   // from a capture taken at `captureLocation`. Called on the context-action queue.
   std::function<void(int direction, Point captureLocation)> switchApplicationWindow;
+  // The mouse window switcher's generation step: captures and results taken before it are
+  // discarded. Any thread.
+  std::function<void()> invalidateWindowSwitches;
   // The bundle identifier of the application owning the frontmost normal window under the
   // pointer (the window list); unset: the frontmost application's.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
@@ -87,8 +92,6 @@ struct ActionExecutorPorts {
   std::function<bool(const std::string& eventID)> sendLoginWindowEvent;
   DesktopWindowsPort desktopWindows;
 };
-
-enum class CanvasPanStrategy { middleButtonDrag, spacePrimaryDrag };
 
 struct ActiveMouseHold {
   int64_t button = 1;
@@ -132,6 +135,9 @@ class ActionExecutor final {
   std::function<void(const std::optional<ScreenZoomSessionSnapshot>&)> onScreenZoomSessionChange;
   std::function<void(DiagnosticActionKind, DiagnosticCode)> onDiagnosticAction;
   std::function<void(DiagnosticSeverity, const DiagnosticEventDetail&)> onShowDesktopDiagnostic;
+  // A hold the executor ended on its own (`releaseAllMouseHolds`, including holds whose press
+  // was still queued); not called for `releaseMouseHold`. Main thread.
+  std::function<void(const Uuid& holdID)> onMouseHoldEnded;
 
   // --- Entry points ---
   // Any thread; the action runs on the main thread.
@@ -199,7 +205,17 @@ class ActionExecutor final {
   void cancelActionSequence(const Uuid& sequenceID);
   bool cancelAllActionSequences();  // any thread
   bool endHeldActionSequence(const Uuid& mappingID);
+  // Action loops step one action per trigger, so nothing runs between triggers: a loop counts
+  // as running while it is part-way through its list (its next trigger would not start from the
+  // first action). Stopping restarts every loop from its first action and reports the stop;
+  // answers whether one was running. Any thread (synchronously on the main thread).
+  bool stopActionLoop();
   const std::map<Uuid, ActiveActionSequence>& activeActionSequences() const { return activeActionSequences_; }
+
+  // --- Window switching ---
+  // Previous/next application window requests still queued are dropped, and the switcher's
+  // pending results are discarded (`invalidateWindowSwitches`). Any thread.
+  void invalidateWindowSwitchResults();
 
   // --- Scroll and dock swipe ---
   void postLineScroll(int64_t vertical, int64_t horizontal, ModifierSet modifiers);
@@ -296,6 +312,7 @@ class ActionExecutor final {
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
   void switchSpace(bool right);
+  void requestApplicationWindowSwitch(int direction, Point capture);
   void verifyShowDesktopTransaction(int64_t generation, double start);
   int64_t minimizeAllWindows(int32_t pid, double deadline);
   struct ShowDesktopStep {
@@ -335,6 +352,7 @@ class ActionExecutor final {
   double lastApplicationSwitchTime_ = 0;
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
+  std::atomic<uint64_t> windowSwitchGeneration_{0};
   std::once_flag functionFlagOnce_;
   std::set<uint16_t> functionFlagKeyCodes_;
 };

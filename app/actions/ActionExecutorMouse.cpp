@@ -215,16 +215,22 @@ void ActionExecutor::releaseMouseHold(const Uuid& holdID) {
 }
 
 void ActionExecutor::releaseAllMouseHolds() {
+  std::set<Uuid> pending;
   {
     std::scoped_lock guard(pendingHoldLock);
-    pendingHoldBegins_.clear();
+    pending.swap(pendingHoldBegins_);
   }
-  onMain([this] {
+  onMain([this, pending = std::move(pending)] {
     auto holds = std::move(activeMouseHolds_);
     activeMouseHolds_.clear();
     for (const auto& [id, hold] : holds)
       postMouse(ActionExecutorMouse::typesOf(hold.button).up, pointerLocation(), hold.button, 1,
                 eventFlags(hold.modifiers));
+    if (!onMouseHoldEnded) return;
+    // The observer may call back into the executor: it gets copies, after the table is done.
+    const auto observer = onMouseHoldEnded;
+    for (const auto& id : pending) observer(id);
+    for (const auto& [id, hold] : holds) observer(id);
   });
 }
 
