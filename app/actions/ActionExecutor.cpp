@@ -86,6 +86,7 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
   if (!desktop.onScreenWindows && !desktop.accessibilityWindows && !desktop.isMinimized && !desktop.minimize &&
       !desktop.hideApplication)
     ports_.desktopWindows = HostDesktopWindows::makePort(host);
+  lastPointerLocation_ = host.eventSystem().cursorPosition();
   systemShortcutModifierFlags = [this] {
     return host_.eventSystem().flagsState(platform::EventSourceStateID::hidSystemState);
   };
@@ -119,8 +120,28 @@ void ActionExecutor::report(DiagnosticActionKind kind, DiagnosticCode code) {
 }
 
 Point ActionExecutor::pointerLocation() {
-  auto e = host_.eventSystem().createEvent(nullptr);
-  return e ? e->location() : Point{0, 0};
+  if (auto e = host_.eventSystem().createEvent(nullptr)) {
+    rememberPointer(e->location());
+    return e->location();
+  }
+  std::scoped_lock guard(pointerLock_);
+  return lastPointerLocation_;
+}
+
+void ActionExecutor::rememberPointer(Point point) {
+  std::scoped_lock guard(pointerLock_);
+  lastPointerLocation_ = point;
+}
+
+Event ActionExecutor::fallbackReleaseEvent(EventType type, Point point) {
+  Event e(type);
+  e.setLocation(point);
+  const auto timebase = host_.eventSystem().machTimebase();
+  const double nanoseconds = std::max(0.0, host_.clock().uptime() * 1e9);
+  e.setTimestamp(timebase.numerator == 0
+                     ? 0
+                     : static_cast<uint64_t>(std::llround(nanoseconds * timebase.denominator / timebase.numerator)));
+  return e;
 }
 
 bool ActionExecutor::performRadialSystemAction(SystemControlAction action) {

@@ -289,7 +289,13 @@ class ActionExecutor final {
   void asyncMain(std::function<void()> work, double delay = 0);
   Weak weak() const { return alive_; }
 
+  // The pointer, read from a fresh event; when none can be made, the last location known (the
+  // last one read, or the last point a mouse event was posted at), never (0, 0).
   Point pointerLocation();
+  void rememberPointer(Point point);
+  // A release made by hand when the system makes no event: a release must always go out, or
+  // the button or key stays down system-wide.
+  platform::Event fallbackReleaseEvent(platform::EventType type, Point point);
   std::optional<platform::Event> keyEvent(const platform::EventSource* source, uint16_t code, bool down,
                                           platform::EventFlags wanted);
   void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);
@@ -353,6 +359,8 @@ class ActionExecutor final {
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
   std::atomic<uint64_t> windowSwitchGeneration_{0};
+  mutable std::mutex pointerLock_;
+  Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;
   std::set<uint16_t> functionFlagKeyCodes_;
 };

@@ -22,12 +22,24 @@ ButtonTypes typesOf(int64_t button) {
 }
 
 constexpr uint16_t kSpaceKey = 49;
+bool isButtonUp(EventType type);
 constexpr double kDockPointInset = 12;
 
 }  // namespace ActionExecutorMouse
 
+bool ActionExecutorMouse::isButtonUp(EventType type) {
+  return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
+}
+
 void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int64_t clickState, EventFlags flags) {
+  rememberPointer(point);
   auto e = host_.eventSystem().createMouseEvent(nullptr, type, point, button - 1);
+  if (!e && ActionExecutorMouse::isButtonUp(type)) {
+    e = fallbackReleaseEvent(type, point);
+    // The system's button numbering: 0 left, 1 right, the button's own for the others.
+    e->setIntegerField(platform::EventField::mouseEventButtonNumber,
+                       type == EventType::leftMouseUp ? 0 : type == EventType::rightMouseUp ? 1 : button - 1);
+  }
   if (!e) return;
   e->setIntegerField(platform::EventField::mouseEventClickState, clickState);
   e->setFlags(flags);
