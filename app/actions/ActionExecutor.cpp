@@ -13,6 +13,7 @@
 #include "core/input/WheelScrollCadence.h"
 #include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
+#include "app/actions/HostDesktopWindows.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -101,6 +102,11 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
     };
   }
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
+  const auto& desktop = ports_.desktopWindows;
+  if (!desktop.onScreenWindows && !desktop.accessibilityWindows && !desktop.isMinimized && !desktop.minimize &&
+      !desktop.hideApplication)
+    ports_.desktopWindows = HostDesktopWindows::makePort(host);
+  lastPointerLocation_ = host.eventSystem().cursorPosition();
   systemShortcutModifierFlags = [this] {
     return host_.eventSystem().flagsState(platform::EventSourceStateID::hidSystemState);
   };
@@ -134,8 +140,28 @@ void ActionExecutor::report(DiagnosticActionKind kind, DiagnosticCode code) {
 }
 
 Point ActionExecutor::pointerLocation() {
-  auto e = host_.eventSystem().createEvent(nullptr);
-  return e ? e->location() : Point{0, 0};
+  if (auto e = host_.eventSystem().createEvent(nullptr)) {
+    rememberPointer(e->location());
+    return e->location();
+  }
+  std::scoped_lock guard(pointerLock_);
+  return lastPointerLocation_;
+}
+
+void ActionExecutor::rememberPointer(Point point) {
+  std::scoped_lock guard(pointerLock_);
+  lastPointerLocation_ = point;
+}
+
+Event ActionExecutor::fallbackReleaseEvent(EventType type, Point point) {
+  Event e(type);
+  e.setLocation(point);
+  const auto timebase = host_.eventSystem().machTimebase();
+  const double nanoseconds = std::max(0.0, host_.clock().uptime() * 1e9);
+  e.setTimestamp(timebase.numerator == 0
+                     ? 0
+                     : static_cast<uint64_t>(std::llround(nanoseconds * timebase.denominator / timebase.numerator)));
+  return e;
 }
 
 bool ActionExecutor::performRadialSystemAction(SystemControlAction action) {
@@ -152,6 +178,20 @@ bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
   return true;
 }
 
+void ActionExecutor::requestApplicationWindowSwitch(int direction, Point capture) {
+  const uint64_t generation = windowSwitchGeneration_.load();
+  contextActionWorker_->async([w = weak(), this, direction, capture, generation] {
+    if (w.expired() || !ports_.switchApplicationWindow) return;
+    if (generation != windowSwitchGeneration_.load()) return;  // invalidated while queued
+    ports_.switchApplicationWindow(direction, capture);
+  });
+}
+
+void ActionExecutor::invalidateWindowSwitchResults() {
+  ++windowSwitchGeneration_;
+  if (ports_.invalidateWindowSwitches) ports_.invalidateWindowSwitches();
+}
+
 // --- perform and execute ---
 
 void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
@@ -163,11 +203,7 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
     if (control->value == SystemControlAction::previousApplicationWindow ||
         control->value == SystemControlAction::nextApplicationWindow) {
       const int direction = control->value == SystemControlAction::previousApplicationWindow ? -1 : 1;
-      const Point capture = windowSwitchCapture ? *windowSwitchCapture : pointerLocation();
-      contextActionWorker_->async([w = weak(), this, direction, capture] {
-        if (w.expired() || !ports_.switchApplicationWindow) return;
-        ports_.switchApplicationWindow(direction, capture);
-      });
+      requestApplicationWindowSwitch(direction, windowSwitchCapture ? *windowSwitchCapture : pointerLocation());
       return;
     }
   }

@@ -10,12 +10,13 @@
 // for the main thread, which a release from any thread may cancel (`pendingHoldLock`).
 //
 // Collaborators that live in other areas (window actions, the window switcher, the window
-// list) are reached through `ActionExecutorPorts`; an unset port does nothing, except those of
-// the system controls: microphone mute, Notification Center and the native media-key post go
-// to the executor's own controllers of app/system over the host, and brightness steps are
-// routed by its display brightness controller.
+// list) are reached through `ActionExecutorPorts`; an unset port does nothing, except these: the
+// Show Desktop port defaults to the host's window server and Accessibility; microphone mute,
+// Notification Center and the native media-key post go to the executor's own controllers of
+// app/system over the host, and brightness steps are routed by its display brightness controller.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@
 #include "app/actions/ApplicationRotationAdapter.h"
 #include "app/actions/ScreenZoomSession.h"
 #include "app/actions/VolumeFeedback.h"
+#include "core/config/CanvasPan.h"
 #include "core/config/MappingAction.h"
 #include "core/config/MouseMapping.h"
 #include "core/diagnostics/DiagnosticEvent.h"
@@ -59,6 +61,8 @@ struct DesktopWindowInfo {
 
 // The window list and the Accessibility calls of the Show Desktop transaction. Each call with
 // a time-out is a messaging time-out on the element: it returns (failing) once it is spent.
+// A port with no call set is replaced by the host's window server and Accessibility
+// (HostDesktopWindows).
 struct DesktopWindowsPort {
   // On-screen windows without desktop elements, front to back; none when unavailable.
   std::function<std::optional<std::vector<DesktopWindowInfo>>()> onScreenWindows;
@@ -78,6 +82,9 @@ struct ActionExecutorPorts {
   // The mouse window switcher: switch among the application's windows (direction −1 or +1)
   // from a capture taken at `captureLocation`. Called on the context-action queue.
   std::function<void(int direction, Point captureLocation)> switchApplicationWindow;
+  // The mouse window switcher's generation step: captures and results taken before it are
+  // discarded. Any thread.
+  std::function<void()> invalidateWindowSwitches;
   // The bundle identifier of the application owning the frontmost normal window under the
   // pointer (the window list); unset: the frontmost application's.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
@@ -94,8 +101,6 @@ struct ActionExecutorPorts {
   std::function<bool(const std::string& eventID)> sendLoginWindowEvent;
   DesktopWindowsPort desktopWindows;
 };
-
-enum class CanvasPanStrategy { middleButtonDrag, spacePrimaryDrag };
 
 struct ActiveMouseHold {
   int64_t button = 1;
@@ -139,6 +144,9 @@ class ActionExecutor final {
   std::function<void(const std::optional<ScreenZoomSessionSnapshot>&)> onScreenZoomSessionChange;
   std::function<void(DiagnosticActionKind, DiagnosticCode)> onDiagnosticAction;
   std::function<void(DiagnosticSeverity, const DiagnosticEventDetail&)> onShowDesktopDiagnostic;
+  // A hold the executor ended on its own (`releaseAllMouseHolds`, including holds whose press
+  // was still queued); not called for `releaseMouseHold`. Main thread.
+  std::function<void(const Uuid& holdID)> onMouseHoldEnded;
 
   // --- Entry points ---
   // Any thread; the action runs on the main thread.
@@ -206,7 +214,17 @@ class ActionExecutor final {
   void cancelActionSequence(const Uuid& sequenceID);
   bool cancelAllActionSequences();  // any thread
   bool endHeldActionSequence(const Uuid& mappingID);
+  // Action loops step one action per trigger, so nothing runs between triggers: a loop counts
+  // as running while it is part-way through its list (its next trigger would not start from the
+  // first action). Stopping restarts every loop from its first action and reports the stop;
+  // answers whether one was running. Any thread (synchronously on the main thread).
+  bool stopActionLoop();
   const std::map<Uuid, ActiveActionSequence>& activeActionSequences() const { return activeActionSequences_; }
+
+  // --- Window switching ---
+  // Previous/next application window requests still queued are dropped, and the switcher's
+  // pending results are discarded (`invalidateWindowSwitches`). Any thread.
+  void invalidateWindowSwitchResults();
 
   // --- Scroll and dock swipe ---
   void postLineScroll(int64_t vertical, int64_t horizontal, ModifierSet modifiers);
@@ -281,7 +299,13 @@ class ActionExecutor final {
   void asyncMain(std::function<void()> work, double delay = 0);
   Weak weak() const { return alive_; }
 
+  // The pointer, read from a fresh event; when none can be made, the last location known (the
+  // last one read, or the last point a mouse event was posted at), never (0, 0).
   Point pointerLocation();
+  void rememberPointer(Point point);
+  // A release made by hand when the system makes no event: a release must always go out, or
+  // the button or key stays down system-wide.
+  platform::Event fallbackReleaseEvent(platform::EventType type, Point point);
   std::optional<platform::Event> keyEvent(const platform::EventSource* source, uint16_t code, bool down,
                                           platform::EventFlags wanted);
   void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);
@@ -304,6 +328,7 @@ class ActionExecutor final {
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
   void switchSpace(bool right);
+  void requestApplicationWindowSwitch(int direction, Point capture);
   void verifyShowDesktopTransaction(int64_t generation, double start);
   int64_t minimizeAllWindows(int32_t pid, double deadline);
   struct ShowDesktopStep {
@@ -348,6 +373,9 @@ class ActionExecutor final {
   double lastApplicationSwitchTime_ = 0;
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
+  std::atomic<uint64_t> windowSwitchGeneration_{0};
+  mutable std::mutex pointerLock_;
+  Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;
   std::set<uint16_t> functionFlagKeyCodes_;
 };

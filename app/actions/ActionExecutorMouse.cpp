@@ -22,12 +22,24 @@ ButtonTypes typesOf(int64_t button) {
 }
 
 constexpr uint16_t kSpaceKey = 49;
+bool isButtonUp(EventType type);
 constexpr double kDockPointInset = 12;
 
 }  // namespace ActionExecutorMouse
 
+bool ActionExecutorMouse::isButtonUp(EventType type) {
+  return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
+}
+
 void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int64_t clickState, EventFlags flags) {
+  rememberPointer(point);
   auto e = host_.eventSystem().createMouseEvent(nullptr, type, point, button - 1);
+  if (!e && ActionExecutorMouse::isButtonUp(type)) {
+    e = fallbackReleaseEvent(type, point);
+    // The system's button numbering: 0 left, 1 right, the button's own for the others.
+    e->setIntegerField(platform::EventField::mouseEventButtonNumber,
+                       type == EventType::leftMouseUp ? 0 : type == EventType::rightMouseUp ? 1 : button - 1);
+  }
   if (!e) return;
   e->setIntegerField(platform::EventField::mouseEventClickState, clickState);
   e->setFlags(flags);
@@ -215,16 +227,22 @@ void ActionExecutor::releaseMouseHold(const Uuid& holdID) {
 }
 
 void ActionExecutor::releaseAllMouseHolds() {
+  std::set<Uuid> pending;
   {
     std::scoped_lock guard(pendingHoldLock);
-    pendingHoldBegins_.clear();
+    pending.swap(pendingHoldBegins_);
   }
-  onMain([this] {
+  onMain([this, pending = std::move(pending)] {
     auto holds = std::move(activeMouseHolds_);
     activeMouseHolds_.clear();
     for (const auto& [id, hold] : holds)
       postMouse(ActionExecutorMouse::typesOf(hold.button).up, pointerLocation(), hold.button, 1,
                 eventFlags(hold.modifiers));
+    if (!onMouseHoldEnded) return;
+    // The observer may call back into the executor: it gets copies, after the table is done.
+    const auto observer = onMouseHoldEnded;
+    for (const auto& id : pending) observer(id);
+    for (const auto& [id, hold] : holds) observer(id);
   });
 }
 

@@ -138,6 +138,21 @@ bool ActionExecutor::cancelAllActionSequences() {
   return any;
 }
 
+bool ActionExecutor::stopActionLoop() {
+  auto work = [this] {
+    const bool running = std::any_of(actionLoopState_.cursors.begin(), actionLoopState_.cursors.end(),
+                                     [](const auto& entry) { return entry.second.nextIndex != 0; });
+    if (!running) return false;
+    actionLoopState_.cursors.clear();
+    report(DiagnosticActionKind::actionSequence, DiagnosticCode::actionCancelled);
+    return true;
+  };
+  if (host_.dispatch().isMainThread()) return work();
+  bool any = false;
+  host_.dispatch().mainQueue().sync([&] { any = work(); });
+  return any;
+}
+
 bool ActionExecutor::endHeldActionSequence(const Uuid& mappingID) {
   std::optional<Uuid> target;
   if (auto it = toggleSequenceIDs_.find(mappingID); it != toggleSequenceIDs_.end()) target = it->second;

@@ -129,10 +129,7 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::previousApplicationWindow:
     case S::nextApplicationWindow: {
       const int direction = action == S::previousApplicationWindow ? -1 : 1;
-      const Point capture = pointerLocation();
-      contextActionWorker_->async([w = weak(), this, direction, capture] {
-        if (!w.expired() && ports_.switchApplicationWindow) ports_.switchApplicationWindow(direction, capture);
-      });
+      requestApplicationWindowSwitch(direction, pointerLocation());
       return;
     }
     case S::toggleDock: postKeyCombination(kD, {cmd, opt}); return;

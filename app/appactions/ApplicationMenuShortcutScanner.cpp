@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/appactions/HostMenuAccessibility.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -71,6 +72,8 @@ struct ApplicationMenuShortcutScanner::Walk {
 ApplicationMenuShortcutScanner::ApplicationMenuShortcutScanner(platform::Host& host, MenuAccessibilityPort port,
                                                                Limits limits)
     : host_(host), port_(std::move(port)), limits_(limits) {
+  if (!port_.menuBar && !port_.stringAttribute && !port_.integerAttribute && !port_.children)
+    port_ = HostMenuAccessibility::makePort(host);
   const auto& id = host.applicationIdentifier();
   const auto dot = id.rfind('.');
   queue_ = host.dispatch().makeSerialQueue((dot == std::string::npos ? id : id.substr(0, dot)) +

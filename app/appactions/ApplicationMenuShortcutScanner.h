@@ -27,7 +27,8 @@ namespace corvane {
 
 // The Accessibility calls of a menu scan. An element is an opaque id within its process; every
 // call answers none (or nothing) when the attribute is missing, unreadable or the request timed
-// out after `timeout` seconds.
+// out after `timeout` seconds. A port with no call set is replaced by the host's Accessibility
+// (HostMenuAccessibility).
 struct MenuAccessibilityPort {
   using Element = uint64_t;
   std::function<std::optional<Element>(int32_t pid, double timeout)> menuBar;

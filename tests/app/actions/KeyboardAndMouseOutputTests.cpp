@@ -392,5 +392,52 @@ TEST_F(HoldTest, CanvasPanFollowsTheApplicationsStrategy) {
                                       {kUp, 49, 0}}));
 }
 
+
+// When the system makes no event, the executor's own releases still go out, at the last pointer
+// location it knew (the press's), never at (0, 0): a lost release leaves a button or key down.
+TEST_F(HoldTest, ReleasesGoOutAtTheLastKnownPointerWhenNoEventCanBeMade) {
+  struct Case {
+    const char* name;
+    std::function<void()> press, release;
+    std::vector<Out> releases;
+  };
+  const Uuid id = Uuid::random();
+  const std::vector<Case> cases = {
+      {"hold release",
+       [&] { executor->beginMouseHold(spec(MouseOutputAction::rightClick, MouseClickMethod::hold), id, {}); },
+       [&] { executor->releaseMouseHold(id); },
+       {{EventType::rightMouseUp, 1, 0, 1}}},
+      {"release of every hold",
+       [&] { executor->beginMouseHold(spec(MouseOutputAction::button4Click, MouseClickMethod::hold), id, {}); },
+       [&] { executor->releaseAllMouseHolds(); },
+       {{EventType::otherMouseUp, 3, 0, 1}}},
+      {"click lock",
+       [&] { executor->performMouseOutput(MouseOutputAction::clickLock, {}, std::nullopt); },
+       [&] { executor->releaseClickLock(); },
+       {{EventType::leftMouseUp, 0, 0, 1}}},
+      {"canvas pan end",
+       [&] { executor->beginCanvasPan(CanvasPanStrategy::spacePrimaryDrag, {250, 140}); },
+       [&] { executor->endCanvasPan(CanvasPanStrategy::spacePrimaryDrag, {250, 140}); },
+       {{EventType::leftMouseUp, 0, 0, 1}, {kUp, 49, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.eventSystem().setEventCreationFails(false);
+    host.eventSystem().warpCursor({250, 140});
+    c.press();
+    host.eventSystem().warpCursor({600, 400});  // moved, but no event tells the executor
+    clear();
+    host.eventSystem().setEventCreationFails(true);
+    c.release();
+    EXPECT_EQ(outs(), c.releases);
+    for (const auto& e : postedEvents()) {
+      EXPECT_EQ(e.location(), (Point{250, 140}));
+      EXPECT_EQ(e.integerField(platform::EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+    }
+  }
+  EXPECT_TRUE(executor->activeMouseHolds().empty());
+  EXPECT_FALSE(executor->isClickLocked());
+}
+
 }  // namespace
 }  // namespace corvane::ActionsTest

@@ -180,6 +180,48 @@ TEST_F(DispatchTest, ActionLoopsStepThroughTheirActionsPerMapping) {
   EXPECT_EQ(events[2].integerField(EventField::scrollWheelEventDeltaAxis1), 6);
 }
 
+// A loop runs while it is part-way through its list; stopping it restarts it from its first
+// action, and a loop that is not part-way through has nothing to stop.
+TEST_F(DispatchTest, StoppingAnActionLoopRestartsItFromItsFirstAction) {
+  std::vector<DiagnosticCode> codes;
+  executor->onDiagnosticAction = [&](DiagnosticActionKind, DiagnosticCode code) { codes.push_back(code); };
+  const Uuid id = Uuid::random();
+  const auto loop = MappingAction::actionLoop(ActionLoopSpec({MappingAction::scroll(ScrollDirection::up),
+                                                              MappingAction::scroll(ScrollDirection::left)}));
+  auto step = [&] { executor->execute(loop, id, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt); };
+  EXPECT_FALSE(executor->stopActionLoop()) << "never triggered";
+  step();
+  step();  // wrapped round: the next trigger starts from the first action again
+  EXPECT_FALSE(executor->stopActionLoop());
+  step();
+  EXPECT_TRUE(executor->stopActionLoop());
+  EXPECT_EQ(codes, std::vector<DiagnosticCode>{DiagnosticCode::actionCancelled});
+  EXPECT_FALSE(executor->stopActionLoop()) << "stopped once";
+  step();
+  const auto events = postedEvents();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[3].integerField(EventField::scrollWheelEventDeltaAxis1), 6) << "the first action again";
+}
+
+// Invalidating drops the window switches still queued and tells the switcher; later ones run.
+TEST_F(DispatchTest, InvalidatedWindowSwitchesAreDropped) {
+  std::vector<int> switches;
+  int invalidations = 0;
+  ActionExecutorPorts ports;
+  ports.switchApplicationWindow = [&](int direction, Point) { switches.push_back(direction); };
+  ports.invalidateWindowSwitches = [&] { ++invalidations; };
+  executor = std::make_unique<ActionExecutor>(host, ports);
+  executor->perform(mapping(MappingAction::systemControl(SystemControlAction::nextApplicationWindow)), std::nullopt);
+  executor->invalidateWindowSwitchResults();
+  host.advance(0.1);
+  EXPECT_TRUE(switches.empty());
+  EXPECT_EQ(invalidations, 1);
+  executor->perform(mapping(MappingAction::systemControl(SystemControlAction::previousApplicationWindow)),
+                    std::nullopt);
+  host.advance(0.1);
+  EXPECT_EQ(switches, std::vector<int>{-1});
+}
+
 TEST_F(DispatchTest, WhileHeldSequenceOnAWheelDirectionPlaysAsACount) {
   const auto action = MappingAction::repeatedActionSequence(ActionSequenceSpec::make(
       std::nullopt, {ActionSequenceStep::key(ShortcutSpec(0, {}, ""))}, 2, ActionSequenceExecutionMode::whileHeld));

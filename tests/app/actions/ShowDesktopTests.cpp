@@ -1,6 +1,8 @@
 #include <map>
 
 #include "ActionsTestSupport.h"
+#include "platform/sim/SimDesktopFixture.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::ActionsTest {
 namespace {
@@ -159,6 +161,49 @@ TEST_F(ShowDesktopTest, SlowApplicationsCannotOverrunTheMinimiseBudget) {
   EXPECT_EQ(desktop.apps[700].minimized, 0);
   host.advance(0.35);
   EXPECT_EQ(steps.back().detail.showDesktopStopReason, Reason::screenCleared);
+}
+
+
+// The executor's default port on the simulated desktop: the quick application's windows are
+// minimised through Accessibility, the slow one uses up its time-out within the budget and is
+// hidden instead (its hide answers later, off the main thread), and nothing stays on screen.
+class ShowDesktopOnTheDesktopTest : public Fixture {
+ protected:
+  std::vector<platform::WindowInfo> visibleWindows() {
+    std::vector<platform::WindowInfo> out;
+    const auto list = host.windowServer().copyWindowInfo(
+        platform::kWindowListOptionOnScreenOnly | platform::kWindowListExcludeDesktopElements, 0);
+    for (const auto& w : list.value_or(std::vector<platform::WindowInfo>{}))
+      if (w.layer == 0) out.push_back(w);
+    return out;
+  }
+};
+
+TEST_F(ShowDesktopOnTheDesktopTest, SlowApplicationsStayWithinTheBudgetAndAreHidden) {
+  const auto fixtures = std::filesystem::path(test_support::sourceDir()) / "tests" / "platform" / "fixtures";
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures / "desktop-slow.json");
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures / "desktop-editor.json");
+  ASSERT_EQ(visibleWindows().size(), 3u);
+  std::vector<DiagnosticEventDetail> steps;
+  executor->onShowDesktopDiagnostic = [&](DiagnosticSeverity, const DiagnosticEventDetail& d) { steps.push_back(d); };
+
+  const double start = host.clock().uptime();
+  executor->execute(MappingAction::system(SystemAction::showDesktop), std::nullopt, 0, std::nullopt, std::nullopt,
+                    std::nullopt, std::nullopt);
+  EXPECT_LE(host.clock().uptime() - start, ActionExecutor::kShowDesktopMinimizeBudget + 1e-9);
+  int hides = 0;
+  for (const auto& d : steps) {
+    if (d.showDesktopPhase != Phase::applicationHideRequested) continue;
+    ++hides;
+    EXPECT_EQ(d.showDesktopApplicationHideRequested, true);
+    EXPECT_NE(d.showDesktopBeforePID, 501);  // the editor's windows were minimised
+  }
+  EXPECT_EQ(hides, 1);
+  EXPECT_TRUE(host.desktop().window("editorMain")->minimized);
+  EXPECT_TRUE(host.desktop().window("editorSecond")->minimized);
+
+  host.advance(3);  // the slow application answers its hide request
+  EXPECT_TRUE(visibleWindows().empty());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "FakeMenus.h"
 #include "app/appactions/ApplicationMenuShortcutScanner.h"
+#include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {
@@ -89,6 +91,81 @@ TEST_F(MenuScannerTest, ASlowApplicationCannotOverrunTheScanBudget) {
             ApplicationMenuShortcutScanner::Failure::budgetExhausted);
   EXPECT_LE(finished - start, 0.7 + 8.0 + 1e-6);
   EXPECT_LE(menus.longestWait, 0.7);
+}
+
+
+// The scanner's default port: the host's Accessibility, here the simulated desktop.
+class MenuScannerOnTheDesktopTest : public MenuScannerTest {
+ protected:
+  void load(const char* fixture) {
+    sim::loadDesktopFixtureFile(host.desktop(), std::filesystem::path(test_support::sourceDir()) / "tests" /
+                                                    "platform" / "fixtures" / fixture);
+  }
+  struct Timed {
+    ApplicationMenuShortcutScanner::Result result;
+    double elapsed = 0;
+  };
+  Timed scanTimed(ApplicationMenuShortcutScanner& scanner, int32_t pid) {
+    std::optional<ApplicationMenuShortcutScanner::Result> result;
+    const double start = host.clock().uptime();
+    double finished = 0;
+    scanner.scan(pid, [&](const auto& r) {
+      result = r;
+      finished = host.clock().uptime();
+    });
+    host.advance(600);
+    EXPECT_TRUE(result.has_value());
+    return {result.value_or(ApplicationMenuShortcutScanner::Failure::superseded), finished - start};
+  }
+};
+
+TEST_F(MenuScannerOnTheDesktopTest, ScansAnApplicationsMenuBar) {
+  load("desktop-editor.json");
+  ApplicationMenuShortcutScanner scanner(host, {}, {});
+  const auto result = scanNow(scanner, 501);
+  const auto* shortcuts = std::get_if<std::vector<ResolvedAppMenuShortcut>>(&result);
+  ASSERT_NE(shortcuts, nullptr);
+  ASSERT_EQ(shortcuts->size(), 2u);
+  EXPECT_EQ((*shortcuts)[0].title, "New Window");
+  EXPECT_EQ((*shortcuts)[0].menuPath, std::vector<std::string>{"File"});
+  EXPECT_EQ((*shortcuts)[1].title, "Close Tab");
+}
+
+TEST_F(MenuScannerOnTheDesktopTest, SlowApplicationsStayWithinTheBudget) {
+  // Slower than the messaging time-out: the menu bar request itself gives up.
+  load("desktop-slow.json");
+  ApplicationMenuShortcutScanner scanner(host, {}, {});
+  auto timed = scanTimed(scanner, 506);
+  EXPECT_EQ(std::get<ApplicationMenuShortcutScanner::Failure>(timed.result),
+            ApplicationMenuShortcutScanner::Failure::menuBarUnavailable);
+  EXPECT_LE(timed.elapsed, 0.7 + 1e-6);
+
+  // Each answer within the time-out, but a large menu: the walk stops at the 8 s budget.
+  sim::SimApplicationSpec app;
+  app.pid = 530;
+  app.bundleIdentifier = "com.example.bigmenus";
+  app.latency = 0.6;
+  sim::SimElementSpec menu;
+  menu.role = "AXMenu";
+  for (int i = 0; i < 40; ++i) {
+    sim::SimElementSpec item;
+    item.role = "AXMenuItem";
+    item.title = "Item " + std::to_string(i);
+    item.attributes["AXMenuItemCmdChar"] = platform::AXValue(std::string(1, static_cast<char>('A' + i % 26)));
+    item.attributes["AXMenuItemCmdModifiers"] = platform::AXValue(int64_t{0});
+    menu.children.push_back(item);
+  }
+  sim::SimElementSpec file;
+  file.role = "AXMenuBarItem";
+  file.title = "File";
+  file.children.push_back(menu);
+  app.menuBar.push_back(file);
+  host.desktop().addApplication(app);
+  timed = scanTimed(scanner, 530);
+  EXPECT_EQ(std::get<ApplicationMenuShortcutScanner::Failure>(timed.result),
+            ApplicationMenuShortcutScanner::Failure::budgetExhausted);
+  EXPECT_LE(timed.elapsed, 0.7 + 8.0 + 1e-6);
+  EXPECT_GE(timed.elapsed, 8.0);
 }
 
 }  // namespace

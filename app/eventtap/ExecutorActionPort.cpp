@@ -1,0 +1,75 @@
+#include "app/eventtap/ExecutorActionPort.h"
+
+#include "platform/Host.h"
+
+namespace corvane {
+
+void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) {
+  executor_.perform(mapping, sourceDeviceID);
+}
+
+void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {
+  executor_.beginMouseHold(spec, holdID, executor_.host().eventSystem().cursorPosition());
+}
+
+void ExecutorActionPort::releaseMouseHold(const Uuid& holdID) { executor_.releaseMouseHold(holdID); }
+
+void ExecutorActionPort::dragMouseHold(const Uuid& holdID, Point location) {
+  executor_.dragMouseHold(holdID, location);
+}
+
+void ExecutorActionPort::releaseAllMouseHolds() { executor_.releaseAllMouseHolds(); }
+
+void ExecutorActionPort::endHeldActionSequence(const Uuid& mappingID) { executor_.endHeldActionSequence(mappingID); }
+
+bool ExecutorActionPort::cancelAllActionSequences() { return executor_.cancelAllActionSequences(); }
+
+bool ExecutorActionPort::stopActionLoop() { return executor_.stopActionLoop(); }
+
+void ExecutorActionPort::releaseClickLock() { executor_.releaseClickLock(); }
+
+void ExecutorActionPort::postDeferredClick(int button, Point location) {
+  executor_.postDeferredClick(button, location);
+}
+
+void ExecutorActionPort::postMouseClickOnMain(int button, int clickCount, Point location) {
+  executor_.postMouseClickOnMain(button, clickCount, location);
+}
+
+void ExecutorActionPort::postMouseButtonDown(int button, Point location) {
+  executor_.postMouseButtonDown(button, location);
+}
+
+void ExecutorActionPort::beginCanvasPan(CanvasPanStrategy strategy, Point location) {
+  executor_.beginCanvasPan(strategy, location);
+}
+
+void ExecutorActionPort::dragCanvasPan(CanvasPanStrategy strategy, Point location) {
+  executor_.dragCanvasPan(strategy, location);
+}
+
+void ExecutorActionPort::endCanvasPan(CanvasPanStrategy strategy, Point location) {
+  executor_.endCanvasPan(strategy, location);
+}
+
+void ExecutorActionPort::postConfiguredScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
+                                              int64_t momentumPhase) {
+  executor_.postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase, std::nullopt,
+                                 kConfiguredScrollPhaseFlagMode);
+}
+
+void ExecutorActionPort::postZoomGesture(const MappingAction& action, int64_t phase, double amount) {
+  executor_.postZoomGesture(action, phase, amount, /*allowsActivation=*/true);
+}
+
+void ExecutorActionPort::stepApplicationSwitcher(const MappingAction& action, int64_t phase) {
+  executor_.stepApplicationSwitcher(action, phase);
+}
+
+void ExecutorActionPort::invalidateWindowSwitchResults() { executor_.invalidateWindowSwitchResults(); }
+
+void ExecutorActionPort::setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) {
+  executor_.onMouseHoldEnded = std::move(observer);
+}
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+#pragma once
+// The engine's action port over the real action executor: each call goes to the executor's
+// public method of the same purpose.
+//
+// Where the executor asks for more than the engine knows:
+// - `perform` gives no window capture: the executor captures at the pointer when the action runs.
+// - `beginMouseHold` passes the pointer now (the executor presses at the pointer anyway).
+// - `postConfiguredScroll` (the engine's motion scroll) posts at the pointer, in phase-flag
+//   mode 2: the phase flag is raised for phased frames and left alone for unphased ones.
+// - `postZoomGesture` always allows activation: a directional drag's pinch zoom may bring its
+//   target application forward at the gesture's start.
+
+#include "app/actions/ActionExecutor.h"
+#include "app/eventtap/EventTapPorts.h"
+
+namespace corvane {
+
+class ExecutorActionPort final : public EventTapActionPort {
+ public:
+  static constexpr int kConfiguredScrollPhaseFlagMode = 2;
+
+  explicit ExecutorActionPort(ActionExecutor& executor) : executor_(executor) {}
+
+  void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) override;
+  void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) override;
+  void releaseMouseHold(const Uuid& holdID) override;
+  void dragMouseHold(const Uuid& holdID, Point location) override;
+  void releaseAllMouseHolds() override;
+  void endHeldActionSequence(const Uuid& mappingID) override;
+  bool cancelAllActionSequences() override;
+  bool stopActionLoop() override;
+  void releaseClickLock() override;
+  void postDeferredClick(int button, Point location) override;
+  void postMouseClickOnMain(int button, int clickCount, Point location) override;
+  void postMouseButtonDown(int button, Point location) override;
+  void beginCanvasPan(CanvasPanStrategy strategy, Point location) override;
+  void dragCanvasPan(CanvasPanStrategy strategy, Point location) override;
+  void endCanvasPan(CanvasPanStrategy strategy, Point location) override;
+  void postConfiguredScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
+                            int64_t momentumPhase) override;
+  void postZoomGesture(const MappingAction& action, int64_t phase, double amount) override;
+  void stepApplicationSwitcher(const MappingAction& action, int64_t phase) override;
+  void invalidateWindowSwitchResults() override;
+  // Installs the executor's `onMouseHoldEnded` (the engine hops it to its main queue).
+  void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) override;
+
+ private:
+  ActionExecutor& executor_;
+};
+
+}  // namespace corvane

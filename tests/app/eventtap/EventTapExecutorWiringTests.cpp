@@ -1,0 +1,95 @@
+// The engine driving the real action executor through its adapter, on the simulated host: what
+// the executor posts goes out through the simulated event system and comes back through the
+// engine's taps untouched.
+#include "app/actions/ActionExecutor.h"
+#include "app/eventtap/ExecutorActionPort.h"
+#include "tests/app/eventtap/EventTapFixture.h"
+
+namespace corvane::eventtap_test {
+
+class EventTapWithExecutor : public ::testing::Test {
+ protected:
+  EventTapWithExecutor() {
+    host.eventSystem().setDoubleClickInterval(0.3);
+    engine = std::make_unique<EventTapEngine>(host, EventTapCollaborators{&port, nullptr, nullptr, nullptr, nullptr});
+    engine->start();
+    host.runDue();
+  }
+  ~EventTapWithExecutor() override { engine.reset(); }
+
+  void apply(std::vector<MouseMapping> global) {
+    engine->applyConfiguration(configurationWith(std::move(global)), {makeDevice("A")}, std::nullopt);
+  }
+  // Injects an edge of `button` at the pointer and answers whether it reached the applications.
+  bool inject(EventType type, int button) {
+    Event e(type);
+    e.setLocation(host.eventSystem().cursorPosition());
+    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
+    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+    const bool reached = host.eventSystem().injectHardwareEvent(e).has_value();
+    host.advance(0.05);
+    return reached;
+  }
+
+  struct Posted {
+    EventType type;
+    int64_t code;  // key code, or mouse button number
+    platform::EventFlags flags;
+    bool delivered;
+    bool operator==(const Posted&) const = default;
+  };
+  std::vector<Posted> posted() {
+    std::vector<Posted> out;
+    for (const auto& p : host.eventSystem().posted()) {
+      const auto& e = p.event;
+      const bool key = e.type() == EventType::keyDown || e.type() == EventType::keyUp;
+      out.push_back({e.type(),
+                     e.integerField(key ? EventField::keyboardEventKeycode : EventField::mouseEventButtonNumber),
+                     e.flags() & 0x9E0000, p.fate == sim::EventSystem::Fate::delivered});
+      EXPECT_EQ(e.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+    }
+    return out;
+  }
+
+  sim::SimulatedHost host;
+  ActionExecutor executor{host};
+  ExecutorActionPort port{executor};
+  std::unique_ptr<EventTapEngine> engine;
+};
+
+constexpr platform::EventFlags kCommand = 0x100000;
+
+TEST_F(EventTapWithExecutor, AButtonMappedToAShortcutPostsTheExecutorsKeys) {
+  apply({mapping(3, shortcutAction())});  // ⌘B
+  EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+  EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::keyDown, 55, kCommand, true},
+                                           {EventType::keyDown, 11, kCommand, true},
+                                           {EventType::keyUp, 11, kCommand, true},
+                                           {EventType::keyUp, 55, 0, true}}));
+}
+
+TEST_F(EventTapWithExecutor, AHoldMappingPostsDownAndUp) {
+  apply({mapping(3, MappingAction::mouse(MouseOutputAction::leftClick))});
+  EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+  EXPECT_EQ(executor.activeMouseHolds().size(), 1u);
+  EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+  EXPECT_TRUE(executor.activeMouseHolds().empty());
+  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::leftMouseDown, 0, 0, true}, {EventType::leftMouseUp, 0, 0, true}}));
+  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+}
+
+// The executor ending every hold on its own tells the engine, which forgets the hold: the
+// button's later release is not turned into a second button up.
+TEST_F(EventTapWithExecutor, HoldsTheExecutorEndsOnItsOwnAreForgotten) {
+  apply({mapping(3, MappingAction::mouse(MouseOutputAction::leftClick))});
+  inject(EventType::otherMouseDown, 3);
+  ASSERT_EQ(engine->activeMouseHoldCount(), 1u);
+  executor.releaseAllMouseHolds();
+  host.runDue();
+  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+  inject(EventType::otherMouseUp, 3);
+  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::leftMouseDown, 0, 0, true}, {EventType::leftMouseUp, 0, 0, true}}));
+}
+
+}  // namespace corvane::eventtap_test
