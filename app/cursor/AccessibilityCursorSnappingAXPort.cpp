@@ -143,6 +143,10 @@ std::shared_ptr<CursorSnappingAXPort::Observer> AccessibilityCursorSnappingAXPor
                                                                            references_);
 }
 
+CursorAXElement AccessibilityCursorSnappingAXPort::element(const platform::AXUIElementRef& reference) {
+  return references_->intern(reference);
+}
+
 platform::AXUIElementRef AccessibilityCursorSnappingAXPort::reference(const CursorAXElement& element) const {
   return references_->find(element);
 }

@@ -34,6 +34,8 @@ class AccessibilityCursorSnappingAXPort final : public CursorSnappingAXPort {
   Error copyAttribute(const CursorAXElement& element, std::string_view attribute, Value& value) override;
   std::shared_ptr<Observer> createObserver(int32_t pid, Notify notify) override;
 
+  // The element a platform reference names, from now on known to the port.
+  CursorAXElement element(const platform::AXUIElementRef& reference);
   // The platform reference behind an element (null when unknown or dropped).
   platform::AXUIElementRef reference(const CursorAXElement& element) const;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/cursor/CountingAccessibility.h"
 #include "tests/support/SourceDir.h"
 
 using namespace corvane;
@@ -173,6 +175,86 @@ TEST(AccessibilityCursorSnappingAXPortTest, ReadsCarryTheTimeOutSetOnTheirElemen
   host.permissions().setProcessTrusted(false);
   EXPECT_EQ(port.copyAttribute(window, "AXTitle", value), CursorSnappingAXPort::Error::apiDisabled);
   EXPECT_EQ(port.copyAttribute(CursorAXElement{987654}, "AXTitle", value), CursorSnappingAXPort::Error::noValue);
+}
+
+// Single looks at an application built on the desktop.
+class CursorSnappingLookTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kApp = 77;
+
+  sim::SimWindowSpec window(const std::string& name) {
+    sim::SimWindowSpec w;
+    w.name = name;
+    w.frame = Rect{100, 100, 400, 300};
+    return w;
+  }
+  void build(std::vector<sim::SimWindowSpec> windows) {
+    sim::SimApplicationSpec app;
+    app.pid = kApp;
+    app.bundleIdentifier = "com.example.looked-at";
+    app.windows = std::move(windows);
+    host.desktop().addApplication(app);
+    host.workspace().activate(kApp);
+  }
+  CursorAXElement element(const std::string& name) { return port->element(host.desktop().element(name)); }
+  CursorSnappingSnapshot look(const std::string& destination, std::optional<CursorAXElement> previous = std::nullopt) {
+    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingCancellation>());
+  }
+
+  sim::SimulatedHost host;
+  cursor_test::CountingAccessibility counting{host.desktop()};
+  std::shared_ptr<AccessibilityCursorSnappingAXPort> port =
+      std::make_shared<AccessibilityCursorSnappingAXPort>(counting, host.dispatch().mainQueue());
+  LiveCursorSnappingAccessibility accessibility{port, host.dispatch().mainQueue(),
+                                                host.dispatch().makeSerialQueue("test.cursor-snapping.ax"),
+                                                host.clock()};
+};
+
+TEST_F(CursorSnappingLookTest, PreviousSurfaceAndCompleteness) {
+  std::vector<sim::SimWindowSpec> windows{window("main")};
+  for (int i = 1; i < 12; ++i) windows.push_back(window("other" + std::to_string(i)));
+  auto gone = window("gone");
+  gone.listedInWindows = false;  // never among the presented windows
+  windows.push_back(gone);
+  build(windows);
+  const CursorAXElement main = element("main");
+  const CursorAXElement goneElement = element("gone");
+
+  // Twelve listed windows and the focused one: thirteen candidates, so the look is incomplete.
+  auto snapshot = look("defaultButton", goneElement);
+  EXPECT_FALSE(snapshot.presentationComplete);
+  EXPECT_FALSE(snapshot.previousSurfacePresented.has_value());
+
+  for (int i = 1; i < 12; ++i) host.desktop().closeWindow(*host.desktop().windowNumber("other" + std::to_string(i)));
+  snapshot = look("defaultButton", goneElement);
+  EXPECT_TRUE(snapshot.presentationComplete);
+  EXPECT_EQ(snapshot.previousSurfacePresented, false);
+  EXPECT_EQ(look("defaultButton", main).previousSurfacePresented, true);
+  host.desktop().setAttributeValue(host.desktop().element("gone"), "AXMinimized", true);
+  EXPECT_EQ(look("defaultButton", goneElement).previousSurfaceMinimized, true);
+  EXPECT_FALSE(look("defaultButton").previousSurfacePresented.has_value());
+
+  // Accessibility turned off: nothing found, and the look says it is incomplete.
+  host.permissions().setProcessTrusted(false);
+  snapshot = look("defaultButton", main);
+  EXPECT_TRUE(snapshot.surfaces.empty());
+  EXPECT_FALSE(snapshot.presentationComplete);
+  EXPECT_FALSE(snapshot.previousSurfacePresented.has_value());
+}
+
+TEST_F(CursorSnappingLookTest, ALookStopsAtItsReadBudget) {
+  auto main = window("main");
+  for (int i = 0; i < 40; ++i) {
+    sim::SimElementSpec group{.name = "group" + std::to_string(i), .role = "AXGroup"};
+    for (int j = 0; j < 40; ++j) group.children.push_back(sim::SimElementSpec{.role = "AXGroup"});
+    main.children.push_back(group);
+  }
+  build({main});
+  const int before = counting.reads();
+  auto snapshot = look("cancelButton");
+  EXPECT_FALSE(snapshot.presentationComplete);
+  EXPECT_GT(counting.reads() - before, 0);
+  EXPECT_LE(counting.reads() - before, LiveCursorSnappingAccessibility::kMaxReads);
 }
 
 }  // namespace cursor_snapping_desktop_tests
