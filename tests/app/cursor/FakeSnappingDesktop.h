@@ -1,6 +1,6 @@
 #pragma once
 // Only for what the simulated desktop cannot hold: element-valued attributes on windows (a
-// window's own default button), elements shared between windows, and counts of observer
+// window's own default button) and counts of observer
 // registrations. Everything else is tested on the simulated desktop.
 //
 // A small desktop for cursor snapping: elements with attributes, applications by process id,

@@ -8,6 +8,7 @@
 #include "app/diagnostics/RawHIDProbe.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/diagnostics/RawHIDProbeFixtures.h"
 
 using namespace corvane;
 
@@ -15,22 +16,6 @@ namespace raw_hid_probe_hid_world_tests {
 
 using sim::SimHidFixtures::compositeReceiver;
 using sim::SimHidFixtures::ReceiverKind;
-
-// A receiver whose first collection is a mouse (report 2: buttons 1-3, X, Y) and whose second is
-// a keyboard (report 1: modifiers, six key codes): its primary usage is the mouse.
-std::vector<uint8_t> mouseWithKeyboardDescriptor() {
-  return {
-      0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x02,  // Mouse, report 2
-      0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
-      0x95, 0x01, 0x75, 0x05, 0x81, 0x01,              //   padding
-      0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06,
-      0xC0,
-      0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x01,  // Keyboard, report 1
-      0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02,
-      0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00,
-      0xC0,
-  };
-}
 
 class RawHIDProbeHidWorldTest : public ::testing::Test {
  protected:
@@ -53,14 +38,7 @@ class RawHIDProbeHidWorldTest : public ::testing::Test {
 TEST_F(RawHIDProbeHidWorldTest, KeyboardCollectionsOfReceiversNeverReachTheRecords) {
   auto receiver = host.hid().plug(compositeReceiver(ReceiverKind::unifying));
   ASSERT_EQ(receiver.size(), 3u);
-  auto mixed = host.hid().plug(sim::SimHidDeviceBuilder()
-                                   .vendorID(0x1234)
-                                   .productID(0x5678)
-                                   .product("Alice's Receiver")
-                                   .manufacturer("Generic")
-                                   .transport("USB")
-                                   .descriptor(mouseWithKeyboardDescriptor())
-                                   .build());
+  auto mixed = host.hid().plug(diagnostics_test::mouseFirstReceiver());
   probe.start();
   host.advance(0.01);
 
