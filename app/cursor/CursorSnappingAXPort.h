@@ -2,7 +2,7 @@
 // The Accessibility calls that cursor snapping makes, and nothing more: the application element
 // of a process, attribute reads with the system's error codes, the per-element messaging
 // time-out, and an observer whose notifications reach the main queue while it delivers. The
-// program adapts the platform's Accessibility service to it; tests use a small fake desktop.
+// program adapts the platform's Accessibility service to it (AccessibilityCursorSnappingAXPort).
 
 #include <cstdint>
 #include <functional>

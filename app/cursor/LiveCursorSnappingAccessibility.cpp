@@ -5,9 +5,11 @@
 #include <deque>
 #include <utility>
 
+#include "app/cursor/AccessibilityCursorSnappingAXPort.h"
 #include "core/input/CursorSnapping.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/Host.h"
 
 namespace corvane {
 
@@ -257,6 +259,12 @@ LiveCursorSnappingAccessibility::LiveCursorSnappingAccessibility(std::shared_ptr
                                                                  std::shared_ptr<platform::DispatchQueue> axQueue,
                                                                  const platform::Clock& clock)
     : port_(std::move(port)), main_(mainQueue), queue_(std::move(axQueue)), clock_(clock) {}
+
+LiveCursorSnappingAccessibility::LiveCursorSnappingAccessibility(platform::Host& host)
+    : LiveCursorSnappingAccessibility(
+          std::make_shared<AccessibilityCursorSnappingAXPort>(host.accessibility(), host.dispatch().mainQueue()),
+          host.dispatch().mainQueue(), host.dispatch().makeSerialQueue(queueLabel(host.applicationIdentifier())),
+          host.clock()) {}
 
 std::string LiveCursorSnappingAccessibility::queueLabel(const std::string& applicationIdentifier) {
   const auto dot = applicationIdentifier.rfind('.');

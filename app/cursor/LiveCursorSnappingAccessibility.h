@@ -13,6 +13,7 @@
 namespace corvane::platform {
 class Clock;
 class DispatchQueue;
+class Host;
 }  // namespace corvane::platform
 
 namespace corvane {
@@ -30,6 +31,9 @@ class LiveCursorSnappingAccessibility final : public CursorSnappingAccessibility
   // `axQueue` is the process's one ".cursor-snapping.ax" queue.
   LiveCursorSnappingAccessibility(std::shared_ptr<CursorSnappingAXPort> port, platform::DispatchQueue& mainQueue,
                                   std::shared_ptr<platform::DispatchQueue> axQueue, const platform::Clock& clock);
+
+  // Over the host's Accessibility service, on a queue of its own: what the program uses.
+  explicit LiveCursorSnappingAccessibility(platform::Host& host);
 
   // The label of the queue: the identifier's reverse-DNS prefix plus ".cursor-snapping.ax".
   static std::string queueLabel(const std::string& applicationIdentifier);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/diagnostics/HidServiceRawHIDProbeManager.h"
 #include "core/diagnostics/SupportBundleManifest.h"
 #include "platform/Host.h"
 
@@ -65,6 +66,9 @@ std::string replaceWord(const std::string& text, const std::string& word, std::s
 }
 
 }  // namespace raw_hid_probe
+
+RawHIDProbe::RawHIDProbe(platform::Host& host, Options options)
+    : RawHIDProbe(host, HidServiceRawHIDProbeManager::factory(host.hid()), std::move(options)) {}
 
 RawHIDProbe::RawHIDProbe(platform::Host& host, RawHIDProbeManagerFactory makeManager, Options options)
     : host_(host), makeManager_(std::move(makeManager)), options_(std::move(options)) {}

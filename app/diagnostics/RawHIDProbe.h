@@ -11,7 +11,7 @@
 // Product and manufacturer names are redacted before they enter an inventory.
 //
 // Main thread only. The probe talks to the HID devices through RawHIDProbeManager, the part of
-// the HID manager it uses.
+// the HID manager it uses; with a host, that is a manager of the host's HID service.
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +89,8 @@ class RawHIDProbe final {
     std::vector<std::string> privateNames;
   };
 
+  // Over the host's HID service: what the program uses.
+  RawHIDProbe(platform::Host& host, Options options);
   RawHIDProbe(platform::Host& host, RawHIDProbeManagerFactory makeManager, Options options);
   ~RawHIDProbe();
   RawHIDProbe(const RawHIDProbe&) = delete;

@@ -104,47 +104,6 @@ TEST_F(SnappingLookTest, OnlyTheFirstDialogIsTried) {
   EXPECT_FALSE(snapshot.target.has_value());
 }
 
-TEST_F(SnappingLookTest, PreviousSurfaceAndCompleteness) {
-  auto main = window();
-  auto gone = window();
-  Elements twelve;
-  for (int i = 0; i < 12; ++i) twelve.push_back(i == 0 ? main : window());
-  windows(main, twelve);
-  // Twelve windows and the focused one: thirteen candidates, so the look is incomplete.
-  auto snapshot = look("defaultButton", gone);
-  EXPECT_FALSE(snapshot.presentationComplete);
-  EXPECT_FALSE(snapshot.previousSurfacePresented.has_value());
-
-  windows(main, {main});
-  snapshot = look("defaultButton", gone);
-  EXPECT_TRUE(snapshot.presentationComplete);
-  EXPECT_EQ(snapshot.previousSurfacePresented, false);
-  EXPECT_EQ(look("defaultButton", main).previousSurfacePresented, true);
-  desktop->set(gone, "AXMinimized", {true});
-  EXPECT_EQ(look("defaultButton", gone).previousSurfaceMinimized, true);
-  EXPECT_FALSE(look("defaultButton").previousSurfacePresented.has_value());
-
-  // Accessibility turned off: nothing found, and the look says it is incomplete.
-  desktop->setDisabled(true);
-  snapshot = look("defaultButton", main);
-  EXPECT_TRUE(snapshot.surfaces.empty());
-  EXPECT_FALSE(snapshot.presentationComplete);
-  EXPECT_FALSE(snapshot.previousSurfacePresented.has_value());
-}
-
-TEST_F(SnappingLookTest, ALookStopsAtItsReadBudget) {
-  Elements many;
-  auto main = window();
-  for (int i = 0; i < 40; ++i) many.push_back(desktop->add({{"AXRole", {std::string("AXGroup")}}}));
-  desktop->set(main, "AXChildren", {many});
-  for (auto& group : many) desktop->set(group, "AXChildren", {many});
-  windows(main, {main});
-  const int before = desktop->reads();
-  auto snapshot = look("cancelButton");
-  EXPECT_FALSE(snapshot.presentationComplete);
-  EXPECT_LE(desktop->reads() - before, LiveCursorSnappingAccessibility::kMaxReads);
-}
-
 TEST_F(SnappingLookTest, TrackingRegistersTheFirstEightSurfacesOnce) {
   std::shared_ptr<CursorSnappingObservation> observation;
   accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingCancellation>(),

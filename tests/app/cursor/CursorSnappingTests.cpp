@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/cursor/AccessibilityCursorSnappingAXPort.h"
 #include "app/cursor/CursorSnappingController.h"
 #include "app/cursor/CursorSnappingMotion.h"
 #include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "platform/sim/SimulatedHost.h"
-#include "tests/app/cursor/FakeSnappingDesktop.h"
+#include "tests/app/cursor/CountingAccessibility.h"
 
 using namespace corvane;
 
 namespace cursor_snapping_tests {
 
-using cursor_test::FakeSnappingDesktop;
 using Profile = CursorSnappingSettings::Profile;
-using Value = CursorSnappingAXPort::Value;
 
 constexpr int32_t kEditor = 501;
 constexpr int32_t kOther = 502;
@@ -26,45 +26,40 @@ class CursorSnappingTest : public ::testing::Test {
  protected:
   CursorSnappingTest() {
     for (auto [pid, bundle] : {std::pair{kEditor, "com.example.Editor"}, std::pair{kOther, "com.example.Other"}}) {
-      platform::RunningApplication application;
-      application.processIdentifier = pid;
+      sim::SimApplicationSpec application;
+      application.pid = pid;
       application.bundleIdentifier = bundle;
-      host.workspace().launch(application);
+      application.name = bundle;
+      if (pid == kEditor) {
+        sim::SimWindowSpec main;
+        main.name = "editorMain";
+        main.title = "Untitled";
+        main.frame = Rect{0, 0, 900, 700};
+        application.windows.push_back(main);
+      }
+      host.desktop().addApplication(application);
     }
     host.workspace().activate(kEditor);
     host.eventSystem().warpCursor(kStart);
-    app = desktop->application(kEditor);
-    window = element({{"AXRole", {std::string("AXWindow")}}, {"AXSubrole", {std::string("AXStandardWindow")}}});
-    desktop->set(app, "AXFocusedWindow", {window});
-    desktop->set(app, "AXWindows", {std::vector<CursorAXElement>{window}});
   }
 
-  CursorAXElement element(FakeSnappingDesktop::Attributes attributes) {
-    auto e = desktop->add(std::move(attributes));
-    desktop->belongsTo(e, kEditor);
-    return e;
+  // A sheet on the editor's window whose default button is "OK" (centre kButtonCentre), beside a
+  // "Cancel" button; answers its name.
+  std::string presentSheet(bool withDefaultButton = true) {
+    const std::string n = std::to_string(++sheets);
+    sim::SimElementSpec sheet{.name = "sheet" + n, .role = "AXSheet"};
+    sheet.frame = Rect{250, 250, 300, 100};
+    sheet.actions = {"AXCancel"};
+    sim::SimElementSpec cancel{.name = "cancel" + n, .role = "AXButton", .title = "Cancel"};
+    cancel.frame = Rect{300, 300, 80, 24};
+    sim::SimElementSpec ok{.name = "ok" + n, .role = "AXButton", .title = "OK"};
+    ok.frame = Rect{400, 300, 80, 24};
+    sheet.children = {cancel, ok};
+    if (withDefaultButton) sheet.elementAttributes["AXDefaultButton"] = "ok" + n;
+    host.desktop().addSheet(*host.desktop().windowNumber("editorMain"), sheet);
+    return "sheet" + n;
   }
-  CursorAXElement button(const std::string& title, Point origin) {
-    return element({{"AXRole", {std::string("AXButton")}},
-                    {"AXTitle", {title}},
-                    {"AXPosition", {origin}},
-                    {"AXSize", {Size{80, 24}}}});
-  }
-  // A sheet on the window whose default button is "OK" (centre kButtonCentre).
-  CursorAXElement presentSheet(bool withDefaultButton = true) {
-    auto ok = button("OK", Point{400, 300});
-    auto cancel = button("Cancel", Point{300, 300});
-    auto sheet = element({{"AXRole", {std::string("AXSheet")}},
-                          {"AXChildren", {std::vector<CursorAXElement>{cancel, ok}}}});
-    if (withDefaultButton) desktop->set(sheet, "AXDefaultButton", {ok});
-    desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{sheet}});
-    desktop->notify(app, "AXSheetCreated");
-    return sheet;
-  }
-  void dismiss(const CursorAXElement& sheet) {
-    desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
-    desktop->notify(sheet, "AXUIElementDestroyed");
-  }
+  void dismiss(const std::string& sheet) { host.desktop().performAction(host.desktop().element(sheet), "AXCancel"); }
   void activate(Profile profile) {
     controller.activate(kEditor, profile, true);
     host.advance(0.01);
@@ -74,10 +69,13 @@ class CursorSnappingTest : public ::testing::Test {
   Point pointer() { return host.eventSystem().cursorPosition(); }
 
   sim::SimulatedHost host;
-  std::shared_ptr<FakeSnappingDesktop> desktop = std::make_shared<FakeSnappingDesktop>(host.dispatch());
+  int sheets = 0;
+  std::shared_ptr<cursor_test::CountingAccessibility> desktop = std::make_shared<cursor_test::CountingAccessibility>(host.desktop());
   std::shared_ptr<platform::DispatchQueue> axQueue =
       host.dispatch().makeSerialQueue(LiveCursorSnappingAccessibility::queueLabel(host.applicationIdentifier()));
-  LiveCursorSnappingAccessibility accessibility{desktop, host.dispatch().mainQueue(), axQueue, host.clock()};
+  LiveCursorSnappingAccessibility accessibility{
+      std::make_shared<AccessibilityCursorSnappingAXPort>(*desktop, host.dispatch().mainQueue()),
+      host.dispatch().mainQueue(), axQueue, host.clock()};
   CursorSnappingMotion motion{host.eventSystem(), host.dispatch()};
   bool allowed = true;
   CursorSnappingController controller{accessibility,
@@ -86,7 +84,6 @@ class CursorSnappingTest : public ::testing::Test {
                                       [this] { return allowed; },
                                       host.dispatch().mainQueue(),
                                       host.clock()};
-  CursorAXElement app, window;
 };
 
 TEST_F(CursorSnappingTest, ASheetWithADefaultButtonIsSnappedToAndThePointerReturns) {
@@ -104,7 +101,7 @@ TEST_F(CursorSnappingTest, ASheetWithADefaultButtonIsSnappedToAndThePointerRetur
     EXPECT_EQ(host.eventSystem().cursorWarps().size() - warpsBefore, instantly ? 1u : 10u);
 
     // Later passes find the same sheet and leave the pointer alone.
-    desktop->notify(app, "AXFocusedWindowChanged");
+    host.desktop().postNotification("editorMain", "AXFocusedWindowChanged");
     host.advance(0.5);
     EXPECT_EQ(host.eventSystem().cursorWarps().size() - warpsBefore, instantly ? 1u : 10u);
 
@@ -114,7 +111,8 @@ TEST_F(CursorSnappingTest, ASheetWithADefaultButtonIsSnappedToAndThePointerRetur
     EXPECT_FALSE(controller.hasSession());
   }
   // Every read of a look bounded by the per-element messaging time-out.
-  for (double t : desktop->readTimeouts()) EXPECT_EQ(t, LiveCursorSnappingAccessibility::kReadTimeout);
+  ASSERT_FALSE(desktop->readTimeouts().empty());
+  for (double t : desktop->readTimeouts()) EXPECT_NEAR(t, LiveCursorSnappingAccessibility::kReadTimeout, 1e-6);
 }
 
 TEST_F(CursorSnappingTest, ADialogWithoutADefaultButtonIsLookedAtThreeTimesAndLeftAlone) {
@@ -159,7 +157,7 @@ TEST_F(CursorSnappingTest, APointerTheUserMovedIsNotTakenBack) {
 
 TEST_F(CursorSnappingTest, AnApplicationDeactivatedDuringASlowLookIsNotSnapped) {
   activate(Profile{"defaultButton", true, false});
-  desktop->setLatency(0.03);  // slow, but within the messaging time-out
+  host.desktop().setLatency(kEditor, 0.03);  // slow, but within the messaging time-out
   // The main queue keeps its pace while the look runs on the Accessibility queue.
   std::vector<double> ticks;
   auto timer = host.dispatch().scheduleTimer(0.01, true, [&] { ticks.push_back(host.clock().uptime()); });
@@ -176,7 +174,7 @@ TEST_F(CursorSnappingTest, AnApplicationDeactivatedDuringASlowLookIsNotSnapped) 
 
 TEST_F(CursorSnappingTest, AnUnresponsiveApplicationCostsEachLookAtMostItsBudget) {
   activate(Profile{"defaultButton", true, false});
-  desktop->setLatency(5);  // never answers within the time-out
+  host.desktop().setLatency(kEditor, 5);  // never answers within the time-out
   const int readsBefore = desktop->reads();
   const double start = host.clock().uptime();
   presentSheet();
@@ -192,8 +190,7 @@ TEST_F(CursorSnappingTest, ADialogThatVanishesBeforeTheLookMovesNothing) {
   activate(Profile{"defaultButton", true, true});
   auto sheet = presentSheet();
   host.advance(0.02);
-  desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});  // gone before the first look
-  desktop->notify(sheet, "AXUIElementDestroyed");
+  dismiss(sheet);  // gone before the first look
   host.advance(1);
   EXPECT_EQ(pointer(), kStart);
   EXPECT_FALSE(controller.hasSession());
@@ -202,12 +199,9 @@ TEST_F(CursorSnappingTest, ADialogThatVanishesBeforeTheLookMovesNothing) {
   // reaches it.
   for (bool vanishes : {true, false}) {
     SCOPED_TRACE(vanishes);
-    desktop->setLatency(0.005);
-    presentSheet();
-    if (vanishes)
-      host.dispatch().mainQueue().asyncAfter(0.06, [&] {
-        desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
-      });
+    host.desktop().setLatency(kEditor, 0.005);
+    const std::string slowSheet = presentSheet();
+    if (vanishes) host.dispatch().mainQueue().asyncAfter(0.06, [this, slowSheet] { dismiss(slowSheet); });
     host.advance(2);
     EXPECT_EQ(pointer(), vanishes ? kStart : kButtonCentre);  // the same look finds a sheet that stays
   }
@@ -223,9 +217,9 @@ TEST_F(CursorSnappingTest, StopCancelsSleepingAndRunningJobsWithoutMovingThePoin
   EXPECT_FALSE(controller.hasContext());
 
   // A look under way is cut short: it stops reading once cancelled.
-  desktop->set(window, "AXSheets", {std::vector<CursorAXElement>{}});
+  dismiss("sheet1");
   activate(Profile{"defaultButton", true, true});
-  desktop->setLatency(0.03);
+  host.desktop().setLatency(kEditor, 0.03);
   presentSheet();
   host.dispatch().mainQueue().asyncAfter(0.07, [&] { controller.stop(); });
   const int readsBefore = desktop->reads();
@@ -253,11 +247,12 @@ TEST_F(CursorSnappingTest, ActivatingTwiceKeepsTheWatchAndAnotherProfileRestarts
 }
 
 TEST_F(CursorSnappingTest, SwitchingAwayFromAMinimisedSnappedWindowReturnsThePointer) {
-  activate(Profile{"defaultButton", true, true});
-  auto sheet = presentSheet();
-  host.advance(0.5);
-  ASSERT_EQ(pointer(), kButtonCentre);
-  desktop->set(sheet, "AXMinimized", {true});
+  controller.activate(kEditor, Profile{"closeButton", true, true}, true);
+  host.advance(1);
+  const Rect close = *host.desktop().frameOf("editorMain.close");
+  ASSERT_EQ(pointer(), (Point{close.x + close.width / 2, close.y + close.height / 2}));
+  ASSERT_TRUE(controller.hasSession());
+  host.desktop().setAttributeValue(host.desktop().element("editorMain"), "AXMinimized", true);
   host.workspace().activate(kOther);
   controller.activate(kOther, Profile{"none", false, false}, true);
   host.advance(0.5);

@@ -1,4 +1,8 @@
 #pragma once
+// Only for what the simulated desktop cannot hold: element-valued attributes on windows (a
+// window's own default button) and counts of observer
+// registrations. Everything else is tested on the simulated desktop.
+//
 // A small desktop for cursor snapping: elements with attributes, applications by process id,
 // observers, and an application that can be slow. Each read waits min(latency, the element's
 // messaging time-out) through the dispatch's sleep (the manual clock moves, other queues run),

@@ -1,10 +1,13 @@
 #pragma once
-// HID devices for the raw probe tests, described as data, and a fake of the probe's HID manager.
+// HID devices for the raw probe tests, described as data (for the simulated HID world and as the
+// manager describes them), and a fake of the probe's HID manager for the callbacks the world
+// cannot produce (failed reports, reports without a sender, exact arrival times).
 
 #include <memory>
 #include <vector>
 
 #include "app/diagnostics/RawHIDProbe.h"
+#include "platform/sim/SimHidFixtures.h"
 
 namespace corvane::diagnostics_test {
 
@@ -28,6 +31,33 @@ class FakeProbeManager final : public RawHIDProbeManager {
  private:
   std::shared_ptr<Shared> shared_;
 };
+
+// A receiver whose first collection is a mouse (report 2: buttons 1-3, X, Y) and whose second is
+// a keyboard (report 1: modifiers, six key codes), so its primary usage is the mouse; its owner's
+// name in the product and manufacturer names (vendor 0x1234, product 0x5678).
+inline std::vector<uint8_t> mouseFirstReceiverDescriptor() {
+  return {
+      0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x02,  // Mouse, report 2
+      0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+      0x95, 0x01, 0x75, 0x05, 0x81, 0x01,              //   padding
+      0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06,
+      0xC0,
+      0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x01,  // Keyboard, report 1
+      0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02,
+      0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00,
+      0xC0,
+  };
+}
+inline sim::SimHidDeviceDescription mouseFirstReceiver() {
+  return sim::SimHidDeviceBuilder()
+      .vendorID(0x1234)
+      .productID(0x5678)
+      .product("Alice's Receiver")
+      .manufacturer("Made for Alice Smith at /home/alice/devices")
+      .transport("USB")
+      .descriptor(mouseFirstReceiverDescriptor())
+      .build();
+}
 
 inline RawHIDElementInfo element(int64_t cookie, int64_t page, int64_t usage, int64_t report, uint32_t type,
                                  std::optional<int64_t> parent = std::nullopt) {

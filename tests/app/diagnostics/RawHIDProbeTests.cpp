@@ -171,10 +171,9 @@ TEST_F(RawHIDProbeTest, ManagerThatDoesNotOpenStillAdmitsLaterDevices) {
 TEST(SupportBundleEndToEndTest, BundleOfACaptureCarriesNoKeystrokeNameOrHomePath) {
   diagnostics_test::StoreFixture f;
   auto& store = f.open();
-  auto devices = std::make_shared<FakeProbeManager::Shared>();
-  devices->devices = {compositeReceiver()};
-  RawHIDProbe probe(f.host, [devices] { return std::make_unique<FakeProbeManager>(devices); },
-                    {{"alice", "Alice Smith"}});
+  // A mouse-first receiver with a keyboard collection, on the simulated HID world.
+  auto receiver = f.host.hid().plug(diagnostics_test::mouseFirstReceiver());
+  RawHIDProbe probe(f.host, RawHIDProbe::Options{{"alice", "Alice Smith"}});
   probe.onInventory = [&](std::vector<RawHIDProbeEndpointInventory> list) {
     store.updateRawHIDProbeInventory(std::move(list));
   };
@@ -183,11 +182,10 @@ TEST(SupportBundleEndToEndTest, BundleOfACaptureCarriesNoKeystrokeNameOrHomePath
   store.startReproduction(true);
   store.beginRawHIDProbe();
   probe.start();
-  const std::vector<uint8_t> keystroke{0x00, 0x00, 0x0B, 0x0C, 0x0F, 0x0F, 0x12, 0x00};  // "hello"
-  devices->callbacks.inputReport(true, 0xA11CE, 1, keystroke.data(), static_cast<long>(keystroke.size()));
-  devices->callbacks.inputValue(0xA11CE, 3, 0x0B);
-  const std::vector<uint8_t> click{0x01, 0x00, 0x00, 0x00};
-  devices->callbacks.inputReport(true, 0xA11CE, 2, click.data(), static_cast<long>(click.size()));
+  f.host.advance(0.01);
+  receiver->sendInputReport({0x01, 0x00, 0x0B, 0x0C, 0x0F, 0x0F, 0x12, 0x00});  // "hello"
+  receiver->press(1);
+  f.host.advance(0.1);
   probe.stop();
   store.finishRawHIDProbe();
   store.stopReproduction(false);
@@ -230,8 +228,8 @@ TEST(SupportBundleEndToEndTest, BundleOfACaptureCarriesNoKeystrokeNameOrHomePath
 
   const Json probeJson = parseJson(entries.at("Corvane Diagnostics/raw-hid-probe.json"));
   ASSERT_EQ(probeJson["endpoints"].size(), 1u);
-  ASSERT_EQ(probeJson["records"].size(), 1u);
-  EXPECT_EQ(probeJson["records"][0]["reportID"], 2);
+  ASSERT_FALSE(probeJson["records"].empty());
+  for (const auto& record : probeJson["records"]) EXPECT_EQ(record["reportID"], 2) << record.dump();
   for (const std::string& secret : {std::string("000B0C0F0F12"), std::string("0B0C0F0F"), std::string("Alice"),
                                     std::string("alice"), std::string("Smith"), f.host.paths().home.string(),
                                     std::string("/home/"), std::string("receiver-serial-XYZ")}) {
