@@ -51,25 +51,25 @@ class SimWorkspace;
 
 // One interface element inside a window or an application.
 struct SimElementSpec {
-  std::string name;  // handle; unique within the desktop when given
-  std::string role;
-  std::string subrole;
-  std::string title;
-  std::string identifier;
-  std::string description;
-  std::string help;
+  std::string name = {};  // handle; unique within the desktop when given
+  std::string role = {};
+  std::string subrole = {};
+  std::string title = {};
+  std::string identifier = {};
+  std::string description = {};
+  std::string help = {};
   // Inside a window: relative to the window's top-left corner (the element moves with it).
   // Elsewhere (menu bar, extras menu bar, application children): absolute, top-left space.
-  std::optional<Rect> frame;
+  std::optional<Rect> frame = {};
   bool enabled = true;
-  std::vector<std::string> actions;  // "AXPress" is added to buttons without actions
+  std::vector<std::string> actions = {};  // "AXPress" is added to buttons without actions
   // Further attributes by name ("AXURL", "AXDOMClassList", "AXMenuItemCmdChar", …).
-  std::map<std::string, platform::AXValue> attributes;
+  std::map<std::string, platform::AXValue> attributes = {};
   // Element-valued attributes, naming another element ("AXDefaultButton": "okButton").
-  std::map<std::string, std::string> elementAttributes;
+  std::map<std::string, std::string> elementAttributes = {};
   // Pressing the element shows or hides the named window.
-  std::string togglesWindow;
-  std::vector<SimElementSpec> children;
+  std::string togglesWindow = {};
+  std::vector<SimElementSpec> children = {};
 };
 
 struct SimWindowSpec {

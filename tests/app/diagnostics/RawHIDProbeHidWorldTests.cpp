@@ -66,8 +66,12 @@ TEST_F(RawHIDProbeHidWorldTest, KeyboardCollectionsOfReceiversNeverReachTheRecor
     SCOPED_TRACE(r.toJson().dump());
     EXPECT_NE(r.elementUsagePage, 0x07);
     EXPECT_NE(r.collectionUsage, 6);
-    if (r.endpointID == mixedID) EXPECT_NE(r.reportID, 1);
-    if (r.rawBytesHex) EXPECT_EQ(r.rawBytesHex->find("0204"), std::string::npos);
+    if (r.endpointID == mixedID) {
+      EXPECT_NE(r.reportID, 1);
+    }
+    if (r.rawBytesHex) {
+      EXPECT_EQ(r.rawBytesHex->find("0204"), std::string::npos);
+    }
     clicked = clicked || (r.endpointID == mixedID && r.elementUsagePage == 0x09 && r.integerValue == 1);
   }
   EXPECT_TRUE(clicked);
