@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/hid/HIDPPSessionAdapters.h"
 #include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
 #include "core/foundation/Date.h"
@@ -40,6 +41,7 @@ HIDDeviceMonitor::HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdent
       logger_(host.logger("HIDDeviceMonitor")),
       bluetoothBatteryReader_(host.bluetooth(), host.dispatch()),
       wakeRecovery_(std::move(wakeRecovery)),
+      defaultSessionFactory_(std::make_unique<LogitechHIDPPSessionFactory>(host)),
       self_(std::make_shared<HIDDeviceMonitor*>(this)) {}
 
 HIDDeviceMonitor::~HIDDeviceMonitor() {

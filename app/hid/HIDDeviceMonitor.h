@@ -90,7 +90,8 @@ class HIDDeviceMonitor final {
   Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
   Published<std::vector<std::string>> diagnosticLogEntries;
 
-  // Wiring, set by the owner before start.
+  // Wiring, set by the owner before start. Without a session factory the monitor runs the real
+  // HID++ sessions.
   HIDDiagnosticsPort* diagnostics = nullptr;
   HIDPPSessionFactory* sessionFactory = nullptr;
   NativePointerBridge* nativePointerBridge = nullptr;
@@ -273,6 +274,7 @@ class HIDDeviceMonitor final {
   std::unique_ptr<platform::Timer> pointerActivityTimer_;
   std::map<std::string, uint64_t> lastPointerTimestamps_;
   InterfaceFeedbackScope interfaceFeedbackScope_;
+  std::unique_ptr<HIDPPSessionFactory> defaultSessionFactory_;
   bool diagnosticCaptureEnabled_ = false;
   bool rawReportCallbackRegistered_ = false;
   // Lets delayed work find out that the monitor has gone.

@@ -96,7 +96,8 @@ void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
 
 void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device,
                                               const DeviceIdentity& identity) {
-  if (identity.vendorID != kLogitechVendorID || !sessionFactory) return;
+  HIDPPSessionFactory* factory = sessionFactory ? sessionFactory : defaultSessionFactory_.get();
+  if (identity.vendorID != kLogitechVendorID || !factory) return;
   std::string deviceID = identity.id();
   auto endpoint = findReceiverEndpoint(*device, identity);
   if (endpoint || hid_device_monitor_sessions::isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
@@ -117,8 +118,8 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
     retireSession(deviceID, removed);
   }
   receiverPointingSlots_.erase(deviceID);
-  std::shared_ptr<HIDPPSessionPort> session = endpoint ? sessionFactory->makeReceiverSession(endpoint, identity)
-                                                       : sessionFactory->makeDirectSession(device, identity);
+  std::shared_ptr<HIDPPSessionPort> session = endpoint ? factory->makeReceiverSession(endpoint, identity)
+                                                       : factory->makeDirectSession(device, identity);
   if (!session) return;
   sessions_[deviceID] = SessionEntry{session, handle};
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
