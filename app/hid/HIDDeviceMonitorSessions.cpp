@@ -381,9 +381,10 @@ void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, 
 // Native pointer settings
 
 bool HIDDeviceMonitor::nativeAttemptPair(const std::function<bool(NativePointerController&)>& attempt) {
-  if (!nativePointerBridge) return false;
+  NativePointerBridge* bridge = nativePointerBridge ? nativePointerBridge : defaultNativePointerBridge_.get();
+  if (!bridge) return false;
   for (int round = 0; round < 2; ++round) {
-    if (!nativePointerController_) nativePointerController_ = nativePointerBridge->createController();
+    if (!nativePointerController_) nativePointerController_ = bridge->createController();
     if (nativePointerController_ && attempt(*nativePointerController_)) return true;
     nativePointerController_.reset();
   }
