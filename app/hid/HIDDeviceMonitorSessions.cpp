@@ -138,6 +138,14 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
     }
   };
+  handlers.onReconfigurationRequested = [weak, weakSession, deviceID] {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current || (*self)->session(deviceID) != current) return;
+    if (auto coordinator = (*self)->controlRecoveries_.find(deviceID); coordinator != (*self)->controlRecoveries_.end()) {
+      coordinator->second->acceptActivity(true);
+    }
+  };
   // Reports of a session count only while it is the device's current session, the monitor is
   // open and awake, and the device is still on the connection the session was started for.
   int64_t connectionGeneration = *batteryRegistry_.generation(deviceID);

@@ -52,6 +52,11 @@ class DirectSessionAdapter final : public HIDPPSessionPort {
     session.onBatteryState = [weak](const DeviceBatteryState& state) {
       if (auto self = weak.lock(); self && self->handlers_.onBatteryState) self->handlers_.onBatteryState(state);
     };
+    session.onReconfigurationRequested = [weak] {
+      if (auto self = weak.lock(); self && self->handlers_.onReconfigurationRequested) {
+        self->handlers_.onReconfigurationRequested();
+      }
+    };
     session.onHardwareWheelStatus = [weak](const HardwareWheelStatus& status) {
       if (auto self = weak.lock(); self && self->handlers_.onHardwareWheelStatus) {
         self->handlers_.onHardwareWheelStatus(status);
@@ -121,6 +126,12 @@ class ReceiverSessionAdapter final : public HIDPPSessionPort {
         self->handlers_.onBatteryState(observation.state);
       }
     };
+    session.onReconfigurationRequested = [weak](uint8_t slot) {
+      auto self = weak.lock();
+      // Another slot of the receiver asking is none of this mouse's business.
+      if (!self || (self->slot_ && *self->slot_ != slot) || !self->handlers_.onReconfigurationRequested) return;
+      self->handlers_.onReconfigurationRequested();
+    };
     session.onControlConfigurationAttempt = [weak](uint8_t slot, const HIDLifecycleDiagnostic& record) {
       auto self = weak.lock();
       if (!self || self->slot_ != slot || record.willRetry.value_or(false)) return;
@@ -178,10 +189,12 @@ class ReceiverSessionAdapter final : public HIDPPSessionPort {
     slot_ = ReceiverPointingAssociation::fromCandidates(candidates).slot();
     if (handlers_.onReceiverInventory) handlers_.onReceiverInventory(candidates);
     if (slot_ && slot_ != previous) {
-      // A newly associated slot: what is already known of it, and a first look at its wheel and DPI.
+      // A newly associated slot: what is already known of it, its wireless status notifications and a
+      // first look at its wheel and DPI.
       if (auto battery = batteries_.find(*slot_); battery != batteries_.end() && handlers_.onBatteryState) {
         handlers_.onBatteryState(battery->second);
       }
+      session_->discoverWirelessDeviceStatus(*slot_);  // so that its reconfiguration requests are heard
       session_->probeHardwareWheelStatus(*slot_);
       session_->refreshHardwareDPIStatus(*slot_);
     }

@@ -62,6 +62,17 @@ TEST(HIDPPSessionAdapter, BluetoothMouseGetsARealDirectSessionThatStopEnds) {
   // The battery comes over HID++ too.
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID).percent(), 80);
 
+  // The device asks to be configured again (after the recovery's cool-down): the monitor's
+  // recovery runs another round.
+  rig.host.advance(10);
+  const size_t recoveryChanges = rig.count("recoveryStateChanged@" + kBluetoothID);
+  const size_t requestsBefore = peer.requests().size();
+  ASSERT_TRUE(peer.sendReconfigurationRequest());
+  rig.host.advance(3);
+  EXPECT_GT(rig.count("recoveryStateChanged@" + kBluetoothID), recoveryChanges);
+  EXPECT_GT(peer.requests().size(), requestsBefore);
+  EXPECT_NE(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::configuring);
+
   rig.monitor->stopMonitoring();
   rig.host.advance(3);
   EXPECT_FALSE(session->isRunning());
