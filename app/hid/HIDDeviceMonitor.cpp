@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/hid/HIDMonitorDefaultPorts.h"
+#include "app/hid/HIDPPSessionAdapters.h"
 #include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
 #include "core/foundation/Date.h"
@@ -40,7 +42,14 @@ HIDDeviceMonitor::HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdent
       logger_(host.logger("HIDDeviceMonitor")),
       bluetoothBatteryReader_(host.bluetooth(), host.dispatch()),
       wakeRecovery_(std::move(wakeRecovery)),
+      defaultSessionFactory_(std::make_unique<LogitechHIDPPSessionFactory>(host)),
+      defaultNativePointerBridge_(std::make_unique<NativeBridgePointerBridge>()),
       self_(std::make_shared<HIDDeviceMonitor*>(this)) {}
+
+void HIDDeviceMonitor::useDiagnosticStore(DiagnosticStore& store) {
+  storeDiagnostics_ = std::make_unique<DiagnosticStoreHIDDiagnostics>(store);
+  diagnostics = storeDiagnostics_.get();
+}
 
 HIDDeviceMonitor::~HIDDeviceMonitor() {
   *self_ = nullptr;

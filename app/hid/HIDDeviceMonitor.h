@@ -35,6 +35,8 @@
 
 namespace corvane {
 
+class DiagnosticStore;
+
 enum class NativeCursorStatus { pending, systemDefault, applied, unavailable, restoreFailed, disconnected };
 
 struct InterfaceFeedbackScope {
@@ -90,10 +92,13 @@ class HIDDeviceMonitor final {
   Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
   Published<std::vector<std::string>> diagnosticLogEntries;
 
-  // Wiring, set by the owner before start.
+  // Wiring, set by the owner before start. Without a session factory the monitor runs the real
+  // HID++ sessions; without a pointer bridge it uses the native bridge's controller.
   HIDDiagnosticsPort* diagnostics = nullptr;
   HIDPPSessionFactory* sessionFactory = nullptr;
   NativePointerBridge* nativePointerBridge = nullptr;
+  // Points `diagnostics` at the application's diagnostic store (which must outlive the monitor).
+  void useDiagnosticStore(DiagnosticStore& store);
   // The HID service to watch instead of the host's (a second back-end, or a test's).
   platform::HidService* hidService = nullptr;
 
@@ -273,6 +278,9 @@ class HIDDeviceMonitor final {
   std::unique_ptr<platform::Timer> pointerActivityTimer_;
   std::map<std::string, uint64_t> lastPointerTimestamps_;
   InterfaceFeedbackScope interfaceFeedbackScope_;
+  std::unique_ptr<HIDPPSessionFactory> defaultSessionFactory_;
+  std::unique_ptr<NativePointerBridge> defaultNativePointerBridge_;
+  std::unique_ptr<HIDDiagnosticsPort> storeDiagnostics_;
   bool diagnosticCaptureEnabled_ = false;
   bool rawReportCallbackRegistered_ = false;
   // Lets delayed work find out that the monitor has gone.

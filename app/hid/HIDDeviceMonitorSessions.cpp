@@ -96,7 +96,8 @@ void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
 
 void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device,
                                               const DeviceIdentity& identity) {
-  if (identity.vendorID != kLogitechVendorID || !sessionFactory) return;
+  HIDPPSessionFactory* factory = sessionFactory ? sessionFactory : defaultSessionFactory_.get();
+  if (identity.vendorID != kLogitechVendorID || !factory) return;
   std::string deviceID = identity.id();
   auto endpoint = findReceiverEndpoint(*device, identity);
   if (endpoint || hid_device_monitor_sessions::isBluetooth(identity.transport)) wakeRecovery_.trackDevice(deviceID);
@@ -117,8 +118,8 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
     retireSession(deviceID, removed);
   }
   receiverPointingSlots_.erase(deviceID);
-  std::shared_ptr<HIDPPSessionPort> session = endpoint ? sessionFactory->makeReceiverSession(endpoint, identity)
-                                                       : sessionFactory->makeDirectSession(device, identity);
+  std::shared_ptr<HIDPPSessionPort> session = endpoint ? factory->makeReceiverSession(endpoint, identity)
+                                                       : factory->makeDirectSession(device, identity);
   if (!session) return;
   sessions_[deviceID] = SessionEntry{session, handle};
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
@@ -135,6 +136,14 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
     if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current) return;
     if (auto coordinator = monitor.controlRecoveries_.find(deviceID); coordinator != monitor.controlRecoveries_.end()) {
       coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
+    }
+  };
+  handlers.onReconfigurationRequested = [weak, weakSession, deviceID] {
+    auto self = weak.lock();
+    auto current = weakSession.lock();
+    if (!self || !*self || !current || (*self)->session(deviceID) != current) return;
+    if (auto coordinator = (*self)->controlRecoveries_.find(deviceID); coordinator != (*self)->controlRecoveries_.end()) {
+      coordinator->second->acceptActivity(true);
     }
   };
   // Reports of a session count only while it is the device's current session, the monitor is
@@ -380,9 +389,10 @@ void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, 
 // Native pointer settings
 
 bool HIDDeviceMonitor::nativeAttemptPair(const std::function<bool(NativePointerController&)>& attempt) {
-  if (!nativePointerBridge) return false;
+  NativePointerBridge* bridge = nativePointerBridge ? nativePointerBridge : defaultNativePointerBridge_.get();
+  if (!bridge) return false;
   for (int round = 0; round < 2; ++round) {
-    if (!nativePointerController_) nativePointerController_ = nativePointerBridge->createController();
+    if (!nativePointerController_) nativePointerController_ = bridge->createController();
     if (nativePointerController_ && attempt(*nativePointerController_)) return true;
     nativePointerController_.reset();
   }

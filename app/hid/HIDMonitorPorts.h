@@ -42,6 +42,8 @@ class HIDPPSessionPort {
     std::function<void(const DeviceBatteryState&)> onBatteryState;
     std::function<void(const HardwareWheelStatus&)> onHardwareWheelStatus;
     std::function<void(const HardwareDPIStatus&)> onHardwareDPIStatus;
+    // The device asked to be configured again (it reconnected or was reset).
+    std::function<void()> onReconfigurationRequested;
     // A receiver session's inventory: one candidate per paired slot.
     std::function<void(const std::vector<ReceiverPointingAssociation::Candidate>&)> onReceiverInventory;
   };

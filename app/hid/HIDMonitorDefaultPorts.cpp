@@ -1,0 +1,76 @@
+#include "app/hid/HIDMonitorDefaultPorts.h"
+
+#include "app/diagnostics/DiagnosticStore.h"
+#include "app/nativebridge/NativePointerController.h"
+
+namespace corvane {
+
+void DiagnosticStoreHIDDiagnostics::deviceConnected(const std::string& deviceID, std::optional<int64_t> vendorID,
+                                                    std::optional<int64_t> productID, const std::string& transport,
+                                                    const std::set<int64_t>& reportedButtons,
+                                                    bool reportsVerticalWheel, bool reportsHorizontalWheel) {
+  store_.deviceConnected(deviceID, vendorID, productID, transport, reportedButtons, reportsVerticalWheel,
+                         reportsHorizontalWheel);
+}
+
+void DiagnosticStoreHIDDiagnostics::deviceDisconnected(const std::string& deviceID) {
+  store_.deviceDisconnected(deviceID);
+}
+
+void DiagnosticStoreHIDDiagnostics::record(DiagnosticSeverity severity, DiagnosticStage stage, DiagnosticCode code,
+                                           const std::optional<std::string>& deviceID,
+                                           const std::optional<DiagnosticEventDetail>& detail) {
+  // Events during a reproduction capture carry its trace.
+  store_.record(stage, code, severity, deviceID, store_.reproductionTraceID(), false, detail);
+}
+
+void DiagnosticStoreHIDDiagnostics::setBatteryCapabilitySupported(const std::string& deviceID) {
+  store_.setBatteryCapability(DiagnosticBatteryCapability::supported, deviceID);
+}
+
+namespace hid_monitor_default_ports {
+
+NativePointerProperties toMonitorProperties(const NBNativePointerProperties& p) {
+  return {p.found,         p.usedFallbackMatch, p.ambiguousMatch,           p.hasResolution,
+          p.resolution,    p.hasAcceleration,   p.acceleration,             p.resolutionWriteSucceeded,
+          p.accelerationWriteSucceeded};
+}
+
+class BridgeController final : public NativePointerController {
+ public:
+  explicit BridgeController(NBNativePointerController* controller) : controller_(controller) {}
+  ~BridgeController() override { NBNativePointerControllerDestroy(controller_); }
+  BridgeController(const BridgeController&) = delete;
+  BridgeController& operator=(const BridgeController&) = delete;
+
+  bool read(const NativePointerMatch& match, NativePointerProperties& properties) override {
+    NBNativePointerProperties read;
+    bool found = NBNativePointerControllerRead(controller_, match.vendorID, match.productID,
+                                               static_cast<int32_t>(match.locationID), match.matchLocation, &read);
+    properties = toMonitorProperties(read);
+    return found;
+  }
+  bool write(const NativePointerMatch& match, bool writeResolution, double resolution, double acceleration,
+             bool writeAcceleration, NativePointerProperties& properties) override {
+    NBNativePointerProperties written;
+    bool ok = NBNativePointerControllerWrite(controller_, match.vendorID, match.productID,
+                                             static_cast<int32_t>(match.locationID), match.matchLocation,
+                                             writeResolution, resolution, acceleration, writeAcceleration, &written);
+    properties = toMonitorProperties(written);
+    return ok;
+  }
+
+ private:
+  NBNativePointerController* controller_;
+};
+
+}  // namespace hid_monitor_default_ports
+
+std::unique_ptr<NativePointerController> NativeBridgePointerBridge::createController() {
+  if (!clientProvider_) return nullptr;
+  NBNativePointerController* controller = NBNativePointerControllerCreate(clientProvider_());
+  if (!controller) return nullptr;
+  return std::make_unique<hid_monitor_default_ports::BridgeController>(controller);
+}
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+// The monitor's diagnostic and native pointer ports over the application's own pieces: the
+// diagnostic store, and the native bridge's pointer controller over a HID event system client.
+
+#include <functional>
+#include <memory>
+
+#include "app/hid/HIDMonitorPorts.h"
+
+namespace corvane {
+
+class DiagnosticStore;
+class NBHIDEventSystemClient;
+
+class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
+ public:
+  explicit DiagnosticStoreHIDDiagnostics(DiagnosticStore& store) : store_(store) {}
+  void deviceConnected(const std::string& deviceID, std::optional<int64_t> vendorID, std::optional<int64_t> productID,
+                       const std::string& transport, const std::set<int64_t>& reportedButtons,
+                       bool reportsVerticalWheel, bool reportsHorizontalWheel) override;
+  void deviceDisconnected(const std::string& deviceID) override;
+  void record(DiagnosticSeverity severity, DiagnosticStage stage, DiagnosticCode code,
+              const std::optional<std::string>& deviceID, const std::optional<DiagnosticEventDetail>& detail) override;
+  void setBatteryCapabilitySupported(const std::string& deviceID) override;
+
+ private:
+  DiagnosticStore& store_;
+};
+
+// Each controller gets a fresh client from `clientProvider`; without one (the hosts have no HID
+// event system client yet) no controller is made and the native settings count as unavailable.
+class NativeBridgePointerBridge final : public NativePointerBridge {
+ public:
+  using ClientProvider = std::function<std::shared_ptr<NBHIDEventSystemClient>()>;
+  explicit NativeBridgePointerBridge(ClientProvider clientProvider = {}) : clientProvider_(std::move(clientProvider)) {}
+  std::unique_ptr<NativePointerController> createController() override;
+
+ private:
+  ClientProvider clientProvider_;
+};
+
+}  // namespace corvane
