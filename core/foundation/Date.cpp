@@ -129,7 +129,11 @@ std::optional<Date> Date::parseIso8601(std::string_view s, bool allowFraction) {
   int64_t days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
   Civil back = civilFromUnix(days * 86400);
   if (back.day != static_cast<unsigned>(d) || back.month != static_cast<unsigned>(mo)) return std::nullopt;
-  double unix = static_cast<double>(days * 86400 + h * 3600 + mi * 60 + se - offsetSeconds) + fraction;
+  const int64_t utcSecond = days * 86400 + h * 3600 + mi * 60 + se - offsetSeconds;
+  // An offset can carry the time out of the four-digit years that the text form writes back.
+  const int64_t utcYear = civilFromUnix(utcSecond).year;
+  if (utcYear < 0 || utcYear > 9999) return std::nullopt;
+  double unix = static_cast<double>(utcSecond) + fraction;
   return Date::fromUnix(unix);
 }
 

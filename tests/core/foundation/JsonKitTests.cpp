@@ -219,6 +219,10 @@ TEST(Foundation, UuidTextAndDates) {
   }
   EXPECT_EQ(Date{2.5e11}.utcDay(), "9923-03-10");
   EXPECT_EQ(Date{-6.3e10}.iso8601().substr(0, 5), "0004-");
+  // What is read can be written back: an offset may not carry the time out of years 0000-9999.
+  EXPECT_FALSE(Date::parseIso8601("9999-12-31T23:59:59-01:00"));
+  EXPECT_FALSE(Date::parseIso8601("0000-01-01T00:00:00+01:00"));
+  EXPECT_EQ(Date::parseIso8601("9999-12-31T22:59:59-01:00")->iso8601(), "9999-12-31T23:59:59Z");
 
   for (std::string s : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
     Data d{std::vector<uint8_t>(s.begin(), s.end())};
