@@ -86,7 +86,7 @@ std::optional<Event> ActionExecutor::keyEvent(const platform::EventSource* sourc
 void ActionExecutor::postKey(const platform::EventSource* source, uint16_t code, bool down, EventFlags flags) {
   auto e = host_.eventSystem().createKeyboardEvent(source, code, down);
   if (!e && !down) {
-    e = fallbackReleaseEvent(EventType::keyUp, pointerLocation());
+    e = fallbackReleaseEvent(platform::EventType::keyUp, pointerLocation());
     e->setIntegerField(platform::EventField::keyboardEventKeycode, code);
   }
   if (!e) return;
