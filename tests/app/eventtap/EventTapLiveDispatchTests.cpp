@@ -2,12 +2,13 @@
 // that re-entered the engine's lock would hang for real.
 #ifdef CORVANE_HAS_LIVE
 
-#include <QGuiApplication>
-#include <QTimer>
-
+// The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
 #include "platform/live/LiveHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/app/eventtap/EventTapFixture.h"
+
+#include <QGuiApplication>
+#include <QTimer>
 
 namespace corvane::eventtap_test {
 
