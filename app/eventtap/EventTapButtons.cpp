@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapHeldActions.h"
 
 namespace corvane {
 
@@ -44,24 +45,8 @@ bool isWindowSessionAction(const MappingAction& a) {
          a.is<MappingAction::WindowResize>();
 }
 
-std::optional<MouseClickSpec> mouseHoldSpec(const MappingAction& a) {
-  if (const auto* m = a.getIf<MappingAction::Mouse>()) {
-    if (m->value == MouseOutputAction::clickLock || !mouseButtonNumber(m->value)) return std::nullopt;
-    if (m->value == MouseOutputAction::leftDoubleClick || m->value == MouseOutputAction::tripleClick) return std::nullopt;
-    return MouseClickSpec::make(m->value, MouseClickMethod::single, ModifierSet());
-  }
-  if (const auto* c = a.getIf<MappingAction::MouseClick>()) {
-    if (c->value.action == MouseOutputAction::clickLock || !mouseButtonNumber(c->value.action)) return std::nullopt;
-    if (c->value.method != MouseClickMethod::single && c->value.method != MouseClickMethod::hold) return std::nullopt;
-    return c->value;
-  }
-  return std::nullopt;
-}
-
-bool isWhileHeldSequence(const MappingAction& a) {
-  const auto* s = a.getIf<MappingAction::RepeatedActionSequence>();
-  return s != nullptr && s->value.executionMode == ActionSequenceExecutionMode::whileHeld;
-}
+using eventtap_held::isWhileHeldSequence;
+using eventtap_held::mouseHoldSpec;
 
 // A single mapping that lasts while its button is held.
 bool isHeldAction(const MappingAction& a) {

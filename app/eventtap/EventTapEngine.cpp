@@ -117,15 +117,22 @@ void EventTapEngine::publishStatus(Status status) {
   });
 }
 
-bool EventTapEngine::createMainTap() {
+// Every tap of the engine goes first at the HID location and holds the engine weakly: a
+// callback that outlives the engine passes its event.
+std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
+    platform::EventMask mask, platform::TapResult (EventTapEngine::*handler)(EventType, Event&)) {
   std::weak_ptr<EventTapEngine*> weak = self_;
-  auto created = events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
-                                   platform::EventTapOptions::defaultTap, eventtap_engine::mainTapEventMask(),
-                                   [weak](platform::EventTapProxy, EventType type, Event& event) {
-                                     auto strong = weak.lock();
-                                     if (!strong || *strong == nullptr) return TapResult::pass();
-                                     return (*strong)->handleTapEvent(type, event);
-                                   });
+  return events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                           platform::EventTapOptions::defaultTap, mask,
+                           [weak, handler](platform::EventTapProxy, EventType type, Event& event) {
+                             auto strong = weak.lock();
+                             if (!strong || *strong == nullptr) return TapResult::pass();
+                             return ((*strong)->*handler)(type, event);
+                           });
+}
+
+bool EventTapEngine::createMainTap() {
+  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::handleTapEvent);
   if (!created) return false;
   tap_ = std::move(created);
   events_.tapEnable(*tap_, true);
@@ -255,15 +262,7 @@ void EventTapEngine::reinstallTap() {
 
 bool EventTapEngine::installWheelChordTap() {
   if (!tap_) return false;
-  std::weak_ptr<EventTapEngine*> weak = self_;
-  auto created = events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
-                                   platform::EventTapOptions::defaultTap,
-                                   platform::eventMaskBit(EventType::scrollWheel),
-                                   [weak](platform::EventTapProxy, EventType type, Event& event) {
-                                     auto strong = weak.lock();
-                                     if (!strong || *strong == nullptr) return TapResult::pass();
-                                     return (*strong)->handleWheelChordEvent(type, event);
-                                   });
+  auto created = createHeadTap(platform::eventMaskBit(EventType::scrollWheel), &EventTapEngine::handleWheelChordEvent);
   if (!created) return false;
   if (wheelChordTap_) events_.tapInvalidate(*wheelChordTap_);
   wheelChordTap_ = std::move(created);
@@ -328,15 +327,7 @@ bool EventTapEngine::installPointerMotionTap() {
     events_.tapEnable(*pointerMotionTap_, true);
     return true;
   }
-  std::weak_ptr<EventTapEngine*> weak = self_;
-  auto created = events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
-                                   platform::EventTapOptions::defaultTap,
-                                   platform::eventMaskBit(EventType::mouseMoved),
-                                   [weak](platform::EventTapProxy, EventType type, Event& event) {
-                                     auto strong = weak.lock();
-                                     if (!strong || *strong == nullptr) return TapResult::pass();
-                                     return (*strong)->handlePointerMotionEvent(type, event);
-                                   });
+  auto created = createHeadTap(platform::eventMaskBit(EventType::mouseMoved), &EventTapEngine::handlePointerMotionEvent);
   if (!created) {
     recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed, DiagnosticSeverity::warning,
                      std::nullopt, false);

@@ -237,6 +237,8 @@ class EventTapEngine final {
   // ----- lifecycle and taps -----
   void publishStatus(Status status);
   bool createMainTap();
+  std::shared_ptr<platform::EventTap> createHeadTap(
+      platform::EventMask mask, platform::TapResult (EventTapEngine::*handler)(platform::EventType, platform::Event&));
   bool installWheelChordTap();
   void removeWheelChordTap();
   void updateWheelChordObservationLocked();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapHeldActions.h"
 
 namespace corvane {
 
@@ -15,24 +16,8 @@ using platform::TapResult;
 
 namespace eventtap_execution {
 
-std::optional<MouseClickSpec> holdSpec(const MappingAction& a) {
-  if (const auto* m = a.getIf<MappingAction::Mouse>()) {
-    if (m->value == MouseOutputAction::clickLock || !mouseButtonNumber(m->value)) return std::nullopt;
-    if (m->value == MouseOutputAction::leftDoubleClick || m->value == MouseOutputAction::tripleClick) return std::nullopt;
-    return MouseClickSpec::make(m->value, MouseClickMethod::single, ModifierSet());
-  }
-  if (const auto* c = a.getIf<MappingAction::MouseClick>()) {
-    if (c->value.action == MouseOutputAction::clickLock || !mouseButtonNumber(c->value.action)) return std::nullopt;
-    if (c->value.method != MouseClickMethod::single && c->value.method != MouseClickMethod::hold) return std::nullopt;
-    return c->value;
-  }
-  return std::nullopt;
-}
-
-bool whileHeld(const MappingAction& a) {
-  const auto* s = a.getIf<MappingAction::RepeatedActionSequence>();
-  return s != nullptr && s->value.executionMode == ActionSequenceExecutionMode::whileHeld;
-}
+using eventtap_held::isWhileHeldSequence;
+using eventtap_held::mouseHoldSpec;
 
 int buttonOfDrag(EventType type, const Event& event) {
   switch (type) {
@@ -78,7 +63,7 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
     ports_.windows->beginSession(mapping.trigger.sourceButton, sourceDeviceID, isProvisional, anchor);
     return;
   }
-  if (whileHeld(action)) {
+  if (isWhileHeldSequence(action)) {
     {
       std::scoped_lock guard(sequenceHoldLock_);
       if (activeSequenceHolds_.contains(mapping.id)) return;
@@ -87,7 +72,7 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
     if (ports_.actions != nullptr) ports_.actions->perform(mapping, sourceDeviceID);
     return;
   }
-  if (auto spec = holdSpec(action)) {
+  if (auto spec = mouseHoldSpec(action)) {
     Uuid id;
     {
       std::scoped_lock guard(mouseHoldLock_);
@@ -116,10 +101,10 @@ void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
                                             const std::optional<std::string>& sourceDeviceID) {
   using namespace eventtap_execution;
   MouseMapping adapted = mapping;
-  if (auto spec = holdSpec(mapping.action)) {
+  if (auto spec = mouseHoldSpec(mapping.action)) {
     adapted.action = MappingAction::mouseClick(
         MouseClickSpec::make(spec->action, MouseClickMethod::single, spec->modifiers, spec->characterKey));
-  } else if (whileHeld(mapping.action)) {
+  } else if (isWhileHeldSequence(mapping.action)) {
     ActionSequenceSpec once = mapping.action.getIf<MappingAction::RepeatedActionSequence>()->value;
     once.repeatCount = 1;
     once.executionMode = ActionSequenceExecutionMode::count;
@@ -441,7 +426,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
       auto single = g.mappings.find(ButtonPressKind::single);
       bool holdable = single != g.mappings.end() &&
                       (single->second.action.is<MappingAction::WindowDrag>() ||
-                       single->second.action.is<MappingAction::WindowResize>() || holdSpec(single->second.action));
+                       single->second.action.is<MappingAction::WindowResize>() || mouseHoldSpec(single->second.action));
       if (!g.directionalMappings.empty() || holdable) {
         only = &g;
         ++count;
@@ -546,7 +531,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
   if (modifiers == gesture->modifiers) {
     if (auto s = gesture->mappings.find(ButtonPressKind::single); s != gesture->mappings.end()) {
       const auto& a = s->second.action;
-      if (a.is<MappingAction::WindowDrag>() || a.is<MappingAction::WindowResize>() || holdSpec(a)) held = s->second;
+      if (a.is<MappingAction::WindowDrag>() || a.is<MappingAction::WindowResize>() || mouseHoldSpec(a)) held = s->second;
     }
   }
   if (!gesture->directionalMappings.empty() && !held) {

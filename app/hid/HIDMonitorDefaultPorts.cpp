@@ -30,12 +30,6 @@ void DiagnosticStoreHIDDiagnostics::setBatteryCapabilitySupported(const std::str
 
 namespace hid_monitor_default_ports {
 
-NativePointerProperties toMonitorProperties(const NBNativePointerProperties& p) {
-  return {p.found,         p.usedFallbackMatch, p.ambiguousMatch,           p.hasResolution,
-          p.resolution,    p.hasAcceleration,   p.acceleration,             p.resolutionWriteSucceeded,
-          p.accelerationWriteSucceeded};
-}
-
 class BridgeController final : public NativePointerController {
  public:
   explicit BridgeController(NBNativePointerController* controller) : controller_(controller) {}
@@ -44,20 +38,14 @@ class BridgeController final : public NativePointerController {
   BridgeController& operator=(const BridgeController&) = delete;
 
   bool read(const NativePointerMatch& match, NativePointerProperties& properties) override {
-    NBNativePointerProperties read;
-    bool found = NBNativePointerControllerRead(controller_, match.vendorID, match.productID,
-                                               static_cast<int32_t>(match.locationID), match.matchLocation, &read);
-    properties = toMonitorProperties(read);
-    return found;
+    return NBNativePointerControllerRead(controller_, match.vendorID, match.productID,
+                                         static_cast<int32_t>(match.locationID), match.matchLocation, &properties);
   }
   bool write(const NativePointerMatch& match, bool writeResolution, double resolution, double acceleration,
              bool writeAcceleration, NativePointerProperties& properties) override {
-    NBNativePointerProperties written;
-    bool ok = NBNativePointerControllerWrite(controller_, match.vendorID, match.productID,
-                                             static_cast<int32_t>(match.locationID), match.matchLocation,
-                                             writeResolution, resolution, acceleration, writeAcceleration, &written);
-    properties = toMonitorProperties(written);
-    return ok;
+    return NBNativePointerControllerWrite(controller_, match.vendorID, match.productID,
+                                          static_cast<int32_t>(match.locationID), match.matchLocation,
+                                          writeResolution, resolution, acceleration, writeAcceleration, &properties);
   }
 
  private:

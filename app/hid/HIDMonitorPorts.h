@@ -17,6 +17,7 @@
 #include "core/devices/HardwareDPI.h"
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
+#include "app/nativebridge/NativePointerController.h"
 #include "platform/Hid.h"
 
 namespace corvane {
@@ -65,18 +66,8 @@ class HIDPPSessionFactory {
                                                                 const DeviceIdentity& identity) = 0;
 };
 
-// The result of every native pointer read and write.
-struct NativePointerProperties {
-  bool found = false;
-  bool usedFallbackMatch = false;
-  bool ambiguousMatch = false;
-  bool hasResolution = false;
-  double resolution = 0;
-  bool hasAcceleration = false;
-  double acceleration = 0;
-  bool resolutionWriteSucceeded = false;
-  bool accelerationWriteSucceeded = false;
-};
+// The result of every native pointer read and write, as the bridge reports it.
+using NativePointerProperties = NBNativePointerProperties;
 
 struct NativePointerMatch {
   int32_t vendorID = 0;

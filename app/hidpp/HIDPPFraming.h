@@ -3,6 +3,8 @@
 // notification test and the error codes that mean a feature is absent.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/devices/LogitechHIDPP.h"
+#include "platform/Dispatch.h"
 
 namespace corvane::HIDPPFraming {
 
@@ -39,5 +42,15 @@ struct DivertedControlChoice {
   std::string nameKey;
 };
 std::optional<DivertedControlChoice> divertedControlChoice(uint16_t controlID, uint16_t taskID, uint16_t flags);
+
+// Runs `work` on `queue` after `delay` seconds if the session still exists then: the sessions
+// hop between their queue and the main queue without keeping themselves alive.
+template <class Session>
+void hopWeakly(platform::DispatchQueue& queue, double delay, std::weak_ptr<Session> weak,
+               std::function<void(Session&)> work) {
+  queue.asyncAfter(delay, [weak = std::move(weak), work = std::move(work)] {
+    if (auto self = weak.lock()) work(*self);
+  });
+}
 
 }  // namespace corvane::HIDPPFraming

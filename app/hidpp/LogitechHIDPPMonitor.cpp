@@ -93,17 +93,11 @@ std::set<uint16_t> LogitechHIDPPMonitor::pressedControls() const {
 void LogitechHIDPPMonitor::setInterfaceFeedbackEnabled(bool enabled) { interfaceFeedbackEnabled_ = enabled; }
 
 void LogitechHIDPPMonitor::postToMain(std::function<void(LogitechHIDPPMonitor&)> work) {
-  std::weak_ptr<LogitechHIDPPMonitor> weak = weak_from_this();
-  host_.dispatch().mainQueue().async([weak, work = std::move(work)] {
-    if (auto self = weak.lock()) work(*self);
-  });
+  HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechHIDPPMonitor::onQueue(double delay, std::function<void(LogitechHIDPPMonitor&)> work) {
-  std::weak_ptr<LogitechHIDPPMonitor> weak = weak_from_this();
-  queue_->asyncAfter(delay, [weak, work = std::move(work)] {
-    if (auto self = weak.lock()) work(*self);
-  });
+  HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
 }
 
 // ----- request channel -----

@@ -125,17 +125,11 @@ std::optional<std::vector<uint8_t>> LogitechReceiverHIDPPSession::lastRequestRes
 }
 
 void LogitechReceiverHIDPPSession::postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  std::weak_ptr<LogitechReceiverHIDPPSession> weak = weak_from_this();
-  host_.dispatch().mainQueue().async([weak, work = std::move(work)] {
-    if (auto self = weak.lock()) work(*self);
-  });
+  HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechReceiverHIDPPSession::onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  std::weak_ptr<LogitechReceiverHIDPPSession> weak = weak_from_this();
-  queue_->asyncAfter(delay, [weak, work = std::move(work)] {
-    if (auto self = weak.lock()) work(*self);
-  });
+  HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
 }
 
 void LogitechReceiverHIDPPSession::reportFailure(Failure failure, std::optional<uint8_t> slot) {
