@@ -67,16 +67,6 @@ std::string queueLabelPrefix(const std::string& applicationIdentifier) {
 
 }  // namespace ActionExecutorDispatch
 
-std::optional<double> screenZoomRestoreDelay(ScreenZoomRestorePolicy policy) {
-  switch (policy) {
-    case ScreenZoomRestorePolicy::seconds3: return 3.0;
-    case ScreenZoomRestorePolicy::seconds5: return 5.0;
-    case ScreenZoomRestorePolicy::seconds10: return 10.0;
-    case ScreenZoomRestorePolicy::manual: return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
                                std::shared_ptr<ScreenZoomSessionState> zoomSession)
     : host_(host),

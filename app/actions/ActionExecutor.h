@@ -28,7 +28,8 @@
 #include <vector>
 
 #include "app/actions/ApplicationRotationAdapter.h"
-#include "app/actions/ScreenZoomSession.h"
+#include "core/config/ScreenZoomSession.h"
+#include "core/config/SystemControlPayloads.h"
 #include "app/actions/VolumeFeedback.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/MappingAction.h"

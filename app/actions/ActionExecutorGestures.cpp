@@ -282,7 +282,7 @@ void ActionExecutor::screenZoomInStep(std::optional<ScreenZoomRestorePolicy> pol
   ScreenZoomSessionSnapshot snapshot;
   snapshot.restorePolicy = restorePolicy;
   snapshot.zoomStepCount = zoomSession_->snapshot ? zoomSession_->snapshot->zoomStepCount + 1 : 1;
-  if (auto delay = screenZoomRestoreDelay(restorePolicy)) snapshot.restoreDeadline = now + *delay;
+  if (auto delay = duration(restorePolicy)) snapshot.restoreDeadline = now + *delay;
   zoomSession_->snapshot = snapshot;
   postKeyCombination(ActionExecutorGestures::kEqualsKey, {ModifierSet::command, ModifierSet::option});
   scheduleScreenZoomRestore(snapshot);

@@ -248,11 +248,7 @@ TEST(LiveWorkspaceTest, DesktopEntriesIconsAndRefusedURLs) {
 TEST(LiveHostTest, NamesTheServicesItSimulates) {
   liveTestApplication();
   sim::TemporaryFolder temp;
-  platform::Paths paths{.home = temp.path(),
-                        .applicationSupport = temp.path() / "data",
-                        .configuration = temp.path() / "config",
-                        .downloads = temp.path(),
-                        .temporary = temp.path()};
+  const platform::Paths paths = temporaryLivePaths(temp);
   LiveHost host(LiveHost::Options{.paths = paths, .executable = temp.path() / "corvane"});
   const auto& simulated = host.simulatedServices();
   for (const char* name : {"audio", "haptic feedback", "symbolic hot keys", "permissions"})

@@ -5,6 +5,9 @@
 
 #include <QGuiApplication>
 
+#include "platform/Paths.h"
+#include "platform/sim/TemporaryFolder.h"
+
 namespace corvane::live {
 
 inline QCoreApplication& liveTestApplication() {
@@ -17,6 +20,15 @@ inline QCoreApplication& liveTestApplication() {
     return static_cast<QCoreApplication*>(new QGuiApplication(argc, argv));
   }();
   return *app;
+}
+
+// Every folder of a live host inside one temporary folder.
+inline platform::Paths temporaryLivePaths(const sim::TemporaryFolder& temp) {
+  return platform::Paths{.home = temp.path(),
+                         .applicationSupport = temp.path() / "data",
+                         .configuration = temp.path() / "config",
+                         .downloads = temp.path(),
+                         .temporary = temp.path()};
 }
 
 }  // namespace corvane::live

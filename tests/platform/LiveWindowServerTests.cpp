@@ -17,11 +17,7 @@ namespace LiveWindowServerTests {
 TEST(LiveWindowServerTest, HoldsOnlyTheProgramsOwnWindows) {
   liveTestApplication();
   sim::TemporaryFolder temp;
-  platform::Paths paths{.home = temp.path(),
-                        .applicationSupport = temp.path() / "data",
-                        .configuration = temp.path() / "config",
-                        .downloads = temp.path(),
-                        .temporary = temp.path()};
+  const platform::Paths paths = temporaryLivePaths(temp);
   LiveHost host(LiveHost::Options{.paths = paths, .executable = temp.path() / "corvane"});
   auto& server = host.windowServer();
   auto& ax = host.accessibility();

@@ -6,6 +6,7 @@
 #include "platform/live/LiveHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/app/eventtap/EventTapFixture.h"
+#include "tests/platform/LiveTestApplication.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -14,17 +15,7 @@ namespace corvane::eventtap_test {
 
 namespace live_dispatch_test {
 
-QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "tests_app_eventtap";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = [] {
-    if (QCoreApplication::instance()) return QCoreApplication::instance();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return static_cast<QCoreApplication*>(new QGuiApplication(argc, argv));
-  }();
-  return *app;
-}
+QCoreApplication& application() { return live::liveTestApplication(); }
 
 // The live host with the simulated event stream on its real main queue, so that the test can
 // inject hardware events.
