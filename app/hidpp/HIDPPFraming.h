@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "core/devices/LogitechHIDPP.h"
 #include "platform/Dispatch.h"
+#include "platform/Hid.h"
 
 namespace corvane::HIDPPFraming {
 
@@ -50,6 +52,24 @@ void hopWeakly(platform::DispatchQueue& queue, double delay, std::weak_ptr<Sessi
                std::function<void(Session&)> work) {
   queue.asyncAfter(delay, [weak = std::move(weak), work = std::move(work)] {
     if (auto self = weak.lock()) work(*self);
+  });
+}
+
+// Input reports reach a session through its context, which the callback holds weakly: a report
+// after the context is gone, or one its lifecycle refuses, is dropped; the session is called
+// outside the context's lock.
+template <class Context>
+auto subscribeInputReports(platform::HidDevice& device, std::weak_ptr<Context> weak) {
+  return device.registerInputReportCallback([weak = std::move(weak)](const platform::HidInputReport& report) {
+    auto context = weak.lock();
+    if (!context) return;
+    decltype(context->owner) owner;
+    {
+      std::scoped_lock lock(context->lock);
+      if (!context->lifecycle.acceptsReport(report.bytes.size()) || !context->owner) return;
+      owner = context->owner;
+    }
+    owner->handleInputReport(report.bytes);
   });
 }
 

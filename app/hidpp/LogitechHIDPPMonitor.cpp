@@ -223,18 +223,7 @@ void LogitechHIDPPMonitor::open() {
 }
 
 void LogitechHIDPPMonitor::registerInputReports() {
-  std::weak_ptr<InputContext> weak = inputContext_;
-  inputSubscription_ = device_->registerInputReportCallback([weak](const platform::HidInputReport& report) {
-    auto context = weak.lock();
-    if (!context) return;
-    std::shared_ptr<LogitechHIDPPMonitor> owner;
-    {
-      std::scoped_lock lock(context->lock);
-      if (!context->lifecycle.acceptsReport(report.bytes.size()) || !context->owner) return;
-      owner = context->owner;
-    }
-    owner->handleInputReport(report.bytes);
-  });
+  inputSubscription_ = HIDPPFraming::subscribeInputReports(*device_, std::weak_ptr<InputContext>(inputContext_));
 }
 
 void LogitechHIDPPMonitor::start() {

@@ -279,18 +279,7 @@ void LogitechReceiverHIDPPSession::start() {
     inputContext_->owner = shared_from_this();
     inputContext_->lifecycle.start();
   }
-  std::weak_ptr<InputContext> weak = inputContext_;
-  inputSubscription_ = device_->registerInputReportCallback([weak](const platform::HidInputReport& report) {
-    auto context = weak.lock();
-    if (!context) return;
-    std::shared_ptr<LogitechReceiverHIDPPSession> owner;
-    {
-      std::scoped_lock lock(context->lock);
-      if (!context->lifecycle.acceptsReport(report.bytes.size()) || !context->owner) return;
-      owner = context->owner;
-    }
-    owner->handleInputReport(report.bytes);
-  });
+  inputSubscription_ = HIDPPFraming::subscribeInputReports(*device_, std::weak_ptr<InputContext>(inputContext_));
   requestInventoryRefresh(0.05);
 }
 
