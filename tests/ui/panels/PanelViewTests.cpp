@@ -9,12 +9,14 @@
 #include "tests/support/SourceDir.h"
 #include "ui/common/OverlayWindow.h"
 #include "ui/panels/WindowGlyphImages.h"
+#include "ui/panels/WindowLayoutSettingsText.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/panels/WindowPlacementPreviewWindow.h"
 #include "ui/panels/WindowRadialPanel.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
@@ -174,6 +176,15 @@ TEST_F(PanelViews, GlyphImagesAndNavigationCopies) {
   EXPECT_FALSE(WindowNavigationGlyph::image(MappingAction::systemControl(SystemControlAction::nextApplicationWindow), 21,
                                             15)
                    .has_value());
+}
+
+TEST_F(PanelViews, LabelWidthsAreWholePointsOfTheLocalizedText) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  double width = windowLayoutSettingsLabelWidth("trackpad.options.windowGap", font);
+  double exact = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(localizedString("trackpad.options.windowGap")));
+  EXPECT_EQ(width, std::ceil(exact));
+  EXPECT_GE(width, exact);
 }
 
 // Renders the panels and glyphs in both appearances onto one sheet. With CORVANE_UPDATE_GOLDEN
