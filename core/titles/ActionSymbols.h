@@ -4,6 +4,7 @@
 // the symbol catalogue (SymbolCatalog.h), which the tests check.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/config/MappingAction.h"
@@ -19,6 +20,9 @@ std::string_view radialActionSymbolName(SystemAction action);
 // The symbol of any mapping action. An app shortcut's own icon name is used only when the
 // catalogue knows it; the name is looked up, never used to find a file directly.
 std::string_view mappingActionSymbolName(const MappingAction& action);
+// The symbol of a radial or grid slot holding a mapping whose action has no window command of
+// its own. An app shortcut keeps its own icon name; drawing code looks it up in the catalogue.
+std::string radialSlotMappingSymbolName(const MappingAction& action);
 
 // The symbol of a quick-action item: five items have fixed symbols, every other item takes the
 // symbol of its action; an item without an action has none.

@@ -7,7 +7,7 @@ namespace corvane {
 
 namespace symbol_catalog_detail {
 // Sorted, so a lookup is a binary search.
-constexpr std::array<std::string_view, 103> kSymbolNames{
+constexpr std::array<std::string_view, 112> kSymbolNames{
     "app",
     "app.badge",
     "app.dashed",
@@ -30,10 +30,15 @@ constexpr std::array<std::string_view, 103> kSymbolNames{
     "camera.viewfinder",
     "chevron.left",
     "chevron.right",
+    "circle",
+    "circle.dotted",
+    "circle.fill",
+    "command.circle",
     "computermouse",
     "cursorarrow",
     "desktopcomputer",
     "display",
+    "display.2",
     "doc",
     "doc.on.clipboard",
     "doc.on.doc",
@@ -43,12 +48,15 @@ constexpr std::array<std::string_view, 103> kSymbolNames{
     "ellipsis.circle",
     "folder",
     "forward.end",
+    "gearshape",
     "globe",
     "hand.draw",
     "hare",
     "keyboard",
     "link",
+    "list.bullet",
     "lock",
+    "macwindow",
     "macwindow.badge.plus",
     "magnifyingglass",
     "menubar.rectangle",
@@ -60,6 +68,7 @@ constexpr std::array<std::string_view, 103> kSymbolNames{
     "nosign",
     "note.text",
     "playpause",
+    "plus",
     "plus.forwardslash.minus",
     "plus.magnifyingglass",
     "power",

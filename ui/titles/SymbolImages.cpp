@@ -47,6 +47,22 @@ std::optional<QIcon> symbolImage(std::string_view symbolName) {
   return symbol_images_detail::templateImage(Localization::resourceFolder() / "symbols" / *file);
 }
 
+std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint) {
+  auto file = SymbolCatalog::fileName(symbolName);
+  if (!file || pixelSize.isEmpty()) return std::nullopt;
+  QSvgRenderer renderer(QString::fromStdString((Localization::resourceFolder() / "symbols" / *file).string()));
+  if (!renderer.isValid()) return std::nullopt;
+  QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, pixelSize.width(), pixelSize.height()));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(image.rect(), tint);
+  painter.end();
+  return image;
+}
+
 std::optional<QIcon> systemSymbolImage(const MappingAction& action) {
   return symbolImage(mappingActionSymbolName(action));
 }

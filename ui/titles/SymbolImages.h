@@ -4,7 +4,10 @@
 // of the quick actions, drag presets and scroll presets, each built once on first use.
 // Call on the main thread with a QGuiApplication running.
 
+#include <QColor>
 #include <QIcon>
+#include <QImage>
+#include <QSize>
 
 #include <map>
 #include <optional>
@@ -21,6 +24,9 @@ namespace corvane {
 // The template image of a catalogued symbol; none for a name outside the catalogue or a
 // drawing that is missing or unreadable.
 std::optional<QIcon> symbolImage(std::string_view symbolName);
+// A catalogued drawing rendered at `pixelSize` in one colour; none for a name outside the
+// catalogue or an unreadable drawing.
+std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint);
 // The symbol image of the action's symbol name.
 std::optional<QIcon> systemSymbolImage(const MappingAction& action);
 std::optional<QIcon> quickActionImage(MouseQuickActions::Item item);

@@ -6,6 +6,7 @@
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
 #include "core/windows/WindowArrangement.h"
+#include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowLayout.h"
 #include "tests/support/SourceDir.h"
 
@@ -155,6 +156,12 @@ std::set<std::string> everyProducedSymbolName() {
   for (auto v : allCases<WindowArrangement>()) actions.push_back(A::windowArrangement(v));
   actions.push_back(*MouseQuickActions::action(MouseQuickActions::Item::calculator));
   for (const auto& a : actions) add(mappingActionSymbolName(a));
+  // Radial and grid slots: an app shortcut's own icon name is judged by the catalogue instead.
+  for (const auto& a : actions) {
+    if (!a.is<A::AppShortcut>()) add(radialSlotMappingSymbolName(a));
+  }
+  for (const auto& command : RadialWheelSlot::windowCommands()) add(command.symbolName());
+  add(WindowPanelCommand::cancel().symbolName());
   for (const auto& group : MouseQuickActions::groups()) {
     for (auto item : group) {
       if (auto n = quickActionSymbolName(item)) add(*n);
@@ -169,15 +176,17 @@ std::set<std::string> everyProducedSymbolName() {
 TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / "symbols";
   auto produced = everyProducedSymbolName();
-  EXPECT_EQ(produced.size(), 100u);
-  // Beyond the tables, the catalogue holds the fallbacks of the settings pages' template icons
-  // ("ellipsis", "arrow.counterclockwise", also the window restore symbol) and the context
-  // symbol of a control without one ("rectangle").
+  EXPECT_EQ(produced.size(), 105u);
+  // Beyond the tables, the catalogue holds the fallback of the settings pages' template icons
+  // ("ellipsis") and the context symbol of a control without one ("rectangle").
   std::set<std::string> extra;
   for (auto name : SymbolCatalog::allNames()) {
     if (!produced.count(std::string(name))) extra.emplace(name);
   }
-  EXPECT_EQ(extra, (std::set<std::string>{"arrow.counterclockwise", "ellipsis", "rectangle"}));
+  // The window panels' own furniture: the cancel ring and its dot, the other displays' symbol,
+  // and the navigation glyphs' subjects.
+  EXPECT_EQ(extra, (std::set<std::string>{"circle", "circle.fill", "command.circle",
+                                          "display.2", "ellipsis", "macwindow", "rectangle"}));
   for (const auto& name : produced) {
     auto file = SymbolCatalog::fileName(name);
     ASSERT_TRUE(file.has_value()) << name;

@@ -1,0 +1,125 @@
+#include "app/panels/WindowGlyphModels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "core/trackpad/TrackpadTripleLayout.h"
+#include "core/windows/WindowArrangement.h"
+#include "core/windows/WindowLayout.h"
+
+namespace corvane::panels {
+
+std::optional<WindowGlyphGeometry> windowGlyphGeometry(const WindowPanelCommand& command) {
+  using C = WindowPanelCommand;
+  const Rect square{0, 0, kGlyphSquare, kGlyphSquare};
+  if (const auto* layout = std::get_if<C::Layout>(&command.value)) {
+    if (layout->layout == WindowLayout::maximize) return WindowGlyphGeometry{square, {}, false};
+    if (layout->layout == WindowLayout::center) return WindowGlyphGeometry{{150, 150, 300, 300}, {}, false};
+    std::optional<Rect> region = frame(layout->layout, square, square);
+    if (!region) return std::nullopt;
+    return WindowGlyphGeometry{*region, {}, false};
+  }
+  if (const auto* arrange = std::get_if<C::Arrange>(&command.value)) {
+    std::vector<Rect> all = frames(arrange->arrangement, square);
+    if (all.empty()) return std::nullopt;
+    bool middle = arrange->arrangement == WindowArrangement::thirdColumns ||
+                  arrange->arrangement == WindowArrangement::thirdRows;
+    Rect region = middle && all.size() > 1 ? all[1] : all[0];
+    return WindowGlyphGeometry{region, all, false};
+  }
+  if (const auto* three = std::get_if<C::ArrangeThree>(&command.value)) {
+    std::vector<Rect> all = frames(three->layout, square);
+    if (all.size() < 2) return std::nullopt;
+    return WindowGlyphGeometry{all[1], all, false};
+  }
+  if (command.is<C::Fill>()) return WindowGlyphGeometry{square, {}, false};
+  if (command.is<C::NearMaximize>()) return WindowGlyphGeometry{{60, 60, 480, 480}, {}, true};
+  return std::nullopt;
+}
+
+std::optional<WindowGlyphGeometry> snapLayoutGlyphGeometry(const TrackpadSnapLayout& layout) {
+  if (layout.isNearMaximize) return windowGlyphGeometry(WindowPanelCommand::nearMaximize());
+  std::optional<Rect> region = layout.frame(Rect{0, 0, kGlyphSquare, kGlyphSquare});
+  if (!region) return std::nullopt;
+  return WindowGlyphGeometry{*region, {}, false};
+}
+
+Rect glyphScreenRect(const Rect& drawing, double inset) {
+  double sw = std::min((drawing.absHeight() - 2 * inset) * 1.5, drawing.absWidth() - 2 * inset);
+  double sh = sw / 1.5;
+  return {drawing.midX() - sw / 2, drawing.midY() - sh / 2, sw, sh};
+}
+
+double glyphCornerRadius(const Rect& screen) {
+  double w = screen.width;
+  double h = screen.height;
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return 0;
+  return std::min(w, h) / 3;
+}
+
+Rect mapGlyphRect(const Rect& r, const Rect& screen) {
+  return {screen.minX() + r.minX() / kGlyphSquare * screen.absWidth(),
+          screen.minY() + r.minY() / kGlyphSquare * screen.absHeight(), r.absWidth() / kGlyphSquare * screen.absWidth(),
+          r.absHeight() / kGlyphSquare * screen.absHeight()};
+}
+
+std::string glyphMaskKey(std::string_view appearance, double scale, double screenHeight) {
+  std::ostringstream key;
+  key << appearance << '-' << scale << '-' << screenHeight;
+  return key.str();
+}
+
+double glyphOutlineLineWidth(double screenWidth, double lineFactor) { return std::max(1.0, lineFactor * screenWidth); }
+
+std::optional<NavigationGlyphKey> navigationGlyphKey(const MappingAction& action) {
+  using A = MappingAction;
+  using S = NavigationGlyphSubject;
+  using D = NavigationGlyphDirection;
+  if (const auto* system = action.getIf<A::System>()) {
+    if (system->value == SystemAction::spaceLeft) return NavigationGlyphKey{S::desktop, D::left};
+    if (system->value == SystemAction::spaceRight) return NavigationGlyphKey{S::desktop, D::right};
+  } else if (const auto* mission = action.getIf<A::MissionControl>()) {
+    if (mission->value == MissionControlAction::moveLeftSpace) return NavigationGlyphKey{S::desktop, D::left};
+    if (mission->value == MissionControlAction::moveRightSpace) return NavigationGlyphKey{S::desktop, D::right};
+  } else if (const auto* control = action.getIf<A::SystemControl>()) {
+    if (control->value == SystemControlAction::moveWindowLeftSpace) return NavigationGlyphKey{S::window, D::left};
+    if (control->value == SystemControlAction::moveWindowRightSpace) return NavigationGlyphKey{S::window, D::right};
+  } else if (const auto* switcher = action.getIf<A::ApplicationSwitcher>()) {
+    if (switcher->value == ApplicationSwitcherAction::previousApplication)
+      return NavigationGlyphKey{S::application, D::left};
+    if (switcher->value == ApplicationSwitcherAction::nextApplication)
+      return NavigationGlyphKey{S::application, D::right};
+  }
+  return std::nullopt;
+}
+
+std::string_view navigationBaseSymbol(NavigationGlyphSubject subject) {
+  switch (subject) {
+    case NavigationGlyphSubject::window: return "macwindow";
+    case NavigationGlyphSubject::desktop: return "dock.rectangle";
+    case NavigationGlyphSubject::application: return "command.circle";
+  }
+  return "macwindow";
+}
+
+std::string_view navigationArrowSymbol(NavigationGlyphDirection direction) {
+  return direction == NavigationGlyphDirection::left ? "arrow.left" : "arrow.right";
+}
+
+Rect navigationArrowBox(NavigationGlyphSubject subject) {
+  switch (subject) {
+    case NavigationGlyphSubject::window: return {9, 0.5, 11, 6};
+    case NavigationGlyphSubject::application: return {11, 0, 9, 5.5};
+    case NavigationGlyphSubject::desktop: return {5.5, 8, 9, 6};
+  }
+  return {9, 0.5, 11, 6};
+}
+
+std::optional<double> navigationGlyphSide(double width, double height) {
+  double side = std::min(width, height);
+  if (!(side > 0)) return std::nullopt;
+  return side;
+}
+
+}  // namespace corvane::panels

@@ -1,0 +1,59 @@
+#pragma once
+// What the small command pictures show, without drawing: the highlighted region and the
+// outlined frames of a window command in a 600-unit square (origin lower left, y up), the
+// miniature screen they are mapped onto, and which navigation picture stands for a mapped
+// "one step left or right" action.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/MappingAction.h"
+#include "core/foundation/Geometry.h"
+#include "core/trackpad/TrackpadSnapLayout.h"
+#include "core/windows/WindowPanelCommand.h"
+
+namespace corvane::panels {
+
+struct WindowGlyphGeometry {
+  Rect region;
+  std::vector<Rect> frames;
+  // Near-maximise: the region takes the screen's rounded shape at its own size.
+  bool roundedRegion = false;
+};
+
+inline constexpr double kGlyphSquare = 600;
+
+// None for commands that have no drawn glyph (moves, restore, minimise, close, cancel, …).
+std::optional<WindowGlyphGeometry> windowGlyphGeometry(const WindowPanelCommand& command);
+std::optional<WindowGlyphGeometry> snapLayoutGlyphGeometry(const TrackpadSnapLayout& layout);
+
+// A 3:2 screen fitted inside the drawing rectangle less the inset, centred.
+Rect glyphScreenRect(const Rect& drawing, double inset);
+// One third of the shorter side; 0 when a side is not a positive finite number.
+double glyphCornerRadius(const Rect& screen);
+// A rectangle of the square mapped onto a screen rectangle of the same orientation.
+Rect mapGlyphRect(const Rect& square, const Rect& screen);
+// The mask cache key: appearance, backing scale and screen height all take part.
+std::string glyphMaskKey(std::string_view appearance, double scale, double screenHeight);
+// The outline style's line width.
+double glyphOutlineLineWidth(double screenWidth, double lineFactor);
+
+enum class NavigationGlyphSubject { window, desktop, application };
+enum class NavigationGlyphDirection { left, right };
+struct NavigationGlyphKey {
+  NavigationGlyphSubject subject = NavigationGlyphSubject::window;
+  NavigationGlyphDirection direction = NavigationGlyphDirection::left;
+  bool operator==(const NavigationGlyphKey&) const = default;
+  auto operator<=>(const NavigationGlyphKey&) const = default;
+};
+std::optional<NavigationGlyphKey> navigationGlyphKey(const MappingAction& action);
+std::string_view navigationBaseSymbol(NavigationGlyphSubject subject);
+std::string_view navigationArrowSymbol(NavigationGlyphDirection direction);
+// In the 20-point design square, y up.
+Rect navigationArrowBox(NavigationGlyphSubject subject);
+// min(width, height), or none when not positive.
+std::optional<double> navigationGlyphSide(double width, double height);
+
+}  // namespace corvane::panels

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/foundation/Localization.h"
+#include "core/windows/WindowManagementGeometry.h"
+#include "core/windows/WindowRadialGeometry.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/SourceDir.h"
+#include "ui/common/OverlayWindow.h"
+#include "ui/panels/WindowGlyphImages.h"
+#include "ui/panels/WindowLayoutSettingsText.h"
+#include "ui/panels/WindowManagementPanel.h"
+#include "ui/panels/WindowPlacementPreviewWindow.h"
+#include "ui/panels/WindowRadialPanel.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+
+namespace corvane::ui {
+namespace {
+
+QApplication& panelsApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_panels";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    // The pinned font, so golden images match from one machine to the next.
+    QApplication::setFont(QFont("DejaVu Sans", 10));
+    return a;
+  }();
+  return *app;
+}
+
+class PanelViews : public ::testing::Test {
+ protected:
+  void SetUp() override { panelsApplication(); }
+  titles_test::ResourceLocalization localization;
+
+  static std::set<WindowPanelCommand> radialCommands() {
+    const auto& c = WindowRadialGeometry::commands();
+    return {c.begin(), c.end()};
+  }
+  static std::set<WindowPanelCommand> gridCommands() {
+    std::set<WindowPanelCommand> out;
+    for (const auto& cell : WindowManagementGeometry::cells()) out.insert(cell.command);
+    return out;
+  }
+};
+
+void expectPassiveOverlay(QWidget& w, OverlayWindowLevel level) {
+  for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
+                           Qt::WindowTransparentForInput}) {
+    EXPECT_TRUE(w.windowFlags().testFlag(f)) << int(f);
+  }
+  EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(w.testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_EQ(overlayWindowLevel(w), level);
+}
+
+TEST_F(PanelViews, PanelsAreNonActivatingClickThroughOverlaysAtTheirLevels) {
+  WindowRadialPanel radial(radialCommands(), std::nullopt, 258);
+  expectPassiveOverlay(radial, OverlayWindowLevel::popUpMenu);
+  WindowManagementPanel grid(gridCommands(), std::nullopt, 218, false);
+  expectPassiveOverlay(grid, OverlayWindowLevel::popUpMenu);
+  WindowPlacementPreviewWindow preview;
+  expectPassiveOverlay(preview, OverlayWindowLevel::floating);
+  EXPECT_EQ(radial.accessibleName().toStdString(), localizedString("windowManagement.title"));
+  EXPECT_EQ(preview.accessibleName().toStdString(), localizedString("windowTiling.title"));
+}
+
+TEST_F(PanelViews, RadialPanelSizesAndSelection) {
+  WindowRadialPanel big(radialCommands(), std::nullopt, 516);
+  EXPECT_EQ(big.metrics().margin, 40);
+  EXPECT_EQ(big.size(), QSize(596, 596));
+  EXPECT_EQ(big.radialView()->geometry(), QRect(40, 40, 516, 516));
+  EXPECT_NEAR(big.radialView()->rimLineWidth(), 0.675, 1e-9);
+
+  auto available = radialCommands();
+  available.erase(WindowRadialGeometry::commands()[4]);
+  WindowRadialPanel panel(available, std::nullopt, std::nan(""));
+  EXPECT_EQ(panel.size(), QSize(298, 298));
+  WindowRadialView* view = panel.radialView();
+  EXPECT_EQ(view->accessibilityValue().toStdString(), localizedString("windowManagement.cancel"));
+  view->setSelectedCell(4);
+  EXPECT_EQ(view->accessibilityValue().toStdString(), view->face().items()[4].title);
+  EXPECT_EQ(view->face().highlightedCell(), std::nullopt);
+}
+
+TEST_F(PanelViews, PresentingWithoutAnimationRunsNoEntranceAndDismissUnderReducedMotionHidesAtOnce) {
+  bool reduce = true;
+  WindowRadialPanel panel(radialCommands(), std::nullopt, 258, [&reduce] { return reduce; });
+  panel.present({panel.radialView()}, false);
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_FALSE(panel.radialView()->entranceRunning());
+  EXPECT_EQ(panel.radialView()->entranceOpacity(panels::RadialEntranceStep::Target::icons), 1);
+  panel.dismiss();
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_EQ(panel.windowOpacity(), 1.0);
+
+  // Under reduced motion the entrance is the wheel's short fade alone, from 0.55.
+  panel.radialView()->animateEntrance(true);
+  panel.radialView()->showEntranceAt(0);
+  EXPECT_DOUBLE_EQ(panel.radialView()->entranceOpacity(panels::RadialEntranceStep::Target::wheel), 0.55);
+  EXPECT_EQ(panel.radialView()->entranceOpacity(panels::RadialEntranceStep::Target::rim), 1);
+  panel.radialView()->showEntranceAt(1);
+  EXPECT_EQ(panel.radialView()->entranceOpacity(panels::RadialEntranceStep::Target::wheel), 1);
+}
+
+TEST_F(PanelViews, RadialPanelAcrossDisplaysTitlesAndMovesTheSelection) {
+  std::vector<WindowPanelDisplay> displays{{1, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, ""},
+                                           {2, {1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, ""}};
+  const auto& primary = WindowRadialGeometry::commands();
+  const auto& compact = WindowRadialGeometry::compactCommands();
+  auto layout = WindowRadialDisplayLayout::make(displays, 2, {3000, 1000},
+                                                std::vector<WindowPanelCommand>(primary.begin(), primary.end()),
+                                                std::vector<WindowPanelCommand>(compact.begin(), compact.end()), 258);
+  ASSERT_TRUE(layout);
+  std::set<WindowPanelCommand> all(primary.begin(), primary.end());
+  all.insert(compact.begin(), compact.end());
+  MultiDisplayWindowRadialPanel panel(*layout, all, std::nullopt, std::nullopt);
+  ASSERT_EQ(panel.radialViews().size(), 2u);
+  std::string display = localizedString("windowManagement.display");
+  EXPECT_EQ(panel.titles()[0].toStdString(), display + " 1");
+  EXPECT_EQ(panel.titles()[1].toStdString(), display + " 2");
+  EXPECT_TRUE(panel.radialViews()[0]->face().compact());
+  EXPECT_FALSE(panel.radialViews()[1]->face().compact());
+
+  const auto& wheels = layout->wheels();
+  panel.setSelectedCell(wheels[0].cellRange.lowerBound + 1);
+  EXPECT_EQ(panel.radialViews()[0]->face().selectedCell(), 1);
+  panel.setSelectedCell(wheels[1].cellRange.lowerBound + 3);
+  EXPECT_EQ(panel.radialViews()[0]->face().selectedCell(), std::nullopt);
+  EXPECT_EQ(panel.radialViews()[1]->face().selectedCell(), 3);
+  panel.setSelectedCell(9999);
+  EXPECT_EQ(panel.radialViews()[1]->face().selectedCell(), std::nullopt);
+}
+
+TEST_F(PanelViews, GridPanelScalesItsContentAndNamesItsTiles) {
+  WindowManagementPanel panel(gridCommands(), std::nullopt, 327, true);
+  EXPECT_EQ(panel.size(), QSize(327, 357));
+  EXPECT_DOUBLE_EQ(panel.cornerRadius(), 24);
+  auto tiles = panel.findChildren<QWidget*>(QString("window-panel-cell-12"));
+  ASSERT_EQ(tiles.size(), 1);
+  EXPECT_EQ(tiles[0]->accessibleName().toStdString(), panel.model().tiles()[12]->title());
+  EXPECT_EQ(tiles[0]->toolTip(), tiles[0]->accessibleName());
+}
+
+TEST_F(PanelViews, GlyphImagesAndNavigationCopies) {
+  Appearance light = appearance(standardPalette(false));
+  auto glyph = WindowLayoutGlyph::image(WindowPanelCommand::layout(WindowLayout::leftHalf), light, 52, 42, 5);
+  ASSERT_TRUE(glyph);
+  EXPECT_EQ(glyph->deviceIndependentSize(), QSizeF(52, 42));
+  EXPECT_FALSE(WindowLayoutGlyph::image(WindowPanelCommand::close(), light, 52, 42, 5).has_value());
+  // A height that leaves no screen still draws, in the outline style.
+  EXPECT_TRUE(WindowLayoutGlyph::image(WindowPanelCommand::fill(), light, 52, 8, 5).has_value());
+  auto symbol = WindowLayoutGlyph::symbolImage(WindowPanelCommand::layout(WindowLayout::leftHalf), 21, 15);
+  ASSERT_TRUE(symbol);
+  EXPECT_LE(symbol->deviceIndependentSize().height(), 13.0 + 1e-9);
+
+  auto left = MappingAction::system(SystemAction::spaceLeft);
+  auto first = WindowNavigationGlyph::image(left, 21, 15);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->deviceIndependentSize(), QSizeF(15, 15));
+  auto same = WindowNavigationGlyph::image(MappingAction::missionControl(MissionControlAction::moveLeftSpace), 21, 15);
+  EXPECT_EQ(*first, *same);
+  first->fill(Qt::red);
+  EXPECT_NE(*first, *WindowNavigationGlyph::image(left, 21, 15)) << "the cache hands out copies";
+  EXPECT_FALSE(WindowNavigationGlyph::image(left, 0, 15).has_value());
+  EXPECT_FALSE(WindowNavigationGlyph::image(MappingAction::systemControl(SystemControlAction::nextApplicationWindow), 21,
+                                            15)
+                   .has_value());
+}
+
+TEST_F(PanelViews, LabelWidthsAreWholePointsOfTheLocalizedText) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  double width = windowLayoutSettingsLabelWidth("trackpad.options.windowGap", font);
+  double exact = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(localizedString("trackpad.options.windowGap")));
+  EXPECT_EQ(width, std::ceil(exact));
+  EXPECT_GE(width, exact);
+}
+
+// Renders the panels and glyphs in both appearances onto one sheet. With CORVANE_UPDATE_GOLDEN
+// set the committed sheet is rewritten (look at it before committing).
+QImage renderPanelSheet() {
+  QImage sheet(900, 760, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  auto place = [&painter](QWidget& widget, QPoint at) { widget.render(&painter, at, QRegion(), QWidget::DrawChildren); };
+  const auto& radial = WindowRadialGeometry::commands();
+  std::set<WindowPanelCommand> radialAll(radial.begin(), radial.end());
+  std::set<WindowPanelCommand> radialSome = radialAll;
+  radialSome.erase(radial[5]);
+  for (bool dark : {false, true}) {
+    WindowRadialPanel panel(dark ? radialSome : radialAll, std::nullopt, 258);
+    panel.setPalette(standardPalette(dark));
+    panel.radialView()->setSelectedCell(dark ? 9 : 1);
+    place(panel, QPoint(dark ? 300 : 0, 0));
+  }
+  std::set<WindowPanelCommand> grid;
+  for (const auto& cell : WindowManagementGeometry::cells()) grid.insert(cell.command);
+  for (bool dark : {false, true}) {
+    WindowManagementPanel panel(grid, std::nullopt, 218, dark);
+    panel.setPalette(standardPalette(dark));
+    panel.model().setSelectedCell(dark ? 3 : 0);
+    place(panel, QPoint(dark ? 240 : 0, 310));
+  }
+  WindowRadialView compact(radialAll, true, std::nullopt);
+  compact.setPalette(standardPalette(false));
+  place(compact, QPoint(620, 20));
+  Appearance light = appearance(standardPalette(false));
+  Appearance darkLook = appearance(standardPalette(true));
+  std::vector<WindowPanelCommand> glyphs{WindowPanelCommand::layout(WindowLayout::leftHalf),
+                                         WindowPanelCommand::layout(WindowLayout::center),
+                                         WindowPanelCommand::arrange(WindowArrangement::thirdColumns),
+                                         WindowPanelCommand::nearMaximize(), WindowPanelCommand::fill()};
+  int x = 480;
+  for (const auto& command : glyphs) {
+    painter.drawImage(QPointF(x, 320), *WindowLayoutGlyph::image(command, light, 52, 42, 5));
+    painter.drawImage(QPointF(x, 370), *WindowLayoutGlyph::image(command, darkLook, 52, 42, 5));
+    x += 60;
+  }
+  painter.drawImage(QPointF(480, 420), WindowLayoutGlyph::emptyScreenImage(light, 52, 42, 5));
+  x = 480;
+  for (const auto& action : {MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace),
+                             MappingAction::system(SystemAction::spaceRight),
+                             MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication)}) {
+    painter.drawImage(QRectF(x, 480, 24, 24), *WindowNavigationGlyph::image(action, 24, 24));
+    x += 40;
+  }
+  return sheet;
+}
+
+TEST_F(PanelViews, SheetMatchesTheReviewedOne) {
+  const std::filesystem::path golden =
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "panels" / "golden" / "panels-sheet.png";
+  QImage sheet = renderPanelSheet();
+  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-panels-sheet.png").string()));
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  // A small tolerance for antialiasing: the mean channel difference.
+  double total = 0;
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      QRgb a = sheet.pixel(x, y);
+      QRgb b = expected.pixel(x, y);
+      total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  }
+  EXPECT_LT(total / (sheet.width() * sheet.height() * 3.0 * 255.0), 0.005);
+}
+
+}  // namespace
+}  // namespace corvane::ui
