@@ -4,6 +4,7 @@
 #include <set>
 
 #include "WindowEngineTestSupport.h"
+#include "app/windows/WindowEngineTransition.h"
 
 namespace corvane::window_engine_test {
 namespace {
@@ -257,6 +258,67 @@ TEST_F(ScriptedTest, ARefusedFrameInAnArrangementPutsTheTouchedWindowsBack) {
   EXPECT_EQ(script[second].frame, Rect(300, 200, 400, 300));
   EXPECT_EQ(script[third].frame, Rect(200, 300, 400, 300));
   EXPECT_FALSE(refusing.originalFrame(target));
+}
+
+class RecordingTransition final : public WindowEngineFrameTransition {
+ public:
+  bool apply(const WindowAccessibilityEngine::FramedWindows& windows, const WindowAXEnvironment& environment,
+             std::optional<double> duration, bool toleratesLarger, const WindowIsCurrent&) override {
+    runs.push_back({windows.size(), duration.value_or(-1), toleratesLarger});
+    for (const auto& [t, f] : windows) environment.setFrame(t, f);
+    if (slowTarget) slow = SlowWindow{*slowTarget, clock};
+    return true;
+  }
+  double now() const override { return clock; }
+  std::optional<SlowWindow> slowWindow() const override { return slow; }
+  struct Run {
+    size_t windows;
+    double duration;
+    bool toleratesLarger;
+  };
+  std::vector<Run> runs;
+  std::optional<WindowTargetID> slowTarget;
+  std::optional<SlowWindow> slow;
+  double clock = 100;
+};
+
+TEST_F(ScriptedTest, AnimatedChangesSkipOneSettlePauseAfterASlowWindow) {
+  auto transition = std::make_shared<RecordingTransition>();
+  const auto other = script.add({0, 0, 300, 300});
+  transition->slowTarget = target.id;
+  auto animated = WindowEngineTransition::backed(script.environment(), transition, [] { return 0.2; }, always());
+  script.calls.clear();
+  EXPECT_TRUE(animated.environment.setFrame(target, {0, 0, 500, 400}));
+  animated.environment.waitForArrangement();
+  animated.environment.waitForArrangement();
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "wait"), 1) << "one pause skipped after slow A";
+  EXPECT_TRUE(animated.environment.setFrame(other, {0, 0, 500, 400}));
+  animated.environment.waitForArrangement();
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "wait"), 2) << "a slow A does not excuse B";
+  EXPECT_TRUE(animated.groupFrameTransition({{target, {1, 1, 100, 100}}, {other, {2, 2, 100, 100}}}));
+  ASSERT_EQ(transition->runs.size(), 3u);
+  EXPECT_FALSE(transition->runs[0].toleratesLarger);
+  EXPECT_TRUE(transition->runs[2].toleratesLarger);
+  EXPECT_EQ(transition->runs[2].windows, 2u);
+}
+
+TEST_F(ScriptedTest, ALiveTransitionLastsForOneCommandOnly) {
+  auto transition = std::make_shared<RecordingTransition>();
+  const auto result = WindowEngineTransition::withLiveTransition(engine(), transition, 5.0, always(), [&] {
+    EXPECT_TRUE(engine().groupFrameTransition());
+    return perform(WindowPanelCommand::layout(WindowLayout::leftHalf));
+  });
+  EXPECT_EQ(result, WindowActionResult::applied);
+  ASSERT_FALSE(transition->runs.empty());
+  EXPECT_EQ(transition->runs[0].duration, 0.3) << "limited to 0.3 s";
+  EXPECT_FALSE(engine().groupFrameTransition());
+  const size_t runs = transition->runs.size();
+  EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::rightHalf)), WindowActionResult::applied);
+  EXPECT_EQ(transition->runs.size(), runs) << "the engine's own environment is back";
+  WindowEngineTransition::withLiveTransition(engine(), transition, 0.0, always(), [&] {
+    EXPECT_FALSE(engine().groupFrameTransition()) << "a duration of 0 animates nothing";
+    return WindowActionResult::applied;
+  });
 }
 
 }  // namespace
