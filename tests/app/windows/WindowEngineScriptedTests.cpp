@@ -23,6 +23,11 @@ struct ScriptedWindow {
   bool toggleWorks = true;
   bool minimized = false;
   bool closed = false;
+  // A guest window of a virtual machine: maximised to `maximizedFrame`, else at `normalFrame`.
+  bool guest = false;
+  bool maximized = false;
+  Rect normalFrame;
+  Rect maximizedFrame;
 };
 
 class ScriptedEnvironment {
@@ -85,8 +90,18 @@ class ScriptedEnvironment {
       w(t).frame = destination;
       return true;
     };
-    env.canPrepareGuestLayout = [](const WindowTarget&) { return false; };
-    env.guestMaximized = [](const WindowTarget&) { return std::nullopt; };
+    env.canPrepareGuestLayout = [w](const WindowTarget& t) { return w(t).guest && w(t).maximized && !w(t).fullScreen; };
+    env.guestMaximized = [w](const WindowTarget& t) -> std::optional<bool> {
+      if (!w(t).guest) return std::nullopt;
+      return w(t).maximized;
+    };
+    env.setGuestMaximized = [this, w](const WindowTarget& t, bool maximized, const WindowIsCurrent&) {
+      calls.push_back(maximized ? "maximize" : "unmaximize");
+      if (!w(t).guest) return false;
+      w(t).maximized = maximized;
+      w(t).frame = maximized ? w(t).maximizedFrame : w(t).normalFrame;
+      return true;
+    };
     return env;
   }
 
@@ -258,6 +273,60 @@ TEST_F(ScriptedTest, ARefusedFrameInAnArrangementPutsTheTouchedWindowsBack) {
   EXPECT_EQ(script[second].frame, Rect(300, 200, 400, 300));
   EXPECT_EQ(script[third].frame, Rect(200, 300, 400, 300));
   EXPECT_FALSE(refusing.originalFrame(target));
+}
+
+// A maximised guest window filling the main display's work area, normally at (100, 100, 400, 300).
+WindowTarget addGuest(ScriptedEnvironment& script) {
+  const Rect maximized{0, 0, 1000, 780};
+  const auto guest = script.add(maximized);
+  auto& w = script[guest];
+  w.guest = true;
+  w.maximized = true;
+  w.maximizedFrame = maximized;
+  w.normalFrame = {100, 100, 400, 300};
+  return guest;
+}
+
+TEST_F(ScriptedTest, AGuestWindowLeavesItsMaximisedStateForALayoutAndRegainsItOnRestore) {
+  const auto guest = addGuest(script);
+  EXPECT_EQ(engine().performPanelCommand(WindowPanelCommand::layout(WindowLayout::leftHalf), guest, kTwoDisplays,
+                                         std::nullopt, always()),
+            WindowActionResult::applied);
+  EXPECT_FALSE(script[guest].maximized);
+  EXPECT_EQ(script[guest].frame, Rect(0, 0, 500, 780));
+  EXPECT_EQ(engine().originalFrame(guest), Rect(0, 0, 1000, 780));
+  EXPECT_EQ(engine().guestRestoreState(guest), GuestWindowRestoreState{Rect(100, 100, 400, 300)});
+
+  EXPECT_EQ(engine().performPanelCommand(WindowPanelCommand::restore(), guest, kTwoDisplays, std::nullopt, always()),
+            WindowActionResult::applied);
+  EXPECT_TRUE(script[guest].maximized);
+  EXPECT_EQ(script[guest].frame, Rect(0, 0, 1000, 780));
+  EXPECT_FALSE(engine().originalFrame(guest));
+}
+
+TEST_F(ScriptedTest, AMaximisedGuestAlreadyOnItsRememberedFrameIsRestoredWithoutAChange) {
+  const auto guest = addGuest(script);
+  engine().rememberOriginal(guest, GuestWindowRestoreState{}, {1, 1, 1000, 780});
+  script.calls.clear();
+  EXPECT_EQ(engine().restoreOriginal(guest, always(), {0, 0, 1000, 780}), WindowActionResult::applied);
+  EXPECT_TRUE(script.calls.empty());
+  EXPECT_FALSE(engine().originalFrame(guest));
+}
+
+TEST_F(ScriptedTest, AFailedPreparationPutsTheGuestWindowsBackIntoTheirMaximisedState) {
+  const auto first = addGuest(script);
+  const auto second = addGuest(script);
+  script[target].movable = false;  // cannot be prepared
+  const Rect before = script[target].frame;
+  EXPECT_EQ(engine().applyArrangementFrames({{first, {0, 0, 1000, 780}}, {second, {0, 0, 1000, 780}},
+                                             {target, before}},
+                                            {{0, 0, 333, 780}, {333, 0, 333, 780}, {666, 0, 334, 780}}, always()),
+            WindowActionResult::unavailable);
+  EXPECT_TRUE(script[first].maximized);
+  EXPECT_TRUE(script[second].maximized);
+  EXPECT_EQ(script[first].frame, Rect(0, 0, 1000, 780));
+  EXPECT_EQ(script[target].frame, before);
+  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "maximize"), 2);
 }
 
 class RecordingTransition final : public WindowEngineFrameTransition {
