@@ -35,7 +35,7 @@ class ScriptedEnvironment {
   WindowTarget add(Rect frame, int32_t pid = 700) {
     auto element = std::make_shared<platform::AXUIElement>(++next_, this);
     WindowTarget target{WindowTargetID{pid, std::nullopt, element, std::nullopt}, std::nullopt};
-    windows[next_] = ScriptedWindow{frame};
+    windows[next_].frame = frame;
     return target;
   }
   ScriptedWindow& operator[](const WindowTarget& t) { return windows.at(t.id.element->element()); }
