@@ -1,0 +1,34 @@
+#include "app/windows/WindowEngineTypes.h"
+
+#include <cmath>
+
+namespace corvane {
+
+bool WindowTargetID::operator==(const WindowTargetID& other) const {
+  if (pid != other.pid || launchDate != other.launchDate || nativeWindowNumber != other.nativeWindowNumber) {
+    return false;
+  }
+  if (!element || !other.element) return !element && !other.element;
+  return platform::sameElement(element, other.element);
+}
+
+size_t hashValue(const WindowTargetID& id) {
+  size_t h = std::hash<int32_t>{}(id.pid);
+  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(id.launchDate ? 1 : 0);
+  if (id.launchDate) mix(std::hash<double>{}(id.launchDate->secondsSinceReferenceDate));
+  mix(id.element ? std::hash<const void*>{}(id.element->owner()) ^ std::hash<uint64_t>{}(id.element->element()) : 0);
+  mix(id.nativeWindowNumber ? 1 : 0);
+  if (id.nativeWindowNumber) mix(std::hash<int64_t>{}(*id.nativeWindowNumber));
+  return h;
+}
+
+bool framesMatch(const std::optional<Rect>& a, const Rect& b) {
+  if (!a || !isUsable(*a) || !isUsable(b)) return false;
+  const Rect x = a->standardized();
+  const Rect y = b.standardized();
+  return std::fabs(x.x - y.x) <= 2 && std::fabs(x.y - y.y) <= 2 && std::fabs(x.width - y.width) <= 2 &&
+         std::fabs(x.height - y.height) <= 2;
+}
+
+}  // namespace corvane

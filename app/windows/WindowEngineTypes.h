@@ -1,0 +1,93 @@
+#pragma once
+// The few values every part of window management speaks in: who a window is
+// (`WindowTargetID`), a window to act on (`WindowTarget`), one display with its work area
+// (`WindowDisplay`) and how a window command ended (`WindowActionResult`).
+//
+// Rectangles here are global, bottom-left origin, y upward (the space of the screen frames);
+// Accessibility positions are converted at the edge (`WindowAccessibilityAccess`).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/foundation/Date.h"
+#include "core/foundation/Json.h"
+#include "core/windows/Geometry.h"
+#include "platform/Accessibility.h"
+#include "platform/WindowServer.h"
+
+namespace corvane {
+
+// Equal only when the process, its launch date, the element and the window number all agree;
+// the key of every per-window table.
+struct WindowTargetID {
+  int32_t pid = 0;
+  std::optional<Date> launchDate;
+  platform::AXUIElementRef element;  // the program's own windows: the application element
+  std::optional<int64_t> nativeWindowNumber;
+
+  bool operator==(const WindowTargetID& other) const;
+};
+
+size_t hashValue(const WindowTargetID& id);
+
+// A window of another process (`nativeWindow` absent) or one of the program's own windows,
+// named by its window number.
+struct WindowTarget {
+  WindowTargetID id;
+  std::optional<platform::WindowID> nativeWindow;
+};
+
+struct WindowDisplay {
+  uint32_t id = 0;
+  Rect frame;
+  Rect visibleFrame;  // the work area windows are laid out in
+  std::string name;
+
+  bool operator==(const WindowDisplay&) const = default;
+};
+
+enum class WindowActionResult { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
+
+template <>
+struct EnumTraits<WindowActionResult> {
+  static constexpr std::string_view typeName = "WindowActionResult";
+  static constexpr std::array table{
+      std::pair{WindowActionResult::applied, std::string_view("applied")},
+      std::pair{WindowActionResult::unavailable, std::string_view("unavailable")},
+      std::pair{WindowActionResult::insufficientWindows, std::string_view("insufficientWindows")},
+      std::pair{WindowActionResult::cannotFit, std::string_view("cannotFit")},
+      std::pair{WindowActionResult::spaceBoundary, std::string_view("spaceBoundary")},
+      std::pair{WindowActionResult::failed, std::string_view("failed")},
+  };
+};
+
+// One window-list window taken when a trigger was captured.
+struct WindowCapturedWindow {
+  uint32_t number = 0;
+  Rect frame;
+  bool operator==(const WindowCapturedWindow&) const = default;
+};
+
+// The frame of a guest window of a virtual machine when it is not maximised.
+struct GuestWindowRestoreState {
+  std::optional<Rect> normalFrame;
+  bool operator==(const GuestWindowRestoreState&) const = default;
+};
+
+// Whether the request that runs is still the latest one.
+using WindowIsCurrent = std::function<bool()>;
+
+// The one tolerance of the window engine: both frames usable and minimum x, minimum y, width
+// and height each within 2 points.
+bool framesMatch(const std::optional<Rect>& a, const Rect& b);
+
+}  // namespace corvane
+
+template <>
+struct std::hash<corvane::WindowTargetID> {
+  size_t operator()(const corvane::WindowTargetID& id) const noexcept { return corvane::hashValue(id); }
+};

@@ -1,0 +1,267 @@
+// The Accessibility work behind the live environment: staged frame changes, the standard-
+// window test, resolving captured windows within their budget, the windows of a display and
+// the program's own windows among them, moves between displays.
+
+#include "WindowEngineTestSupport.h"
+
+namespace corvane::window_engine_test {
+namespace {
+
+// An application that honours requests within a minimum size, in one coordinate space.
+struct StagedWindow {
+  Rect frame;
+  Size minimum{0, 0};
+  std::vector<std::string> writes;
+
+  bool run(const Rect& wanted, bool withReads = true) {
+    auto setSize = [this](Size s) {
+      writes.push_back("size " + std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)));
+      frame.width = std::max(s.width, minimum.width);
+      frame.height = std::max(s.height, minimum.height);
+      return true;
+    };
+    auto setPosition = [this](Point p) {
+      writes.push_back("position " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+      frame.x = p.x;
+      frame.y = p.y;
+      return true;
+    };
+    std::function<std::optional<Rect>()> read;
+    if (withReads) read = [this]() -> std::optional<Rect> { return frame; };
+    return WindowAccessibilityAccess::stagedFrameChange(wanted, setSize, setPosition, read);
+  }
+};
+
+TEST(WindowStagedFrameChange, WritesOnlyWhatDiffersInTheOrderThatKeepsTheWindowInside) {
+  struct Case {
+    const char* name;
+    Rect current;
+    Rect wanted;
+    Size minimum;
+    std::vector<std::string> writes;
+    Rect end;
+  };
+  const Case cases[] = {
+      {"already there", {0, 0, 800, 600}, {0, 0, 800, 600}, {}, {}, {0, 0, 800, 600}},
+      {"origin only", {0, 0, 800, 600}, {10, 20, 800, 600}, {}, {"position 10,20"}, {10, 20, 800, 600}},
+      {"size only", {0, 0, 800, 600}, {0, 0, 400, 300}, {}, {"size 400x300"}, {0, 0, 400, 300}},
+      {"shrink and move", {0, 0, 800, 600}, {1000, 100, 400, 300}, {}, {"size 400x300", "position 1000,100"},
+       {1000, 100, 400, 300}},
+      {"grow and move", {1000, 100, 400, 300}, {0, 0, 800, 600}, {},
+       {"size 400x300", "position 0,0", "size 800x600"}, {0, 0, 800, 600}},
+      {"minimum size", {0, 0, 800, 600}, {1000, 100, 400, 300}, {800, 600},
+       {"size 400x300", "position 600,0", "size 400x300"}, {600, 0, 800, 600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StagedWindow window{c.current, c.minimum, {}};
+    EXPECT_TRUE(window.run(c.wanted));
+    EXPECT_EQ(window.writes, c.writes);
+    EXPECT_EQ(window.frame, c.end);
+  }
+  StagedWindow blind{{0, 0, 800, 600}, {}, {}};
+  EXPECT_TRUE(blind.run({5, 5, 300, 200}, false));
+  EXPECT_EQ(blind.writes, (std::vector<std::string>{"size 300x200", "position 5,5", "size 300x200"}));
+  EXPECT_FALSE(blind.run({0, 0, 0, 100})) << "an unusable frame sends nothing";
+  EXPECT_EQ(blind.writes.size(), 3u);
+}
+
+TEST_F(DesktopTest, StandardWindowsAreUnminimisedWindowsOfTheSameLaunch) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  EXPECT_TRUE(access->isStandardWindow(target));
+  WindowTarget relaunched = target;
+  relaunched.id.launchDate = Date{1};
+  EXPECT_FALSE(access->isStandardWindow(relaunched));
+  sim::SimWindowSpec minimized;
+  minimized.name = "m";
+  minimized.frame = {100, 100, 300, 300};
+  minimized.minimized = true;
+  EXPECT_FALSE(access->isStandardWindow(addWindow(minimized)));
+  EXPECT_EQ(access->focusedWindow(kPid).has_value(), true);
+}
+
+TEST_F(DesktopTest, CapturedFramesAreResolvedOnlyWithinTheWindowAndTimeBudget) {
+  std::vector<WindowTarget> targets;
+  // Added back to front, so "w0" is the first entry of the application's window list.
+  for (int i = 33; i >= 0; --i) targets.push_back(addWindow("w" + std::to_string(i), {10.0 + i * 20, 60, 400, 300}));
+  const Rect first = frameOf("w0");
+  const Rect thirtyThird = frameOf("w32");
+  const auto found = access->resolveCaptured(kPid, first);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(host.desktop().nameOf(found->id.element), "w0");
+  EXPECT_EQ(host.desktop().nameOf(access->resolveCaptured(kPid, frameOf("w31"))->id.element), "w31");
+  EXPECT_FALSE(access->resolveCaptured(kPid, thirtyThird)) << "the 33rd window is beyond the bound";
+
+  host.desktop().setLatency(kPid, 0.05);  // within the messaging time-out, but slow
+  EXPECT_FALSE(access->resolveCaptured(kPid, frameOf("w12"))) << "0.45 s run out before the twelfth window";
+  EXPECT_TRUE(access->resolveCaptured(kPid, first));
+}
+
+TEST_F(DesktopTest, CapturedWindowsByNumberAndByStack) {
+  const auto back = addWindow("back", {100, 100, 600, 400});
+  const auto front = addWindow("front", {120, 120, 600, 400});
+  const auto number = *host.desktop().windowNumber("back");
+  const auto byNumber = access->resolveCapturedWindow(kPid, number, frameOf("front"));
+  ASSERT_TRUE(byNumber);
+  EXPECT_EQ(byNumber->id, back.id) << "the number wins over a frame that fits another window";
+  const auto stack = access->resolveCapturedWindows(
+      kPid, {{*host.desktop().windowNumber("front"), frameOf("front")}, {number, frameOf("back")}});
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->id, front.id);
+  EXPECT_FALSE(access->resolveCapturedWindows(kPid, {{9999, {5000, 5000, 10, 10}}, {number, frameOf("back")}}))
+      << "a first entry that matches nothing ends the search";
+}
+
+TEST(WindowCandidateMatching, NumbersWinAndLookAlikesAreNeverGuessed) {
+  using C = WindowAccessibilityAccess::Candidate;
+  const Rect frame{0, 0, 100, 100};
+  const Point p{50, 50};
+  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{7, frame}, C{std::nullopt, frame}}, 7, frame, p), 0u);
+  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
+            1u);
+  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
+  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102, 100)}}, 7, frame, p), 0u);
+  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102.5, 100)}}, 7, frame, p));
+  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{7, Rect(0, 0, 0, 100)}}, 7, frame, p));
+  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({}, 7, frame, p));
+}
+
+// The program's own windows, as a test double of what ui/ provides.
+class FakeOwnWindows final : public WindowEngineOwnWindows {
+ public:
+  explicit FakeOwnWindows(const WindowAccessibilityAccess& access) : access_(access) {}
+  bool isUsable(platform::WindowID w) override { return frames.contains(w); }
+  std::optional<Rect> frame(platform::WindowID w) override {
+    auto it = frames.find(w);
+    if (it == frames.end()) return std::nullopt;
+    return it->second;
+  }
+  bool canResize(platform::WindowID) override { return resizable; }
+  bool canMinimize(platform::WindowID) override { return false; }
+  bool canClose(platform::WindowID) override { return true; }
+  bool isFullScreen(platform::WindowID) override { return false; }
+  bool applyLayout(platform::WindowID w, const Rect& f) override {
+    if (!resizable && frames.at(w).size() != f.size()) return false;
+    frames[w] = f;
+    return true;
+  }
+  bool animateFrame(platform::WindowID w, const WindowIsCurrent&, const Rect&, const Rect& d) override {
+    frames[w].x = d.x;
+    frames[w].y = d.y;
+    return true;
+  }
+  bool miniaturize(platform::WindowID) override { return false; }
+  bool close(platform::WindowID w) override { return frames.erase(w) > 0; }
+  bool raise(platform::WindowID) override { return true; }
+  bool toggleFullScreen(platform::WindowID) override { return false; }
+  std::vector<WindowTarget> orderedWindowTargets() override {
+    std::vector<WindowTarget> out;
+    for (const auto& [w, f] : frames) {
+      auto target = access_.makeTarget(sim::kSimulatedProcessIdentifier, nullptr);
+      target.id.nativeWindowNumber = w;
+      target.nativeWindow = w;
+      out.push_back(target);
+    }
+    return out;
+  }
+  std::map<platform::WindowID, Rect> frames;
+  bool resizable = true;
+
+ private:
+  const WindowAccessibilityAccess& access_;
+};
+
+TEST_F(DesktopTest, OwnWindowsOnAnotherDisplayAreNotOfferedForArrangement) {
+  sim::SimDisplay right;
+  right.id = 2;
+  right.bounds = {1512, 0, 1920, 1080};
+  right.menuBarHeight = 0;
+  host.displays().addDisplay(right);
+  auto own = std::make_shared<FakeOwnWindows>(*access);
+  own->frames[900] = {300, 300, 400, 300};   // on the built-in display
+  own->frames[901] = {1800, 100, 400, 300};  // on the right display
+  const auto env = WindowEnvironmentLive::make(access, own);
+  const auto other = addWindow("other", {400, 300, 500, 400});
+  const auto anchor = addWindow("anchor", {200, 150, 700, 500});
+  const auto snapshot = displays();
+  const auto ordered = env.orderedWindows(anchor, snapshot[0], snapshot);
+  ASSERT_EQ(ordered.size(), 2u);
+  EXPECT_EQ(ordered[0].id, other.id);
+  EXPECT_EQ(ordered[1].nativeWindow, 900u) << "own windows come last, and only those on the display";
+
+  // An own window that cannot resize accepts a new place but no new size.
+  own->resizable = false;
+  WindowTarget mine = ordered[1];
+  EXPECT_TRUE(env.setFrame(mine, {10, 100, 400, 300}));
+  EXPECT_FALSE(env.setFrame(mine, {10, 100, 500, 300}));
+  EXPECT_TRUE(env.canMove(mine));
+  own->frames.clear();
+  EXPECT_FALSE(env.frame(mine));
+  EXPECT_FALSE(env.isUsable(mine));
+  EXPECT_TRUE(env.prepareDisplay(mine, snapshot[1])) << "own windows are not moved ahead";
+}
+
+TEST_F(DesktopTest, OrderedWindowsLeaveOutTheAnchorTheDockAndWindowsUnderTheMenuBar) {
+  const auto back = addWindow("back", {300, 300, 400, 300});
+  addWindow("menu", {300, -180, 400, 400});  // centre at y 20: under the menu bar
+  const auto anchor = addWindow("anchor", {200, 150, 700, 500});
+  const auto ordered = access->orderedWindows(anchor, displays()[0], true, 12);
+  ASSERT_EQ(ordered.size(), 1u);
+  EXPECT_EQ(ordered[0].id, back.id);
+}
+
+TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
+  sim::SimDisplay right;
+  right.id = 2;
+  right.bounds = {1512, 0, 1920, 1080};
+  right.menuBarHeight = 0;
+  host.displays().addDisplay(right);
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const auto snapshot = displays();
+  const double start = host.clock().uptime();
+  EXPECT_TRUE(access->prepareDisplay(target, snapshot[1]));
+  EXPECT_NEAR(host.clock().uptime() - start, 0.1, 0.01) << "arrives at the first check";
+  EXPECT_EQ(frameOf("w"), Rect(1512 + 610, -98 + 290, 700, 500));
+  EXPECT_EQ(WindowAccessibilityAccess::centerPosition({700, 1000}, {0, 0, 1000, 800}), Point(150, -200))
+      << "a tall window keeps its top at the top";
+}
+
+TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
+  sim::SimDisplay right;
+  right.id = 2;
+  right.bounds = {1512, 0, 1920, 1080};
+  right.menuBarHeight = 0;
+  host.displays().addDisplay(right);
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const auto snapshot = displays();
+  const Rect start = frameOf("w");
+  int asked = 0;
+  EXPECT_FALSE(access->transferFrame(target, start, {1600, 100, 800, 600}, snapshot[1], [&] { return ++asked < 4; }));
+  EXPECT_NE(frameOf("w").size(), Size(800, 600)) << "the final frame is never set";
+  EXPECT_TRUE(access->transferFrame(target, frameOf("w"), {1600, 100, 800, 600}, snapshot[1], always()));
+  EXPECT_EQ(frameOf("w"), Rect(1600, 100, 800, 600));
+}
+
+TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  EXPECT_FALSE(access->guestMaximized(target));
+  EXPECT_FALSE(access->canPrepareGuestLayout(target));
+  EXPECT_FALSE(access->setGuestMaximized(target, false, always()));
+}
+
+TEST_F(DesktopTest, MinimiseFallsBackToTheButtonAndFailsWhenBothFail) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  host.desktop().failNext("w", platform::kAXMinimizedAttribute, platform::AXError::cannotComplete, 1);
+  EXPECT_TRUE(access->minimize(target)) << "the minimise button stands in";
+  EXPECT_TRUE(host.desktop().window("w")->minimized);
+
+  const auto second = addWindow("v", {200, 150, 700, 500});
+  host.desktop().failNext("v", platform::kAXMinimizedAttribute, platform::AXError::failure, 2);
+  host.desktop().failNext("v.minimize", platform::kAXPressAction, platform::AXError::failure, 1);
+  EXPECT_FALSE(access->minimize(second)) << "the set, the read and the button all failed";
+  EXPECT_FALSE(host.desktop().window("v")->minimized);
+  EXPECT_FALSE(host.desktop().window("v")->closed);
+}
+
+}  // namespace
+}  // namespace corvane::window_engine_test

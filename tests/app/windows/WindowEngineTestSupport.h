@@ -1,0 +1,109 @@
+#pragma once
+// A simulated desktop with the live window environment over it, an engine, and a small
+// in-memory snap registry; plus a scripted environment for engine decisions that the desktop
+// cannot show (failing minimise, supersession, what the engine asks for).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/windows/WindowAccessibilityAccess.h"
+#include "app/windows/WindowAccessibilityEngine.h"
+#include "app/windows/WindowEngineDisplaySnapshot.h"
+#include "app/windows/WindowEngineSnapRegistry.h"
+#include "app/windows/WindowEnvironmentLive.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/core/windows/TestPrinting.h"
+
+namespace corvane {
+inline void PrintTo(WindowActionResult r, std::ostream* os) {
+  *os << EnumTraits<WindowActionResult>::table[static_cast<size_t>(r)].second;
+}
+}  // namespace corvane
+
+namespace corvane::window_engine_test {
+
+class MemorySnapRegistry final : public WindowEngineSnapRegistry {
+ public:
+  std::optional<WindowSnapEntry> entry(const WindowTarget& target) const override {
+    auto it = entries.find(target.id);
+    if (it == entries.end()) return std::nullopt;
+    return it->second;
+  }
+  void registerWindow(const WindowTarget& target, const std::optional<GuestWindowRestoreState>& guest,
+                      const Rect& original, const Rect& snapped) override {
+    if (!isUsable(original) || !isUsable(snapped)) return;
+    auto it = entries.find(target.id);
+    if (it != entries.end()) {
+      it->second.target = target;
+      it->second.snapped = snapped;
+      return;
+    }
+    entries.emplace(target.id, WindowSnapEntry{target, original, snapped, std::nullopt, guest});
+  }
+  void setGuestNormalFrame(const WindowTarget& target, const Rect& frame) override {
+    auto it = entries.find(target.id);
+    if (it != entries.end() && it->second.guestRestore && !it->second.guestRestore->normalFrame && isUsable(frame)) {
+      it->second.guestRestore->normalFrame = frame;
+    }
+  }
+  void remove(const WindowTargetID& id) override { entries.erase(id); }
+  void removeProcess(int32_t pid) override {
+    std::erase_if(entries, [pid](const auto& e) { return e.first.pid == pid; });
+  }
+  std::unordered_map<WindowTargetID, WindowSnapEntry> entries;
+};
+
+inline WindowIsCurrent always() {
+  return [] { return true; };
+}
+
+// The simulated desktop: one application (pid 501) whose windows tests add, the built-in
+// display (1512 × 982, menu bar 24, Dock 70 at the bottom), the live environment.
+class DesktopTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kPid = 501;
+
+  DesktopTest() {
+    sim::SimApplicationSpec app;
+    app.pid = kPid;
+    app.bundleIdentifier = "com.example.writer";
+    app.name = "Writer";
+    app.launchDate = Date{700000000};
+    host.desktop().addApplication(app);
+    access = std::make_shared<WindowAccessibilityAccess>(host);
+    registry = std::make_shared<MemorySnapRegistry>();
+    engine = std::make_unique<WindowAccessibilityEngine>(WindowEnvironmentLive::make(access, nullptr), registry);
+  }
+
+  // A window given in the top-left space, as the desktop holds it.
+  WindowTarget addWindow(const std::string& name, Rect topLeftFrame, int32_t pid = kPid) {
+    sim::SimWindowSpec spec;
+    spec.name = name;
+    spec.frame = topLeftFrame;
+    return addWindow(spec, pid);
+  }
+  WindowTarget addWindow(sim::SimWindowSpec spec, int32_t pid = kPid) {
+    const auto number = host.desktop().addWindow(pid, spec);
+    return access->makeTarget(pid, host.desktop().windowElement(number));
+  }
+  // The window's frame in the engine's bottom-left space.
+  Rect frameOf(const std::string& name) {
+    return host.displays().toBottomLeft(host.desktop().window(name)->frame);
+  }
+  std::vector<WindowDisplay> displays() { return WindowEngineDisplaySnapshot::take(host); }
+  WindowActionResult perform(const WindowPanelCommand& command, const WindowTarget& target,
+                             std::optional<uint32_t> display = std::nullopt) {
+    return engine->performPanelCommand(command, target, displays(), display, always());
+  }
+
+  sim::SimulatedHost host;
+  std::shared_ptr<WindowAccessibilityAccess> access;
+  std::shared_ptr<MemorySnapRegistry> registry;
+  std::unique_ptr<WindowAccessibilityEngine> engine;
+};
+
+}  // namespace corvane::window_engine_test
