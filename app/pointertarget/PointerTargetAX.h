@@ -18,7 +18,7 @@
 
 namespace corvane {
 
-using StalenessTest = std::function<bool()>;
+
 
 // Frames of windows read during one capture, so that none is read twice.
 class TargetFrameCache {

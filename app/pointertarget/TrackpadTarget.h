@@ -6,6 +6,7 @@
 // Points and frames are in the top-left space of Accessibility positions.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "platform/Accessibility.h"
 
 namespace corvane {
+
+// Asked before each step of a request: false once a newer request has superseded it.
+using StalenessTest = std::function<bool()>;
 
 // One of the program's own windows, held weakly so that no record keeps a window alive, with
 // the window number recorded when the reference was made.
