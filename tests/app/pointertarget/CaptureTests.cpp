@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "app/pointertarget/TrackpadTargetCapture.h"
+#include "platform/sim/SimDesktopFixture.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
+
+namespace corvane {
+namespace {
+
+struct CaptureFixture : ::testing::Test {
+  sim::SimulatedHost host;
+  PointerTargetAX ax{host};
+
+  void load(const char* name) {
+    sim::loadDesktopFixtureFile(host.desktop(),
+                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures" / name);
+  }
+  std::optional<TrackpadTarget> capture(Point p, bool anywhere = false) {
+    TrackpadCaptureRequest q;
+    q.point = p;
+    q.acceptsAnywhere = anywhere;
+    return captureTrackpadTarget(ax, q);
+  }
+  std::string nameOf(const platform::AXUIElementRef& e) { return host.desktop().nameOf(e); }
+};
+
+struct Expected {
+  const char* what;
+  Point point;
+  bool anywhere;
+  std::optional<TrackpadRegion> region;  // none: no target
+  int32_t pid = 0;
+  const char* window = "";
+  const char* tab = "";
+};
+
+TEST_F(CaptureFixture, PointsOverEditorAndBrowser) {
+  load("desktop-editor.json");
+  load("desktop-browser.json");
+  const std::vector<Expected> table{
+      {"bare title bar", {400, 110}, false, TrackpadRegion::titlebar, 501, "editorMain"},
+      {"title text", {500, 112}, false, TrackpadRegion::titlebar, 501, "editorMain"},
+      {"close button", {115, 114}, false, std::nullopt},
+      {"first tab", {150, 140}, false, TrackpadRegion::tab, 501, "editorMain", "editor.tab1"},
+      {"tab with window-wide capture", {150, 140}, true, TrackpadRegion::anywhere, 501, "editorMain"},
+      {"text area", {400, 400}, false, std::nullopt},
+      {"text area, window-wide", {400, 400}, true, TrackpadRegion::anywhere, 501, "editorMain"},
+      {"browser title bar", {1200, 95}, false, TrackpadRegion::titlebar, 502, "browserMain"},
+      {"browser back button", {1020, 125}, false, std::nullopt},
+      {"browser address field", {1200, 125}, false, std::nullopt},
+      {"browser web area", {1200, 300}, false, std::nullopt},
+      {"browser web area, window-wide", {1200, 300}, true, TrackpadRegion::anywhere, 502, "browserMain"},
+      {"desktop", {50, 850}, true, std::nullopt},
+  };
+  for (const auto& e : table) {
+    auto t = capture(e.point, e.anywhere);
+    ASSERT_EQ(t.has_value(), e.region.has_value()) << e.what;
+    if (!t) continue;
+    EXPECT_EQ(t->region, *e.region) << e.what;
+    EXPECT_EQ(t->pid, e.pid) << e.what;
+    ASSERT_TRUE(t->window) << e.what;
+    EXPECT_EQ(nameOf(t->window->id.element), e.window) << e.what;
+    EXPECT_EQ(t->tab ? nameOf(t->tab) : std::string(), e.tab) << e.what;
+    EXPECT_EQ(t->point, e.point) << e.what;
+    EXPECT_FALSE(t->ownWindow) << e.what;
+    EXPECT_FALSE(t->feedbackFollowsPointer) << e.what;
+  }
+}
+
+TEST_F(CaptureFixture, TabTargetCarriesTheTabFrameAndNoResizeAnswer) {
+  load("desktop-editor.json");
+  auto t = capture({300, 140});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::tab);
+  EXPECT_EQ(nameOf(t->tab), "editor.tab2");
+  EXPECT_EQ(t->feedbackFrame, host.desktop().frameOf("editor.tab2"));
+  EXPECT_EQ(t->windowCanResize, std::nullopt);
+  EXPECT_EQ(t->windowFrame, (Rect{100, 100, 800, 600}));
+}
+
+TEST_F(CaptureFixture, TitleBarTargetKnowsWhetherTheWindowResizes) {
+  load("desktop-immovable.json");
+  load("desktop-editor.json");
+  auto t = capture({400, 110});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->windowCanResize, true);
+  auto kiosk = capture({700, 510});
+  ASSERT_TRUE(kiosk);
+  EXPECT_EQ(kiosk->windowCanResize, false);
+  EXPECT_FALSE(t->windowWasFullScreen);
+  EXPECT_FALSE(t->fullscreenExitOnly);
+}
+
+TEST_F(CaptureFixture, DockItemOfARunningApplication) {
+  load("desktop-system.json");
+  load("desktop-editor.json");
+  host.workspace().install("com.example.editor", "/Applications/Editor.app");
+  const auto item = *host.desktop().frameOf("dock.editor");
+  auto t = capture(item.center());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::dock);
+  EXPECT_EQ(t->pid, 501);
+  EXPECT_EQ(t->bundleID, "com.example.editor");
+  EXPECT_EQ(t->feedbackFrame, item);
+  ASSERT_TRUE(t->window);
+  EXPECT_EQ(nameOf(t->window->id.element), "editorMain");
+  EXPECT_EQ(t->windowFrame, (Rect{100, 100, 800, 600}));
+}
+
+TEST_F(CaptureFixture, DockItemOfAnApplicationThatIsNotRunning) {
+  load("desktop-system.json");
+  auto t = capture(host.desktop().frameOf("dock.finder")->center());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::dock);
+  EXPECT_EQ(t->pid, 0);
+  EXPECT_FALSE(t->window);
+  EXPECT_FALSE(t->windowFrame);
+  EXPECT_EQ(t->applicationURL, "file:///System/Library/CoreServices/Finder.app/");
+}
+
+TEST_F(CaptureFixture, SheetsAndTheProgramsOwnWindowsGiveNothingOverControls) {
+  load("desktop-sheet.json");
+  const auto save = *host.desktop().frameOf("writer.save");
+  EXPECT_FALSE(capture(save.center()));
+  auto anywhere = capture(save.center(), true);
+  ASSERT_TRUE(anywhere);
+  EXPECT_EQ(anywhere->region, TrackpadRegion::anywhere);
+  // The program's own window is never captured through Accessibility.
+  platform::OwnWindowRecord own{0, "Settings", {20, 40, 300, 200}, {100, 100}, std::nullopt, true, true, false};
+  host.desktop().publishOwnWindows(host.workspace().currentApplication().processIdentifier, {own});
+  EXPECT_FALSE(capture({100, 50}, true));
+}
+
+TEST_F(CaptureFixture, SlowApplicationEndsAtTheDeadline) {
+  load("desktop-slow.json");
+  const double start = host.clock().uptime();
+  EXPECT_FALSE(capture({200, 700}, true));
+  EXPECT_LE(host.clock().uptime() - start, 0.45 + 0.1);
+}
+
+TEST_F(CaptureFixture, StaleCaptureGivesNothing) {
+  load("desktop-editor.json");
+  TrackpadCaptureRequest q;
+  q.point = {400, 110};
+  q.isCurrent = [] { return false; };
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+}
+
+}  // namespace
+}  // namespace corvane

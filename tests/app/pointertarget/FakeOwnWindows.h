@@ -1,0 +1,107 @@
+#pragma once
+// Small stand-ins for the program's own windows, the application and the window engine's
+// record of laid-out windows.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/pointertarget/OwnWindowPort.h"
+#include "app/pointertarget/PointerTargetPorts.h"
+
+namespace corvane::test {
+
+class FakeOwnWindow final : public OwnWindow {
+ public:
+  FakeOwnWindow(uint32_t number, Rect frame, uint32_t style = kOwnWindowTitled | kOwnWindowClosable |
+                                                                 kOwnWindowMiniaturizable | kOwnWindowResizable)
+      : number(number), frameValue(frame), style(style) {}
+
+  uint32_t number;
+  Rect frameValue;
+  uint32_t style;
+  bool visible = true;
+  bool minimized = false;
+  int levelValue = 0;
+  bool sheet = false;
+  bool attachedSheet = false;
+  bool vetoesClose = false;
+  std::vector<Rect> controls;  // bottom-left
+  std::vector<std::string> calls;
+  std::vector<Point> origins;
+
+  uint32_t windowNumber() const override { return number; }
+  Rect frame() const override { return frameValue; }
+  uint32_t styleMask() const override { return style; }
+  bool isVisible() const override { return visible; }
+  bool isMiniaturized() const override { return minimized; }
+  int level() const override { return levelValue; }
+  bool isSheet() const override { return sheet; }
+  bool hasAttachedSheet() const override { return attachedSheet; }
+  bool isControlAt(Point p) const override {
+    for (const auto& c : controls)
+      if (c.contains(p)) return true;
+    return false;
+  }
+  void setFrame(const Rect& f) override {
+    calls.push_back("setFrame");
+    frameValue = f;
+  }
+  void setFrameOrigin(Point o) override {
+    calls.push_back("setFrameOrigin");
+    origins.push_back(o);
+    frameValue.x = o.x;
+    frameValue.y = o.y;
+  }
+  void miniaturize() override {
+    calls.push_back("miniaturize");
+    minimized = true;
+  }
+  void deminiaturize() override {
+    calls.push_back("deminiaturize");
+    minimized = false;
+  }
+  void performClose() override {
+    calls.push_back("performClose");
+    if (!vetoesClose) visible = false;
+  }
+  void toggleFullScreen() override { calls.push_back("toggleFullScreen"); }
+  void makeKeyAndOrderFront() override { calls.push_back("makeKeyAndOrderFront"); }
+};
+
+class FakeOwnApplication final : public OwnApplication {
+ public:
+  std::vector<std::shared_ptr<OwnWindow>> windows;
+  std::vector<std::string> calls;
+  bool hasNewWindowItem = true;
+  std::vector<std::shared_ptr<OwnWindow>> orderedWindows() const override { return windows; }
+  void hide() override { calls.push_back("hide"); }
+  void terminate() override { calls.push_back("terminate"); }
+  void openSettingsWindow() override { calls.push_back("openSettingsWindow"); }
+  bool openNewWindow() override {
+    calls.push_back("openNewWindow");
+    return hasNewWindowItem;
+  }
+};
+
+class FakeSnapRegistry final : public WindowSnapRegistryPort {
+ public:
+  std::map<int64_t, Entry> entries;  // by own window number
+  std::optional<Entry> entry(const TargetWindowID& w) const override {
+    auto it = entries.find(w.nativeWindowNumber.value_or(-1));
+    if (it == entries.end()) return std::nullopt;
+    return it->second;
+  }
+  void remove(const TargetWindowID& w) override { entries.erase(w.nativeWindowNumber.value_or(-1)); }
+  void registerFrames(const TargetWindow& w, const Rect& original, const Rect& snapped) override {
+    auto key = w.id.nativeWindowNumber.value_or(-1);
+    auto it = entries.find(key);
+    if (it != entries.end()) {
+      it->second.snapped = snapped;
+    } else {
+      entries[key] = Entry{original, snapped};
+    }
+  }
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "app/pointertarget/TrackpadSpaceMover.h"
+#include "app/pointertarget/TrackpadTargetCapture.h"
+#include "core/input/CursorMotionEngine.h"
+#include "platform/sim/SimDesktopFixture.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/support/SourceDir.h"
+
+namespace corvane {
+namespace {
+
+using Mover = TrackpadSpaceMover;
+using Kind = Mover::Destination::Kind;
+
+TEST(TrackpadSpaceMover, DestinationInTheDisplaysList) {
+  const std::vector<std::vector<Mover::Space>> displays{{{1, true}, {2, true}, {3, false}}, {{10, true}, {11, true}}};
+  struct Case {
+    std::vector<uint64_t> membership;
+    int direction;
+    Kind kind;
+    uint64_t space = 0;
+  };
+  const std::vector<Case> cases{
+      {{1}, 1, Kind::space, 2},      {{2}, -1, Kind::space, 1},    {{1}, -1, Kind::boundary},
+      {{11}, 1, Kind::boundary},     {{10}, 1, Kind::space, 11},   {{2}, 1, Kind::unavailable},  // full-screen neighbour
+      {{3}, -1, Kind::unavailable},  {{1, 2}, 1, Kind::unavailable}, {{}, 1, Kind::unavailable},
+      {{1}, 0, Kind::unavailable},   {{1}, 2, Kind::unavailable},  {{99}, 1, Kind::unavailable},
+  };
+  for (const auto& c : cases) {
+    auto d = Mover::destination(displays, c.membership, c.direction);
+    EXPECT_EQ(d.kind, c.kind);
+    if (c.kind == Kind::space) EXPECT_EQ(d.space, c.space);
+  }
+}
+
+TEST(TrackpadSpaceMover, GrabPoint) {
+  Mover::Identity id{7, 501, std::nullopt, {10.5, 40, 300, 200}, std::nullopt};
+  EXPECT_EQ(id.grabPoint(), (Point{161, 45}));
+  id.anchor = Point{20.25, 41.5};
+  EXPECT_EQ(id.grabPoint(), (Point{20.25, 41.5}));
+}
+
+// A scripted system: the window arrives on the target Space once the arrow key was posted.
+struct ScriptedMove : ::testing::Test {
+  sim::SimulatedHost host;
+  Mover mover{host};
+  double clock = 0;
+  Point pointer{500, 500};
+  bool arrived = false;
+  bool dragStarts = true;
+  bool buttonDown = false;
+  std::vector<platform::Event> posted;
+  int shown = 0, hidden = 0;
+  std::vector<std::vector<Mover::Space>> layout{{{1, true}, {2, true}}};
+  Mover::Identity identity{7, 501, std::nullopt, {100, 100, 400, 300}, std::nullopt};
+  std::function<void()> onPause;
+
+  Mover::Environment environment() {
+    Mover::Environment env;
+    env.snapshot = [this](uint32_t) {
+      return Mover::Snapshot{layout, {arrived ? uint64_t{2} : uint64_t{1}}};
+    };
+    env.ready = [](const Mover::Identity&) { return true; };
+    env.post = [this](const platform::Event& e) {
+      posted.push_back(e);
+      if (platform::isMouseEventType(e.type())) pointer = e.location();
+      if (e.type() == platform::EventType::keyUp && e.integerField(platform::EventField::keyboardEventKeycode) == 124)
+        arrived = true;
+    };
+    env.cursor = [this] { return pointer; };
+    env.flags = [] { return platform::EventFlags{0}; };
+    env.pause = [this](double s) {
+      clock += s;
+      if (onPause) onPause();
+    };
+    env.now = [this] { return clock; };
+    env.hideCursor = [this] { ++hidden; };
+    env.showCursor = [this] { ++shown; };
+    env.restoreCursor = [this](Point p) { pointer = p; };
+    env.leftButtonDown = [this] { return buttonDown; };
+    env.dragStarted = [this](const Mover::Identity&) { return dragStarts; };
+    return env;
+  }
+  std::vector<std::string> trace() const {
+    std::vector<std::string> out;
+    for (const auto& e : posted) {
+      switch (e.type()) {
+        case platform::EventType::mouseMoved: out.push_back("move"); break;
+        case platform::EventType::leftMouseDown: out.push_back("down"); break;
+        case platform::EventType::leftMouseDragged: out.push_back("drag"); break;
+        case platform::EventType::leftMouseUp: out.push_back("up"); break;
+        case platform::EventType::flagsChanged:
+          out.push_back(e.flags() & 0x40000 ? "ctrl-down" : "ctrl-up");
+          break;
+        case platform::EventType::keyDown: out.push_back("arrow-down"); break;
+        case platform::EventType::keyUp: out.push_back("arrow-up"); break;
+        default: out.push_back("other");
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(ScriptedMove, FullSequenceArrives) {
+  EXPECT_EQ(mover.move(identity, 1, {}, environment()), WindowActionOutcome::applied);
+  const std::vector<std::string> expected{"move", "down", "drag", "ctrl-down", "arrow-down", "arrow-up", "ctrl-up", "up"};
+  EXPECT_EQ(trace(), expected);
+  EXPECT_EQ(hidden, 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(pointer, (Point{500, 500}));  // put back where it was
+  for (const auto& e : posted)
+    EXPECT_EQ(e.integerField(platform::EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+}
+
+TEST_F(ScriptedMove, RefusalsPostNothing) {
+  EXPECT_EQ(mover.move(identity, -1, {}, environment()), WindowActionOutcome::spaceBoundary);
+  buttonDown = true;
+  EXPECT_EQ(mover.move(identity, 1, {}, environment()), WindowActionOutcome::unavailable);
+  buttonDown = false;
+  auto narrow = identity;
+  narrow.frame.width = 99.5;
+  EXPECT_EQ(mover.move(narrow, 1, {}, environment()), WindowActionOutcome::unavailable);
+  EXPECT_EQ(mover.move(identity, 1, [] { return false; }, environment()), WindowActionOutcome::unavailable);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(hidden, 0);
+}
+
+TEST_F(ScriptedMove, ASecondMoveWhileOneRunsIsRefused) {
+  std::optional<WindowActionOutcome> second;
+  onPause = [&] {
+    if (!second) second = mover.move(identity, 1, {}, environment());
+  };
+  EXPECT_EQ(mover.move(identity, 1, {}, environment()), WindowActionOutcome::applied);
+  EXPECT_EQ(second, WindowActionOutcome::unavailable);
+}
+
+TEST_F(ScriptedMove, StaleBetweenArrowDownAndUp) {
+  int asked = 0;
+  auto isCurrent = [&] { return ++asked < 7; };
+  EXPECT_EQ(mover.move(identity, 1, isCurrent, environment()), WindowActionOutcome::unavailable);
+  const std::vector<std::string> expected{"move", "down", "drag", "ctrl-down", "arrow-down", "arrow-up", "ctrl-up", "up"};
+  EXPECT_EQ(trace(), expected);
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ScriptedMove, ControlAlreadyHeldAndPointerTakenAway) {
+  auto env = environment();
+  env.flags = [] { return platform::EventFlags{0x40000}; };
+  int pauses = 0;
+  onPause = [&] {
+    if (++pauses == 6) pointer = {900, 900};  // the user takes the pointer during the hold
+  };
+  EXPECT_EQ(mover.move(identity, 1, {}, env), WindowActionOutcome::unavailable);
+  const std::vector<std::string> expected{"move", "down", "drag", "arrow-down", "arrow-up", "up"};
+  EXPECT_EQ(trace(), expected);
+  EXPECT_EQ(pointer, (Point{900, 900}));  // not warped back
+  EXPECT_EQ(posted[3].flags(), platform::EventFlags{0xa40000});
+}
+
+TEST_F(ScriptedMove, DragNeverStartsOrWindowNeverArrives) {
+  dragStarts = false;
+  EXPECT_EQ(mover.move(identity, 1, {}, environment()), WindowActionOutcome::failed);
+  EXPECT_EQ(trace().back(), "up");
+  posted.clear();
+  dragStarts = true;
+  auto env = environment();
+  env.snapshot = [this](uint32_t) { return Mover::Snapshot{layout, {1}}; };
+  EXPECT_EQ(mover.move(identity, 1, {}, env), WindowActionOutcome::failed);
+}
+
+// The move driven on the simulated desktop, which switches desktops on Control+Arrow during a
+// title-bar drag.
+struct DesktopMove : ::testing::Test {
+  sim::SimulatedHost host;
+  PointerTargetAX ax{host};
+  Mover mover{host};
+  DesktopMove() {
+    sim::loadDesktopFixtureFile(host.desktop(),
+                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+  }
+  WindowActionOutcome moveAt(Point point, int direction) {
+    TrackpadCaptureRequest q;
+    q.point = point;
+    auto target = captureTrackpadTarget(ax, q);
+    EXPECT_TRUE(target);
+    if (!target) return WindowActionOutcome::unavailable;
+    auto identity = mover.identity(ax, *target);
+    EXPECT_TRUE(identity);
+    if (!identity) return WindowActionOutcome::unavailable;
+    std::optional<WindowActionOutcome> result;
+    mover.queue().async([&] { result = mover.move(*identity, direction, {}, mover.liveEnvironment()); });
+    host.advance(5);
+    return result.value_or(WindowActionOutcome::unavailable);
+  }
+};
+
+TEST_F(DesktopMove, WindowMovesToTheNextDesktopAndStopsAtTheEdge) {
+  host.eventSystem().warpCursor({700, 700});
+  const auto desktops = host.desktop().desktops(1);
+  ASSERT_EQ(desktops.size(), 3u);
+  EXPECT_EQ(moveAt({400, 110}, -1), WindowActionOutcome::spaceBoundary);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, desktops[1]);
+  EXPECT_EQ(host.desktop().currentSpace(1), desktops[1]);
+  // The pointer is put back where it was, and the cursor shown again.
+  ASSERT_EQ(host.eventSystem().cursorWarps().size(), 2u);  // the test's own, then the mover's
+  EXPECT_EQ(host.eventSystem().cursorWarps().back(), (Point{700, 700}));
+  EXPECT_FALSE(host.eventSystem().isCursorHidden());
+}
+
+}  // namespace
+}  // namespace corvane
