@@ -52,13 +52,4 @@ void TrackpadBridgeContactSource::stop() {
   callback_ = nullptr;
 }
 
-void TrackpadExecutorActions::perform(const MouseMapping& mapping) { executor_.perform(mapping, std::nullopt); }
-
-void TrackpadExecutorActions::stopHeldOutput() {
-  executor_.cancelAllActionSequences();
-  executor_.releaseAllMouseHolds();
-  executor_.releaseClickLock();
-  executor_.stopActionLoop();
-}
-
 }  // namespace corvane

@@ -1,11 +1,9 @@
 #pragma once
-// The ports of the trackpad engine over the objects that exist today: the multitouch bridge
-// as the contact source and the action executor.
+// The contact source of the trackpad engine over the multitouch bridge.
 
 #include <functional>
 #include <mutex>
 
-#include "app/actions/ActionExecutor.h"
 #include "app/nativebridge/TrackpadContactFrameBridge.h"
 #include "app/trackpad/TrackpadPorts.h"
 
@@ -32,14 +30,5 @@ class TrackpadBridgeContactSource final : public TrackpadContactSource {
   std::function<void(const TrackpadBridgeFrame&)> callback_;
 };
 
-class TrackpadExecutorActions final : public TrackpadActionPort {
- public:
-  explicit TrackpadExecutorActions(ActionExecutor& executor) : executor_(executor) {}
-  void perform(const MouseMapping& mapping) override;
-  void stopHeldOutput() override;
-
- private:
-  ActionExecutor& executor_;
-};
 
 }  // namespace corvane
