@@ -112,6 +112,8 @@ class TrackpadFeedbackBadge {
   void showDockSwitch(const MappingAction& action, bool available);
 
   const TrackpadBadgeContent& content() const { return content_; }
+  // Takes content decided elsewhere (the view draws what the feedback decided).
+  void setContent(TrackpadBadgeContent content) { content_ = std::move(content); }
   // The button's frame inside bounds of this size (y down); zero below 16 points.
   Rect buttonFrame(Size bounds) const;
   // Whether the action has a drawn window-action visual in the region.
