@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/trackpad/TrackpadGestureFeedback.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "platform/sim/SimulatedHost.h"
@@ -194,6 +195,40 @@ class FakeResultFeedback final : public TrackpadResultFeedbackPort {
   void hide() override { ++hides; }
   std::vector<std::pair<std::string, WindowActionResult>> shown;
   int hides = 0;
+};
+
+class FakePanel final : public TrackpadFeedbackPanel {
+ public:
+  void setBadge(const TrackpadBadgeContent& c, double s) override {
+    content = c;
+    scale = s;
+  }
+  void setFrame(const Rect& f) override { frame_ = f; }
+  void setOrigin(Point o) override {
+    frame_ = Rect(o, frame_.size());
+    ++moves;
+  }
+  Rect frame() const override { return frame_; }
+  void orderFront() override { visible = true; }
+  void orderOut() override { visible = false; }
+  bool isVisible() const override { return visible; }
+
+  TrackpadBadgeContent content;
+  double scale = 0;
+  Rect frame_;
+  bool visible = false;
+  int moves = 0;
+};
+
+class FakePreviews final : public TrackpadPlacementPreviews {
+ public:
+  void show(const std::vector<Rect>& f, double width) override {
+    frames = f;
+    borderWidth = width;
+  }
+  void orderOutAll() override { frames.clear(); }
+  std::vector<Rect> frames;
+  double borderWidth = 0;
 };
 
 inline TrackpadContactFrame contactFrame(int count, double x, double y, double span, double time, int64_t device = 1) {

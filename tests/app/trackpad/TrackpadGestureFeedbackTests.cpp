@@ -1,48 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/trackpad/TrackpadGestureFeedback.h"
+#include "tests/app/trackpad/TrackpadEngineFakes.h"
 #include "core/titles/ActionTitles.h"
 #include "platform/sim/SimulatedHost.h"
 
-namespace corvane {
+namespace corvane::trackpad_test {
 namespace {
-
-using trackpadport::TrackpadTarget;
-using trackpadport::WindowDisplay;
-
-class FakePanel final : public TrackpadFeedbackPanel {
- public:
-  void setBadge(const TrackpadBadgeContent& c, double s) override {
-    content = c;
-    scale = s;
-  }
-  void setFrame(const Rect& f) override { frame_ = f; }
-  void setOrigin(Point o) override {
-    frame_ = Rect(o, frame_.size());
-    ++moves;
-  }
-  Rect frame() const override { return frame_; }
-  void orderFront() override { visible = true; }
-  void orderOut() override { visible = false; }
-  bool isVisible() const override { return visible; }
-
-  TrackpadBadgeContent content;
-  double scale = 0;
-  Rect frame_;
-  bool visible = false;
-  int moves = 0;
-};
-
-class FakePreviews final : public TrackpadPlacementPreviews {
- public:
-  void show(const std::vector<Rect>& f, double width) override {
-    frames = f;
-    borderWidth = width;
-  }
-  void orderOutAll() override { frames.clear(); }
-  std::vector<Rect> frames;
-  double borderWidth = 0;
-};
 
 struct FeedbackFixture {
   sim::SimulatedHost host;
@@ -326,4 +290,4 @@ TEST(TrackpadFeedbackBadge, SymbolNames) {
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::trackpad_test
