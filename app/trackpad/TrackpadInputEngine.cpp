@@ -1,0 +1,444 @@
+#include "app/trackpad/TrackpadInputEngine.h"
+
+#include <cmath>
+
+#include "core/input/CursorMotionEngine.h"
+#include "core/trackpad/TrackpadConfiguration.h"
+#include "core/trackpad/TrackpadMapping.h"
+
+namespace corvane {
+
+using platform::EventField;
+using platform::EventType;
+
+namespace trackpad_input_engine {
+// Left mouse down and up, right mouse down, left mouse dragged, key down and up, flags changed,
+// scroll wheel, other mouse down and the system gesture types 28 to 31.
+constexpr platform::EventMask kMainTapMask = 0xF2401C4E;
+constexpr int64_t kEscapeKeyCode = 53;
+constexpr int64_t kGestureSubtypeField = 110;
+
+bool isProgramEvent(const platform::Event& event) {
+  return event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker;
+}
+}  // namespace trackpad_input_engine
+
+TrackpadInputEngine::TrackpadInputEngine(platform::Host& host, Ports ports)
+    : host_(host), ports_(ports), self_(std::make_shared<TrackpadInputEngine*>(this)) {
+  worker_ = host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".trackpad-ax");
+  now = [&host] { return host.clock().uptime(); };
+  warpPointer = [&host](Point p) { host.eventSystem().warpCursor(p); };
+  performHaptic = [&host] {
+    host.haptics().perform(platform::HapticPattern::alignment, platform::HapticPerformanceTime::now);
+  };
+  gestureModifiers = [&host] {
+    return ModifierSet::fromEventFlags(
+        host.eventSystem().flagsState(platform::EventSourceStateID::combinedSessionState));
+  };
+}
+
+TrackpadInputEngine::~TrackpadInputEngine() {
+  *self_ = nullptr;
+  if (ports_.contacts) ports_.contacts->stop();
+  if (tap_) {
+    host_.eventSystem().tapEnable(*tap_, false);
+    host_.eventSystem().tapInvalidate(*tap_);
+  }
+  if (timeout_) timeout_->cancel();
+  if (restart_) restart_->cancel();
+}
+
+int64_t TrackpadInputEngine::readEpoch() const {
+  std::scoped_lock guard(epochs_->epochLock);
+  return epochs_->epoch;
+}
+
+int64_t TrackpadInputEngine::readContactEpoch() const {
+  std::scoped_lock guard(epochs_->epochLock);
+  return epochs_->contactEpoch;
+}
+
+bool TrackpadInputEngine::isEpochCurrent(int64_t epoch) const { return readEpoch() == epoch; }
+
+ModifierSet TrackpadInputEngine::modifiers(platform::EventFlags flags) { return ModifierSet::fromEventFlags(flags); }
+
+std::string TrackpadInputEngine::tapIdentity(const trackpadport::TrackpadTarget& target) {
+  auto elementHash = [](const platform::AXUIElementRef& e) -> uint64_t { return e ? e->element() : 0; };
+  const uint64_t windowHash = target.window ? elementHash(target.window->element) : 0;
+  return std::to_string(target.pid) + ":" + std::to_string(target.ownWindow.value_or(0)) + ":" +
+         std::to_string(windowHash) + ":" + std::to_string(elementHash(target.tab)) + ":" +
+         std::string(rawValue(target.region));
+}
+
+// --- Lifecycle ---
+
+void TrackpadInputEngine::update(const CorvaneConfiguration& configuration) {
+  if (configuration == configuration_) return;
+  configuration_ = configuration;
+  cancelInteraction(false, true, "update(configuration:)");
+  startMonitoring();
+}
+
+void TrackpadInputEngine::startMonitoring() {
+  const bool wanted = desired && hasActiveTrackpadFeatures(configuration_);
+  if (!wanted) {
+    tearDown();
+    removeObservers();
+    if (onUnavailable) onUnavailable(false);
+    return;
+  }
+  if (monitoring_) return;
+  installObservers();
+  Weak weak = self_;
+  auto tap = host_.eventSystem().tapCreate(
+      platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert, platform::EventTapOptions::defaultTap,
+      trackpad_input_engine::kMainTapMask,
+      [weak](platform::EventTapProxy, EventType type, platform::Event& event) -> platform::TapResult {
+        auto self = weak.lock();
+        if (!self || !*self) return platform::TapResult::pass();
+        auto answer = (*self)->intercept(type, event);
+        if (!answer) return platform::TapResult::swallow();
+        if (*answer == event) return platform::TapResult::pass();
+        return platform::TapResult::replace(std::move(*answer));
+      });
+  if (!tap) {
+    if (onUnavailable) onUnavailable(true);
+    return;
+  }
+  if (tap_) host_.eventSystem().tapInvalidate(*tap_);
+  tap_ = tap;
+  host_.eventSystem().tapEnable(*tap_, true);
+
+  // Frames arrive on the framework's thread: copy, stamp with the contact epoch, hop to main.
+  auto epochs = epochs_;
+  auto& main = host_.dispatch().mainQueue();
+  monitoring_ = ports_.contacts && ports_.contacts->start([weak, epochs, &main](const TrackpadBridgeFrame& frame) {
+    int64_t stamp = 0;
+    {
+      std::scoped_lock guard(epochs->epochLock);
+      stamp = epochs->contactEpoch;
+    }
+    main.async([weak, stamp, frame] {
+      auto self = weak.lock();
+      if (self && *self) (*self)->deliverFrame(stamp, frame);
+    });
+  });
+  if (!monitoring_) tearDown();
+  if (onUnavailable) onUnavailable(!monitoring_);
+}
+
+void TrackpadInputEngine::deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame) {
+  if (stamp != readContactEpoch() || !monitoring_) return;
+  receive(frame.frame, frame.samples);
+}
+
+void TrackpadInputEngine::installObservers() {
+  if (!observers_.empty()) return;
+  Weak weak = self_;
+  auto invalidate = [weak](bool cancelRadial) {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    auto& engine = **self;
+    // Title-bar context: a pending provisional title bar no longer holds.
+    if (engine.session_ && engine.session_->pendingTitlebar) {
+      engine.cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
+      return;
+    }
+    (void)cancelRadial;  // no radial gesture runs in this engine yet
+    if (engine.ports_.capture) engine.ports_.capture->invalidatePreflight();
+  };
+  observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::didWake,
+                                                     [weak](const platform::WorkspaceEvent&) {
+                                                       auto self = weak.lock();
+                                                       if (self && *self) (*self)->scheduleRestart();
+                                                     }));
+  observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::didActivateApplication,
+                                                     [invalidate](const platform::WorkspaceEvent&) { invalidate(true); }));
+  observers_.push_back(host_.displays().addScreenParametersObserver([invalidate] { invalidate(true); }));
+  observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::activeSpaceDidChange,
+                                                     [invalidate](const platform::WorkspaceEvent&) { invalidate(false); }));
+}
+
+void TrackpadInputEngine::deviceChanged() { scheduleRestart(); }
+
+void TrackpadInputEngine::scheduleRestart() {
+  if (!desired) return;
+  if (restart_) restart_->cancel();
+  Weak weak = self_;
+  restart_ = std::make_shared<platform::WorkItem>([weak] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    (*self)->tearDown();
+    (*self)->startMonitoring();
+  });
+  host_.dispatch().mainQueue().asyncAfter(kRestartDelay, restart_);
+}
+
+void TrackpadInputEngine::tearDown() {
+  {
+    std::scoped_lock guard(epochs_->epochLock);
+    epochs_->contactEpoch += 1;
+  }
+  cancelInteraction(false, true, "tearDown()");
+  if (ports_.contacts) ports_.contacts->stop();
+  monitoring_ = false;
+  contactsDown_ = false;
+  waitForLift_ = false;
+  restingContacts_.reset();
+  contactDevice_.reset();
+  // An Escape whose key down was swallowed may never be released to this tap (it went away):
+  // a later, unrelated Escape release must not be swallowed for it.
+  consumesEscapeUp_ = false;
+  if (ports_.actions) ports_.actions->stopHeldOutput();
+  if (tap_) {
+    host_.eventSystem().tapEnable(*tap_, false);
+    host_.eventSystem().tapInvalidate(*tap_);
+    tap_.reset();
+  }
+}
+
+void TrackpadInputEngine::removeObservers() {
+  if (restart_) restart_->cancel();
+  restart_.reset();
+  observers_.clear();
+}
+
+// --- Cancellation ---
+
+void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialActivation*/, const char* /*function*/) {
+  spaceMoves_.clear();
+  if (ports_.capture) ports_.capture->invalidatePreflight();
+  const bool hadContacts = contactsDown_;
+  int64_t epoch = 0;
+  {
+    std::scoped_lock guard(epochs_->epochLock);
+    epoch = ++epochs_->epoch;
+  }
+  session_.reset();
+  pendingTapCapture_.reset();
+  if (timeout_) timeout_->cancel();
+  timeout_.reset();
+  liveLayouts().cancel();
+  recognizer_.reset();
+  lastTapIdentity_.reset();
+  lastPreview_.reset();
+  if (ports_.contacts) ports_.contacts->setThreeFingerMotionDevice(0);
+  nativeTailUntil_ = 0;
+  if (deferred) {
+    Weak weak = self_;
+    host_.dispatch().mainQueue().async([weak, epoch] {
+      auto self = weak.lock();
+      if (!self || !*self) return;
+      auto& engine = **self;
+      if (engine.readEpoch() == epoch && !engine.session_ && engine.ports_.feedback) engine.ports_.feedback->hide();
+    });
+  } else if (ports_.feedback) {
+    ports_.feedback->hide();
+  }
+  nativeTailGestures_.clear();
+  waitForLift_ = hadContacts;
+}
+
+// --- Contact frames ---
+
+void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples) {
+  const double t = now();
+  if (contactDevice_ && *contactDevice_ != frame.device) {
+    if (t - contactDeviceSeenAt_ < kContactDeviceClaimLapse) return;
+    // The followed trackpad went silent without a removal notice: its claim lapses, and what
+    // its contacts held (a gesture, a wait for their lift) goes with it.
+    contactDevice_.reset();
+    cancelInteraction(false, true, "receive(_:contacts:)");
+    waitForLift_ = false;
+    restingContacts_.reset();
+  }
+  if (!contactDevice_ && frame.count > 0) contactDevice_ = frame.device;
+  if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
+  contactsDown_ = frame.count > 0;
+
+  const auto filtered = restingContacts_.receive(frame, samples, false);
+  const bool endsWithoutContacts = frame.count == 0;
+  auto leave = [&] {
+    if (endsWithoutContacts) contactDevice_.reset();
+  };
+  // The radial panel is not driven from here yet: a chord of more than two contacts is never
+  // a gesture and ends what runs, as with radial activation switched off.
+  if (filtered.frame.count > 2) {
+    cancelInteraction(false, true, "receive(_:contacts:)");
+    leave();
+    return;
+  }
+  if (frame.count >= 3) {
+    if (!waitForLift_) cancelInteraction(false, true, "receive(_:contacts:)");
+    leave();
+    return;
+  }
+  gestureSessionPath(frame);
+}
+
+void TrackpadInputEngine::dropSessionAndFeedback() {
+  session_.reset();
+  if (timeout_) timeout_->cancel();
+  timeout_.reset();
+  lastPreview_.reset();
+  recognizer_.reset();
+  if (ports_.feedback) ports_.feedback->hide();
+}
+
+void TrackpadInputEngine::gestureSessionPath(const TrackpadContactFrame& frame) {
+  const bool noContacts = frame.count == 0;
+  if (waitForLift_) {
+    if (!noContacts) return;
+    waitForLift_ = false;
+    contactDevice_.reset();
+    return;
+  }
+  if (session_ && session_->dockSwitchPending && session_->ended && frame.count == 2) dropSessionAndFeedback();
+
+  if (session_ && frame.count == 2) {
+    session_->latestFrame = frame;
+    const auto& a = session_->activityFrame;
+    const double moved = std::hypot(frame.x - a.x, frame.y - a.y);
+    const double spanChange = std::fabs(std::log(std::max(frame.span, 0.001) / std::max(a.span, 0.001)));
+    if (moved > 0.002 || spanChange > 0.015) {
+      session_->activityFrame = frame;
+      session_->deadline = now() + session_->options.cancelTimeout;
+    }
+  }
+  bool changed = false;
+  if (session_ && !session_->modifiers.isEmpty() && !session_->transferPending) {
+    const auto before = session_->snapGesture.selection(session_->snapAxis);
+    session_->snapGesture.receive(frame);
+    const auto after = session_->snapGesture.selection(session_->snapAxis);
+    changed = before != after;
+  }
+  if (session_ && session_->transferPending) {
+    if (frame.count != 2) {
+      session_->ended = true;
+      if (noContacts) contactDevice_.reset();
+    }
+    return;
+  }
+  for (const auto& update : recognizer_.receive(frame)) {
+    using Kind = TrackpadGestureRecognizer::Update::Kind;
+    switch (update.kind) {
+      case Kind::preview:
+        if (session_) session_->candidate = update.gesture;
+        changed = true;
+        break;
+      case Kind::ended:
+        if (session_) {
+          session_->candidate = update.gesture;
+          session_->ended = true;
+          if (session_->target) {
+            completeSession();
+          } else if (session_->pendingBadgeAction && ports_.feedback) {
+            ports_.feedback->hide();
+          }
+        }
+        break;
+      case Kind::began:
+        startSession(frame);
+        break;
+      case Kind::cancelled:
+        cancelInteraction(false, true, "receive(_:contacts:)");
+        break;
+    }
+  }
+  if (changed && session_ && !session_->ended) updateSession();
+  if (noContacts) contactDevice_.reset();
+}
+
+// --- Event tap ---
+
+std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, const platform::Event& event) {
+  using namespace trackpad_input_engine;
+  if (platform::isTapDisabled(type)) {
+    cancelInteraction(true, true, "intercept(_:_:)");
+    if (tap_) host_.eventSystem().tapEnable(*tap_, true);
+    return event;
+  }
+  switch (type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::leftMouseDragged:
+    case EventType::otherMouseDown:
+      if (session_ && session_->pendingTitlebar) {
+        cancelInteraction(true, true, "intercept(_:_:)");
+      } else if (ports_.capture) {
+        ports_.capture->invalidatePreflight();
+      }
+      break;
+    case EventType::keyDown:
+      if (ports_.capture) ports_.capture->invalidatePreflight();
+      break;
+    case EventType::scrollWheel:
+      if (!contactsDown_ && !session_ && event.integerField(EventField::scrollWheelEventIsContinuous) == 0 &&
+          ports_.capture) {
+        ports_.capture->invalidatePreflight();
+      }
+      break;
+    default:
+      break;
+  }
+  if (isProgramEvent(event)) return event;
+
+  const bool isEscape = event.integerField(EventField::keyboardEventKeycode) == kEscapeKeyCode;
+  const bool isMouseDown =
+      type == EventType::leftMouseDown || type == EventType::rightMouseDown || type == EventType::otherMouseDown;
+  if (!spaceMoves_.empty() && type != EventType::keyUp) {
+    if (isMouseDown) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+    } else if (type == EventType::keyDown && isEscape) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      consumesEscapeUp_ = true;
+      return std::nullopt;
+    }
+  }
+  if (type == EventType::keyUp && isEscape && consumesEscapeUp_) {
+    consumesEscapeUp_ = false;
+    return std::nullopt;
+  }
+
+  bool continuous = false;
+  switch (type) {
+    case EventType::leftMouseDragged:
+    case EventType::leftMouseUp:
+      return event;
+    case EventType::leftMouseDown:
+      if (session_) cancelInteraction(true, true, "intercept(_:_:)");
+      return event;
+    case EventType::flagsChanged:
+      if (session_ && modifiers(event.flags()).subtracting(session_->consumedModifiers) != session_->modifiers) {
+        cancelInteraction(true, true, "intercept(_:_:)");
+      }
+      return event;
+    case EventType::keyDown:
+      if (!isEscape) return event;
+      if (session_ && (session_->target || session_->pendingBadgeAction)) {
+        cancelInteraction(true, true, "intercept(_:_:)");
+        consumesEscapeUp_ = true;
+        return std::nullopt;
+      }
+      // An Escape that passes was pressed anew: any earlier one has been released.
+      consumesEscapeUp_ = false;
+      return event;
+    case EventType::scrollWheel:
+      continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
+      break;
+    default:
+      break;
+  }
+  const auto subtype = event.integerField(static_cast<EventField>(kGestureSubtypeField));
+  if (session_ && session_->target &&
+      TrackpadNativeEventPolicy::reserves(platform::rawValue(type), continuous, session_->reservedGestures, subtype)) {
+    return std::nullopt;
+  }
+  if (nativeTailUntil_ > now() &&
+      TrackpadNativeEventPolicy::reserves(platform::rawValue(type), continuous, nativeTailGestures_, subtype)) {
+    return std::nullopt;
+  }
+  return event;
+}
+
+}  // namespace corvane

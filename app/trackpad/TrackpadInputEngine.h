@@ -1,0 +1,210 @@
+#pragma once
+// The trackpad runtime: reads contact frames from the multitouch bridge, watches input through
+// one active event tap, recognises two-contact gestures with the core recognizer, captures the
+// target under the pointer on a worker queue, resolves the gesture against the runtime rules of
+// the target's application and carries out the action (live layouts, the window extension,
+// Space moves, mapped actions), with a feedback badge while the fingers rest.
+//
+// Everything runs on the main queue except the first half of the frame hop (the framework's
+// thread, which touches only the epochs) and the worker jobs (capture, window work), which
+// carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
+// `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
+//
+// Not here yet: the radial window panel driven by a contact chord, Dock window switching,
+// chained display moves, the drag restore and the title-bar hover probe; frames of three or
+// more contacts only cancel the interaction, as with the radial panel switched off.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/trackpad/TrackpadPorts.h"
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/ModifierSet.h"
+#include "core/foundation/Published.h"
+#include "core/foundation/Uuid.h"
+#include "core/trackpad/TrackpadGestureRecognizer.h"
+#include "core/trackpad/TrackpadRestingContacts.h"
+#include "core/trackpad/TrackpadSnapGesture.h"
+#include "core/windows/LiveWindowLayoutExecutor.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+class TrackpadInputEngine final {
+ public:
+  // A followed trackpad that has sent no frame for this long loses its claim, so that a device
+  // that vanished without a removal notice cannot block every other trackpad.
+  static constexpr double kContactDeviceClaimLapse = 2.0;
+  // How long native events of a finished gesture are still held back.
+  static constexpr double kNativeTail = 0.18;
+  static constexpr double kRestartDelay = 0.4;
+
+  struct Ports {
+    TrackpadCapturePort* capture = nullptr;
+    TrackpadTargetExecutorPort* targetExecutor = nullptr;
+    TrackpadWindowEnginePort* windows = nullptr;
+    TrackpadActionPort* actions = nullptr;
+    TrackpadFeedbackPort* feedback = nullptr;
+    TrackpadResultFeedbackPort* resultFeedback = nullptr;  // optional
+    TrackpadContactSource* contacts = nullptr;
+  };
+
+  // The engine's record of one two-contact gesture.
+  struct Session {
+    Uuid id;
+    int64_t epoch = 0;
+    ModifierSet modifiers;
+    TrackpadGestureOptions options;
+    TrackpadContactFrame latestFrame;
+    TrackpadContactFrame activityFrame;
+    double deadline = 0;
+    ModifierSet consumedModifiers;
+    bool transferPending = false;
+    bool dockSwitchPending = false;
+    std::optional<TrackpadRuntimeAction> dockSwitchHandled;
+    std::vector<trackpadport::WindowDisplay> displays;
+    std::optional<trackpadport::TrackpadTarget> target;
+    std::optional<trackpadport::TrackpadTarget> pendingTitlebar;
+    std::optional<TrackpadRuntimeAction> pendingBadgeAction;
+    std::vector<TrackpadRuntimeRule> rules;
+    std::set<TrackpadGesture> reservedGestures;
+    std::optional<TrackpadGesture> candidate;
+    bool ended = false;
+    bool chained = false;
+    TrackpadSnapGesture snapGesture;
+    TrackpadSnapLayout::Axis snapAxis = TrackpadSnapLayout::Axis::horizontal;
+  };
+
+  // The ports must outlive the engine.
+  TrackpadInputEngine(platform::Host& host, Ports ports);
+  ~TrackpadInputEngine();
+  TrackpadInputEngine(const TrackpadInputEngine&) = delete;
+  TrackpadInputEngine& operator=(const TrackpadInputEngine&) = delete;
+
+  // --- Lifecycle (main thread). ---
+  // Reports whether trackpad input is unavailable.
+  std::function<void(bool)> onUnavailable;
+  // The application model wants monitoring (permissions granted).
+  bool desired = false;
+  void update(const CorvaneConfiguration& configuration);
+  void startMonitoring();
+  void tearDown();
+  void removeObservers();
+  // A trackpad was attached or removed: restart 0.4 s later (several changes, one restart).
+  void deviceChanged();
+
+  bool isMonitoring() const { return monitoring_; }
+  bool isEpochCurrent(int64_t epoch) const;
+  const std::optional<Session>& session() const { return session_; }
+  std::optional<int64_t> contactDevice() const { return contactDevice_; }
+  bool consumesEscapeUp() const { return consumesEscapeUp_; }
+  bool waitsForLift() const { return waitForLift_; }
+
+  // --- Injected system access (live defaults from the host). ---
+  std::function<double()> now;
+  std::function<void(Point)> warpPointer;
+  std::function<void()> performHaptic;
+  std::function<ModifierSet()> gestureModifiers;
+
+  // --- Parts reachable for tests and the owner. ---
+  // The frame handler on the main queue; `samples` may be absent.
+  void receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
+  // The main tap's handler: none swallows the event.
+  std::optional<platform::Event> intercept(platform::EventType type, const platform::Event& event);
+  void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function);
+  // Text of five parts joined by ":" identifying a tapped target.
+  static std::string tapIdentity(const trackpadport::TrackpadTarget& target);
+  static ModifierSet modifiers(platform::EventFlags flags);
+  // The rule a gesture of the session runs, after the full-screen and snap narrowing.
+  std::optional<TrackpadRuntimeRule> resolveRule(TrackpadGesture gesture, const Session& session) const;
+  bool usesLiveLayout(const TrackpadRuntimeRule& rule, const Session& session) const;
+  // Where the pointer goes after a display move; `newFrame` in the bottom-left space.
+  static Point followPoint(const trackpadport::TrackpadTarget& target, const Rect& newFrame, double mainMaxY);
+
+ private:
+  struct EpochState {
+    std::mutex epochLock;
+    int64_t epoch = 0;
+    int64_t contactEpoch = 0;
+  };
+  using Weak = std::weak_ptr<TrackpadInputEngine*>;
+
+  int64_t readEpoch() const;
+  int64_t readContactEpoch() const;
+  void installObservers();
+  void scheduleRestart();
+  void deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame);
+  void gestureSessionPath(const TrackpadContactFrame& frame);
+  void dropSessionAndFeedback();
+
+  // Sessions.
+  void startSession(const TrackpadContactFrame& frame);
+  void updateSession();
+  void completeSession();
+  void scheduleTimeout(const Uuid& id, double delay);
+  void sessionTimedOut(const Uuid& id);
+  void finishSession(bool showCompletion, const trackpadport::TrackpadTarget& target, const Session& session);
+  void captureTarget(int64_t epoch, const Uuid& id, std::optional<int32_t> pid, bool acceptsAnywhere, Point point);
+  void acceptTitlebarCandidate(int64_t epoch, const Uuid& id, const trackpadport::TrackpadTarget& target);
+  void applyCapturedTarget(std::optional<trackpadport::TrackpadTarget> target, const Uuid& id, int64_t epoch);
+  void markFullScreen(trackpadport::TrackpadTarget& target, bool onMainThread);
+  void updatePendingTitlebarBadge(const Session& session);
+
+  // Dispatch.
+  void dispatchRule(const TrackpadRuntimeRule& rule, const Session& session);
+  void performWindowExtension(bool spaceMove, const Session& session, const TrackpadRuntimeRule& rule,
+                              const trackpadport::TrackpadTarget& target);
+  void submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& session);
+  void performLiveLayout(const trackpadport::IsCurrent& isCurrent, const TrackpadRuntimeRule& rule,
+                         const trackpadport::TrackpadTarget& target, const Session& session);
+  void checkSpaceMovePreview(const Session& session, const trackpadport::TrackpadTarget& target, int direction,
+                             const TrackpadRuntimeRule& rule);
+  void applySpaceMovePreview(const Session& session, const TrackpadRuntimeRule& rule, bool available,
+                             const trackpadport::TrackpadTarget& target);
+  void showWindowExtensionResult(const Session& session, trackpadport::WindowActionResult result,
+                                 const TrackpadRuntimeRule& rule);
+  void performApplicationMapping(const MouseMapping& mapping, int32_t pid, const Session& session,
+                                 const trackpadport::TrackpadTarget& target);
+  void performMappingWhenFrontmost(const MouseMapping& mapping, int32_t pid, std::optional<Date> launchDate,
+                                   int64_t epoch, int attempt);
+  bool isSessionCurrent(const Session& session) const { return isEpochCurrent(session.epoch); }
+  // Runs `work` on the main queue and waits: the window engine's environment and spacing are
+  // only ever touched there.
+  void onMain(const std::function<void()>& work);
+  LiveWindowLayoutExecutor<TrackpadRuntimeAction>& liveLayouts();
+
+  platform::Host& host_;
+  Ports ports_;
+  std::shared_ptr<EpochState> epochs_ = std::make_shared<EpochState>();
+  std::shared_ptr<platform::DispatchQueue> worker_;
+  std::unique_ptr<LiveWindowLayoutExecutor<TrackpadRuntimeAction>> liveLayouts_;
+  CorvaneConfiguration configuration_;
+  bool monitoring_ = false;
+  TrackpadGestureRecognizer recognizer_;
+  TrackpadRestingContacts restingContacts_;
+  std::optional<Session> session_;
+  std::optional<Session> pendingTapCapture_;
+  bool waitForLift_ = false;
+  bool contactsDown_ = false;
+  std::optional<int64_t> contactDevice_;
+  double contactDeviceSeenAt_ = 0;
+  bool consumesEscapeUp_ = false;
+  double nativeTailUntil_ = 0;
+  std::set<TrackpadGesture> nativeTailGestures_;
+  std::optional<std::string> lastTapIdentity_;
+  std::optional<TrackpadRuntimeAction> lastPreview_;
+  std::set<Uuid> spaceMoves_;
+  std::shared_ptr<platform::EventTap> tap_;
+  std::shared_ptr<platform::WorkItem> timeout_;
+  std::shared_ptr<platform::WorkItem> restart_;
+  std::vector<Subscription> observers_;
+  std::shared_ptr<TrackpadInputEngine*> self_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,372 @@
+// Rule resolution and the roads of a resolved action: live layouts, the window extension,
+// Space moves and their previews, and mappings performed in the application under the pointer.
+
+#include <cmath>
+
+#include "app/trackpad/TrackpadInputEngine.h"
+#include "core/foundation/Localization.h"
+#include "core/trackpad/TrackpadConfiguration.h"
+
+namespace corvane {
+
+namespace trackpad_engine_dispatch {
+std::optional<SystemControlAction> systemControlAction(const TrackpadRuntimeAction& action) {
+  const auto* m = action.getIf<TrackpadRuntimeAction::Mapping>();
+  if (!m) return std::nullopt;
+  const auto* s = m->value.action.getIf<MappingAction::SystemControl>();
+  if (!s) return std::nullopt;
+  return s->value;
+}
+
+int spaceMoveDirection(const TrackpadRuntimeAction& action) {
+  const auto s = systemControlAction(action);
+  if (s == SystemControlAction::moveWindowLeftSpace) return -1;
+  if (s == SystemControlAction::moveWindowRightSpace) return 1;
+  return 0;
+}
+
+bool isFullScreenPinch(TrackpadGesture g) {
+  return g == TrackpadGesture::pinchIn || g == TrackpadGesture::continuePinchIn || g == TrackpadGesture::pinchOut;
+}
+
+TrackpadGesture plainSwipe(TrackpadGesture g) {
+  switch (g) {
+    case TrackpadGesture::holdSwipeLeft: return TrackpadGesture::swipeLeft;
+    case TrackpadGesture::holdSwipeRight: return TrackpadGesture::swipeRight;
+    case TrackpadGesture::holdSwipeUp: return TrackpadGesture::swipeUp;
+    case TrackpadGesture::holdSwipeDown: return TrackpadGesture::swipeDown;
+    default: return g;
+  }
+}
+
+// The identifier of the full-screen mapping that stands in for a pinch rule. It must be the same
+// for every resolution of the same rule, so that a repeated preview of it is recognised as the
+// same action: a mapping keeps its own id, any other rule gets one derived from its trigger.
+Uuid fullScreenOverrideID(const TrackpadRuntimeRule& rule) {
+  if (const auto* m = rule.action.getIf<TrackpadRuntimeAction::Mapping>()) return m->value.id;
+  Uuid id;
+  id.bytes = {0x46, 0x55, 0x4C, 0x4C, 0x53, 0x43, 0x40, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, 0};
+  id.bytes[12] = static_cast<uint8_t>(rule.trigger.gesture);
+  id.bytes[13] = static_cast<uint8_t>(rule.trigger.region);
+  id.bytes[14] = rule.trigger.modifiers.rawValue;
+  id.bytes[15] = static_cast<uint8_t>(rule.action.value.index());
+  return id;
+}
+
+bool addressesWindow(const trackpadport::TrackpadTarget& t) {
+  return !t.fullscreenExitOnly && (t.region == TrackpadRegion::titlebar || t.region == TrackpadRegion::anywhere) &&
+         (t.window || t.ownWindow);
+}
+
+double clampedOr0(double value, double lo, double hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : 0; }
+}  // namespace trackpad_engine_dispatch
+
+std::string_view trackpadport::caseName(WindowActionResult result) {
+  switch (result) {
+    case WindowActionResult::applied: return "applied";
+    case WindowActionResult::unavailable: return "unavailable";
+    case WindowActionResult::insufficientWindows: return "insufficientWindows";
+    case WindowActionResult::cannotFit: return "cannotFit";
+    case WindowActionResult::spaceBoundary: return "spaceBoundary";
+    case WindowActionResult::failed: return "failed";
+  }
+  return "unavailable";
+}
+
+LiveWindowLayoutExecutor<TrackpadRuntimeAction>& TrackpadInputEngine::liveLayouts() {
+  if (!liveLayouts_) {
+    std::weak_ptr<platform::DispatchQueue> queue = worker_;
+    liveLayouts_ = std::make_unique<LiveWindowLayoutExecutor<TrackpadRuntimeAction>>([queue](std::function<void()> work) {
+      if (auto q = queue.lock()) q->async(std::move(work));
+    });
+  }
+  return *liveLayouts_;
+}
+
+void TrackpadInputEngine::onMain(const std::function<void()>& work) {
+  if (host_.dispatch().isMainThread()) {
+    work();
+  } else {
+    host_.dispatch().mainQueue().sync(work);
+  }
+}
+
+std::optional<TrackpadRuntimeRule> TrackpadInputEngine::resolveRule(TrackpadGesture gesture, const Session& s) const {
+  using namespace trackpad_engine_dispatch;
+  std::optional<TrackpadRuntimeRule> rule;
+  if (s.chained && s.target) {
+    const auto rules =
+        resolvedTrackpadRuntimeRules(configuration_, s.target->bundleID, TrackpadRegion::titlebar, s.modifiers, true);
+    rule = TrackpadRuntimeRule::matching(plainSwipe(gesture), rules);
+  } else {
+    rule = TrackpadRuntimeRule::matching(gesture, s.rules);
+  }
+  if (!rule) return std::nullopt;
+  const bool fullScreen = s.target && s.target->windowWasFullScreen;
+  rule = rule->availableForWindow(fullScreen, s.target && s.target->fullscreenExitOnly);
+  if (!rule) return std::nullopt;
+  if (fullScreen && !rule->action.isNoAction() && isFullScreenPinch(gesture) &&
+      (s.target->region == TrackpadRegion::titlebar || s.target->region == TrackpadRegion::anywhere)) {
+    TrackpadMapping mapping(fullScreenOverrideID(*rule), rule->trigger,
+                            MappingAction::systemControl(SystemControlAction::fullscreenWindow), true);
+    return TrackpadRuntimeRule{rule->trigger, TrackpadRuntimeAction::mapping(std::move(mapping))};
+  }
+  if (rule->action.getIf<TrackpadRuntimeAction::Snap>()) {
+    auto selection = s.snapGesture.selection(s.snapAxis);
+    if (!selection) return std::nullopt;
+    return TrackpadRuntimeRule{rule->trigger, TrackpadRuntimeAction::snap(*selection)};
+  }
+  return rule;
+}
+
+bool TrackpadInputEngine::usesLiveLayout(const TrackpadRuntimeRule& rule, const Session& s) const {
+  return s.options.liveWindowLayouts && rule.action.supportsLiveLayout() && s.target &&
+         (s.target->region == TrackpadRegion::titlebar || s.target->region == TrackpadRegion::anywhere);
+}
+
+void TrackpadInputEngine::dispatchRule(const TrackpadRuntimeRule& rule, const Session& s) {
+  if (!s.target) return;
+  const bool spaceMove = trackpad_engine_dispatch::spaceMoveDirection(rule.action) != 0;
+  if (spaceMove) spaceMoves_.insert(s.id);
+  Weak weak = self_;
+  const auto target = *s.target;
+  worker_->async([weak, spaceMove, s, rule, target] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->performWindowExtension(spaceMove, s, rule, target);
+  });
+}
+
+// Worker queue.
+void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& s, const TrackpadRuntimeRule& rule,
+                                                 const trackpadport::TrackpadTarget& t) {
+  using namespace trackpad_engine_dispatch;
+  using trackpadport::WindowActionResult;
+  Weak weak = self_;
+  auto& main = host_.dispatch().mainQueue();
+  auto endSpaceMove = [&] {
+    if (!spaceMove) return;
+    main.async([weak, id = s.id] {
+      auto self = weak.lock();
+      if (self && *self) (*self)->spaceMoves_.erase(id);
+    });
+  };
+  if (!isSessionCurrent(s)) {
+    endSpaceMove();
+    return;
+  }
+  if (ports_.windows) {
+    const WindowLayoutSpacing spacing(s.options.windowGap, s.options.includeScreenEdges);
+    onMain([&] { ports_.windows->setLayoutSpacing(spacing); });
+  }
+  auto epochs = epochs_;
+  const int64_t epoch = s.epoch;
+  trackpadport::IsCurrent isCurrent = [epochs, epoch] {
+    std::scoped_lock guard(epochs->epochLock);
+    return epochs->epoch == epoch;
+  };
+  std::optional<trackpadport::WindowTarget> window = t.window;
+  if (!window && t.ownWindow) {
+    trackpadport::WindowTarget own;
+    own.pid = host_.workspace().currentApplication().processIdentifier;
+    own.nativeWindowNumber = t.ownWindow;
+    window = own;
+  }
+  WindowActionResult result = WindowActionResult::unavailable;
+  const auto* moveDisplay = rule.action.getIf<TrackpadRuntimeAction::MoveDisplay>();
+  const auto* arrange = rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>();
+  const auto* snap = rule.action.getIf<TrackpadRuntimeAction::Snap>();
+  if (moveDisplay || arrange || snap) {
+    if (isCurrent() && addressesWindow(t) && window && ports_.windows) {
+      if (moveDisplay) {
+        result = ports_.windows->moveToNeighborDisplay(moveDisplay->value, *window, s.displays, isCurrent);
+      } else if (arrange) {
+        result = ports_.windows->arrangeThree(arrange->value, *window, s.displays, isCurrent);
+      } else {
+        result = ports_.windows->applySnapLayout(snap->value, *window, s.displays, isCurrent);
+      }
+    }
+  } else if (const int direction = spaceMoveDirection(rule.action)) {
+    if ((t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) && ports_.targetExecutor) {
+      result = ports_.targetExecutor->moveSpace(t, direction, isCurrent);
+    }
+  } else {
+    if (ports_.targetExecutor) {
+      const auto& mapping = rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value;
+      ports_.targetExecutor->perform(mapping.action, t, s.displays, isCurrent, s.options,
+                                     [weak, &main, s, t](const MouseMapping& m, int32_t pid) {
+                                       main.async([weak, m, pid, s, t] {
+                                         auto self = weak.lock();
+                                         if (self && *self) (*self)->performApplicationMapping(m, pid, s, t);
+                                       });
+                                     });
+    }
+    endSpaceMove();
+    return;
+  }
+  if (result == WindowActionResult::applied && moveDisplay && s.options.followCursor && window && ports_.windows) {
+    std::function<std::optional<Rect>(const trackpadport::WindowTarget&)> frameOf;
+    double mainMaxY = 0;
+    onMain([&] {
+      frameOf = ports_.windows->environment().frame;
+      mainMaxY = host_.displays().displayBounds(host_.displays().mainDisplayID()).maxY();
+    });
+    if (auto frame = frameOf ? frameOf(*window) : std::nullopt) {
+      const Point point = followPoint(t, *frame, mainMaxY);
+      main.async([weak, point, s] {
+        auto self = weak.lock();
+        if (self && *self && (*self)->isSessionCurrent(s)) (*self)->warpPointer(point);
+      });
+    }
+  }
+  platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
+      .info("Window extension result: " + std::string(caseName(result)));
+  main.async([weak, s, result, rule] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->showWindowExtensionResult(s, result, rule);
+  });
+  endSpaceMove();
+}
+
+Point TrackpadInputEngine::followPoint(const trackpadport::TrackpadTarget& t, const Rect& f, double mainMaxY) {
+  double fraction = 0.5;
+  double offsetY = 12;
+  if (t.windowFrame) {
+    const Rect& w = *t.windowFrame;
+    fraction = std::clamp((t.point.x - w.minX()) / w.absWidth(), 0.1, 0.9);
+    offsetY = std::clamp(t.point.y - w.minY(), 8.0, 24.0);
+  }
+  return {f.minX() + f.absWidth() * fraction, mainMaxY - f.maxY() + offsetY};
+}
+
+void TrackpadInputEngine::showWindowExtensionResult(const Session& s, trackpadport::WindowActionResult result,
+                                                    const TrackpadRuntimeRule& rule) {
+  using trackpadport::WindowActionResult;
+  if (!isSessionCurrent(s)) return;
+  const int direction = trackpad_engine_dispatch::spaceMoveDirection(rule.action);
+  std::optional<std::string_view> key;
+  if (result == WindowActionResult::failed &&
+      (rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>() || rule.action.getIf<TrackpadRuntimeAction::Snap>() ||
+       direction != 0)) {
+    key = "windowManagement.result.failed";
+  } else if (result == WindowActionResult::spaceBoundary && direction < 0) {
+    key = "trackpad.spaceBoundary.left";
+  } else if (result == WindowActionResult::spaceBoundary && direction > 0) {
+    key = "trackpad.spaceBoundary.right";
+  }
+  if (!key || !ports_.resultFeedback) return;
+  ports_.resultFeedback->show(localizedString(*key), result);
+}
+
+void TrackpadInputEngine::submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& s) {
+  if (!s.target) return;
+  Weak weak = self_;
+  const auto target = *s.target;
+  liveLayouts().submit(rule.action, [weak, rule, target, s](const trackpadport::IsCurrent& isCurrent) {
+    auto self = weak.lock();
+    if (self && *self) (*self)->performLiveLayout(isCurrent, rule, target, s);
+  });
+}
+
+// Worker queue.
+void TrackpadInputEngine::performLiveLayout(const trackpadport::IsCurrent& executorCurrent, const TrackpadRuntimeRule& rule,
+                                            const trackpadport::TrackpadTarget& t, const Session& s) {
+  using namespace trackpad_engine_dispatch;
+  auto epochs = epochs_;
+  const int64_t epoch = s.epoch;
+  trackpadport::IsCurrent isCurrent = [executorCurrent, epochs, epoch] {
+    if (!executorCurrent()) return false;
+    std::scoped_lock guard(epochs->epochLock);
+    return epochs->epoch == epoch;
+  };
+  if (!isCurrent() || t.fullscreenExitOnly ||
+      (t.region != TrackpadRegion::titlebar && t.region != TrackpadRegion::anywhere) || !ports_.windows ||
+      !ports_.targetExecutor) {
+    return;
+  }
+  std::optional<trackpadport::WindowTarget> window = t.window;
+  if (!window && t.ownWindow) {
+    trackpadport::WindowTarget own;
+    own.pid = host_.workspace().currentApplication().processIdentifier;
+    own.nativeWindowNumber = t.ownWindow;
+    window = own;
+  }
+  if (!window) return;
+  double duration = s.options.layoutTransitionDuration;
+  if (const auto* m = rule.action.getIf<TrackpadRuntimeAction::Mapping>(); m && m->value.windowTransitionDuration) {
+    duration = clampedOr0(*m->value.windowTransitionDuration, 0, 0.3);
+  }
+  // The spacing and the exchanged environment are written on the main queue, where the window
+  // engine's other readers run; the worker only waits for the hop.
+  auto* windows = ports_.windows;
+  auto* executor = ports_.targetExecutor;
+  trackpadport::WindowEnvironment previous;
+  onMain([&] {
+    windows->setLayoutSpacing(WindowLayoutSpacing(s.options.windowGap, s.options.includeScreenEdges));
+    previous = windows->environment();
+    auto live = previous;
+    const bool canResize = previous.canResize && previous.canResize(*window);
+    if (!canResize) {
+      live.setFrame = [executor](const trackpadport::WindowTarget& w, const Rect& frame) {
+        return executor->moveFixedWindow(w, frame);
+      };
+    }
+    windows->setEnvironment(live);
+  });
+  windows->withLiveTransition(duration, isCurrent,
+                              [&] { executor->performLive(rule.action, *window, s.displays, isCurrent); });
+  onMain([&] { windows->setEnvironment(previous); });
+}
+
+// Worker queue.
+void TrackpadInputEngine::checkSpaceMovePreview(const Session& s, const trackpadport::TrackpadTarget& target,
+                                                int direction, const TrackpadRuntimeRule& rule) {
+  if (!isSessionCurrent(s) || !ports_.targetExecutor) return;
+  const bool available = ports_.targetExecutor->canMoveSpace(target, direction);
+  Weak weak = self_;
+  host_.dispatch().mainQueue().async([weak, s, rule, available, target] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->applySpaceMovePreview(s, rule, available, target);
+  });
+}
+
+void TrackpadInputEngine::applySpaceMovePreview(const Session& s, const TrackpadRuntimeRule& rule, bool available,
+                                                const trackpadport::TrackpadTarget& target) {
+  if (!session_ || session_->id != s.id || lastPreview_ != rule.action) return;
+  if (!ports_.feedback) return;
+  if (available) {
+    ports_.feedback->showRuntimeAction(rule.action, target, session_->displays, session_->options, true);
+    if (session_->options.hapticFeedback) performHaptic();
+  } else {
+    ports_.feedback->hide();
+  }
+}
+
+void TrackpadInputEngine::performApplicationMapping(const MouseMapping& mapping, int32_t pid, const Session& s,
+                                                    const trackpadport::TrackpadTarget& target) {
+  performMappingWhenFrontmost(mapping, pid, target.launchDate, s.epoch, 0);
+}
+
+void TrackpadInputEngine::performMappingWhenFrontmost(const MouseMapping& mapping, int32_t pid,
+                                                      std::optional<Date> launchDate, int64_t epoch, int attempt) {
+  if (!isEpochCurrent(epoch)) return;
+  std::optional<platform::RunningApplication> app;
+  for (const auto& candidate : host_.workspace().runningApplications()) {
+    if (candidate.processIdentifier == pid) app = candidate;
+  }
+  if (!app || app->isTerminated) return;
+  if (app->launchDate != launchDate) return;
+  const auto frontmost = host_.workspace().frontmostApplication();
+  if (frontmost && frontmost->processIdentifier == pid) {
+    if (ports_.actions) ports_.actions->perform(mapping);
+    return;
+  }
+  if (attempt > 4) return;
+  if (attempt == 0) host_.workspace().activateApplication(pid, 0);
+  Weak weak = self_;
+  host_.dispatch().mainQueue().asyncAfter(0.04, [weak, mapping, pid, launchDate, epoch, attempt] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->performMappingWhenFrontmost(mapping, pid, launchDate, epoch, attempt + 1);
+  });
+}
+
+}  // namespace corvane

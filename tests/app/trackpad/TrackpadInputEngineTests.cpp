@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include "core/input/CursorMotionEngine.h"
+#include "tests/app/trackpad/TrackpadEngineFakes.h"
+
+namespace corvane::trackpad_test {
+namespace {
+
+using G = TrackpadGesture;
+using R = TrackpadRegion;
+using platform::EventType;
+
+CorvaneConfiguration spaceMoveConfiguration() {
+  return trackpadConfiguration({trackpadBinding(G::swipeRight, R::titlebar,
+                                                MappingAction::systemControl(SystemControlAction::moveWindowRightSpace))});
+}
+
+TEST(TrackpadInputEngineLifecycle, StartsOnceAndReportsAvailability) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  EXPECT_TRUE(f.engine->isMonitoring());
+  EXPECT_EQ(f.contacts.starts, 1);
+  EXPECT_EQ(f.unavailable, std::vector<bool>{false});
+  // Running already: neither a second start nor a report.
+  f.engine->startMonitoring();
+  f.engine->update(spaceMoveConfiguration());  // equal configuration: nothing at all
+  EXPECT_EQ(f.contacts.starts, 1);
+  EXPECT_EQ(f.unavailable.size(), 1u);
+  // Features off: everything goes, and the input counts as available.
+  auto off = spaceMoveConfiguration();
+  off.profiles[0].isEnabled = false;
+  f.engine->update(off);
+  EXPECT_FALSE(f.engine->isMonitoring());
+  EXPECT_EQ(f.unavailable.back(), false);
+  EXPECT_GE(f.actions.stops, 1);
+}
+
+TEST(TrackpadInputEngineLifecycle, NoTrackpadOrNoTapReportsUnavailable) {
+  EngineFixture noTrackpad;
+  noTrackpad.contacts.startSucceeds = false;
+  noTrackpad.start(spaceMoveConfiguration());
+  EXPECT_FALSE(noTrackpad.engine->isMonitoring());
+  EXPECT_EQ(noTrackpad.unavailable.back(), true);
+
+  EngineFixture noTap;
+  noTap.host.eventSystem().setTapCreationAllowed(false);
+  noTap.start(spaceMoveConfiguration());
+  EXPECT_EQ(noTap.contacts.starts, 0);
+  EXPECT_EQ(noTap.unavailable.back(), true);
+}
+
+TEST(TrackpadInputEngineLifecycle, DeviceChangesWithinTheDelayRestartOnce) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.engine->deviceChanged();
+  f.host.advance(0.2);
+  f.engine->deviceChanged();
+  f.host.advance(0.39);
+  EXPECT_EQ(f.contacts.starts, 1);
+  f.host.advance(0.02);
+  EXPECT_EQ(f.contacts.starts, 2);
+  EXPECT_EQ(f.contacts.stops, 1);
+  EXPECT_TRUE(f.engine->isMonitoring());
+}
+
+TEST(TrackpadInputEngineLifecycle, FrameCopiedBeforeTearDownIsDropped) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.contacts.deliver(contactFrame(2, 0.5, 0.5, 0.2, 0));  // queued on main, stamped with the old epoch
+  f.engine->tearDown();
+  f.engine->startMonitoring();
+  f.host.advance(0.01);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_FALSE(f.engine->contactDevice());
+}
+
+TEST(TrackpadInputEngineSession, TitleBarSwipeMovesTheWindowToTheNextSpace) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_EQ(f.capture.captures, 1);
+  EXPECT_EQ(f.capture.capturesOnMain, 0);
+  EXPECT_EQ(f.capture.lastPid, 4242);
+  ASSERT_TRUE(f.engine->session()->target);
+  EXPECT_EQ(f.engine->session()->reservedGestures, std::set<G>{G::swipeRight});
+
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.executor.spaceChecks, 1);
+  EXPECT_EQ(f.feedback.count("show"), 1);
+  EXPECT_EQ(f.haptics, 1);
+
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_EQ(f.feedback.calls.back(), "hide");
+  EXPECT_EQ(f.haptics, 1);
+  EXPECT_TRUE(f.resultFeedback.shown.empty());
+  EXPECT_TRUE(f.host.log().contains("Window extension result: applied"));
+
+  // The native tail holds the swipe's own events back for a moment after the session.
+  platform::Event swipe(EventType::dockControl);
+  swipe.setIntegerField(static_cast<platform::EventField>(110), 23);
+  const bool heldNow = !f.engine->intercept(EventType::dockControl, swipe);
+  f.host.advance(TrackpadInputEngine::kNativeTail);
+  EXPECT_TRUE(f.engine->intercept(EventType::dockControl, swipe));
+  EXPECT_EQ(heldNow, TrackpadNativeEventPolicy::reserves(30, false, {G::swipeRight}, 23));
+}
+
+TEST(TrackpadInputEngineSession, SpaceMoveEndsAndShowsTheResultHUD) {
+  struct Case {
+    WindowActionResult result;
+    std::vector<std::string> texts;
+  };
+  for (const auto& c : std::vector<Case>{{WindowActionResult::spaceBoundary, {"trackpad.spaceBoundary.right"}},
+                                         {WindowActionResult::failed, {"windowManagement.result.failed"}},
+                                         {WindowActionResult::unavailable, {}}}) {
+    EngineFixture f;
+    f.executor.spaceMoveResult = c.result;
+    f.start(spaceMoveConfiguration());
+    f.swipeRight();
+    std::vector<std::string> texts;
+    for (const auto& [text, result] : f.resultFeedback.shown) {
+      texts.push_back(text);
+      EXPECT_EQ(result, c.result);
+    }
+    EXPECT_EQ(texts, c.texts) << caseName(c.result);
+  }
+}
+
+TEST(TrackpadInputEngineSession, NoNeighbouringSpaceHidesThePreview) {
+  EngineFixture f;
+  f.executor.canMove = false;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.feedback.count("show"), 0);
+  EXPECT_EQ(f.haptics, 0);
+}
+
+TEST(TrackpadInputEngineSession, EscapeDuringTheHoldIsSwallowedAndNothingMoves) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_TRUE(f.engine->waitsForLift());
+  EXPECT_FALSE(f.key(EventType::keyUp, 53));
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_TRUE(f.executor.spaceMoves.empty());
+  // The next Escape pair passes.
+  EXPECT_TRUE(f.key(EventType::keyDown, 53));
+  EXPECT_TRUE(f.key(EventType::keyUp, 53));
+  // The deferred dismissal found the engine idle.
+  f.host.advance(0);
+  EXPECT_EQ(f.feedback.calls.back(), "hide");
+}
+
+TEST(TrackpadInputEngineSession, EscapeReleaseIsForgottenWhenTheInteractionIsTornDown) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  EXPECT_TRUE(f.engine->consumesEscapeUp());
+  // The release never reaches the tap: the engine is torn down meanwhile.
+  f.engine->tearDown();
+  EXPECT_FALSE(f.engine->consumesEscapeUp());
+  f.engine->startMonitoring();
+  EXPECT_TRUE(f.key(EventType::keyUp, 53));
+
+  // A fresh Escape that passes also means the earlier one was released.
+  f.frame(0, 0.5, 0.5, 0);
+  f.frame(2, 0.5, 0.5);
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  EXPECT_TRUE(f.key(EventType::keyDown, 53));  // no session any more: passes
+  EXPECT_FALSE(f.engine->consumesEscapeUp());
+  EXPECT_TRUE(f.key(EventType::keyUp, 53));
+}
+
+TEST(TrackpadInputEngineSession, EscapeWithoutSessionPasses) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  EXPECT_TRUE(f.key(EventType::keyDown, 53));
+  EXPECT_TRUE(f.key(EventType::keyUp, 53));
+  EXPECT_TRUE(f.key(EventType::keyDown, 0));
+}
+
+TEST(TrackpadInputEngineSession, MouseDownDuringSpaceMoveCancelsButPasses) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  platform::Event down(EventType::leftMouseDown);
+  EXPECT_TRUE(f.engine->intercept(EventType::leftMouseDown, down));
+  EXPECT_FALSE(f.engine->session());
+  // Program events always pass, even an Escape while a session runs.
+  f.frame(0, 0.58, 0.5, 0);
+  f.frame(2, 0.5, 0.5);
+  platform::Event own(EventType::keyDown);
+  own.setIntegerField(platform::EventField::keyboardEventKeycode, 53);
+  own.setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  EXPECT_TRUE(f.engine->intercept(EventType::keyDown, own));
+  EXPECT_TRUE(f.engine->session());
+}
+
+TEST(TrackpadInputEngineSession, ModifierChangeCancelsTheSession) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  platform::Event flags(EventType::flagsChanged);
+  flags.setFlags(platform::EventFlag::command);
+  EXPECT_TRUE(f.engine->intercept(EventType::flagsChanged, flags));
+  EXPECT_FALSE(f.engine->session());
+}
+
+TEST(TrackpadInputEngineSession, TimesOutAfterStillnessAndActivityExtendsIt) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  const auto id = f.engine->session()->id;
+  f.host.advance(2.0);
+  f.frame(2, 0.51, 0.5);  // activity: the deadline moves on
+  f.host.advance(1.5);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_EQ(f.engine->session()->id, id);
+  f.host.advance(1.6);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_TRUE(f.engine->waitsForLift());
+}
+
+TEST(TrackpadInputEngineSession, NoTargetOrNoRuleDropsTheSession) {
+  EngineFixture f;
+  f.capture.target.reset();
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  EXPECT_FALSE(f.engine->session());
+
+  EngineFixture tab;
+  tab.capture.target->region = R::tab;  // the binding is for title bars only
+  tab.start(spaceMoveConfiguration());
+  tab.frame(2, 0.5, 0.5);
+  EXPECT_FALSE(tab.engine->session());
+}
+
+TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5, 0.2, 1);
+  ASSERT_EQ(f.engine->contactDevice(), 1);
+  // Device 1 vanishes with its contacts down and no removal notice.
+  f.frame(2, 0.5, 0.5, 0.2, 2);
+  EXPECT_EQ(f.engine->contactDevice(), 1);
+  f.host.advance(TrackpadInputEngine::kContactDeviceClaimLapse - 0.1);
+  f.frame(2, 0.5, 0.5, 0.2, 2);
+  EXPECT_EQ(f.engine->contactDevice(), 1);
+  f.host.advance(0.2);
+  f.frame(2, 0.5, 0.5, 0.2, 2);
+  EXPECT_EQ(f.engine->contactDevice(), 2);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_FALSE(f.engine->waitsForLift());
+  f.frame(2, 0.58, 0.5, 0.2, 2);
+  f.frame(0, 0.58, 0.5, 0, 2);
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+  EXPECT_FALSE(f.engine->contactDevice());
+}
+
+TEST(TrackpadInputEngineFrames, ThreeContactsCancelAndWaitForTheLift) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  ASSERT_TRUE(f.engine->session());
+  f.frame(3, 0.5, 0.5);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_TRUE(f.engine->waitsForLift());
+  f.frame(2, 0.5, 0.5);
+  EXPECT_FALSE(f.engine->session());
+  f.frame(0, 0.5, 0.5, 0);
+  EXPECT_FALSE(f.engine->waitsForLift());
+  EXPECT_FALSE(f.engine->contactDevice());
+}
+
+TEST(TrackpadInputEngineRules, FullScreenPinchKeepsOneIdentityAndOneHaptic) {
+  EngineFixture f;
+  f.windows.fullScreen = true;
+  f.start(trackpadConfiguration(
+      {trackpadBinding(G::pinchIn, R::titlebar, MappingAction::windowTiling(WindowLayout::leftHalf))}));
+  f.frame(2, 0.5, 0.5, 0.2);
+  ASSERT_TRUE(f.engine->session() && f.engine->session()->target);
+  EXPECT_TRUE(f.engine->session()->target->windowWasFullScreen);
+  EXPECT_EQ(f.windows.offMainTouches, 0);
+  const auto& s = *f.engine->session();
+  const auto first = f.engine->resolveRule(G::pinchIn, s);
+  const auto again = f.engine->resolveRule(G::continuePinchIn, s);
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(first->action, again->action);
+  const auto& mapping = first->action.getIf<TrackpadRuntimeAction::Mapping>()->value;
+  EXPECT_EQ(mapping.action, MappingAction::systemControl(SystemControlAction::fullscreenWindow));
+  // pinchIn, then continuePinchIn: the same override, previewed and felt once.
+  f.frame(2, 0.5, 0.5, 0.2 * 0.6);
+  f.frame(2, 0.5, 0.5, 0.2 * 0.55);
+  EXPECT_EQ(f.haptics, 1);
+  f.frame(0, 0.5, 0.5, 0);
+  ASSERT_EQ(f.executor.performed.size(), 1u);
+  EXPECT_EQ(f.executor.performed[0], MappingAction::systemControl(SystemControlAction::fullscreenWindow));
+}
+
+TEST(TrackpadInputEngineRules, LiveLayoutTouchesTheWindowEngineOnlyOnTheMainQueue) {
+  EngineFixture f;
+  auto configuration = trackpadConfiguration(
+      {trackpadBinding(G::swipeRight, R::titlebar, MappingAction::windowTiling(WindowLayout::rightHalf))});
+  TrackpadGestureOptions options;
+  options.windowGap = 30;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  f.start(configuration);
+  f.swipeRight();
+  ASSERT_EQ(f.executor.live.size(), 1u);  // the preview's layout; the lift's equal one is dropped
+  EXPECT_EQ(f.feedback.count("showLive"), 1);
+  EXPECT_EQ(f.windows.offMainTouches, 0);
+  EXPECT_EQ(f.windows.environmentWrites, 2);  // exchanged and put back
+  ASSERT_TRUE(f.windows.spacing);
+  EXPECT_EQ(f.windows.spacing->gap, 24);
+  EXPECT_EQ(f.windows.durations, std::vector<double>{0.18});
+}
+
+TEST(TrackpadInputEngineRules, FollowPointKeepsThePlaceOnTheTitleBar) {
+  TrackpadTarget t;
+  t.point = {600, 112};
+  t.windowFrame = Rect(200, 100, 800, 600);
+  // Half-way along, 12 points down from the new top edge (the new frame is bottom-left based).
+  EXPECT_EQ(TrackpadInputEngine::followPoint(t, Rect(1500, 200, 800, 600), 900), (Point{1900, 112}));
+  // Near the left edge and far down: limited to 10 % and 24 points.
+  t.point = {205, 140};
+  EXPECT_EQ(TrackpadInputEngine::followPoint(t, Rect(0, 0, 1000, 500), 900), (Point{100, 424}));
+  t.windowFrame.reset();
+  EXPECT_EQ(TrackpadInputEngine::followPoint(t, Rect(0, 0, 1000, 500), 900), (Point{500, 412}));
+}
+
+TEST(TrackpadInputEngineRules, MappingForTheApplicationWaitsUntilItIsFrontmost) {
+  EngineFixture f;
+  MouseMapping handBack;
+  handBack.action = MappingAction::systemControl(SystemControlAction::hideApplication);
+  f.executor.handBack = handBack;
+  f.executor.handBackPid = 5000;
+  platform::RunningApplication other;
+  other.processIdentifier = 5000;
+  other.bundleIdentifier = "com.example.other";
+  f.host.workspace().launch(other);
+  f.capture.target->pid = 5000;
+  f.start(trackpadConfiguration({trackpadBinding(
+      G::swipeRight, R::titlebar, MappingAction::systemControl(SystemControlAction::hideApplication))}));
+  f.swipeRight();
+  EXPECT_TRUE(f.actions.performed.empty());
+  // The application is asked to come forward; the mapping runs at the first check that finds it so.
+  f.host.workspace().activate(5000);
+  f.host.advance(0.05);
+  ASSERT_EQ(f.actions.performed.size(), 1u);
+  f.host.advance(1);
+  EXPECT_EQ(f.actions.performed.size(), 1u);
+}
+
+TEST(TrackpadInputEngineRules, TapIdentityNamesProcessWindowsTabAndRegion) {
+  TrackpadTarget t;
+  t.pid = 7;
+  t.region = R::dock;
+  EXPECT_EQ(TrackpadInputEngine::tapIdentity(t), "7:0:0:0:dock");
+  t.ownWindow = 12;
+  t.region = R::titlebar;
+  EXPECT_EQ(TrackpadInputEngine::tapIdentity(t), "7:12:0:0:titlebar");
+}
+
+}  // namespace
+}  // namespace corvane::trackpad_test

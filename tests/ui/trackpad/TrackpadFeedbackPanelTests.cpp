@@ -1,0 +1,182 @@
+#include "app/trackpad/TrackpadGestureFeedback.h"
+#include "core/foundation/Localization.h"
+#include "platform/sim/SimulatedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/SourceDir.h"
+#include "ui/common/OverlayWindow.h"
+#include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
+#include "ui/trackpad/TrackpadMoveGlyphImage.h"
+
+namespace corvane::ui {
+namespace {
+
+QApplication& trackpadApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_trackpad";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+void saveTrackpadScreenshot(const QImage& image, const char* name) {
+  if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+    image.save(QString::fromStdString((std::filesystem::path(dir) / name).string()));
+  }
+}
+
+int accentPixels(const QImage& image) {
+  int count = 0;
+  const QColor accent = trackpadMoveGlyphAccent();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 200 && std::abs(c.red() - accent.red()) < 12 && std::abs(c.green() - accent.green()) < 12 &&
+          std::abs(c.blue() - accent.blue()) < 12) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+struct PanelFixture {
+  ScopedLocalization localization{{[] { return std::optional<std::string>("en"); },
+                                   [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                                  std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  sim::SimulatedHost host;
+  TrackpadGestureCursor cursor{TrackpadGestureCursor::live(host.eventSystem())};
+  TrackpadFeedbackPanelWindow* window = nullptr;
+  TrackpadPlacementPreviewWindows previews{host.displays()};
+  TrackpadGestureFeedback feedback{host, cursor,
+                                   [this] {
+                                     auto w = std::make_unique<TrackpadFeedbackPanelWindow>();
+                                     window = w.get();
+                                     return w;
+                                   },
+                                   &previews};
+
+  PanelFixture() {
+    trackpadApplication();
+    sim::SimDisplay display;
+    display.bounds = Rect(0, 0, 1440, 900);
+    host.displays().setDisplays({display});
+    feedback.pointerLocation = [] { return Point{600, 112}; };
+  }
+};
+
+trackpadport::TrackpadTarget titleBar() {
+  trackpadport::TrackpadTarget t;
+  t.region = TrackpadRegion::titlebar;
+  t.point = {600, 112};
+  t.windowFrame = Rect(200, 100, 800, 600);
+  return t;
+}
+
+TEST(TrackpadFeedbackPanel, SpaceMoveBadgeRendersAcrossTheTitleBarWithoutActivating) {
+  PanelFixture f;
+  ASSERT_TRUE(f.feedback.show(MappingAction::systemControl(SystemControlAction::moveWindowRightSpace), titleBar(), {},
+                              std::nullopt, true));
+  QApplication::processEvents();
+  ASSERT_NE(f.window, nullptr);
+  EXPECT_TRUE(f.window->isVisible());
+  EXPECT_EQ(f.window->geometry(), QRect(564, 99, 72, 52));
+  const Qt::WindowFlags flags = f.window->windowFlags();
+  for (Qt::WindowType flag : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
+                              Qt::WindowTransparentForInput}) {
+    EXPECT_TRUE(flags.testFlag(flag)) << int(flag);
+  }
+  EXPECT_TRUE(f.window->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(overlayWindowLevel(*f.window), OverlayWindowLevel::statusBar);
+  ASSERT_NE(f.window->windowHandle(), nullptr);
+  EXPECT_TRUE(f.window->windowHandle()->property("_q_showWithoutActivating").toBool());
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(f.host.eventSystem().cursorHideCount(), 1);
+
+  const QImage shot = f.window->grab().toImage();
+  saveTrackpadScreenshot(shot, "trackpad-feedback-space-right.png");
+  EXPECT_GT(accentPixels(shot), 200);  // the destination plate
+
+  f.feedback.hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_EQ(f.host.eventSystem().cursorShowCount(), 1);
+}
+
+TEST(TrackpadFeedbackPanel, SymbolBadgeAndPreviewsRender) {
+  PanelFixture f;
+  const std::vector<trackpadport::WindowDisplay> displays{{1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 876), "Main"}};
+  f.feedback.showMapping(MappingAction::systemControl(SystemControlAction::maximizeWindow), titleBar(), displays, {},
+                         true);
+  QApplication::processEvents();
+  ASSERT_NE(f.window, nullptr);
+  const QImage shot = f.window->grab().toImage();
+  saveTrackpadScreenshot(shot, "trackpad-feedback-maximize.png");
+  EXPECT_EQ(f.window->content().kind, TrackpadBadgeContent::Kind::layoutGlyph);
+  int blue = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 80) ++blue;
+    }
+  }
+  EXPECT_GT(blue, 20);  // the symbol, tinted
+  ASSERT_EQ(f.previews.windows().size(), 1u);
+  EXPECT_TRUE(f.previews.windows()[0]->isVisible());
+  EXPECT_EQ(f.previews.windows()[0]->geometry(), QRect(0, 24, 1440, 876));
+  f.feedback.hide();
+  EXPECT_FALSE(f.previews.windows()[0]->isVisible());
+}
+
+// The six move glyphs, light and dark, side by side. With CORVANE_UPDATE_GOLDEN set the golden
+// is written (look at it once); otherwise it is compared loosely.
+TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
+  trackpadApplication();
+  const std::vector<TrackpadMoveGlyph> glyphs{
+      TrackpadMoveGlyph::leftDesktop(), TrackpadMoveGlyph::rightDesktop(),
+      TrackpadMoveGlyph::display(TrackpadDirection::left), TrackpadMoveGlyph::display(TrackpadDirection::right),
+      TrackpadMoveGlyph::display(TrackpadDirection::up), TrackpadMoveGlyph::display(TrackpadDirection::down)};
+  QImage sheet(6 * 100, 2 * 80, QImage::Format_ARGB32);
+  sheet.fill(QColor(128, 128, 128));
+  {
+    QPainter painter(&sheet);
+    for (int dark = 0; dark < 2; ++dark) {
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        const auto g = TrackpadMoveGlyphGeometry::of(glyphs[i]);
+        drawTrackpadMoveGlyph(painter, QRectF(100.0 * i + 5, 80.0 * dark + 5, g.imageSize.width, g.imageSize.height),
+                              glyphs[i], dark == 1);
+      }
+    }
+  }
+  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / "trackpad-move-glyphs.png";
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
+  QImage reviewed(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(reviewed.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  reviewed = reviewed.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(reviewed.size(), sheet.size());
+  int differing = 0;
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QColor a = sheet.pixelColor(x, y), b = reviewed.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48) ++differing;
+    }
+  }
+  EXPECT_LT(differing, sheet.width() * sheet.height() / 100);
+  // The scaled image keeps the glyph's proportions.
+  const QImage up = trackpadMoveGlyphImage(TrackpadMoveGlyph::display(TrackpadDirection::up), false, 2, 1);
+  EXPECT_EQ(up.size(), QSize(96, 136));
+}
+
+}  // namespace
+}  // namespace corvane::ui
