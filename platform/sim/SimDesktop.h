@@ -73,16 +73,16 @@ struct SimElementSpec {
 };
 
 struct SimWindowSpec {
-  std::string name;
+  std::string name = {};
   platform::WindowID number = 0;  // 0: the next free number
-  std::string title;
-  Rect frame;  // top-left space
+  std::string title = {};
+  Rect frame = {};  // top-left space
   std::string role = "AXWindow";
   std::string subrole = "AXStandardWindow";
   int32_t layer = 0;
   double alpha = 1.0;
   Size minimumSize{100, 60};
-  std::optional<Size> maximumSize;
+  std::optional<Size> maximumSize = {};
   bool resizable = true;
   bool movable = true;  // false: drags and position writes leave it where it is
   bool fullScreen = false;
@@ -93,21 +93,21 @@ struct SimWindowSpec {
   bool standardButtons = true;       // close, minimise and zoom buttons in the title strip
   double titleBarHeight = 28;        // the title strip: drags there move the window
   int space = 0;                     // index of its display's desktop; -1: on every Space
-  std::vector<SimElementSpec> children;  // toolbars, tab groups, web areas, sheets ("AXSheet"), …
+  std::vector<SimElementSpec> children = {};  // toolbars, tab groups, web areas, sheets ("AXSheet"), …
 };
 
 struct SimApplicationSpec {
   int32_t pid = 0;
-  std::string bundleIdentifier;
-  std::string name;
-  std::optional<Date> launchDate;
+  std::string bundleIdentifier = {};
+  std::string name = {};
+  std::optional<Date> launchDate = {};
   platform::ActivationPolicy activationPolicy = platform::ActivationPolicy::regular;
   bool hidden = false;
   double latency = 0;              // seconds each request takes
   bool refusesActivation = false;  // clicks and "AXFrontmost" writes leave it in the background
-  std::vector<SimWindowSpec> windows;  // front to back
-  std::vector<SimElementSpec> menuBar;        // "AXMenuBarItem" children of its "AXMenuBar"
-  std::vector<SimElementSpec> extrasMenuBar;  // status items ("AXExtrasMenuBar")
+  std::vector<SimWindowSpec> windows = {};  // front to back
+  std::vector<SimElementSpec> menuBar = {};        // "AXMenuBarItem" children of its "AXMenuBar"
+  std::vector<SimElementSpec> extrasMenuBar = {};  // status items ("AXExtrasMenuBar")
 };
 
 // A window as the window server holds it, for assertions.

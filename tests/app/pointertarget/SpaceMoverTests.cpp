@@ -30,7 +30,9 @@ TEST(TrackpadSpaceMover, DestinationInTheDisplaysList) {
   for (const auto& c : cases) {
     auto d = Mover::destination(displays, c.membership, c.direction);
     EXPECT_EQ(d.kind, c.kind);
-    if (c.kind == Kind::space) EXPECT_EQ(d.space, c.space);
+    if (c.kind == Kind::space) {
+      EXPECT_EQ(d.space, c.space);
+    }
   }
 }
 
