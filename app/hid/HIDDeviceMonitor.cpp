@@ -155,6 +155,8 @@ void HIDDeviceMonitor::startMonitoring() {
 
 void HIDDeviceMonitor::stopMonitoring() {
   log("HID monitor stopping");
+  if (thumbWheelReportingRefresh_) thumbWheelReportingRefresh_->cancel();
+  thumbWheelReportingRefresh_.reset();
   isOpen.set(false);
   inputValueQueueMatching_.clear();
   stopInputValueQueues();
@@ -165,6 +167,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   discoveryDiagnosticLimitReported_ = false;
   observedStandardButtons_.clear();
   cancelControlRecoveries();
+  receiverGestureControlDeviceIDs_.clear();
   if (batteryRefreshTimer_) batteryRefreshTimer_->invalidate();
   batteryRefreshTimer_.reset();
   bluetoothBatteryReader_.cancelAll();
@@ -188,6 +191,9 @@ void HIDDeviceMonitor::stopMonitoring() {
   manager_.reset();
   for (auto& [deviceID, entry] : std::map(sessions_)) retireSession(deviceID, entry);
   sessions_.clear();
+  cancelReceiverRecoveryWork();
+  independentRawIngresses_.clear();
+  transportHandles_.clear();
   standardChargingStates_.clear();
   bluetoothPeripheralIdentifiers_.clear();
   receiverPointingSlots_.clear();
@@ -474,7 +480,11 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   wakeRecovery_.finish(deviceID);
   observedStandardButtons_.erase(deviceID);
   cancelControlRecovery(deviceID);
+  cancelReceiverRecoveryWork(deviceID);
   receiverPointingSlots_.erase(deviceID);
+  receiverGestureControlDeviceIDs_.erase(deviceID);
+  independentRawIngresses_.erase(deviceID);
+  transportHandles_.erase(deviceID);
   standardChargingStates_.erase(deviceID);
   bluetoothPeripheralIdentifiers_.erase(deviceID);
   elementCatalogs_.erase(deviceID);
@@ -706,7 +716,12 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
   if (usage < 6) return false;
   auto identity = connectedIdentity(deviceID);
   std::set<int64_t> known = identity ? identity->buttonUsages : std::set<int64_t>{};
-  bool result = wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
+  // A receiver mouse's gesture button arrives as button 6 until its diverted control is known.
+  bool receiverGestureFallback =
+      identity && usage == 6 &&
+      LogitechControlConfigurationPolicy::isGestureFallback(usage, *identity,
+                                                            receiverGestureControlDeviceIDs_.contains(deviceID));
+  bool result = receiverGestureFallback || wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
   if (diagnostics && !known.contains(usage)) {
     if (discoveryDiagnosticKeys_.size() >= kDiscoveryDiagnosticKeyLimit) {
       if (!discoveryDiagnosticLimitReported_) {

@@ -48,6 +48,21 @@ struct InterfaceFeedbackScope {
   bool operator==(const InterfaceFeedbackScope&) const = default;
 };
 
+// The one raw source whose reports serve as a device's wheel-tilt evidence: a further HID
+// endpoint of the device, or the unsolicited reports of its receiver session.
+struct IndependentRawIngress {
+  enum class Kind { generic, receiverSession };
+  Kind kind = Kind::generic;
+  HIDEndpointID endpointID;
+
+  static IndependentRawIngress generic(HIDEndpointID id) { return {Kind::generic, std::move(id)}; }
+  static IndependentRawIngress receiverSession(HIDEndpointID id) { return {Kind::receiverSession, std::move(id)}; }
+  std::string description() const {
+    return (kind == Kind::generic ? "generic endpoint=" : "receiver-fallback endpoint=") + endpointID.rawValue;
+  }
+  bool operator==(const IndependentRawIngress&) const = default;
+};
+
 class HIDDeviceMonitor final {
  public:
   struct ButtonEvent {
@@ -115,6 +130,22 @@ class HIDDeviceMonitor final {
       onStandardHIDValue;
   std::function<void(const std::string&, int64_t reportID, const std::vector<uint8_t>&, double timestamp)> onRawHIDReport;
   std::function<void(const std::string&, const std::string& receiverIdentity)> onLogitechReceiverOffline;
+  // Raw reports of a further endpoint of the device, and those that serve as its wheel-tilt
+  // evidence (one independent source per device).
+  std::function<void(const std::string&, const HIDEndpointID&, int64_t reportID, const std::vector<uint8_t>&,
+                     double timestamp)>
+      onAdditionalRawHIDReport;
+  std::function<void(const std::string&, const HIDEndpointID&, int64_t reportID, const std::vector<uint8_t>&,
+                     double timestamp)>
+      onIndependentVendorTiltEvidenceReport;
+  // Diverted HID++ controls and thumb-wheel steps as the sessions observe them.
+  std::function<void(const std::string&, uint16_t controlID, std::optional<int64_t> pseudoButton, bool isDown,
+                     double timestamp)>
+      onVendorControlObservation;
+  std::function<void(const std::string&, uint16_t featureID, int64_t delta, double timestamp)>
+      onVendorHorizontalWheelObservation;
+  std::function<void(const std::string&, const HIDPPSessionPort::Inventory&, std::optional<uint8_t> slot)>
+      onLogitechReceiverInventory;
 
   // Flags the owner sets, then calls updateInputReportCallbackRegistration().
   bool runtimeWheelObservationEnabled = false;
@@ -148,6 +179,18 @@ class HIDDeviceMonitor final {
                                     std::function<void(std::map<std::string, bool>)> finished,
                                     double bound = kQuitRestoreBound);
 
+  // Wheel mode and DPI of a device, read again through its session; a device without one (or a
+  // receiver mouse without an associated slot) is unsupported.
+  void refreshHardwareWheelStatus(const std::string& deviceID);
+  void probeHardwareWheelStatus(const std::string& deviceID);
+  void refreshHardwareDPIStatus(const std::string& deviceID);
+  // The devices whose thumb wheel must report natively; applied to every session now and once
+  // more shortly after. Without a flag the current restore flag stays.
+  static constexpr double kThumbWheelReportingFollowUp = 0.75;
+  void setNativeThumbWheelReporting(const std::set<std::string>& deviceIDs, const std::optional<std::string>& context,
+                                    std::optional<bool> restoreDiversion);
+  void scheduleThumbWheelReportingRefresh();
+
   // Re-reads the batteries of every connected device.
   void refreshBatteryStates();
   void recordButtonUsage(const std::string& deviceID, int64_t usage, const std::optional<std::string>& specialNameKey);
@@ -176,6 +219,9 @@ class HIDDeviceMonitor final {
   const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
   // The receiver slot a mouse behind a receiver is bound to.
   std::optional<uint8_t> receiverSlot(const std::string& deviceID) const;
+  bool hasReceiverGestureControl(const std::string& deviceID) const {
+    return receiverGestureControlDeviceIDs_.contains(deviceID);
+  }
 
  private:
   struct ElementCatalog {
@@ -195,6 +241,8 @@ class HIDDeviceMonitor final {
     std::shared_ptr<HIDPPSessionPort> session;
     uint64_t transportHandle = 0;
   };
+  // The session handlers and the receiver association live with the handlers' own file.
+  friend struct HIDSessionHandlerSet;
 
   static ElementCatalog makeElementCatalog(const platform::HidDevice& device);
   void handleCollectionMatched(const std::shared_ptr<platform::HidDevice>& device);
@@ -228,6 +276,17 @@ class HIDDeviceMonitor final {
   void scheduleBatteryReadTimeout(const std::string& deviceID, int64_t generation);
   void publishBatteryStates();
   void connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device, const DeviceIdentity& identity);
+  void installSessionHandlers(const std::shared_ptr<HIDPPSessionPort>& session, const DeviceIdentity& identity,
+                              int64_t connectionGeneration);
+  void runReceiverAttempt(const std::string& deviceID, const std::weak_ptr<HIDPPSessionPort>& session);
+  bool claimIndependentRawIngress(const IndependentRawIngress& ingress, const std::string& deviceID);
+  void applyThumbWheelReportingToSessions();
+  void cancelReceiverRecoveryWork(const std::optional<std::string>& deviceID = std::nullopt);
+  void setHardwareWheelStatus(const std::string& deviceID, const HardwareWheelStatus& status);
+  void setHardwareDPIStatus(const std::string& deviceID, const HardwareDPIStatus& status);
+  // The session that answers wheel and DPI requests for a device: its direct session, or its
+  // receiver session once a slot is associated.
+  std::shared_ptr<HIDPPSessionPort> hardwareSession(const std::string& deviceID) const;
   void startReceiverEndpointObserver();
   void handleReceiverEndpointRemoved(uint64_t handle);
   std::set<std::string> wakeRecoveryDeviceIDs() const;
@@ -261,6 +320,17 @@ class HIDDeviceMonitor final {
   std::map<std::string, ElementCatalog> elementCatalogs_;
   std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, uint8_t> receiverPointingSlots_;
+  std::set<std::string> receiverGestureControlDeviceIDs_;
+  std::map<std::string, IndependentRawIngress> independentRawIngresses_;
+  // The collection handle that carried each device's last session: a new one clears the
+  // receiver recovery count.
+  std::map<std::string, uint64_t> transportHandles_;
+  std::map<std::string, int> receiverRecoveryFailureCounts_;
+  std::map<std::string, std::shared_ptr<platform::WorkItem>> receiverRecoveryWorkItems_;
+  std::set<std::string> nativeThumbWheelDeviceIDs_;
+  std::optional<std::string> nativeThumbWheelContext_;
+  bool restoreThumbWheelDiversion_ = false;
+  std::shared_ptr<platform::WorkItem> thumbWheelReportingRefresh_;
   std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
   std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
   HIDWakeRecovery wakeRecovery_;

@@ -28,6 +28,26 @@ void DiagnosticStoreHIDDiagnostics::setBatteryCapabilitySupported(const std::str
   store_.setBatteryCapability(DiagnosticBatteryCapability::supported, deviceID);
 }
 
+void DiagnosticStoreHIDDiagnostics::observeButton(const std::string& deviceID, int64_t button,
+                                                  DiagnosticObservationSource source, DiagnosticInputSource inputSource,
+                                                  DiagnosticInputPhase phase) {
+  store_.observeButton(deviceID, button, source, inputSource, phase);
+}
+
+void DiagnosticStoreHIDDiagnostics::observeWheelDirection(const std::string& deviceID,
+                                                          DiagnosticWheelDirection direction) {
+  store_.observeWheelDirection(deviceID, direction);
+}
+
+void DiagnosticStoreHIDDiagnostics::setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability,
+                                                               const std::string& deviceID) {
+  store_.setHardwareWheelCapability(capability, deviceID);
+}
+
+bool DiagnosticStoreHIDDiagnostics::isReproducing() const {
+  return store_.isReproducing().value() && store_.isAvailable().value();
+}
+
 namespace hid_monitor_default_ports {
 
 class BridgeController final : public NativePointerController {

@@ -22,6 +22,11 @@ class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
   void record(DiagnosticSeverity severity, DiagnosticStage stage, DiagnosticCode code,
               const std::optional<std::string>& deviceID, const std::optional<DiagnosticEventDetail>& detail) override;
   void setBatteryCapabilitySupported(const std::string& deviceID) override;
+  void observeButton(const std::string& deviceID, int64_t button, DiagnosticObservationSource source,
+                     DiagnosticInputSource inputSource, DiagnosticInputPhase phase) override;
+  void observeWheelDirection(const std::string& deviceID, DiagnosticWheelDirection direction) override;
+  void setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability, const std::string& deviceID) override;
+  bool isReproducing() const override;
 
  private:
   DiagnosticStore& store_;

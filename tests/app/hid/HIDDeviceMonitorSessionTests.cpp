@@ -179,19 +179,19 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_EQ(rig.sessions.made[0]->sessionKind, HIDLifecycleDiagnostic::SessionKind::receiver);
   EXPECT_EQ(rig.sessions.made[0]->deviceID, mouseID);
   // The inventory binds the mouse to its slot: one verified pointing device online.
-  using C = ReceiverPointingAssociation::Candidate;
-  rig.sessions.made[0]->handlers.onReceiverInventory({C{1, 1, true, true}, C{2, 2, true, true}, C{3, 2, true, false}});
+  rig.sessions.made[0]->handlers.onInventory(receiverInventory({{1, 1, true}, {2, 2, true}, {3, 2, false}}));
   EXPECT_EQ(rig.monitor->receiverSlot(mouseID), 2);
-  const auto& decision = *rig.diagnostics.entries.back().detail->hidLifecycle;
+  const auto decision = rig.diagnostics.records(HIDLifecycleDiagnostic::Phase::associationDecision).back();
   EXPECT_EQ(decision.phase, HIDLifecycleDiagnostic::Phase::associationDecision);
   EXPECT_EQ(decision.associationState, "associated");
   EXPECT_EQ(decision.candidateSlots, (std::vector<int64_t>{1, 2, 3}));
   EXPECT_EQ(decision.onlineSlots, (std::vector<int64_t>{1, 2}));
   EXPECT_EQ(decision.receiverSlot, 2);
   // Two pointing devices online: ambiguous, no slot.
-  rig.sessions.made[0]->handlers.onReceiverInventory({C{2, 2, true, true}, C{4, 2, true, std::nullopt}});
+  rig.sessions.made[0]->handlers.onInventory(receiverInventory({{2, 2, true}, {4, 2, std::nullopt}}));
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
-  EXPECT_EQ(rig.diagnostics.entries.back().detail->hidLifecycle->associationState, "ambiguous");
+  EXPECT_EQ(rig.diagnostics.records(HIDLifecycleDiagnostic::Phase::associationDecision).back().associationState,
+            "ambiguous");
   // The receiver's HID++ interface goes away: its session is dropped and the owner told.
   rig.host.hid().unplug(parts[2]);
   rig.host.advance(0.1);
