@@ -175,6 +175,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
   restoreAllNativeCursors();
+  if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
   if (receiverEndpointManager_) receiverEndpointManager_->close();
   receiverEndpointManager_.reset();
   nativePointerController_.reset();
@@ -225,9 +226,13 @@ void HIDDeviceMonitor::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
   }
 }
 
+bool HIDDeviceMonitor::rawCaptureWanted() const {
+  return diagnosticCaptureEnabled_ || rawHIDLearningCaptureEnabled || extendedInputCaptureRequirements.rawHIDReports;
+}
+
 void HIDDeviceMonitor::updateInputReportCallbackRegistration() {
   if (manager_) {
-    bool wanted = diagnosticCaptureEnabled_ || rawHIDLearningCaptureEnabled || extendedInputCaptureRequirements.rawHIDReports;
+    bool wanted = rawCaptureWanted();
     if (diagnosticCaptureEnabled_ && rawReportCallbackRegistered_) wanted = true;
     if (wanted != rawReportCallbackRegistered_) {
       if (wanted) {
@@ -241,7 +246,44 @@ void HIDDeviceMonitor::updateInputReportCallbackRegistration() {
       rawReportCallbackRegistered_ = wanted;
     }
   }
+  updateGenericRawEndpointObservation();
   refreshInputValueMatching();
+}
+
+GenericRawHIDEndpointObserver& HIDDeviceMonitor::genericRawEndpointObserver() {
+  if (!genericRawEndpointObserver_) {
+    genericRawEndpointObserver_ =
+        std::make_unique<GenericRawHIDEndpointObserver>(hidService ? *hidService : host_.hid(), host_.clock());
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    genericRawEndpointObserver_->onReport = [weak](const GenericRawHIDEndpointObserver::Report& report) {
+      if (auto self = weak.lock(); self && *self) (*self)->handleGenericRawReport(report);
+    };
+  }
+  return *genericRawEndpointObserver_;
+}
+
+void HIDDeviceMonitor::updateGenericRawEndpointObservation() {
+  // Other collections of a device are watched only while someone wants raw reports.
+  if (!manager_ || !rawCaptureWanted()) {
+    if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
+    return;
+  }
+  GenericRawHIDEndpointObserver& observer = genericRawEndpointObserver();
+  observer.start();
+  for (const auto& [deviceID, device] : deviceRefs_) observer.registerPointingOwner(*device, deviceID);
+  observer.captureEnabled = true;
+}
+
+void HIDDeviceMonitor::handleGenericRawReport(const GenericRawHIDEndpointObserver::Report& report) {
+  if (onAdditionalRawHIDReport) {
+    onAdditionalRawHIDReport(report.ownerDeviceID, report.endpointID, report.reportID, report.bytes, report.timestamp);
+  }
+  if (report.isIndependentVendorControlEndpoint &&
+      claimIndependentRawIngress(IndependentRawIngress::generic(report.endpointID), report.ownerDeviceID) &&
+      onIndependentVendorTiltEvidenceReport) {
+    onIndependentVendorTiltEvidenceReport(report.ownerDeviceID, report.endpointID, report.reportID, report.bytes,
+                                          report.timestamp);
+  }
 }
 
 void HIDDeviceMonitor::setDiagnosticCaptureEnabled(bool enabled) {
@@ -341,7 +383,9 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
       bool logitechBluetooth = identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport);
       if (!logitechBluetooth || !replacement) {
         // Any remaining collection serves; the device stays connected.
+        if (genericRawEndpointObserver_) genericRawEndpointObserver_->unregisterPointingOwner(*ref->second, deviceID);
         ref->second = replacement ? replacement : collections_.at(*remaining.begin());
+        updateGenericRawEndpointObservation();
         recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
         return;
       }
@@ -468,6 +512,9 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   auto dpi = hardwareDPIStatuses.value();
   dpi[deviceID] = HardwareDPIStatus::disconnected();
   hardwareDPIStatuses.set(std::move(dpi));
+  if (auto ref = deviceRefs_.find(deviceID); ref != deviceRefs_.end() && genericRawEndpointObserver_) {
+    genericRawEndpointObserver_->unregisterPointingOwner(*ref->second, deviceID);
+  }
   deviceRefs_.erase(deviceID);
   if (auto entry = sessions_.find(deviceID); entry != sessions_.end()) {
     SessionEntry removed = entry->second;
@@ -870,9 +917,10 @@ void HIDDeviceMonitor::stopPointerActivityTracking() {
 }
 
 void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report) {
+  if (!rawCaptureWanted() || report.bytes.empty()) return;
   auto found = deviceIDs_.find(device.handle());
   if (found == deviceIDs_.end() || !onRawHIDReport) return;
-  onRawHIDReport(found->second, report.reportID, report.bytes, static_cast<double>(report.timestamp) / 1e9);
+  onRawHIDReport(found->second, report.reportID, report.bytes, uptime());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/hid/BluetoothBatteryReader.h"
+#include "app/hid/GenericRawHIDEndpointObserver.h"
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
 #include "core/config/DeviceIdentity.h"
@@ -211,6 +212,7 @@ class HIDDeviceMonitor final {
   static std::vector<platform::HidMatching> inputValueMatching(bool all, bool wheels, bool buttons);
   const std::vector<platform::HidMatching>& currentValueMatching() const { return inputValueQueueMatching_; }
   size_t trackedCollectionCount() const { return deviceIDs_.size(); }
+  const GenericRawHIDEndpointObserver* rawEndpointObserver() const { return genericRawEndpointObserver_.get(); }
   std::shared_ptr<platform::HidDevice> deviceRef(const std::string& deviceID) const;
   bool hasNativeCursorSnapshot(const std::string& deviceID) const { return nativeCursorSnapshots_.contains(deviceID); }
   std::shared_ptr<HIDPPSessionPort> session(const std::string& deviceID) const;
@@ -267,6 +269,10 @@ class HIDDeviceMonitor final {
   void pollPointerActivity();
   void stopPointerActivityTracking();
   void forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report);
+  bool rawCaptureWanted() const;
+  void updateGenericRawEndpointObservation();
+  void handleGenericRawReport(const GenericRawHIDEndpointObserver::Report& report);
+  GenericRawHIDEndpointObserver& genericRawEndpointObserver();
   void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
                            const std::shared_ptr<platform::HidDevice>& expected);
   void retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
@@ -310,6 +316,7 @@ class HIDDeviceMonitor final {
   std::map<std::string, Uuid> bluetoothPeripheralIdentifiers_;
   std::unique_ptr<platform::HidManager> manager_;
   std::unique_ptr<platform::HidManager> receiverEndpointManager_;
+  std::unique_ptr<GenericRawHIDEndpointObserver> genericRawEndpointObserver_;
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;
   std::vector<platform::HidMatching> inputValueQueueMatching_;
   std::map<uint64_t, std::string> deviceIDs_;

@@ -199,11 +199,11 @@ struct SlotSpec {
   std::optional<std::string> receiverName;
 };
 
-inline HIDPPSessionPort::Inventory receiverInventory(const std::vector<SlotSpec>& slots) {
+inline HIDPPSessionPort::Inventory receiverInventory(const std::vector<SlotSpec>& specs) {
   HIDPPSessionPort::Inventory inventory;
   inventory.receiver.vendorID = 0x046D;
   inventory.receiver.productID = 0xC52B;
-  for (const SlotSpec& spec : slots) {
+  for (const SlotSpec& spec : specs) {
     LogitechReceiverHIDPPSession::SlotIdentity slot;
     slot.slot = spec.slot;
     if (spec.verified) slot.wpid = static_cast<uint16_t>(0x4000 + spec.slot);
