@@ -287,6 +287,10 @@ class HIDDeviceMonitor final {
   void runReceiverAttempt(const std::string& deviceID, const std::weak_ptr<HIDPPSessionPort>& session);
   bool claimIndependentRawIngress(const IndependentRawIngress& ingress, const std::string& deviceID);
   void applyThumbWheelReportingToSessions();
+  // The bounded wait for the receiver interface of a mouse behind a USB receiver.
+  void scheduleReceiverAssociation(const std::string& deviceID);
+  void associationRetryFired(const std::string& deviceID, const std::weak_ptr<platform::HidDevice>& device);
+  // Pending receiver restarts and association waits, with their counts (all devices, or one).
   void cancelReceiverRecoveryWork(const std::optional<std::string>& deviceID = std::nullopt);
   void setHardwareWheelStatus(const std::string& deviceID, const HardwareWheelStatus& status);
   void setHardwareDPIStatus(const std::string& deviceID, const HardwareDPIStatus& status);
@@ -334,6 +338,8 @@ class HIDDeviceMonitor final {
   std::map<std::string, uint64_t> transportHandles_;
   std::map<std::string, int> receiverRecoveryFailureCounts_;
   std::map<std::string, std::shared_ptr<platform::WorkItem>> receiverRecoveryWorkItems_;
+  std::map<std::string, int> receiverAssociationFailureCounts_;
+  std::map<std::string, std::shared_ptr<platform::WorkItem>> receiverAssociationWorkItems_;
   std::set<std::string> nativeThumbWheelDeviceIDs_;
   std::optional<std::string> nativeThumbWheelContext_;
   bool restoreThumbWheelDiversion_ = false;

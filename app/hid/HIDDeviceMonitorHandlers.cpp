@@ -7,6 +7,7 @@
 #include "app/hid/HIDDeviceMonitor.h"
 #include "core/controls/CapturePolicies.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/Text.h"
 
 namespace corvane {
 
@@ -661,18 +662,77 @@ void HIDDeviceMonitor::runReceiverAttempt(const std::string& deviceID, const std
 }
 
 void HIDDeviceMonitor::cancelReceiverRecoveryWork(const std::optional<std::string>& deviceID) {
-  for (auto it = receiverRecoveryWorkItems_.begin(); it != receiverRecoveryWorkItems_.end();) {
-    if (deviceID && it->first != *deviceID) {
-      ++it;
-      continue;
+  for (auto* items : {&receiverRecoveryWorkItems_, &receiverAssociationWorkItems_}) {
+    for (auto it = items->begin(); it != items->end();) {
+      if (deviceID && it->first != *deviceID) {
+        ++it;
+        continue;
+      }
+      it->second->cancel();
+      it = items->erase(it);
     }
-    it->second->cancel();
-    it = receiverRecoveryWorkItems_.erase(it);
   }
-  if (deviceID) {
-    receiverRecoveryFailureCounts_.erase(*deviceID);
+  for (auto* counts : {&receiverRecoveryFailureCounts_, &receiverAssociationFailureCounts_}) {
+    if (deviceID) {
+      counts->erase(*deviceID);
+    } else {
+      counts->clear();
+    }
+  }
+}
+
+void HIDDeviceMonitor::scheduleReceiverAssociation(const std::string& deviceID) {
+  if (wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
+  if (receiverAssociationWorkItems_.contains(deviceID)) return;
+  if (auto running = sessions_.find(deviceID);
+      running != sessions_.end() && running->second.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) {
+    return;
+  }
+  auto device = deviceRef(deviceID);
+  auto identity = connectedIdentity(deviceID);
+  if (!device || !identity) return;
+  if (identity->vendorID != kLogitechVendorID || text::lowercased(identity->transport) != "usb") return;
+  if (findReceiverEndpoint(*device, *identity)) return;
+  auto count = receiverAssociationFailureCounts_.find(deviceID);
+  int attempt = (count == receiverAssociationFailureCounts_.end() ? 0 : count->second) + 1;
+  auto delay = ReceiverSessionRecoveryPolicy::retryDelay(attempt);
+  if (!delay) {
+    // Wake recovery stops waiting for it; the receiver interface, should it come, is connected
+    // when it appears.
+    wakeRecovery_.finish(deviceID);
+    log("Logitech receiver association exhausted device=" + deviceID);
+    return;
+  }
+  receiverAssociationFailureCounts_[deviceID] = attempt;
+  char delayText[32];
+  std::snprintf(delayText, sizeof delayText, "%.2f", *delay);
+  log("Logitech receiver association waiting device=" + deviceID + " attempt=" + std::to_string(attempt) +
+      " delay=" + delayText);
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<platform::HidDevice> weakDevice = device;
+  auto item = std::make_shared<platform::WorkItem>([weak, weakDevice, deviceID] {
+    if (auto self = weak.lock(); self && *self) (*self)->associationRetryFired(deviceID, weakDevice);
+  });
+  receiverAssociationWorkItems_[deviceID] = item;
+  host_.dispatch().mainQueue().asyncAfter(*delay, item);
+}
+
+void HIDDeviceMonitor::associationRetryFired(const std::string& deviceID,
+                                             const std::weak_ptr<platform::HidDevice>& weakDevice) {
+  auto device = weakDevice.lock();
+  if (!device) return;
+  receiverAssociationWorkItems_.erase(deviceID);
+  if (auto running = sessions_.find(deviceID);
+      running != sessions_.end() && running->second.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) {
+    return;
+  }
+  auto identity = connectedIdentity(deviceID);
+  if (deviceRef(deviceID) != device || !identity) return;
+  if (identity->vendorID != kLogitechVendorID || text::lowercased(identity->transport) != "usb") return;
+  if (findReceiverEndpoint(*device, *identity)) {
+    connectLogitechSession(device, *identity);
   } else {
-    receiverRecoveryFailureCounts_.clear();
+    scheduleReceiverAssociation(deviceID);
   }
 }
 

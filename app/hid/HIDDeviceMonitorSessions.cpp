@@ -181,6 +181,8 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
     started.beginDeviceSearch();
   } else {
     started.beginConfiguration();
+    // A mouse behind a USB receiver may show up before the receiver's HID++ interface.
+    scheduleReceiverAssociation(deviceID);
   }
 }
 
@@ -572,6 +574,9 @@ void HIDDeviceMonitor::handleWake() {
     }
     for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
       if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+    for (const DeviceIdentity& identity : monitor.connectedDevices.value()) {
+      if (identity.vendorID == kLogitechVendorID) monitor.scheduleReceiverAssociation(identity.id());
     }
   });
   host_.dispatch().mainQueue().asyncAfter(0.75, wakeRecoveryWorkItem_);

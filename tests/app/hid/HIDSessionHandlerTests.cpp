@@ -461,3 +461,39 @@ TEST(HIDDeviceMonitorHardwareRequests, NativeThumbWheelDemandIsAppliedNowAndOnce
   EXPECT_EQ(rig.session->calls.size(), before + 1);
   EXPECT_EQ(rig.session->calls.back(), "thumbWheel required=0 restore=0");
 }
+
+TEST(HIDDeviceMonitorReceiverAssociation, LateReceiverInterfaceIsWaitedForThreeTimes) {
+  // The HID++ interface shows up half a second after the mouse.
+  MonitorRig late;
+  auto parts = fx::compositeReceiver(fx::ReceiverKind::unifying);
+  late.host.hid().plug(parts[0]);
+  late.host.hid().plug(parts[1]);
+  late.monitor->startMonitoring();
+  late.host.advance(0.01);
+  const std::string mouseID = late.connectedIDs().at(0);
+  EXPECT_EQ(late.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::direct);
+  late.host.advance(0.49);
+  late.host.hid().plug(parts[2]);
+  late.host.advance(3);
+  EXPECT_EQ(late.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::receiver);
+  EXPECT_EQ(logLines(*late.monitor, "Logitech receiver association"),
+            (std::vector<std::string>{"Logitech receiver association waiting device=" + mouseID + " attempt=1 delay=0.20",
+                                      "Logitech receiver association waiting device=" + mouseID + " attempt=2 delay=0.75"}));
+
+  // No interface at all: three waits, then the wait is given up.
+  MonitorRig never;
+  never.host.hid().plug(parts[0]);
+  never.host.hid().plug(parts[1]);
+  never.monitor->startMonitoring();
+  never.host.advance(5);
+  EXPECT_EQ(logLines(*never.monitor, "Logitech receiver association"),
+            (std::vector<std::string>{"Logitech receiver association waiting device=" + mouseID + " attempt=1 delay=0.20",
+                                      "Logitech receiver association waiting device=" + mouseID + " attempt=2 delay=0.75",
+                                      "Logitech receiver association waiting device=" + mouseID + " attempt=3 delay=1.80",
+                                      "Logitech receiver association exhausted device=" + mouseID}));
+
+  // A Bluetooth mouse never waits.
+  DirectRig bluetooth;
+  bluetooth.host.advance(5);
+  EXPECT_TRUE(logLines(*bluetooth.monitor, "Logitech receiver association").empty());
+}
