@@ -204,6 +204,8 @@ void HIDDeviceMonitor::stopMonitoring() {
   lastElementValues_.clear();
   deviceHashesByIdentity_.clear();
   deviceRefs_.clear();
+  bluetoothCollectionAliases_ = HIDBluetoothCollectionAliases();
+  bluetoothCollections_.clear();
   elementCatalogs_.clear();
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::managerStopped, std::nullopt);
 }
@@ -322,7 +324,20 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
   if (auto builtIn = device->integerProperty(platform::HidKey::builtIn); builtIn && *builtIn != 0) return;
   uint64_t handle = device->handle();
   if (deviceIDs_.contains(handle)) return;
-  std::string deviceID = makeDeviceIdentity(*device).id();
+  DeviceIdentity provisional = makeDeviceIdentity(*device);
+  std::string deviceID = provisional.id();
+  bool logitechBluetooth =
+      provisional.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(provisional.transport);
+  if (logitechBluetooth) {
+    // A Bluetooth device's collections belong to one registry service; a collection whose
+    // service has gone is a leftover of an earlier connection.
+    if (deviceRefs_.contains(deviceID)) removeDeviceIfBluetoothServiceGone(deviceID);
+    if (auto entry = device->integerProperty(platform::HidKey::registryEntryID)) {
+      if (!hidServiceInUse().registryServiceExists(static_cast<uint64_t>(*entry))) return;
+      bluetoothCollectionAliases_.insert(handle, static_cast<uint64_t>(*entry));
+    }
+    bluetoothCollections_[handle] = device;
+  }
   deviceIDs_[handle] = deviceID;
   collections_[handle] = device;
   deviceHashesByIdentity_[deviceID].insert(handle);
@@ -333,8 +348,7 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
   }
   // A Logitech Bluetooth mouse talks HID++ only on a collection with room for long reports:
   // move to such a collection when the current one has none.
-  DeviceIdentity provisional = makeDeviceIdentity(*device);
-  if (provisional.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(provisional.transport)) {
+  if (logitechBluetooth) {
     auto current = deviceRefs_.at(deviceID);
     bool currentIsLong = current->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
     bool newIsLong = device->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
@@ -354,56 +368,95 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
   auto found = deviceIDs_.find(handle);
   if (found == deviceIDs_.end()) return;
   std::string deviceID = found->second;
-  if (auto queue = inputValueQueues_.find(handle); queue != inputValueQueues_.end()) {
-    queue->second->stop();
-    inputValueQueues_.erase(queue);
+  const bool bluetooth = bluetoothCollections_.contains(handle);
+  // Every collection of the same Bluetooth service goes with it.
+  std::set<uintptr_t> gone = bluetoothCollectionAliases_.remove(static_cast<uintptr_t>(handle));
+  auto ref = deviceRefs_.find(deviceID);
+  std::shared_ptr<platform::HidDevice> current = ref == deviceRefs_.end() ? nullptr : ref->second;
+  const bool currentGoes = current && gone.contains(static_cast<uintptr_t>(current->handle()));
+  for (uintptr_t h : gone) {
+    if (auto queue = inputValueQueues_.find(h); queue != inputValueQueues_.end()) {
+      queue->second->stop();
+      inputValueQueues_.erase(queue);
+    }
+    deviceIDs_.erase(h);
+    collections_.erase(h);
+    bluetoothCollections_.erase(h);
+    lastElementValues_.erase(h);
   }
-  deviceIDs_.erase(handle);
-  collections_.erase(handle);
-  lastElementValues_.erase(handle);
   auto& remaining = deviceHashesByIdentity_[deviceID];
-  remaining.erase(handle);
-  if (!remaining.empty()) {
-    auto ref = deviceRefs_.find(deviceID);
-    if (ref != deviceRefs_.end() && ref->second->handle() == handle) {
-      // The device's own collection went away while others remain. A reference to the dead
-      // one must not stay behind: the device reconnects on the remaining collection with the
-      // most room for output reports.
-      std::shared_ptr<platform::HidDevice> replacement;
-      int64_t best = -1;
-      for (uint64_t other : remaining) {
-        const auto& candidate = collections_.at(other);
-        int64_t size = candidate->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
-        if (candidate->isAttached() && size > best) {
-          best = size;
-          replacement = candidate;
+  for (uintptr_t h : gone) remaining.erase(h);
+  std::set<uint64_t> left = remaining;
+  if (left.empty()) deviceHashesByIdentity_.erase(deviceID);
+
+  if (!bluetooth) {
+    if (!left.empty()) {
+      if (currentGoes) {
+        // The device's own collection went away while others remain: its reference must not
+        // stay on a dead collection, so it moves to the remaining one with the most room for
+        // output reports.
+        std::shared_ptr<platform::HidDevice> replacement;
+        int64_t best = -1;
+        for (uint64_t other : left) {
+          const auto& candidate = collections_.at(other);
+          int64_t size = candidate->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
+          if (candidate->isAttached() && size > best) {
+            best = size;
+            replacement = candidate;
+          }
         }
-      }
-      DeviceIdentity identity = makeDeviceIdentity(*ref->second);
-      bool logitechBluetooth = identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport);
-      if (!logitechBluetooth || !replacement) {
-        // Any remaining collection serves; the device stays connected.
-        if (genericRawEndpointObserver_) genericRawEndpointObserver_->unregisterPointingOwner(*ref->second, deviceID);
-        ref->second = replacement ? replacement : collections_.at(*remaining.begin());
+        if (genericRawEndpointObserver_) genericRawEndpointObserver_->unregisterPointingOwner(*current, deviceID);
+        ref->second = replacement ? replacement : collections_.at(*left.begin());
         updateGenericRawEndpointObservation();
-        recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
-        return;
       }
-      deviceDisconnected(deviceID);
       recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
-      if (replacement) {
-        deviceConnected(replacement, deviceID);
-        openInputValueQueue(replacement);
-      }
       return;
     }
+    if (deviceRefs_.contains(deviceID)) deviceDisconnected(deviceID);
     recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
     return;
   }
-  deviceHashesByIdentity_.erase(deviceID);
+  if (!currentGoes && !left.empty()) {
+    recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+    return;
+  }
   if (deviceRefs_.contains(deviceID)) deviceDisconnected(deviceID);
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+  if (auto replacement = preferredBluetoothCollection(left)) {
+    deviceConnected(replacement, deviceID);
+    openInputValueQueue(replacement);
+  }
 }
+
+std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::preferredBluetoothCollection(const std::set<uint64_t>& handles) const {
+  std::shared_ptr<platform::HidDevice> best;
+  int64_t bestSize = -1;
+  for (uint64_t handle : handles) {  // ascending
+    auto collection = bluetoothCollections_.find(handle);
+    if (collection == bluetoothCollections_.end()) continue;
+    if (auto service = bluetoothCollectionAliases_.serviceID(static_cast<uintptr_t>(handle));
+        service && !hidServiceInUse().registryServiceExists(*service)) {
+      continue;
+    }
+    int64_t size = collection->second->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
+    if (size > bestSize) {
+      bestSize = size;
+      best = collection->second;
+    }
+  }
+  return best;
+}
+
+void HIDDeviceMonitor::removeDeviceIfBluetoothServiceGone(const std::string& deviceID) {
+  auto ref = deviceRefs_.find(deviceID);
+  if (ref == deviceRefs_.end()) return;
+  auto device = ref->second;
+  auto service = bluetoothCollectionAliases_.serviceID(static_cast<uintptr_t>(device->handle()));
+  if (!service || hidServiceInUse().registryServiceExists(*service)) return;
+  handleCollectionRemoved(device);
+}
+
+platform::HidService& HIDDeviceMonitor::hidServiceInUse() const { return hidService ? *hidService : host_.hid(); }
 
 // ---------------------------------------------------------------------------------------------
 // Identity, connection, disconnection

@@ -249,6 +249,9 @@ class HIDDeviceMonitor final {
   static ElementCatalog makeElementCatalog(const platform::HidDevice& device);
   void handleCollectionMatched(const std::shared_ptr<platform::HidDevice>& device);
   void handleCollectionRemoved(const std::shared_ptr<platform::HidDevice>& device);
+  std::shared_ptr<platform::HidDevice> preferredBluetoothCollection(const std::set<uint64_t>& handles) const;
+  void removeDeviceIfBluetoothServiceGone(const std::string& deviceID);
+  platform::HidService& hidServiceInUse() const;
   void deviceConnected(const std::shared_ptr<platform::HidDevice>& device, const std::string& deviceID);
   void deviceDisconnected(const std::string& deviceID);
   void openInputValueQueue(const std::shared_ptr<platform::HidDevice>& device);
@@ -326,6 +329,9 @@ class HIDDeviceMonitor final {
   std::map<uint64_t, std::string> deviceIDs_;
   std::map<uint64_t, std::map<uint32_t, int64_t>> lastElementValues_;
   std::map<uint64_t, std::shared_ptr<platform::HidDevice>> collections_;
+  // The Logitech Bluetooth collections and the registry service each belongs to.
+  std::map<uint64_t, std::shared_ptr<platform::HidDevice>> bluetoothCollections_;
+  HIDBluetoothCollectionAliases bluetoothCollectionAliases_;
   std::map<std::string, std::set<uint64_t>> deviceHashesByIdentity_;
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
   std::map<std::string, ElementCatalog> elementCatalogs_;

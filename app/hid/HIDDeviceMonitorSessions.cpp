@@ -563,6 +563,8 @@ void HIDDeviceMonitor::handleWake() {
     monitor.wakeRecoveryWorkItem_.reset();
     if (!monitor.isOpen.value() || !monitor.wakeRecovery_.isCurrent(generation)) return;
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeStarted, std::nullopt);
+    // Bluetooth collections whose service went away during sleep are removed first.
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) monitor.removeDeviceIfBluetoothServiceGone(deviceID);
     // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
     for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
       auto identity = monitor.connectedIdentity(deviceID);
