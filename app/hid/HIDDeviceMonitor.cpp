@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/hid/HIDMonitorDefaultPorts.h"
+#include "app/diagnostics/HidServiceRawHIDProbeManager.h"
+#include "app/diagnostics/RawHIDProbe.h"
 #include "app/hid/HIDPPSessionAdapters.h"
 #include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
@@ -143,6 +145,11 @@ void HIDDeviceMonitor::startMonitoring() {
                         std::nullopt, std::nullopt);
   }
   refreshInputValueMatching();
+  // A capture that outlived a stop gets its probe back.
+  if (diagnosticCaptureEnabled_ && !isRawHIDProbeRunning()) {
+    if (diagnostics) diagnostics->beginRawHIDProbe();
+    rawHIDProbe().start();
+  }
   startReceiverEndpointObserver();
   for (const auto& [deviceID, device] : deviceRefs_) {
     if (auto identity = connectedIdentity(deviceID)) connectLogitechSession(device, *identity);
@@ -175,6 +182,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
   restoreAllNativeCursors();
+  stopRawHIDProbe();
   if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
   if (receiverEndpointManager_) receiverEndpointManager_->close();
   receiverEndpointManager_.reset();
@@ -291,7 +299,42 @@ void HIDDeviceMonitor::handleGenericRawReport(const GenericRawHIDEndpointObserve
 void HIDDeviceMonitor::setDiagnosticCaptureEnabled(bool enabled) {
   if (enabled == diagnosticCaptureEnabled_) return;
   diagnosticCaptureEnabled_ = enabled;
+  if (enabled) {
+    if (diagnostics) diagnostics->beginRawHIDProbe();
+    rawHIDProbe().start();
+  } else {
+    stopRawHIDProbe();
+  }
   updateInputReportCallbackRegistration();
+}
+
+RawHIDProbe& HIDDeviceMonitor::rawHIDProbe() {
+  if (!rawHIDProbe_) {
+    RawHIDProbe::Options options;
+    options.privateNames = RawHIDProbe::ownerNames();
+    auto factory =
+        rawHIDProbeManagerFactory ? rawHIDProbeManagerFactory : HidServiceRawHIDProbeManager::factory(hidServiceInUse());
+    rawHIDProbe_ = std::make_unique<RawHIDProbe>(host_, std::move(factory), std::move(options));
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    rawHIDProbe_->onInventory = [weak](std::vector<RawHIDProbeEndpointInventory> endpoints) {
+      auto self = weak.lock();
+      if (self && *self && (*self)->diagnostics) (*self)->diagnostics->updateRawHIDProbeInventory(std::move(endpoints));
+    };
+    rawHIDProbe_->onRecord = [weak](const RawHIDProbeRecord& record) {
+      auto self = weak.lock();
+      if (self && *self && (*self)->diagnostics) (*self)->diagnostics->appendRawHIDProbeRecord(record);
+    };
+  }
+  return *rawHIDProbe_;
+}
+
+bool HIDDeviceMonitor::isRawHIDProbeRunning() const { return rawHIDProbe_ && rawHIDProbe_->isStarted(); }
+
+void HIDDeviceMonitor::stopRawHIDProbe() {
+  if (!isRawHIDProbeRunning()) return;
+  // The probe flushes what it still holds before the store closes the snapshot.
+  rawHIDProbe_->stop();
+  if (diagnostics) diagnostics->finishRawHIDProbe();
 }
 
 void HIDDeviceMonitor::refreshInputValueMatching() {
@@ -765,6 +808,18 @@ void HIDDeviceMonitor::markHorizontalWheelObserved(const std::string& deviceID) 
 
 void HIDDeviceMonitor::publishWheelObservation(const std::string& deviceID, WheelInputDirection raw,
                                                WheelInputDirection direction) {
+  if (diagnostics && diagnostics->isReproducing()) {
+    DiagnosticWheelDirection noted = direction == WheelInputDirection::verticalUp     ? DiagnosticWheelDirection::up
+                                     : direction == WheelInputDirection::verticalDown ? DiagnosticWheelDirection::down
+                                     : direction == WheelInputDirection::horizontalLeft ? DiagnosticWheelDirection::left
+                                                                                        : DiagnosticWheelDirection::right;
+    diagnostics->observeWheelDirection(deviceID, noted);
+    DiagnosticEventDetail detail;
+    detail.inputSource = DiagnosticInputSource::hid;
+    detail.inputPhase = DiagnosticInputPhase::scroll;
+    detail.wheelDirection = noted;
+    diagnostics->recordInputObservation(deviceID, detail);
+  }
   double now = uptime();
   if (onWheelEvent) onWheelEvent(WheelEvent{deviceID, raw, direction, now});
   if (interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel)) {
@@ -795,6 +850,12 @@ void HIDDeviceMonitor::handleButtonValue(int64_t usage, bool isDown, const std::
   if (extendedObservation() || multiDeviceObservation()) {
     if (onButtonSourceEvent) onButtonSourceEvent(event);
   }
+  // The store records the observation as input during a reproduction capture.
+  if (diagnostics) {
+    diagnostics->observeButton(deviceID, usage, DiagnosticObservationSource::hid, DiagnosticInputSource::hid,
+                               isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+  }
+  if (isDown) notifyControlRecoveryOfPress(usage, deviceID);
   if (!interfaceFeedbackScope_.contains(InterfaceFeedbackScope::buttons)) return;
   if (isButtonDiscoveryDeferred(usage, deviceID)) return;
   if (!isDown && usage >= 6 && !identity->buttonUsages.contains(usage)) return;
@@ -816,12 +877,7 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
   if (usage < 6) return false;
   auto identity = connectedIdentity(deviceID);
   std::set<int64_t> known = identity ? identity->buttonUsages : std::set<int64_t>{};
-  // A receiver mouse's gesture button arrives as button 6 until its diverted control is known.
-  bool receiverGestureFallback =
-      identity && usage == 6 &&
-      LogitechControlConfigurationPolicy::isGestureFallback(usage, *identity,
-                                                            receiverGestureControlDeviceIDs_.contains(deviceID));
-  bool result = receiverGestureFallback || wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
+  bool result = isReceiverGestureFallback(usage, deviceID) || wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
   if (diagnostics && !known.contains(usage)) {
     if (discoveryDiagnosticKeys_.size() >= kDiscoveryDiagnosticKeyLimit) {
       if (!discoveryDiagnosticLimitReported_) {
@@ -837,6 +893,20 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
     }
   }
   return result;
+}
+
+bool HIDDeviceMonitor::isReceiverGestureFallback(int64_t usage, const std::string& deviceID) const {
+  // A receiver mouse's gesture button arrives as button 6 until its diverted control is known.
+  if (usage != 6) return false;
+  auto identity = connectedIdentity(deviceID);
+  return identity && LogitechControlConfigurationPolicy::isGestureFallback(
+                         usage, *identity, receiverGestureControlDeviceIDs_.contains(deviceID));
+}
+
+void HIDDeviceMonitor::notifyControlRecoveryOfPress(int64_t usage, const std::string& deviceID) {
+  auto coordinator = controlRecoveries_.find(deviceID);
+  if (coordinator == controlRecoveries_.end()) return;
+  coordinator->second->acceptActivity(usage >= 6 && isReceiverGestureFallback(usage, deviceID));
 }
 
 void HIDDeviceMonitor::recordButtonUsage(const std::string& deviceID, int64_t usage,

@@ -37,6 +37,8 @@
 namespace corvane {
 
 class DiagnosticStore;
+class RawHIDProbe;
+class RawHIDProbeManager;
 
 enum class NativeCursorStatus { pending, systemDefault, applied, unavailable, restoreFailed, disconnected };
 
@@ -117,6 +119,9 @@ class HIDDeviceMonitor final {
   void useDiagnosticStore(DiagnosticStore& store);
   // The HID service to watch instead of the host's (a second back-end, or a test's).
   platform::HidService* hidService = nullptr;
+  // Where the raw HID probe of a diagnostic capture finds its devices (by default the HID
+  // service above).
+  std::function<std::unique_ptr<RawHIDProbeManager>()> rawHIDProbeManagerFactory;
 
   // Callbacks (all optional, called on the main thread).
   std::function<void(const DeviceIdentity&)> onDeviceDiscovered;
@@ -212,6 +217,7 @@ class HIDDeviceMonitor final {
   static std::vector<platform::HidMatching> inputValueMatching(bool all, bool wheels, bool buttons);
   const std::vector<platform::HidMatching>& currentValueMatching() const { return inputValueQueueMatching_; }
   size_t trackedCollectionCount() const { return deviceIDs_.size(); }
+  bool isRawHIDProbeRunning() const;
   const GenericRawHIDEndpointObserver* rawEndpointObserver() const { return genericRawEndpointObserver_.get(); }
   std::shared_ptr<platform::HidDevice> deviceRef(const std::string& deviceID) const;
   bool hasNativeCursorSnapshot(const std::string& deviceID) const { return nativeCursorSnapshots_.contains(deviceID); }
@@ -276,6 +282,10 @@ class HIDDeviceMonitor final {
   void updateGenericRawEndpointObservation();
   void handleGenericRawReport(const GenericRawHIDEndpointObserver::Report& report);
   GenericRawHIDEndpointObserver& genericRawEndpointObserver();
+  RawHIDProbe& rawHIDProbe();
+  void stopRawHIDProbe();
+  void notifyControlRecoveryOfPress(int64_t usage, const std::string& deviceID);
+  bool isReceiverGestureFallback(int64_t usage, const std::string& deviceID) const;
   void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
                            const std::shared_ptr<platform::HidDevice>& expected);
   void retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
@@ -324,6 +334,7 @@ class HIDDeviceMonitor final {
   std::unique_ptr<platform::HidManager> manager_;
   std::unique_ptr<platform::HidManager> receiverEndpointManager_;
   std::unique_ptr<GenericRawHIDEndpointObserver> genericRawEndpointObserver_;
+  std::unique_ptr<RawHIDProbe> rawHIDProbe_;
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;
   std::vector<platform::HidMatching> inputValueQueueMatching_;
   std::map<uint64_t, std::string> deviceIDs_;

@@ -48,6 +48,24 @@ bool DiagnosticStoreHIDDiagnostics::isReproducing() const {
   return store_.isReproducing().value() && store_.isAvailable().value();
 }
 
+void DiagnosticStoreHIDDiagnostics::recordInputObservation(const std::string& deviceID,
+                                                           const DiagnosticEventDetail& detail) {
+  store_.record(DiagnosticStage::hid, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, deviceID,
+                store_.reproductionTraceID(), true, detail);
+}
+
+void DiagnosticStoreHIDDiagnostics::beginRawHIDProbe() { store_.beginRawHIDProbe(); }
+
+void DiagnosticStoreHIDDiagnostics::updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory> endpoints) {
+  store_.updateRawHIDProbeInventory(std::move(endpoints));
+}
+
+void DiagnosticStoreHIDDiagnostics::appendRawHIDProbeRecord(const RawHIDProbeRecord& record) {
+  store_.appendRawHIDProbeRecord(record);
+}
+
+void DiagnosticStoreHIDDiagnostics::finishRawHIDProbe() { store_.finishRawHIDProbe(); }
+
 namespace hid_monitor_default_ports {
 
 class BridgeController final : public NativePointerController {

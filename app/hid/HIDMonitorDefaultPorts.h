@@ -27,6 +27,11 @@ class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
   void observeWheelDirection(const std::string& deviceID, DiagnosticWheelDirection direction) override;
   void setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability, const std::string& deviceID) override;
   bool isReproducing() const override;
+  void recordInputObservation(const std::string& deviceID, const DiagnosticEventDetail& detail) override;
+  void beginRawHIDProbe() override;
+  void updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory> endpoints) override;
+  void appendRawHIDProbeRecord(const RawHIDProbeRecord& record) override;
+  void finishRawHIDProbe() override;
 
  private:
   DiagnosticStore& store_;

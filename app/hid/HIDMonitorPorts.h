@@ -15,6 +15,7 @@
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
+#include "core/controls/RawHIDProbe.h"
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HIDControlRecovery.h"
@@ -163,6 +164,13 @@ class HIDDiagnosticsPort {
                                           const std::string& deviceID) = 0;
   // A reproduction capture is running and the store can write.
   virtual bool isReproducing() const = 0;
+  // One high-frequency "HID_INPUT_OBSERVED" event of the running capture.
+  virtual void recordInputObservation(const std::string& deviceID, const DiagnosticEventDetail& detail) = 0;
+  // The raw HID probe's snapshot, begun and finished with the diagnostic capture.
+  virtual void beginRawHIDProbe() = 0;
+  virtual void updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory> endpoints) = 0;
+  virtual void appendRawHIDProbeRecord(const RawHIDProbeRecord& record) = 0;
+  virtual void finishRawHIDProbe() = 0;
 };
 
 }  // namespace corvane

@@ -58,6 +58,32 @@ TEST(HIDMonitorDefaultPorts, DiagnosticStoreHearsDevicesAndMonitorEvents) {
   EXPECT_NE(store.snapshot().events.find("DEVICE_DISCONNECTED"), std::string::npos);
 }
 
+TEST(HIDMonitorDefaultPorts, ReproductionCaptureWritesInputAndProbeEventsToTheStore) {
+  sim::SimulatedHost host;
+  DiagnosticStore store(host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}});
+  FakeSessionFactory sessions;
+  sessions.host = &host;
+  HIDDeviceMonitor monitor(host, {}, HIDWakeRecovery{});
+  monitor.sessionFactory = &sessions;
+  monitor.useDiagnosticStore(store);
+  auto mouse = host.hid().plug(fx::usbMouse());
+  monitor.startMonitoring();
+  host.advance(0.5);
+  store.startReproduction(false);
+  monitor.setDiagnosticCaptureEnabled(store.isReproducing().value());
+  host.advance(0.1);
+  mouse->pulse(0x01, 0x38, 1);
+  mouse->press(2);
+  host.advance(0.1);
+  monitor.setDiagnosticCaptureEnabled(false);
+  store.stopReproduction(false);
+  auto events = store.snapshot().events;
+  EXPECT_NE(events.find("RAW_HID_PROBE_STARTED"), std::string::npos);
+  EXPECT_NE(events.find("RAW_HID_PROBE_STOPPED"), std::string::npos);
+  EXPECT_NE(events.find("HID_INPUT_OBSERVED"), std::string::npos);
+  EXPECT_NE(events.find("\"wheelDirection\":\"up\""), std::string::npos);
+}
+
 TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeController) {
   MonitorRig rig;
   rig.host.hid().plug(fx::usbMouse());

@@ -60,6 +60,17 @@ struct RecordingDiagnostics final : HIDDiagnosticsPort {
     wheelCapabilities.emplace_back(deviceID, capability);
   }
   bool isReproducing() const override { return reproducing; }
+  std::vector<std::pair<std::string, DiagnosticEventDetail>> inputObservations;
+  std::vector<std::string> probeTrail;  // "begin", "inventory", "record", "finish"
+  void recordInputObservation(const std::string& deviceID, const DiagnosticEventDetail& detail) override {
+    inputObservations.emplace_back(deviceID, detail);
+  }
+  void beginRawHIDProbe() override { probeTrail.push_back("begin"); }
+  void updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory>) override {
+    probeTrail.push_back("inventory");
+  }
+  void appendRawHIDProbeRecord(const RawHIDProbeRecord&) override { probeTrail.push_back("record"); }
+  void finishRawHIDProbe() override { probeTrail.push_back("finish"); }
 
   // The lifecycle records of one phase, in order.
   std::vector<HIDLifecycleDiagnostic> records(HIDLifecycleDiagnostic::Phase phase) const {
