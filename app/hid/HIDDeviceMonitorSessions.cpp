@@ -85,14 +85,25 @@ void HIDDeviceMonitor::startReceiverEndpointObserver() {
 
 void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
   // The receiver took its sessions with it; its devices are set up again on what remains.
-  for (const auto& [deviceID, entry] : std::map(sessions_)) {
-    if (entry.transportHandle != handle) continue;
-    sessions_.erase(deviceID);
+  for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
+    auto transport = transportHandles_.find(deviceID);
+    if (transport == transportHandles_.end() || transport->second != handle) continue;
+    auto identity = connectedIdentity(deviceID);
+    if (!identity) continue;
+    if (auto entry = sessions_.find(deviceID); entry != sessions_.end()) {
+      SessionEntry removed = entry->second;
+      sessions_.erase(entry);
+      if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
+        onLogitechReceiverOffline(deviceID, "");
+      }
+      retireSession(deviceID, removed);
+    }
+    cancelControlRecovery(deviceID);
+    cancelReceiverRecoveryWork(deviceID);
     receiverPointingSlots_.erase(deviceID);
     independentRawIngresses_.erase(deviceID);
-    cancelReceiverRecoveryWork(deviceID);
-    if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, "");
-    retireSession(deviceID, entry);
+    transportHandles_.erase(deviceID);
+    connectLogitechSession(device, *identity);
   }
 }
 

@@ -197,6 +197,10 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   rig.host.advance(0.1);
   EXPECT_EQ(offline, (std::vector<std::string>{mouseID}));
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
+  // The mouse is set up again on what remains: its own collection.
+  ASSERT_TRUE(rig.monitor->session(mouseID));
+  EXPECT_EQ(rig.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::direct);
+  EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
 }
 
 TEST(HIDDeviceMonitorSessions, QuitRestoreWaitsForAnsweringDevicesUpToTheBound) {
