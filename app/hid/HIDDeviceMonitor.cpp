@@ -602,24 +602,13 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
   batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
-  auto wheel = hardwareWheelStatuses.value();
-  wheel[deviceID] = HardwareWheelStatus::disconnected();
-  hardwareWheelStatuses.set(std::move(wheel));
-  auto dpi = hardwareDPIStatuses.value();
-  dpi[deviceID] = HardwareDPIStatus::disconnected();
-  hardwareDPIStatuses.set(std::move(dpi));
+  setHardwareWheelStatus(deviceID, HardwareWheelStatus::disconnected());
+  setHardwareDPIStatus(deviceID, HardwareDPIStatus::disconnected());
   if (auto ref = deviceRefs_.find(deviceID); ref != deviceRefs_.end() && genericRawEndpointObserver_) {
     genericRawEndpointObserver_->unregisterPointingOwner(*ref->second, deviceID);
   }
   deviceRefs_.erase(deviceID);
-  if (auto entry = sessions_.find(deviceID); entry != sessions_.end()) {
-    SessionEntry removed = entry->second;
-    sessions_.erase(entry);
-    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-      onLogitechReceiverOffline(deviceID, "");
-    }
-    retireSession(deviceID, removed);
-  }
+  dropSession(deviceID);
   wakeRecovery_.finish(deviceID);
   observedStandardButtons_.erase(deviceID);
   cancelControlRecovery(deviceID);

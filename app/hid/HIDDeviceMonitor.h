@@ -316,6 +316,8 @@ class HIDDeviceMonitor final {
   void cancelControlRecovery(const std::string& deviceID);
   void cancelControlRecoveries();
   void retireSession(const std::string& deviceID, SessionEntry entry);
+  // Removes the device's session (telling the owner when a receiver's goes) and retires it.
+  void dropSession(const std::string& deviceID);
   std::shared_ptr<platform::HidDevice> findReceiverEndpoint(const platform::HidDevice& device,
                                                             const DeviceIdentity& identity) const;
   std::optional<DeviceIdentity> connectedIdentity(const std::string& deviceID) const;

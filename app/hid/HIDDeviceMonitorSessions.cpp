@@ -83,6 +83,17 @@ void HIDDeviceMonitor::startReceiverEndpointObserver() {
   receiverEndpointManager_->open();
 }
 
+void HIDDeviceMonitor::dropSession(const std::string& deviceID) {
+  auto entry = sessions_.find(deviceID);
+  if (entry == sessions_.end()) return;
+  SessionEntry removed = entry->second;
+  sessions_.erase(entry);
+  if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
+    onLogitechReceiverOffline(deviceID, "");
+  }
+  retireSession(deviceID, removed);
+}
+
 void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
   // The receiver took its sessions with it; its devices are set up again on what remains.
   for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
@@ -90,14 +101,7 @@ void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
     if (transport == transportHandles_.end() || transport->second != handle) continue;
     auto identity = connectedIdentity(deviceID);
     if (!identity) continue;
-    if (auto entry = sessions_.find(deviceID); entry != sessions_.end()) {
-      SessionEntry removed = entry->second;
-      sessions_.erase(entry);
-      if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-        onLogitechReceiverOffline(deviceID, "");
-      }
-      retireSession(deviceID, removed);
-    }
+    dropSession(deviceID);
     cancelControlRecovery(deviceID);
     cancelReceiverRecoveryWork(deviceID);
     receiverPointingSlots_.erase(deviceID);
@@ -122,14 +126,7 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       running != sessions_.end() && running->second.transportHandle == handle) {
     return;
   }
-  if (auto previous = sessions_.find(deviceID); previous != sessions_.end()) {
-    SessionEntry removed = previous->second;
-    sessions_.erase(previous);
-    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-      onLogitechReceiverOffline(deviceID, "");
-    }
-    retireSession(deviceID, removed);
-  }
+  dropSession(deviceID);
   receiverPointingSlots_.erase(deviceID);
   // A device on a new transport starts its receiver recovery afresh.
   if (auto previous = transportHandles_.find(deviceID); previous == transportHandles_.end() || previous->second != handle) {
@@ -333,28 +330,20 @@ void HIDDeviceMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdj
     });
     return;
   }
-  auto statuses = hardwareDPIStatuses.value();
-  statuses[deviceID] = HardwareDPIStatus::checking();
-  hardwareDPIStatuses.set(std::move(statuses));
+  setHardwareDPIStatus(deviceID, HardwareDPIStatus::checking());
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
   std::weak_ptr<HIDPPSessionPort> weakSession = found;
   host_.dispatch().mainQueue().async([weak, weakSession, direction, step, deviceID, completion] {
     auto session = weakSession.lock();
     if (!session || !session->isRunning()) {
       // The session went away before it could answer: "checking" must not stay for ever.
-      if (auto self = weak.lock(); self && *self) {
-        auto statuses = (*self)->hardwareDPIStatuses.value();
-        statuses[deviceID] = HardwareDPIStatus::requestTimedOut();
-        (*self)->hardwareDPIStatuses.set(std::move(statuses));
-      }
+      if (auto self = weak.lock(); self && *self) (*self)->setHardwareDPIStatus(deviceID, HardwareDPIStatus::requestTimedOut());
       if (completion) completion(std::nullopt);
       return;
     }
     session->adjustHardwareDPI(direction, step, [weak, deviceID, completion](std::optional<HardwareDPIState> state) {
       if (auto self = weak.lock(); self && *self) {
-        auto statuses = (*self)->hardwareDPIStatuses.value();
-        statuses[deviceID] = state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed();
-        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+        (*self)->setHardwareDPIStatus(deviceID, state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed());
       }
       if (completion) completion(state);
     });

@@ -33,18 +33,27 @@ struct EventSystemStub final : NBHIDEventSystemClient {
 
 NBPropertyValue stubNumber(int64_t v) { return NBPropertyValue::plain(NBPlainValue::ofInteger(v)); }
 
+// A monitor writing to a real diagnostic store.
+struct StoreRig {
+  sim::SimulatedHost host;
+  DiagnosticStore store{host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}}};
+  FakeSessionFactory sessions;
+  HIDDeviceMonitor monitor{host, {}, HIDWakeRecovery{}};
+
+  StoreRig() {
+    sessions.host = &host;
+    monitor.sessionFactory = &sessions;
+    monitor.useDiagnosticStore(store);
+  }
+};
+
 }  // namespace hid_monitor_default_port_tests
 
 using namespace hid_monitor_default_port_tests;
 
 TEST(HIDMonitorDefaultPorts, DiagnosticStoreHearsDevicesAndMonitorEvents) {
-  sim::SimulatedHost host;
-  DiagnosticStore store(host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}});
-  FakeSessionFactory sessions;
-  sessions.host = &host;
-  HIDDeviceMonitor monitor(host, {}, HIDWakeRecovery{});
-  monitor.sessionFactory = &sessions;
-  monitor.useDiagnosticStore(store);
+  StoreRig rig;
+  auto& [host, store, sessions, monitor] = rig;
   auto mouse = host.hid().plug(fx::usbMouse());
   monitor.startMonitoring();
   host.advance(0.5);
@@ -59,13 +68,8 @@ TEST(HIDMonitorDefaultPorts, DiagnosticStoreHearsDevicesAndMonitorEvents) {
 }
 
 TEST(HIDMonitorDefaultPorts, ReproductionCaptureWritesInputAndProbeEventsToTheStore) {
-  sim::SimulatedHost host;
-  DiagnosticStore store(host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}});
-  FakeSessionFactory sessions;
-  sessions.host = &host;
-  HIDDeviceMonitor monitor(host, {}, HIDWakeRecovery{});
-  monitor.sessionFactory = &sessions;
-  monitor.useDiagnosticStore(store);
+  StoreRig rig;
+  auto& [host, store, sessions, monitor] = rig;
   auto mouse = host.hid().plug(fx::usbMouse());
   monitor.startMonitoring();
   host.advance(0.5);
