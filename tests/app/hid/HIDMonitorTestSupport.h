@@ -202,10 +202,14 @@ struct FakeSessionFactory final : HIDPPSessionFactory {
 
 // One paired slot of a receiver inventory: a verified device (with wpid) unless said otherwise.
 struct SlotSpec {
-  uint8_t slot = 1;
+  SlotSpec(uint8_t slot, std::optional<uint8_t> deviceType, std::optional<bool> online = true, bool verified = true,
+           std::optional<std::string> logicalName = {}, std::optional<std::string> receiverName = {})
+      : slot(slot), deviceType(deviceType), online(online), verified(verified), logicalName(std::move(logicalName)),
+        receiverName(std::move(receiverName)) {}
+  uint8_t slot;
   std::optional<uint8_t> deviceType;
-  std::optional<bool> online = true;
-  bool verified = true;
+  std::optional<bool> online;
+  bool verified;
   std::optional<std::string> logicalName;
   std::optional<std::string> receiverName;
 };
