@@ -344,8 +344,8 @@ void HIDDeviceMonitor::refreshInputValueMatching() {
   std::vector<platform::HidMatching> list;
   if (wheels) {
     list = inputValueMatching(all, true, true);
-  } else if (all) {
-    list = inputValueMatching(all, false, false);
+  } else if (all || recoveryButtonObservationEnabled_) {
+    list = inputValueMatching(all, false, recoveryButtonObservationEnabled_);
   }
   if (list == inputValueQueueMatching_) return;
   inputValueQueueMatching_ = std::move(list);
@@ -723,7 +723,9 @@ void HIDDeviceMonitor::handleInputValue(uint64_t handle, const platform::HidValu
     return;
   }
   if (page == 9) {
-    if (multiDeviceObservation()) handleButtonValue(usage, value.integerValue != 0, deviceID);
+    if (multiDeviceObservation() || recoveryButtonObservationEnabled_) {
+      handleButtonValue(usage, value.integerValue != 0, deviceID);
+    }
     return;
   }
   handleWheelValue(page, usage, value.integerValue, deviceID);

@@ -315,6 +315,8 @@ class HIDDeviceMonitor final {
   std::set<std::string> wakeRecoveryDeviceIDs() const;
   void cancelControlRecovery(const std::string& deviceID);
   void cancelControlRecoveries();
+  // Standard buttons are watched while some control recovery waits for a press.
+  void recomputeRecoveryButtonObservation();
   void retireSession(const std::string& deviceID, SessionEntry entry);
   // Removes the device's session (telling the owner when a receiver's goes) and retires it.
   void dropSession(const std::string& deviceID);
@@ -384,6 +386,7 @@ class HIDDeviceMonitor final {
   std::unique_ptr<NativePointerBridge> defaultNativePointerBridge_;
   std::unique_ptr<HIDDiagnosticsPort> storeDiagnostics_;
   bool diagnosticCaptureEnabled_ = false;
+  bool recoveryButtonObservationEnabled_ = false;
   bool rawReportCallbackRegistered_ = false;
   // Lets delayed work find out that the monitor has gone.
   std::shared_ptr<HIDDeviceMonitor*> self_;

@@ -172,6 +172,8 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
         if (!self || !*self) return;
         HIDDeviceMonitor& monitor = **self;
         if (recovery.phase() == HIDControlRecovery::Phase::ready) monitor.wakeRecovery_.finish(deviceID);
+        // Runs after the coordinator is stored: its first report comes from beginConfiguration.
+        monitor.recomputeRecoveryButtonObservation();
         monitor.recordLifecycleDiagnostic(
             HIDLifecycleDiagnostic::Phase::recoveryStateChanged, deviceID, [&](HIDLifecycleDiagnostic& r) {
               r.recoveryState = std::string(rawValue(recovery.phase()));
@@ -210,12 +212,23 @@ void HIDDeviceMonitor::cancelControlRecovery(const std::string& deviceID) {
   auto coordinator = std::move(found->second);
   controlRecoveries_.erase(found);
   coordinator->cancel();
+  recomputeRecoveryButtonObservation();
+}
+
+void HIDDeviceMonitor::recomputeRecoveryButtonObservation() {
+  bool wanted = std::any_of(controlRecoveries_.begin(), controlRecoveries_.end(), [](const auto& entry) {
+    return entry.second->recovery().requiresButtonObservation();
+  });
+  if (wanted == recoveryButtonObservationEnabled_) return;
+  recoveryButtonObservationEnabled_ = wanted;
+  updateInputReportCallbackRegistration();
 }
 
 void HIDDeviceMonitor::cancelControlRecoveries() {
   auto all = std::move(controlRecoveries_);
   controlRecoveries_.clear();
   for (auto& [deviceID, coordinator] : all) coordinator->cancel();
+  recomputeRecoveryButtonObservation();
 }
 
 void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry entry) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -297,4 +299,28 @@ TEST(HIDDeviceMonitorSessions, SessionReportsCountOnlyFromTheCurrentSession) {
                rig.monitor->hardwareDPIStatuses.value().at(kBluetoothID) == HardwareDPIStatus::unsupported());
   rig.sessions.made[1]->handlers.onBatteryState(DeviceBatteryState::available(60, false));
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(60, false));
+}
+
+TEST(HIDDeviceMonitorSessions, ButtonsAreWatchedWhileAControlRecoveryIsUnfinished) {
+  MonitorRig rig;
+  auto hasButtonPage = [&] {
+    const auto& list = rig.monitor->currentValueMatching();
+    return std::any_of(list.begin(), list.end(), [](const platform::HidMatching& m) {
+      auto page = m.find(platform::HidKey::usagePage);
+      return page != m.end() && std::get_if<int64_t>(&page->second) && *std::get_if<int64_t>(&page->second) == 9;
+    });
+  };
+  rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_TRUE(hasButtonPage());  // configuring
+  rig.sessions.made[0]->discoveryAnswer = false;
+  rig.host.advance(0.2);
+  ASSERT_EQ(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::incomplete);
+  EXPECT_TRUE(hasButtonPage());
+  // Ready with no control expected: nothing needs the buttons any more.
+  rig.sessions.made[0]->discoveryAnswer = true;
+  rig.host.advance(1);
+  ASSERT_EQ(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::ready);
+  EXPECT_FALSE(hasButtonPage());
 }
