@@ -584,6 +584,9 @@ void HIDDeviceMonitor::handleWake() {
       bool restart = entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver ||
                      (identity && HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport));
       if (!restart) continue;
+      if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
+        monitor.log("Logitech Bluetooth wake recovery restarting device=" + deviceID);
+      }
       monitor.sessions_.erase(deviceID);
       monitor.retireSession(deviceID, entry);
     }

@@ -132,6 +132,10 @@ TEST(HIDDeviceMonitorRecovery, SleepCancelsAndWakeRestartsBluetoothSessions) {
   rig.host.advance(0.1);
   // The old session is retired first; the new one starts once its stop completed.
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
+  auto entries = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& line) {
+    return line.ends_with("Logitech Bluetooth wake recovery restarting device=" + kBluetoothID);
+  }));
   rig.host.advance(0.2);
   ASSERT_EQ(rig.sessions.made.size(), 2u);
   EXPECT_TRUE(rig.sessions.made[1]->running);
