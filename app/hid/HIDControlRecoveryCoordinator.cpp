@@ -26,11 +26,38 @@ void HIDControlRecoveryCoordinator::finishConfiguration(bool discoverySucceeded,
                                                         const std::set<int64_t>& configured) {
   if (recovery_.phase() == HIDControlRecovery::Phase::cancelled) return;
   recovery_.observe(discoverySucceeded, expected, configured);
+  finishConfiguration();
+}
+
+void HIDControlRecoveryCoordinator::observeAttempt(bool discoverySucceeded, const std::set<int64_t>& expected,
+                                                    const std::set<int64_t>& configured) {
+  recovery_.observe(discoverySucceeded, expected, configured);
+}
+
+void HIDControlRecoveryCoordinator::finishConfiguration() {
+  if (recovery_.phase() == HIDControlRecovery::Phase::cancelled) return;
   recovery_.finishConfiguration();
   std::optional<double> delay = recovery_.nextRetryDelay();
   if (changed_) changed_(recovery_, delay);
   if (delay) scheduleAttempt(*delay);
 }
+
+void HIDControlRecoveryCoordinator::beginDeviceSearch() {
+  if (recovery_.phase() == HIDControlRecovery::Phase::cancelled) return;
+  ++generation_;
+  recovery_.waitForDevice();
+  if (changed_) changed_(recovery_, std::nullopt);
+}
+
+void HIDControlRecoveryCoordinator::deviceUnavailable() {
+  if (recovery_.phase() == HIDControlRecovery::Phase::cancelled) return;
+  recovery_.waitForDevice();
+  std::optional<double> delay = recovery_.nextRetryDelay();
+  if (changed_) changed_(recovery_, delay);
+  if (delay) scheduleAttempt(*delay);
+}
+
+void HIDControlRecoveryCoordinator::resetToWaiting() { beginDeviceSearch(); }
 
 void HIDControlRecoveryCoordinator::acceptActivity(bool force) {
   if (recovery_.acceptActivity(dispatch_.clock().uptime(), force)) beginConfiguration();

@@ -28,6 +28,14 @@ class HIDControlRecoveryCoordinator {
   // The session's report of an attempt that ended.
   void finishConfiguration(bool discoverySucceeded, const std::set<int64_t>& expected,
                            const std::set<int64_t>& configured);
+  // The session's attempt record (kept until the round finishes) and the end of its round.
+  void observeAttempt(bool discoverySucceeded, const std::set<int64_t>& expected, const std::set<int64_t>& configured);
+  void finishConfiguration();
+  // A receiver's mouse is being looked for: waiting, no attempt of its own.
+  void beginDeviceSearch();
+  // The attempt ends without a device (the retry ladder continues) or waits with no retry.
+  void deviceUnavailable();
+  void resetToWaiting();
   // User activity on the device: restarts an incomplete configuration at most once per 10 s.
   void acceptActivity(bool force);
   void cancel();

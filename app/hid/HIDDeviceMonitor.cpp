@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/hid/HIDMonitorDefaultPorts.h"
+#include "app/diagnostics/HidServiceRawHIDProbeManager.h"
+#include "app/diagnostics/RawHIDProbe.h"
 #include "app/hid/HIDPPSessionAdapters.h"
 #include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
@@ -143,6 +145,11 @@ void HIDDeviceMonitor::startMonitoring() {
                         std::nullopt, std::nullopt);
   }
   refreshInputValueMatching();
+  // A capture that outlived a stop gets its probe back.
+  if (diagnosticCaptureEnabled_ && !isRawHIDProbeRunning()) {
+    if (diagnostics) diagnostics->beginRawHIDProbe();
+    rawHIDProbe().start();
+  }
   startReceiverEndpointObserver();
   for (const auto& [deviceID, device] : deviceRefs_) {
     if (auto identity = connectedIdentity(deviceID)) connectLogitechSession(device, *identity);
@@ -155,6 +162,8 @@ void HIDDeviceMonitor::startMonitoring() {
 
 void HIDDeviceMonitor::stopMonitoring() {
   log("HID monitor stopping");
+  if (thumbWheelReportingRefresh_) thumbWheelReportingRefresh_->cancel();
+  thumbWheelReportingRefresh_.reset();
   isOpen.set(false);
   inputValueQueueMatching_.clear();
   stopInputValueQueues();
@@ -165,6 +174,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   discoveryDiagnosticLimitReported_ = false;
   observedStandardButtons_.clear();
   cancelControlRecoveries();
+  receiverGestureControlDeviceIDs_.clear();
   if (batteryRefreshTimer_) batteryRefreshTimer_->invalidate();
   batteryRefreshTimer_.reset();
   bluetoothBatteryReader_.cancelAll();
@@ -172,6 +182,8 @@ void HIDDeviceMonitor::stopMonitoring() {
   for (const auto& [deviceID, state] : std::map(batteryRegistry_.states())) batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
   restoreAllNativeCursors();
+  stopRawHIDProbe();
+  if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
   if (receiverEndpointManager_) receiverEndpointManager_->close();
   receiverEndpointManager_.reset();
   nativePointerController_.reset();
@@ -188,6 +200,9 @@ void HIDDeviceMonitor::stopMonitoring() {
   manager_.reset();
   for (auto& [deviceID, entry] : std::map(sessions_)) retireSession(deviceID, entry);
   sessions_.clear();
+  cancelReceiverRecoveryWork();
+  independentRawIngresses_.clear();
+  transportHandles_.clear();
   standardChargingStates_.clear();
   bluetoothPeripheralIdentifiers_.clear();
   receiverPointingSlots_.clear();
@@ -197,6 +212,8 @@ void HIDDeviceMonitor::stopMonitoring() {
   lastElementValues_.clear();
   deviceHashesByIdentity_.clear();
   deviceRefs_.clear();
+  bluetoothCollectionAliases_ = HIDBluetoothCollectionAliases();
+  bluetoothCollections_.clear();
   elementCatalogs_.clear();
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::managerStopped, std::nullopt);
 }
@@ -219,9 +236,13 @@ void HIDDeviceMonitor::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
   }
 }
 
+bool HIDDeviceMonitor::rawCaptureWanted() const {
+  return diagnosticCaptureEnabled_ || rawHIDLearningCaptureEnabled || extendedInputCaptureRequirements.rawHIDReports;
+}
+
 void HIDDeviceMonitor::updateInputReportCallbackRegistration() {
   if (manager_) {
-    bool wanted = diagnosticCaptureEnabled_ || rawHIDLearningCaptureEnabled || extendedInputCaptureRequirements.rawHIDReports;
+    bool wanted = rawCaptureWanted();
     if (diagnosticCaptureEnabled_ && rawReportCallbackRegistered_) wanted = true;
     if (wanted != rawReportCallbackRegistered_) {
       if (wanted) {
@@ -235,13 +256,85 @@ void HIDDeviceMonitor::updateInputReportCallbackRegistration() {
       rawReportCallbackRegistered_ = wanted;
     }
   }
+  updateGenericRawEndpointObservation();
   refreshInputValueMatching();
+}
+
+GenericRawHIDEndpointObserver& HIDDeviceMonitor::genericRawEndpointObserver() {
+  if (!genericRawEndpointObserver_) {
+    genericRawEndpointObserver_ =
+        std::make_unique<GenericRawHIDEndpointObserver>(hidService ? *hidService : host_.hid(), host_.clock());
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    genericRawEndpointObserver_->onReport = [weak](const GenericRawHIDEndpointObserver::Report& report) {
+      if (auto self = weak.lock(); self && *self) (*self)->handleGenericRawReport(report);
+    };
+  }
+  return *genericRawEndpointObserver_;
+}
+
+void HIDDeviceMonitor::updateGenericRawEndpointObservation() {
+  // Other collections of a device are watched only while someone wants raw reports.
+  if (!manager_ || !rawCaptureWanted()) {
+    if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
+    return;
+  }
+  GenericRawHIDEndpointObserver& observer = genericRawEndpointObserver();
+  observer.start();
+  for (const auto& [deviceID, device] : deviceRefs_) observer.registerPointingOwner(*device, deviceID);
+  observer.captureEnabled = true;
+}
+
+void HIDDeviceMonitor::handleGenericRawReport(const GenericRawHIDEndpointObserver::Report& report) {
+  if (onAdditionalRawHIDReport) {
+    onAdditionalRawHIDReport(report.ownerDeviceID, report.endpointID, report.reportID, report.bytes, report.timestamp);
+  }
+  if (report.isIndependentVendorControlEndpoint &&
+      claimIndependentRawIngress(IndependentRawIngress::generic(report.endpointID), report.ownerDeviceID) &&
+      onIndependentVendorTiltEvidenceReport) {
+    onIndependentVendorTiltEvidenceReport(report.ownerDeviceID, report.endpointID, report.reportID, report.bytes,
+                                          report.timestamp);
+  }
 }
 
 void HIDDeviceMonitor::setDiagnosticCaptureEnabled(bool enabled) {
   if (enabled == diagnosticCaptureEnabled_) return;
   diagnosticCaptureEnabled_ = enabled;
+  if (enabled) {
+    if (diagnostics) diagnostics->beginRawHIDProbe();
+    rawHIDProbe().start();
+  } else {
+    stopRawHIDProbe();
+  }
   updateInputReportCallbackRegistration();
+}
+
+RawHIDProbe& HIDDeviceMonitor::rawHIDProbe() {
+  if (!rawHIDProbe_) {
+    RawHIDProbe::Options options;
+    options.privateNames = RawHIDProbe::ownerNames();
+    auto factory =
+        rawHIDProbeManagerFactory ? rawHIDProbeManagerFactory : HidServiceRawHIDProbeManager::factory(hidServiceInUse());
+    rawHIDProbe_ = std::make_unique<RawHIDProbe>(host_, std::move(factory), std::move(options));
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    rawHIDProbe_->onInventory = [weak](std::vector<RawHIDProbeEndpointInventory> endpoints) {
+      auto self = weak.lock();
+      if (self && *self && (*self)->diagnostics) (*self)->diagnostics->updateRawHIDProbeInventory(std::move(endpoints));
+    };
+    rawHIDProbe_->onRecord = [weak](const RawHIDProbeRecord& record) {
+      auto self = weak.lock();
+      if (self && *self && (*self)->diagnostics) (*self)->diagnostics->appendRawHIDProbeRecord(record);
+    };
+  }
+  return *rawHIDProbe_;
+}
+
+bool HIDDeviceMonitor::isRawHIDProbeRunning() const { return rawHIDProbe_ && rawHIDProbe_->isStarted(); }
+
+void HIDDeviceMonitor::stopRawHIDProbe() {
+  if (!isRawHIDProbeRunning()) return;
+  // The probe flushes what it still holds before the store closes the snapshot.
+  rawHIDProbe_->stop();
+  if (diagnostics) diagnostics->finishRawHIDProbe();
 }
 
 void HIDDeviceMonitor::refreshInputValueMatching() {
@@ -251,8 +344,8 @@ void HIDDeviceMonitor::refreshInputValueMatching() {
   std::vector<platform::HidMatching> list;
   if (wheels) {
     list = inputValueMatching(all, true, true);
-  } else if (all) {
-    list = inputValueMatching(all, false, false);
+  } else if (all || recoveryButtonObservationEnabled_) {
+    list = inputValueMatching(all, false, recoveryButtonObservationEnabled_);
   }
   if (list == inputValueQueueMatching_) return;
   inputValueQueueMatching_ = std::move(list);
@@ -274,7 +367,20 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
   if (auto builtIn = device->integerProperty(platform::HidKey::builtIn); builtIn && *builtIn != 0) return;
   uint64_t handle = device->handle();
   if (deviceIDs_.contains(handle)) return;
-  std::string deviceID = makeDeviceIdentity(*device).id();
+  DeviceIdentity provisional = makeDeviceIdentity(*device);
+  std::string deviceID = provisional.id();
+  bool logitechBluetooth =
+      provisional.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(provisional.transport);
+  if (logitechBluetooth) {
+    // A Bluetooth device's collections belong to one registry service; a collection whose
+    // service has gone is a leftover of an earlier connection.
+    if (deviceRefs_.contains(deviceID)) removeDeviceIfBluetoothServiceGone(deviceID);
+    if (auto entry = device->integerProperty(platform::HidKey::registryEntryID)) {
+      if (!hidServiceInUse().registryServiceExists(static_cast<uint64_t>(*entry))) return;
+      bluetoothCollectionAliases_.insert(handle, static_cast<uint64_t>(*entry));
+    }
+    bluetoothCollections_[handle] = device;
+  }
   deviceIDs_[handle] = deviceID;
   collections_[handle] = device;
   deviceHashesByIdentity_[deviceID].insert(handle);
@@ -285,8 +391,7 @@ void HIDDeviceMonitor::handleCollectionMatched(const std::shared_ptr<platform::H
   }
   // A Logitech Bluetooth mouse talks HID++ only on a collection with room for long reports:
   // move to such a collection when the current one has none.
-  DeviceIdentity provisional = makeDeviceIdentity(*device);
-  if (provisional.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(provisional.transport)) {
+  if (logitechBluetooth) {
     auto current = deviceRefs_.at(deviceID);
     bool currentIsLong = current->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
     bool newIsLong = device->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0) >= 20;
@@ -306,54 +411,95 @@ void HIDDeviceMonitor::handleCollectionRemoved(const std::shared_ptr<platform::H
   auto found = deviceIDs_.find(handle);
   if (found == deviceIDs_.end()) return;
   std::string deviceID = found->second;
-  if (auto queue = inputValueQueues_.find(handle); queue != inputValueQueues_.end()) {
-    queue->second->stop();
-    inputValueQueues_.erase(queue);
+  const bool bluetooth = bluetoothCollections_.contains(handle);
+  // Every collection of the same Bluetooth service goes with it.
+  std::set<uintptr_t> gone = bluetoothCollectionAliases_.remove(static_cast<uintptr_t>(handle));
+  auto ref = deviceRefs_.find(deviceID);
+  std::shared_ptr<platform::HidDevice> current = ref == deviceRefs_.end() ? nullptr : ref->second;
+  const bool currentGoes = current && gone.contains(static_cast<uintptr_t>(current->handle()));
+  for (uintptr_t h : gone) {
+    if (auto queue = inputValueQueues_.find(h); queue != inputValueQueues_.end()) {
+      queue->second->stop();
+      inputValueQueues_.erase(queue);
+    }
+    deviceIDs_.erase(h);
+    collections_.erase(h);
+    bluetoothCollections_.erase(h);
+    lastElementValues_.erase(h);
   }
-  deviceIDs_.erase(handle);
-  collections_.erase(handle);
-  lastElementValues_.erase(handle);
   auto& remaining = deviceHashesByIdentity_[deviceID];
-  remaining.erase(handle);
-  if (!remaining.empty()) {
-    auto ref = deviceRefs_.find(deviceID);
-    if (ref != deviceRefs_.end() && ref->second->handle() == handle) {
-      // The device's own collection went away while others remain. A reference to the dead
-      // one must not stay behind: the device reconnects on the remaining collection with the
-      // most room for output reports.
-      std::shared_ptr<platform::HidDevice> replacement;
-      int64_t best = -1;
-      for (uint64_t other : remaining) {
-        const auto& candidate = collections_.at(other);
-        int64_t size = candidate->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
-        if (candidate->isAttached() && size > best) {
-          best = size;
-          replacement = candidate;
+  for (uintptr_t h : gone) remaining.erase(h);
+  std::set<uint64_t> left = remaining;
+  if (left.empty()) deviceHashesByIdentity_.erase(deviceID);
+
+  if (!bluetooth) {
+    if (!left.empty()) {
+      if (currentGoes) {
+        // The device's own collection went away while others remain: its reference must not
+        // stay on a dead collection, so it moves to the remaining one with the most room for
+        // output reports.
+        std::shared_ptr<platform::HidDevice> replacement;
+        int64_t best = -1;
+        for (uint64_t other : left) {
+          const auto& candidate = collections_.at(other);
+          int64_t size = candidate->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
+          if (candidate->isAttached() && size > best) {
+            best = size;
+            replacement = candidate;
+          }
         }
+        if (genericRawEndpointObserver_) genericRawEndpointObserver_->unregisterPointingOwner(*current, deviceID);
+        ref->second = replacement ? replacement : collections_.at(*left.begin());
+        updateGenericRawEndpointObservation();
       }
-      DeviceIdentity identity = makeDeviceIdentity(*ref->second);
-      bool logitechBluetooth = identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport);
-      if (!logitechBluetooth || !replacement) {
-        // Any remaining collection serves; the device stays connected.
-        ref->second = replacement ? replacement : collections_.at(*remaining.begin());
-        recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
-        return;
-      }
-      deviceDisconnected(deviceID);
       recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
-      if (replacement) {
-        deviceConnected(replacement, deviceID);
-        openInputValueQueue(replacement);
-      }
       return;
     }
+    if (deviceRefs_.contains(deviceID)) deviceDisconnected(deviceID);
     recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
     return;
   }
-  deviceHashesByIdentity_.erase(deviceID);
+  if (!currentGoes && !left.empty()) {
+    recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+    return;
+  }
   if (deviceRefs_.contains(deviceID)) deviceDisconnected(deviceID);
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::collectionRemoved, deviceID);
+  if (auto replacement = preferredBluetoothCollection(left)) {
+    deviceConnected(replacement, deviceID);
+    openInputValueQueue(replacement);
+  }
 }
+
+std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::preferredBluetoothCollection(const std::set<uint64_t>& handles) const {
+  std::shared_ptr<platform::HidDevice> best;
+  int64_t bestSize = -1;
+  for (uint64_t handle : handles) {  // ascending
+    auto collection = bluetoothCollections_.find(handle);
+    if (collection == bluetoothCollections_.end()) continue;
+    if (auto service = bluetoothCollectionAliases_.serviceID(static_cast<uintptr_t>(handle));
+        service && !hidServiceInUse().registryServiceExists(*service)) {
+      continue;
+    }
+    int64_t size = collection->second->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
+    if (size > bestSize) {
+      bestSize = size;
+      best = collection->second;
+    }
+  }
+  return best;
+}
+
+void HIDDeviceMonitor::removeDeviceIfBluetoothServiceGone(const std::string& deviceID) {
+  auto ref = deviceRefs_.find(deviceID);
+  if (ref == deviceRefs_.end()) return;
+  auto device = ref->second;
+  auto service = bluetoothCollectionAliases_.serviceID(static_cast<uintptr_t>(device->handle()));
+  if (!service || hidServiceInUse().registryServiceExists(*service)) return;
+  handleCollectionRemoved(device);
+}
+
+platform::HidService& HIDDeviceMonitor::hidServiceInUse() const { return hidService ? *hidService : host_.hid(); }
 
 // ---------------------------------------------------------------------------------------------
 // Identity, connection, disconnection
@@ -456,25 +602,21 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
   batteryRegistry_.disconnect(deviceID);
   publishBatteryStates();
-  auto wheel = hardwareWheelStatuses.value();
-  wheel[deviceID] = HardwareWheelStatus::disconnected();
-  hardwareWheelStatuses.set(std::move(wheel));
-  auto dpi = hardwareDPIStatuses.value();
-  dpi[deviceID] = HardwareDPIStatus::disconnected();
-  hardwareDPIStatuses.set(std::move(dpi));
-  deviceRefs_.erase(deviceID);
-  if (auto entry = sessions_.find(deviceID); entry != sessions_.end()) {
-    SessionEntry removed = entry->second;
-    sessions_.erase(entry);
-    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-      onLogitechReceiverOffline(deviceID, "");
-    }
-    retireSession(deviceID, removed);
+  setHardwareWheelStatus(deviceID, HardwareWheelStatus::disconnected());
+  setHardwareDPIStatus(deviceID, HardwareDPIStatus::disconnected());
+  if (auto ref = deviceRefs_.find(deviceID); ref != deviceRefs_.end() && genericRawEndpointObserver_) {
+    genericRawEndpointObserver_->unregisterPointingOwner(*ref->second, deviceID);
   }
+  deviceRefs_.erase(deviceID);
+  dropSession(deviceID);
   wakeRecovery_.finish(deviceID);
   observedStandardButtons_.erase(deviceID);
   cancelControlRecovery(deviceID);
+  cancelReceiverRecoveryWork(deviceID);
   receiverPointingSlots_.erase(deviceID);
+  receiverGestureControlDeviceIDs_.erase(deviceID);
+  independentRawIngresses_.erase(deviceID);
+  transportHandles_.erase(deviceID);
   standardChargingStates_.erase(deviceID);
   bluetoothPeripheralIdentifiers_.erase(deviceID);
   elementCatalogs_.erase(deviceID);
@@ -581,7 +723,9 @@ void HIDDeviceMonitor::handleInputValue(uint64_t handle, const platform::HidValu
     return;
   }
   if (page == 9) {
-    if (multiDeviceObservation()) handleButtonValue(usage, value.integerValue != 0, deviceID);
+    if (multiDeviceObservation() || recoveryButtonObservationEnabled_) {
+      handleButtonValue(usage, value.integerValue != 0, deviceID);
+    }
     return;
   }
   handleWheelValue(page, usage, value.integerValue, deviceID);
@@ -655,6 +799,18 @@ void HIDDeviceMonitor::markHorizontalWheelObserved(const std::string& deviceID) 
 
 void HIDDeviceMonitor::publishWheelObservation(const std::string& deviceID, WheelInputDirection raw,
                                                WheelInputDirection direction) {
+  if (diagnostics && diagnostics->isReproducing()) {
+    DiagnosticWheelDirection noted = direction == WheelInputDirection::verticalUp     ? DiagnosticWheelDirection::up
+                                     : direction == WheelInputDirection::verticalDown ? DiagnosticWheelDirection::down
+                                     : direction == WheelInputDirection::horizontalLeft ? DiagnosticWheelDirection::left
+                                                                                        : DiagnosticWheelDirection::right;
+    diagnostics->observeWheelDirection(deviceID, noted);
+    DiagnosticEventDetail detail;
+    detail.inputSource = DiagnosticInputSource::hid;
+    detail.inputPhase = DiagnosticInputPhase::scroll;
+    detail.wheelDirection = noted;
+    diagnostics->recordInputObservation(deviceID, detail);
+  }
   double now = uptime();
   if (onWheelEvent) onWheelEvent(WheelEvent{deviceID, raw, direction, now});
   if (interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel)) {
@@ -685,6 +841,12 @@ void HIDDeviceMonitor::handleButtonValue(int64_t usage, bool isDown, const std::
   if (extendedObservation() || multiDeviceObservation()) {
     if (onButtonSourceEvent) onButtonSourceEvent(event);
   }
+  // The store records the observation as input during a reproduction capture.
+  if (diagnostics) {
+    diagnostics->observeButton(deviceID, usage, DiagnosticObservationSource::hid, DiagnosticInputSource::hid,
+                               isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+  }
+  if (isDown) notifyControlRecoveryOfPress(usage, deviceID);
   if (!interfaceFeedbackScope_.contains(InterfaceFeedbackScope::buttons)) return;
   if (isButtonDiscoveryDeferred(usage, deviceID)) return;
   if (!isDown && usage >= 6 && !identity->buttonUsages.contains(usage)) return;
@@ -706,7 +868,7 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
   if (usage < 6) return false;
   auto identity = connectedIdentity(deviceID);
   std::set<int64_t> known = identity ? identity->buttonUsages : std::set<int64_t>{};
-  bool result = wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
+  bool result = isReceiverGestureFallback(usage, deviceID) || wakeRecovery_.defersButtonDiscovery(deviceID, usage, known);
   if (diagnostics && !known.contains(usage)) {
     if (discoveryDiagnosticKeys_.size() >= kDiscoveryDiagnosticKeyLimit) {
       if (!discoveryDiagnosticLimitReported_) {
@@ -722,6 +884,20 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
     }
   }
   return result;
+}
+
+bool HIDDeviceMonitor::isReceiverGestureFallback(int64_t usage, const std::string& deviceID) const {
+  // A receiver mouse's gesture button arrives as button 6 until its diverted control is known.
+  if (usage != 6) return false;
+  auto identity = connectedIdentity(deviceID);
+  return identity && LogitechControlConfigurationPolicy::isGestureFallback(
+                         usage, *identity, receiverGestureControlDeviceIDs_.contains(deviceID));
+}
+
+void HIDDeviceMonitor::notifyControlRecoveryOfPress(int64_t usage, const std::string& deviceID) {
+  auto coordinator = controlRecoveries_.find(deviceID);
+  if (coordinator == controlRecoveries_.end()) return;
+  coordinator->second->acceptActivity(usage >= 6 && isReceiverGestureFallback(usage, deviceID));
 }
 
 void HIDDeviceMonitor::recordButtonUsage(const std::string& deviceID, int64_t usage,
@@ -855,9 +1031,10 @@ void HIDDeviceMonitor::stopPointerActivityTracking() {
 }
 
 void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report) {
+  if (!rawCaptureWanted() || report.bytes.empty()) return;
   auto found = deviceIDs_.find(device.handle());
   if (found == deviceIDs_.end() || !onRawHIDReport) return;
-  onRawHIDReport(found->second, report.reportID, report.bytes, static_cast<double>(report.timestamp) / 1e9);
+  onRawHIDReport(found->second, report.reportID, report.bytes, uptime());
 }
 
 // ---------------------------------------------------------------------------------------------

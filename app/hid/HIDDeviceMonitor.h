@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/hid/BluetoothBatteryReader.h"
+#include "app/hid/GenericRawHIDEndpointObserver.h"
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
 #include "core/config/DeviceIdentity.h"
@@ -36,6 +37,8 @@
 namespace corvane {
 
 class DiagnosticStore;
+class RawHIDProbe;
+class RawHIDProbeManager;
 
 enum class NativeCursorStatus { pending, systemDefault, applied, unavailable, restoreFailed, disconnected };
 
@@ -46,6 +49,21 @@ struct InterfaceFeedbackScope {
   bool contains(uint8_t member) const { return (rawValue & member) != 0; }
   bool isEmpty() const { return rawValue == 0; }
   bool operator==(const InterfaceFeedbackScope&) const = default;
+};
+
+// The one raw source whose reports serve as a device's wheel-tilt evidence: a further HID
+// endpoint of the device, or the unsolicited reports of its receiver session.
+struct IndependentRawIngress {
+  enum class Kind { generic, receiverSession };
+  Kind kind = Kind::generic;
+  HIDEndpointID endpointID;
+
+  static IndependentRawIngress generic(HIDEndpointID id) { return {Kind::generic, std::move(id)}; }
+  static IndependentRawIngress receiverSession(HIDEndpointID id) { return {Kind::receiverSession, std::move(id)}; }
+  std::string description() const {
+    return (kind == Kind::generic ? "generic endpoint=" : "receiver-fallback endpoint=") + endpointID.rawValue;
+  }
+  bool operator==(const IndependentRawIngress&) const = default;
 };
 
 class HIDDeviceMonitor final {
@@ -101,6 +119,9 @@ class HIDDeviceMonitor final {
   void useDiagnosticStore(DiagnosticStore& store);
   // The HID service to watch instead of the host's (a second back-end, or a test's).
   platform::HidService* hidService = nullptr;
+  // Where the raw HID probe of a diagnostic capture finds its devices (by default the HID
+  // service above).
+  std::function<std::unique_ptr<RawHIDProbeManager>()> rawHIDProbeManagerFactory;
 
   // Callbacks (all optional, called on the main thread).
   std::function<void(const DeviceIdentity&)> onDeviceDiscovered;
@@ -115,6 +136,22 @@ class HIDDeviceMonitor final {
       onStandardHIDValue;
   std::function<void(const std::string&, int64_t reportID, const std::vector<uint8_t>&, double timestamp)> onRawHIDReport;
   std::function<void(const std::string&, const std::string& receiverIdentity)> onLogitechReceiverOffline;
+  // Raw reports of a further endpoint of the device, and those that serve as its wheel-tilt
+  // evidence (one independent source per device).
+  std::function<void(const std::string&, const HIDEndpointID&, int64_t reportID, const std::vector<uint8_t>&,
+                     double timestamp)>
+      onAdditionalRawHIDReport;
+  std::function<void(const std::string&, const HIDEndpointID&, int64_t reportID, const std::vector<uint8_t>&,
+                     double timestamp)>
+      onIndependentVendorTiltEvidenceReport;
+  // Diverted HID++ controls and thumb-wheel steps as the sessions observe them.
+  std::function<void(const std::string&, uint16_t controlID, std::optional<int64_t> pseudoButton, bool isDown,
+                     double timestamp)>
+      onVendorControlObservation;
+  std::function<void(const std::string&, uint16_t featureID, int64_t delta, double timestamp)>
+      onVendorHorizontalWheelObservation;
+  std::function<void(const std::string&, const HIDPPSessionPort::Inventory&, std::optional<uint8_t> slot)>
+      onLogitechReceiverInventory;
 
   // Flags the owner sets, then calls updateInputReportCallbackRegistration().
   bool runtimeWheelObservationEnabled = false;
@@ -148,6 +185,18 @@ class HIDDeviceMonitor final {
                                     std::function<void(std::map<std::string, bool>)> finished,
                                     double bound = kQuitRestoreBound);
 
+  // Wheel mode and DPI of a device, read again through its session; a device without one (or a
+  // receiver mouse without an associated slot) is unsupported.
+  void refreshHardwareWheelStatus(const std::string& deviceID);
+  void probeHardwareWheelStatus(const std::string& deviceID);
+  void refreshHardwareDPIStatus(const std::string& deviceID);
+  // The devices whose thumb wheel must report natively; applied to every session now and once
+  // more shortly after. Without a flag the current restore flag stays.
+  static constexpr double kThumbWheelReportingFollowUp = 0.75;
+  void setNativeThumbWheelReporting(const std::set<std::string>& deviceIDs, const std::optional<std::string>& context,
+                                    std::optional<bool> restoreDiversion);
+  void scheduleThumbWheelReportingRefresh();
+
   // Re-reads the batteries of every connected device.
   void refreshBatteryStates();
   void recordButtonUsage(const std::string& deviceID, int64_t usage, const std::optional<std::string>& specialNameKey);
@@ -168,6 +217,8 @@ class HIDDeviceMonitor final {
   static std::vector<platform::HidMatching> inputValueMatching(bool all, bool wheels, bool buttons);
   const std::vector<platform::HidMatching>& currentValueMatching() const { return inputValueQueueMatching_; }
   size_t trackedCollectionCount() const { return deviceIDs_.size(); }
+  bool isRawHIDProbeRunning() const;
+  const GenericRawHIDEndpointObserver* rawEndpointObserver() const { return genericRawEndpointObserver_.get(); }
   std::shared_ptr<platform::HidDevice> deviceRef(const std::string& deviceID) const;
   bool hasNativeCursorSnapshot(const std::string& deviceID) const { return nativeCursorSnapshots_.contains(deviceID); }
   std::shared_ptr<HIDPPSessionPort> session(const std::string& deviceID) const;
@@ -176,6 +227,9 @@ class HIDDeviceMonitor final {
   const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
   // The receiver slot a mouse behind a receiver is bound to.
   std::optional<uint8_t> receiverSlot(const std::string& deviceID) const;
+  bool hasReceiverGestureControl(const std::string& deviceID) const {
+    return receiverGestureControlDeviceIDs_.contains(deviceID);
+  }
 
  private:
   struct ElementCatalog {
@@ -195,10 +249,15 @@ class HIDDeviceMonitor final {
     std::shared_ptr<HIDPPSessionPort> session;
     uint64_t transportHandle = 0;
   };
+  // The session handlers and the receiver association live with the handlers' own file.
+  friend struct HIDSessionHandlerSet;
 
   static ElementCatalog makeElementCatalog(const platform::HidDevice& device);
   void handleCollectionMatched(const std::shared_ptr<platform::HidDevice>& device);
   void handleCollectionRemoved(const std::shared_ptr<platform::HidDevice>& device);
+  std::shared_ptr<platform::HidDevice> preferredBluetoothCollection(const std::set<uint64_t>& handles) const;
+  void removeDeviceIfBluetoothServiceGone(const std::string& deviceID);
+  platform::HidService& hidServiceInUse() const;
   void deviceConnected(const std::shared_ptr<platform::HidDevice>& device, const std::string& deviceID);
   void deviceDisconnected(const std::string& deviceID);
   void openInputValueQueue(const std::shared_ptr<platform::HidDevice>& device);
@@ -219,6 +278,14 @@ class HIDDeviceMonitor final {
   void pollPointerActivity();
   void stopPointerActivityTracking();
   void forwardRawInputReport(platform::HidDevice& device, const platform::HidInputReport& report);
+  bool rawCaptureWanted() const;
+  void updateGenericRawEndpointObservation();
+  void handleGenericRawReport(const GenericRawHIDEndpointObserver::Report& report);
+  GenericRawHIDEndpointObserver& genericRawEndpointObserver();
+  RawHIDProbe& rawHIDProbe();
+  void stopRawHIDProbe();
+  void notifyControlRecoveryOfPress(int64_t usage, const std::string& deviceID);
+  bool isReceiverGestureFallback(int64_t usage, const std::string& deviceID) const;
   void readStandardBattery(const std::string& deviceID, int64_t generation, int attempt,
                            const std::shared_ptr<platform::HidDevice>& expected);
   void retryBatteryRead(const std::string& deviceID, int64_t generation, int attempt,
@@ -228,12 +295,31 @@ class HIDDeviceMonitor final {
   void scheduleBatteryReadTimeout(const std::string& deviceID, int64_t generation);
   void publishBatteryStates();
   void connectLogitechSession(const std::shared_ptr<platform::HidDevice>& device, const DeviceIdentity& identity);
+  void installSessionHandlers(const std::shared_ptr<HIDPPSessionPort>& session, const DeviceIdentity& identity,
+                              int64_t connectionGeneration);
+  void runReceiverAttempt(const std::string& deviceID, const std::weak_ptr<HIDPPSessionPort>& session);
+  bool claimIndependentRawIngress(const IndependentRawIngress& ingress, const std::string& deviceID);
+  void applyThumbWheelReportingToSessions();
+  // The bounded wait for the receiver interface of a mouse behind a USB receiver.
+  void scheduleReceiverAssociation(const std::string& deviceID);
+  void associationRetryFired(const std::string& deviceID, const std::weak_ptr<platform::HidDevice>& device);
+  // Pending receiver restarts and association waits, with their counts (all devices, or one).
+  void cancelReceiverRecoveryWork(const std::optional<std::string>& deviceID = std::nullopt);
+  void setHardwareWheelStatus(const std::string& deviceID, const HardwareWheelStatus& status);
+  void setHardwareDPIStatus(const std::string& deviceID, const HardwareDPIStatus& status);
+  // The session that answers wheel and DPI requests for a device: its direct session, or its
+  // receiver session once a slot is associated.
+  std::shared_ptr<HIDPPSessionPort> hardwareSession(const std::string& deviceID) const;
   void startReceiverEndpointObserver();
   void handleReceiverEndpointRemoved(uint64_t handle);
   std::set<std::string> wakeRecoveryDeviceIDs() const;
   void cancelControlRecovery(const std::string& deviceID);
   void cancelControlRecoveries();
+  // Standard buttons are watched while some control recovery waits for a press.
+  void recomputeRecoveryButtonObservation();
   void retireSession(const std::string& deviceID, SessionEntry entry);
+  // Removes the device's session (telling the owner when a receiver's goes) and retires it.
+  void dropSession(const std::string& deviceID);
   std::shared_ptr<platform::HidDevice> findReceiverEndpoint(const platform::HidDevice& device,
                                                             const DeviceIdentity& identity) const;
   std::optional<DeviceIdentity> connectedIdentity(const std::string& deviceID) const;
@@ -251,16 +337,34 @@ class HIDDeviceMonitor final {
   std::map<std::string, Uuid> bluetoothPeripheralIdentifiers_;
   std::unique_ptr<platform::HidManager> manager_;
   std::unique_ptr<platform::HidManager> receiverEndpointManager_;
+  std::unique_ptr<GenericRawHIDEndpointObserver> genericRawEndpointObserver_;
+  std::unique_ptr<RawHIDProbe> rawHIDProbe_;
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;
   std::vector<platform::HidMatching> inputValueQueueMatching_;
   std::map<uint64_t, std::string> deviceIDs_;
   std::map<uint64_t, std::map<uint32_t, int64_t>> lastElementValues_;
   std::map<uint64_t, std::shared_ptr<platform::HidDevice>> collections_;
+  // The Logitech Bluetooth collections and the registry service each belongs to.
+  std::map<uint64_t, std::shared_ptr<platform::HidDevice>> bluetoothCollections_;
+  HIDBluetoothCollectionAliases bluetoothCollectionAliases_;
   std::map<std::string, std::set<uint64_t>> deviceHashesByIdentity_;
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
   std::map<std::string, ElementCatalog> elementCatalogs_;
   std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, uint8_t> receiverPointingSlots_;
+  std::set<std::string> receiverGestureControlDeviceIDs_;
+  std::map<std::string, IndependentRawIngress> independentRawIngresses_;
+  // The collection handle that carried each device's last session: a new one clears the
+  // receiver recovery count.
+  std::map<std::string, uint64_t> transportHandles_;
+  std::map<std::string, int> receiverRecoveryFailureCounts_;
+  std::map<std::string, std::shared_ptr<platform::WorkItem>> receiverRecoveryWorkItems_;
+  std::map<std::string, int> receiverAssociationFailureCounts_;
+  std::map<std::string, std::shared_ptr<platform::WorkItem>> receiverAssociationWorkItems_;
+  std::set<std::string> nativeThumbWheelDeviceIDs_;
+  std::optional<std::string> nativeThumbWheelContext_;
+  bool restoreThumbWheelDiversion_ = false;
+  std::shared_ptr<platform::WorkItem> thumbWheelReportingRefresh_;
   std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
   std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
   HIDWakeRecovery wakeRecovery_;
@@ -282,6 +386,7 @@ class HIDDeviceMonitor final {
   std::unique_ptr<NativePointerBridge> defaultNativePointerBridge_;
   std::unique_ptr<HIDDiagnosticsPort> storeDiagnostics_;
   bool diagnosticCaptureEnabled_ = false;
+  bool recoveryButtonObservationEnabled_ = false;
   bool rawReportCallbackRegistered_ = false;
   // Lets delayed work find out that the monitor has gone.
   std::shared_ptr<HIDDeviceMonitor*> self_;

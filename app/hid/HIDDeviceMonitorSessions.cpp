@@ -83,14 +83,31 @@ void HIDDeviceMonitor::startReceiverEndpointObserver() {
   receiverEndpointManager_->open();
 }
 
+void HIDDeviceMonitor::dropSession(const std::string& deviceID) {
+  auto entry = sessions_.find(deviceID);
+  if (entry == sessions_.end()) return;
+  SessionEntry removed = entry->second;
+  sessions_.erase(entry);
+  if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
+    onLogitechReceiverOffline(deviceID, "");
+  }
+  retireSession(deviceID, removed);
+}
+
 void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
   // The receiver took its sessions with it; its devices are set up again on what remains.
-  for (const auto& [deviceID, entry] : std::map(sessions_)) {
-    if (entry.transportHandle != handle) continue;
-    sessions_.erase(deviceID);
+  for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
+    auto transport = transportHandles_.find(deviceID);
+    if (transport == transportHandles_.end() || transport->second != handle) continue;
+    auto identity = connectedIdentity(deviceID);
+    if (!identity) continue;
+    dropSession(deviceID);
+    cancelControlRecovery(deviceID);
+    cancelReceiverRecoveryWork(deviceID);
     receiverPointingSlots_.erase(deviceID);
-    if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, "");
-    retireSession(deviceID, entry);
+    independentRawIngresses_.erase(deviceID);
+    transportHandles_.erase(deviceID);
+    connectLogitechSession(device, *identity);
   }
 }
 
@@ -109,122 +126,54 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       running != sessions_.end() && running->second.transportHandle == handle) {
     return;
   }
-  if (auto previous = sessions_.find(deviceID); previous != sessions_.end()) {
-    SessionEntry removed = previous->second;
-    sessions_.erase(previous);
-    if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-      onLogitechReceiverOffline(deviceID, "");
-    }
-    retireSession(deviceID, removed);
-  }
+  dropSession(deviceID);
   receiverPointingSlots_.erase(deviceID);
+  // A device on a new transport starts its receiver recovery afresh.
+  if (auto previous = transportHandles_.find(deviceID); previous == transportHandles_.end() || previous->second != handle) {
+    receiverRecoveryFailureCounts_.erase(deviceID);
+  }
+  transportHandles_[deviceID] = handle;
   std::shared_ptr<HIDPPSessionPort> session = endpoint ? factory->makeReceiverSession(endpoint, identity)
                                                        : factory->makeDirectSession(device, identity);
   if (!session) return;
+  const bool receiver = session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver;
   sessions_[deviceID] = SessionEntry{session, handle};
-  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
-  std::weak_ptr<HIDPPSessionPort> weakSession = session;
-  HIDPPSessionPort::Handlers handlers;
-  handlers.onConfigurationFinished = [weak, weakSession, deviceID](bool discoverySucceeded,
-                                                                   const std::set<int64_t>& expected,
-                                                                   const std::set<int64_t>& configured) {
-    auto self = weak.lock();
-    auto current = weakSession.lock();
-    if (!self || !*self || !current) return;
-    HIDDeviceMonitor& monitor = **self;
-    // Only the device's current session, while the monitor is open and awake, is heard.
-    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current) return;
-    if (auto coordinator = monitor.controlRecoveries_.find(deviceID); coordinator != monitor.controlRecoveries_.end()) {
-      coordinator->second->finishConfiguration(discoverySucceeded, expected, configured);
-    }
-  };
-  handlers.onReconfigurationRequested = [weak, weakSession, deviceID] {
-    auto self = weak.lock();
-    auto current = weakSession.lock();
-    if (!self || !*self || !current || (*self)->session(deviceID) != current) return;
-    if (auto coordinator = (*self)->controlRecoveries_.find(deviceID); coordinator != (*self)->controlRecoveries_.end()) {
-      coordinator->second->acceptActivity(true);
-    }
-  };
-  // Reports of a session count only while it is the device's current session, the monitor is
-  // open and awake, and the device is still on the connection the session was started for.
-  int64_t connectionGeneration = *batteryRegistry_.generation(deviceID);
-  auto accepted = [weak, weakSession, deviceID, connectionGeneration]() -> HIDDeviceMonitor* {
-    auto self = weak.lock();
-    auto current = weakSession.lock();
-    if (!self || !*self || !current) return nullptr;
-    HIDDeviceMonitor& monitor = **self;
-    if (!monitor.isOpen.value() || monitor.wakeRecovery_.isSleeping() || monitor.session(deviceID) != current ||
-        monitor.batteryRegistry_.generation(deviceID) != connectionGeneration) {
-      return nullptr;
-    }
-    return &monitor;
-  };
-  handlers.onBatteryState = [accepted, deviceID, connectionGeneration](const DeviceBatteryState& state) {
-    if (HIDDeviceMonitor* monitor = accepted()) {
-      monitor->publishBatteryState(deviceID, connectionGeneration, state, DeviceBatterySource::logitechHIDPP);
-    }
-  };
-  handlers.onHardwareWheelStatus = [accepted, deviceID](const HardwareWheelStatus& status) {
-    if (HIDDeviceMonitor* monitor = accepted()) {
-      auto statuses = monitor->hardwareWheelStatuses.value();
-      statuses[deviceID] = status;
-      monitor->hardwareWheelStatuses.set(std::move(statuses));
-    }
-  };
-  handlers.onHardwareDPIStatus = [accepted, deviceID](const HardwareDPIStatus& status) {
-    if (HIDDeviceMonitor* monitor = accepted()) {
-      auto statuses = monitor->hardwareDPIStatuses.value();
-      statuses[deviceID] = status;
-      monitor->hardwareDPIStatuses.set(std::move(statuses));
-    }
-  };
-  handlers.onReceiverInventory = [accepted, deviceID](const std::vector<ReceiverPointingAssociation::Candidate>& slots) {
-    HIDDeviceMonitor* monitor = accepted();
-    if (!monitor) return;
-    ReceiverPointingAssociation association = ReceiverPointingAssociation::fromCandidates(slots);
-    if (auto slot = association.slot()) {
-      monitor->receiverPointingSlots_[deviceID] = *slot;
-    } else {
-      monitor->receiverPointingSlots_.erase(deviceID);
-    }
-    monitor->recordLifecycleDiagnostic(
-        HIDLifecycleDiagnostic::Phase::associationDecision, deviceID, [&](HIDLifecycleDiagnostic& r) {
-          r.sessionKind = HIDLifecycleDiagnostic::SessionKind::receiver;
-          r.associationState = association.diagnosticState();
-          std::vector<int64_t> candidates;
-          std::vector<int64_t> online;
-          for (const auto& c : slots) {
-            if (c.verified && c.deviceType) candidates.push_back(c.slot);
-            if (c.online != false) online.push_back(c.slot);
-          }
-          r.candidateSlots = candidates;
-          r.onlineSlots = online;
-          if (auto slot = association.slot()) r.receiverSlot = *slot;
-        });
-  };
-  session->setHandlers(std::move(handlers));
+  installSessionHandlers(session, identity, *batteryRegistry_.generation(deviceID));
+  if (receiver) wakeRecovery_.beginConfiguration(deviceID);
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionStarted, deviceID,
                             [&](HIDLifecycleDiagnostic& r) { r.sessionKind = session->kind(); });
-  if (session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
-    session->setInterfaceFeedbackEnabled(interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel));
-  }
+  if (!receiver) session->setInterfaceFeedbackEnabled(interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel));
   session->start();
+  // A receiver session hears the demand with its inventory.
+  if (!receiver) {
+    session->setNativeThumbWheelReporting(nativeThumbWheelDeviceIDs_.contains(deviceID), restoreThumbWheelDiversion_);
+  }
   std::set<int64_t> expected;
   if (identity.specialButtonKeys) {
     for (const auto& [usage, key] : *identity.specialButtonKeys) expected.insert(usage);
   }
   cancelControlRecovery(deviceID);
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  std::weak_ptr<HIDPPSessionPort> weakSession = session;
+  std::function<void()> attempt;
+  if (receiver) {
+    attempt = [weak, weakSession, deviceID] {
+      if (auto self = weak.lock(); self && *self) (*self)->runReceiverAttempt(deviceID, weakSession);
+    };
+  } else {
+    attempt = [weakSession] {
+      if (auto s = weakSession.lock(); s && s->isRunning()) s->configureControls(false);
+    };
+  }
   auto coordinator = std::make_unique<HIDControlRecoveryCoordinator>(
-      host_.dispatch(), expected,
-      [weakSession] {
-        if (auto s = weakSession.lock(); s && s->isRunning()) s->configureControls();
-      },
+      host_.dispatch(), expected, std::move(attempt),
       [weak, deviceID](const HIDControlRecovery& recovery, std::optional<double> delay) {
         auto self = weak.lock();
         if (!self || !*self) return;
         HIDDeviceMonitor& monitor = **self;
         if (recovery.phase() == HIDControlRecovery::Phase::ready) monitor.wakeRecovery_.finish(deviceID);
+        // Runs after the coordinator is stored: its first report comes from beginConfiguration.
+        monitor.recomputeRecoveryButtonObservation();
         monitor.recordLifecycleDiagnostic(
             HIDLifecycleDiagnostic::Phase::recoveryStateChanged, deviceID, [&](HIDLifecycleDiagnostic& r) {
               r.recoveryState = std::string(rawValue(recovery.phase()));
@@ -237,7 +186,14 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       });
   HIDControlRecoveryCoordinator& started = *coordinator;
   controlRecoveries_[deviceID] = std::move(coordinator);
-  started.beginConfiguration();
+  // A receiver's mouse is looked for in the inventory the session reads when it starts.
+  if (receiver) {
+    started.beginDeviceSearch();
+  } else {
+    started.beginConfiguration();
+    // A mouse behind a USB receiver may show up before the receiver's HID++ interface.
+    scheduleReceiverAssociation(deviceID);
+  }
 }
 
 std::optional<uint8_t> HIDDeviceMonitor::receiverSlot(const std::string& deviceID) const {
@@ -256,12 +212,23 @@ void HIDDeviceMonitor::cancelControlRecovery(const std::string& deviceID) {
   auto coordinator = std::move(found->second);
   controlRecoveries_.erase(found);
   coordinator->cancel();
+  recomputeRecoveryButtonObservation();
+}
+
+void HIDDeviceMonitor::recomputeRecoveryButtonObservation() {
+  bool wanted = std::any_of(controlRecoveries_.begin(), controlRecoveries_.end(), [](const auto& entry) {
+    return entry.second->recovery().requiresButtonObservation();
+  });
+  if (wanted == recoveryButtonObservationEnabled_) return;
+  recoveryButtonObservationEnabled_ = wanted;
+  updateInputReportCallbackRegistration();
 }
 
 void HIDDeviceMonitor::cancelControlRecoveries() {
   auto all = std::move(controlRecoveries_);
   controlRecoveries_.clear();
   for (auto& [deviceID, coordinator] : all) coordinator->cancel();
+  recomputeRecoveryButtonObservation();
 }
 
 void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry entry) {
@@ -289,38 +256,107 @@ void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry e
   });
 }
 
+std::shared_ptr<HIDPPSessionPort> HIDDeviceMonitor::hardwareSession(const std::string& deviceID) const {
+  auto found = sessions_.find(deviceID);
+  if (found == sessions_.end()) return nullptr;
+  // A receiver session without an associated slot has no mouse to ask.
+  if (found->second.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && !receiverSlot(deviceID)) {
+    return nullptr;
+  }
+  return found->second.session;
+}
+
+void HIDDeviceMonitor::setHardwareWheelStatus(const std::string& deviceID, const HardwareWheelStatus& status) {
+  auto statuses = hardwareWheelStatuses.value();
+  statuses[deviceID] = status;
+  hardwareWheelStatuses.set(std::move(statuses));
+}
+
+void HIDDeviceMonitor::setHardwareDPIStatus(const std::string& deviceID, const HardwareDPIStatus& status) {
+  auto statuses = hardwareDPIStatuses.value();
+  statuses[deviceID] = status;
+  hardwareDPIStatuses.set(std::move(statuses));
+}
+
+void HIDDeviceMonitor::refreshHardwareWheelStatus(const std::string& deviceID) {
+  if (auto session = hardwareSession(deviceID)) return session->refreshHardwareWheelStatus();
+  setHardwareWheelStatus(deviceID, HardwareWheelStatus::unsupported());
+}
+
+void HIDDeviceMonitor::probeHardwareWheelStatus(const std::string& deviceID) {
+  if (auto session = hardwareSession(deviceID)) return session->probeHardwareWheelStatus();
+  setHardwareWheelStatus(deviceID, HardwareWheelStatus::unsupported());
+}
+
+void HIDDeviceMonitor::refreshHardwareDPIStatus(const std::string& deviceID) {
+  if (auto session = hardwareSession(deviceID)) return session->refreshHardwareDPIStatus();
+  setHardwareDPIStatus(deviceID, HardwareDPIStatus::unsupported());
+}
+
+void HIDDeviceMonitor::setNativeThumbWheelReporting(const std::set<std::string>& deviceIDs,
+                                                    const std::optional<std::string>& context,
+                                                    std::optional<bool> restoreDiversion) {
+  bool flag = restoreDiversion.value_or(restoreThumbWheelDiversion_);
+  if (deviceIDs == nativeThumbWheelDeviceIDs_ && context == nativeThumbWheelContext_ &&
+      flag == restoreThumbWheelDiversion_) {
+    return;
+  }
+  restoreThumbWheelDiversion_ = flag;
+  nativeThumbWheelDeviceIDs_ = deviceIDs;
+  nativeThumbWheelContext_ = context;
+  scheduleThumbWheelReportingRefresh();
+}
+
+void HIDDeviceMonitor::scheduleThumbWheelReportingRefresh() {
+  if (thumbWheelReportingRefresh_) thumbWheelReportingRefresh_->cancel();
+  thumbWheelReportingRefresh_.reset();
+  applyThumbWheelReportingToSessions();
+  if (nativeThumbWheelDeviceIDs_.empty()) return;
+  // Once more a moment later: a session that was still configuring its wheel hears it then.
+  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+  thumbWheelReportingRefresh_ = std::make_shared<platform::WorkItem>([weak] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    (*self)->thumbWheelReportingRefresh_.reset();
+    (*self)->applyThumbWheelReportingToSessions();
+  });
+  host_.dispatch().mainQueue().asyncAfter(kThumbWheelReportingFollowUp, thumbWheelReportingRefresh_);
+}
+
+void HIDDeviceMonitor::applyThumbWheelReportingToSessions() {
+  for (const auto& [deviceID, entry] : sessions_) {
+    bool required = nativeThumbWheelDeviceIDs_.contains(deviceID);
+    if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && !receiverSlot(deviceID)) {
+      required = false;
+    }
+    entry.session->setNativeThumbWheelReporting(required, restoreThumbWheelDiversion_);
+  }
+}
+
 void HIDDeviceMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
                                          const std::string& deviceID,
                                          std::function<void(std::optional<HardwareDPIState>)> completion) {
-  auto found = sessions_.find(deviceID);
-  if (found == sessions_.end()) {
+  auto found = hardwareSession(deviceID);
+  if (!found) {
     host_.dispatch().mainQueue().async([completion] {
       if (completion) completion(std::nullopt);
     });
     return;
   }
-  auto statuses = hardwareDPIStatuses.value();
-  statuses[deviceID] = HardwareDPIStatus::checking();
-  hardwareDPIStatuses.set(std::move(statuses));
+  setHardwareDPIStatus(deviceID, HardwareDPIStatus::checking());
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
-  std::weak_ptr<HIDPPSessionPort> weakSession = found->second.session;
+  std::weak_ptr<HIDPPSessionPort> weakSession = found;
   host_.dispatch().mainQueue().async([weak, weakSession, direction, step, deviceID, completion] {
     auto session = weakSession.lock();
     if (!session || !session->isRunning()) {
       // The session went away before it could answer: "checking" must not stay for ever.
-      if (auto self = weak.lock(); self && *self) {
-        auto statuses = (*self)->hardwareDPIStatuses.value();
-        statuses[deviceID] = HardwareDPIStatus::requestTimedOut();
-        (*self)->hardwareDPIStatuses.set(std::move(statuses));
-      }
+      if (auto self = weak.lock(); self && *self) (*self)->setHardwareDPIStatus(deviceID, HardwareDPIStatus::requestTimedOut());
       if (completion) completion(std::nullopt);
       return;
     }
     session->adjustHardwareDPI(direction, step, [weak, deviceID, completion](std::optional<HardwareDPIState> state) {
       if (auto self = weak.lock(); self && *self) {
-        auto statuses = (*self)->hardwareDPIStatuses.value();
-        statuses[deviceID] = state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed();
-        (*self)->hardwareDPIStatuses.set(std::move(statuses));
+        (*self)->setHardwareDPIStatus(deviceID, state ? HardwareDPIStatus::ready(*state) : HardwareDPIStatus::readFailed());
       }
       if (completion) completion(state);
     });
@@ -364,7 +400,7 @@ void HIDDeviceMonitor::restoreHardwareWheelSettings(const std::map<std::string, 
   restore->dispatch = &host_.dispatch();
   std::vector<std::pair<std::string, std::shared_ptr<HIDPPSessionPort>>> started;
   for (const auto& [deviceID, settings] : settingsByDevice) {
-    auto session = this->session(deviceID);
+    auto session = hardwareSession(deviceID);
     restore->results[deviceID] = false;
     if (!session || !session->isRunning()) continue;
     ++restore->outstanding;
@@ -513,6 +549,7 @@ void HIDDeviceMonitor::prepareForSleep() {
   std::set<std::string> ids = wakeRecoveryDeviceIDs();
   wakeRecovery_.prepareForSleep(ids);
   cancelControlRecoveries();
+  cancelReceiverRecoveryWork();
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sleepPrepared, std::nullopt);
@@ -526,6 +563,7 @@ void HIDDeviceMonitor::handleWake() {
   if (wakeRecoveryWorkItem_) wakeRecoveryWorkItem_->cancel();
   std::set<std::string> ids = wakeRecoveryDeviceIDs();
   uint64_t generation = wakeRecovery_.beginWake(ids);
+  cancelReceiverRecoveryWork();
   discoveryDiagnosticKeys_.clear();
   discoveryDiagnosticLimitReported_ = false;
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeScheduled, std::nullopt);
@@ -538,17 +576,25 @@ void HIDDeviceMonitor::handleWake() {
     monitor.wakeRecoveryWorkItem_.reset();
     if (!monitor.isOpen.value() || !monitor.wakeRecovery_.isCurrent(generation)) return;
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeStarted, std::nullopt);
+    // Bluetooth collections whose service went away during sleep are removed first.
+    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) monitor.removeDeviceIfBluetoothServiceGone(deviceID);
     // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
     for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
       auto identity = monitor.connectedIdentity(deviceID);
       bool restart = entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver ||
                      (identity && HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport));
       if (!restart) continue;
+      if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
+        monitor.log("Logitech Bluetooth wake recovery restarting device=" + deviceID);
+      }
       monitor.sessions_.erase(deviceID);
       monitor.retireSession(deviceID, entry);
     }
     for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
       if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
+    }
+    for (const DeviceIdentity& identity : monitor.connectedDevices.value()) {
+      if (identity.vendorID == kLogitechVendorID) monitor.scheduleReceiverAssociation(identity.id());
     }
   });
   host_.dispatch().mainQueue().asyncAfter(0.75, wakeRecoveryWorkItem_);

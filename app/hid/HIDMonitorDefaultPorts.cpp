@@ -28,6 +28,44 @@ void DiagnosticStoreHIDDiagnostics::setBatteryCapabilitySupported(const std::str
   store_.setBatteryCapability(DiagnosticBatteryCapability::supported, deviceID);
 }
 
+void DiagnosticStoreHIDDiagnostics::observeButton(const std::string& deviceID, int64_t button,
+                                                  DiagnosticObservationSource source, DiagnosticInputSource inputSource,
+                                                  DiagnosticInputPhase phase) {
+  store_.observeButton(deviceID, button, source, inputSource, phase);
+}
+
+void DiagnosticStoreHIDDiagnostics::observeWheelDirection(const std::string& deviceID,
+                                                          DiagnosticWheelDirection direction) {
+  store_.observeWheelDirection(deviceID, direction);
+}
+
+void DiagnosticStoreHIDDiagnostics::setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability,
+                                                               const std::string& deviceID) {
+  store_.setHardwareWheelCapability(capability, deviceID);
+}
+
+bool DiagnosticStoreHIDDiagnostics::isReproducing() const {
+  return store_.isReproducing().value() && store_.isAvailable().value();
+}
+
+void DiagnosticStoreHIDDiagnostics::recordInputObservation(const std::string& deviceID,
+                                                           const DiagnosticEventDetail& detail) {
+  store_.record(DiagnosticStage::hid, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, deviceID,
+                store_.reproductionTraceID(), true, detail);
+}
+
+void DiagnosticStoreHIDDiagnostics::beginRawHIDProbe() { store_.beginRawHIDProbe(); }
+
+void DiagnosticStoreHIDDiagnostics::updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory> endpoints) {
+  store_.updateRawHIDProbeInventory(std::move(endpoints));
+}
+
+void DiagnosticStoreHIDDiagnostics::appendRawHIDProbeRecord(const RawHIDProbeRecord& record) {
+  store_.appendRawHIDProbeRecord(record);
+}
+
+void DiagnosticStoreHIDDiagnostics::finishRawHIDProbe() { store_.finishRawHIDProbe(); }
+
 namespace hid_monitor_default_ports {
 
 class BridgeController final : public NativePointerController {

@@ -22,6 +22,16 @@ class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
   void record(DiagnosticSeverity severity, DiagnosticStage stage, DiagnosticCode code,
               const std::optional<std::string>& deviceID, const std::optional<DiagnosticEventDetail>& detail) override;
   void setBatteryCapabilitySupported(const std::string& deviceID) override;
+  void observeButton(const std::string& deviceID, int64_t button, DiagnosticObservationSource source,
+                     DiagnosticInputSource inputSource, DiagnosticInputPhase phase) override;
+  void observeWheelDirection(const std::string& deviceID, DiagnosticWheelDirection direction) override;
+  void setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability, const std::string& deviceID) override;
+  bool isReproducing() const override;
+  void recordInputObservation(const std::string& deviceID, const DiagnosticEventDetail& detail) override;
+  void beginRawHIDProbe() override;
+  void updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory> endpoints) override;
+  void appendRawHIDProbeRecord(const RawHIDProbeRecord& record) override;
+  void finishRawHIDProbe() override;
 
  private:
   DiagnosticStore& store_;

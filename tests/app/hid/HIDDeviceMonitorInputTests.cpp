@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/controls/PhysicalControlRegistry.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
@@ -241,4 +243,48 @@ TEST(HIDDeviceMonitorInput, PointerPollingTellsWhichOfTwoMiceMoves) {
   usb->setInput(0x01, 0x30, 9);
   rig.host.advance(1);
   EXPECT_TRUE(activity.empty());  // back to one: polling stopped
+}
+
+TEST(HIDDeviceMonitorCapture, ReproductionCaptureRecordsInputAndRunsTheRawProbe) {
+  MonitorRig rig;
+  auto usb = rig.host.hid().plug(fx::usbMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  rig.monitor->setDiagnosticCaptureEnabled(true);
+  EXPECT_TRUE(rig.monitor->isRawHIDProbeRunning());
+  rig.host.advance(0.1);
+  ASSERT_GE(rig.diagnostics.probeTrail.size(), 2u);
+  EXPECT_EQ(rig.diagnostics.probeTrail[0], "begin");
+  EXPECT_EQ(rig.diagnostics.probeTrail[1], "inventory");
+  // Passing the same value again neither starts nor stops anything.
+  rig.monitor->setDiagnosticCaptureEnabled(true);
+  EXPECT_EQ(std::count(rig.diagnostics.probeTrail.begin(), rig.diagnostics.probeTrail.end(), "begin"), 1);
+
+  // Wheel input is recorded only while the store captures a reproduction; buttons always go to
+  // the store, which records them as input during a capture.
+  usb->pulse(0x01, 0x38, 2);
+  rig.host.advance(0.01);
+  EXPECT_TRUE(rig.diagnostics.inputObservations.empty());
+  rig.diagnostics.reproducing = true;
+  usb->pulse(0x01, 0x38, -2);
+  usb->press(1);
+  rig.host.advance(0.01);
+  ASSERT_EQ(rig.diagnostics.inputObservations.size(), 1u);
+  const auto& [deviceID, detail] = rig.diagnostics.inputObservations[0];
+  EXPECT_EQ(deviceID, kUsbID);
+  EXPECT_EQ(detail.inputSource, DiagnosticInputSource::hid);
+  EXPECT_EQ(detail.inputPhase, DiagnosticInputPhase::scroll);
+  EXPECT_EQ(detail.wheelDirection, DiagnosticWheelDirection::down);
+  EXPECT_EQ(rig.diagnostics.wheelDirections.back(), std::make_pair(kUsbID, DiagnosticWheelDirection::down));
+  ASSERT_FALSE(rig.diagnostics.buttons.empty());
+  EXPECT_EQ(rig.diagnostics.buttons.back(), (RecordingDiagnostics::ButtonObservation{kUsbID, 1, DiagnosticInputPhase::down}));
+
+  rig.monitor->setDiagnosticCaptureEnabled(false);
+  EXPECT_FALSE(rig.monitor->isRawHIDProbeRunning());
+  EXPECT_EQ(rig.diagnostics.probeTrail.back(), "finish");
+  // Stopping the monitor during a capture ends the probe's snapshot as well.
+  rig.monitor->setDiagnosticCaptureEnabled(true);
+  rig.monitor->stopMonitoring();
+  EXPECT_FALSE(rig.monitor->isRawHIDProbeRunning());
+  EXPECT_EQ(std::count(rig.diagnostics.probeTrail.begin(), rig.diagnostics.probeTrail.end(), "finish"), 2);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -130,6 +132,10 @@ TEST(HIDDeviceMonitorRecovery, SleepCancelsAndWakeRestartsBluetoothSessions) {
   rig.host.advance(0.1);
   // The old session is retired first; the new one starts once its stop completed.
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
+  auto entries = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& line) {
+    return line.ends_with("Logitech Bluetooth wake recovery restarting device=" + kBluetoothID);
+  }));
   rig.host.advance(0.2);
   ASSERT_EQ(rig.sessions.made.size(), 2u);
   EXPECT_TRUE(rig.sessions.made[1]->running);
@@ -179,24 +185,28 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_EQ(rig.sessions.made[0]->sessionKind, HIDLifecycleDiagnostic::SessionKind::receiver);
   EXPECT_EQ(rig.sessions.made[0]->deviceID, mouseID);
   // The inventory binds the mouse to its slot: one verified pointing device online.
-  using C = ReceiverPointingAssociation::Candidate;
-  rig.sessions.made[0]->handlers.onReceiverInventory({C{1, 1, true, true}, C{2, 2, true, true}, C{3, 2, true, false}});
+  rig.sessions.made[0]->handlers.onInventory(receiverInventory({{1, 1, true}, {2, 2, true}, {3, 2, false}}));
   EXPECT_EQ(rig.monitor->receiverSlot(mouseID), 2);
-  const auto& decision = *rig.diagnostics.entries.back().detail->hidLifecycle;
+  const auto decision = rig.diagnostics.records(HIDLifecycleDiagnostic::Phase::associationDecision).back();
   EXPECT_EQ(decision.phase, HIDLifecycleDiagnostic::Phase::associationDecision);
   EXPECT_EQ(decision.associationState, "associated");
   EXPECT_EQ(decision.candidateSlots, (std::vector<int64_t>{1, 2, 3}));
   EXPECT_EQ(decision.onlineSlots, (std::vector<int64_t>{1, 2}));
   EXPECT_EQ(decision.receiverSlot, 2);
   // Two pointing devices online: ambiguous, no slot.
-  rig.sessions.made[0]->handlers.onReceiverInventory({C{2, 2, true, true}, C{4, 2, true, std::nullopt}});
+  rig.sessions.made[0]->handlers.onInventory(receiverInventory({{2, 2, true}, {4, 2, std::nullopt}}));
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
-  EXPECT_EQ(rig.diagnostics.entries.back().detail->hidLifecycle->associationState, "ambiguous");
+  EXPECT_EQ(rig.diagnostics.records(HIDLifecycleDiagnostic::Phase::associationDecision).back().associationState,
+            "ambiguous");
   // The receiver's HID++ interface goes away: its session is dropped and the owner told.
   rig.host.hid().unplug(parts[2]);
   rig.host.advance(0.1);
   EXPECT_EQ(offline, (std::vector<std::string>{mouseID}));
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
+  // The mouse is set up again on what remains: its own collection.
+  ASSERT_TRUE(rig.monitor->session(mouseID));
+  EXPECT_EQ(rig.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::direct);
+  EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
 }
 
 TEST(HIDDeviceMonitorSessions, QuitRestoreWaitsForAnsweringDevicesUpToTheBound) {
@@ -293,4 +303,28 @@ TEST(HIDDeviceMonitorSessions, SessionReportsCountOnlyFromTheCurrentSession) {
                rig.monitor->hardwareDPIStatuses.value().at(kBluetoothID) == HardwareDPIStatus::unsupported());
   rig.sessions.made[1]->handlers.onBatteryState(DeviceBatteryState::available(60, false));
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(60, false));
+}
+
+TEST(HIDDeviceMonitorSessions, ButtonsAreWatchedWhileAControlRecoveryIsUnfinished) {
+  MonitorRig rig;
+  auto hasButtonPage = [&] {
+    const auto& list = rig.monitor->currentValueMatching();
+    return std::any_of(list.begin(), list.end(), [](const platform::HidMatching& m) {
+      auto page = m.find(platform::HidKey::usagePage);
+      return page != m.end() && std::get_if<int64_t>(&page->second) && *std::get_if<int64_t>(&page->second) == 9;
+    });
+  };
+  rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_TRUE(hasButtonPage());  // configuring
+  rig.sessions.made[0]->discoveryAnswer = false;
+  rig.host.advance(0.2);
+  ASSERT_EQ(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::incomplete);
+  EXPECT_TRUE(hasButtonPage());
+  // Ready with no control expected: nothing needs the buttons any more.
+  rig.sessions.made[0]->discoveryAnswer = true;
+  rig.host.advance(1);
+  ASSERT_EQ(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::ready);
+  EXPECT_FALSE(hasButtonPage());
 }

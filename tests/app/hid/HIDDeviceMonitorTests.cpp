@@ -212,6 +212,38 @@ TEST(HIDDeviceMonitorDiscovery, LogitechBluetoothMouseMovesToItsLongReportCollec
   EXPECT_EQ(rig.connectedIDs(), (std::vector<std::string>{kBluetoothID}));
 }
 
+TEST(HIDDeviceMonitorDiscovery, BluetoothCollectionsWhoseServiceWentAwayAreDropped) {
+  MonitorRig rig;
+  // A collection reported after its registry service has gone is never tracked.
+  auto ghost = rig.host.hid().plug(fx::bluetoothMouse());
+  rig.host.hid().removeRegistryService(*ghost->registryEntryID());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  EXPECT_TRUE(rig.connectedIDs().empty());
+  EXPECT_EQ(rig.monitor->trackedCollectionCount(), 0u);
+
+  // A connected mouse's service vanishes while its object is still reported; the mouse's next
+  // collection replaces the stale one at once.
+  auto first = rig.host.hid().plug(fx::bluetoothMouse().set(platform::HidKey::maxOutputReportSize, int64_t{0}));
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.monitor->deviceRef(kBluetoothID)->handle(), first->handle());
+  rig.host.hid().removeRegistryService(*first->registryEntryID());
+  auto second = rig.host.hid().plug(fx::bluetoothMouse().set(platform::HidKey::maxOutputReportSize, int64_t{0}));
+  rig.host.advance(0.1);
+  ASSERT_NE(rig.monitor->deviceRef(kBluetoothID), nullptr);
+  EXPECT_EQ(rig.monitor->deviceRef(kBluetoothID)->handle(), second->handle());
+  EXPECT_EQ(rig.monitor->trackedCollectionCount(), 1u);
+  EXPECT_EQ(rig.connectedIDs(), (std::vector<std::string>{kBluetoothID}));
+
+  // The same found at wake: the stale object is removed before the sessions come back.
+  rig.host.hid().removeRegistryService(*second->registryEntryID());
+  rig.monitor->prepareForSleep();
+  rig.monitor->handleWake();
+  rig.host.advance(1);
+  EXPECT_TRUE(rig.connectedIDs().empty());
+  EXPECT_EQ(rig.monitor->trackedCollectionCount(), 0u);
+}
+
 TEST(HIDDeviceMonitorDiscovery, DeviceSummariesAnnounceConnectedDevicesAgain) {
   MonitorRig rig;
   rig.host.hid().plug(fx::usbMouse());

@@ -33,18 +33,27 @@ struct EventSystemStub final : NBHIDEventSystemClient {
 
 NBPropertyValue stubNumber(int64_t v) { return NBPropertyValue::plain(NBPlainValue::ofInteger(v)); }
 
+// A monitor writing to a real diagnostic store.
+struct StoreRig {
+  sim::SimulatedHost host;
+  DiagnosticStore store{host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}}};
+  FakeSessionFactory sessions;
+  HIDDeviceMonitor monitor{host, {}, HIDWakeRecovery{}};
+
+  StoreRig() {
+    sessions.host = &host;
+    monitor.sessionFactory = &sessions;
+    monitor.useDiagnosticStore(store);
+  }
+};
+
 }  // namespace hid_monitor_default_port_tests
 
 using namespace hid_monitor_default_port_tests;
 
 TEST(HIDMonitorDefaultPorts, DiagnosticStoreHearsDevicesAndMonitorEvents) {
-  sim::SimulatedHost host;
-  DiagnosticStore store(host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}});
-  FakeSessionFactory sessions;
-  sessions.host = &host;
-  HIDDeviceMonitor monitor(host, {}, HIDWakeRecovery{});
-  monitor.sessionFactory = &sessions;
-  monitor.useDiagnosticStore(store);
+  StoreRig rig;
+  auto& [host, store, sessions, monitor] = rig;
   auto mouse = host.hid().plug(fx::usbMouse());
   monitor.startMonitoring();
   host.advance(0.5);
@@ -56,6 +65,27 @@ TEST(HIDMonitorDefaultPorts, DiagnosticStoreHearsDevicesAndMonitorEvents) {
   host.hid().unplug(mouse);
   host.advance(0.5);
   EXPECT_NE(store.snapshot().events.find("DEVICE_DISCONNECTED"), std::string::npos);
+}
+
+TEST(HIDMonitorDefaultPorts, ReproductionCaptureWritesInputAndProbeEventsToTheStore) {
+  StoreRig rig;
+  auto& [host, store, sessions, monitor] = rig;
+  auto mouse = host.hid().plug(fx::usbMouse());
+  monitor.startMonitoring();
+  host.advance(0.5);
+  store.startReproduction(false);
+  monitor.setDiagnosticCaptureEnabled(store.isReproducing().value());
+  host.advance(0.1);
+  mouse->pulse(0x01, 0x38, 1);
+  mouse->press(2);
+  host.advance(0.1);
+  monitor.setDiagnosticCaptureEnabled(false);
+  store.stopReproduction(false);
+  auto events = store.snapshot().events;
+  EXPECT_NE(events.find("RAW_HID_PROBE_STARTED"), std::string::npos);
+  EXPECT_NE(events.find("RAW_HID_PROBE_STOPPED"), std::string::npos);
+  EXPECT_NE(events.find("HID_INPUT_OBSERVED"), std::string::npos);
+  EXPECT_NE(events.find("\"wheelDirection\":\"up\""), std::string::npos);
 }
 
 TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeController) {

@@ -39,6 +39,47 @@ struct RecordingDiagnostics final : HIDDiagnosticsPort {
     entries.push_back({severity, code, deviceID, detail});
   }
   void setBatteryCapabilitySupported(const std::string& deviceID) override { batterySupported.push_back(deviceID); }
+  struct ButtonObservation {
+    std::string deviceID;
+    int64_t button;
+    DiagnosticInputPhase phase;
+    bool operator==(const ButtonObservation&) const = default;
+  };
+  std::vector<ButtonObservation> buttons;
+  std::vector<std::pair<std::string, DiagnosticWheelDirection>> wheelDirections;
+  std::vector<std::pair<std::string, DiagnosticHardwareWheelCapability>> wheelCapabilities;
+  bool reproducing = false;
+  void observeButton(const std::string& deviceID, int64_t button, DiagnosticObservationSource, DiagnosticInputSource,
+                     DiagnosticInputPhase phase) override {
+    buttons.push_back({deviceID, button, phase});
+  }
+  void observeWheelDirection(const std::string& deviceID, DiagnosticWheelDirection direction) override {
+    wheelDirections.emplace_back(deviceID, direction);
+  }
+  void setHardwareWheelCapability(DiagnosticHardwareWheelCapability capability, const std::string& deviceID) override {
+    wheelCapabilities.emplace_back(deviceID, capability);
+  }
+  bool isReproducing() const override { return reproducing; }
+  std::vector<std::pair<std::string, DiagnosticEventDetail>> inputObservations;
+  std::vector<std::string> probeTrail;  // "begin", "inventory", "record", "finish"
+  void recordInputObservation(const std::string& deviceID, const DiagnosticEventDetail& detail) override {
+    inputObservations.emplace_back(deviceID, detail);
+  }
+  void beginRawHIDProbe() override { probeTrail.push_back("begin"); }
+  void updateRawHIDProbeInventory(std::vector<RawHIDProbeEndpointInventory>) override {
+    probeTrail.push_back("inventory");
+  }
+  void appendRawHIDProbeRecord(const RawHIDProbeRecord&) override { probeTrail.push_back("record"); }
+  void finishRawHIDProbe() override { probeTrail.push_back("finish"); }
+
+  // The lifecycle records of one phase, in order.
+  std::vector<HIDLifecycleDiagnostic> records(HIDLifecycleDiagnostic::Phase phase) const {
+    std::vector<HIDLifecycleDiagnostic> out;
+    for (const Entry& e : entries) {
+      if (e.detail && e.detail->hidLifecycle && e.detail->hidLifecycle->phase == phase) out.push_back(*e.detail->hidLifecycle);
+    }
+    return out;
+  }
 
   // "phase" or "phase@device" per lifecycle record, other events by their code text.
   std::vector<std::string> trail() const {
@@ -72,6 +113,10 @@ struct FakeSession final : HIDPPSessionPort {
   std::set<int64_t> configuredAnswer;  // what an attempt manages to configure
   bool discoveryAnswer = true;
   std::optional<bool> interfaceFeedback;
+  std::optional<uint8_t> associatedSlot;
+  int inventoryRefreshes = 0;
+  int horizontalWheelConfigurations = 0;
+  std::vector<std::string> calls;  // wheel and DPI requests and thumb-wheel demands, in order
 
   HIDLifecycleDiagnostic::SessionKind kind() const override { return sessionKind; }
   void start() override {
@@ -86,13 +131,36 @@ struct FakeSession final : HIDPPSessionPort {
   bool isRunning() const override { return running; }
   void setInterfaceFeedbackEnabled(bool enabled) override { interfaceFeedback = enabled; }
   void setHandlers(Handlers h) override { handlers = std::move(h); }
-  void configureControls() override {
+  void configureControls(bool) override {
     ++configureAttempts;
     attemptTimes.push_back(host->clock().uptime());
     host->dispatch().mainQueue().asyncAfter(latency, [this] {
-      if (handlers.onConfigurationFinished) handlers.onConfigurationFinished(discoveryAnswer, {}, configuredAnswer);
+      HIDLifecycleDiagnostic record(HIDLifecycleDiagnostic::Phase::configurationAttempt);
+      record.sessionKind = sessionKind;
+      record.attempt = 1;
+      record.discoverySucceeded = discoveryAnswer;
+      record.expectedButtons = std::vector<int64_t>{};
+      record.configuredButtons = std::vector<int64_t>(configuredAnswer.begin(), configuredAnswer.end());
+      record.willRetry = false;
+      if (sessionKind == HIDLifecycleDiagnostic::SessionKind::direct) {
+        if (handlers.onConfigurationAttempt) handlers.onConfigurationAttempt(record);
+        if (handlers.onConfigurationFinished) handlers.onConfigurationFinished();
+      } else if (associatedSlot) {
+        if (handlers.onControlConfigurationAttempt) handlers.onControlConfigurationAttempt(*associatedSlot, record);
+        if (handlers.onControlConfigurationFinished) handlers.onControlConfigurationFinished(*associatedSlot);
+      }
     });
   }
+  void setAssociatedSlot(std::optional<uint8_t> slot) override { associatedSlot = slot; }
+  void requestInventoryRefresh() override { ++inventoryRefreshes; }
+  void configureHorizontalWheel() override { ++horizontalWheelConfigurations; }
+  void setNativeThumbWheelReporting(bool required, bool restoreDiversion) override {
+    calls.push_back(std::string("thumbWheel required=") + (required ? "1" : "0") + " restore=" +
+                    (restoreDiversion ? "1" : "0"));
+  }
+  void refreshHardwareWheelStatus() override { calls.push_back("refreshWheel"); }
+  void probeHardwareWheelStatus() override { calls.push_back("probeWheel"); }
+  void refreshHardwareDPIStatus() override { calls.push_back("refreshDPI"); }
   void applyHardwareWheelSettings(const HardwareWheelSettings& settings, std::function<void(bool)> completion) override {
     wheelWrites.push_back(settings);
     if (answers) host->dispatch().mainQueue().asyncAfter(latency, [completion] { completion(true); });
@@ -131,6 +199,37 @@ struct FakeSessionFactory final : HIDPPSessionFactory {
     return make(identity, HIDLifecycleDiagnostic::SessionKind::receiver);
   }
 };
+
+// One paired slot of a receiver inventory: a verified device (with wpid) unless said otherwise.
+struct SlotSpec {
+  SlotSpec(uint8_t slot, std::optional<uint8_t> deviceType, std::optional<bool> online = true, bool verified = true,
+           std::optional<std::string> logicalName = {}, std::optional<std::string> receiverName = {})
+      : slot(slot), deviceType(deviceType), online(online), verified(verified), logicalName(std::move(logicalName)),
+        receiverName(std::move(receiverName)) {}
+  uint8_t slot;
+  std::optional<uint8_t> deviceType;
+  std::optional<bool> online;
+  bool verified;
+  std::optional<std::string> logicalName;
+  std::optional<std::string> receiverName;
+};
+
+inline HIDPPSessionPort::Inventory receiverInventory(const std::vector<SlotSpec>& specs) {
+  HIDPPSessionPort::Inventory inventory;
+  inventory.receiver.vendorID = 0x046D;
+  inventory.receiver.productID = 0xC52B;
+  for (const SlotSpec& spec : specs) {
+    LogitechReceiverHIDPPSession::SlotIdentity slot;
+    slot.slot = spec.slot;
+    if (spec.verified) slot.wpid = static_cast<uint16_t>(0x4000 + spec.slot);
+    slot.deviceType = spec.deviceType;
+    slot.isOnline = spec.online;
+    slot.logicalDeviceName = spec.logicalName;
+    slot.receiverName = spec.receiverName;
+    inventory.slots.push_back(slot);
+  }
+  return inventory;
+}
 
 // A pointer service per device (by vendor id) holding resolution and acceleration.
 struct FakePointerService {

@@ -172,3 +172,67 @@ TEST(HIDPPSessionAdapter, QuitRestoreWithRealSessionsEndsWithinTheBound) {
     EXPECT_EQ(peer->state().smartShiftThreshold, 30);
   }
 }
+
+TEST(HIDPPSessionAdapter, DirectDivertedControlsAndThumbWheelReachTheOwner) {
+  RealSessionRig rig;
+  std::vector<HIDDeviceMonitor::ButtonEvent> buttons;
+  std::vector<HIDDeviceMonitor::WheelEvent> wheels;
+  rig.monitor->onButtonEvent = [&](const HIDDeviceMonitor::ButtonEvent& e) { buttons.push_back(e); };
+  rig.monitor->onWheelEvent = [&](const HIDDeviceMonitor::WheelEvent& e) { wheels.push_back(e); };
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse());
+  sim::SimHidppDirectDevice peer(mouse);
+  rig.monitor->startMonitoring();
+  rig.host.advance(3);
+  // The session's ready report names the diverted controls on the device.
+  auto identity = rig.monitor->connectedDevices.value().at(0);
+  ASSERT_TRUE(identity.specialButtonKeys);
+  EXPECT_FALSE(identity.specialButtonKeys->empty());
+  EXPECT_GE(rig.count("controlsPublished@" + kBluetoothID), 1u);
+  const int64_t pseudoButton = identity.specialButtonKeys->begin()->first;
+
+  ASSERT_TRUE(peer.sendDivertedButtons({0x00C3}));
+  rig.host.advance(0.1);
+  ASSERT_TRUE(peer.sendDivertedButtons({}));
+  rig.host.advance(0.1);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].button, pseudoButton);
+  EXPECT_TRUE(buttons[0].isDown);
+  EXPECT_FALSE(buttons[1].isDown);
+
+  ASSERT_TRUE(peer.sendThumbWheelRotation(5));
+  rig.host.advance(0.1);
+  ASSERT_FALSE(wheels.empty());
+  EXPECT_TRUE(rig.monitor->observedHorizontalWheelDeviceIDs.value().contains(kBluetoothID));
+}
+
+TEST(HIDPPSessionAdapter, ReceiverInventoryNamesTheMouseAndItsControlsArePublished) {
+  RealSessionRig rig;
+  std::vector<HIDDeviceMonitor::ButtonEvent> buttons;
+  rig.monitor->onButtonEvent = [&](const HIDDeviceMonitor::ButtonEvent& e) { buttons.push_back(e); };
+  auto parts = rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  sim::SimHidppReceiver receiver(parts.back(), sim::SimHidppReceiver::Kind::unifying);
+  sim::SimHidppReceiver::Slot paired;
+  paired.device.name = "Travel Mouse";
+  receiver.pair(2, paired);
+  rig.monitor->startMonitoring();
+  rig.host.advance(5);
+  const std::string mouseID = rig.connectedIDs().at(0);
+  ASSERT_EQ(rig.monitor->receiverSlot(mouseID), 2);
+  auto identity = rig.monitor->connectedDevices.value().at(0);
+  EXPECT_EQ(identity.productName, "Travel Mouse");
+  ASSERT_TRUE(identity.specialButtonKeys);
+  EXPECT_EQ(rig.count("controlsPublished@" + mouseID), 1u);
+  EXPECT_TRUE(rig.monitor->hardwareWheelStatuses.value().contains(mouseID));
+  EXPECT_TRUE(rig.monitor->hardwareDPIStatuses.value().contains(mouseID));
+  bool probeLogged = false;
+  for (const std::string& line : rig.monitor->diagnosticLogEntries.value()) {
+    probeLogged = probeLogged || line.find("Logitech receiver B5 probe slot=") != std::string::npos;
+  }
+  EXPECT_TRUE(probeLogged);
+
+  ASSERT_TRUE(receiver.sendDivertedButtons(2, {0x00C3}));
+  rig.host.advance(0.1);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_TRUE(buttons[0].isDown);
+  EXPECT_TRUE(rig.monitor->lastButtonEvent.value());
+}

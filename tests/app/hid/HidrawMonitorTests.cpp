@@ -2,6 +2,9 @@
 #ifdef CORVANE_HAS_LIVE
 
 #include <gtest/gtest.h>
+
+// The model before Qt (its `slots` macro).
+#include "tests/app/hid/HIDMonitorTestSupport.h"
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,7 +16,6 @@
 
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
-#include "tests/app/hid/HIDMonitorTestSupport.h"
 #include "tests/platform/LiveTestApplication.h"
 
 using namespace corvane;
