@@ -6,6 +6,7 @@
 // --- application model (before Qt's headers: Qt's `slots` macro)
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramLaunch.h"
+#include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
 #include "ui/shell/ApplicationDelegate.h"
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
                corvane::DiagnosticStore::defaultRootFolder(host.paths().applicationSupport, false) / "Crashes"});
     crashReporting.startFromStoredPreference();
     // --- end diagnostics
+    // --- application model: the one update controller (the feed of the chosen channel; the
+    // system's package manager installs)
+    corvane::UpdateController updates(host, {CORVANE_VERSION, CORVANE_BUILD_NUMBER, std::nullopt, false, true});
+    // --- end application model
     // --- application model: the model (which keeps the event log), then its delegate
     corvane::AppModel::Options modelOptions;
     modelOptions.version = CORVANE_VERSION;
