@@ -362,7 +362,6 @@ void AppModel::pollPermissions() {
 }
 
 void AppModel::setEnabled(bool enabled) {
-  if (isEnabled.value() == enabled) return;
   isEnabled.set(enabled);
   refreshRuntime();
   scheduleHardwareWheelReconcile(0.3);

@@ -163,6 +163,18 @@ class AppModel final {
   void handleSessionActivityChange(bool active);
   void updateTrackpadEngine();
   void setTrackpadFeaturePreference(TrackpadFeaturePreference preference);
+  // The trackpad page's master switch: `enabled` or `disabled`, never `automatic`.
+  void setTrackpadEnhancementsEnabled(bool enabled);
+
+  // ----- profiles -----
+  void selectGlobalProfile();
+  // Selects the profile of that application, made (or enabled and renamed) by the store.
+  void addApplicationProfile(const std::string& bundleIdentifier, const std::string& name);
+
+  // ----- relaunch -----
+  // Opens a new instance of the program at `applicationURL`; once it is open, `terminate` runs
+  // on the main queue. When it cannot be opened this instance keeps running.
+  void relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate);
 
  private:
   void trace(std::string step) { startupTrace_.push_back(std::move(step)); }

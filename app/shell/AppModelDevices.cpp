@@ -103,13 +103,22 @@ void AppModel::ensureDeviceSelection() {
 }
 
 void AppModel::ensureSelectedProfile() {
-  if (selectedProfileID.value()) return;
+  if (!selectedProfileID.value()) selectGlobalProfile();
+}
+
+void AppModel::selectGlobalProfile() {
   for (const auto& profile : store_->configuration().profiles) {
     if (!profile.applicationBundleID) {
       selectedProfileID.set(profile.id);
       return;
     }
   }
+  selectedProfileID.set(std::nullopt);
+}
+
+void AppModel::addApplicationProfile(const std::string& bundleIdentifier, const std::string& name) {
+  if (bundleIdentifier.empty()) return;
+  selectedProfileID.set(store_->addApplicationProfile(bundleIdentifier, name));
 }
 
 void AppModel::selectDevice(const std::optional<std::string>& deviceID) {

@@ -114,6 +114,26 @@ void AppModel::setTrackpadFeaturePreference(TrackpadFeaturePreference preference
   updateTrackpadEngine();
 }
 
+void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
+  if (!enabled && trackpadEngine_) {
+    trackpadDesired_ = false;
+    trackpadEngine_->setDesired(false);
+    trackpadEngine_->tearDown();
+    trackpadEngine_->removeObservers();
+    if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
+  }
+  setTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
+}
+
+void AppModel::relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate) {
+  platform::DispatchQueue* main = &host_.dispatch().mainQueue();
+  host_.workspace().openApplication(applicationURL, platform::OpenConfiguration{true},
+                                    [main, terminate = std::move(terminate)](const std::optional<std::string>& error) {
+                                      if (error || !terminate) return;
+                                      main->async(terminate);
+                                    });
+}
+
 // ---------------------------------------------------------------- conflicting drivers
 
 void AppModel::scanDriverConflicts() {

@@ -88,10 +88,7 @@ void ApplicationDelegate::perform(StatusItemPresentation::MenuAction action) {
 }
 
 void ApplicationDelegate::restart() {
-  const auto launched =
-      host_.childProcesses().launch({QCoreApplication::applicationFilePath().toStdString(), {}, false});
-  if (!launched.launched) return;
-  quit();
+  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { QCoreApplication::quit(); });
 }
 
 void ApplicationDelegate::quit() { QCoreApplication::quit(); }

@@ -384,3 +384,48 @@ TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, ApplicationProfilesAreAddedOnceAndSelected) {
+  start();
+  const auto global = model->selectedProfileID.value();
+  model->addApplicationProfile("com.example.Writer", "Writer");
+  const auto writer = model->selectedProfileID.value();
+  ASSERT_TRUE(writer);
+  EXPECT_NE(writer, global);
+  model->addApplicationProfile("COM.EXAMPLE.writer", "Writer 2");
+  EXPECT_EQ(model->selectedProfileID.value(), writer);
+  EXPECT_EQ(model->store().configuration().profiles.size(), 2u);
+  model->selectGlobalProfile();
+  EXPECT_EQ(model->selectedProfileID.value(), global);
+}
+
+TEST_F(AppModelTest, RelaunchEndsThisInstanceOnlyOnceTheNewOneIsOpen) {
+  start();
+  int terminated = 0;
+  host.workspace().failNextOpenApplication("cannot open");
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  host.runDue();
+  EXPECT_EQ(terminated, 0);
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  host.runDue();
+  EXPECT_EQ(terminated, 1);
+  const auto requests = host.workspace().requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_TRUE(requests.back().createsNewApplicationInstance);
+}
+
+TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
+  start();
+  presence->onChange(TrackpadHardwarePresence::available);
+  model->setTrackpadEnhancementsEnabled(false);
+  EXPECT_EQ(host.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey)),
+            std::optional<std::string>("disabled"));
+  EXPECT_FALSE(trackpad->running);
+  model->setTrackpadEnhancementsEnabled(true);
+  EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->running);
+}
+
+}  // namespace corvane::shell_test
