@@ -95,7 +95,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   readCursorSettings();
   trace("cursorSettings");
 
-  // 11–17. Callbacks, diagnostics hand-over and subscriptions.
+  // 11–17. Callbacks, modifier monitors, diagnostics hand-over and subscriptions.
+  installModifierMonitors();
   installCallbacks();
   installSubscriptions();
   trace("subscriptions");
@@ -107,6 +108,8 @@ AppModel::AppModel(platform::Host& host, Options options)
 AppModel::~AppModel() {
   *self_ = nullptr;
   permissionTimer_.reset();
+  cursorResetLocalMonitor_.reset();
+  cursorBypassLocalMonitor_.reset();
   cancellables_.clear();
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   if (hardwareWheelReconcileWorkItem_) hardwareWheelReconcileWorkItem_->cancel();
@@ -314,6 +317,7 @@ void AppModel::runStartSequence() {
   trace("refreshRuntime");
   configureCursorEngine();
   trace("cursorEngine.configure");
+  forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
 }
 
 void AppModel::configureCursorEngine() {
@@ -346,6 +350,7 @@ void AppModel::refreshRuntime() {
   const bool startedNow = run && !wasRunning && engine_->hasMainTap();
   updateTrackpadEngine();
   configureCursorEngine();
+  forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
   if (startedNow) reapplyReadyHardwareDPI();
 }
 

@@ -148,6 +148,18 @@ class AppModel final {
                            const std::optional<std::string>& deviceID);
   WheelInputDirection resolveHorizontalWheelDirection(const std::string& deviceID, WheelInputDirection raw) const;
 
+  // ----- per-device cursor -----
+  static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
+  static constexpr uint16_t kCursorResetKeyCode = 29;
+  bool isCursorSpeedBypassActive() const { return isCursorSpeedBypassActive_; }
+  // Stores a device's cursor settings and applies them to its native pointer path.
+  void setCursorSettings(const CursorSettings& settings, const std::string& deviceID);
+  void resetCursorSettingsToSystem(const std::vector<std::string>& deviceIDs);
+  void scheduleCursorReconcile(const std::string& deviceID);
+  void reconcileCursorState(const std::string& deviceID);
+  void updateCursorSpeedBypass(platform::EventFlags flags);
+  bool handleCursorResetKey(int64_t keyCode, platform::EventFlags flags);
+
   // ----- conflicting drivers -----
   void scanDriverConflicts();
   void quitConflictingDrivers();
@@ -225,6 +237,15 @@ class AppModel final {
 
   void readLaunchAtLoginState();
 
+  // cursor
+  void installModifierMonitors();
+  bool wantsCustomCursor(const std::string& deviceID, const CursorSettings& settings) const;
+  bool isConnected(const std::string& deviceID) const;
+  void scheduleCursorReconcileAttempt(const std::string& deviceID, uint64_t generation, size_t attempt);
+  void runCursorReconcileAttempt(const std::string& deviceID, uint64_t generation, size_t attempt);
+  bool applyNativeCursor(const std::string& deviceID);
+  void forEachConnectedDevice(const std::function<void(AppModel&, const std::string&)>& body);
+
   platform::Host& host_;
   Options options_;
   platform::Logger logger_;
@@ -269,6 +290,9 @@ class AppModel final {
   std::map<std::string, Uuid> hardwareDPIWritesInFlight_;
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
+  bool isCursorSpeedBypassActive_ = false;
+  std::unique_ptr<platform::LocalEventMonitor> cursorResetLocalMonitor_;
+  std::unique_ptr<platform::LocalEventMonitor> cursorBypassLocalMonitor_;
 
   platform::UserDefaults* cursorDefaults_ = nullptr;
   std::unique_ptr<PerDeviceCursorSettings> cursorSettingsByDevice_;

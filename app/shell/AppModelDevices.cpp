@@ -69,6 +69,7 @@ void AppModel::handleDeviceDiscovered(const DeviceIdentity& identity) {
   ensureDeviceSelection();
   ensureSelectedProfile();
   applyConfiguration();
+  scheduleCursorReconcile(identity.id());
 }
 
 void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices) {
@@ -127,12 +128,15 @@ void AppModel::selectDevice(const std::optional<std::string>& deviceID) {
     selectedDeviceID.set(std::nullopt);
     selectedCursorSettings.set(cursorSettingsByDevice_->fallback());
     selectedHardwareDPISettings.set(hardwareDPISettingsByDevice_->fallback());
+    if (previous) reconcileCursorState(*previous);
     return;
   }
   selectedDeviceID.set(deviceID);
   selectedCursorSettings.set(deviceCursorSettings(*deviceID));
   selectedHardwareDPISettings.set(deviceHardwareDPISettings(*deviceID));
   if (previous != deviceID) applyConfiguration();
+  if (previous && previous != deviceID) reconcileCursorState(*previous);
+  reconcileCursorState(*deviceID);
 }
 
 CursorSettings AppModel::deviceCursorSettings(const std::string& deviceID) {

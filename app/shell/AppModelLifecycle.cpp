@@ -40,6 +40,7 @@ void AppModel::handleWake() {
   engine_->resetScrollState();
   inputSession_->refresh();
   hidMonitor_->handleWake();
+  forEachConnectedDevice([](AppModel& m, const std::string& id) { m.scheduleCursorReconcile(id); });
   hidMonitor_->refreshBatteryStates();
   scanDriverConflicts();
 }
@@ -59,6 +60,7 @@ void AppModel::handleSessionActivityChange(bool active) {
     scanDriverConflicts();
     refreshRuntime();
     scheduleHardwareWheelReconcile(0.3);
+    forEachConnectedDevice([](AppModel& m, const std::string& id) { m.scheduleCursorReconcile(id); });
     return;
   }
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();

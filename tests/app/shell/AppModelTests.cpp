@@ -429,3 +429,46 @@ TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, PerDeviceSpeedGoesThroughTheNativePointerPath) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  host.advance(2);
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  host.advance(2);
+  EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1200);
+  EXPECT_NE(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  // Command held in the program's window: the selected mouse moves at the system speed.
+  platform::LocalEvent flags;
+  flags.event = platform::Event(EventType::flagsChanged);
+  flags.event.setFlags(kCommandFlag);
+  host.eventSystem().injectLocalEvent(flags);
+  EXPECT_TRUE(model->isCursorSpeedBypassActive());
+  host.advance(2);
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  flags.event.setFlags(0);
+  host.eventSystem().injectLocalEvent(flags);
+  EXPECT_FALSE(model->isCursorSpeedBypassActive());
+}
+
+TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  platform::LocalEvent key;
+  key.event = platform::Event(EventType::keyDown);
+  key.event.setIntegerField(EventField::keyboardEventKeycode, AppModel::kCursorResetKeyCode);
+  key.event.setFlags(kCommandFlag | kShiftFlag);
+  EXPECT_TRUE(host.eventSystem().injectLocalEvent(key).has_value());  // not the reset key
+  key.event.setFlags(kCommandFlag | kShiftFlag | 0x40000);
+  EXPECT_FALSE(host.eventSystem().injectLocalEvent(key).has_value());  // consumed
+  EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::system);
+  EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1600);
+}
+
+}  // namespace corvane::shell_test
