@@ -236,6 +236,7 @@ class AppModel final {
   void storePausedLaunchAgents(const std::vector<std::string>& paths);
 
   void readLaunchAtLoginState();
+  void stopTrackpadEngine();
 
   // cursor
   void installModifierMonitors();

@@ -23,12 +23,7 @@ void AppModel::prepareForTermination() {
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   driverInterceptionRefresh_.reset();
   engine_->stop();
-  if (trackpadEngine_) {
-    trackpadDesired_ = false;
-    trackpadEngine_->setDesired(false);
-    trackpadEngine_->tearDown();
-    trackpadEngine_->removeObservers();
-  }
+  stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();
   cursorEngine_->stop();
   hidMonitor_->stopMonitoring();
@@ -76,12 +71,15 @@ void AppModel::handleSessionActivityChange(bool active) {
     hidMonitor_->runtimeWheelObservationEnabled = false;
     hidMonitor_->updateInputReportCallbackRegistration();
   }
-  if (trackpadEngine_) {
-    trackpadDesired_ = false;
-    trackpadEngine_->setDesired(false);
-    trackpadEngine_->tearDown();
-    trackpadEngine_->removeObservers();
-  }
+  stopTrackpadEngine();
+}
+
+void AppModel::stopTrackpadEngine() {
+  if (!trackpadEngine_) return;
+  trackpadDesired_ = false;
+  trackpadEngine_->setDesired(false);
+  trackpadEngine_->tearDown();
+  trackpadEngine_->removeObservers();
 }
 
 void AppModel::updateTrackpadEngine() {
@@ -93,10 +91,7 @@ void AppModel::updateTrackpadEngine() {
                     (preference == TrackpadFeaturePreference::automatic && presence != TrackpadHardwarePresence::available) ||
                     preference == TrackpadFeaturePreference::disabled;
   if (stop) {
-    trackpadDesired_ = false;
-    trackpadEngine_->setDesired(false);
-    trackpadEngine_->tearDown();
-    trackpadEngine_->removeObservers();
+    stopTrackpadEngine();
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
     return;
   }
@@ -118,10 +113,7 @@ void AppModel::setTrackpadFeaturePreference(TrackpadFeaturePreference preference
 
 void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
   if (!enabled && trackpadEngine_) {
-    trackpadDesired_ = false;
-    trackpadEngine_->setDesired(false);
-    trackpadEngine_->tearDown();
-    trackpadEngine_->removeObservers();
+    stopTrackpadEngine();
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
   }
   setTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
