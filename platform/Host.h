@@ -28,6 +28,9 @@
 // --- crash reporting
 #include "platform/CrashReportUploader.h"
 // --- end crash reporting
+// --- software updates
+#include "platform/Updater.h"
+// --- end software updates
 
 // --- Accessibility and window server
 #include "platform/Accessibility.h"
@@ -91,8 +94,13 @@ class Host {
   virtual CrashReportUploader& crashReportUploader() = 0;
   // --- end of crash reporting ---
 
-  // Services that later parts of the program add here, each as an interface in platform/ with a
-  // simulated and a live implementation: the updater.
+  // --- software updates ---
+  // The update feed. A host without one fails every fetch.
+  virtual Updater& updater() {
+    static UnavailableUpdater unavailable;
+    return unavailable;
+  }
+  // --- end of software updates ---
 };
 
 }  // namespace corvane::platform

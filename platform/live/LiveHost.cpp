@@ -88,6 +88,8 @@ LiveHost::LiveHost(Options options)
   // --- end of Accessibility and window server
   // --- crash reporting ---
   crashReportUploader_ = std::make_unique<LiveCrashReportUploader>(dispatch_.mainQueue());
+  // --- software updates ---
+  updater_ = std::make_unique<LiveUpdater>(dispatch_.mainQueue());
 }
 
 LiveHost::~LiveHost() = default;

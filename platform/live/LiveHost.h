@@ -28,6 +28,9 @@
 // --- end of Accessibility and window server
 // --- crash reporting
 #include "platform/live/LiveCrashReportUploader.h"
+// --- software updates
+#include "platform/live/LiveUpdater.h"
+// --- end software updates
 // --- end crash reporting
 
 namespace corvane::live {
@@ -92,6 +95,9 @@ class LiveHost final : public platform::Host {
   // --- crash reporting ---
   LiveCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
   // --- end of crash reporting ---
+  // --- software updates ---
+  LiveUpdater& updater() override { return *updater_; }
+  // --- end of software updates ---
 
   // --- Accessibility and window server. No Accessibility of other applications here: an empty
   // simulated desktop that holds only the program's own windows (published by the interface).
@@ -132,6 +138,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   // --- crash reporting (after the dispatch it answers through) ---
   std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
+  // --- software updates ---
+  std::unique_ptr<LiveUpdater> updater_;
 };
 
 }  // namespace corvane::live

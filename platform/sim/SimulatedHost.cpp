@@ -38,6 +38,8 @@ SimulatedHost::SimulatedHost(Options options)
   desktop_->attach(*eventSystem_);
   // --- crash reporting ---
   crashReportUploader_ = std::make_unique<SimCrashReportUploader>(dispatch_.mainQueue());
+  // --- software updates ---
+  updater_ = std::make_unique<SimUpdater>(dispatch_.mainQueue());
 }
 
 SimulatedHost::~SimulatedHost() = default;

@@ -31,6 +31,9 @@
 // --- end of Accessibility and window server
 // --- crash reporting
 #include "platform/sim/SimCrashReportUploader.h"
+// --- software updates
+#include "platform/sim/SimUpdater.h"
+// --- end software updates
 // --- end crash reporting
 
 namespace corvane::sim {
@@ -98,6 +101,9 @@ class SimulatedHost final : public platform::Host {
   // --- crash reporting ---
   SimCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
   // --- end of crash reporting ---
+  // --- software updates ---
+  SimUpdater& updater() override { return *updater_; }
+  // --- end of software updates ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
@@ -136,6 +142,8 @@ class SimulatedHost final : public platform::Host {
   std::unique_ptr<SimDesktop> desktop_;
   // --- crash reporting (after the dispatch it answers through) ---
   std::unique_ptr<SimCrashReportUploader> crashReportUploader_;
+  // --- software updates ---
+  std::unique_ptr<SimUpdater> updater_;
 };
 
 }  // namespace corvane::sim

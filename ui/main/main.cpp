@@ -1,7 +1,19 @@
-// The corvane program: builds the live host, runs the Qt application until it is told to quit
-// (from the program, or by SIGINT/SIGTERM), and stops cleanly.
+// The corvane program: builds the live host, copies the former edition's defaults once,
+// applies the crash-reporting consent, builds the application model and its delegate (status
+// item and settings window), runs the Qt application until it is told to quit (from the
+// program, or by SIGINT/SIGTERM), and shuts the model down once.
+
+// --- application model (before Qt's headers: Qt's `slots` macro)
+#include "app/shell/AppModel.h"
+#include "app/shell/ProgramLaunch.h"
+#include "app/shell/UpdateController.h"
+#include "core/foundation/Localization.h"
+#include "ui/common/ResourceBundle.h"
+#include "ui/shell/ApplicationDelegate.h"
+// --- end application model
 
 #include <QApplication>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -106,19 +118,47 @@ int main(int argc, char** argv) {
     corvane::live::LiveHost host;
     const auto logger = host.logger("Application");
     logger.info(std::string("Corvane ") + CORVANE_VERSION + " started");
-    // --- diagnostics: the event log, and crash reporting only with the user's consent
+    // --- application model: texts in the interface language, then the one-time import of the
+    // former edition's defaults, before anything reads them
+    corvane::Localization::install(
+        corvane::LanguageSource{
+            [&host] { return host.defaults().standard().string("settings.language"); },
+            [] {
+              std::vector<std::string> languages;
+              for (const QString& l : QLocale::system().uiLanguages()) languages.push_back(l.toStdString());
+              return languages;
+            },
+            [] { return QLocale::system().name().toStdString(); }},
+        corvane::ui::resourceBundle());
+    corvane::importLegacyDefaults(host.defaults(), host.defaults().standard());
+    // --- end application model
+    // --- diagnostics: crash reporting only with the user's consent
     const corvane::DiagnosticAppInfo appInfo{CORVANE_VERSION, CORVANE_BUILD_NUMBER, false};
-    corvane::DiagnosticStore diagnostics(host, {std::nullopt, appInfo});
     corvane::CrashReportingController crashReporting(
-        host, {CORVANE_CRASH_REPORT_ENDPOINT, appInfo, diagnostics.rootFolder() / "Crashes"});
+        host, {CORVANE_CRASH_REPORT_ENDPOINT, appInfo,
+               corvane::DiagnosticStore::defaultRootFolder(host.paths().applicationSupport, false) / "Crashes"});
     crashReporting.startFromStoredPreference();
     // --- end diagnostics
+    // --- application model: the one update controller (the feed of the chosen channel; the
+    // system's package manager installs)
+    corvane::UpdateController updates(host, {CORVANE_VERSION, CORVANE_BUILD_NUMBER, std::nullopt, false, true});
+    // --- end application model
+    // --- application model: the model (which keeps the event log), then its delegate
+    corvane::AppModel::Options modelOptions;
+    modelOptions.version = CORVANE_VERSION;
+    modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
+    corvane::AppModel model(host, std::move(modelOptions));
+    corvane::ui::ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
+    // --- end application model
     if (exitAfterLaunch) host.dispatch().mainQueue().async([] { QCoreApplication::quit(); });
     status = QApplication::exec();
-    // --- diagnostics: the end of the run reaches the file before the process ends
-    diagnostics.endSession();
-    diagnostics.drain(2.0);
-    // --- end diagnostics
+    // --- application model: the one shutdown; the end of the run reaches the file before the
+    // process ends
+    model.prepareForTermination();
+    model.diagnostics().drain(2.0);
+    // --- end application model
     logger.info("stopped");
   }
   return status;

@@ -1,0 +1,479 @@
+#include "app/shell/AppModel.h"
+
+#include <cmath>
+
+#include "app/actions/ActionExecutor.h"
+#include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingStore.h"
+#include "app/diagnostics/DiagnosticStore.h"
+#include "app/eventtap/ExecutorActionPort.h"
+#include "app/eventtap/InputSessionActivity.h"
+#include "app/store/ConfigStore.h"
+#include "app/system/MotionScrollFeedback.h"
+#include "app/system/ScreenZoomHUDController.h"
+#include "core/config/ScreenZoomSession.h"
+#include "core/controls/CapturePolicies.h"
+
+namespace corvane {
+
+// The event tap engine's records go to the diagnostic store.
+class AppModelEngineDiagnostics final : public EventTapDiagnosticsPort {
+ public:
+  explicit AppModelEngineDiagnostics(DiagnosticStore& store) : store_(store) {}
+  void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
+              const std::optional<std::string>& deviceID, bool highFrequency,
+              const std::optional<DiagnosticEventDetail>& detail) override {
+    store_.record(stage, code, severity, deviceID, std::nullopt, highFrequency, detail);
+  }
+
+ private:
+  DiagnosticStore& store_;
+};
+
+AppModel::AppModel(platform::Host& host) : AppModel(host, Options{}) {}
+
+AppModel::AppModel(platform::Host& host, Options options)
+    : host_(host),
+      options_(std::move(options)),
+      logger_(host.logger("AppModel")),
+      self_(std::make_shared<AppModel*>(this)) {
+  // 1. Published properties hold their initial values (member initialisers).
+  // 2. Store, permissions (with their first, unflagged refresh), HID monitor.
+  store_ = std::make_unique<ConfigStore>(host_, options_.configurationFile,
+                                         CorvaneConfiguration::newUserConfiguration());
+  trace("store");
+  permissions_ = std::make_unique<PermissionManager>(host_.permissions(), host_.workspace());
+  permissions_->refresh(false);
+  trace("permissions");
+  hidMonitor_ = std::make_unique<HIDDeviceMonitor>(host_, std::vector<DeviceIdentity>{}, HIDWakeRecovery());
+  trace("hidMonitor");
+
+  // 3. Diagnostics and the console session.
+  DiagnosticStore::Options diagnosticOptions;
+  diagnosticOptions.rootFolder = options_.diagnosticsFolder;
+  diagnosticOptions.app = DiagnosticAppInfo{options_.version, options_.buildNumber, false};
+  diagnostics_ = std::make_unique<DiagnosticStore>(host_, diagnosticOptions);
+  trace("diagnostics");
+  inputSession_ = std::make_unique<InputSessionActivity>(host_.workspace(), host_.consoleSession());
+  trace("inputSession");
+
+  // 4. The event tap engine with its executor. Both executors share one screen-zoom session.
+  zoomSession_ = std::make_shared<ScreenZoomSessionState>();
+  executor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
+  if (options_.collaborators.makeWindowSessions) windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
+  engineDiagnostics_ = std::make_unique<AppModelEngineDiagnostics>(*diagnostics_);
+  engine_ = std::make_unique<EventTapEngine>(
+      host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), nullptr, engineDiagnostics_.get(), nullptr});
+  trace("engine");
+
+  // 5. The trackpad engine over its own executor.
+  trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  if (options_.collaborators.makeTrackpadEngine) trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
+  trace("trackpadEngine");
+
+  // 6. Trackpad preference and presence.
+  trackpadFeaturePreference.set(corvane::trackpadFeaturePreference(
+      host_.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey))));
+  if (options_.collaborators.makeTrackpadPresence) trackpadPresence_ = options_.collaborators.makeTrackpadPresence();
+  trace("trackpadPresenceMonitor");
+
+  // 7. Registries (members), 8. cursor engine and feedback controllers.
+  trace("registries");
+  cursorEngine_ = std::make_unique<CursorEngine>(host_);
+  trace("cursorEngine");
+  screenZoomHUD_ = std::make_unique<ScreenZoomHUDController>(host_);
+  trace("screenZoomHUD");
+  motionScrollFeedback_ = std::make_unique<MotionScrollFeedbackController>(host_);
+  trace("motionScrollFeedback");
+
+  // 9. Plain state.
+  currentApplicationBundleID_ = frontmostBundleID();
+  driverAgentQueue_ = host_.dispatch().makeSerialQueue(host_.applicationIdentifier() + ".driver-agents");
+
+  // 10. Per-device cursor and hardware-DPI settings.
+  readCursorSettings();
+  trace("cursorSettings");
+
+  // 11–17. Callbacks, modifier monitors, diagnostics hand-over and subscriptions.
+  installModifierMonitors();
+  installCallbacks();
+  installSubscriptions();
+  trace("subscriptions");
+
+  // 18. Start.
+  runStartSequence();
+}
+
+AppModel::~AppModel() {
+  *self_ = nullptr;
+  permissionTimer_.reset();
+  cursorResetLocalMonitor_.reset();
+  cursorBypassLocalMonitor_.reset();
+  cancellables_.clear();
+  if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
+  if (hardwareWheelReconcileWorkItem_) hardwareWheelReconcileWorkItem_->cancel();
+  for (auto& [id, item] : hardwareDPIApplyWorkItems_) item->cancel();
+  // The engines go before the objects their callbacks reach.
+  engine_.reset();
+  trackpadEngine_.reset();
+  hidMonitor_->onDeviceDiscovered = nullptr;
+  hidMonitor_.reset();
+}
+
+std::function<void()> AppModel::weakly(std::function<void(AppModel&)> body) {
+  std::weak_ptr<AppModel*> weak = self_;
+  return [weak, body = std::move(body)] {
+    auto strong = weak.lock();
+    if (strong && *strong != nullptr) body(**strong);
+  };
+}
+
+// ---------------------------------------------------------------- construction steps
+
+CursorSettings AppModel::readLegacyCursorSettings() {
+  auto& d = *cursorDefaults_;
+  double acceleration = d.real("cursor.acceleration").value_or(CursorSettings::defaultDisplayedAcceleration);
+  if (!d.boolean("cursor.didMigrateLegacyDefaults").value_or(false) && std::fabs(acceleration - 1.02) < 0.0001) {
+    d.set("cursor.acceleration", platform::DefaultsValue(CursorSettings::defaultDisplayedAcceleration));
+    acceleration = CursorSettings::defaultDisplayedAcceleration;
+    d.set("cursor.didMigrateLegacyDefaults", platform::DefaultsValue(true));
+  }
+  const double sensitivity = d.real("cursor.sensitivity").value_or(CursorSettings::defaultDisplayedSensitivity);
+  CursorMode mode = CursorMode::system;
+  if (d.boolean("cursor.speedEnabled").value_or(false)) mode = acceleration == 0 ? CursorMode::linear : CursorMode::custom;
+  return CursorSettings{mode, sensitivity, acceleration}.sanitized();
+}
+
+void AppModel::readCursorSettings() {
+  cursorDefaults_ = &openCursorDefaults(host_.defaults(), CursorDefaultsOrigin{host_.applicationIdentifier(), {}, false});
+  const CursorSettings legacy = readLegacyCursorSettings();
+  auto bytesOf = [this](std::string_view key) -> std::optional<std::vector<uint8_t>> {
+    auto data = cursorDefaults_->data(key);
+    if (!data) return std::nullopt;
+    return data->bytes;
+  };
+  cursorSettingsByDevice_ =
+      std::make_unique<PerDeviceCursorSettings>(bytesOf(PerDeviceCursorSettings::defaultsKey), legacy);
+  hardwareDPISettingsByDevice_ = std::make_unique<PerDeviceHardwareDPISettings>(
+      bytesOf(PerDeviceHardwareDPISettings::defaultsKey), HardwareDPISettings());
+  selectedCursorSettings.set(legacy);
+  selectedHardwareDPISettings.set(HardwareDPISettings());
+}
+
+void AppModel::installCallbacks() {
+  std::weak_ptr<AppModel*> weak = self_;
+  auto model = [weak]() -> AppModel* {
+    auto strong = weak.lock();
+    return strong ? *strong : nullptr;
+  };
+  auto& monitor = *hidMonitor_;
+  monitor.horizontalWheelDirectionTransform = [model](const std::string& id, WheelInputDirection raw) {
+    AppModel* m = model();
+    return m ? m->resolveHorizontalWheelDirection(id, raw) : raw;
+  };
+  // Diagnostics hand-over.
+  monitor.useDiagnosticStore(*diagnostics_);
+  if (trackpadEngine_) trackpadEngine_->attachDiagnostics(*diagnostics_);
+  inputSession_->onChange = [model](bool active) {
+    if (AppModel* m = model()) m->handleSessionActivityChange(active);
+  };
+  if (trackpadEngine_) {
+    trackpadEngine_->setOnUnavailable([model](bool unavailable) {
+      AppModel* m = model();
+      if (m && m->trackpadInputUnavailable.value() != unavailable) m->trackpadInputUnavailable.set(unavailable);
+    });
+    trackpadEngine_->setActivityTest([model] {
+      AppModel* m = model();
+      return m != nullptr && m->isInputSessionActive();
+    });
+  }
+  if (trackpadPresence_) {
+    trackpadPresence_->setOnChange([model](TrackpadHardwarePresence presence) {
+      AppModel* m = model();
+      if (!m || m->trackpadHardwarePresence.value() == presence) return;
+      m->trackpadHardwarePresence.set(presence);
+      m->updateTrackpadEngine();
+    });
+  }
+  // Both executors report device control and screen zoom to the same handlers.
+  for (ActionExecutor* executor : {executor_.get(), trackpadExecutor_.get()}) {
+    executor->onDeviceControl = [model](DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
+                                        std::optional<std::string> deviceID) {
+      if (AppModel* m = model()) m->handleDeviceControl(action, step, deviceID);
+    };
+    executor->onScreenZoomSessionChange = [model](const std::optional<ScreenZoomSessionSnapshot>& snapshot) {
+      if (AppModel* m = model()) m->handleScreenZoomSession(snapshot);
+    };
+  }
+  engine_->onStatusChange = [model](const EventTapEngine::Status& status) {
+    if (AppModel* m = model()) m->handleEngineStatus(status);
+  };
+  engine_->onMotionScrollFeedback = [model](EventTapEngine::MotionScrollFeedback feedback) {
+    AppModel* m = model();
+    if (!m) return;
+    // Re-dispatched so that the panel moves after the engine's callback has returned.
+    m->host_.dispatch().mainQueue().async(m->weakly([feedback](AppModel& self) {
+      self.motionScrollFeedback_->update(feedback == EventTapEngine::MotionScrollFeedback::began
+                                             ? MotionScrollFeedbackEvent::began(ScrollBehavior::verticalAndHorizontal)
+                                             : MotionScrollFeedbackEvent::ended());
+    }));
+  };
+  engine_->onHorizontalWheelActivity = [model](const std::string& deviceID, WheelInputDirection direction) {
+    AppModel* m = model();
+    if (!m) return;
+    m->store_->markHorizontalWheelDetected(deviceID);
+    m->hidMonitor_->showWheelActivityFeedback(deviceID, direction);
+  };
+  monitor.savedSpecialButtonKeys = [model](const std::string& deviceID)
+      -> std::optional<std::map<int64_t, std::string>> {
+    AppModel* m = model();
+    if (!m) return std::nullopt;
+    for (const auto& device : m->store_->configuration().devices) {
+      if (device.id() == deviceID) return device.specialButtonKeys;
+    }
+    return std::nullopt;
+  };
+  monitor.onDeviceDiscovered = [model](const DeviceIdentity& identity) {
+    if (AppModel* m = model()) m->handleDeviceDiscovered(identity);
+  };
+  monitor.onButtonEvent = [model](const HIDDeviceMonitor::ButtonEvent& event) {
+    if (AppModel* m = model()) {
+      m->engine_->handleHIDButtonEvent(
+          {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
+    }
+  };
+  // The source recorder goes straight to the engine.
+  EventTapEngine* engine = engine_.get();
+  monitor.onButtonSourceEvent = [engine](const HIDDeviceMonitor::ButtonEvent& event) {
+    engine->recordButtonSource(
+        {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
+  };
+  monitor.onWheelEvent = [engine](const HIDDeviceMonitor::WheelEvent& event) {
+    engine->recordWheelSource(event.deviceID, event.direction, event.timestamp);
+  };
+  monitor.onDeviceActivity = [model](const std::string& deviceID) {
+    if (AppModel* m = model()) m->handleDeviceActivity(deviceID);
+  };
+  monitor.onLogitechReceiverOffline = [model](const std::string& deviceID, const std::string&) {
+    AppModel* m = model();
+    if (!m) return;
+    m->store_->markReceiverDeviceDisconnected(deviceID);
+    m->logicalDeviceIDsByPointer_.erase(deviceID);
+  };
+}
+
+void AppModel::installSubscriptions() {
+  std::weak_ptr<AppModel*> weak = self_;
+  auto with = [weak](auto body) {
+    return [weak, body](const auto& value) {
+      auto strong = weak.lock();
+      if (strong && *strong != nullptr) body(**strong, value);
+    };
+  };
+  cancellables_.push_back(store_->publishedConfiguration().subscribe(
+      with([](AppModel& m, const CorvaneConfiguration& c) { m.handleConfigurationChange(c); })));
+  cancellables_.push_back(hidMonitor_->connectedDevices.subscribe(
+      with([](AppModel& m, const std::vector<DeviceIdentity>& d) { m.handleConnectedDevicesChange(d); })));
+  cancellables_.push_back(hidMonitor_->nativeCursorStatuses.subscribe(
+      with([](AppModel& m, const std::map<std::string, NativeCursorStatus>& s) { m.cursorNativeStatuses.set(s); })));
+  cancellables_.push_back(hidMonitor_->batteryStates.subscribe(
+      with([](AppModel& m, const std::map<std::string, DeviceBatteryState>& s) { m.handleBatteryStates(s); })));
+  cancellables_.push_back(hidMonitor_->hardwareDPIStatuses.subscribe(
+      with([](AppModel& m, const std::map<std::string, HardwareDPIStatus>& s) { m.handleHardwareDPIStatuses(s); })));
+  auto& workspace = host_.workspace();
+  cancellables_.push_back(
+      workspace.addObserver(platform::WorkspaceNotification::didActivateApplication,
+                            with([](AppModel& m, const platform::WorkspaceEvent& e) {
+                              m.handleApplicationActivation(e.application);
+                            })));
+  auto scan = with([](AppModel& m, const platform::WorkspaceEvent&) { m.scanDriverConflicts(); });
+  cancellables_.push_back(workspace.addObserver(platform::WorkspaceNotification::didLaunchApplication, scan));
+  cancellables_.push_back(workspace.addObserver(platform::WorkspaceNotification::didTerminateApplication, scan));
+  cancellables_.push_back(workspace.addObserver(
+      platform::WorkspaceNotification::didWake, with([](AppModel& m, const platform::WorkspaceEvent&) { m.handleWake(); })));
+  cancellables_.push_back(host_.displays().addScreenParametersObserver(weakly([](AppModel& m) {
+    m.handleScreenParametersChange();
+  })));
+  cancellables_.push_back(workspace.addObserver(
+      platform::WorkspaceNotification::willSleep, with([](AppModel& m, const platform::WorkspaceEvent&) { m.handleSleep(); })));
+}
+
+void AppModel::runStartSequence() {
+  readLaunchAtLoginState();
+  trace("launchAtLogin");
+  restartAgentsLeftStopped();
+  scanDriverConflicts();
+  trace("scanDriverConflicts");
+  hidMonitor_->startMonitoring();
+  trace("startMonitoring");
+  ensureSelectedProfile();
+  trace("ensureSelectedProfile");
+  if (trackpadPresence_) trackpadPresence_->start();
+  trace("trackpadPresence");
+  startPermissionPolling();
+  trace("permissionPolling");
+  refreshRuntime();
+  trace("refreshRuntime");
+  configureCursorEngine();
+  trace("cursorEngine.configure");
+  forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
+}
+
+void AppModel::configureCursorEngine() {
+  const CursorSettings s = selectedCursorSettings.value().sanitized();
+  cursorEngine_->configure(false, s.displayedAcceleration, s.displayedSensitivity, std::nullopt);
+}
+
+// ---------------------------------------------------------------- runtime control
+
+bool AppModel::isInputSessionActive() const { return inputSession_->active(); }
+
+bool AppModel::isRuntimeAllowed() const { return isInputSessionActive() && isEnabled.value(); }
+
+void AppModel::refreshRuntime() {
+  if (PermissionManager::isPresent(permissions_->inputMonitoringStatus.value()) && !hidMonitor_->isOpen.value()) {
+    hidMonitor_->stopMonitoring();
+    hidMonitor_->startMonitoring();
+  }
+  const bool run = isRuntimeAllowed() && permissions_->hasRequiredPermissions();
+  if (hidMonitor_->runtimeWheelObservationEnabled != run) {
+    hidMonitor_->runtimeWheelObservationEnabled = run;
+    hidMonitor_->updateInputReportCallbackRegistration();
+  }
+  const bool wasRunning = engine_->hasMainTap();
+  if (run) {
+    engine_->start();
+  } else {
+    engine_->stop();
+  }
+  const bool startedNow = run && !wasRunning && engine_->hasMainTap();
+  updateTrackpadEngine();
+  configureCursorEngine();
+  forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
+  if (startedNow) reapplyReadyHardwareDPI();
+}
+
+void AppModel::startPermissionPolling() {
+  permissionTimer_ = host_.dispatch().scheduleTimer(kPermissionPollInterval, true, weakly([](AppModel& m) {
+    m.pollPermissions();
+  }));
+}
+
+void AppModel::pollPermissions() {
+  const bool before = permissions_->hasRequiredPermissions();
+  permissions_->refresh(true);
+  if (before != permissions_->hasRequiredPermissions()) refreshRuntime();
+}
+
+void AppModel::setEnabled(bool enabled) {
+  isEnabled.set(enabled);
+  refreshRuntime();
+  scheduleHardwareWheelReconcile(0.3);
+}
+
+void AppModel::readLaunchAtLoginState() {
+  const auto status = host_.loginItems().status();
+  const LaunchAtLoginState state = status == platform::LoginItemStatus::enabled ? LaunchAtLoginState::on
+                                   : status == platform::LoginItemStatus::requiresApproval
+                                       ? LaunchAtLoginState::requiresApproval
+                                       : LaunchAtLoginState::off;
+  if (launchAtLoginState.value() != state) launchAtLoginState.set(state);
+  const bool on = state == LaunchAtLoginState::on;
+  if (launchAtLogin.value() != on) launchAtLogin.set(on);
+}
+
+void AppModel::setLaunchAtLogin(bool enabled) {
+  auto& items = host_.loginItems();
+  const bool isOn = items.status() == platform::LoginItemStatus::enabled;
+  try {
+    if (enabled && !isOn) items.registerService();
+    if (!enabled && isOn) items.unregisterService();
+  } catch (const platform::LoginItemError& error) {
+    logger_.error(std::string("Launch at login could not be changed: ") + error.what());
+  }
+  // The published value always ends equal to the service's real state; a registration the
+  // system still has to approve reads as such, not as on.
+  readLaunchAtLoginState();
+}
+
+void AppModel::scheduleHardwareWheelReconcile(double delay) {
+  const double now = host_.clock().uptime();
+  const double remaining = std::max(0.0, hardwareWheelApplicationStableAfter_ - now);
+  const uint64_t generation = ++hardwareWheelReconcileGeneration_;
+  if (hardwareWheelReconcileWorkItem_) hardwareWheelReconcileWorkItem_->cancel();
+  const double effective = delay <= remaining ? remaining : delay;
+  // The reconcile itself belongs to the HID monitor's wheel writes; until they land the
+  // scheduler only keeps its generation so that bursts collapse.
+  hardwareWheelReconcileWorkItem_ = std::make_shared<platform::WorkItem>(weakly([generation](AppModel& m) {
+    if (m.hardwareWheelReconcileGeneration_ != generation) return;
+    m.logger_.debug("hardware wheel reconcile");
+  }));
+  host_.dispatch().mainQueue().asyncAfter(effective, hardwareWheelReconcileWorkItem_);
+}
+
+// ---------------------------------------------------------------- configuration push
+
+std::optional<std::string> AppModel::frontmostBundleID() const {
+  auto front = host_.workspace().frontmostApplication();
+  if (!front) return std::nullopt;
+  return front->bundleIdentifier;
+}
+
+void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configuration, std::optional<std::string> bundleID,
+                                  bool useFrontmost) {
+  const CorvaneConfiguration c = configuration ? std::move(*configuration) : store_->configuration();
+  const std::optional<std::string> b = bundleID || !useFrontmost ? bundleID : frontmostBundleID();
+  if (trackpadEngine_) trackpadEngine_->update(c);
+  engine_->applyConfiguration(c, connectedDevices.value(), b);
+}
+
+void AppModel::handleConfigurationChange(const CorvaneConfiguration& configuration) {
+  applyConfiguration(configuration);
+  restoreRegisteredControls(configuration);
+  std::vector<ExtendedControlMapping> mappings;
+  for (const auto& profile : configuration.profiles) {
+    mappings.insert(mappings.end(), profile.extendedControlMappings.begin(), profile.extendedControlMappings.end());
+  }
+  const ExtendedInputCaptureRequirements requirements(mappings);
+  if (requirements != hidMonitor_->extendedInputCaptureRequirements) {
+    hidMonitor_->extendedInputCaptureRequirements = requirements;
+    hidMonitor_->updateInputReportCallbackRegistration();
+  }
+  scheduleHardwareWheelReconcile(0.3);
+}
+
+void AppModel::restoreRegisteredControls(const CorvaneConfiguration& configuration) {
+  std::vector<RegisteredPhysicalControl> controls;
+  for (const auto& profile : configuration.profiles) {
+    for (const auto& mapping : profile.extendedControlMappings) controls.push_back(mapping.control);
+  }
+  physicalControlRegistry_.restore(controls);
+  learnedPhysicalControls.set(physicalControlRegistry_.controls(std::nullopt));
+}
+
+void AppModel::handleApplicationActivation(const std::optional<platform::RunningApplication>& application) {
+  currentApplicationName.set(application ? application->localizedName : std::nullopt);
+  currentApplicationBundleID_ = application ? application->bundleIdentifier : std::nullopt;
+  hardwareWheelApplicationStableAfter_ = host_.clock().uptime() + 0.3;
+  applyConfiguration(std::nullopt, currentApplicationBundleID_, false);
+  scheduleHardwareWheelReconcile(0.3);
+}
+
+void AppModel::handleEngineStatus(const EventTapEngine::Status& status) { engineStatus.set(status); }
+
+void AppModel::handleScreenZoomSession(const std::optional<ScreenZoomSessionSnapshot>& snapshot) {
+  screenZoomHUD_->show(snapshot);
+}
+
+WheelInputDirection AppModel::resolveHorizontalWheelDirection(const std::string& deviceID,
+                                                              WheelInputDirection raw) const {
+  for (const auto& device : store_->configuration().devices) {
+    if (device.id() != deviceID) continue;
+    if (!device.thumbWheelDirectionCalibration) return raw;
+    return resolvedDirection(*device.thumbWheelDirectionCalibration, raw);
+  }
+  return raw;
+}
+
+}  // namespace corvane

@@ -1,0 +1,303 @@
+#pragma once
+// The root of the program's object graph. It builds every store, engine and controller in one
+// fixed order, wires their callbacks, publishes the state the settings window and the status
+// item show, and runs start-up, the permission poll, sleep, wake and the one shutdown.
+//
+// Main thread only. Every callback it installs on an object it owns holds it through a weak
+// handle (`self_`), so that a late callback after the model is gone does nothing.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/eventtap/EventTapEngine.h"
+#include "app/hid/HIDDeviceMonitor.h"
+#include "app/shell/AppModelPorts.h"
+#include "app/shell/PermissionManager.h"
+#include "core/config/CorvaneConfiguration.h"
+#include "core/controls/PhysicalControlRegistry.h"
+#include "core/devices/DeviceCapability.h"
+#include "core/devices/DeviceTopologyRegistry.h"
+#include "core/devices/HardwareDPI.h"
+#include "core/foundation/Date.h"
+#include "core/foundation/Published.h"
+#include "core/input/CursorSettings.h"
+#include "core/input/PerDeviceCursorSettings.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+class ActionExecutor;
+class ConfigStore;
+class CursorEngine;
+class DiagnosticStore;
+class ExecutorActionPort;
+class InputSessionActivity;
+class MotionScrollFeedbackController;
+class ScreenZoomHUDController;
+struct ScreenZoomSessionState;
+struct ScreenZoomSessionSnapshot;
+
+class AppModel final {
+ public:
+  // One process of a conflicting driver, known by its process identifier and launch date
+  // together: a process identifier alone may be reused by an unrelated program.
+  struct DriverProcess {
+    int32_t processIdentifier = 0;
+    std::optional<Date> launchDate;
+    bool operator==(const DriverProcess&) const = default;
+  };
+  struct DriverConflict {
+    std::string id;
+    std::string name;
+    std::vector<std::string> bundleIdentifiers;
+    std::vector<int32_t> processIdentifiers;
+    std::vector<DriverProcess> processes;
+    bool operator==(const DriverConflict&) const = default;
+  };
+  // The login item as the settings show it: approval pending is neither on nor off.
+  enum class LaunchAtLoginState { off, on, requiresApproval };
+
+  struct Options {
+    // None: the store's default configuration file.
+    std::optional<std::filesystem::path> configurationFile;
+    // None: the diagnostics folder in the application's data folder.
+    std::optional<std::filesystem::path> diagnosticsFolder;
+    std::string version = "0";
+    std::string buildNumber = "0";
+    AppModelCollaborators collaborators;
+  };
+
+  // The defaults key that keeps the launch agents this program stopped until they run again.
+  static constexpr const char* kPausedLaunchAgentsKey = "drivers.pausedLaunchAgentPaths";
+  static constexpr double kPermissionPollInterval = 1.5;
+  static constexpr double kDriverInterceptionRefreshDelay = 0.75;
+  static constexpr double kDriverQuitSettleDelay = 1.2;
+  static constexpr double kHardwareDPIApplyDelay = 0.35;
+
+  AppModel(platform::Host& host, Options options);
+  explicit AppModel(platform::Host& host);
+  ~AppModel();
+  AppModel(const AppModel&) = delete;
+  AppModel& operator=(const AppModel&) = delete;
+
+  // ----- published state -----
+  Published<std::optional<Uuid>> selectedProfileID;
+  Published<std::optional<std::string>> selectedDeviceID;
+  Published<bool> isEnabled{true};
+  Published<bool> launchAtLogin{false};
+  Published<LaunchAtLoginState> launchAtLoginState{LaunchAtLoginState::off};
+  Published<EventTapEngine::Status> engineStatus;
+  Published<std::optional<std::string>> currentApplicationName;
+  Published<std::vector<DriverConflict>> driverConflicts;
+  Published<std::map<std::string, NativeCursorStatus>> cursorNativeStatuses;
+  Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
+  Published<std::map<std::string, DeviceBatteryState>> batteryStates;
+  Published<std::vector<DeviceIdentity>> connectedDevices;
+  Published<std::vector<RegisteredPhysicalControl>> learnedPhysicalControls;
+  Published<bool> trackpadInputUnavailable{false};
+  Published<TrackpadFeaturePreference> trackpadFeaturePreference{TrackpadFeaturePreference::automatic};
+  Published<TrackpadHardwarePresence> trackpadHardwarePresence{TrackpadHardwarePresence::unknown};
+  Published<CursorSettings> selectedCursorSettings;
+  Published<HardwareDPISettings> selectedHardwareDPISettings;
+  // The last hardware-DPI failure per device, for the settings (a write that could not run).
+  Published<std::map<std::string, std::string>> hardwareDPIFailures;
+
+  // ----- owned objects -----
+  ConfigStore& store() { return *store_; }
+  PermissionManager& permissions() { return *permissions_; }
+  HIDDeviceMonitor& hidMonitor() { return *hidMonitor_; }
+  DiagnosticStore& diagnostics() { return *diagnostics_; }
+  InputSessionActivity& inputSession() { return *inputSession_; }
+  EventTapEngine& engine() { return *engine_; }
+  ActionExecutor& executor() { return *executor_; }
+  ActionExecutor& trackpadExecutor() { return *trackpadExecutor_; }
+  TrackpadEnginePort* trackpadEngine() { return trackpadEngine_.get(); }
+  CursorEngine& cursorEngine() { return *cursorEngine_; }
+  ScreenZoomHUDController& screenZoomHUD() { return *screenZoomHUD_; }
+  MotionScrollFeedbackController& motionScrollFeedback() { return *motionScrollFeedback_; }
+  CapabilityRegistry& capabilityRegistry() { return capabilityRegistry_; }
+  const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
+
+  // The names of the objects built and the start steps run, in order.
+  const std::vector<std::string>& startupTrace() const { return startupTrace_; }
+
+  // ----- runtime control -----
+  bool isRuntimeAllowed() const;
+  bool isInputSessionActive() const;
+  void refreshRuntime();
+  void pollPermissions();
+  void setEnabled(bool enabled);
+  void setLaunchAtLogin(bool enabled);
+  void scheduleHardwareWheelReconcile(double delay);
+
+  // ----- configuration and frontmost application -----
+  void applyConfiguration(std::optional<CorvaneConfiguration> configuration = std::nullopt,
+                          std::optional<std::string> bundleID = std::nullopt, bool useFrontmost = true);
+  std::optional<std::string> frontmostBundleID() const;
+
+  // ----- devices -----
+  void selectDevice(const std::optional<std::string>& deviceID);
+  std::optional<LogicalDeviceID> logicalDeviceID(const std::string& deviceID) const;
+  void stepHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID);
+  void handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
+                           const std::optional<std::string>& deviceID);
+  WheelInputDirection resolveHorizontalWheelDirection(const std::string& deviceID, WheelInputDirection raw) const;
+
+  // ----- per-device cursor -----
+  static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
+  static constexpr uint16_t kCursorResetKeyCode = 29;
+  bool isCursorSpeedBypassActive() const { return isCursorSpeedBypassActive_; }
+  // Stores a device's cursor settings and applies them to its native pointer path.
+  void setCursorSettings(const CursorSettings& settings, const std::string& deviceID);
+  void resetCursorSettingsToSystem(const std::vector<std::string>& deviceIDs);
+  void scheduleCursorReconcile(const std::string& deviceID);
+  void reconcileCursorState(const std::string& deviceID);
+  void updateCursorSpeedBypass(platform::EventFlags flags);
+  bool handleCursorResetKey(int64_t keyCode, platform::EventFlags flags);
+
+  // ----- conflicting drivers -----
+  void scanDriverConflicts();
+  void quitConflictingDrivers();
+  std::vector<std::string> launchAgentPathsToPause() const;
+  std::vector<std::string> pausedLaunchAgentPaths() const;
+
+  // ----- lifecycle -----
+  void prepareForTermination();
+  bool isPreparingForTermination() const { return isPreparingForTermination_; }
+  void handleSleep();
+  void handleWake();
+  void handleScreenParametersChange();
+  void handleSessionActivityChange(bool active);
+  void updateTrackpadEngine();
+  void setTrackpadFeaturePreference(TrackpadFeaturePreference preference);
+  // The trackpad page's master switch: `enabled` or `disabled`, never `automatic`.
+  void setTrackpadEnhancementsEnabled(bool enabled);
+
+  // ----- profiles -----
+  void selectGlobalProfile();
+  // Selects the profile of that application, made (or enabled and renamed) by the store.
+  void addApplicationProfile(const std::string& bundleIdentifier, const std::string& name);
+
+  // ----- relaunch -----
+  // Opens a new instance of the program at `applicationURL`; once it is open, `terminate` runs
+  // on the main queue. When it cannot be opened this instance keeps running.
+  void relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate);
+
+ private:
+  void trace(std::string step) { startupTrace_.push_back(std::move(step)); }
+  void readCursorSettings();
+  CursorSettings readLegacyCursorSettings();
+  void installCallbacks();
+  void installSubscriptions();
+  void runStartSequence();
+  void startPermissionPolling();
+  void configureCursorEngine();
+  std::function<void()> weakly(std::function<void(AppModel&)> body);
+
+  // devices
+  void handleDeviceDiscovered(const DeviceIdentity& identity);
+  void handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices);
+  void handleDeviceActivity(const std::string& deviceID);
+  void handleBatteryStates(const std::map<std::string, DeviceBatteryState>& states);
+  void handleHardwareDPIStatuses(const std::map<std::string, HardwareDPIStatus>& statuses);
+  void registerConnectedDevice(const DeviceIdentity& identity);
+  void recordDeviceCapability(const LogicalDeviceID& device, DeviceCapabilityKind kind, CapabilityAccess access,
+                              CapabilitySupport support, CapabilityState state);
+  CursorSettings deviceCursorSettings(const std::string& deviceID);
+  HardwareDPISettings deviceHardwareDPISettings(const std::string& deviceID);
+  void saveCursorSettings();
+  void saveHardwareDPISettings();
+  void ensureDeviceSelection();
+  void ensureSelectedProfile();
+  void reapplyReadyHardwareDPI();
+  void applyHardwareDPI(const std::string& deviceID);
+  void finishHardwareDPIStep(std::optional<HardwareDPIState> state, const std::string& deviceID, const Uuid& token);
+  void publishHardwareDPIFailure(const std::string& deviceID, const std::string& reason);
+
+  // configuration
+  void handleConfigurationChange(const CorvaneConfiguration& configuration);
+  void restoreRegisteredControls(const CorvaneConfiguration& configuration);
+  void handleApplicationActivation(const std::optional<platform::RunningApplication>& application);
+  void handleEngineStatus(const EventTapEngine::Status& status);
+  void handleScreenZoomSession(const std::optional<ScreenZoomSessionSnapshot>& snapshot);
+
+  // drivers
+  void refreshDriverInterception();
+  void finishQuittingConflictingDrivers(const std::vector<std::string>& stopped);
+  void restoreDriverAgents();
+  void restartAgentsLeftStopped();
+  bool runLaunchctl(const std::vector<std::string>& arguments);
+  std::string guiDomain() const;
+  void storePausedLaunchAgents(const std::vector<std::string>& paths);
+
+  void readLaunchAtLoginState();
+  void stopTrackpadEngine();
+
+  // cursor
+  void installModifierMonitors();
+  bool wantsCustomCursor(const std::string& deviceID, const CursorSettings& settings) const;
+  bool isConnected(const std::string& deviceID) const;
+  void scheduleCursorReconcileAttempt(const std::string& deviceID, uint64_t generation, size_t attempt);
+  void runCursorReconcileAttempt(const std::string& deviceID, uint64_t generation, size_t attempt);
+  bool applyNativeCursor(const std::string& deviceID);
+  void forEachConnectedDevice(const std::function<void(AppModel&, const std::string&)>& body);
+
+  platform::Host& host_;
+  Options options_;
+  platform::Logger logger_;
+  std::shared_ptr<AppModel*> self_;
+  std::vector<std::string> startupTrace_;
+
+  std::unique_ptr<ConfigStore> store_;
+  std::unique_ptr<PermissionManager> permissions_;
+  std::unique_ptr<HIDDeviceMonitor> hidMonitor_;
+  std::unique_ptr<DiagnosticStore> diagnostics_;
+  std::unique_ptr<EventTapDiagnosticsPort> engineDiagnostics_;
+  std::unique_ptr<InputSessionActivity> inputSession_;
+  std::shared_ptr<ScreenZoomSessionState> zoomSession_;
+  std::unique_ptr<ActionExecutor> executor_;
+  std::unique_ptr<ExecutorActionPort> executorPort_;
+  std::unique_ptr<EventTapWindowPort> windowSessions_;
+  std::unique_ptr<EventTapEngine> engine_;
+  std::unique_ptr<ActionExecutor> trackpadExecutor_;
+  std::unique_ptr<TrackpadEnginePort> trackpadEngine_;
+  std::unique_ptr<TrackpadPresencePort> trackpadPresence_;
+  bool trackpadDesired_ = false;
+  DeviceTopologyRegistry topologyRegistry_;
+  PhysicalControlRegistry physicalControlRegistry_;
+  CapabilityRegistry capabilityRegistry_;
+  std::map<std::string, HIDEndpointID> inputEndpointIDs_;
+  std::map<std::string, LogicalDeviceID> logicalDeviceIDsByPointer_;
+  std::unique_ptr<CursorEngine> cursorEngine_;
+  std::unique_ptr<ScreenZoomHUDController> screenZoomHUD_;
+  std::unique_ptr<MotionScrollFeedbackController> motionScrollFeedback_;
+
+  std::vector<Subscription> cancellables_;
+  std::unique_ptr<platform::Timer> permissionTimer_;
+  std::shared_ptr<platform::WorkItem> driverInterceptionRefresh_;
+  std::shared_ptr<platform::DispatchQueue> driverAgentQueue_;
+  std::optional<std::string> currentApplicationBundleID_;
+  std::optional<std::string> activeCursorDeviceID_;
+  std::shared_ptr<platform::WorkItem> hardwareWheelReconcileWorkItem_;
+  uint64_t hardwareWheelReconcileGeneration_ = 0;
+  double hardwareWheelApplicationStableAfter_ = 0;
+  HardwareDPIStateRetention hardwareDPIStateRetention_;
+  std::map<std::string, std::shared_ptr<platform::WorkItem>> hardwareDPIApplyWorkItems_;
+  std::map<std::string, Uuid> hardwareDPIWritesInFlight_;
+  std::map<std::string, uint64_t> cursorReconcileGenerations_;
+  bool isPreparingForTermination_ = false;
+  bool isCursorSpeedBypassActive_ = false;
+  std::unique_ptr<platform::LocalEventMonitor> cursorResetLocalMonitor_;
+  std::unique_ptr<platform::LocalEventMonitor> cursorBypassLocalMonitor_;
+
+  platform::UserDefaults* cursorDefaults_ = nullptr;
+  std::unique_ptr<PerDeviceCursorSettings> cursorSettingsByDevice_;
+  std::unique_ptr<PerDeviceHardwareDPISettings> hardwareDPISettingsByDevice_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,349 @@
+// The application model's devices: registration in the topology, selection, per-device
+// settings, battery and DPI statuses with their capability records, and the DPI step.
+
+#include <algorithm>
+
+#include "app/eventtap/InputSessionActivity.h"
+#include "app/shell/AppModel.h"
+#include "app/store/ConfigStore.h"
+
+namespace corvane {
+
+namespace app_model_devices {
+
+std::string transportKindName(const DeviceIdentity& identity) {
+  std::string lower = identity.transport;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "usb") return "usb";
+  if (lower == "bluetooth") return "bluetooth";
+  return "unknown";
+}
+
+TransportDescriptor transportOf(const DeviceIdentity& identity) {
+  const std::string kind = transportKindName(identity);
+  TransportDescriptor transport;
+  transport.id = TransportID(identity.locationID ? "host:" + kind + ":location:" + std::to_string(*identity.locationID)
+                                                 : "host:" + kind + ":endpoint:" + identity.id());
+  transport.kind = kind == "usb" ? TransportKind::usb : kind == "bluetooth" ? TransportKind::bluetooth : TransportKind::unknown;
+  if (identity.locationID) transport.hostLocationToken = std::to_string(*identity.locationID);
+  return transport;
+}
+
+}  // namespace app_model_devices
+
+void AppModel::registerConnectedDevice(const DeviceIdentity& identity) {
+  const TransportDescriptor transport = app_model_devices::transportOf(identity);
+  HIDEndpointDescriptor endpoint;
+  endpoint.id = HIDEndpointID("hid:" + identity.id());
+  endpoint.transportID = transport.id;
+  endpoint.role = HIDEndpointRole::pointingDevice;
+  endpoint.isStableAcrossReconnects = identity.serialNumber && !identity.serialNumber->empty();
+  const LogicalDeviceDescriptor descriptor = topologyRegistry_.registerEndpoint(endpoint, transport);
+  inputEndpointIDs_[identity.id()] = endpoint.id;
+  // A mouse attached directly is its own logical device: its statuses are recorded under it,
+  // as a receiver's slot's are under the slot's (a receiver inventory replaces the entry).
+  if (!logicalDeviceIDsByPointer_.contains(identity.id())) logicalDeviceIDsByPointer_[identity.id()] = descriptor.id;
+  const Date now = host_.clock().now();
+  capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, DeviceCapabilityKind::connection,
+                                                    CapabilityAccess::readable, CapabilitySource::system,
+                                                    CapabilitySupport::supported, CapabilityState::available("connected"),
+                                                    "connected", now));
+  for (auto kind : {DeviceCapabilityKind::battery, DeviceCapabilityKind::dpi, DeviceCapabilityKind::wheelMode,
+                    DeviceCapabilityKind::smartShift, DeviceCapabilityKind::lighting}) {
+    capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, kind, CapabilityAccess::unknown, std::nullopt,
+                                                      CapabilitySupport::unknown));
+  }
+}
+
+std::optional<LogicalDeviceID> AppModel::logicalDeviceID(const std::string& deviceID) const {
+  auto it = logicalDeviceIDsByPointer_.find(deviceID);
+  if (it == logicalDeviceIDsByPointer_.end()) return std::nullopt;
+  return it->second;
+}
+
+void AppModel::handleDeviceDiscovered(const DeviceIdentity& identity) {
+  registerConnectedDevice(identity);
+  store_->rememberConnectedDevice(identity);
+  deviceCursorSettings(identity.id());
+  deviceHardwareDPISettings(identity.id());
+  ensureDeviceSelection();
+  ensureSelectedProfile();
+  applyConfiguration();
+  scheduleCursorReconcile(identity.id());
+}
+
+void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices) {
+  connectedDevices.set(devices);
+  for (const auto& device : devices) {
+    deviceCursorSettings(device.id());
+    deviceHardwareDPISettings(device.id());
+  }
+  if (activeCursorDeviceID_ &&
+      std::none_of(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == *activeCursorDeviceID_; })) {
+    activeCursorDeviceID_.reset();
+  }
+  ensureDeviceSelection();
+  applyConfiguration();
+  scheduleHardwareWheelReconcile(0.3);
+}
+
+void AppModel::handleDeviceActivity(const std::string& deviceID) {
+  const auto& devices = connectedDevices.value();
+  if (std::none_of(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; })) return;
+  activeCursorDeviceID_ = deviceID;
+  if (selectedDeviceID.value() != deviceID) selectDevice(deviceID);
+}
+
+void AppModel::ensureDeviceSelection() {
+  const auto devices = connectedDevices.value();
+  const auto selected = selectedDeviceID.value();
+  if (selected && std::any_of(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == *selected; })) {
+    return;
+  }
+  selectDevice(devices.empty() ? std::nullopt : std::optional<std::string>(devices.front().id()));
+}
+
+void AppModel::ensureSelectedProfile() {
+  if (!selectedProfileID.value()) selectGlobalProfile();
+}
+
+void AppModel::selectGlobalProfile() {
+  for (const auto& profile : store_->configuration().profiles) {
+    if (!profile.applicationBundleID) {
+      selectedProfileID.set(profile.id);
+      return;
+    }
+  }
+  selectedProfileID.set(std::nullopt);
+}
+
+void AppModel::addApplicationProfile(const std::string& bundleIdentifier, const std::string& name) {
+  if (bundleIdentifier.empty()) return;
+  selectedProfileID.set(store_->addApplicationProfile(bundleIdentifier, name));
+}
+
+void AppModel::selectDevice(const std::optional<std::string>& deviceID) {
+  const auto previous = selectedDeviceID.value();
+  if (!deviceID) {
+    selectedDeviceID.set(std::nullopt);
+    selectedCursorSettings.set(cursorSettingsByDevice_->fallback());
+    selectedHardwareDPISettings.set(hardwareDPISettingsByDevice_->fallback());
+    if (previous) reconcileCursorState(*previous);
+    return;
+  }
+  selectedDeviceID.set(deviceID);
+  selectedCursorSettings.set(deviceCursorSettings(*deviceID));
+  selectedHardwareDPISettings.set(deviceHardwareDPISettings(*deviceID));
+  if (previous != deviceID) applyConfiguration();
+  if (previous && previous != deviceID) reconcileCursorState(*previous);
+  reconcileCursorState(*deviceID);
+}
+
+CursorSettings AppModel::deviceCursorSettings(const std::string& deviceID) {
+  const bool known = cursorSettingsByDevice_->values().contains(deviceID);
+  const CursorSettings settings = cursorSettingsByDevice_->settings(deviceID);
+  if (!known) saveCursorSettings();
+  if (selectedDeviceID.value() == deviceID) selectedCursorSettings.set(settings);
+  return settings;
+}
+
+HardwareDPISettings AppModel::deviceHardwareDPISettings(const std::string& deviceID) {
+  const bool known = hardwareDPISettingsByDevice_->values().contains(deviceID);
+  const HardwareDPISettings settings = hardwareDPISettingsByDevice_->settings(deviceID);
+  if (!known) saveHardwareDPISettings();
+  if (selectedDeviceID.value() == deviceID) selectedHardwareDPISettings.set(settings);
+  return settings;
+}
+
+void AppModel::saveCursorSettings() {
+  if (auto bytes = cursorSettingsByDevice_->encoded()) {
+    cursorDefaults_->set(std::string(PerDeviceCursorSettings::defaultsKey), platform::DefaultsValue(Data{*bytes}));
+  }
+}
+
+void AppModel::saveHardwareDPISettings() {
+  if (auto bytes = hardwareDPISettingsByDevice_->encoded()) {
+    cursorDefaults_->set(std::string(PerDeviceHardwareDPISettings::defaultsKey), platform::DefaultsValue(Data{*bytes}));
+  }
+}
+
+// ---------------------------------------------------------------- statuses and capabilities
+
+void AppModel::recordDeviceCapability(const LogicalDeviceID& device, DeviceCapabilityKind kind, CapabilityAccess access,
+                                      CapabilitySupport support, CapabilityState state) {
+  const auto previous = capabilityRegistry_.capability(device, kind);
+  if (support == CapabilitySupport::unknown && previous && previous->support == CapabilitySupport::supported) {
+    support = CapabilitySupport::supported;
+  }
+  const auto value = state.value;
+  capabilityRegistry_.upsert(DeviceCapability::make(device, kind, access, CapabilitySource::vendorAdapter, support,
+                                                    std::move(state), value, host_.clock().now()));
+}
+
+void AppModel::handleBatteryStates(const std::map<std::string, DeviceBatteryState>& states) {
+  batteryStates.set(states);
+  for (const auto& [deviceID, state] : states) {
+    const auto logical = logicalDeviceID(deviceID);
+    if (!logical) continue;
+    CapabilitySupport support = CapabilitySupport::unknown;
+    CapabilityState capability = CapabilityState::unknown();
+    if (const auto* available = std::get_if<DeviceBatteryState::Available>(&state.value)) {
+      support = CapabilitySupport::supported;
+      capability = CapabilityState::available(std::to_string(available->percent) + "% charging=" +
+                                              (available->charging ? "true" : "false"));
+    } else if (state.is<DeviceBatteryState::Unsupported>()) {
+      support = CapabilitySupport::unsupported;
+    } else if (state.is<DeviceBatteryState::ReadFailed>()) {
+      capability = CapabilityState::temporarilyUnavailable("read-failed");
+    } else if (state.is<DeviceBatteryState::Disconnected>()) {
+      capability = CapabilityState::blocked("disconnected");
+    }
+    recordDeviceCapability(*logical, DeviceCapabilityKind::battery, CapabilityAccess::readable, support, capability);
+  }
+}
+
+void AppModel::handleHardwareDPIStatuses(const std::map<std::string, HardwareDPIStatus>& statuses) {
+  const auto old = hardwareDPIStatuses.value();
+  hardwareDPIStateRetention_.apply(statuses);
+  hardwareDPIStatuses.set(statuses);
+  for (const auto& [deviceID, status] : statuses) {
+    if (const auto logical = logicalDeviceID(deviceID)) {
+      CapabilitySupport support = CapabilitySupport::unknown;
+      CapabilityState capability = CapabilityState::unknown();
+      if (auto state = status.state()) {
+        support = CapabilitySupport::supported;
+        capability = CapabilityState::available(std::to_string(state->currentDPI) + " DPI");
+      } else if (status.is<HardwareDPIStatus::Unsupported>()) {
+        support = CapabilitySupport::unsupported;
+      } else if (status.is<HardwareDPIStatus::Disconnected>()) {
+        capability = CapabilityState::blocked("disconnected");
+      } else if (!status.is<HardwareDPIStatus::Checking>()) {
+        capability = CapabilityState::temporarilyUnavailable("read-failed");
+      }
+      recordDeviceCapability(*logical, DeviceCapabilityKind::dpi, CapabilityAccess::readableWritable, support, capability);
+    }
+    // A device whose DPI just became readable gets its managed DPI.
+    auto before = old.find(deviceID);
+    const bool wasReady = before != old.end() && before->second.state().has_value();
+    if (status.state() && !wasReady) applyHardwareDPI(deviceID);
+  }
+}
+
+// ---------------------------------------------------------------- hardware DPI
+
+void AppModel::reapplyReadyHardwareDPI() {
+  for (const auto& [deviceID, status] : hardwareDPIStatuses.value()) {
+    if (status.state()) applyHardwareDPI(deviceID);
+  }
+}
+
+void AppModel::applyHardwareDPI(const std::string& deviceID) {
+  if (auto it = hardwareDPIApplyWorkItems_.find(deviceID); it != hardwareDPIApplyWorkItems_.end()) {
+    it->second->cancel();
+  }
+  auto item = std::make_shared<platform::WorkItem>(weakly([deviceID](AppModel& m) {
+    m.hardwareDPIApplyWorkItems_.erase(deviceID);
+    if (!m.isRuntimeAllowed() || !m.driverConflicts.value().empty()) return;
+    const auto state = m.hardwareDPIStateRetention_.state(deviceID);
+    if (!state || m.hardwareDPIWritesInFlight_.contains(deviceID)) return;
+    HardwareDPISettings settings = m.deviceHardwareDPISettings(deviceID);
+    const auto target = settings.reconciliationTarget(*state);
+    m.hardwareDPISettingsByDevice_->update(settings, deviceID);
+    m.saveHardwareDPISettings();
+    if (!target || *target == state->currentDPI) return;
+    if (!m.hidMonitor_->session(deviceID)) {
+      m.publishHardwareDPIFailure(deviceID, "no-session");
+      return;
+    }
+    const auto direction = *target > state->currentDPI ? HardwareDPIAdjustment::increase : HardwareDPIAdjustment::decrease;
+    const Uuid token = Uuid::random();
+    m.hardwareDPIWritesInFlight_[deviceID] = token;
+    std::weak_ptr<AppModel*> weak = m.self_;
+    m.hidMonitor_->adjustHardwareDPI(direction, DPIAdjustmentStep::dpi50, deviceID,
+                                     [weak, deviceID, token](std::optional<HardwareDPIState> result) {
+                                       auto strong = weak.lock();
+                                       if (strong && *strong) (*strong)->finishHardwareDPIStep(result, deviceID, token);
+                                     });
+  }));
+  hardwareDPIApplyWorkItems_[deviceID] = item;
+  host_.dispatch().mainQueue().asyncAfter(kHardwareDPIApplyDelay, item);
+}
+
+void AppModel::handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
+                                   const std::optional<std::string>& deviceID) {
+  if (!deviceID || !isRuntimeAllowed()) return;
+  switch (action) {
+    case DeviceControlAction::switchWheelMode:
+      // The wheel-mode switch is the HID monitor's SmartShift write.
+      hidMonitor_->log("Wheel mode switch requested for " + *deviceID);
+      break;
+    case DeviceControlAction::increaseDPI:
+      stepHardwareDPI(HardwareDPIAdjustment::increase, step.value_or(DPIAdjustmentStep::dpi50), *deviceID);
+      break;
+    case DeviceControlAction::decreaseDPI:
+      stepHardwareDPI(HardwareDPIAdjustment::decrease, step.value_or(DPIAdjustmentStep::dpi50), *deviceID);
+      break;
+  }
+}
+
+void AppModel::stepHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID) {
+  if (!isRuntimeAllowed() || !driverConflicts.value().empty()) return;
+  const auto& devices = connectedDevices.value();
+  if (std::none_of(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; })) return;
+  const auto statuses = hardwareDPIStatuses.value();
+  auto status = statuses.find(deviceID);
+  if (status == statuses.end() || !status->second.state()) return;
+  if (hardwareDPIWritesInFlight_.contains(deviceID)) return;
+  if (auto it = hardwareDPIApplyWorkItems_.find(deviceID); it != hardwareDPIApplyWorkItems_.end()) {
+    it->second->cancel();
+    hardwareDPIApplyWorkItems_.erase(it);
+  }
+  const HardwareDPISettings stored = deviceHardwareDPISettings(deviceID);
+  HardwareDPISettings settings = stored;
+  settings.rememberBaseline(*status->second.state());
+  if (!(settings == stored)) {
+    hardwareDPISettingsByDevice_->update(settings, deviceID);
+    if (selectedDeviceID.value() == deviceID) selectedHardwareDPISettings.set(settings);
+    saveHardwareDPISettings();
+  }
+  // Without a session nothing can be written; say so rather than fail silently.
+  if (!hidMonitor_->session(deviceID)) {
+    publishHardwareDPIFailure(deviceID, "no-session");
+    return;
+  }
+  const Uuid token = Uuid::random();
+  hardwareDPIWritesInFlight_[deviceID] = token;
+  std::weak_ptr<AppModel*> weak = self_;
+  hidMonitor_->adjustHardwareDPI(direction, step, deviceID,
+                                 [weak, deviceID, token](std::optional<HardwareDPIState> result) {
+                                   auto strong = weak.lock();
+                                   if (strong && *strong) (*strong)->finishHardwareDPIStep(result, deviceID, token);
+                                 });
+}
+
+void AppModel::finishHardwareDPIStep(std::optional<HardwareDPIState> state, const std::string& deviceID,
+                                     const Uuid& token) {
+  auto it = hardwareDPIWritesInFlight_.find(deviceID);
+  if (it == hardwareDPIWritesInFlight_.end() || it->second != token) return;
+  hardwareDPIWritesInFlight_.erase(it);
+  if (!state) {
+    publishHardwareDPIFailure(deviceID, "write-failed");
+    return;
+  }
+  HardwareDPISettings settings = deviceHardwareDPISettings(deviceID);
+  settings.setPreferredDPI(state->currentDPI);
+  hardwareDPISettingsByDevice_->update(settings, deviceID);
+  if (selectedDeviceID.value() == deviceID) selectedHardwareDPISettings.set(settings);
+  saveHardwareDPISettings();
+  auto failures = hardwareDPIFailures.value();
+  if (failures.erase(deviceID) > 0) hardwareDPIFailures.set(failures);
+}
+
+void AppModel::publishHardwareDPIFailure(const std::string& deviceID, const std::string& reason) {
+  auto failures = hardwareDPIFailures.value();
+  failures[deviceID] = reason;
+  hardwareDPIFailures.set(failures);
+  hidMonitor_->log("Hardware DPI write failed for " + deviceID + ": " + reason);
+}
+
+}  // namespace corvane

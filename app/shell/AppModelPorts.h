@@ -1,0 +1,53 @@
+#pragma once
+// The collaborators of the application model that live in other areas and are reached through
+// narrow interfaces: the trackpad input engine, the trackpad presence watcher and the window
+// sessions of the event tap engine. Each lists exactly the calls the model makes; the owner
+// passes factories, and without one the model runs without that collaborator.
+
+#include <functional>
+#include <memory>
+
+#include "core/config/CorvaneConfiguration.h"
+#include "core/trackpad/TrackpadFeaturePolicy.h"
+
+namespace corvane {
+
+class ActionExecutor;
+class DiagnosticStore;
+class EventTapWindowPort;
+
+// The trackpad input engine as the model drives it.
+class TrackpadEnginePort {
+ public:
+  virtual ~TrackpadEnginePort() = default;
+  virtual void update(const CorvaneConfiguration& configuration) = 0;
+  // Whether the model wants the engine to run; `startMonitoring` starts it only while set.
+  virtual void setDesired(bool desired) = 0;
+  virtual void startMonitoring() = 0;
+  virtual void tearDown() = 0;
+  virtual void removeObservers() = 0;
+  virtual void attachDiagnostics(DiagnosticStore& diagnostics) = 0;
+  // The engine's activity test: asked before it starts or runs a gesture.
+  virtual void setActivityTest(std::function<bool()> isActive) = 0;
+  // Installed by the model: told when the multitouch input cannot be used (or can again).
+  virtual void setOnUnavailable(std::function<void(bool)> onUnavailable) = 0;
+};
+
+// Watches for trackpad hardware appearing and disappearing.
+class TrackpadPresencePort {
+ public:
+  virtual ~TrackpadPresencePort() = default;
+  virtual void start() = 0;
+  virtual void stop() = 0;
+  virtual void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) = 0;
+};
+
+struct AppModelCollaborators {
+  // Builds the trackpad engine over the model's second action executor.
+  std::function<std::unique_ptr<TrackpadEnginePort>(ActionExecutor& executor)> makeTrackpadEngine;
+  std::function<std::unique_ptr<TrackpadPresencePort>()> makeTrackpadPresence;
+  // The window resize, drag and panel sessions the event tap engine consults.
+  std::function<std::unique_ptr<EventTapWindowPort>(ActionExecutor& executor)> makeWindowSessions;
+};
+
+}  // namespace corvane

@@ -1,0 +1,24 @@
+#include "app/shell/ProgramLaunch.h"
+
+#include "platform/UserDefaults.h"
+
+namespace corvane {
+
+void importLegacyDefaults(platform::UserDefaultsService& service, platform::UserDefaults& target,
+                          const std::string& formerDomain) {
+  if (target.boolean(kLegacyDefaultsImportedKey).value_or(false)) return;
+  if (auto former = service.persistentDomain(formerDomain)) {
+    for (const auto& [key, value] : *former) {
+      if (!target.contains(key)) target.set(key, value);
+    }
+  }
+  target.set(kLegacyDefaultsImportedKey, platform::DefaultsValue(true));
+}
+
+std::unique_ptr<AppModel> launchApplicationModel(platform::Host& host, AppModel::Options options,
+                                                 const std::string& formerDomain) {
+  importLegacyDefaults(host.defaults(), host.defaults().standard(), formerDomain);
+  return std::make_unique<AppModel>(host, std::move(options));
+}
+
+}  // namespace corvane

@@ -1,0 +1,119 @@
+// The program as a whole on the simulated host: the real store, HID monitor, event tap engine
+// and action executor, built and wired by the application model.
+#include <algorithm>
+
+#include "core/input/CursorMotionEngine.h"
+
+#include "tests/app/shell/AppModelFixture.h"
+
+namespace corvane::shell_test {
+
+class AppModelEndToEnd : public AppModelFixture {
+ protected:
+  void SetUp() override {
+    start();
+    plugMouse();
+    addRule(buttonMapping(4, shortcut(21)));
+  }
+
+  const std::vector<Key> kShortcutKeys{{EventType::keyDown, 55, kCommandFlag},
+                                       {EventType::keyDown, 56, kCommandFlag | kShiftFlag},
+                                       {EventType::keyDown, 21, kCommandFlag | kShiftFlag},
+                                       {EventType::keyUp, 21, kCommandFlag | kShiftFlag},
+                                       {EventType::keyUp, 56, kCommandFlag},
+                                       {EventType::keyUp, 55, 0}};
+};
+
+TEST_F(AppModelEndToEnd, AMappedButtonPostsItsShortcutThroughTheWholeProgram) {
+  ASSERT_EQ(model->connectedDevices.value().size(), 1u);
+  EXPECT_EQ(model->engineStatus.value().kind, EventTapEngine::StatusKind::running);
+  model->diagnostics().startReproduction(false);
+  host.runDue();
+
+  EXPECT_FALSE(inject(EventType::otherMouseDown, 4));
+  EXPECT_FALSE(inject(EventType::otherMouseUp, 4));
+
+  EXPECT_EQ(postedKeys(), kShortcutKeys);
+  for (const auto& p : host.eventSystem().posted()) {
+    EXPECT_EQ(p.location, platform::EventTapLocation::hid);
+    EXPECT_EQ(p.event.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered);
+  }
+  // What the applications received is exactly what was posted.
+  std::vector<Key> delivered;
+  for (const auto& d : host.eventSystem().delivered()) {
+    const auto& e = d.event;
+    if (e.type() == EventType::keyDown || e.type() == EventType::keyUp) {
+      EXPECT_TRUE(d.posted);
+      delivered.push_back({e.type(), e.integerField(EventField::keyboardEventKeycode), e.flags() & 0x9E0000});
+    }
+  }
+  EXPECT_EQ(delivered, kShortcutKeys);
+  const auto codes = diagnosticCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), DiagnosticCode::routingMatched), codes.end());
+}
+
+TEST_F(AppModelEndToEnd, AnInactiveConsoleSessionLetsThePressThrough) {
+  host.consoleSession().setOnConsole(false);
+  host.workspace().post(platform::WorkspaceNotification::sessionDidResignActive);
+  host.runDue();
+  EXPECT_FALSE(model->isRuntimeAllowed());
+  EXPECT_TRUE(inject(EventType::otherMouseDown, 4));
+  EXPECT_TRUE(inject(EventType::otherMouseUp, 4));
+  EXPECT_TRUE(postedKeys().empty());
+
+  // Back on the console, the mapping works again.
+  host.consoleSession().setOnConsole(true);
+  host.workspace().post(platform::WorkspaceNotification::sessionDidBecomeActive);
+  host.runDue();
+  EXPECT_FALSE(inject(EventType::otherMouseDown, 4));
+  EXPECT_FALSE(inject(EventType::otherMouseUp, 4));
+  EXPECT_EQ(postedKeys(), kShortcutKeys);
+}
+
+TEST_F(AppModelEndToEnd, RevokedInputMonitoringRemovesTheTapAtTheNextPoll) {
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  host.advance(AppModel::kPermissionPollInterval);
+  EXPECT_EQ(model->permissions().inputMonitoringStatus.value(), PermissionManager::Status::deniedOrNotGranted);
+  EXPECT_FALSE(model->engine().hasMainTap());
+  EXPECT_EQ(model->engineStatus.value().kind, EventTapEngine::StatusKind::stopped);
+  EXPECT_TRUE(inject(EventType::otherMouseDown, 4));
+  EXPECT_TRUE(postedKeys().empty());
+
+  // Granted again while running: the poll sees it and starts the engine (a restart is due).
+  host.permissions().setListenEventAccess(platform::HIDAccess::granted);
+  host.advance(AppModel::kPermissionPollInterval);
+  EXPECT_EQ(model->permissions().inputMonitoringStatus.value(), PermissionManager::Status::needsRestart);
+  EXPECT_TRUE(model->engine().hasMainTap());
+}
+
+TEST_F(AppModelEndToEnd, TheFrontmostApplicationsOwnProfileWins) {
+  addRule(buttonMapping(4, shortcut(11)), "com.example.writer");
+  platform::RunningApplication writer;
+  writer.processIdentifier = 700;
+  writer.bundleIdentifier = "com.example.writer";
+  writer.localizedName = "Writer";
+  host.workspace().launch(writer);
+  host.workspace().activate(700);
+  host.runDue();
+  EXPECT_EQ(model->currentApplicationName.value(), std::optional<std::string>("Writer"));
+
+  inject(EventType::otherMouseDown, 4);
+  inject(EventType::otherMouseUp, 4);
+  const auto keys = postedKeys();
+  ASSERT_EQ(keys.size(), 6u);
+  EXPECT_EQ(keys[2], (Key{EventType::keyDown, 11, kCommandFlag | kShiftFlag}));
+}
+
+// The engines never run on the placeholder document: the configuration is pushed as the
+// subscription attaches, before the start sequence turns the taps on.
+TEST_F(AppModelEndToEnd, TheEngineRunsOnTheStoredConfigurationFromTheStart) {
+  model.reset();
+  start();
+  EXPECT_TRUE(model->engine().hasMainTap());
+  const auto mappings = model->engine().resolvedMappings();
+  EXPECT_TRUE(std::any_of(mappings.begin(), mappings.end(),
+                          [](const MouseMapping& m) { return m.trigger.sourceButton == 4; }));
+}
+
+}  // namespace corvane::shell_test

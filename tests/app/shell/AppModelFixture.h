@@ -1,0 +1,174 @@
+#pragma once
+// The application model on the simulated host, with fakes for the collaborators that live in
+// other areas (the trackpad engine and the trackpad presence watcher).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/actions/ActionExecutor.h"
+#include "app/diagnostics/DiagnosticEventLines.h"
+#include "app/diagnostics/DiagnosticStore.h"
+#include "app/eventtap/InputSessionActivity.h"
+#include "app/shell/AppModel.h"
+#include "app/store/ConfigStore.h"
+#include "platform/sim/SimHidFixtures.h"
+#include "platform/sim/SimulatedHost.h"
+
+namespace corvane::shell_test {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+
+class FakeTrackpadEngine final : public TrackpadEnginePort {
+ public:
+  explicit FakeTrackpadEngine(ActionExecutor& executor) : executor(executor) {}
+  void update(const CorvaneConfiguration&) override { ++updates; }
+  void setDesired(bool d) override { desired = d; }
+  void startMonitoring() override {
+    if (desired) running = true;
+    calls.push_back("startMonitoring");
+  }
+  void tearDown() override {
+    running = false;
+    calls.push_back("tearDown");
+  }
+  void removeObservers() override { calls.push_back("removeObservers"); }
+  void attachDiagnostics(DiagnosticStore&) override { calls.push_back("attachDiagnostics"); }
+  void setActivityTest(std::function<bool()> test) override { activityTest = std::move(test); }
+  void setOnUnavailable(std::function<void(bool)> f) override { onUnavailable = std::move(f); }
+
+  ActionExecutor& executor;
+  int updates = 0;
+  bool desired = false;
+  bool running = false;
+  std::vector<std::string> calls;
+  std::function<bool()> activityTest;
+  std::function<void(bool)> onUnavailable;
+};
+
+class FakeTrackpadPresence final : public TrackpadPresencePort {
+ public:
+  void start() override { started = true; }
+  void stop() override { started = false; }
+  void setOnChange(std::function<void(TrackpadHardwarePresence)> f) override { onChange = std::move(f); }
+  bool started = false;
+  std::function<void(TrackpadHardwarePresence)> onChange;
+};
+
+constexpr platform::EventFlags kCommandFlag = 0x100000;
+constexpr platform::EventFlags kShiftFlag = 0x20000;
+
+inline MouseMapping buttonMapping(int64_t button, MappingAction action) {
+  MouseMapping m;
+  m.id = Uuid::random();
+  m.trigger = MouseTrigger(button, {}, std::nullopt, ButtonPressKind::single);
+  m.action = std::move(action);
+  return m;
+}
+
+inline MappingAction shortcut(uint16_t keyCode) {
+  return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, ModifierSet::command | ModifierSet::shift, "⇧⌘"));
+}
+
+class AppModelFixture : public ::testing::Test {
+ protected:
+  ~AppModelFixture() override { model.reset(); }
+
+  AppModel::Options options() {
+    AppModel::Options o;
+    o.collaborators.makeTrackpadEngine = [this](ActionExecutor& executor) {
+      auto engine = std::make_unique<FakeTrackpadEngine>(executor);
+      trackpad = engine.get();
+      return engine;
+    };
+    o.collaborators.makeTrackpadPresence = [this] {
+      auto p = std::make_unique<FakeTrackpadPresence>();
+      presence = p.get();
+      return p;
+    };
+    return o;
+  }
+
+  AppModel& start() {
+    model = std::make_unique<AppModel>(host, options());
+    host.runDue();
+    return *model;
+  }
+
+  // Adds a rule to the global profile (or to `bundleID`'s profile, made when missing).
+  void addRule(MouseMapping mapping, std::optional<std::string> bundleID = std::nullopt) {
+    auto c = model->store().configuration();
+    Profile* target = nullptr;
+    for (auto& p : c.profiles) {
+      if (p.applicationBundleID == bundleID) target = &p;
+    }
+    if (!target) {
+      c.profiles.push_back(Profile::make(Uuid::random(), bundleID, bundleID, true, {}));
+      target = &c.profiles.back();
+    }
+    target->buttonRules.push_back(ButtonRule{std::move(mapping)});
+    model->store().save(c);
+    host.runDue();
+  }
+
+  std::shared_ptr<sim::SimHidDevice> plugMouse() {
+    auto mouse = host.hid().plug(sim::SimHidFixtures::usbMouse());
+    host.advance(0.1);
+    return mouse;
+  }
+
+  // Injects an edge of the 1-based button at the HID location; true when it reached the
+  // applications.
+  bool inject(EventType type, int button) {
+    Event e(type);
+    e.setLocation(host.eventSystem().cursorPosition());
+    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
+    e.setTimestamp(static_cast<uint64_t>(host.clock().uptime() * 1e9));
+    const bool reached = host.eventSystem().injectHardwareEvent(e).has_value();
+    host.advance(0.05);
+    return reached;
+  }
+
+  struct Key {
+    EventType type;
+    int64_t code;
+    platform::EventFlags flags;
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<Key> postedKeys() {
+    std::vector<Key> out;
+    for (const auto& p : host.eventSystem().posted()) {
+      const auto& e = p.event;
+      if (e.type() != EventType::keyDown && e.type() != EventType::keyUp) continue;
+      out.push_back({e.type(), e.integerField(EventField::keyboardEventKeycode), e.flags() & 0x9E0000});
+    }
+    return out;
+  }
+
+  std::vector<DiagnosticCode> diagnosticCodes() {
+    model->diagnostics().drain(1.0);
+    host.runDue();
+    std::vector<DiagnosticCode> out;
+    const auto folder = model->diagnostics().rootFolder() / "events";
+    if (!std::filesystem::exists(folder)) return out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const auto& line : DiagnosticEventLines::read(text).lines) out.push_back(line.event.code());
+    }
+    return out;
+  }
+
+  sim::SimulatedHost host;
+  FakeTrackpadEngine* trackpad = nullptr;
+  FakeTrackpadPresence* presence = nullptr;
+  std::unique_ptr<AppModel> model;
+};
+
+}  // namespace corvane::shell_test

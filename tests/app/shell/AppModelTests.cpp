@@ -1,0 +1,474 @@
+// The application model's own decisions: start-up order, settings read at construction, the
+// runtime condition, devices and their capabilities, the login item, conflicting drivers,
+// sleep, wake and the one shutdown.
+#include <algorithm>
+
+#include "app/shell/ProgramLaunch.h"
+#include "core/config/ScreenZoomSession.h"
+#include "tests/app/shell/AppModelFixture.h"
+
+namespace corvane::shell_test {
+
+using platform::DefaultsValue;
+
+class AppModelTest : public AppModelFixture {};
+
+TEST_F(AppModelTest, BuildsAndStartsInTheFixedOrder) {
+  start();
+  EXPECT_EQ(model->startupTrace(),
+            (std::vector<std::string>{"store", "permissions", "hidMonitor", "diagnostics", "inputSession", "engine",
+                                      "trackpadEngine", "trackpadPresenceMonitor", "registries", "cursorEngine",
+                                      "screenZoomHUD", "motionScrollFeedback", "cursorSettings", "subscriptions",
+                                      "launchAtLogin", "scanDriverConflicts", "startMonitoring",
+                                      "ensureSelectedProfile", "trackpadPresence", "permissionPolling",
+                                      "refreshRuntime", "cursorEngine.configure"}));
+  EXPECT_TRUE(model->hidMonitor().isOpen.value());
+  EXPECT_TRUE(model->engine().hasMainTap());
+  EXPECT_TRUE(presence->started);
+  EXPECT_EQ(model->permissions().accessibilityStatus.value(), PermissionManager::Status::granted);
+  // The global profile is selected once the store is read.
+  ASSERT_TRUE(model->selectedProfileID.value());
+  EXPECT_EQ(*model->selectedProfileID.value(), model->store().configuration().profiles.front().id);
+}
+
+struct LegacyCursorCase {
+  const char* name;
+  std::map<std::string, DefaultsValue> stored;
+  CursorMode mode;
+  double acceleration;
+  std::optional<bool> migrationFlag;
+};
+
+TEST_F(AppModelTest, ReadsTheSingleDeviceCursorSettingsOnce) {
+  const std::vector<LegacyCursorCase> cases = {
+      {"empty", {}, CursorMode::system, 0.6875, std::nullopt},
+      {"old default", {{"cursor.acceleration", DefaultsValue(1.02)}}, CursorMode::system, 0.6875, true},
+      {"linear", {{"cursor.speedEnabled", DefaultsValue(true)}, {"cursor.acceleration", DefaultsValue(0.0)}},
+       CursorMode::linear, 0.0, std::nullopt},
+      {"custom", {{"cursor.speedEnabled", DefaultsValue(true)}, {"cursor.acceleration", DefaultsValue(2.0)}},
+       CursorMode::custom, 2.0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost fresh;
+    for (const auto& [key, value] : c.stored) fresh.defaults().standard().set(key, value);
+    AppModel m(fresh);
+    EXPECT_EQ(m.selectedCursorSettings.value().mode, c.mode);
+    EXPECT_EQ(m.selectedCursorSettings.value().displayedAcceleration, c.acceleration);
+    EXPECT_EQ(m.selectedCursorSettings.value().displayedSensitivity, 1600);
+    EXPECT_EQ(fresh.defaults().standard().boolean("cursor.didMigrateLegacyDefaults"), c.migrationFlag);
+  }
+}
+
+// The former edition's defaults are copied before the model reads them, so its cursor settings
+// are the ones in force from the first launch on.
+TEST_F(AppModelTest, TheLegacyImportRunsBeforeTheModelReadsTheDefaults) {
+  host.defaultsStore().setDomain(kFormerEditionIdentifier, {{"cursor.speedEnabled", DefaultsValue(true)},
+                                                            {"cursor.acceleration", DefaultsValue(0.0)},
+                                                            {"settings.language", DefaultsValue("fr")}});
+  host.defaults().standard().set("settings.language", DefaultsValue("de"));
+  model = launchApplicationModel(host, options());
+  EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::linear);
+  auto& defaults = host.defaults().standard();
+  EXPECT_EQ(defaults.string("settings.language"), std::optional<std::string>("de"));
+  EXPECT_EQ(defaults.boolean(kLegacyDefaultsImportedKey), std::optional<bool>(true));
+  // Once done, never again.
+  defaults.remove("cursor.speedEnabled");
+  importLegacyDefaults(host.defaults(), defaults);
+  EXPECT_FALSE(defaults.contains("cursor.speedEnabled"));
+}
+
+TEST_F(AppModelTest, TheMasterSwitchStopsTheEngineAndTheWheelObservation) {
+  start();
+  EXPECT_TRUE(model->hidMonitor().runtimeWheelObservationEnabled);
+  model->setEnabled(false);
+  EXPECT_FALSE(model->engine().hasMainTap());
+  EXPECT_FALSE(model->hidMonitor().runtimeWheelObservationEnabled);
+  model->setEnabled(true);
+  EXPECT_TRUE(model->engine().hasMainTap());
+}
+
+TEST_F(AppModelTest, HorizontalWheelDirectionFollowsTheStoredCalibration) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  EXPECT_EQ(model->resolveHorizontalWheelDirection(id, WheelInputDirection::horizontalLeft),
+            WheelInputDirection::horizontalLeft);
+  EXPECT_EQ(model->resolveHorizontalWheelDirection("unknown", WheelInputDirection::horizontalRight),
+            WheelInputDirection::horizontalRight);
+  model->store().setThumbWheelDirectionCalibration(ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft, id);
+  EXPECT_EQ(model->resolveHorizontalWheelDirection(id, WheelInputDirection::horizontalLeft),
+            WheelInputDirection::horizontalRight);
+}
+
+// ---------------------------------------------------------------- devices
+
+TEST_F(AppModelTest, ADiscoveredMouseIsRememberedSelectedAndRegistered) {
+  start();
+  plugMouse();
+  ASSERT_EQ(model->connectedDevices.value().size(), 1u);
+  const auto device = model->connectedDevices.value().front();
+  EXPECT_EQ(model->selectedDeviceID.value(), std::optional<std::string>(device.id()));
+  const auto stored = model->store().configuration().devices;
+  EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const DeviceIdentity& d) { return d.id() == device.id(); }));
+  EXPECT_TRUE(host.defaults().standard().data(PerDeviceCursorSettings::defaultsKey).has_value());
+}
+
+// A mouse attached directly has its statuses recorded like a receiver's slot.
+TEST_F(AppModelTest, CapabilitiesOfADirectMouseAreRecorded) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  const auto logical = model->logicalDeviceID(id);
+  ASSERT_TRUE(logical);
+  EXPECT_EQ(logical->id(), "endpoint:hid:" + id);
+  const auto connection = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::connection);
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->value, std::optional<std::string>("connected"));
+
+  model->hidMonitor().batteryStates.set({{id, DeviceBatteryState::available(85, true)}});
+  auto battery = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::battery);
+  ASSERT_TRUE(battery);
+  EXPECT_EQ(battery->support, CapabilitySupport::supported);
+  EXPECT_EQ(battery->state.value, std::optional<std::string>("85% charging=true"));
+  // A later reading keeps what is known to be supported.
+  model->hidMonitor().batteryStates.set({{id, DeviceBatteryState::reading()}});
+  battery = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::battery);
+  EXPECT_EQ(battery->support, CapabilitySupport::supported);
+  EXPECT_EQ(battery->state.kind, CapabilityStateKind::unknown);
+}
+
+class AppModelDPITest : public AppModelTest {
+ protected:
+  void SetUp() override {
+    start();
+    plugMouse();
+    id = model->connectedDevices.value().front().id();
+    HardwareDPIState state;
+    state.currentDPI = 1000;
+    model->hidMonitor().hardwareDPIStatuses.set({{id, HardwareDPIStatus::ready(state)}});
+  }
+  std::string id;
+};
+
+// The trackpad engine's executor reports device control to the same handler as the event tap
+// engine's: a DPI step mapped on either reaches the model.
+TEST_F(AppModelDPITest, BothExecutorsReportDeviceControlAndShareTheZoomSession) {
+  for (ActionExecutor* executor : {&model->executor(), &model->trackpadExecutor()}) {
+    model->hardwareDPIFailures.set({});
+    executor->execute(MappingAction::deviceControl(DeviceControlAction::increaseDPI), std::nullopt, 4, std::nullopt,
+                      std::nullopt, std::nullopt, id);
+    host.runDue();
+    // The USB mouse has no HID++ session: the step cannot write and says so.
+    EXPECT_EQ(model->hardwareDPIFailures.value(), (std::map<std::string, std::string>{{id, "no-session"}}));
+    EXPECT_TRUE(executor->onScreenZoomSessionChange);
+  }
+  EXPECT_EQ(&model->executor().screenZoomSession(), &model->trackpadExecutor().screenZoomSession());
+  EXPECT_EQ(&trackpad->executor, &model->trackpadExecutor());
+}
+
+TEST_F(AppModelDPITest, DPIStepsAreRefusedWhileADriverConflictsOrTheProgramIsOff) {
+  model->setEnabled(false);
+  model->stepHardwareDPI(HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi50, id);
+  EXPECT_TRUE(model->hardwareDPIFailures.value().empty());
+  model->setEnabled(true);
+  model->driverConflicts.set({AppModel::DriverConflict{"logi-options-plus", "Logi Options+", {}, {}, {}}});
+  model->stepHardwareDPI(HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi50, id);
+  EXPECT_TRUE(model->hardwareDPIFailures.value().empty());
+}
+
+// ---------------------------------------------------------------- login item
+
+TEST_F(AppModelTest, ALoginItemAwaitingApprovalDoesNotReadAsOn) {
+  host.loginItems().setStatus(platform::LoginItemStatus::requiresApproval);
+  start();
+  EXPECT_FALSE(model->launchAtLogin.value());
+  EXPECT_EQ(model->launchAtLoginState.value(), AppModel::LaunchAtLoginState::requiresApproval);
+
+  host.loginItems().setRegistrationNeedsApproval(true);
+  model->setLaunchAtLogin(true);
+  EXPECT_EQ(host.loginItems().registerCount(), 1);
+  EXPECT_FALSE(model->launchAtLogin.value());
+  EXPECT_EQ(model->launchAtLoginState.value(), AppModel::LaunchAtLoginState::requiresApproval);
+
+  host.loginItems().setRegistrationNeedsApproval(false);
+  model->setLaunchAtLogin(true);
+  EXPECT_TRUE(model->launchAtLogin.value());
+  EXPECT_EQ(model->launchAtLoginState.value(), AppModel::LaunchAtLoginState::on);
+  model->setLaunchAtLogin(false);
+  EXPECT_EQ(model->launchAtLoginState.value(), AppModel::LaunchAtLoginState::off);
+}
+
+TEST_F(AppModelTest, AFailedRegistrationSnapsBackToTheRealState) {
+  start();
+  host.loginItems().setFailure("not allowed");
+  model->setLaunchAtLogin(true);
+  EXPECT_FALSE(model->launchAtLogin.value());
+}
+
+// ---------------------------------------------------------------- conflicting drivers
+
+class AppModelDriversTest : public AppModelTest {
+ protected:
+  static platform::RunningApplication app(int32_t pid, std::string bundle, std::string name, double launchedAt) {
+    platform::RunningApplication a;
+    a.processIdentifier = pid;
+    a.bundleIdentifier = std::move(bundle);
+    a.localizedName = std::move(name);
+    a.launchDate = Date{launchedAt};
+    return a;
+  }
+  void quitAndSettle() {
+    model->quitConflictingDrivers();
+    host.advance(AppModel::kDriverQuitSettleDelay + 0.1);
+  }
+  std::vector<std::vector<std::string>> launchctlCalls() {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& r : host.childProcesses().records()) {
+      if (r.request.executable == "/bin/launchctl") out.push_back(r.request.arguments);
+    }
+    return out;
+  }
+  std::string domain() { return "gui/" + std::to_string(::getuid()); }
+};
+
+TEST_F(AppModelDriversTest, AConflictIsPublishedAndLoggedOnce) {
+  start();
+  host.workspace().launch(app(800, "com.logi.optionsplus", "Logi Options+", 100));
+  host.runDue();
+  ASSERT_EQ(model->driverConflicts.value().size(), 1u);
+  EXPECT_EQ(model->driverConflicts.value()[0].processes,
+            (std::vector<AppModel::DriverProcess>{{800, Date{100}}}));
+  host.workspace().launch(app(801, "com.example.other", "Other", 110));
+  host.runDue();
+  const auto log = model->hidMonitor().diagnosticLogEntries.value();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("Driver conflict scan: Logi Options+") != std::string::npos; }),
+            1);
+}
+
+// Agents stopped by successive quits are all kept, in the defaults, until they run again; a
+// run that ended without its shutdown restarts them at the next start.
+TEST_F(AppModelDriversTest, StoppedAgentsAccumulateAndSurviveACrash) {
+  host.childProcesses().script("/bin/launchctl", std::nullopt, platform::ProcessOutcome{true, {}, 0, false, {}, {}});
+  start();
+  host.workspace().launch(app(800, "com.logi.optionsplus", "Logi Options+", 100));
+  host.runDue();
+  quitAndSettle();
+  EXPECT_EQ(model->pausedLaunchAgentPaths(), (std::vector<std::string>{"/Library/LaunchAgents/com.logi.optionsplus.plist"}));
+
+  host.workspace().launch(app(900, "com.logitech.manager.daemon", "Logi Options", 200));
+  host.runDue();
+  quitAndSettle();
+  const std::vector<std::string> both{"/Library/LaunchAgents/com.logi.optionsplus.plist",
+                                      "/Library/LaunchAgents/com.logitech.manager.daemon.plist"};
+  EXPECT_EQ(model->pausedLaunchAgentPaths(), both);
+
+  // The program dies: no shutdown runs. The next start brings the agents back.
+  model.reset();
+  sim::SimulatedHost restarted({.defaultsStore = host.sharedDefaultsStore()});
+  restarted.childProcesses().script("/bin/launchctl", std::nullopt, platform::ProcessOutcome{true, {}, 0, false, {}, {}});
+  AppModel again(restarted);
+  std::vector<std::vector<std::string>> calls;
+  for (const auto& r : restarted.childProcesses().records()) calls.push_back(r.request.arguments);
+  EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"bootstrap", domain(), both[0]},
+                                                          {"bootstrap", domain(), both[1]}}));
+  EXPECT_TRUE(again.pausedLaunchAgentPaths().empty());
+}
+
+TEST_F(AppModelDriversTest, ShutdownRestartsTheStoppedAgentsInOrder) {
+  host.childProcesses().script("/bin/launchctl", std::nullopt, platform::ProcessOutcome{true, {}, 0, false, {}, {}});
+  start();
+  host.workspace().launch(app(800, "com.logi.optionsplus", "Logi Options+", 100));
+  host.runDue();
+  quitAndSettle();
+  model->prepareForTermination();
+  const auto calls = launchctlCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{"bootout", domain(), "/Library/LaunchAgents/com.logi.optionsplus.plist"}));
+  EXPECT_EQ(calls[1], (std::vector<std::string>{"bootstrap", domain(), "/Library/LaunchAgents/com.logi.optionsplus.plist"}));
+  EXPECT_TRUE(model->pausedLaunchAgentPaths().empty());
+}
+
+// A process identifier that now names another process (a later launch date) is not asked to quit.
+TEST_F(AppModelDriversTest, QuitMatchesAProcessByIdentifierAndLaunchDate) {
+  start();
+  host.workspace().launch(app(800, "com.logi.optionsplus", "Logi Options+", 100));
+  host.runDue();
+  host.workspace().clearRequests();
+  auto stale = model->driverConflicts.value();
+  stale[0].processes[0].launchDate = Date{50};
+  model->driverConflicts.set(stale);
+  model->quitConflictingDrivers();
+  EXPECT_TRUE(host.workspace().requests().empty());
+
+  model->driverConflicts.set({});
+  model->scanDriverConflicts();
+  model->quitConflictingDrivers();
+  ASSERT_EQ(host.workspace().requests().size(), 1u);
+  EXPECT_EQ(host.workspace().requests()[0].target, "800");
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(AppModelTest, ShutdownRunsOnceAndStopsEverything) {
+  start();
+  plugMouse();
+  model->prepareForTermination();
+  model->prepareForTermination();
+  const auto& trace = model->startupTrace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "prepareForTermination"), 1);
+  EXPECT_FALSE(model->engine().hasMainTap());
+  EXPECT_FALSE(model->hidMonitor().hasManager());
+  EXPECT_FALSE(trackpad->desired);
+  EXPECT_FALSE(presence->started);
+  const auto codes = diagnosticCodes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), DiagnosticCode::sessionEnded), 1);
+  // A session change after shutdown does nothing.
+  model->handleSessionActivityChange(true);
+  EXPECT_FALSE(model->engine().hasMainTap());
+}
+
+TEST_F(AppModelTest, WakeFollowsTheConsoleSessionOnlyWhenItChanged) {
+  start();
+  host.workspace().post(platform::WorkspaceNotification::willSleep);
+  host.workspace().post(platform::WorkspaceNotification::didWake);
+  host.runDue();
+  EXPECT_TRUE(model->engine().hasMainTap());
+
+  host.consoleSession().setOnConsole(false);
+  host.workspace().post(platform::WorkspaceNotification::didWake);
+  host.runDue();
+  EXPECT_FALSE(model->engine().hasMainTap());
+  EXPECT_FALSE(trackpad->desired);
+}
+
+struct TrackpadCase {
+  TrackpadFeaturePreference preference;
+  TrackpadHardwarePresence presence;
+  bool runs;
+};
+
+TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
+  start();
+  const std::vector<TrackpadCase> cases = {
+      {TrackpadFeaturePreference::enabled, TrackpadHardwarePresence::unknown, true},
+      {TrackpadFeaturePreference::automatic, TrackpadHardwarePresence::unknown, false},
+      {TrackpadFeaturePreference::automatic, TrackpadHardwarePresence::available, true},
+      {TrackpadFeaturePreference::enabled, TrackpadHardwarePresence::absent, false},
+      {TrackpadFeaturePreference::disabled, TrackpadHardwarePresence::available, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases.data()));
+    presence->onChange(c.presence);
+    model->setTrackpadFeaturePreference(c.preference);
+    EXPECT_EQ(trackpad->running, c.runs);
+    EXPECT_EQ(trackpad->desired, c.runs);
+  }
+  // Unavailable input is published, and reset when the engine stops.
+  presence->onChange(TrackpadHardwarePresence::available);
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
+  trackpad->onUnavailable(true);
+  EXPECT_TRUE(model->trackpadInputUnavailable.value());
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::disabled);
+  EXPECT_FALSE(model->trackpadInputUnavailable.value());
+  // A repeated presence leaves the engine alone.
+  const size_t calls = trackpad->calls.size();
+  presence->onChange(TrackpadHardwarePresence::available);
+  EXPECT_EQ(trackpad->calls.size(), calls);
+  // The activity test follows the console session.
+  EXPECT_TRUE(trackpad->activityTest());
+  host.consoleSession().setOnConsole(false);
+  host.workspace().post(platform::WorkspaceNotification::sessionDidResignActive);
+  EXPECT_FALSE(trackpad->activityTest());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, ApplicationProfilesAreAddedOnceAndSelected) {
+  start();
+  const auto global = model->selectedProfileID.value();
+  model->addApplicationProfile("com.example.Writer", "Writer");
+  const auto writer = model->selectedProfileID.value();
+  ASSERT_TRUE(writer);
+  EXPECT_NE(writer, global);
+  model->addApplicationProfile("COM.EXAMPLE.writer", "Writer 2");
+  EXPECT_EQ(model->selectedProfileID.value(), writer);
+  EXPECT_EQ(model->store().configuration().profiles.size(), 2u);
+  model->selectGlobalProfile();
+  EXPECT_EQ(model->selectedProfileID.value(), global);
+}
+
+TEST_F(AppModelTest, RelaunchEndsThisInstanceOnlyOnceTheNewOneIsOpen) {
+  start();
+  int terminated = 0;
+  host.workspace().failNextOpenApplication("cannot open");
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  host.runDue();
+  EXPECT_EQ(terminated, 0);
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  host.runDue();
+  EXPECT_EQ(terminated, 1);
+  const auto requests = host.workspace().requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_TRUE(requests.back().createsNewApplicationInstance);
+}
+
+TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
+  start();
+  presence->onChange(TrackpadHardwarePresence::available);
+  model->setTrackpadEnhancementsEnabled(false);
+  EXPECT_EQ(host.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey)),
+            std::optional<std::string>("disabled"));
+  EXPECT_FALSE(trackpad->running);
+  model->setTrackpadEnhancementsEnabled(true);
+  EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->running);
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, PerDeviceSpeedGoesThroughTheNativePointerPath) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  host.advance(2);
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  host.advance(2);
+  EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1200);
+  EXPECT_NE(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  // Command held in the program's window: the selected mouse moves at the system speed.
+  platform::LocalEvent flags;
+  flags.event = platform::Event(EventType::flagsChanged);
+  flags.event.setFlags(kCommandFlag);
+  host.eventSystem().injectLocalEvent(flags);
+  EXPECT_TRUE(model->isCursorSpeedBypassActive());
+  host.advance(2);
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
+  flags.event.setFlags(0);
+  host.eventSystem().injectLocalEvent(flags);
+  EXPECT_FALSE(model->isCursorSpeedBypassActive());
+}
+
+TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  platform::LocalEvent key;
+  key.event = platform::Event(EventType::keyDown);
+  key.event.setIntegerField(EventField::keyboardEventKeycode, AppModel::kCursorResetKeyCode);
+  key.event.setFlags(kCommandFlag | kShiftFlag);
+  EXPECT_TRUE(host.eventSystem().injectLocalEvent(key).has_value());  // not the reset key
+  key.event.setFlags(kCommandFlag | kShiftFlag | 0x40000);
+  EXPECT_FALSE(host.eventSystem().injectLocalEvent(key).has_value());  // consumed
+  EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::system);
+  EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1600);
+}
+
+}  // namespace corvane::shell_test

@@ -1,0 +1,68 @@
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+
+#include "platform/live/LiveDispatch.h"
+#include "platform/live/LiveUpdater.h"
+#include "tests/platform/LiveTestApplication.h"
+
+namespace corvane::live {
+namespace {
+
+TEST(LiveUpdaterTest, ReadsTheItemsOfAnAppcast) {
+  const QByteArray feed = R"(<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
+  <channel>
+    <title>Corvane</title>
+    <item>
+      <title>Corvane 1.3</title>
+      <sparkle:channel>beta</sparkle:channel>
+      <enclosure url="https://example.invalid/corvane-1.3.tar.gz" sparkle:version="130" sparkle:shortVersionString="1.3"/>
+    </item>
+    <item>
+      <title>Corvane 1.2</title>
+      <sparkle:version>120</sparkle:version>
+      <sparkle:shortVersionString>1.2</sparkle:shortVersionString>
+    </item>
+    <item><title>No version</title></item>
+  </channel>
+</rss>)";
+  const auto result = parseUpdateFeed(feed);
+  ASSERT_EQ(result.error, platform::UpdateFeedResult::Error::none);
+  ASSERT_EQ(result.items.size(), 2u);
+  EXPECT_EQ(result.items[0],
+            (platform::UpdateFeedItem{"Corvane 1.3", "130", "1.3", "https://example.invalid/corvane-1.3.tar.gz", "beta"}));
+  EXPECT_EQ(result.items[1], (platform::UpdateFeedItem{"Corvane 1.2", "120", "1.2", "", ""}));
+}
+
+TEST(LiveUpdaterTest, MalformedFeedsAreReportedAndLoseNothing) {
+  const auto result = parseUpdateFeed("<rss><channel><item><title>1.0</item></channel>");
+  EXPECT_EQ(result.error, platform::UpdateFeedResult::Error::malformed);
+  EXPECT_FALSE(result.errorText.empty());
+  EXPECT_TRUE(result.items.empty());
+}
+
+// A feed never comes in the clear: only https addresses get a connection.
+TEST(LiveUpdaterTest, RefusesAddressesOtherThanHttps) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveUpdater updater(dispatch.mainQueue());
+  for (const char* address : {"http://updates.corvane.app/appcast.xml", "file:///tmp/feed.xml", ""}) {
+    QEventLoop loop;
+    std::optional<platform::UpdateFeedResult> result;
+    updater.fetchFeed(address, [&](platform::UpdateFeedResult r) {
+      result = r;
+      loop.quit();
+    });
+    loop.exec();
+    ASSERT_TRUE(result) << address;
+    EXPECT_EQ(result->error, platform::UpdateFeedResult::Error::refused) << address;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif  // CORVANE_HAS_LIVE

@@ -1,0 +1,127 @@
+// The shell's windows under the offscreen platform, on the simulated host.
+#include "app/shell/AppModel.h"
+#include "platform/sim/SimulatedHost.h"
+#include "ui/shell/ApplicationDelegate.h"
+#include "ui/shell/PermissionDragGuide.h"
+#include "ui/shell/SettingsWindowHost.h"
+#include "ui/shell/StatusItemIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace corvane::ui {
+namespace {
+
+QApplication& shellApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_shell";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class CountingContent final : public SettingsContent {
+ public:
+  QWidget* makePage(QWidget* parent) override {
+    ++built;
+    auto* page = new QLabel("page", parent);
+    page->setMinimumHeight(420);
+    return page;
+  }
+  int built = 0;
+};
+
+TEST(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
+  shellApplication();
+  sim::SimulatedHost host;
+  auto content = std::make_unique<CountingContent>();
+  CountingContent* counting = content.get();
+  SettingsWindowController controller(host, std::move(content));
+  EXPECT_EQ(controller.window(), nullptr);
+  controller.showSettingsWindow();
+  ASSERT_NE(controller.window(), nullptr);
+  EXPECT_EQ(controller.window()->objectName(), "CorvaneSettings");
+  EXPECT_EQ(controller.window()->width(), SettingsWindowController::kWidth);
+  EXPECT_GE(controller.window()->height(), 420);
+  EXPECT_TRUE(controller.window()->isVisible());
+
+  controller.window()->close();  // hides, never destroys
+  EXPECT_FALSE(controller.window()->isVisible());
+  EXPECT_NE(controller.window(), nullptr);
+  EXPECT_TRUE(controller.isContentLoaded());
+  host.advance(SettingsWindowController::kUnloadDelay);
+  EXPECT_FALSE(controller.isContentLoaded());
+
+  // Shown again: the pages are built anew. Shown before the delay ends: they are kept.
+  controller.showSettingsWindow();
+  EXPECT_EQ(counting->built, 2);
+  controller.hideSettingsWindow();
+  host.advance(1.0);
+  controller.showSettingsWindow();
+  host.advance(2.0);
+  EXPECT_TRUE(controller.isContentLoaded());
+  EXPECT_EQ(counting->built, 2);
+}
+
+TEST(StatusItemIconTest, TheLevelRisesFromTheBottomOfTheBody) {
+  shellApplication();
+  using Glyph = StatusItemPresentation::Glyph;
+  const QImage empty = drawStatusItemGlyph({Glyph::Inside::none, 0, 1}, 4);
+  const QImage full = drawStatusItemGlyph({Glyph::Inside::level, 100, 1}, 4);
+  const QImage low = drawStatusItemGlyph({Glyph::Inside::level, 20, 1}, 4);
+  // A point low in the body (y 13.5 below the glyph's top) and one high up (y 7).
+  auto alphaAt = [](const QImage& image, double x, double y) {
+    return qAlpha(image.pixel(static_cast<int>((4.57869625 + x) * 4), static_cast<int>((1.5 + y) * 4)));
+  };
+  EXPECT_EQ(alphaAt(empty, 4.4, 13.0), 0);
+  EXPECT_GT(alphaAt(full, 4.4, 13.0), 200);
+  EXPECT_GT(alphaAt(full, 4.4, 7.0), 200);
+  EXPECT_GT(alphaAt(low, 4.4, 13.0), 200);
+  EXPECT_EQ(alphaAt(low, 4.4, 7.0), 0);
+}
+
+TEST(PermissionDragGuideTest, SitsBesideTheAnchorAndStaysOnScreen) {
+  const QRect screen(0, 0, 1440, 900);
+  EXPECT_EQ(PermissionDragGuide::placement(Rect{100, 100, 400, 300}, screen).topLeft(),
+            QPoint(512, 400 - PermissionDragGuide::kHeight));
+  EXPECT_EQ(PermissionDragGuide::placement(std::nullopt, screen).bottomRight(), QPoint(1419, 879));
+  EXPECT_LE(PermissionDragGuide::placement(Rect{1300, 100, 100, 300}, screen).right(), screen.right());
+}
+
+TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
+  shellApplication();
+  PermissionDragGuide guide;
+  guide.show(PermissionKind::inputMonitoring, std::nullopt);
+  EXPECT_EQ(guide.visiblePermission(), PermissionKind::inputMonitoring);
+  ASSERT_NE(guide.panel(), nullptr);
+  EXPECT_TRUE(guide.panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  guide.hide();
+  EXPECT_FALSE(guide.visiblePermission());
+  EXPECT_FALSE(guide.panel()->isVisible());
+}
+
+TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
+  shellApplication();
+  sim::SimulatedHost host;
+  {
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    ASSERT_NE(delegate.settingsWindowController().window(), nullptr);
+    EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
+    ASSERT_NE(delegate.statusItemMenu(), nullptr);
+    EXPECT_EQ(delegate.statusItemMenu()->actions().size(), 3);
+    EXPECT_EQ(model.permissions().guide, &delegate.permissionGuide());
+    // Turning the status item off in the settings removes it.
+    host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
+    host.runDue();
+    EXPECT_EQ(delegate.statusItem(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::ui

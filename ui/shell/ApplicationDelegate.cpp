@@ -1,0 +1,96 @@
+#include "app/shell/AppModel.h"
+#include "ui/shell/ApplicationDelegate.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "core/foundation/Localization.h"
+#include "ui/shell/StatusItemIcon.h"
+
+namespace corvane::ui {
+
+ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
+    : host_(host), model_(model), settings_(std::make_unique<SettingsWindowController>(host, std::move(content))) {
+  model_.permissions().guide = &guide_;
+}
+
+ApplicationDelegate::~ApplicationDelegate() {
+  model_.permissions().guide = nullptr;
+  statusItemStateObservers_.clear();
+}
+
+void ApplicationDelegate::launch() {
+  configureStatusItem();
+  // The icon follows the selected device's battery.
+  auto update = [this](const auto&) { updateStatusItemImage(); };
+  statusItemStateObservers_.push_back(model_.batteryStates.subscribe(update));
+  statusItemStateObservers_.push_back(model_.connectedDevices.subscribe(update));
+  statusItemStateObservers_.push_back(model_.selectedDeviceID.subscribe(update));
+  showMenuBarObserver_ = host_.defaults().standard().observe(
+      StatusItemPresentation::kShowMenuBarKey, [this](const std::optional<platform::DefaultsValue>&) {
+        host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
+      });
+  settings_->showSettingsWindow();
+}
+
+void ApplicationDelegate::openSettingsWindow() { settings_->showSettingsWindow(); }
+
+void ApplicationDelegate::configureStatusItem() {
+  if (!StatusItemPresentation::resolveStatusItemVisibility(host_.defaults().standard())) {
+    statusItem_.reset();
+    menu_.reset();
+    return;
+  }
+  if (!statusItem_) {
+    statusItem_ = std::make_unique<QSystemTrayIcon>();
+    connect(statusItem_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) openSettingsWindow();
+    });
+  }
+  updateStatusItemImage();
+  rebuildStatusItemMenu();
+  statusItem_->show();
+}
+
+void ApplicationDelegate::updateStatusItemImage() {
+  if (!statusItem_) return;
+  const auto state = StatusItemPresentation::selectedBatteryState(model_);
+  QIcon icon(QPixmap::fromImage(drawStatusItemGlyph(StatusItemPresentation::glyph(state))));
+  icon.setIsMask(true);  // a template image: the desktop tints it
+  statusItem_->setIcon(icon);
+  statusItem_->setToolTip(QString::fromStdString(StatusItemPresentation::tooltip(state)));
+}
+
+void ApplicationDelegate::rebuildStatusItemMenu() {
+  auto menu = std::make_unique<QMenu>();
+  for (const auto& item : StatusItemPresentation::menuItems()) {
+    QAction* action = menu->addAction(QString::fromStdString(localizedString(item.titleKey)));
+    const auto kind = item.action;
+    connect(action, &QAction::triggered, this, [this, kind] { perform(kind); });
+  }
+  if (statusItem_) statusItem_->setContextMenu(menu.get());
+  menu_ = std::move(menu);
+}
+
+void ApplicationDelegate::perform(StatusItemPresentation::MenuAction action) {
+  switch (action) {
+    case StatusItemPresentation::MenuAction::restart:
+      restart();
+      break;
+    case StatusItemPresentation::MenuAction::openSettings:
+      openSettingsWindow();
+      break;
+    case StatusItemPresentation::MenuAction::quit:
+      quit();
+      break;
+  }
+}
+
+void ApplicationDelegate::restart() {
+  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { QCoreApplication::quit(); });
+}
+
+void ApplicationDelegate::quit() { QCoreApplication::quit(); }
+
+}  // namespace corvane::ui

@@ -1,0 +1,58 @@
+#pragma once
+// The application delegate: owns the status item (a tray icon with its menu), the settings
+// window host and the permission drag guide, and reaches the application model for the
+// battery shown in the icon, the relaunch and the shutdown. The program creates it once, after
+// the model; `launch` shows the status item and opens the settings window.
+//
+// The model's headers come before Qt's here (Qt's `slots` macro).
+
+#include <memory>
+#include <vector>
+
+#include "app/shell/AppModel.h"
+#include "app/shell/StatusItemPresentation.h"
+#include "ui/shell/PermissionDragGuide.h"
+#include "ui/shell/SettingsWindowHost.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+namespace corvane::ui {
+
+class ApplicationDelegate final : public QObject {
+  Q_OBJECT
+ public:
+  ApplicationDelegate(platform::Host& host, AppModel& model,
+                      std::unique_ptr<SettingsContent> content = std::make_unique<PlaceholderSettingsContent>());
+  ~ApplicationDelegate() override;
+
+  void launch();
+  void openSettingsWindow();
+  // Shows or removes the status item by the stored settings.
+  void configureStatusItem();
+  void updateStatusItemImage();
+  void rebuildStatusItemMenu();
+  // Starts a new instance of the program, then quits this one.
+  void restart();
+  void quit();
+
+  SettingsWindowController& settingsWindowController() { return *settings_; }
+  QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+  QMenu* statusItemMenu() const { return menu_.get(); }
+  PermissionDragGuide& permissionGuide() { return guide_; }
+
+ private:
+  void perform(StatusItemPresentation::MenuAction action);
+
+  platform::Host& host_;
+  AppModel& model_;
+  std::unique_ptr<SettingsWindowController> settings_;
+  std::unique_ptr<QSystemTrayIcon> statusItem_;
+  std::unique_ptr<QMenu> menu_;
+  PermissionDragGuide guide_;
+  std::vector<Subscription> statusItemStateObservers_;
+  Subscription showMenuBarObserver_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,57 @@
+#pragma once
+// The main settings window: created the first time it is shown, 788 points wide and as high as
+// its content, hidden instead of closed, and its pages dropped 2 s after it was hidden (they
+// are built again when it is shown). The pages come through `SettingsContent`; until they
+// exist a placeholder page stands in.
+
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Host.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace corvane::ui {
+
+// Builds the pages of the settings window into a parent that the host owns.
+class SettingsContent {
+ public:
+  virtual ~SettingsContent() = default;
+  virtual QWidget* makePage(QWidget* parent) = 0;
+};
+
+class PlaceholderSettingsContent final : public SettingsContent {
+ public:
+  QWidget* makePage(QWidget* parent) override;
+};
+
+class SettingsWindowController final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 788;
+  static constexpr double kUnloadDelay = 2.0;
+  static constexpr const char* kWindowIdentifier = "CorvaneSettings";
+
+  SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content);
+  ~SettingsWindowController() override;
+
+  void showSettingsWindow();
+  void hideSettingsWindow();
+  QWidget* window() const { return window_; }
+  bool isContentLoaded() const { return page_ != nullptr; }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void loadContent();
+
+  platform::Host& host_;
+  std::unique_ptr<SettingsContent> content_;
+  QPointer<QWidget> window_;
+  QPointer<QWidget> page_;
+  uint64_t hideGeneration_ = 0;
+  std::shared_ptr<SettingsWindowController*> self_;
+};
+
+}  // namespace corvane::ui
