@@ -134,6 +134,11 @@ class WindowAccessibilityEngine final {
   };
 
   bool movable(const WindowTarget& target) const;
+  // The common start of a snap and a move to a neighbouring display: the window's present frame
+  // and the index of the display holding most of it; absent when the window cannot take part.
+  std::optional<std::pair<Rect, size_t>> startTrackpadMove(const WindowTarget& target,
+                                                           const std::vector<WindowDisplay>& displays,
+                                                           const WindowIsCurrent& current);
   ApplyPass applyPass(const Candidates& candidates, const std::vector<Rect>& frames, const WindowIsCurrent& isCurrent);
   bool settle(const WindowIsCurrent& isCurrent);
   void bookkeeping(const Candidates& candidates, const std::vector<Rect>& frames);

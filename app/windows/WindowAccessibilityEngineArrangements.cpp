@@ -11,12 +11,6 @@ namespace corvane {
 
 namespace WindowAccessibilityEngineArrangements {
 
-std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays) {
-  std::vector<Rect> frames;
-  for (const auto& d : displays) frames.push_back(d.frame);
-  return frames;
-}
-
 WindowAccessibilityEngine::FramedWindows zip(const WindowAccessibilityEngine::Candidates& candidates,
                                              const std::vector<Rect>& frames) {
   WindowAccessibilityEngine::FramedWindows pairs;
@@ -59,7 +53,7 @@ std::optional<WindowAccessibilityEngine::Candidates> WindowAccessibilityEngine::
   if (!env.isUsable(target) || !movable(target) || env.isFullScreen(target)) return std::nullopt;
   const auto start = env.frame(target);
   if (!start) return std::nullopt;
-  const auto frames = WindowAccessibilityEngineArrangements::displayFrames(displays);
+  const auto frames = displayFrames(displays);
   const auto index = screenIndex(*start, frames);
   if (!index) return std::nullopt;
   const WindowDisplay& display = displays[*index];
@@ -110,8 +104,7 @@ WindowActionResult WindowAccessibilityEngine::arrangeThree(TrackpadTripleLayout 
                                                            const WindowIsCurrent& isCurrent) {
   namespace A = WindowAccessibilityEngineArrangements;
   const auto& env = environment_;
-  spacingFrames_.clear();
-  for (const auto& d : displays) spacingFrames_.push_back(d.visibleFrame);
+  spacingFrames_ = workAreas(displays);
   Rect workArea;
   const auto chosen = chooseArrangementWindows(target, displays, 3, isCurrent, &workArea);
   if (!chosen) return WindowActionResult::unavailable;

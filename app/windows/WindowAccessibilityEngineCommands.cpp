@@ -11,13 +11,6 @@ namespace corvane {
 
 namespace WindowAccessibilityEngineCommands {
 
-std::vector<Rect> frameList(const std::vector<WindowDisplay>& displays, bool workAreas) {
-  std::vector<Rect> frames;
-  frames.reserve(displays.size());
-  for (const auto& d : displays) frames.push_back(workAreas ? d.visibleFrame : d.frame);
-  return frames;
-}
-
 // The halves and quarters keep a window that is too large in place of its layout; thirds fall
 // back to a half instead.
 bool keepsSizeWhenTooLarge(WindowLayout layout) {
@@ -45,11 +38,11 @@ WindowActionResult WindowAccessibilityEngine::performPanelCommand(const WindowPa
                                                                   const WindowIsCurrent& isCurrent) {
   using Kind = WindowPanelCommand::Kind;
   const auto& env = environment_;
-  spacingFrames_ = WindowAccessibilityEngineCommands::frameList(displays, true);
+  spacingFrames_ = workAreas(displays);
   if (!isCurrent() || command.kind() == Kind::cancel || !env.isUsable(target)) return WindowActionResult::unavailable;
   const auto present = env.frame(target);
   if (!present) return WindowActionResult::unavailable;
-  const auto sourceIndex = sourceScreenIndex(*present, WindowAccessibilityEngineCommands::frameList(displays, false));
+  const auto sourceIndex = sourceScreenIndex(*present, displayFrames(displays));
   if (!sourceIndex || *sourceIndex >= displays.size()) return WindowActionResult::unavailable;
   const WindowDisplay& source = displays[*sourceIndex];
   const WindowDisplay* destination = &source;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/foundation/Date.h"
 #include "core/foundation/Json.h"
@@ -77,6 +78,10 @@ struct GuestWindowRestoreState {
   std::optional<Rect> normalFrame;
   bool operator==(const GuestWindowRestoreState&) const = default;
 };
+
+// The displays' frames, respectively work areas, in list order.
+std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays);
+std::vector<Rect> workAreas(const std::vector<WindowDisplay>& displays);
 
 // Whether the request that runs is still the latest one.
 using WindowIsCurrent = std::function<bool()>;

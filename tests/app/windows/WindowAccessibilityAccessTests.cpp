@@ -172,11 +172,7 @@ class FakeOwnWindows final : public WindowEngineOwnWindows {
 };
 
 TEST_F(DesktopTest, OwnWindowsOnAnotherDisplayAreNotOfferedForArrangement) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   auto own = std::make_shared<FakeOwnWindows>(*access);
   own->frames[900] = {300, 300, 400, 300};   // on the built-in display
   own->frames[901] = {1800, 100, 400, 300};  // on the right display
@@ -211,11 +207,7 @@ TEST_F(DesktopTest, OrderedWindowsLeaveOutTheAnchorTheDockAndWindowsUnderTheMenu
 }
 
 TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto snapshot = displays();
   const double start = host.clock().uptime();
@@ -227,11 +219,7 @@ TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
 }
 
 TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto snapshot = displays();
   const Rect start = frameOf("w");

@@ -120,14 +120,7 @@ TEST_F(DesktopTest, AVisibleDockKeepsTheVisibleFrame) {
 
 class TwoDisplayTest : public DesktopTest {
  protected:
-  TwoDisplayTest() {
-    sim::SimDisplay right;
-    right.id = 2;
-    right.bounds = {1512, 0, 1920, 1080};
-    right.name = "Right";
-    right.menuBarHeight = 0;
-    host.displays().addDisplay(right);
-  }
+  TwoDisplayTest() { addRightDisplay(); }
 };
 
 TEST_F(TwoDisplayTest, MovingToTheNextDisplayKeepsRelativeSizeAndPlace) {

@@ -94,6 +94,15 @@ class DesktopTest : public ::testing::Test {
   Rect frameOf(const std::string& name) {
     return host.displays().toBottomLeft(host.desktop().window(name)->frame);
   }
+  // A 1920 × 1080 display right of the built-in one, without menu bar or Dock.
+  void addRightDisplay() {
+    sim::SimDisplay right;
+    right.id = 2;
+    right.bounds = {1512, 0, 1920, 1080};
+    right.name = "Right";
+    right.menuBarHeight = 0;
+    host.displays().addDisplay(right);
+  }
   std::vector<WindowDisplay> displays() { return WindowEngineDisplaySnapshot::take(host); }
   WindowActionResult perform(const WindowPanelCommand& command, const WindowTarget& target,
                              std::optional<uint32_t> display = std::nullopt) {
