@@ -1,6 +1,7 @@
 #include "app/windows/WindowActionFeedback.h"
 
 #include "core/foundation/Localization.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 
 namespace corvane {
 

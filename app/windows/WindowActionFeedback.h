@@ -11,10 +11,11 @@
 
 #include "app/windows/WindowEngineTypes.h"
 #include "core/foundation/Published.h"
-#include "core/trackpad/TrackpadRuntimeRule.h"
 #include "platform/Host.h"
 
 namespace corvane {
+
+struct TrackpadRuntimeAction;
 
 struct WindowActionFeedbackModel {
   std::string message;
@@ -49,6 +50,7 @@ class WindowActionFeedbackController final {
 
   // None while nothing is shown.
   const Published<std::optional<WindowActionFeedbackModel>>& panel() const { return panel_; }
+  Published<std::optional<WindowActionFeedbackModel>>& panel() { return panel_; }
 
  private:
   platform::Host& host_;

@@ -5,6 +5,7 @@
 
 #include "app/windows/WindowActionFeedback.h"
 #include "core/foundation/Localization.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/SourceDir.h"
 
