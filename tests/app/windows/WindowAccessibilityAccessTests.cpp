@@ -80,6 +80,41 @@ TEST_F(DesktopTest, StandardWindowsAreUnminimisedWindowsOfTheSameLaunch) {
   EXPECT_EQ(access->focusedWindow(kPid).has_value(), true);
 }
 
+TEST_F(DesktopTest, CustomWorkspaceAreasAreStandardOnlyWhenEverythingAgrees) {
+  sim::SimWindowSpec area;
+  area.name = "area";
+  area.frame = {200, 150, 700, 500};
+  area.role = "AXLayoutArea";
+  area.subrole = "AXFloatingWindow";
+  EXPECT_TRUE(access->isStandardWindow(addWindow(area)));
+  area.name = "modal";
+  area.modal = true;
+  EXPECT_FALSE(access->isStandardWindow(addWindow(area)));
+  area.name = "dialog";
+  area.modal = false;
+  area.role = "AXWindow";
+  area.subrole = "AXDialog";
+  EXPECT_FALSE(access->isStandardWindow(addWindow(area))) << "not a role the policy accepts";
+}
+
+TEST_F(DesktopTest, AHelpTagInFrontIsSkippedUnlessItsModalStateIsUnknown) {
+  const auto back = addWindow("back", {100, 100, 600, 400});
+  sim::SimWindowSpec tag;
+  tag.name = "tag";
+  tag.frame = {150, 150, 200, 40};
+  tag.role = "AXHelpTag";
+  tag.subrole = "";
+  addWindow(tag);
+  addWindow("front", {900, 500, 300, 200});  // keeps focus and main away from the tag
+  const std::vector<WindowCapturedWindow> stack{{*host.desktop().windowNumber("tag"), frameOf("tag")},
+                                                {*host.desktop().windowNumber("back"), frameOf("back")}};
+  const auto found = access->resolveCapturedWindows(kPid, stack);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, back.id);
+  host.desktop().failNext("tag", platform::kAXModalAttribute, platform::AXError::failure, 1);
+  EXPECT_FALSE(access->resolveCapturedWindows(kPid, stack));
+}
+
 TEST_F(DesktopTest, CapturedFramesAreResolvedOnlyWithinTheWindowAndTimeBudget) {
   std::vector<WindowTarget> targets;
   // Added back to front, so "w0" is the first entry of the application's window list.

@@ -329,6 +329,40 @@ TEST_F(ScriptedTest, AFailedPreparationPutsTheGuestWindowsBackIntoTheirMaximised
   EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "maximize"), 2);
 }
 
+TEST_F(ScriptedTest, TheFixedSizeSetterMovesWhatCannotBeResized) {
+  auto env = script.environment();
+  int moves = 0;
+  const auto mover = [&](const WindowTarget&, const Rect&) {
+    ++moves;
+    return false;
+  };
+  EXPECT_TRUE(WindowAccessibilityEngine::fixedWindowFrame(target, {0, 0, 200, 200}, env, mover))
+      << "a resizable window takes the frame itself";
+  EXPECT_EQ(moves, 0);
+  script[target].resizable = false;
+  script[target].frame = {10, 10, 200, 200};
+  EXPECT_TRUE(WindowAccessibilityEngine::fixedWindowFrame(target, {11.5, 9, 200, 200}, env, mover))
+      << "the mover failed, but the window already lies within 2 points";
+  EXPECT_FALSE(WindowAccessibilityEngine::fixedWindowFrame(target, {300, 300, 200, 200}, env, mover));
+  EXPECT_EQ(moves, 2);
+}
+
+TEST_F(ScriptedTest, KeepingTheSizeOnlyHelpsAWindowLargerThanItsLayout) {
+  const Rect half{0, 0, 500, 780};
+  const Rect work{0, 0, 1000, 780};
+  script[target].frame = {100, 100, 501, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work), WindowActionResult::cannotFit)
+      << "already the layout's size within 2 points";
+  script[target].frame = {100, 100, 1003, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work), WindowActionResult::cannotFit)
+      << "larger than the work area";
+  script[target].frame = {100, 100, 700, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::rightHalf, target, always(), {500, 0, 500, 780}, work),
+            WindowActionResult::applied);
+  EXPECT_EQ(script[target].frame, Rect(300, 0, 700, 780));
+  EXPECT_EQ(engine().applyLayout({}, std::nullopt, true, always()), WindowActionResult::applied);
+}
+
 class RecordingTransition final : public WindowEngineFrameTransition {
  public:
   bool apply(const WindowAccessibilityEngine::FramedWindows& windows, const WindowAXEnvironment& environment,
