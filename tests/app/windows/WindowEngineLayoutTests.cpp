@@ -2,6 +2,8 @@
 // a hidden Dock on each edge, gaps, restore, moves between displays.
 
 #include "WindowEngineTestSupport.h"
+#include "app/windows/WindowActionFeedback.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 
 namespace corvane::window_engine_test {
 namespace {
@@ -157,6 +159,28 @@ TEST_F(DesktopTest, AWindowThatCannotMoveIsUnavailableAndLeftAlone) {
   const Rect before = frameOf("fixed");
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::leftHalf), target), WindowActionResult::unavailable);
   EXPECT_EQ(frameOf("fixed"), before);
+}
+
+TEST_F(DesktopTest, ASnapTheWindowRefusesIsUndoneAndShowsNoPanel) {
+  sim::SimWindowSpec spec;
+  spec.name = "stubborn";
+  spec.frame = {200, 150, 700, 500};
+  spec.maximumSize = Size{700, 500};  // says it resizes, stays as it is
+  const auto target = addWindow(spec);
+  const Rect before = frameOf("stubborn");
+  const TrackpadSnapLayout snap(TrackpadSnapLayout::Axis::horizontal, TrackpadSnapLayout::Span::leadingThird,
+                                TrackpadSnapLayout::Band::full);
+  const auto result = engine->applySnapLayout(snap, target, displays(), always());
+  EXPECT_EQ(result, WindowActionResult::cannotFit);
+  EXPECT_EQ(frameOf("stubborn"), before);
+  EXPECT_FALSE(engine->originalFrame(target)) << "restore is not offered after a failed first snap";
+  EXPECT_FALSE(WindowActionFeedbackController::message(result, TrackpadRuntimeAction::snap(snap)));
+
+  sim::SimWindowSpec fixed;
+  fixed.name = "fixed";
+  fixed.frame = {200, 150, 700, 500};
+  fixed.movable = false;
+  EXPECT_EQ(engine->applySnapLayout(snap, addWindow(fixed), displays(), always()), WindowActionResult::unavailable);
 }
 
 TEST_F(DesktopTest, AHalfTooNarrowForTheWindowKeepsItsSizeInsideTheHalf) {
