@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/windows/GuestWindowRestoreState.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Json.h"
 #include "core/windows/Geometry.h"
@@ -71,12 +72,6 @@ struct WindowCapturedWindow {
   uint32_t number = 0;
   Rect frame;
   bool operator==(const WindowCapturedWindow&) const = default;
-};
-
-// The frame of a guest window of a virtual machine when it is not maximised.
-struct GuestWindowRestoreState {
-  std::optional<Rect> normalFrame;
-  bool operator==(const GuestWindowRestoreState&) const = default;
 };
 
 // The displays' frames, respectively work areas, in list order.
