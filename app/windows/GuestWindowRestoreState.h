@@ -6,11 +6,11 @@
 
 #include "core/windows/Geometry.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 struct GuestWindowRestoreState {
   std::optional<Rect> normalFrame;
   bool operator==(const GuestWindowRestoreState&) const = default;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

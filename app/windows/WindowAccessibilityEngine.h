@@ -28,7 +28,7 @@
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowPanelCommand.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 class WindowAccessibilityEngine final {
  public:
@@ -92,8 +92,7 @@ class WindowAccessibilityEngine final {
   WindowActionResult centerWindow(const WindowTarget& target, const std::vector<WindowDisplay>& displays,
                                   const WindowIsCurrent& current);
   WindowActionResult moveToNeighborDisplay(TrackpadDirection direction, const WindowTarget& target,
-                                           const std::vector<WindowDisplay>& displays,
-                                           const WindowIsCurrent& current);
+                                           const std::vector<WindowDisplay>& displays, const WindowIsCurrent& current);
   // Minimises the window, or closes it when it cannot be minimised at all. A minimise that was
   // tried and failed is reported as `failed`; the window is never closed after it.
   WindowActionResult minimizeOrClose(const WindowTarget& target, const WindowIsCurrent& current);
@@ -174,4 +173,4 @@ class WindowAccessibilityEngine final {
   uint64_t rememberSequence_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

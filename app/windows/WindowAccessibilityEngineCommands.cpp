@@ -7,7 +7,7 @@
 #include "core/windows/WindowDisplayPanelLayout.h"
 #include "core/windows/WindowManagementGeometry.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowAccessibilityEngineCommands {
 
@@ -47,7 +47,8 @@ WindowActionResult WindowAccessibilityEngine::performPanelCommand(const WindowPa
   const WindowDisplay& source = displays[*sourceIndex];
   const WindowDisplay* destination = &source;
   if (displayNumber) {
-    auto it = std::find_if(displays.begin(), displays.end(), [&](const WindowDisplay& d) { return d.id == *displayNumber; });
+    auto it =
+        std::find_if(displays.begin(), displays.end(), [&](const WindowDisplay& d) { return d.id == *displayNumber; });
     if (it == displays.end()) return WindowActionResult::unavailable;
     destination = &*it;
   }
@@ -148,8 +149,8 @@ WindowActionResult WindowAccessibilityEngine::performLayout(WindowLayout layout,
                                                             const WindowIsCurrent& isCurrent) {
   const auto& env = environment_;
   if (!movable(target)) return WindowActionResult::unavailable;
-  const auto wanted = env.canResize(target) ? frame(layout, present, workArea)
-                                            : frameForFixedWindow(layout, present, workArea);
+  const auto wanted =
+      env.canResize(target) ? frame(layout, present, workArea) : frameForFixedWindow(layout, present, workArea);
   if (!wanted) return WindowActionResult::unavailable;
   const bool hadOriginal = originalFrame(target).has_value();
   const auto result =
@@ -165,10 +166,12 @@ WindowActionResult WindowAccessibilityEngine::performLayout(WindowLayout layout,
   return putBackAfterFailedLayout(target, present, hadOriginal, fallback, isCurrent);
 }
 
-WindowActionResult WindowAccessibilityEngine::performDirectArrangement(
-    WindowArrangement arrangement, const WindowTarget& target, const Rect& present, const WindowDisplay& destination,
-    const std::optional<WindowDisplay>& otherDisplay, const std::vector<WindowDisplay>& displays,
-    const WindowIsCurrent& isCurrent) {
+WindowActionResult WindowAccessibilityEngine::performDirectArrangement(WindowArrangement arrangement,
+                                                                       const WindowTarget& target, const Rect& present,
+                                                                       const WindowDisplay& destination,
+                                                                       const std::optional<WindowDisplay>& otherDisplay,
+                                                                       const std::vector<WindowDisplay>& displays,
+                                                                       const WindowIsCurrent& isCurrent) {
   const auto& env = environment_;
   if (!movable(target)) return WindowActionResult::unavailable;
   const Rect workArea = destination.visibleFrame;
@@ -204,4 +207,4 @@ WindowActionResult WindowAccessibilityEngine::performDirectArrangement(
   return placed.size() < wantedCount ? WindowActionResult::insufficientWindows : WindowActionResult::applied;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

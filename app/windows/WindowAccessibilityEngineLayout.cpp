@@ -6,7 +6,7 @@
 #include "core/trackpad/TrackpadDisplayGeometry.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 Rect WindowAccessibilityEngine::spacedFrame(const Rect& rect) const {
   const auto index = screenIndex(rect, spacingFrames_);
@@ -79,9 +79,8 @@ WindowActionResult WindowAccessibilityEngine::moveKeepingSize(WindowLayout layou
   return result;
 }
 
-WindowActionResult WindowAccessibilityEngine::putBackAfterFailedLayout(const WindowTarget& target,
-                                                                       const Rect& present, bool hadOriginal,
-                                                                       WindowActionResult result,
+WindowActionResult WindowAccessibilityEngine::putBackAfterFailedLayout(const WindowTarget& target, const Rect& present,
+                                                                       bool hadOriginal, WindowActionResult result,
                                                                        const WindowIsCurrent& current) {
   if (!current()) return WindowActionResult::unavailable;
   environment_.setFrame(target, present);
@@ -151,9 +150,8 @@ WindowActionResult WindowAccessibilityEngine::centerWindow(const WindowTarget& t
   } else if (const auto original = originalFrame(target)) {
     size = original->size();
   }
-  const auto wanted = env.canResize(target)
-                          ? frame(WindowLayout::center, Rect(present->origin(), size), workArea)
-                          : frameForFixedWindow(WindowLayout::center, *present, workArea);
+  const auto wanted = env.canResize(target) ? frame(WindowLayout::center, Rect(present->origin(), size), workArea)
+                                            : frameForFixedWindow(WindowLayout::center, *present, workArea);
   if (!wanted || !current()) return WindowActionResult::unavailable;
   if (!framesMatch(env.frame(target), *wanted)) {
     if (!current()) return WindowActionResult::unavailable;
@@ -215,4 +213,4 @@ bool WindowAccessibilityEngine::fixedWindowFrame(
   return framesMatch(environment.frame(target), frame);
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -14,8 +14,10 @@
 #include "platform/Host.h"
 
 namespace corvane {
-
 struct TrackpadRuntimeAction;
+}  // namespace corvane
+
+namespace corvane::windowengine {
 
 struct WindowActionFeedbackModel {
   std::string message;
@@ -59,4 +61,4 @@ class WindowActionFeedbackController final {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace corvane {
+namespace corvane::windowengine {
 
 bool WindowTargetID::operator==(const WindowTargetID& other) const {
   if (pid != other.pid || launchDate != other.launchDate || nativeWindowNumber != other.nativeWindowNumber) {
@@ -45,4 +45,4 @@ bool framesMatch(const std::optional<Rect>& a, const Rect& b) {
          std::fabs(x.height - y.height) <= 2;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -23,7 +23,7 @@ QSizeF textSize(const QString& text, bool compact) {
   const QFontMetricsF metrics(panelFont());
   const double measured = std::ceil(metrics.horizontalAdvance(text));
   if (compact) return {measured, metrics.height()};
-  const double width = std::min(measured + 2, WindowActionFeedbackController::kMaximumWidth);
+  const double width = std::min(measured + 2, windowengine::WindowActionFeedbackController::kMaximumWidth);
   const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, text);
   return {width, std::ceil(box.height())};
 }
@@ -31,14 +31,15 @@ QSizeF textSize(const QString& text, bool compact) {
 }  // namespace WindowActionFeedbackHUDWindowDetail
 
 WindowActionFeedbackHUDWindow::WindowActionFeedbackHUDWindow(
-    Published<std::optional<WindowActionFeedbackModel>>& model, const platform::Displays& displays)
+    Published<std::optional<windowengine::WindowActionFeedbackModel>>& model, const platform::Displays& displays)
     : QWidget(nullptr), displays_(displays) {
   configureOverlayWindow(*this, {OverlayWindowLevel::popUpMenu, true});
   setObjectName("CorvaneWindowActionFeedbackHUD");
-  subscription_ = model.subscribe([this](const std::optional<WindowActionFeedbackModel>& m) { apply(m); });
+  subscription_ =
+      model.subscribe([this](const std::optional<windowengine::WindowActionFeedbackModel>& m) { apply(m); });
 }
 
-void WindowActionFeedbackHUDWindow::apply(const std::optional<WindowActionFeedbackModel>& model) {
+void WindowActionFeedbackHUDWindow::apply(const std::optional<windowengine::WindowActionFeedbackModel>& model) {
   using namespace WindowActionFeedbackHUDWindowDetail;
   if (!model) {
     hide();
@@ -54,7 +55,8 @@ void WindowActionFeedbackHUDWindow::apply(const std::optional<WindowActionFeedba
   Rect panel{0, 0, w, h};  // bottom-left space
   if (model->screenVisibleFrame) {
     const Rect& visible = *model->screenVisibleFrame;
-    panel = Rect{visible.midX() - w / 2, visible.maxY() - h - WindowActionFeedbackController::kTopOffset, w, h};
+    panel = Rect{visible.midX() - w / 2, visible.maxY() - h - windowengine::WindowActionFeedbackController::kTopOffset,
+                 w, h};
   }
   const Rect frame = displays_.toTopLeft(panel);
   showOverlayWindow(*this, QRect(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(frame.y)),

@@ -4,6 +4,7 @@
 // the model names, centred. The warning form puts a warning sign before the message and wraps
 // it within 360 points; the compact form is the plain message on one line.
 
+// The model before Qt (its `slots` macro).
 #include "app/windows/WindowActionFeedback.h"
 #include "platform/Displays.h"
 
@@ -21,7 +22,7 @@ class WindowActionFeedbackHUDWindow final : public QWidget {
   static constexpr double kFontSize = 13;
 
   // `displays` must outlive the window.
-  WindowActionFeedbackHUDWindow(Published<std::optional<WindowActionFeedbackModel>>& model,
+  WindowActionFeedbackHUDWindow(Published<std::optional<windowengine::WindowActionFeedbackModel>>& model,
                                 const platform::Displays& displays);
 
   // The text as drawn (with the warning sign in the warning form).
@@ -31,7 +32,7 @@ class WindowActionFeedbackHUDWindow final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void apply(const std::optional<WindowActionFeedbackModel>& model);
+  void apply(const std::optional<windowengine::WindowActionFeedbackModel>& model);
 
   const platform::Displays& displays_;
   QString text_;

@@ -45,12 +45,24 @@ TEST(WindowStagedFrameChange, WritesOnlyWhatDiffersInTheOrderThatKeepsTheWindowI
       {"already there", {0, 0, 800, 600}, {0, 0, 800, 600}, {}, {}, {0, 0, 800, 600}},
       {"origin only", {0, 0, 800, 600}, {10, 20, 800, 600}, {}, {"position 10,20"}, {10, 20, 800, 600}},
       {"size only", {0, 0, 800, 600}, {0, 0, 400, 300}, {}, {"size 400x300"}, {0, 0, 400, 300}},
-      {"shrink and move", {0, 0, 800, 600}, {1000, 100, 400, 300}, {}, {"size 400x300", "position 1000,100"},
+      {"shrink and move",
+       {0, 0, 800, 600},
+       {1000, 100, 400, 300},
+       {},
+       {"size 400x300", "position 1000,100"},
        {1000, 100, 400, 300}},
-      {"grow and move", {1000, 100, 400, 300}, {0, 0, 800, 600}, {},
-       {"size 400x300", "position 0,0", "size 800x600"}, {0, 0, 800, 600}},
-      {"minimum size", {0, 0, 800, 600}, {1000, 100, 400, 300}, {800, 600},
-       {"size 400x300", "position 600,0", "size 400x300"}, {600, 0, 800, 600}},
+      {"grow and move",
+       {1000, 100, 400, 300},
+       {0, 0, 800, 600},
+       {},
+       {"size 400x300", "position 0,0", "size 800x600"},
+       {0, 0, 800, 600}},
+      {"minimum size",
+       {0, 0, 800, 600},
+       {1000, 100, 400, 300},
+       {800, 600},
+       {"size 400x300", "position 600,0", "size 400x300"},
+       {600, 0, 800, 600}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,9 +164,11 @@ TEST(WindowCandidateMatching, NumbersWinAndLookAlikesAreNeverGuessed) {
   const Rect frame{0, 0, 100, 100};
   const Point p{50, 50};
   EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{7, frame}, C{std::nullopt, frame}}, 7, frame, p), 0u);
-  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
-            1u);
-  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
+  EXPECT_EQ(
+      WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
+      1u);
+  EXPECT_FALSE(
+      WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
   EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102, 100)}}, 7, frame, p), 0u);
   EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102.5, 100)}}, 7, frame, p));
   EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{7, Rect(0, 0, 0, 100)}}, 7, frame, p));

@@ -18,12 +18,9 @@ TEST_F(DesktopTest, EachLayoutLandsOnItsFrameOfTheWorkArea) {
     Rect expected;
   };
   const Case cases[] = {
-      {WindowLayout::leftHalf, {0, 70, 756, 888}},
-      {WindowLayout::rightHalf, {756, 70, 756, 888}},
-      {WindowLayout::topHalf, {0, 514, 1512, 444}},
-      {WindowLayout::bottomRightQuarter, {756, 70, 756, 444}},
-      {WindowLayout::leftThird, {0, 70, 504, 888}},
-      {WindowLayout::rightTwoThirds, {504, 70, 1008, 888}},
+      {WindowLayout::leftHalf, {0, 70, 756, 888}},  {WindowLayout::rightHalf, {756, 70, 756, 888}},
+      {WindowLayout::topHalf, {0, 514, 1512, 444}}, {WindowLayout::bottomRightQuarter, {756, 70, 756, 444}},
+      {WindowLayout::leftThird, {0, 70, 504, 888}}, {WindowLayout::rightTwoThirds, {504, 70, 1008, 888}},
       {WindowLayout::maximize, kWorkArea},
   };
   for (const auto& c : cases) {
@@ -219,10 +216,10 @@ TEST_F(DesktopTest, AThirdThatCannotFitFallsBackToTheHalfThenPutsTheWindowBack) 
 TEST_F(DesktopTest, SnapCenterAndFullScreenOnTheDesktop) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   const Rect before = frameOf("w");
-  EXPECT_EQ(engine->applySnapLayout(TrackpadSnapLayout(TrackpadSnapLayout::Axis::horizontal,
-                                                       TrackpadSnapLayout::Span::leadingThird,
-                                                       TrackpadSnapLayout::Band::full),
-                                    target, displays(), always()),
+  EXPECT_EQ(engine->applySnapLayout(
+                TrackpadSnapLayout(TrackpadSnapLayout::Axis::horizontal, TrackpadSnapLayout::Span::leadingThird,
+                                   TrackpadSnapLayout::Band::full),
+                target, displays(), always()),
             WindowActionResult::applied);
   EXPECT_EQ(frameOf("w"), Rect(0, 70, 504, 888));
   EXPECT_EQ(engine->centerWindow(target, displays(), always()), WindowActionResult::applied);

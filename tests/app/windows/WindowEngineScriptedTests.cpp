@@ -238,7 +238,7 @@ TEST_F(ScriptedTest, CommandsOfAFullScreenWindow) {
   script[target].fullScreen = true;
   const auto commands = engine().availableCommands(target);
   EXPECT_EQ(commands, (std::vector<WindowPanelCommand>{WindowPanelCommand::cancel(), WindowPanelCommand::fullScreen(),
-                                                        WindowPanelCommand::minimize(), WindowPanelCommand::close()}));
+                                                       WindowPanelCommand::minimize(), WindowPanelCommand::close()}));
 }
 
 TEST_F(ScriptedTest, RestoringAWindowThatCannotResizeOnlyMovesIt) {
@@ -318,8 +318,7 @@ TEST_F(ScriptedTest, AFailedPreparationPutsTheGuestWindowsBackIntoTheirMaximised
   const auto second = addGuest(script);
   script[target].movable = false;  // cannot be prepared
   const Rect before = script[target].frame;
-  EXPECT_EQ(engine().applyArrangementFrames({{first, {0, 0, 1000, 780}}, {second, {0, 0, 1000, 780}},
-                                             {target, before}},
+  EXPECT_EQ(engine().applyArrangementFrames({{first, {0, 0, 1000, 780}}, {second, {0, 0, 1000, 780}}, {target, before}},
                                             {{0, 0, 333, 780}, {333, 0, 333, 780}, {666, 0, 334, 780}}, always()),
             WindowActionResult::unavailable);
   EXPECT_TRUE(script[first].maximized);
@@ -351,10 +350,12 @@ TEST_F(ScriptedTest, KeepingTheSizeOnlyHelpsAWindowLargerThanItsLayout) {
   const Rect half{0, 0, 500, 780};
   const Rect work{0, 0, 1000, 780};
   script[target].frame = {100, 100, 501, 780};
-  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work), WindowActionResult::cannotFit)
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work),
+            WindowActionResult::cannotFit)
       << "already the layout's size within 2 points";
   script[target].frame = {100, 100, 1003, 780};
-  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work), WindowActionResult::cannotFit)
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work),
+            WindowActionResult::cannotFit)
       << "larger than the work area";
   script[target].frame = {100, 100, 700, 780};
   EXPECT_EQ(engine().moveKeepingSize(WindowLayout::rightHalf, target, always(), {500, 0, 500, 780}, work),
@@ -389,7 +390,8 @@ TEST_F(ScriptedTest, AnimatedChangesSkipOneSettlePauseAfterASlowWindow) {
   auto transition = std::make_shared<RecordingTransition>();
   const auto other = script.add({0, 0, 300, 300});
   transition->slowTarget = target.id;
-  auto animated = WindowEngineTransition::backed(script.environment(), transition, [] { return 0.2; }, always());
+  auto animated = WindowEngineTransition::backed(
+      script.environment(), transition, [] { return 0.2; }, always());
   script.calls.clear();
   EXPECT_TRUE(animated.environment.setFrame(target, {0, 0, 500, 400}));
   animated.environment.waitForArrangement();

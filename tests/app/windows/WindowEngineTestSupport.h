@@ -18,13 +18,15 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/windows/TestPrinting.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 inline void PrintTo(WindowActionResult r, std::ostream* os) {
   *os << EnumTraits<WindowActionResult>::table[static_cast<size_t>(r)].second;
 }
-}  // namespace corvane
+}  // namespace corvane::windowengine
 
 namespace corvane::window_engine_test {
+
+using namespace corvane::windowengine;
 
 class MemorySnapRegistry final : public WindowEngineSnapRegistry {
  public:
@@ -91,9 +93,7 @@ class DesktopTest : public ::testing::Test {
     return access->makeTarget(pid, host.desktop().windowElement(number));
   }
   // The window's frame in the engine's bottom-left space.
-  Rect frameOf(const std::string& name) {
-    return host.displays().toBottomLeft(host.desktop().window(name)->frame);
-  }
+  Rect frameOf(const std::string& name) { return host.displays().toBottomLeft(host.desktop().window(name)->frame); }
   // A 1920 × 1080 display right of the built-in one, without menu bar or Dock.
   void addRightDisplay() {
     sim::SimDisplay right;

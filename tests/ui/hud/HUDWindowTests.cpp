@@ -159,9 +159,9 @@ TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {
   hudApplication();
   sim::SimulatedHost host;
   host.eventSystem().warpCursor({300, 200});
-  WindowActionFeedbackController feedback(host);
+  windowengine::WindowActionFeedbackController feedback(host);
   WindowActionFeedbackHUDWindow window(feedback.panel(), host.displays());
-  feedback.show("The window could not be arranged", WindowActionResult::failed);
+  feedback.show("The window could not be arranged", windowengine::WindowActionResult::failed);
   QApplication::processEvents();
   ASSERT_TRUE(window.isVisible());
   EXPECT_EQ(overlayWindowLevel(window), OverlayWindowLevel::popUpMenu);
@@ -176,12 +176,12 @@ TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // rounded corner
   EXPECT_GT(qAlpha(image.pixel(image.width() / 2, 2)), 200);
 
-  feedback.show(std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c'), WindowActionResult::failed);
+  const std::string words = std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c');
+  feedback.show(words, windowengine::WindowActionResult::failed);
   QApplication::processEvents();
   EXPECT_LE(window.width(), 360 + 2 * 14) << "the warning form wraps within 360 points";
   const int wrappedHeight = window.height();
-  feedback.show(std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c'),
-                WindowActionResult::spaceBoundary);
+  feedback.show(words, windowengine::WindowActionResult::spaceBoundary);
   QApplication::processEvents();
   EXPECT_GT(window.width(), 360 + 2 * 14) << "the compact form grows with its text";
   EXPECT_LT(window.height(), wrappedHeight);
