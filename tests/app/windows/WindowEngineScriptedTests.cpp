@@ -295,7 +295,7 @@ TEST_F(ScriptedTest, AGuestWindowLeavesItsMaximisedStateForALayoutAndRegainsItOn
   EXPECT_FALSE(script[guest].maximized);
   EXPECT_EQ(script[guest].frame, Rect(0, 0, 500, 780));
   EXPECT_EQ(engine().originalFrame(guest), Rect(0, 0, 1000, 780));
-  EXPECT_EQ(engine().guestRestoreState(guest), GuestWindowRestoreState{Rect(100, 100, 400, 300)});
+  EXPECT_EQ(engine().guestRestoreState(guest), windowengine::GuestWindowRestoreState{Rect(100, 100, 400, 300)});
 
   EXPECT_EQ(engine().performPanelCommand(WindowPanelCommand::restore(), guest, kTwoDisplays, std::nullopt, always()),
             WindowActionResult::applied);
@@ -306,7 +306,7 @@ TEST_F(ScriptedTest, AGuestWindowLeavesItsMaximisedStateForALayoutAndRegainsItOn
 
 TEST_F(ScriptedTest, AMaximisedGuestAlreadyOnItsRememberedFrameIsRestoredWithoutAChange) {
   const auto guest = addGuest(script);
-  engine().rememberOriginal(guest, GuestWindowRestoreState{}, {1, 1, 1000, 780});
+  engine().rememberOriginal(guest, windowengine::GuestWindowRestoreState{}, {1, 1, 1000, 780});
   script.calls.clear();
   EXPECT_EQ(engine().restoreOriginal(guest, always(), {0, 0, 1000, 780}), WindowActionResult::applied);
   EXPECT_TRUE(script.calls.empty());

@@ -35,7 +35,7 @@ class MemorySnapRegistry final : public WindowEngineSnapRegistry {
     if (it == entries.end()) return std::nullopt;
     return it->second;
   }
-  void registerWindow(const WindowTarget& target, const std::optional<GuestWindowRestoreState>& guest,
+  void registerWindow(const WindowTarget& target, const std::optional<windowengine::GuestWindowRestoreState>& guest,
                       const Rect& original, const Rect& snapped) override {
     if (!isUsable(original) || !isUsable(snapped)) return;
     auto it = entries.find(target.id);
