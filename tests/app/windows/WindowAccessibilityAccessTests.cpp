@@ -92,6 +92,36 @@ TEST_F(DesktopTest, StandardWindowsAreUnminimisedWindowsOfTheSameLaunch) {
   EXPECT_EQ(access->focusedWindow(kPid).has_value(), true);
 }
 
+TEST_F(DesktopTest, ReadsRetryOnceOnlyWhenTheApplicationCouldNotComplete) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const auto& element = target.id.element;
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 1);
+  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 2);
+  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute));
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::failure, 1);
+  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute)) << "no retry after another error";
+  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+
+  host.desktop().failNext("w", platform::kAXTitleAttribute, platform::AXError::cannotComplete, 1);
+  EXPECT_EQ(access->readText(element, platform::kAXTitleAttribute), "");
+  host.desktop().failNext("w", platform::kAXTitleAttribute, platform::AXError::cannotComplete, 2);
+  EXPECT_FALSE(access->readText(element, platform::kAXTitleAttribute));
+  EXPECT_EQ(element->messagingTimeout(), static_cast<float>(WindowAccessibilityAccess::kMessagingTimeout));
+}
+
+TEST_F(DesktopTest, ANumberedWindowThatIsNotStandardEndsTheSearch) {
+  sim::SimWindowSpec dialog;
+  dialog.name = "dialog";
+  dialog.frame = {100, 100, 600, 400};
+  dialog.subrole = "AXDialog";
+  addWindow(dialog);
+  addWindow("lookalike", {100, 100, 600, 400});
+  EXPECT_FALSE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("dialog"), frameOf("dialog")))
+      << "its number matches; the look-alike frame of another window is never tried";
+  EXPECT_TRUE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("lookalike"), frameOf("dialog")));
+}
+
 TEST_F(DesktopTest, CustomWorkspaceAreasAreStandardOnlyWhenEverythingAgrees) {
   sim::SimWindowSpec area;
   area.name = "area";
