@@ -66,13 +66,7 @@ void WindowActionFeedbackHUDWindow::apply(const std::optional<windowengine::Wind
 
 void WindowActionFeedbackHUDWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-  painter.fillPath(shape, QColor(28, 28, 30, 230));
+  paintOverlayPanel(painter, rect(), kCornerRadius, QColor(28, 28, 30, 230));
   painter.setFont(WindowActionFeedbackHUDWindowDetail::panelFont());
   painter.setPen(QColor(235, 235, 240));
   const QRectF box = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
