@@ -309,6 +309,32 @@ TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
   EXPECT_EQ(frameOf("w"), Rect(1600, 100, 800, 600));
 }
 
+TEST_F(DesktopTest, AnimatedMovesStepForAQuarterSecondUnlessMotionIsReduced) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const Rect start = frameOf("w");
+  const auto timeOf = [&](Point to) {
+    const double before = host.clock().uptime();
+    EXPECT_TRUE(access->animatedPositionMove(target, frameOf("w").origin(), to, start.size(), false, always(),
+                                             access->mainDisplayMaxY()));
+    return host.clock().uptime() - before;
+  };
+  EXPECT_NEAR(timeOf({400, 200}), 0.25, 0.02);
+  EXPECT_EQ(frameOf("w").origin(), Point(400, 200));
+  EXPECT_LT(timeOf({401.5, 200}), 0.01) << "a move under 2 points is one set";
+  EXPECT_EQ(frameOf("w").origin(), Point(401.5, 200));
+  const double before = host.clock().uptime();
+  EXPECT_TRUE(access->animatedPositionMove(target, frameOf("w").origin(), {100, 100}, start.size(), true, always(),
+                                           access->mainDisplayMaxY()));
+  EXPECT_LT(host.clock().uptime() - before, 0.01) << "reduced motion: one set";
+  EXPECT_EQ(frameOf("w").origin(), Point(100, 100));
+
+  int asked = 0;
+  EXPECT_FALSE(access->animatedPositionMove(
+      target, {100, 100}, {600, 300}, start.size(), false, [&] { return ++asked < 5; }, access->mainDisplayMaxY()));
+  const Point stopped = frameOf("w").origin();
+  EXPECT_NE(stopped, Point(600, 300)) << "stops part-way once superseded";
+}
+
 TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   EXPECT_FALSE(access->guestMaximized(target));
