@@ -335,6 +335,24 @@ TEST_F(DesktopTest, AnimatedMovesStepForAQuarterSecondUnlessMotionIsReduced) {
   EXPECT_NE(stopped, Point(600, 300)) << "stops part-way once superseded";
 }
 
+TEST_F(DesktopTest, EnhancedUserInterfaceIsOffOnlyWhileAFrameChanges) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  auto& ax = host.accessibility();
+  const auto app = ax.createApplication(kPid);
+  ASSERT_EQ(ax.setAttributeValue(app, platform::kAXEnhancedUserInterfaceAttribute, platform::AXValue(true)),
+            platform::AXError::success);
+  std::optional<bool> during;
+  EXPECT_TRUE(access->withEnhancedUserInterfaceDisabled(target, [&] {
+    during = access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute);
+    return true;
+  }));
+  EXPECT_EQ(during, false);
+  EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true) << "switched back on";
+  EXPECT_TRUE(access->setFrame(target, {0, 70, 756, 888}));
+  EXPECT_EQ(frameOf("w"), Rect(0, 70, 756, 888));
+  EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true);
+}
+
 TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   EXPECT_FALSE(access->guestMaximized(target));
