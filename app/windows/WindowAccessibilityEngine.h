@@ -99,6 +99,11 @@ class WindowAccessibilityEngine final {
   // The frame setter that also moves windows whose size cannot change (through moveFixedWindow).
   static bool fixedWindowFrame(const WindowTarget& target, const Rect& frame, const WindowAXEnvironment& environment,
                                const std::function<bool(const WindowTarget&, const Rect&)>& moveFixedWindow);
+  // A copy of the environment whose setFrame is `fixedWindowFrame` over the unchanged one.
+  static WindowAXEnvironment fixedWindowEnvironment(
+      const WindowAXEnvironment& environment, std::function<bool(const WindowTarget&, const Rect&)> moveFixedWindow);
+  // Runs `body` with `environment` in place of the engine's own, which is put back afterwards.
+  WindowActionResult withEnvironment(WindowAXEnvironment environment, const std::function<WindowActionResult()>& body);
 
   // --- commands and arrangements
   WindowActionResult performPanelCommand(const WindowPanelCommand& command, const WindowTarget& target,

@@ -213,4 +213,22 @@ bool WindowAccessibilityEngine::fixedWindowFrame(
   return framesMatch(environment.frame(target), frame);
 }
 
+WindowAXEnvironment WindowAccessibilityEngine::fixedWindowEnvironment(
+    const WindowAXEnvironment& environment, std::function<bool(const WindowTarget&, const Rect&)> moveFixedWindow) {
+  WindowAXEnvironment copy = environment;
+  copy.setFrame = [environment, moveFixedWindow = std::move(moveFixedWindow)](const WindowTarget& target,
+                                                                              const Rect& frame) {
+    return fixedWindowFrame(target, frame, environment, moveFixedWindow);
+  };
+  return copy;
+}
+
+WindowActionResult WindowAccessibilityEngine::withEnvironment(WindowAXEnvironment environment,
+                                                              const std::function<WindowActionResult()>& body) {
+  std::swap(environment_, environment);
+  const auto result = body();
+  std::swap(environment_, environment);
+  return result;
+}
+
 }  // namespace corvane::windowengine

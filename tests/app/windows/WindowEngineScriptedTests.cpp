@@ -344,6 +344,23 @@ TEST_F(ScriptedTest, TheFixedSizeSetterMovesWhatCannotBeResized) {
       << "the mover failed, but the window already lies within 2 points";
   EXPECT_FALSE(WindowAccessibilityEngine::fixedWindowFrame(target, {300, 300, 200, 200}, env, mover));
   EXPECT_EQ(moves, 2);
+
+  // A command run with the fixed-size setter, and the engine's own setter afterwards.
+  int fixedMoves = 0;
+  const auto fixedEnv =
+      WindowAccessibilityEngine::fixedWindowEnvironment(env, [&](const WindowTarget& t, const Rect& f) {
+        ++fixedMoves;
+        script[t].frame = Rect(f.origin(), script[t].frame.size());
+        return true;
+      });
+  script[target].movable = true;
+  EXPECT_EQ(
+      engine().withEnvironment(fixedEnv, [&] { return perform(WindowPanelCommand::layout(WindowLayout::leftHalf)); }),
+      WindowActionResult::applied);
+  EXPECT_GT(fixedMoves, 0);
+  const int afterCommand = fixedMoves;
+  perform(WindowPanelCommand::layout(WindowLayout::rightHalf));
+  EXPECT_EQ(fixedMoves, afterCommand);
 }
 
 TEST_F(ScriptedTest, KeepingTheSizeOnlyHelpsAWindowLargerThanItsLayout) {
