@@ -136,6 +136,19 @@ TEST_F(TwoDisplayTest, MovingToTheNextDisplayKeepsRelativeSizeAndPlace) {
       << "no display above";
 }
 
+TEST_F(TwoDisplayTest, MoveToDisplayKeepsTheWindowsSpotAndComesBackOnRestore) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const Rect before = frameOf("w");
+  EXPECT_EQ(perform(WindowPanelCommand::moveToDisplay(), target, 2), WindowActionResult::applied);
+  const Rect moved = frameOf("w");
+  EXPECT_TRUE(displays()[1].visibleFrame.containsRect(moved));
+  EXPECT_EQ(perform(WindowPanelCommand::moveToDisplay(), target), WindowActionResult::applied)
+      << "its own display: the spot it already has";
+  EXPECT_EQ(frameOf("w"), moved);
+  EXPECT_EQ(perform(WindowPanelCommand::restore(), target), WindowActionResult::applied);
+  EXPECT_EQ(frameOf("w"), before);
+}
+
 TEST_F(TwoDisplayTest, LayoutAndMaximizeOnTheChosenDisplayCarryTheWindowAcross) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::leftHalf), target, 2), WindowActionResult::applied);
