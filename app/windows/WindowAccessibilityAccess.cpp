@@ -5,7 +5,7 @@
 
 #include "core/windows/WindowPolicies.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 WindowAccessibilityAccess::WindowAccessibilityAccess(platform::Host& host)
     : host_(host), ownPid_(host.workspace().currentApplication().processIdentifier) {}
@@ -18,7 +18,8 @@ double WindowAccessibilityAccess::now() const { return host_.clock().uptime(); }
 
 double WindowAccessibilityAccess::mainDisplayMaxY() const { return host_.displays().mainDisplayMaxY(); }
 
-void WindowAccessibilityAccess::onMainIfOwn(const platform::AXUIElementRef& element, const std::function<void()>& work) {
+void WindowAccessibilityAccess::onMainIfOwn(const platform::AXUIElementRef& element,
+                                            const std::function<void()>& work) {
   auto& ax = host_.accessibility();
   const auto pid = ax.getPid(element);
   const int32_t owner = pid.ok() ? pid.value : 0;
@@ -31,7 +32,8 @@ void WindowAccessibilityAccess::onMainIfOwn(const platform::AXUIElementRef& elem
 
 // --- reads
 
-std::optional<platform::AXValue> WindowAccessibilityAccess::copyAttribute(const platform::AXUIElementRef& element, std::string_view name) {
+std::optional<platform::AXValue> WindowAccessibilityAccess::copyAttribute(const platform::AXUIElementRef& element,
+                                                                          std::string_view name) {
   if (!element) return std::nullopt;
   std::optional<platform::AXValue> result;
   onMainIfOwn(element, [&] {
@@ -57,13 +59,15 @@ bool WindowAccessibilityAccess::isSettable(const platform::AXUIElementRef& eleme
   return settable;
 }
 
-std::optional<bool> WindowAccessibilityAccess::readBool(const platform::AXUIElementRef& element, std::string_view name) {
+std::optional<bool> WindowAccessibilityAccess::readBool(const platform::AXUIElementRef& element,
+                                                        std::string_view name) {
   const auto value = copyAttribute(element, name);
   if (!value || !std::holds_alternative<bool>(value->value)) return std::nullopt;
   return std::get<bool>(value->value);
 }
 
-std::optional<std::string> WindowAccessibilityAccess::readText(const platform::AXUIElementRef& element, std::string_view name) {
+std::optional<std::string> WindowAccessibilityAccess::readText(const platform::AXUIElementRef& element,
+                                                               std::string_view name) {
   const auto value = copyAttribute(element, name);
   if (!value || !std::holds_alternative<std::string>(value->value)) return std::nullopt;
   return std::get<std::string>(value->value);
@@ -142,8 +146,9 @@ bool WindowAccessibilityAccess::isStandardWindow(const WindowTarget& target) {
   const auto number = windowNumber(id.element);
   if (!number) return false;
   const auto windows = applicationWindows(id.pid, kCapturedWindowLimit);
-  const bool listed = std::any_of(windows.begin(), windows.end(),
-                                  [&](const platform::AXUIElementRef& w) { return platform::sameElement(w, id.element); });
+  const bool listed = std::any_of(windows.begin(), windows.end(), [&](const platform::AXUIElementRef& w) {
+    return platform::sameElement(w, id.element);
+  });
   if (!listed) return false;
   bool boundsAgree = false;
   if (const auto list = host_.windowServer().copyWindowInfo(platform::kWindowListOptionIncludingWindow, *number)) {
@@ -158,8 +163,7 @@ bool WindowAccessibilityAccess::isStandardWindow(const WindowTarget& target) {
   const bool canMove = isSettable(id.element, platform::kAXPositionAttribute);
   const bool canResize = isSettable(id.element, platform::kAXSizeAttribute);
   const auto modal = readBool(id.element, platform::kAXModalAttribute);
-  return CustomWorkspaceWindowPolicy::accepts(role, subrole, listed, boundsAgree, modal, minimized, canMove,
-                                              canResize);
+  return CustomWorkspaceWindowPolicy::accepts(role, subrole, listed, boundsAgree, modal, minimized, canMove, canResize);
 }
 
 // --- buttons and state
@@ -199,8 +203,9 @@ bool WindowAccessibilityAccess::pressAttributeElement(const WindowTarget& target
   const auto button = value ? value->elementValue() : nullptr;
   if (!button) return false;
   bool pressed = false;
-  onMainIfOwn(button,
-              [&] { pressed = host_.accessibility().performAction(button, platform::kAXPressAction) == platform::AXError::success; });
+  onMainIfOwn(button, [&] {
+    pressed = host_.accessibility().performAction(button, platform::kAXPressAction) == platform::AXError::success;
+  });
   return pressed;
 }
 
@@ -218,7 +223,8 @@ bool WindowAccessibilityAccess::minimize(const WindowTarget& target) {
       return;
     }
     const auto button = minimizeButton(target);
-    done = button && host_.accessibility().performAction(button, platform::kAXPressAction) == platform::AXError::success;
+    done =
+        button && host_.accessibility().performAction(button, platform::kAXPressAction) == platform::AXError::success;
   });
   return done;
 }
@@ -302,9 +308,13 @@ bool WindowAccessibilityAccess::applyFrame(const WindowTarget& target, const Rec
       const Rect wanted = platform::DisplayCoordinates::flip(frame, mainDisplayMaxY());
       return stagedFrameChange(
           wanted,
-          [&](Size size) { return ax.setAttributeValue(element, platform::kAXSizeAttribute, platform::AXValue(size)) == platform::AXError::success; },
+          [&](Size size) {
+            return ax.setAttributeValue(element, platform::kAXSizeAttribute, platform::AXValue(size)) ==
+                   platform::AXError::success;
+          },
           [&](Point origin) {
-            return ax.setAttributeValue(element, platform::kAXPositionAttribute, platform::AXValue(origin)) == platform::AXError::success;
+            return ax.setAttributeValue(element, platform::kAXPositionAttribute, platform::AXValue(origin)) ==
+                   platform::AXError::success;
           },
           [&]() -> std::optional<Rect> {
             auto current = axWindowFrame(element);
@@ -346,7 +356,8 @@ bool WindowAccessibilityAccess::stagedFrameChange(const Rect& wanted, const std:
   const double uMaxY = std::max(c->maxY(), t.maxY());
   const Size need{std::max(r->width, t.width), std::max(r->height, t.height)};
   if ((uMaxX - ux) + 1 < need.width || (uMaxY - uy) + 1 < need.height) return false;
-  const Point interim{std::min(uMaxX - need.width, std::max(t.x, ux)), std::min(uMaxY - need.height, std::max(t.y, uy))};
+  const Point interim{std::min(uMaxX - need.width, std::max(t.x, ux)),
+                      std::min(uMaxY - need.height, std::max(t.y, uy))};
   const bool p = r->origin() == interim || setPosition(interim);
   const bool z = (s && r->size() == t.size()) || setSize(t.size());
   if (interim == t.origin()) return s && p && z;
@@ -361,4 +372,4 @@ bool WindowAccessibilityAccess::stagedFrameChange(const Rect& wanted, const std:
   return s && p && z;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

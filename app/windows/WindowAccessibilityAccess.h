@@ -19,7 +19,7 @@
 #include "app/windows/WindowEngineTypes.h"
 #include "platform/Host.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 class WindowAccessibilityAccess final {
  public:
@@ -92,8 +92,8 @@ class WindowAccessibilityAccess final {
   static std::optional<size_t> matchingCandidate(const std::vector<Candidate>& candidates, uint32_t number,
                                                  const Rect& frame, Point point);
   // Other processes' windows whose centre lies in the display's work area, front to back.
-  std::vector<WindowTarget> orderedWindows(const WindowTarget& anchor, const WindowDisplay& display,
-                                           bool excludeSelf, size_t limit);
+  std::vector<WindowTarget> orderedWindows(const WindowTarget& anchor, const WindowDisplay& display, bool excludeSelf,
+                                           size_t limit);
 
   // --- displays
   static Point centerPosition(Size size, const Rect& visible);
@@ -125,4 +125,4 @@ class WindowAccessibilityAccess final {
   int32_t ownPid_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

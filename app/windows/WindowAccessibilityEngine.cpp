@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvane {
+namespace corvane::windowengine {
 
 WindowAccessibilityEngine::WindowAccessibilityEngine(WindowAXEnvironment environment,
                                                      std::shared_ptr<WindowEngineSnapRegistry> snapRegistry)
@@ -54,9 +54,8 @@ void WindowAccessibilityEngine::rememberOriginal(const WindowTarget& target,
   }
   if (originals_.size() >= kMaximumOriginals && !originals_.contains(target.id)) {
     // Evict the window remembered longest ago, so a busy session never drops a fresh one.
-    auto oldest = std::min_element(originals_.begin(), originals_.end(), [](const auto& a, const auto& b) {
-      return a.second.sequence < b.second.sequence;
-    });
+    auto oldest = std::min_element(originals_.begin(), originals_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.sequence < b.second.sequence; });
     guestOriginals_.erase(oldest->first);
     originals_.erase(oldest);
   }
@@ -241,4 +240,4 @@ std::vector<WindowPanelCommand> WindowAccessibilityEngine::availableCommands(con
   return commands;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

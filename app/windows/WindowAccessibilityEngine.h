@@ -28,7 +28,7 @@
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowPanelCommand.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 class WindowAccessibilityEngine final {
  public:
@@ -92,14 +92,18 @@ class WindowAccessibilityEngine final {
   WindowActionResult centerWindow(const WindowTarget& target, const std::vector<WindowDisplay>& displays,
                                   const WindowIsCurrent& current);
   WindowActionResult moveToNeighborDisplay(TrackpadDirection direction, const WindowTarget& target,
-                                           const std::vector<WindowDisplay>& displays,
-                                           const WindowIsCurrent& current);
+                                           const std::vector<WindowDisplay>& displays, const WindowIsCurrent& current);
   // Minimises the window, or closes it when it cannot be minimised at all. A minimise that was
   // tried and failed is reported as `failed`; the window is never closed after it.
   WindowActionResult minimizeOrClose(const WindowTarget& target, const WindowIsCurrent& current);
   // The frame setter that also moves windows whose size cannot change (through moveFixedWindow).
   static bool fixedWindowFrame(const WindowTarget& target, const Rect& frame, const WindowAXEnvironment& environment,
                                const std::function<bool(const WindowTarget&, const Rect&)>& moveFixedWindow);
+  // A copy of the environment whose setFrame is `fixedWindowFrame` over the unchanged one.
+  static WindowAXEnvironment fixedWindowEnvironment(
+      const WindowAXEnvironment& environment, std::function<bool(const WindowTarget&, const Rect&)> moveFixedWindow);
+  // Runs `body` with `environment` in place of the engine's own, which is put back afterwards.
+  WindowActionResult withEnvironment(WindowAXEnvironment environment, const std::function<WindowActionResult()>& body);
 
   // --- commands and arrangements
   WindowActionResult performPanelCommand(const WindowPanelCommand& command, const WindowTarget& target,
@@ -134,6 +138,11 @@ class WindowAccessibilityEngine final {
   };
 
   bool movable(const WindowTarget& target) const;
+  // The common start of a snap and a move to a neighbouring display: the window's present frame
+  // and the index of the display holding most of it; absent when the window cannot take part.
+  std::optional<std::pair<Rect, size_t>> startTrackpadMove(const WindowTarget& target,
+                                                           const std::vector<WindowDisplay>& displays,
+                                                           const WindowIsCurrent& current);
   ApplyPass applyPass(const Candidates& candidates, const std::vector<Rect>& frames, const WindowIsCurrent& isCurrent);
   bool settle(const WindowIsCurrent& isCurrent);
   void bookkeeping(const Candidates& candidates, const std::vector<Rect>& frames);
@@ -169,4 +178,4 @@ class WindowAccessibilityEngine final {
   uint64_t rememberSequence_ = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -7,20 +7,15 @@
 
 #include "app/windows/WindowAccessibilityEngine.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowAccessibilityEngineArrangements {
-
-std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays) {
-  std::vector<Rect> frames;
-  for (const auto& d : displays) frames.push_back(d.frame);
-  return frames;
-}
 
 WindowAccessibilityEngine::FramedWindows zip(const WindowAccessibilityEngine::Candidates& candidates,
                                              const std::vector<Rect>& frames) {
   WindowAccessibilityEngine::FramedWindows pairs;
-  for (size_t i = 0; i < candidates.size() && i < frames.size(); ++i) pairs.emplace_back(candidates[i].first, frames[i]);
+  for (size_t i = 0; i < candidates.size() && i < frames.size(); ++i)
+    pairs.emplace_back(candidates[i].first, frames[i]);
   return pairs;
 }
 
@@ -59,7 +54,7 @@ std::optional<WindowAccessibilityEngine::Candidates> WindowAccessibilityEngine::
   if (!env.isUsable(target) || !movable(target) || env.isFullScreen(target)) return std::nullopt;
   const auto start = env.frame(target);
   if (!start) return std::nullopt;
-  const auto frames = WindowAccessibilityEngineArrangements::displayFrames(displays);
+  const auto frames = displayFrames(displays);
   const auto index = screenIndex(*start, frames);
   if (!index) return std::nullopt;
   const WindowDisplay& display = displays[*index];
@@ -79,7 +74,8 @@ std::optional<WindowAccessibilityEngine::Candidates> WindowAccessibilityEngine::
   return candidates;
 }
 
-bool WindowAccessibilityEngine::recheckCandidates(const Candidates& candidates, const WindowIsCurrent& isCurrent) const {
+bool WindowAccessibilityEngine::recheckCandidates(const Candidates& candidates,
+                                                  const WindowIsCurrent& isCurrent) const {
   for (const auto& [window, start] : candidates) {
     if (!isCurrent() || !environment_.isUsable(window) || !movable(window) || environment_.isFullScreen(window)) {
       return false;
@@ -110,8 +106,7 @@ WindowActionResult WindowAccessibilityEngine::arrangeThree(TrackpadTripleLayout 
                                                            const WindowIsCurrent& isCurrent) {
   namespace A = WindowAccessibilityEngineArrangements;
   const auto& env = environment_;
-  spacingFrames_.clear();
-  for (const auto& d : displays) spacingFrames_.push_back(d.visibleFrame);
+  spacingFrames_ = workAreas(displays);
   Rect workArea;
   const auto chosen = chooseArrangementWindows(target, displays, 3, isCurrent, &workArea);
   if (!chosen) return WindowActionResult::unavailable;
@@ -148,8 +143,8 @@ WindowActionResult WindowAccessibilityEngine::arrangeThree(TrackpadTripleLayout 
     if (pass.superseded) return WindowActionResult::unavailable;
     attempted = std::max(attempted, pass.attempted);
     if (!settle(isCurrent)) return WindowActionResult::unavailable;
-    const auto result = pass.succeeded ? verifyFrames(A::zip(candidates, current), isCurrent)
-                                       : WindowActionResult::failed;
+    const auto result =
+        pass.succeeded ? verifyFrames(A::zip(candidates, current), isCurrent) : WindowActionResult::failed;
     if (!isCurrent()) return WindowActionResult::unavailable;
     if (result == WindowActionResult::applied) {
       bookkeeping(candidates, current);
@@ -216,8 +211,8 @@ std::optional<WindowAccessibilityEngine::UnmaximizedTable> WindowAccessibilityEn
 }
 
 WindowAccessibilityEngine::ApplyPass WindowAccessibilityEngine::applyPass(const Candidates& candidates,
-                                                                         const std::vector<Rect>& frames,
-                                                                         const WindowIsCurrent& isCurrent) {
+                                                                          const std::vector<Rect>& frames,
+                                                                          const WindowIsCurrent& isCurrent) {
   if (groupFrameTransition_) {
     return ApplyPass{groupFrameTransition_(WindowAccessibilityEngineArrangements::zip(candidates, frames)),
                      candidates.size(), false};
@@ -268,9 +263,9 @@ WindowActionResult WindowAccessibilityEngine::applyArrangementFrames(const Candi
   if (!unmaximized) return WindowActionResult::unavailable;
   const auto pass = applyPass(candidates, frames, isCurrent);
   if (pass.superseded || !settle(isCurrent)) return WindowActionResult::unavailable;
-  const auto result = pass.succeeded ? verifyFrames(WindowAccessibilityEngineArrangements::zip(candidates, frames),
-                                                    isCurrent)
-                                     : WindowActionResult::failed;
+  const auto result = pass.succeeded
+                          ? verifyFrames(WindowAccessibilityEngineArrangements::zip(candidates, frames), isCurrent)
+                          : WindowActionResult::failed;
   if (result == WindowActionResult::applied) {
     if (!isCurrent()) return WindowActionResult::unavailable;
     bookkeeping(candidates, frames);
@@ -280,4 +275,4 @@ WindowActionResult WindowAccessibilityEngine::applyArrangementFrames(const Candi
   return rollback(result, candidates, *unmaximized, pass.attempted, isCurrent);
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -7,16 +7,9 @@
 #include "core/windows/WindowDisplayPanelLayout.h"
 #include "core/windows/WindowManagementGeometry.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowAccessibilityEngineCommands {
-
-std::vector<Rect> frameList(const std::vector<WindowDisplay>& displays, bool workAreas) {
-  std::vector<Rect> frames;
-  frames.reserve(displays.size());
-  for (const auto& d : displays) frames.push_back(workAreas ? d.visibleFrame : d.frame);
-  return frames;
-}
 
 // The halves and quarters keep a window that is too large in place of its layout; thirds fall
 // back to a half instead.
@@ -45,16 +38,17 @@ WindowActionResult WindowAccessibilityEngine::performPanelCommand(const WindowPa
                                                                   const WindowIsCurrent& isCurrent) {
   using Kind = WindowPanelCommand::Kind;
   const auto& env = environment_;
-  spacingFrames_ = WindowAccessibilityEngineCommands::frameList(displays, true);
+  spacingFrames_ = workAreas(displays);
   if (!isCurrent() || command.kind() == Kind::cancel || !env.isUsable(target)) return WindowActionResult::unavailable;
   const auto present = env.frame(target);
   if (!present) return WindowActionResult::unavailable;
-  const auto sourceIndex = sourceScreenIndex(*present, WindowAccessibilityEngineCommands::frameList(displays, false));
+  const auto sourceIndex = sourceScreenIndex(*present, displayFrames(displays));
   if (!sourceIndex || *sourceIndex >= displays.size()) return WindowActionResult::unavailable;
   const WindowDisplay& source = displays[*sourceIndex];
   const WindowDisplay* destination = &source;
   if (displayNumber) {
-    auto it = std::find_if(displays.begin(), displays.end(), [&](const WindowDisplay& d) { return d.id == *displayNumber; });
+    auto it =
+        std::find_if(displays.begin(), displays.end(), [&](const WindowDisplay& d) { return d.id == *displayNumber; });
     if (it == displays.end()) return WindowActionResult::unavailable;
     destination = &*it;
   }
@@ -155,8 +149,8 @@ WindowActionResult WindowAccessibilityEngine::performLayout(WindowLayout layout,
                                                             const WindowIsCurrent& isCurrent) {
   const auto& env = environment_;
   if (!movable(target)) return WindowActionResult::unavailable;
-  const auto wanted = env.canResize(target) ? frame(layout, present, workArea)
-                                            : frameForFixedWindow(layout, present, workArea);
+  const auto wanted =
+      env.canResize(target) ? frame(layout, present, workArea) : frameForFixedWindow(layout, present, workArea);
   if (!wanted) return WindowActionResult::unavailable;
   const bool hadOriginal = originalFrame(target).has_value();
   const auto result =
@@ -172,10 +166,12 @@ WindowActionResult WindowAccessibilityEngine::performLayout(WindowLayout layout,
   return putBackAfterFailedLayout(target, present, hadOriginal, fallback, isCurrent);
 }
 
-WindowActionResult WindowAccessibilityEngine::performDirectArrangement(
-    WindowArrangement arrangement, const WindowTarget& target, const Rect& present, const WindowDisplay& destination,
-    const std::optional<WindowDisplay>& otherDisplay, const std::vector<WindowDisplay>& displays,
-    const WindowIsCurrent& isCurrent) {
+WindowActionResult WindowAccessibilityEngine::performDirectArrangement(WindowArrangement arrangement,
+                                                                       const WindowTarget& target, const Rect& present,
+                                                                       const WindowDisplay& destination,
+                                                                       const std::optional<WindowDisplay>& otherDisplay,
+                                                                       const std::vector<WindowDisplay>& displays,
+                                                                       const WindowIsCurrent& isCurrent) {
   const auto& env = environment_;
   if (!movable(target)) return WindowActionResult::unavailable;
   const Rect workArea = destination.visibleFrame;
@@ -211,4 +207,4 @@ WindowActionResult WindowAccessibilityEngine::performDirectArrangement(
   return placed.size() < wantedCount ? WindowActionResult::insufficientWindows : WindowActionResult::applied;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -6,25 +6,7 @@
 #include "core/trackpad/TrackpadDisplayGeometry.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
 
-namespace corvane {
-
-namespace WindowAccessibilityEngineLayout {
-
-std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays) {
-  std::vector<Rect> frames;
-  frames.reserve(displays.size());
-  for (const auto& d : displays) frames.push_back(d.frame);
-  return frames;
-}
-
-std::vector<Rect> workAreas(const std::vector<WindowDisplay>& displays) {
-  std::vector<Rect> frames;
-  frames.reserve(displays.size());
-  for (const auto& d : displays) frames.push_back(d.visibleFrame);
-  return frames;
-}
-
-}  // namespace WindowAccessibilityEngineLayout
+namespace corvane::windowengine {
 
 Rect WindowAccessibilityEngine::spacedFrame(const Rect& rect) const {
   const auto index = screenIndex(rect, spacingFrames_);
@@ -97,9 +79,8 @@ WindowActionResult WindowAccessibilityEngine::moveKeepingSize(WindowLayout layou
   return result;
 }
 
-WindowActionResult WindowAccessibilityEngine::putBackAfterFailedLayout(const WindowTarget& target,
-                                                                       const Rect& present, bool hadOriginal,
-                                                                       WindowActionResult result,
+WindowActionResult WindowAccessibilityEngine::putBackAfterFailedLayout(const WindowTarget& target, const Rect& present,
+                                                                       bool hadOriginal, WindowActionResult result,
                                                                        const WindowIsCurrent& current) {
   if (!current()) return WindowActionResult::unavailable;
   environment_.setFrame(target, present);
@@ -113,35 +94,42 @@ WindowActionResult WindowAccessibilityEngine::putBackAfterFailedLayout(const Win
   return current() ? result : WindowActionResult::unavailable;
 }
 
+std::optional<std::pair<Rect, size_t>> WindowAccessibilityEngine::startTrackpadMove(
+    const WindowTarget& target, const std::vector<WindowDisplay>& displays, const WindowIsCurrent& current) {
+  const auto& env = environment_;
+  spacingFrames_ = workAreas(displays);
+  if (!current() || !env.isUsable(target) || !movable(target) || env.isFullScreen(target)) return std::nullopt;
+  const auto present = env.frame(target);
+  if (!present) return std::nullopt;
+  const auto index = screenIndex(*present, displayFrames(displays));
+  if (!index) return std::nullopt;
+  return std::pair{*present, *index};
+}
+
 WindowActionResult WindowAccessibilityEngine::applySnapLayout(const TrackpadSnapLayout& snap,
                                                               const WindowTarget& target,
                                                               const std::vector<WindowDisplay>& displays,
                                                               const WindowIsCurrent& current) {
   const auto& env = environment_;
-  spacingFrames_ = WindowAccessibilityEngineLayout::workAreas(displays);
-  if (!current() || !env.isUsable(target) || !movable(target) || env.isFullScreen(target)) {
-    return WindowActionResult::unavailable;
-  }
-  const auto present = env.frame(target);
-  if (!present) return WindowActionResult::unavailable;
-  const auto index = screenIndex(*present, WindowAccessibilityEngineLayout::displayFrames(displays));
-  if (!index) return WindowActionResult::unavailable;
-  const Rect workArea = displays[*index].visibleFrame;
+  const auto start = startTrackpadMove(target, displays, current);
+  if (!start) return WindowActionResult::unavailable;
+  const Rect& present = start->first;
+  const Rect workArea = displays[start->second].visibleFrame;
   const bool resizable = env.canResize(target);
-  const auto wanted = resizable ? snap.frame(workArea) : snap.frameForFixedWindow(*present, workArea);
+  const auto wanted = resizable ? snap.frame(workArea) : snap.frameForFixedWindow(present, workArea);
   if (!wanted) return WindowActionResult::unavailable;
   const bool hadOriginal = originalFrame(target).has_value();
-  auto result = applyLayout({{target, *present, *wanted}}, std::nullopt, true, current);
+  auto result = applyLayout({{target, present, *wanted}}, std::nullopt, true, current);
   if (result == WindowActionResult::cannotFit && resizable) {
     for (const Rect& fallback : snap.fallbackFrames(workArea)) {
       if (fallback == *wanted) continue;
       if (!current()) return WindowActionResult::unavailable;
-      result = applyLayout({{target, *present, fallback}}, std::nullopt, true, current);
+      result = applyLayout({{target, present, fallback}}, std::nullopt, true, current);
       if (result != WindowActionResult::cannotFit) break;
     }
   }
   if (result != WindowActionResult::cannotFit && result != WindowActionResult::failed) return result;
-  return putBackAfterFailedLayout(target, *present, hadOriginal, result, current);
+  return putBackAfterFailedLayout(target, present, hadOriginal, result, current);
 }
 
 WindowActionResult WindowAccessibilityEngine::centerWindow(const WindowTarget& target,
@@ -151,7 +139,7 @@ WindowActionResult WindowAccessibilityEngine::centerWindow(const WindowTarget& t
   if (!current() || !env.isUsable(target) || env.isFullScreen(target)) return WindowActionResult::unavailable;
   const auto present = env.frame(target);
   if (!present) return WindowActionResult::unavailable;
-  const auto index = sourceScreenIndex(*present, WindowAccessibilityEngineLayout::displayFrames(displays));
+  const auto index = sourceScreenIndex(*present, displayFrames(displays));
   if (!index || *index >= displays.size()) return WindowActionResult::unavailable;
   const Rect workArea = displays[*index].visibleFrame;
   if (!prepareForLayout(target, current)) return WindowActionResult::unavailable;
@@ -162,9 +150,8 @@ WindowActionResult WindowAccessibilityEngine::centerWindow(const WindowTarget& t
   } else if (const auto original = originalFrame(target)) {
     size = original->size();
   }
-  const auto wanted = env.canResize(target)
-                          ? frame(WindowLayout::center, Rect(present->origin(), size), workArea)
-                          : frameForFixedWindow(WindowLayout::center, *present, workArea);
+  const auto wanted = env.canResize(target) ? frame(WindowLayout::center, Rect(present->origin(), size), workArea)
+                                            : frameForFixedWindow(WindowLayout::center, *present, workArea);
   if (!wanted || !current()) return WindowActionResult::unavailable;
   if (!framesMatch(env.frame(target), *wanted)) {
     if (!current()) return WindowActionResult::unavailable;
@@ -182,25 +169,20 @@ WindowActionResult WindowAccessibilityEngine::moveToNeighborDisplay(TrackpadDire
                                                                     const std::vector<WindowDisplay>& displays,
                                                                     const WindowIsCurrent& current) {
   const auto& env = environment_;
-  spacingFrames_ = WindowAccessibilityEngineLayout::workAreas(displays);
-  if (!current() || !env.isUsable(target) || !movable(target) || env.isFullScreen(target)) {
-    return WindowActionResult::unavailable;
-  }
-  const auto present = env.frame(target);
-  if (!present) return WindowActionResult::unavailable;
-  const auto index = screenIndex(*present, WindowAccessibilityEngineLayout::displayFrames(displays));
-  if (!index) return WindowActionResult::unavailable;
+  const auto start = startTrackpadMove(target, displays, current);
+  if (!start) return WindowActionResult::unavailable;
+  const auto& [present, index] = *start;
   std::vector<WindowPanelDisplay> panelDisplays;
   for (const auto& d : displays) panelDisplays.push_back(WindowPanelDisplay{d.id, d.frame, d.visibleFrame, ""});
-  const auto neighbor = TrackpadDisplayGeometry::neighbor(displays[*index].id, direction, panelDisplays);
+  const auto neighbor = TrackpadDisplayGeometry::neighbor(displays[index].id, direction, panelDisplays);
   if (!neighbor) return WindowActionResult::unavailable;
   const auto destination =
       std::find_if(displays.begin(), displays.end(), [&](const WindowDisplay& d) { return d.id == *neighbor; });
   if (destination == displays.end()) return WindowActionResult::unavailable;
-  const auto wanted = TrackpadDisplayGeometry::transferredFrame(*present, displays[*index].visibleFrame,
+  const auto wanted = TrackpadDisplayGeometry::transferredFrame(present, displays[index].visibleFrame,
                                                                 destination->visibleFrame, env.canResize(target));
   if (!wanted) return WindowActionResult::unavailable;
-  return applyLayout({{target, *present, *wanted}}, *destination, false, current);
+  return applyLayout({{target, present, *wanted}}, *destination, false, current);
 }
 
 WindowActionResult WindowAccessibilityEngine::minimizeOrClose(const WindowTarget& target,
@@ -231,4 +213,22 @@ bool WindowAccessibilityEngine::fixedWindowFrame(
   return framesMatch(environment.frame(target), frame);
 }
 
-}  // namespace corvane
+WindowAXEnvironment WindowAccessibilityEngine::fixedWindowEnvironment(
+    const WindowAXEnvironment& environment, std::function<bool(const WindowTarget&, const Rect&)> moveFixedWindow) {
+  WindowAXEnvironment copy = environment;
+  copy.setFrame = [environment, moveFixedWindow = std::move(moveFixedWindow)](const WindowTarget& target,
+                                                                              const Rect& frame) {
+    return fixedWindowFrame(target, frame, environment, moveFixedWindow);
+  };
+  return copy;
+}
+
+WindowActionResult WindowAccessibilityEngine::withEnvironment(WindowAXEnvironment environment,
+                                                              const std::function<WindowActionResult()>& body) {
+  std::swap(environment_, environment);
+  const auto result = body();
+  std::swap(environment_, environment);
+  return result;
+}
+
+}  // namespace corvane::windowengine

@@ -8,7 +8,7 @@
 #include "app/windows/WindowAccessibilityAccess.h"
 #include "core/windows/WindowPolicies.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 // --- resolving captured windows
 
@@ -44,7 +44,7 @@ std::optional<WindowTarget> WindowAccessibilityAccess::resolveCaptured(int32_t p
 }
 
 std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindow(int32_t pid, uint32_t number,
-                                                                            const Rect& frame) {
+                                                                             const Rect& frame) {
   const double deadline = now() + kCapturedBudget;
   std::vector<Candidate> candidates;
   std::vector<WindowTarget> targets;
@@ -181,7 +181,8 @@ std::vector<WindowTarget> WindowAccessibilityAccess::orderedWindows(const Window
 // --- moving between displays
 
 Point WindowAccessibilityAccess::centerPosition(Size size, const Rect& visible) {
-  return Point{visible.midX() - size.width * 0.5, std::min(visible.maxY() - size.height, visible.midY() - size.height * 0.5)};
+  return Point{visible.midX() - size.width * 0.5,
+               std::min(visible.maxY() - size.height, visible.midY() - size.height * 0.5)};
 }
 
 bool WindowAccessibilityAccess::prepareDisplay(const WindowTarget& target, const WindowDisplay& display) {
@@ -224,9 +225,8 @@ bool WindowAccessibilityAccess::moveOntoDisplay(const WindowTarget& target, cons
   return moved && waitUntilOnDisplay(target, display, &isCurrent);
 }
 
-bool WindowAccessibilityAccess::transferFrame(const WindowTarget& target, const Rect& current,
-                                              const Rect& destination, const WindowDisplay& display,
-                                              const WindowIsCurrent& isCurrent) {
+bool WindowAccessibilityAccess::transferFrame(const WindowTarget& target, const Rect& current, const Rect& destination,
+                                              const WindowDisplay& display, const WindowIsCurrent& isCurrent) {
   if (!isCurrent()) return false;
   const Rect c = current.standardized();
   const Rect d = destination.standardized();
@@ -235,7 +235,8 @@ bool WindowAccessibilityAccess::transferFrame(const WindowTarget& target, const 
   if (host_.dispatch().isMainThread()) {
     reduceMotion = host_.workspace().accessibilityDisplayShouldReduceMotion();
   } else {
-    host_.dispatch().mainQueue().sync([&] { reduceMotion = host_.workspace().accessibilityDisplayShouldReduceMotion(); });
+    host_.dispatch().mainQueue().sync(
+        [&] { reduceMotion = host_.workspace().accessibilityDisplayShouldReduceMotion(); });
   }
   const double maxY = mainDisplayMaxY();
   const bool moved = withEnhancedUserInterfaceDisabled(target, [&] {
@@ -276,7 +277,8 @@ bool WindowAccessibilityAccess::animatedPositionMove(const WindowTarget& target,
     Point position = to;
     if (t < 1) {
       const double eased = (3 - 2 * t) * t * t;
-      position = Point{roundHalfAway(from.x + (to.x - from.x) * eased), roundHalfAway(from.y + (to.y - from.y) * eased)};
+      position =
+          Point{roundHalfAway(from.x + (to.x - from.x) * eased), roundHalfAway(from.y + (to.y - from.y) * eased)};
     }
     if (position != last) {
       if (!isCurrent() || !set(position)) return false;
@@ -329,4 +331,4 @@ bool WindowAccessibilityAccess::setGuestMaximized(const WindowTarget& target, bo
       allowed, [this] { return now(); }, [this](double seconds) { pause(seconds); });
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

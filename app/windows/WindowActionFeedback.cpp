@@ -1,8 +1,9 @@
 #include "app/windows/WindowActionFeedback.h"
 
 #include "core/foundation/Localization.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 WindowActionFeedbackController::WindowActionFeedbackController(platform::Host& host) : host_(host) {}
 
@@ -27,7 +28,7 @@ std::optional<std::string> WindowActionFeedbackController::message(WindowActionR
   if (result == WindowActionResult::failed) return localizedString("windowManagement.result.failed");
   if (result == WindowActionResult::spaceBoundary && spaceMove) {
     return localizedString(*spaceMove == SystemControlAction::moveWindowLeftSpace ? "trackpad.spaceBoundary.left"
-                                                                                   : "trackpad.spaceBoundary.right");
+                                                                                  : "trackpad.spaceBoundary.right");
   }
   return std::nullopt;
 }
@@ -63,4 +64,4 @@ void WindowActionFeedbackController::dismiss() {
   if (panel_.value()) panel_.set(std::nullopt);
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

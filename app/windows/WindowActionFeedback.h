@@ -11,10 +11,13 @@
 
 #include "app/windows/WindowEngineTypes.h"
 #include "core/foundation/Published.h"
-#include "core/trackpad/TrackpadRuntimeRule.h"
 #include "platform/Host.h"
 
 namespace corvane {
+struct TrackpadRuntimeAction;
+}  // namespace corvane
+
+namespace corvane::windowengine {
 
 struct WindowActionFeedbackModel {
   std::string message;
@@ -49,6 +52,7 @@ class WindowActionFeedbackController final {
 
   // None while nothing is shown.
   const Published<std::optional<WindowActionFeedbackModel>>& panel() const { return panel_; }
+  Published<std::optional<WindowActionFeedbackModel>>& panel() { return panel_; }
 
  private:
   platform::Host& host_;
@@ -57,4 +61,4 @@ class WindowActionFeedbackController final {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

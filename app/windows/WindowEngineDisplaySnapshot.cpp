@@ -2,7 +2,7 @@
 
 #include "core/windows/WindowWorkArea.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowEngineDisplaySnapshot {
 
@@ -32,4 +32,4 @@ std::vector<WindowDisplay> take(platform::Host& host) {
 
 }  // namespace WindowEngineDisplaySnapshot
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

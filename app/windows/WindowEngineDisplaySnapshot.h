@@ -8,7 +8,7 @@
 #include "app/windows/WindowEngineTypes.h"
 #include "platform/Host.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowEngineDisplaySnapshot {
 
@@ -18,4 +18,4 @@ std::vector<WindowDisplay> take(platform::Host& host);
 
 }  // namespace WindowEngineDisplaySnapshot
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

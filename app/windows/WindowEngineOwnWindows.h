@@ -10,7 +10,7 @@
 
 #include "app/windows/WindowEngineTypes.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 class WindowEngineOwnWindows {
  public:
@@ -37,4 +37,4 @@ class WindowEngineOwnWindows {
   virtual std::vector<WindowTarget> orderedWindowTargets() = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

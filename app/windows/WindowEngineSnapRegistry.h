@@ -9,7 +9,7 @@
 
 #include "app/windows/WindowEngineTypes.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 struct WindowSnapEntry {
   WindowTarget target;
@@ -33,4 +33,4 @@ class WindowEngineSnapRegistry {
   virtual void removeProcess(int32_t pid) = 0;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

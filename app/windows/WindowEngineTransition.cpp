@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowEngineTransition {
 
@@ -12,7 +12,7 @@ Backed backed(const WindowAXEnvironment& unchanged, std::shared_ptr<WindowEngine
   auto skipNextWait = std::make_shared<bool>(false);
   Backed result{unchanged, {}};
   result.environment.setFrame = [unchanged, transition, duration, isCurrent, skipNextWait](const WindowTarget& target,
-                                                                                          const Rect& frame) {
+                                                                                           const Rect& frame) {
     const bool done = transition->apply({{target, frame}}, unchanged, duration(), false, isCurrent);
     const auto slow = transition->slowWindow();
     *skipNextWait = slow && slow->id == target.id && transition->now() - slow->measured < kSlowWindowMemory;
@@ -37,11 +37,12 @@ WindowActionResult withLiveTransition(WindowAccessibilityEngine& engine,
                                       std::optional<double> duration, const WindowIsCurrent& isCurrent,
                                       const std::function<WindowActionResult()>& body) {
   if (!transition || duration == 0.0) return body();
-  const double seconds = duration && std::isfinite(*duration) ? std::clamp(*duration, 0.0, kMaximumDuration)
-                                                              : kDefaultDuration;
+  const double seconds =
+      duration && std::isfinite(*duration) ? std::clamp(*duration, 0.0, kMaximumDuration) : kDefaultDuration;
   const WindowAXEnvironment previous = engine.environment();
   const auto previousGroup = engine.groupFrameTransition();
-  auto animated = backed(previous, transition, [seconds] { return seconds; }, isCurrent);
+  auto animated = backed(
+      previous, transition, [seconds] { return seconds; }, isCurrent);
   engine.setEnvironment(std::move(animated.environment));
   engine.setGroupFrameTransition(std::move(animated.groupFrameTransition));
   const auto result = body();
@@ -52,4 +53,4 @@ WindowActionResult withLiveTransition(WindowAccessibilityEngine& engine,
 
 }  // namespace WindowEngineTransition
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -9,7 +9,7 @@
 
 #include "app/windows/WindowAccessibilityEngine.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 class WindowEngineFrameTransition {
  public:
@@ -57,4 +57,4 @@ WindowActionResult withLiveTransition(WindowAccessibilityEngine& engine,
 
 }  // namespace WindowEngineTransition
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace corvane {
+namespace corvane::windowengine {
 
 bool WindowTargetID::operator==(const WindowTargetID& other) const {
   if (pid != other.pid || launchDate != other.launchDate || nativeWindowNumber != other.nativeWindowNumber) {
@@ -23,6 +23,20 @@ size_t hashValue(const WindowTargetID& id) {
   return h;
 }
 
+std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays) {
+  std::vector<Rect> frames;
+  frames.reserve(displays.size());
+  for (const auto& d : displays) frames.push_back(d.frame);
+  return frames;
+}
+
+std::vector<Rect> workAreas(const std::vector<WindowDisplay>& displays) {
+  std::vector<Rect> frames;
+  frames.reserve(displays.size());
+  for (const auto& d : displays) frames.push_back(d.visibleFrame);
+  return frames;
+}
+
 bool framesMatch(const std::optional<Rect>& a, const Rect& b) {
   if (!a || !isUsable(*a) || !isUsable(b)) return false;
   const Rect x = a->standardized();
@@ -31,4 +45,4 @@ bool framesMatch(const std::optional<Rect>& a, const Rect& b) {
          std::fabs(x.height - y.height) <= 2;
 }
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -12,14 +12,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/windows/GuestWindowRestoreState.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Json.h"
 #include "core/windows/Geometry.h"
 #include "platform/Accessibility.h"
 #include "platform/WindowServer.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 // Equal only when the process, its launch date, the element and the window number all agree;
 // the key of every per-window table.
@@ -52,19 +54,6 @@ struct WindowDisplay {
 
 enum class WindowActionResult { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
 
-template <>
-struct EnumTraits<WindowActionResult> {
-  static constexpr std::string_view typeName = "WindowActionResult";
-  static constexpr std::array table{
-      std::pair{WindowActionResult::applied, std::string_view("applied")},
-      std::pair{WindowActionResult::unavailable, std::string_view("unavailable")},
-      std::pair{WindowActionResult::insufficientWindows, std::string_view("insufficientWindows")},
-      std::pair{WindowActionResult::cannotFit, std::string_view("cannotFit")},
-      std::pair{WindowActionResult::spaceBoundary, std::string_view("spaceBoundary")},
-      std::pair{WindowActionResult::failed, std::string_view("failed")},
-  };
-};
-
 // One window-list window taken when a trigger was captured.
 struct WindowCapturedWindow {
   uint32_t number = 0;
@@ -72,11 +61,9 @@ struct WindowCapturedWindow {
   bool operator==(const WindowCapturedWindow&) const = default;
 };
 
-// The frame of a guest window of a virtual machine when it is not maximised.
-struct GuestWindowRestoreState {
-  std::optional<Rect> normalFrame;
-  bool operator==(const GuestWindowRestoreState&) const = default;
-};
+// The displays' frames, respectively work areas, in list order.
+std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays);
+std::vector<Rect> workAreas(const std::vector<WindowDisplay>& displays);
 
 // Whether the request that runs is still the latest one.
 using WindowIsCurrent = std::function<bool()>;
@@ -85,9 +72,28 @@ using WindowIsCurrent = std::function<bool()>;
 // and height each within 2 points.
 bool framesMatch(const std::optional<Rect>& a, const Rect& b);
 
+}  // namespace corvane::windowengine
+
+namespace corvane {
+
+template <>
+struct EnumTraits<windowengine::WindowActionResult> {
+  static constexpr std::string_view typeName = "WindowActionResult";
+  static constexpr std::array table{
+      std::pair{windowengine::WindowActionResult::applied, std::string_view("applied")},
+      std::pair{windowengine::WindowActionResult::unavailable, std::string_view("unavailable")},
+      std::pair{windowengine::WindowActionResult::insufficientWindows, std::string_view("insufficientWindows")},
+      std::pair{windowengine::WindowActionResult::cannotFit, std::string_view("cannotFit")},
+      std::pair{windowengine::WindowActionResult::spaceBoundary, std::string_view("spaceBoundary")},
+      std::pair{windowengine::WindowActionResult::failed, std::string_view("failed")},
+  };
+};
+
 }  // namespace corvane
 
 template <>
-struct std::hash<corvane::WindowTargetID> {
-  size_t operator()(const corvane::WindowTargetID& id) const noexcept { return corvane::hashValue(id); }
+struct std::hash<corvane::windowengine::WindowTargetID> {
+  size_t operator()(const corvane::windowengine::WindowTargetID& id) const noexcept {
+    return corvane::windowengine::hashValue(id);
+  }
 };

@@ -14,7 +14,7 @@
 
 #include "app/windows/WindowEngineTypes.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 struct WindowAXEnvironment {
   // The focused window of the process when it is a standard manageable window.
@@ -63,4 +63,4 @@ struct WindowAXEnvironment {
   std::function<bool(const WindowTarget&, bool maximized, const WindowIsCurrent&)> setGuestMaximized;
 };
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -1,6 +1,6 @@
 #include "app/windows/WindowEnvironmentLive.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowEnvironmentLive {
 
@@ -30,7 +30,8 @@ struct LiveWindowEnvironmentParts {
 
 WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
                          std::shared_ptr<WindowEngineOwnWindows> ownWindows) {
-  auto parts = std::make_shared<LiveWindowEnvironmentParts>(LiveWindowEnvironmentParts{std::move(access), std::move(ownWindows)});
+  auto parts = std::make_shared<LiveWindowEnvironmentParts>(
+      LiveWindowEnvironmentParts{std::move(access), std::move(ownWindows)});
   using Own = WindowEngineOwnWindows;
   using ID = platform::WindowID;
   WindowAXEnvironment env;
@@ -124,7 +125,8 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
   env.transferFrame = [parts](const WindowTarget& t, const Rect& current, const Rect& destination,
                               const WindowDisplay& display, const WindowIsCurrent& isCurrent) {
     if (t.nativeWindow) {
-      return parts->ownWindow<bool>(t, false, [&](Own& o, ID w) { return o.animateFrame(w, isCurrent, current, destination); });
+      return parts->ownWindow<bool>(t, false,
+                                    [&](Own& o, ID w) { return o.animateFrame(w, isCurrent, current, destination); });
     }
     return parts->access->transferFrame(t, current, destination, display, isCurrent);
   };
@@ -141,4 +143,4 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
 
 }  // namespace WindowEnvironmentLive
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

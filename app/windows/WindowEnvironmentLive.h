@@ -10,7 +10,7 @@
 #include "app/windows/WindowEngineOwnWindows.h"
 #include "app/windows/WindowEnvironment.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 
 namespace WindowEnvironmentLive {
 
@@ -23,4 +23,4 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
 
 }  // namespace WindowEnvironmentLive
 
-}  // namespace corvane
+}  // namespace corvane::windowengine

@@ -1,5 +1,7 @@
 #include "ui/common/OverlayWindow.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVariant>
 
 namespace corvane::ui {
@@ -25,6 +27,16 @@ void showOverlayWindow(QWidget& window, const QRect& frame) {
   if (!window.isVisible()) window.show();
   window.raise();
   window.update();
+}
+
+void paintOverlayPanel(QPainter& painter, const QRect& rect, double cornerRadius, const QColor& color) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect, Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect), cornerRadius, cornerRadius);
+  painter.fillPath(shape, color);
 }
 
 }  // namespace corvane::ui

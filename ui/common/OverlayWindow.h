@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace corvane::ui {
 
 // Window levels by the window server's numbers; this toolkit can only keep such windows above
@@ -30,5 +32,9 @@ OverlayWindowLevel overlayWindowLevel(const QWidget& window);
 
 // Shows the window at `frame` (global, top-left origin, points) without activating it.
 void showOverlayWindow(QWidget& window, const QRect& frame);
+
+// Clears the window to transparent and fills a rounded panel of `color` over `rect`: the
+// background every HUD draws first.
+void paintOverlayPanel(QPainter& painter, const QRect& rect, double cornerRadius, const QColor& color);
 
 }  // namespace corvane::ui

@@ -30,13 +30,7 @@ void ScreenZoomHUDWindow::apply(const ScreenZoomHUDModel& model) {
 
 void ScreenZoomHUDWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), model_.cornerRadius, model_.cornerRadius);
-  painter.fillPath(shape, QColor(30, 30, 32, 225));
+  paintOverlayPanel(painter, rect(), model_.cornerRadius, QColor(30, 30, 32, 225));
 
   QFont font = this->font();
   font.setPointSizeF(std::max(1.0, model_.fontSize));

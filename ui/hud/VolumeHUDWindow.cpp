@@ -73,13 +73,7 @@ QRectF VolumeHUDWindow::levelBarRect() const {
 void VolumeHUDWindow::paintEvent(QPaintEvent*) {
   using namespace VolumeHUDWindowDetail;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), 24, 24);
-  painter.fillPath(shape, QColor(28, 28, 30, 230));
+  paintOverlayPanel(painter, rect(), 24, QColor(28, 28, 30, 230));
 
   const QColor label(235, 235, 240);
   painter.setPen(QPen(label, 1.6, Qt::SolidLine, Qt::RoundCap));

@@ -45,12 +45,24 @@ TEST(WindowStagedFrameChange, WritesOnlyWhatDiffersInTheOrderThatKeepsTheWindowI
       {"already there", {0, 0, 800, 600}, {0, 0, 800, 600}, {}, {}, {0, 0, 800, 600}},
       {"origin only", {0, 0, 800, 600}, {10, 20, 800, 600}, {}, {"position 10,20"}, {10, 20, 800, 600}},
       {"size only", {0, 0, 800, 600}, {0, 0, 400, 300}, {}, {"size 400x300"}, {0, 0, 400, 300}},
-      {"shrink and move", {0, 0, 800, 600}, {1000, 100, 400, 300}, {}, {"size 400x300", "position 1000,100"},
+      {"shrink and move",
+       {0, 0, 800, 600},
+       {1000, 100, 400, 300},
+       {},
+       {"size 400x300", "position 1000,100"},
        {1000, 100, 400, 300}},
-      {"grow and move", {1000, 100, 400, 300}, {0, 0, 800, 600}, {},
-       {"size 400x300", "position 0,0", "size 800x600"}, {0, 0, 800, 600}},
-      {"minimum size", {0, 0, 800, 600}, {1000, 100, 400, 300}, {800, 600},
-       {"size 400x300", "position 600,0", "size 400x300"}, {600, 0, 800, 600}},
+      {"grow and move",
+       {1000, 100, 400, 300},
+       {0, 0, 800, 600},
+       {},
+       {"size 400x300", "position 0,0", "size 800x600"},
+       {0, 0, 800, 600}},
+      {"minimum size",
+       {0, 0, 800, 600},
+       {1000, 100, 400, 300},
+       {800, 600},
+       {"size 400x300", "position 600,0", "size 400x300"},
+       {600, 0, 800, 600}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +90,71 @@ TEST_F(DesktopTest, StandardWindowsAreUnminimisedWindowsOfTheSameLaunch) {
   minimized.minimized = true;
   EXPECT_FALSE(access->isStandardWindow(addWindow(minimized)));
   EXPECT_EQ(access->focusedWindow(kPid).has_value(), true);
+}
+
+TEST_F(DesktopTest, ReadsRetryOnceOnlyWhenTheApplicationCouldNotComplete) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const auto& element = target.id.element;
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 1);
+  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 2);
+  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute));
+  host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::failure, 1);
+  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute)) << "no retry after another error";
+  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+
+  host.desktop().failNext("w", platform::kAXTitleAttribute, platform::AXError::cannotComplete, 1);
+  EXPECT_EQ(access->readText(element, platform::kAXTitleAttribute), "");
+  host.desktop().failNext("w", platform::kAXTitleAttribute, platform::AXError::cannotComplete, 2);
+  EXPECT_FALSE(access->readText(element, platform::kAXTitleAttribute));
+  EXPECT_EQ(element->messagingTimeout(), static_cast<float>(WindowAccessibilityAccess::kMessagingTimeout));
+}
+
+TEST_F(DesktopTest, ANumberedWindowThatIsNotStandardEndsTheSearch) {
+  sim::SimWindowSpec dialog;
+  dialog.name = "dialog";
+  dialog.frame = {100, 100, 600, 400};
+  dialog.subrole = "AXDialog";
+  addWindow(dialog);
+  addWindow("lookalike", {100, 100, 600, 400});
+  EXPECT_FALSE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("dialog"), frameOf("dialog")))
+      << "its number matches; the look-alike frame of another window is never tried";
+  EXPECT_TRUE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("lookalike"), frameOf("dialog")));
+}
+
+TEST_F(DesktopTest, CustomWorkspaceAreasAreStandardOnlyWhenEverythingAgrees) {
+  sim::SimWindowSpec area;
+  area.name = "area";
+  area.frame = {200, 150, 700, 500};
+  area.role = "AXLayoutArea";
+  area.subrole = "AXFloatingWindow";
+  EXPECT_TRUE(access->isStandardWindow(addWindow(area)));
+  area.name = "modal";
+  area.modal = true;
+  EXPECT_FALSE(access->isStandardWindow(addWindow(area)));
+  area.name = "dialog";
+  area.modal = false;
+  area.role = "AXWindow";
+  area.subrole = "AXDialog";
+  EXPECT_FALSE(access->isStandardWindow(addWindow(area))) << "not a role the policy accepts";
+}
+
+TEST_F(DesktopTest, AHelpTagInFrontIsSkippedUnlessItsModalStateIsUnknown) {
+  const auto back = addWindow("back", {100, 100, 600, 400});
+  sim::SimWindowSpec tag;
+  tag.name = "tag";
+  tag.frame = {150, 150, 200, 40};
+  tag.role = "AXHelpTag";
+  tag.subrole = "";
+  addWindow(tag);
+  addWindow("front", {900, 500, 300, 200});  // keeps focus and main away from the tag
+  const std::vector<WindowCapturedWindow> stack{{*host.desktop().windowNumber("tag"), frameOf("tag")},
+                                                {*host.desktop().windowNumber("back"), frameOf("back")}};
+  const auto found = access->resolveCapturedWindows(kPid, stack);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, back.id);
+  host.desktop().failNext("tag", platform::kAXModalAttribute, platform::AXError::failure, 1);
+  EXPECT_FALSE(access->resolveCapturedWindows(kPid, stack));
 }
 
 TEST_F(DesktopTest, CapturedFramesAreResolvedOnlyWithinTheWindowAndTimeBudget) {
@@ -117,9 +194,11 @@ TEST(WindowCandidateMatching, NumbersWinAndLookAlikesAreNeverGuessed) {
   const Rect frame{0, 0, 100, 100};
   const Point p{50, 50};
   EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{7, frame}, C{std::nullopt, frame}}, 7, frame, p), 0u);
-  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
-            1u);
-  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
+  EXPECT_EQ(
+      WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
+      1u);
+  EXPECT_FALSE(
+      WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
   EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102, 100)}}, 7, frame, p), 0u);
   EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102.5, 100)}}, 7, frame, p));
   EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{7, Rect(0, 0, 0, 100)}}, 7, frame, p));
@@ -172,11 +251,7 @@ class FakeOwnWindows final : public WindowEngineOwnWindows {
 };
 
 TEST_F(DesktopTest, OwnWindowsOnAnotherDisplayAreNotOfferedForArrangement) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   auto own = std::make_shared<FakeOwnWindows>(*access);
   own->frames[900] = {300, 300, 400, 300};   // on the built-in display
   own->frames[901] = {1800, 100, 400, 300};  // on the right display
@@ -211,11 +286,7 @@ TEST_F(DesktopTest, OrderedWindowsLeaveOutTheAnchorTheDockAndWindowsUnderTheMenu
 }
 
 TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto snapshot = displays();
   const double start = host.clock().uptime();
@@ -227,11 +298,7 @@ TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
 }
 
 TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto snapshot = displays();
   const Rect start = frameOf("w");
@@ -240,6 +307,50 @@ TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
   EXPECT_NE(frameOf("w").size(), Size(800, 600)) << "the final frame is never set";
   EXPECT_TRUE(access->transferFrame(target, frameOf("w"), {1600, 100, 800, 600}, snapshot[1], always()));
   EXPECT_EQ(frameOf("w"), Rect(1600, 100, 800, 600));
+}
+
+TEST_F(DesktopTest, AnimatedMovesStepForAQuarterSecondUnlessMotionIsReduced) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const Rect start = frameOf("w");
+  const auto timeOf = [&](Point to) {
+    const double before = host.clock().uptime();
+    EXPECT_TRUE(access->animatedPositionMove(target, frameOf("w").origin(), to, start.size(), false, always(),
+                                             access->mainDisplayMaxY()));
+    return host.clock().uptime() - before;
+  };
+  EXPECT_NEAR(timeOf({400, 200}), 0.25, 0.02);
+  EXPECT_EQ(frameOf("w").origin(), Point(400, 200));
+  EXPECT_LT(timeOf({401.5, 200}), 0.01) << "a move under 2 points is one set";
+  EXPECT_EQ(frameOf("w").origin(), Point(401.5, 200));
+  const double before = host.clock().uptime();
+  EXPECT_TRUE(access->animatedPositionMove(target, frameOf("w").origin(), {100, 100}, start.size(), true, always(),
+                                           access->mainDisplayMaxY()));
+  EXPECT_LT(host.clock().uptime() - before, 0.01) << "reduced motion: one set";
+  EXPECT_EQ(frameOf("w").origin(), Point(100, 100));
+
+  int asked = 0;
+  EXPECT_FALSE(access->animatedPositionMove(
+      target, {100, 100}, {600, 300}, start.size(), false, [&] { return ++asked < 5; }, access->mainDisplayMaxY()));
+  const Point stopped = frameOf("w").origin();
+  EXPECT_NE(stopped, Point(600, 300)) << "stops part-way once superseded";
+}
+
+TEST_F(DesktopTest, EnhancedUserInterfaceIsOffOnlyWhileAFrameChanges) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  auto& ax = host.accessibility();
+  const auto app = ax.createApplication(kPid);
+  ASSERT_EQ(ax.setAttributeValue(app, platform::kAXEnhancedUserInterfaceAttribute, platform::AXValue(true)),
+            platform::AXError::success);
+  std::optional<bool> during;
+  EXPECT_TRUE(access->withEnhancedUserInterfaceDisabled(target, [&] {
+    during = access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute);
+    return true;
+  }));
+  EXPECT_EQ(during, false);
+  EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true) << "switched back on";
+  EXPECT_TRUE(access->setFrame(target, {0, 70, 756, 888}));
+  EXPECT_EQ(frameOf("w"), Rect(0, 70, 756, 888));
+  EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true);
 }
 
 TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {

@@ -5,11 +5,13 @@
 
 #include "app/windows/WindowActionFeedback.h"
 #include "core/foundation/Localization.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/SourceDir.h"
 
-namespace corvane {
-namespace {
+namespace corvane::window_engine_feedback_test {
+
+using namespace corvane::windowengine;
 
 LanguageSource windowFeedbackEnglish() {
   return {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
@@ -82,5 +84,4 @@ TEST_F(WindowFeedbackTest, ThePanelGoesToTheScreenUnderThePointer) {
   EXPECT_EQ(feedback.panel().value()->screenVisibleFrame, host.displays().mainScreen()->visibleFrame);
 }
 
-}  // namespace
-}  // namespace corvane
+}  // namespace corvane::window_engine_feedback_test

@@ -101,11 +101,7 @@ TEST_F(ArrangementTest, SideBySideSkipsWindowsThatCannotTakePart) {
 }
 
 TEST_F(ArrangementTest, WindowsOnAnotherDisplayStayOutOfTheArrangement) {
-  sim::SimDisplay right;
-  right.id = 2;
-  right.bounds = {1512, 0, 1920, 1080};
-  right.menuBarHeight = 0;
-  host.displays().addDisplay(right);
+  addRightDisplay();
   addWindow("elsewhere", {1700, 100, 600, 400});
   a = addWindow("a", {100, 100, 600, 400});
   EXPECT_EQ(perform(WindowPanelCommand::arrange(WindowArrangement::leftTwoThirdsRightThird), a, 2),

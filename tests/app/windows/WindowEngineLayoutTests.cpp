@@ -2,6 +2,8 @@
 // a hidden Dock on each edge, gaps, restore, moves between displays.
 
 #include "WindowEngineTestSupport.h"
+#include "app/windows/WindowActionFeedback.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 
 namespace corvane::window_engine_test {
 namespace {
@@ -16,12 +18,9 @@ TEST_F(DesktopTest, EachLayoutLandsOnItsFrameOfTheWorkArea) {
     Rect expected;
   };
   const Case cases[] = {
-      {WindowLayout::leftHalf, {0, 70, 756, 888}},
-      {WindowLayout::rightHalf, {756, 70, 756, 888}},
-      {WindowLayout::topHalf, {0, 514, 1512, 444}},
-      {WindowLayout::bottomRightQuarter, {756, 70, 756, 444}},
-      {WindowLayout::leftThird, {0, 70, 504, 888}},
-      {WindowLayout::rightTwoThirds, {504, 70, 1008, 888}},
+      {WindowLayout::leftHalf, {0, 70, 756, 888}},  {WindowLayout::rightHalf, {756, 70, 756, 888}},
+      {WindowLayout::topHalf, {0, 514, 1512, 444}}, {WindowLayout::bottomRightQuarter, {756, 70, 756, 444}},
+      {WindowLayout::leftThird, {0, 70, 504, 888}}, {WindowLayout::rightTwoThirds, {504, 70, 1008, 888}},
       {WindowLayout::maximize, kWorkArea},
   };
   for (const auto& c : cases) {
@@ -120,14 +119,7 @@ TEST_F(DesktopTest, AVisibleDockKeepsTheVisibleFrame) {
 
 class TwoDisplayTest : public DesktopTest {
  protected:
-  TwoDisplayTest() {
-    sim::SimDisplay right;
-    right.id = 2;
-    right.bounds = {1512, 0, 1920, 1080};
-    right.name = "Right";
-    right.menuBarHeight = 0;
-    host.displays().addDisplay(right);
-  }
+  TwoDisplayTest() { addRightDisplay(); }
 };
 
 TEST_F(TwoDisplayTest, MovingToTheNextDisplayKeepsRelativeSizeAndPlace) {
@@ -142,6 +134,19 @@ TEST_F(TwoDisplayTest, MovingToTheNextDisplayKeepsRelativeSizeAndPlace) {
   EXPECT_EQ(engine->moveToNeighborDisplay(TrackpadDirection::up, target, displays(), always()),
             WindowActionResult::unavailable)
       << "no display above";
+}
+
+TEST_F(TwoDisplayTest, MoveToDisplayKeepsTheWindowsSpotAndComesBackOnRestore) {
+  const auto target = addWindow("w", {200, 150, 700, 500});
+  const Rect before = frameOf("w");
+  EXPECT_EQ(perform(WindowPanelCommand::moveToDisplay(), target, 2), WindowActionResult::applied);
+  const Rect moved = frameOf("w");
+  EXPECT_TRUE(displays()[1].visibleFrame.containsRect(moved));
+  EXPECT_EQ(perform(WindowPanelCommand::moveToDisplay(), target), WindowActionResult::applied)
+      << "its own display: the spot it already has";
+  EXPECT_EQ(frameOf("w"), moved);
+  EXPECT_EQ(perform(WindowPanelCommand::restore(), target), WindowActionResult::applied);
+  EXPECT_EQ(frameOf("w"), before);
 }
 
 TEST_F(TwoDisplayTest, LayoutAndMaximizeOnTheChosenDisplayCarryTheWindowAcross) {
@@ -164,6 +169,28 @@ TEST_F(DesktopTest, AWindowThatCannotMoveIsUnavailableAndLeftAlone) {
   const Rect before = frameOf("fixed");
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::leftHalf), target), WindowActionResult::unavailable);
   EXPECT_EQ(frameOf("fixed"), before);
+}
+
+TEST_F(DesktopTest, ASnapTheWindowRefusesIsUndoneAndShowsNoPanel) {
+  sim::SimWindowSpec spec;
+  spec.name = "stubborn";
+  spec.frame = {200, 150, 700, 500};
+  spec.maximumSize = Size{700, 500};  // says it resizes, stays as it is
+  const auto target = addWindow(spec);
+  const Rect before = frameOf("stubborn");
+  const TrackpadSnapLayout snap(TrackpadSnapLayout::Axis::horizontal, TrackpadSnapLayout::Span::leadingThird,
+                                TrackpadSnapLayout::Band::full);
+  const auto result = engine->applySnapLayout(snap, target, displays(), always());
+  EXPECT_EQ(result, WindowActionResult::cannotFit);
+  EXPECT_EQ(frameOf("stubborn"), before);
+  EXPECT_FALSE(engine->originalFrame(target)) << "restore is not offered after a failed first snap";
+  EXPECT_FALSE(WindowActionFeedbackController::message(result, TrackpadRuntimeAction::snap(snap)));
+
+  sim::SimWindowSpec fixed;
+  fixed.name = "fixed";
+  fixed.frame = {200, 150, 700, 500};
+  fixed.movable = false;
+  EXPECT_EQ(engine->applySnapLayout(snap, addWindow(fixed), displays(), always()), WindowActionResult::unavailable);
 }
 
 TEST_F(DesktopTest, AHalfTooNarrowForTheWindowKeepsItsSizeInsideTheHalf) {
@@ -202,10 +229,10 @@ TEST_F(DesktopTest, AThirdThatCannotFitFallsBackToTheHalfThenPutsTheWindowBack) 
 TEST_F(DesktopTest, SnapCenterAndFullScreenOnTheDesktop) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   const Rect before = frameOf("w");
-  EXPECT_EQ(engine->applySnapLayout(TrackpadSnapLayout(TrackpadSnapLayout::Axis::horizontal,
-                                                       TrackpadSnapLayout::Span::leadingThird,
-                                                       TrackpadSnapLayout::Band::full),
-                                    target, displays(), always()),
+  EXPECT_EQ(engine->applySnapLayout(
+                TrackpadSnapLayout(TrackpadSnapLayout::Axis::horizontal, TrackpadSnapLayout::Span::leadingThird,
+                                   TrackpadSnapLayout::Band::full),
+                target, displays(), always()),
             WindowActionResult::applied);
   EXPECT_EQ(frameOf("w"), Rect(0, 70, 504, 888));
   EXPECT_EQ(engine->centerWindow(target, displays(), always()), WindowActionResult::applied);

@@ -238,7 +238,7 @@ TEST_F(ScriptedTest, CommandsOfAFullScreenWindow) {
   script[target].fullScreen = true;
   const auto commands = engine().availableCommands(target);
   EXPECT_EQ(commands, (std::vector<WindowPanelCommand>{WindowPanelCommand::cancel(), WindowPanelCommand::fullScreen(),
-                                                        WindowPanelCommand::minimize(), WindowPanelCommand::close()}));
+                                                       WindowPanelCommand::minimize(), WindowPanelCommand::close()}));
 }
 
 TEST_F(ScriptedTest, RestoringAWindowThatCannotResizeOnlyMovesIt) {
@@ -295,7 +295,7 @@ TEST_F(ScriptedTest, AGuestWindowLeavesItsMaximisedStateForALayoutAndRegainsItOn
   EXPECT_FALSE(script[guest].maximized);
   EXPECT_EQ(script[guest].frame, Rect(0, 0, 500, 780));
   EXPECT_EQ(engine().originalFrame(guest), Rect(0, 0, 1000, 780));
-  EXPECT_EQ(engine().guestRestoreState(guest), GuestWindowRestoreState{Rect(100, 100, 400, 300)});
+  EXPECT_EQ(engine().guestRestoreState(guest), windowengine::GuestWindowRestoreState{Rect(100, 100, 400, 300)});
 
   EXPECT_EQ(engine().performPanelCommand(WindowPanelCommand::restore(), guest, kTwoDisplays, std::nullopt, always()),
             WindowActionResult::applied);
@@ -306,7 +306,7 @@ TEST_F(ScriptedTest, AGuestWindowLeavesItsMaximisedStateForALayoutAndRegainsItOn
 
 TEST_F(ScriptedTest, AMaximisedGuestAlreadyOnItsRememberedFrameIsRestoredWithoutAChange) {
   const auto guest = addGuest(script);
-  engine().rememberOriginal(guest, GuestWindowRestoreState{}, {1, 1, 1000, 780});
+  engine().rememberOriginal(guest, windowengine::GuestWindowRestoreState{}, {1, 1, 1000, 780});
   script.calls.clear();
   EXPECT_EQ(engine().restoreOriginal(guest, always(), {0, 0, 1000, 780}), WindowActionResult::applied);
   EXPECT_TRUE(script.calls.empty());
@@ -318,8 +318,7 @@ TEST_F(ScriptedTest, AFailedPreparationPutsTheGuestWindowsBackIntoTheirMaximised
   const auto second = addGuest(script);
   script[target].movable = false;  // cannot be prepared
   const Rect before = script[target].frame;
-  EXPECT_EQ(engine().applyArrangementFrames({{first, {0, 0, 1000, 780}}, {second, {0, 0, 1000, 780}},
-                                             {target, before}},
+  EXPECT_EQ(engine().applyArrangementFrames({{first, {0, 0, 1000, 780}}, {second, {0, 0, 1000, 780}}, {target, before}},
                                             {{0, 0, 333, 780}, {333, 0, 333, 780}, {666, 0, 334, 780}}, always()),
             WindowActionResult::unavailable);
   EXPECT_TRUE(script[first].maximized);
@@ -327,6 +326,59 @@ TEST_F(ScriptedTest, AFailedPreparationPutsTheGuestWindowsBackIntoTheirMaximised
   EXPECT_EQ(script[first].frame, Rect(0, 0, 1000, 780));
   EXPECT_EQ(script[target].frame, before);
   EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "maximize"), 2);
+}
+
+TEST_F(ScriptedTest, TheFixedSizeSetterMovesWhatCannotBeResized) {
+  auto env = script.environment();
+  int moves = 0;
+  const auto mover = [&](const WindowTarget&, const Rect&) {
+    ++moves;
+    return false;
+  };
+  EXPECT_TRUE(WindowAccessibilityEngine::fixedWindowFrame(target, {0, 0, 200, 200}, env, mover))
+      << "a resizable window takes the frame itself";
+  EXPECT_EQ(moves, 0);
+  script[target].resizable = false;
+  script[target].frame = {10, 10, 200, 200};
+  EXPECT_TRUE(WindowAccessibilityEngine::fixedWindowFrame(target, {11.5, 9, 200, 200}, env, mover))
+      << "the mover failed, but the window already lies within 2 points";
+  EXPECT_FALSE(WindowAccessibilityEngine::fixedWindowFrame(target, {300, 300, 200, 200}, env, mover));
+  EXPECT_EQ(moves, 2);
+
+  // A command run with the fixed-size setter, and the engine's own setter afterwards.
+  int fixedMoves = 0;
+  const auto fixedEnv =
+      WindowAccessibilityEngine::fixedWindowEnvironment(env, [&](const WindowTarget& t, const Rect& f) {
+        ++fixedMoves;
+        script[t].frame = Rect(f.origin(), script[t].frame.size());
+        return true;
+      });
+  script[target].movable = true;
+  EXPECT_EQ(
+      engine().withEnvironment(fixedEnv, [&] { return perform(WindowPanelCommand::layout(WindowLayout::leftHalf)); }),
+      WindowActionResult::applied);
+  EXPECT_GT(fixedMoves, 0);
+  const int afterCommand = fixedMoves;
+  perform(WindowPanelCommand::layout(WindowLayout::rightHalf));
+  EXPECT_EQ(fixedMoves, afterCommand);
+}
+
+TEST_F(ScriptedTest, KeepingTheSizeOnlyHelpsAWindowLargerThanItsLayout) {
+  const Rect half{0, 0, 500, 780};
+  const Rect work{0, 0, 1000, 780};
+  script[target].frame = {100, 100, 501, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work),
+            WindowActionResult::cannotFit)
+      << "already the layout's size within 2 points";
+  script[target].frame = {100, 100, 1003, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::leftHalf, target, always(), half, work),
+            WindowActionResult::cannotFit)
+      << "larger than the work area";
+  script[target].frame = {100, 100, 700, 780};
+  EXPECT_EQ(engine().moveKeepingSize(WindowLayout::rightHalf, target, always(), {500, 0, 500, 780}, work),
+            WindowActionResult::applied);
+  EXPECT_EQ(script[target].frame, Rect(300, 0, 700, 780));
+  EXPECT_EQ(engine().applyLayout({}, std::nullopt, true, always()), WindowActionResult::applied);
 }
 
 class RecordingTransition final : public WindowEngineFrameTransition {
@@ -355,7 +407,8 @@ TEST_F(ScriptedTest, AnimatedChangesSkipOneSettlePauseAfterASlowWindow) {
   auto transition = std::make_shared<RecordingTransition>();
   const auto other = script.add({0, 0, 300, 300});
   transition->slowTarget = target.id;
-  auto animated = WindowEngineTransition::backed(script.environment(), transition, [] { return 0.2; }, always());
+  auto animated = WindowEngineTransition::backed(
+      script.environment(), transition, [] { return 0.2; }, always());
   script.calls.clear();
   EXPECT_TRUE(animated.environment.setFrame(target, {0, 0, 500, 400}));
   animated.environment.waitForArrangement();

@@ -18,13 +18,15 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/windows/TestPrinting.h"
 
-namespace corvane {
+namespace corvane::windowengine {
 inline void PrintTo(WindowActionResult r, std::ostream* os) {
   *os << EnumTraits<WindowActionResult>::table[static_cast<size_t>(r)].second;
 }
-}  // namespace corvane
+}  // namespace corvane::windowengine
 
 namespace corvane::window_engine_test {
+
+using namespace corvane::windowengine;
 
 class MemorySnapRegistry final : public WindowEngineSnapRegistry {
  public:
@@ -33,7 +35,7 @@ class MemorySnapRegistry final : public WindowEngineSnapRegistry {
     if (it == entries.end()) return std::nullopt;
     return it->second;
   }
-  void registerWindow(const WindowTarget& target, const std::optional<GuestWindowRestoreState>& guest,
+  void registerWindow(const WindowTarget& target, const std::optional<windowengine::GuestWindowRestoreState>& guest,
                       const Rect& original, const Rect& snapped) override {
     if (!isUsable(original) || !isUsable(snapped)) return;
     auto it = entries.find(target.id);
@@ -91,8 +93,15 @@ class DesktopTest : public ::testing::Test {
     return access->makeTarget(pid, host.desktop().windowElement(number));
   }
   // The window's frame in the engine's bottom-left space.
-  Rect frameOf(const std::string& name) {
-    return host.displays().toBottomLeft(host.desktop().window(name)->frame);
+  Rect frameOf(const std::string& name) { return host.displays().toBottomLeft(host.desktop().window(name)->frame); }
+  // A 1920 × 1080 display right of the built-in one, without menu bar or Dock.
+  void addRightDisplay() {
+    sim::SimDisplay right;
+    right.id = 2;
+    right.bounds = {1512, 0, 1920, 1080};
+    right.name = "Right";
+    right.menuBarHeight = 0;
+    host.displays().addDisplay(right);
   }
   std::vector<WindowDisplay> displays() { return WindowEngineDisplaySnapshot::take(host); }
   WindowActionResult perform(const WindowPanelCommand& command, const WindowTarget& target,

@@ -14,6 +14,7 @@
 #include "ui/hud/MotionScrollFeedbackWindow.h"
 #include "ui/hud/ScreenZoomHUDWindow.h"
 #include "ui/hud/VolumeHUDWindow.h"
+#include "ui/hud/WindowActionFeedbackHUDWindow.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane::ui {
@@ -150,6 +151,41 @@ TEST(HUDWindows, MotionScrollFeedbackAtThePointer) {
   EXPECT_GT(qAlpha(image.pixel(16, 4)), 100);  // the arrow points up
   EXPECT_EQ(qAlpha(image.pixel(4, 16)), 0);    // nothing sideways
   controller.update(MotionScrollFeedbackEvent::ended());
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {
+  hudApplication();
+  sim::SimulatedHost host;
+  host.eventSystem().warpCursor({300, 200});
+  windowengine::WindowActionFeedbackController feedback(host);
+  WindowActionFeedbackHUDWindow window(feedback.panel(), host.displays());
+  feedback.show("The window could not be arranged", windowengine::WindowActionResult::failed);
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(overlayWindowLevel(window), OverlayWindowLevel::popUpMenu);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowTransparentForInput));
+  EXPECT_EQ(window.accessibleName(), "The window could not be arranged");
+  EXPECT_TRUE(window.displayedText().startsWith(QString::fromUtf8("\u26A0 ")));
+  // 40 points under the top of the visible frame (the menu bar is 24 high), centred on 756.
+  EXPECT_EQ(window.geometry().top(), 24 + 40);
+  EXPECT_NEAR(window.geometry().center().x(), 756, 1);
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  saveHUDScreenshot(image, "window-action-failed.png");
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // rounded corner
+  EXPECT_GT(qAlpha(image.pixel(image.width() / 2, 2)), 200);
+
+  const std::string words = std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c');
+  feedback.show(words, windowengine::WindowActionResult::failed);
+  QApplication::processEvents();
+  EXPECT_LE(window.width(), 360 + 2 * 14) << "the warning form wraps within 360 points";
+  const int wrappedHeight = window.height();
+  feedback.show(words, windowengine::WindowActionResult::spaceBoundary);
+  QApplication::processEvents();
+  EXPECT_GT(window.width(), 360 + 2 * 14) << "the compact form grows with its text";
+  EXPECT_LT(window.height(), wrappedHeight);
+  host.advance(2.1);
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
 }
