@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/pointertarget/TrackpadTargetCapture.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimWorkspace.h"
@@ -146,6 +148,84 @@ TEST_F(CaptureFixture, StaleCaptureGivesNothing) {
   q.point = {400, 110};
   q.isCurrent = [] { return false; };
   EXPECT_FALSE(captureTrackpadTarget(ax, q));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+struct PreflightCaptureFixture : CaptureFixture {
+  TrackpadTitlebarPreflight preflight{[this] { return host.clock().uptime(); }};
+  PreflightCaptureFixture() { load("desktop-editor.json"); }
+  TrackpadCaptureRequest request(Point p) {
+    TrackpadCaptureRequest q;
+    q.point = p;
+    q.pid = 501;
+    q.preflight = &preflight;
+    return q;
+  }
+  TrackpadTitlebarPreflight::Location locationAt(Point p) {
+    return {p, 501, std::nullopt, *host.desktop().windowNumber("editorMain"), {100, 100, 800, 600},
+            {100, 100, 800, 600}, host.desktop().element("editorMain")};
+  }
+};
+
+TEST_F(PreflightCaptureFixture, TitleBarProbeQualifiesOnlyTheWindowsOwnTitleBar) {
+  auto q = request({400, 110});
+  q.titlebarProbe = true;
+  auto t = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::titlebar);
+  q.point = {400, 165};  // 65 below the window-list window's top
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+  q.point = {150, 140};  // a tab is no title bar for the probe
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+  q.point = {400, 110};
+  q.pid = 502;  // another application is frontmost
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+}
+
+TEST_F(PreflightCaptureFixture, MatchingRecordSkipsTheTabSearch) {
+  const Point p{400, 110};
+  // The window's children cannot be read in time: the tab search is inconclusive.
+  host.desktop().failNext("editorMain", "AXChildren", platform::AXError::cannotComplete, 100);
+  EXPECT_FALSE(captureTrackpadTarget(ax, request(p)));
+  preflight.store(locationAt(p), preflight.generation());
+  auto t = captureTrackpadTarget(ax, request(p));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::titlebar);
+  // Once the pointer moved on, the record answers no more.
+  preflight.invalidate();
+  EXPECT_FALSE(captureTrackpadTarget(ax, request(p)));
+}
+
+TEST_F(PreflightCaptureFixture, ProvisionalTitleBarTarget) {
+  std::vector<TrackpadTarget> provisional;
+  auto q = request({400, 110});
+  q.onTitlebarCandidate = [&](const TrackpadTarget& t) { provisional.push_back(t); };
+  EXPECT_TRUE(captureTrackpadTarget(ax, q));
+  ASSERT_EQ(provisional.size(), 1u);
+  EXPECT_EQ(provisional[0].region, TrackpadRegion::titlebar);
+  EXPECT_FALSE(provisional[0].window);
+  EXPECT_EQ(provisional[0].windowFrame, (Rect{100, 100, 800, 600}));
+  q.point = {170, 110};  // within 10 points of the window buttons
+  captureTrackpadTarget(ax, q);
+  EXPECT_EQ(provisional.size(), 1u);
+}
+
+TEST_F(CaptureFixture, WindowListEntryAtPoint) {
+  load("desktop-editor.json");
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {inf, 10}));
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {50, 850}));  // the desktop
+  auto entry = windowListEntryAtPoint(ax, {400, 300});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->pid, 501);
+  EXPECT_EQ(entry->windowNumber, *host.desktop().windowNumber("editorMain"));
+  EXPECT_EQ(entry->frame, (Rect{100, 100, 800, 600}));
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {900, 300}));  // the maximum edge is outside
 }
 
 }  // namespace

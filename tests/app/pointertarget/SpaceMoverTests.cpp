@@ -11,26 +11,26 @@ namespace corvane {
 namespace {
 
 using Mover = TrackpadSpaceMover;
-using Kind = Mover::Destination::Kind;
+using DestinationKind = Mover::Destination::Kind;
 
 TEST(TrackpadSpaceMover, DestinationInTheDisplaysList) {
   const std::vector<std::vector<Mover::Space>> displays{{{1, true}, {2, true}, {3, false}}, {{10, true}, {11, true}}};
   struct Case {
     std::vector<uint64_t> membership;
     int direction;
-    Kind kind;
+    DestinationKind kind;
     uint64_t space = 0;
   };
   const std::vector<Case> cases{
-      {{1}, 1, Kind::space, 2},      {{2}, -1, Kind::space, 1},    {{1}, -1, Kind::boundary},
-      {{11}, 1, Kind::boundary},     {{10}, 1, Kind::space, 11},   {{2}, 1, Kind::unavailable},  // full-screen neighbour
-      {{3}, -1, Kind::unavailable},  {{1, 2}, 1, Kind::unavailable}, {{}, 1, Kind::unavailable},
-      {{1}, 0, Kind::unavailable},   {{1}, 2, Kind::unavailable},  {{99}, 1, Kind::unavailable},
+      {{1}, 1, DestinationKind::space, 2},      {{2}, -1, DestinationKind::space, 1},    {{1}, -1, DestinationKind::boundary},
+      {{11}, 1, DestinationKind::boundary},     {{10}, 1, DestinationKind::space, 11},   {{2}, 1, DestinationKind::unavailable},  // full-screen neighbour
+      {{3}, -1, DestinationKind::unavailable},  {{1, 2}, 1, DestinationKind::unavailable}, {{}, 1, DestinationKind::unavailable},
+      {{1}, 0, DestinationKind::unavailable},   {{1}, 2, DestinationKind::unavailable},  {{99}, 1, DestinationKind::unavailable},
   };
   for (const auto& c : cases) {
     auto d = Mover::destination(displays, c.membership, c.direction);
     EXPECT_EQ(d.kind, c.kind);
-    if (c.kind == Kind::space) EXPECT_EQ(d.space, c.space);
+    if (c.kind == DestinationKind::space) EXPECT_EQ(d.space, c.space);
   }
 }
 
