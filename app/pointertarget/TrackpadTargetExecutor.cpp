@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/pointertarget/NewWindowMenuItem.h"
 #include "core/foundation/Text.h"
 #include "core/windows/WindowLayout.h"
 
@@ -67,6 +68,23 @@ std::function<bool(int32_t, const std::optional<Date>&)> TrackpadTargetExecutor:
     platform::Host& host) {
   return [&host](int32_t pid, const std::optional<Date>& launchDate) {
     return PointerTargetAX(host).applicationIsCurrent(pid, launchDate);
+  };
+}
+
+std::function<WindowActionOutcome(const TrackpadTarget&, int, const StalenessTest&)>
+TrackpadTargetExecutor::liveMoveSpace(platform::Host& host, TrackpadSpaceMover& mover) {
+  return [&host, &mover](const TrackpadTarget& target, int direction, const StalenessTest& isCurrent) {
+    PointerTargetAX ax(host);
+    auto identity = mover.identity(ax, target);
+    if (!identity || (isCurrent && !isCurrent())) return WindowActionOutcome::unavailable;
+    return mover.move(*identity, direction, isCurrent, mover.liveEnvironment());
+  };
+}
+
+std::function<void(const TrackpadTarget&, const StalenessTest&)> TrackpadTargetExecutor::liveNewWindow(
+    platform::Host& host, OwnApplication& own) {
+  return [&host, &own](const TrackpadTarget& target, const StalenessTest& isCurrent) {
+    pressNewWindowMenuItem(PointerTargetAX(host), own, target, isCurrent);
   };
 }
 

@@ -211,3 +211,25 @@ TEST_F(DesktopMove, WindowMovesToTheNextDesktopAndStopsAtTheEdge) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/pointertarget/TrackpadTargetExecutor.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(DesktopMove, ExecutorMovesTheCapturedWindowThroughTheLiveMover) {
+  TrackpadCaptureRequest q;
+  q.point = {400, 110};
+  auto target = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(target);
+  auto moveSpace = TrackpadTargetExecutor::liveMoveSpace(host, mover);
+  std::optional<WindowActionOutcome> result;
+  mover.queue().async([&] { result = moveSpace(*target, 1, {}); });
+  host.advance(5);
+  EXPECT_EQ(result, WindowActionOutcome::applied);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, host.desktop().desktops(1)[1]);
+  EXPECT_EQ(moveSpace(*target, 1, [] { return false; }), WindowActionOutcome::unavailable);
+}
+
+}  // namespace
+}  // namespace corvane
