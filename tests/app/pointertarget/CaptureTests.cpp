@@ -51,6 +51,7 @@ TEST_F(CaptureFixture, PointsOverEditorAndBrowser) {
       {"text area, window-wide", {400, 400}, true, TrackpadRegion::anywhere, 501, "editorMain"},
       {"browser title bar", {1200, 95}, false, TrackpadRegion::titlebar, 502, "browserMain"},
       {"browser back button", {1020, 125}, false, std::nullopt},
+      {"browser toolbar beside its controls", {1450, 125}, false, TrackpadRegion::titlebar, 502, "browserMain"},
       {"browser address field", {1200, 125}, false, std::nullopt},
       {"browser web area", {1200, 300}, false, std::nullopt},
       {"browser web area, window-wide", {1200, 300}, true, TrackpadRegion::anywhere, 502, "browserMain"},

@@ -173,6 +173,12 @@ TEST_F(ExecutorFixture, ContextActionOnACapturedTarget) {
   run(mapping(MappingAction::systemControl(SystemControlAction::showDesktop)), target);
   ASSERT_EQ(performed.size(), 1u);
   EXPECT_EQ(performed[0].second, 501);
+  executor.performContextAction(SystemControlAction::activateApplication, target, {});
+  EXPECT_EQ(engine.calls.back().what, "raise");
+  executor.performContextAction(SystemControlAction::minimizeApplication, target, {});
+  EXPECT_EQ(engine.calls.back().what, "minimizeOrClose");
+  executor.performContextAction(SystemControlAction::closeWindow, target, {});  // not a context action
+  EXPECT_EQ(engine.calls.back().what, "minimizeOrClose");
   run(mapping(MappingAction::systemControl(SystemControlAction::quitApplication)), target);
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::terminate), 1u);
 }

@@ -209,6 +209,43 @@ TEST_F(DesktopMove, WindowMovesToTheNextDesktopAndStopsAtTheEdge) {
   EXPECT_FALSE(host.eventSystem().isCursorHidden());
 }
 
+TEST_F(DesktopMove, RightmostDesktopIsABoundary) {
+  host.eventSystem().warpCursor({700, 700});
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::spaceBoundary);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, host.desktop().desktops(1)[2]);
+}
+
+TEST_F(DesktopMove, SecondDisplayMovesItsOwnDesktopsOnly) {
+  host.displays().addDisplay({.id = 2, .bounds = {1512, 0, 1280, 800}, .name = "External", .builtin = false});
+  host.desktop().setDesktopCount(2, 2);
+  host.desktop().addApplication({.pid = 830, .bundleIdentifier = "com.example.side", .name = "Side",
+                                 .windows = {{.name = "side", .title = "Side", .frame = {1700, 200, 500, 400}}}});
+  host.eventSystem().warpCursor({2000, 700});
+  const auto before = host.desktop().currentSpace(1);
+  EXPECT_EQ(moveAt({1950, 210}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(host.desktop().window("side")->space, host.desktop().desktops(2)[1]);
+  EXPECT_EQ(host.desktop().currentSpace(1), before);
+  EXPECT_EQ(moveAt({1950, 210}, 1), WindowActionOutcome::spaceBoundary);
+}
+
+TEST_F(DesktopMove, FullScreenWindowIsNotMoved) {
+  sim::loadDesktopFixtureFile(host.desktop(),
+                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-fullscreen.json");
+  TrackpadTarget target;
+  target.pid = 504;
+  target.window = ax.makeWindowTarget(host.desktop().element("playerMain"), 504);
+  EXPECT_FALSE(mover.canMove(ax, target, 1));
+  EXPECT_FALSE(mover.canMove(ax, target, -1));
+  TrackpadCaptureRequest q;
+  q.point = {400, 110};
+  auto editor = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(mover.canMove(ax, *editor, 1));
+  EXPECT_FALSE(mover.canMove(ax, *editor, -1));
+}
+
 }  // namespace
 }  // namespace corvane
 
