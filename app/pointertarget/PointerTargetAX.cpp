@@ -1,6 +1,7 @@
 #include "app/pointertarget/PointerTargetAX.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/trackpad/TrackpadDisplayGeometry.h"
@@ -166,6 +167,32 @@ AXUIElementRef PointerTargetAX::applicationElement(std::optional<int32_t> pid) c
 bool PointerTargetAX::applicationIsCurrent(int32_t pid, const std::optional<Date>& launchDate) const {
   auto app = runningApplication(pid);
   return app && app->launchDate == launchDate;
+}
+
+std::optional<std::string> PointerTargetAX::applicationPath(const std::string& location) {
+  std::string path = location;
+  if (location.starts_with("file://")) {
+    path = location.substr(7);
+    if (path.starts_with("localhost/")) path = path.substr(9);
+    std::string decoded;
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (path[i] != '%') {
+        decoded.push_back(path[i]);
+        continue;
+      }
+      if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
+        return std::nullopt;
+      const char byte = static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+      if (byte == '\0') return std::nullopt;
+      decoded.push_back(byte);
+      i += 2;
+    }
+    path = std::move(decoded);
+  }
+  if (!path.starts_with("/")) return std::nullopt;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 TargetWindow PointerTargetAX::makeWindowTarget(const AXUIElementRef& window, int32_t pid) const {

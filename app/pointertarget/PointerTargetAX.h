@@ -113,6 +113,10 @@ class PointerTargetAX {
   // The application element, never for this process or a pid of 0 or below.
   platform::AXUIElementRef applicationElement(std::optional<int32_t> pid) const;
   bool applicationIsCurrent(int32_t pid, const std::optional<Date>& launchDate) const;
+  // The local path of an application's location: an absolute path, or a "file:" URL (host
+  // empty or "localhost", percent escapes decoded, trailing slashes dropped). None for any
+  // other scheme, a relative path or a malformed escape: such a location is never opened.
+  static std::optional<std::string> applicationPath(const std::string& location);
 
   // --- Windows.
   TargetWindow makeWindowTarget(const platform::AXUIElementRef& window, int32_t pid) const;

@@ -114,19 +114,14 @@ std::optional<TrackpadTarget> Run::dockTarget(const AXUIElementRef& item, const 
   t.applicationURL = url;
   t.point = q_.point;
   // The running application whose bundle lies at the item's location.
-  auto trimmed = [](std::string path) {
-    if (path.starts_with("file://")) path = path.substr(7);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-  };
-  const std::string itemPath = trimmed(url);
+  const auto itemPath = PointerTargetAX::applicationPath(url);
   auto& workspace = ax_.host().workspace();
   std::optional<platform::RunningApplication> running;
   for (const auto& app : workspace.runningApplications()) {
-    if (app.isTerminated) continue;
+    if (app.isTerminated || !itemPath) continue;
     auto location = app.bundleURL;
     if (!location && app.bundleIdentifier) location = workspace.urlForApplication(*app.bundleIdentifier);
-    if (location && trimmed(location->string()) == itemPath) {
+    if (location && PointerTargetAX::applicationPath(location->string()) == itemPath) {
       running = app;
       break;
     }

@@ -168,9 +168,10 @@ void TrackpadTargetExecutor::restoreApplication(const TrackpadTarget& target,
                                                 const StalenessTest& isCurrent) {
   auto& main = host_.dispatch().mainQueue();
   auto& workspace = host_.workspace();
+  // Only a local application location is ever opened, and only through the workspace.
   auto open = [&workspace](const std::string& url) {
-    std::string path = url.starts_with("file://") ? url.substr(7) : url;
-    workspace.openApplication(path, platform::OpenConfiguration{}, {});
+    if (auto path = PointerTargetAX::applicationPath(url))
+      workspace.openApplication(*path, platform::OpenConfiguration{}, {});
   };
   if (!app) {
     if (!target.applicationURL) return;

@@ -304,7 +304,12 @@ TEST_F(ExecutorFixture, RestoreWalkIsBounded) {
 TEST_F(ExecutorFixture, RestoreOpensAnApplicationThatIsGoneOrHasNoWindows) {
   TrackpadTarget gone;
   gone.pid = 4242;
-  gone.applicationURL = "file:///Applications/Gone.app";
+  gone.applicationURL = "file:///Applications/Gone%20App.app/";
+  executor.performContextAction(SystemControlAction::restoreApplication, gone, {});
+  host.runDue();
+  ASSERT_EQ(requests(sim::SimWorkspace::Request::Kind::openApplication), 1u);
+  EXPECT_EQ(host.workspace().requests().back().target, "/Applications/Gone App.app");
+  gone.applicationURL = "https://example.com/Gone.app";  // never opened
   executor.performContextAction(SystemControlAction::restoreApplication, gone, {});
   host.runDue();
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::openApplication), 1u);

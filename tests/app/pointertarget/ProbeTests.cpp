@@ -33,6 +33,16 @@ TEST_F(ProbeFixture, FrameFallsBackToPositionAndSize) {
   EXPECT_EQ(ax.frame(host.desktop().element("flat")), (Rect{100, 100, 400, 300}));
 }
 
+TEST(PointerTargetAX, ApplicationPathOfALocation) {
+  EXPECT_EQ(PointerTargetAX::applicationPath("file:///Applications/Visual%20Studio%20Code.app/"),
+            "/Applications/Visual Studio Code.app");
+  EXPECT_EQ(PointerTargetAX::applicationPath("file://localhost/Applications/Editor.app"), "/Applications/Editor.app");
+  EXPECT_EQ(PointerTargetAX::applicationPath("/Applications/Editor.app"), "/Applications/Editor.app");
+  for (const char* refused : {"https://example.com/App.app", "Applications/Editor.app", "file://server/share/A.app",
+                              "file:///Applications/Bad%2.app", "file:///Applications/Nul%00.app", ""})
+    EXPECT_EQ(PointerTargetAX::applicationPath(refused), std::nullopt) << refused;
+}
+
 TEST_F(ProbeFixture, WindowListEntryAndPosition) {
   platform::WindowInfo entry{.number = 7, .ownerPID = 501, .layer = 0, .alpha = 1};
   EXPECT_TRUE(PointerTargetAX::windowListEntryMatches(entry, 501, 7));
