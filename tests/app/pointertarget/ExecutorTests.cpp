@@ -6,6 +6,7 @@
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -264,9 +265,9 @@ TEST_F(ExecutorFixture, OwnDockIconAndOwnWindows) {
 }
 
 TEST_F(ExecutorFixture, RestoreBringsBackTheFirstMinimisedWindow) {
-  sim::SimApplicationSpec app{.pid = 610, .bundleIdentifier = "com.example.many", .name = "Many"};
+  auto app = test::simApplication(610, "com.example.many", "Many");
   for (int i = 0; i < 3; ++i) {
-    sim::SimWindowSpec w{.name = "many" + std::to_string(i), .title = "W", .frame = {100.0 + i, 100, 300, 200}};
+    auto w = test::simWindow("many" + std::to_string(i), {100.0 + i, 100, 300, 200});
     w.minimized = i > 0;
     app.windows.push_back(w);
   }
@@ -281,9 +282,9 @@ TEST_F(ExecutorFixture, RestoreBringsBackTheFirstMinimisedWindow) {
 }
 
 TEST_F(ExecutorFixture, RestoreWalkIsBounded) {
-  sim::SimApplicationSpec app{.pid = 611, .bundleIdentifier = "com.example.crowd", .name = "Crowd"};
+  auto app = test::simApplication(611, "com.example.crowd", "Crowd");
   for (int i = 0; i < 40; ++i) {
-    sim::SimWindowSpec w{.name = "crowd" + std::to_string(i), .title = "W", .frame = {100.0 + i, 100, 300, 200}};
+    auto w = test::simWindow("crowd" + std::to_string(i), {100.0 + i, 100, 300, 200});
     w.minimized = i == 35;
     app.windows.push_back(w);
   }
@@ -327,9 +328,9 @@ TEST_F(ExecutorFixture, TabCloseButtonSearch) {
   sim::SimElementSpec further{.name = "tabB.more", .role = "AXButton", .title = "close tab now", .frame = Rect{120, 30, 10, 10}};
   sim::SimElementSpec tabB{.name = "tabB", .role = "AXRadioButton", .subrole = "AXTabButton", .frame = Rect{100, 28, 100, 30},
                            .children = {further}};
-  sim::SimWindowSpec w{.name = "tabbed", .title = "T", .frame = {100, 100, 600, 400}};
+  auto w = test::simWindow("tabbed", {100, 100, 600, 400});
   w.children = {tabA, tabB};
-  host.desktop().addApplication({.pid = 620, .bundleIdentifier = "com.example.tabs", .name = "Tabs", .windows = {w}});
+  host.desktop().addApplication(test::simApplication(620, "com.example.tabs", "Tabs", {w}));
   EXPECT_EQ(host.desktop().nameOf(executor.tabCloseButton(host.desktop().element("tabA"))), "tabA.close");
   EXPECT_FALSE(executor.tabCloseButton(host.desktop().element("tabB")));
   TrackpadTarget target;

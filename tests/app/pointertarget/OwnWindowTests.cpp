@@ -3,6 +3,7 @@
 #include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
 
 namespace corvane {
@@ -129,8 +130,8 @@ TEST_F(OwnWindowFixture, FrontmostWindowAtAPoint) {
   host.desktop().publishOwnWindows(self, {{7, "Settings", {20, 100, 300, 200}, {100, 100}, std::nullopt, true, true, false}});
   EXPECT_TRUE(controller.isOwnWindowFrontmost({100, 150}));
   EXPECT_FALSE(controller.isOwnWindowFrontmost({700, 700}));  // the desktop
-  host.desktop().addApplication({.pid = 840, .bundleIdentifier = "com.example.over", .name = "Over",
-                                 .windows = {{.name = "over", .title = "Over", .frame = {0, 50, 400, 400}}}});
+  host.desktop().addApplication(
+      test::simApplication(840, "com.example.over", "Over", {test::simWindow("over", {0, 50, 400, 400})}));
   host.accessibility().performAction(host.desktop().element("over"), platform::kAXRaiseAction);
   EXPECT_FALSE(controller.isOwnWindowFrontmost({100, 150}));
   auto found = controller.windowTargetAt({100, 150}, true);

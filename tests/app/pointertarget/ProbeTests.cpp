@@ -7,6 +7,7 @@
 #include "app/pointertarget/TrackpadTargetCapture.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -26,9 +27,9 @@ struct ProbeFixture : ::testing::Test {
 };
 
 TEST_F(ProbeFixture, FrameFallsBackToPositionAndSize) {
-  sim::SimWindowSpec w{.name = "flat", .title = "F", .frame = {100, 100, 400, 300}};
+  auto w = test::simWindow("flat", {100, 100, 400, 300});
   w.children.push_back({.name = "flat.line", .role = "AXSplitter", .frame = Rect{10, 20, 0, 0}});
-  host.desktop().addApplication({.pid = 800, .bundleIdentifier = "com.example.flat", .name = "Flat", .windows = {w}});
+  host.desktop().addApplication(test::simApplication(800, "com.example.flat", "Flat", {w}));
   EXPECT_EQ(ax.frame(host.desktop().element("flat.line")), (Rect{110, 120, 0, 0}));
   EXPECT_EQ(ax.frame(host.desktop().element("flat")), (Rect{100, 100, 400, 300}));
 }
@@ -44,7 +45,9 @@ TEST(PointerTargetAX, ApplicationPathOfALocation) {
 }
 
 TEST_F(ProbeFixture, WindowListEntryAndPosition) {
-  platform::WindowInfo entry{.number = 7, .ownerPID = 501, .layer = 0, .alpha = 1};
+  platform::WindowInfo entry;
+  entry.number = 7;
+  entry.ownerPID = 501;
   EXPECT_TRUE(PointerTargetAX::windowListEntryMatches(entry, 501, 7));
   EXPECT_FALSE(PointerTargetAX::windowListEntryMatches(entry, 502, 7));
   entry.layer = 3;
@@ -104,15 +107,15 @@ TEST_F(ProbeFixture, TitlebarTargetRefusals) {
   candidate.windowNumber.reset();
   EXPECT_FALSE(ax.titlebarTarget(candidate, app, {400, 110}, later()));
 
-  sim::SimApplicationSpec many{.pid = 810, .bundleIdentifier = "com.example.many", .name = "Many"};
-  for (int i = 0; i < 33; ++i) many.windows.push_back({.name = "m" + std::to_string(i), .frame = {50.0 + i, 50, 300, 200}});
+  auto many = test::simApplication(810, "com.example.many", "Many");
+  for (int i = 0; i < 33; ++i) many.windows.push_back(test::simWindow("m" + std::to_string(i), {50.0 + i, 50, 300, 200}));
   host.desktop().addApplication(many);
   TrackpadPointerCandidate crowded{810, {50, 50, 300, 200}, 1, *host.desktop().windowNumber("m0")};
   EXPECT_FALSE(ax.titlebarTarget(crowded, host.accessibility().createApplication(810), {200, 60}, later()));
 
-  sim::SimWindowSpec modal{.name = "modalWin", .title = "M", .frame = {300, 300, 400, 300}};
+  auto modal = test::simWindow("modalWin", {300, 300, 400, 300});
   modal.modal = true;
-  host.desktop().addApplication({.pid = 811, .bundleIdentifier = "com.example.modal", .name = "Modal", .windows = {modal}});
+  host.desktop().addApplication(test::simApplication(811, "com.example.modal", "Modal", {modal}));
   TrackpadPointerCandidate m{811, {300, 300, 400, 300}, 1, *host.desktop().windowNumber("modalWin")};
   EXPECT_FALSE(ax.titlebarTarget(m, host.accessibility().createApplication(811), {450, 310}, later()));
 }
@@ -121,13 +124,13 @@ struct FullScreenFixture : ProbeFixture {
   // The strip is an application child outside "AXWindows", so the document stays the main window
   // when the strip is raised in front of it.
   void build(Rect stripFrame, bool listed = true) {
-    sim::SimWindowSpec main{.name = "doc", .title = "Movie", .frame = {300, 300, 640, 400}};
-    sim::SimWindowSpec strip{.name = "strip", .frame = stripFrame, .role = "AXWindow", .subrole = "AXUnknown"};
+    auto main = test::simWindow("doc", {300, 300, 640, 400}, "Movie");
+    auto strip = test::simWindow("strip", stripFrame, "");
+    strip.subrole = "AXUnknown";
     strip.standardButtons = false;
     strip.space = -1;
     strip.listedInWindows = listed;
-    host.desktop().addApplication(
-        {.pid = 820, .bundleIdentifier = "com.example.player", .name = "Player", .windows = {main, strip}});
+    host.desktop().addApplication(test::simApplication(820, "com.example.player", "Player", {main, strip}));
     host.accessibility().setAttributeValue(host.desktop().element("doc"), "AXFullScreen", platform::AXValue(true));
     host.advance(0.1);
   }
@@ -184,11 +187,11 @@ TEST_F(FullScreenFixture, CaptureOverTheStripGivesAFullScreenTarget) {
 // A tree of elements answering the five probes of the tab search.
 struct FakeTree {
   struct Node {
-    std::optional<std::string> role;
-    std::optional<std::string> subrole;
-    std::optional<Rect> frame;
+    std::optional<std::string> role = {};
+    std::optional<std::string> subrole = {};
+    std::optional<Rect> frame = {};
     bool hidden = false;
-    std::vector<uint64_t> children;
+    std::vector<uint64_t> children = {};
     bool childrenFail = false;
   };
   std::map<uint64_t, Node> nodes;

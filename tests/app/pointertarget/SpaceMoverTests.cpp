@@ -5,6 +5,7 @@
 #include "core/input/CursorMotionEngine.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -30,7 +31,9 @@ TEST(TrackpadSpaceMover, DestinationInTheDisplaysList) {
   for (const auto& c : cases) {
     auto d = Mover::destination(displays, c.membership, c.direction);
     EXPECT_EQ(d.kind, c.kind);
-    if (c.kind == DestinationKind::space) EXPECT_EQ(d.space, c.space);
+    if (c.kind == DestinationKind::space) {
+      EXPECT_EQ(d.space, c.space);
+    }
   }
 }
 
@@ -218,10 +221,15 @@ TEST_F(DesktopMove, RightmostDesktopIsABoundary) {
 }
 
 TEST_F(DesktopMove, SecondDisplayMovesItsOwnDesktopsOnly) {
-  host.displays().addDisplay({.id = 2, .bounds = {1512, 0, 1280, 800}, .name = "External", .builtin = false});
+  sim::SimDisplay external;
+  external.id = 2;
+  external.bounds = {1512, 0, 1280, 800};
+  external.name = "External";
+  external.builtin = false;
+  host.displays().addDisplay(external);
   host.desktop().setDesktopCount(2, 2);
-  host.desktop().addApplication({.pid = 830, .bundleIdentifier = "com.example.side", .name = "Side",
-                                 .windows = {{.name = "side", .title = "Side", .frame = {1700, 200, 500, 400}}}});
+  host.desktop().addApplication(
+      test::simApplication(830, "com.example.side", "Side", {test::simWindow("side", {1700, 200, 500, 400})}));
   host.eventSystem().warpCursor({2000, 700});
   const auto before = host.desktop().currentSpace(1);
   EXPECT_EQ(moveAt({1950, 210}, 1), WindowActionOutcome::applied);
