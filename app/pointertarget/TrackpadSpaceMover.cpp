@@ -219,7 +219,10 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
 void TrackpadSpaceMover::moveOwnWindow(uint32_t number, int32_t pid, StalenessTest isCurrent,
                                        std::optional<Date> launchDate, int direction,
                                        std::function<void(WindowActionOutcome)> done) {
-  queue_->async([this, number, pid, isCurrent = std::move(isCurrent), launchDate, direction, done = std::move(done)] {
+  std::weak_ptr<bool> alive = alive_;
+  queue_->async([this, alive, number, pid, isCurrent = std::move(isCurrent), launchDate, direction,
+                 done = std::move(done)] {
+    if (!alive.lock()) return;
     auto frame = windowFrame(number, pid);
     WindowActionOutcome outcome = WindowActionOutcome::unavailable;
     if (frame && (!isCurrent || isCurrent()))

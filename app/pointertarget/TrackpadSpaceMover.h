@@ -83,6 +83,8 @@ class TrackpadSpaceMover final {
   platform::Host& host_;
   std::mutex lock;
   std::shared_ptr<platform::DispatchQueue> queue_;
+  // Work left on the queue after the mover is gone does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace corvane

@@ -231,3 +231,33 @@ TEST_F(CaptureFixture, WindowListEntryAtPoint) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "tests/app/pointertarget/SimSpecs.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(CaptureFixture, DeepElementChainStillFindsItsWindow) {
+  sim::SimElementSpec leaf;
+  leaf.name = "deep.leaf";
+  leaf.role = "AXStaticText";
+  leaf.frame = Rect{100, 300, 50, 20};
+  sim::SimElementSpec chain = leaf;
+  for (int i = 0; i < 40; ++i) {
+    sim::SimElementSpec group;
+    group.role = "AXGroup";
+    group.frame = Rect{0, 0, 600, 400};
+    group.children = {chain};
+    chain = group;
+  }
+  auto window = test::simWindow("deepWin", {200, 200, 600, 400});
+  window.children = {chain};
+  host.desktop().addApplication(test::simApplication(850, "com.example.deep", "Deep", {window}));
+  auto t = capture({320, 510}, true);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::anywhere);
+  EXPECT_EQ(nameOf(t->window->id.element), "deepWin");
+}
+
+}  // namespace
+}  // namespace corvane
