@@ -278,3 +278,40 @@ TEST_F(DesktopMove, ExecutorMovesTheCapturedWindowThroughTheLiveMover) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/pointertarget/TrackpadOwnWindowController.h"
+#include "tests/app/pointertarget/FakeOwnWindows.h"
+
+namespace corvane {
+namespace {
+
+// The simulated desktop keeps the program's own windows on every Space, and a window on several
+// Spaces is never moved: the outcome still reaches the owner, and nothing is posted.
+TEST_F(DesktopMove, OwnWindowMoveReportsItsOutcome) {
+  const int32_t self = host.workspace().currentApplication().processIdentifier;
+  host.desktop().publishOwnWindows(self, {{42, "Settings", {300, 700, 400, 200}, {100, 100}, std::nullopt, true, true, false}});
+  host.eventSystem().warpCursor({1000, 900});
+  test::FakeOwnApplication app;
+  test::FakeSnapRegistry registry;
+  auto window = std::make_shared<test::FakeOwnWindow>(42, Rect{300, 82, 400, 200});
+  app.windows.push_back(window);
+  TrackpadOwnWindowController controller(
+      host, app, registry,
+      [this](uint32_t n, int32_t pid, StalenessTest c, std::optional<Date> d, int dir,
+             std::function<void(WindowActionOutcome)> done) { mover.moveOwnWindow(n, pid, c, d, dir, done); });
+  std::vector<WindowActionOutcome> outcomes;
+  controller.onResult = [&](WindowActionOutcome o, SystemControlAction) { outcomes.push_back(o); };
+  const std::vector<WindowPanelDisplay> displays{{1, {0, 0, 1512, 982}, {0, 0, 1512, 958}, "Built-in"}};
+  auto handle = TrackpadOwnWindowController::handle(window);
+  controller.perform(MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace), handle, displays, {});
+  host.advance(5);
+  controller.perform(MappingAction::systemControl(SystemControlAction::moveWindowRightSpace), handle, displays, {});
+  host.advance(5);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0], WindowActionOutcome::unavailable);
+  EXPECT_EQ(outcomes[1], WindowActionOutcome::unavailable);
+  EXPECT_TRUE(host.eventSystem().posted().empty());
+}
+
+}  // namespace
+}  // namespace corvane
