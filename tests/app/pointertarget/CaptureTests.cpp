@@ -6,6 +6,7 @@
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -16,8 +17,7 @@ struct CaptureFixture : ::testing::Test {
   PointerTargetAX ax{host};
 
   void load(const char* name) {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures" / name);
+    test::loadDesktop(host.desktop(), name);
   }
   std::optional<TrackpadTarget> capture(Point p, bool anywhere = false) {
     TrackpadCaptureRequest q;
@@ -232,7 +232,6 @@ TEST_F(CaptureFixture, WindowListEntryAtPoint) {
 }  // namespace
 }  // namespace corvane
 
-#include "tests/app/pointertarget/SimSpecs.h"
 
 namespace corvane {
 namespace {

@@ -110,8 +110,7 @@ struct ExecutorFixture : ::testing::Test {
   TrackpadGestureOptions options;
 
   ExecutorFixture() {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+    test::loadDesktop(host.desktop(), "desktop-editor.json");
   }
   TrackpadTarget titleBarTarget() {
     TrackpadCaptureRequest q;

@@ -66,8 +66,7 @@ TEST_F(NewWindowFixture, RelaunchedOrStaleTargetPressesNothing) {
 }
 
 TEST_F(NewWindowFixture, EditorFixtureAndTheProgramItself) {
-  sim::loadDesktopFixtureFile(host.desktop(),
-                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+  test::loadDesktop(host.desktop(), "desktop-editor.json");
   pressNewWindowMenuItem(ax, own, target(501), {});
   EXPECT_EQ(host.desktop().presses(), std::vector<std::string>{"editor.newWindow"});
   const auto self = host.workspace().currentApplication();
@@ -76,8 +75,7 @@ TEST_F(NewWindowFixture, EditorFixtureAndTheProgramItself) {
 }
 
 TEST_F(NewWindowFixture, ApplicationWithoutTheItem) {
-  sim::loadDesktopFixtureFile(host.desktop(),
-                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-browser.json");
+  test::loadDesktop(host.desktop(), "desktop-browser.json");
   pressNewWindowMenuItem(ax, own, target(502), {});
   EXPECT_TRUE(host.desktop().presses().empty());
 }

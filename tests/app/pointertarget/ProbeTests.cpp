@@ -20,8 +20,7 @@ struct ProbeFixture : ::testing::Test {
   sim::SimulatedHost host;
   PointerTargetAX ax{host};
   void load(const char* name) {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures" / name);
+    test::loadDesktop(host.desktop(), name);
   }
   double later() { return host.clock().uptime() + 10; }
 };

@@ -1,11 +1,13 @@
 #pragma once
-// Small builders of simulated applications and windows (their specs have fields without
+// Small builders of simulated applications and windows, and the shared desktop fixtures (their specs have fields without
 // default initialisers, so designated initialisers would leave some unnamed).
 
 #include <string>
 #include <vector>
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopFixture.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::test {
 
@@ -25,6 +27,11 @@ inline sim::SimApplicationSpec simApplication(int32_t pid, std::string bundleIde
   a.name = std::move(name);
   a.windows = std::move(windows);
   return a;
+}
+
+// One of the shared desktop fixtures (tests/platform/fixtures/<name>).
+inline void loadDesktop(sim::SimDesktop& desktop, const char* name) {
+  sim::loadDesktopFixtureFile(desktop, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures" / name);
 }
 
 }  // namespace corvane::test

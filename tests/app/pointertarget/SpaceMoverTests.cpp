@@ -179,8 +179,7 @@ struct DesktopMove : ::testing::Test {
   PointerTargetAX ax{host};
   Mover mover{host};
   DesktopMove() {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+    test::loadDesktop(host.desktop(), "desktop-editor.json");
   }
   WindowActionOutcome moveAt(Point point, int direction) {
     TrackpadCaptureRequest q;
@@ -239,8 +238,7 @@ TEST_F(DesktopMove, SecondDisplayMovesItsOwnDesktopsOnly) {
 }
 
 TEST_F(DesktopMove, FullScreenWindowIsNotMoved) {
-  sim::loadDesktopFixtureFile(host.desktop(),
-                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-fullscreen.json");
+  test::loadDesktop(host.desktop(), "desktop-fullscreen.json");
   TrackpadTarget target;
   target.pid = 504;
   target.window = ax.makeWindowTarget(host.desktop().element("playerMain"), 504);
