@@ -126,6 +126,7 @@ void TrackpadTargetExecutor::performContextAction(SystemControlAction action, co
       if (!app) return;
       onMainIfSame([&ax](int32_t pid) {
         auto element = ax.createApplication(pid);
+        ax.setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
         ax.setAttributeValue(element, platform::kAXHiddenAttribute, platform::AXValue(true));
       });
       return;
@@ -204,6 +205,7 @@ void TrackpadTargetExecutor::restoreApplication(const TrackpadTarget& target,
     }
     if (!sameLaunch(target)) return;
     auto element = host_.accessibility().createApplication(target.pid);
+    host_.accessibility().setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
     host_.accessibility().setAttributeValue(element, platform::kAXHiddenAttribute, platform::AXValue(false));
     host_.workspace().activateApplication(target.pid, 0);
   });

@@ -260,3 +260,25 @@ TEST_F(CaptureFixture, DeepElementChainStillFindsItsWindow) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(CaptureFixture, CustomWorkspaceWindowByItsCaption) {
+  auto area = test::simWindow("area", {300, 300, 500, 400}, "Area");
+  area.role = "AXLayoutArea";
+  area.subrole = "AXFloatingWindow";
+  host.desktop().addApplication(test::simApplication(860, "com.example.workspace", "Workspace", {area}));
+  auto caption = capture({550, 312});
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->region, TrackpadRegion::titlebar);
+  EXPECT_EQ(nameOf(caption->window->id.element), "area");
+  EXPECT_FALSE(capture({550, 450}));         // its body is no title bar
+  EXPECT_FALSE(capture({315, 312}));         // its close button
+  auto anywhere = capture({550, 450}, true);  // but a window-wide target
+  ASSERT_TRUE(anywhere);
+  EXPECT_EQ(anywhere->region, TrackpadRegion::anywhere);
+}
+
+}  // namespace
+}  // namespace corvane

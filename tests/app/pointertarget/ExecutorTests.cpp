@@ -353,3 +353,19 @@ TEST_F(ExecutorFixture, StaleRequestsDoNothing) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(ExecutorFixture, SlowApplicationNeverHoldsTheMainQueueLong) {
+  auto target = titleBarTarget();
+  host.desktop().setLatency(501, 5.0);
+  const double start = host.clock().uptime();
+  executor.performContextAction(SystemControlAction::hideApplication, target, {});
+  executor.performContextAction(SystemControlAction::restoreApplication, target, {});
+  host.runDue();
+  EXPECT_LT(host.clock().uptime() - start, 1.0);
+}
+
+}  // namespace
+}  // namespace corvane
