@@ -65,12 +65,15 @@ struct TrackpadTabSearchRequest {
   StalenessTest isCurrent;
 };
 
-// One window of the window list under the pointer.
-struct TrackpadPointerCandidate {
-  int32_t pid = 0;
-  Rect frame;  // top-left space
-  double alpha = 1;
-  std::optional<int64_t> windowNumber;
+// The owner of the window under the pointer, from the window list.
+struct TrackpadPointerOwner {
+  // One window of the window list under the pointer.
+  struct Candidate {
+    int32_t pid = 0;
+    Rect frame;  // top-left space
+    double alpha = 1;
+    std::optional<int64_t> windowNumber;
+  };
 };
 
 class PointerTargetAX {
@@ -157,7 +160,7 @@ class PointerTargetAX {
                                       const platform::AXUIElementRef& root, double deadline, double x,
                                       double y) const;
   // A title-bar target from a window-list window when the application cannot hit-test.
-  std::optional<TrackpadTarget> titlebarTarget(const TrackpadPointerCandidate& candidate,
+  std::optional<TrackpadTarget> titlebarTarget(const TrackpadPointerOwner::Candidate& candidate,
                                                const platform::AXUIElementRef& application, Point point,
                                                double deadline, const StalenessTest& test = {}) const;
   // The full-screen window behind its title-strip overlay.

@@ -11,7 +11,7 @@ namespace corvane {
 using platform::AXError;
 using platform::AXUIElementRef;
 
-std::optional<TrackpadPointerCandidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point) {
+std::optional<TrackpadPointerOwner::Candidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point) {
   if (!point.isFinite()) return std::nullopt;
   auto& server = ax.host().windowServer();
   auto front = server.copyWindowInfo(platform::kWindowListOptionOnScreenOnly, platform::kNullWindowID);
@@ -26,7 +26,7 @@ std::optional<TrackpadPointerCandidate> windowListEntryAtPoint(const PointerTarg
   auto list = server.copyWindowInfo(platform::kWindowListOptionIncludingWindow, number);
   if (!list) return std::nullopt;
   for (const auto& entry : *list) {
-    TrackpadPointerCandidate c{entry.ownerPID, entry.bounds, entry.alpha, static_cast<int64_t>(entry.number)};
+    TrackpadPointerOwner::Candidate c{entry.ownerPID, entry.bounds, entry.alpha, static_cast<int64_t>(entry.number)};
     if (c.pid > 0 && c.alpha > 0 && c.frame.contains(point) && c.windowNumber == static_cast<int64_t>(number))
       return c;
   }
@@ -74,7 +74,7 @@ class Run {
   double deadline_;
   std::optional<int64_t> startGeneration_;
 
-  std::optional<TrackpadPointerCandidate> entry_;
+  std::optional<TrackpadPointerOwner::Candidate> entry_;
   std::optional<NativeWindowUnderPointer> native_;
   TargetFrameCache cache_;
   std::optional<Rect> linked_;

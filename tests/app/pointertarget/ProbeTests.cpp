@@ -100,7 +100,7 @@ TEST_F(ProbeFixture, TitlebarTargetRefusals) {
   load("desktop-editor.json");
   auto app = host.accessibility().createApplication(501);
   const auto number = *host.desktop().windowNumber("editorMain");
-  TrackpadPointerCandidate candidate{501, {100, 100, 800, 600}, 1, number};
+  TrackpadPointerOwner::Candidate candidate{501, {100, 100, 800, 600}, 1, number};
   EXPECT_TRUE(ax.titlebarTarget(candidate, app, {400, 110}, later()));
   EXPECT_FALSE(ax.titlebarTarget(candidate, app, {400, 180}, later()));  // 80 below the top
   candidate.windowNumber.reset();
@@ -109,13 +109,13 @@ TEST_F(ProbeFixture, TitlebarTargetRefusals) {
   auto many = test::simApplication(810, "com.example.many", "Many");
   for (int i = 0; i < 33; ++i) many.windows.push_back(test::simWindow("m" + std::to_string(i), {50.0 + i, 50, 300, 200}));
   host.desktop().addApplication(many);
-  TrackpadPointerCandidate crowded{810, {50, 50, 300, 200}, 1, *host.desktop().windowNumber("m0")};
+  TrackpadPointerOwner::Candidate crowded{810, {50, 50, 300, 200}, 1, *host.desktop().windowNumber("m0")};
   EXPECT_FALSE(ax.titlebarTarget(crowded, host.accessibility().createApplication(810), {200, 60}, later()));
 
   auto modal = test::simWindow("modalWin", {300, 300, 400, 300});
   modal.modal = true;
   host.desktop().addApplication(test::simApplication(811, "com.example.modal", "Modal", {modal}));
-  TrackpadPointerCandidate m{811, {300, 300, 400, 300}, 1, *host.desktop().windowNumber("modalWin")};
+  TrackpadPointerOwner::Candidate m{811, {300, 300, 400, 300}, 1, *host.desktop().windowNumber("modalWin")};
   EXPECT_FALSE(ax.titlebarTarget(m, host.accessibility().createApplication(811), {450, 310}, later()));
 }
 
