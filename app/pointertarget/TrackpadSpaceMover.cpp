@@ -104,8 +104,11 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
                                              const Environment& env) {
   using namespace space_mover;
   using platform::EventType;
-  std::unique_lock guard(lock, std::try_to_lock);
-  if (!guard.owns_lock()) return WindowActionOutcome::unavailable;
+  if (moving_.exchange(true)) return WindowActionOutcome::unavailable;
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag.store(false); }
+  } release{moving_};
   auto current = [&] { return !isCurrent || isCurrent(); };
   if (!current() || env.leftButtonDown() || !isUsable(identity.frame) || identity.frame.absWidth() < kMinimumWidth)
     return WindowActionOutcome::unavailable;
