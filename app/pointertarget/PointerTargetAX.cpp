@@ -1,6 +1,7 @@
 #include "app/pointertarget/PointerTargetAX.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/trackpad/TrackpadDisplayGeometry.h"
@@ -129,12 +130,17 @@ std::optional<Rect> PointerTargetAX::frame(const AXUIElementRef& element) const 
   return Rect(*p, *s);
 }
 
-std::optional<uint32_t> PointerTargetAX::windowNumber(const AXUIElementRef& element) const {
+std::optional<uint32_t> TrackpadWindowLookup::windowNumber(platform::Accessibility& ax,
+                                                          const AXUIElementRef& element) {
   if (!element) return std::nullopt;
-  limit(element);
-  auto r = ax().getWindow(element);
+  ax.setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
+  auto r = ax.getWindow(element);
   if (!r.ok() || r.value == 0) return std::nullopt;
   return r.value;
+}
+
+std::optional<uint32_t> PointerTargetAX::windowNumber(const AXUIElementRef& element) const {
+  return TrackpadWindowLookup::windowNumber(ax(), element);
 }
 
 bool PointerTargetAX::isSettable(const AXUIElementRef& element, std::string_view name) const {
@@ -166,6 +172,32 @@ AXUIElementRef PointerTargetAX::applicationElement(std::optional<int32_t> pid) c
 bool PointerTargetAX::applicationIsCurrent(int32_t pid, const std::optional<Date>& launchDate) const {
   auto app = runningApplication(pid);
   return app && app->launchDate == launchDate;
+}
+
+std::optional<std::string> PointerTargetAX::applicationPath(const std::string& location) {
+  std::string path = location;
+  if (location.starts_with("file://")) {
+    path = location.substr(7);
+    if (path.starts_with("localhost/")) path = path.substr(9);
+    std::string decoded;
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (path[i] != '%') {
+        decoded.push_back(path[i]);
+        continue;
+      }
+      if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
+        return std::nullopt;
+      const char byte = static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+      if (byte == '\0') return std::nullopt;
+      decoded.push_back(byte);
+      i += 2;
+    }
+    path = std::move(decoded);
+  }
+  if (!path.starts_with("/")) return std::nullopt;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 TargetWindow PointerTargetAX::makeWindowTarget(const AXUIElementRef& window, int32_t pid) const {

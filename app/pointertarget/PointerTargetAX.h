@@ -20,6 +20,12 @@ namespace corvane {
 
 
 
+namespace TrackpadWindowLookup {
+// The window-server number of an Accessibility window (asked with the 0.04 s time-out); none
+// for a failure or 0.
+std::optional<uint32_t> windowNumber(platform::Accessibility& ax, const platform::AXUIElementRef& element);
+}  // namespace TrackpadWindowLookup
+
 // Frames of windows read during one capture, so that none is read twice.
 class TargetFrameCache {
  public:
@@ -65,12 +71,15 @@ struct TrackpadTabSearchRequest {
   StalenessTest isCurrent;
 };
 
-// One window of the window list under the pointer.
-struct TrackpadPointerCandidate {
-  int32_t pid = 0;
-  Rect frame;  // top-left space
-  double alpha = 1;
-  std::optional<int64_t> windowNumber;
+// The owner of the window under the pointer, from the window list.
+struct TrackpadPointerOwner {
+  // One window of the window list under the pointer.
+  struct Candidate {
+    int32_t pid = 0;
+    Rect frame;  // top-left space
+    double alpha = 1;
+    std::optional<int64_t> windowNumber;
+  };
 };
 
 class PointerTargetAX {
@@ -113,6 +122,10 @@ class PointerTargetAX {
   // The application element, never for this process or a pid of 0 or below.
   platform::AXUIElementRef applicationElement(std::optional<int32_t> pid) const;
   bool applicationIsCurrent(int32_t pid, const std::optional<Date>& launchDate) const;
+  // The local path of an application's location: an absolute path, or a "file:" URL (host
+  // empty or "localhost", percent escapes decoded, trailing slashes dropped). None for any
+  // other scheme, a relative path or a malformed escape: such a location is never opened.
+  static std::optional<std::string> applicationPath(const std::string& location);
 
   // --- Windows.
   TargetWindow makeWindowTarget(const platform::AXUIElementRef& window, int32_t pid) const;
@@ -153,7 +166,7 @@ class PointerTargetAX {
                                       const platform::AXUIElementRef& root, double deadline, double x,
                                       double y) const;
   // A title-bar target from a window-list window when the application cannot hit-test.
-  std::optional<TrackpadTarget> titlebarTarget(const TrackpadPointerCandidate& candidate,
+  std::optional<TrackpadTarget> titlebarTarget(const TrackpadPointerOwner::Candidate& candidate,
                                                const platform::AXUIElementRef& application, Point point,
                                                double deadline, const StalenessTest& test = {}) const;
   // The full-screen window behind its title-strip overlay.

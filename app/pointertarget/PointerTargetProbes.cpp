@@ -10,7 +10,7 @@ namespace corvane {
 
 using platform::AXUIElementRef;
 
-std::optional<TrackpadTarget> PointerTargetAX::titlebarTarget(const TrackpadPointerCandidate& candidate,
+std::optional<TrackpadTarget> PointerTargetAX::titlebarTarget(const TrackpadPointerOwner::Candidate& candidate,
                                                               const AXUIElementRef& application, Point point,
                                                               double deadline, const StalenessTest& test) const {
   if (!candidate.windowNumber || *candidate.windowNumber <= 0 ||

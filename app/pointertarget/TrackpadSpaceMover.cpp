@@ -104,8 +104,11 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
                                              const Environment& env) {
   using namespace space_mover;
   using platform::EventType;
-  std::unique_lock guard(lock, std::try_to_lock);
-  if (!guard.owns_lock()) return WindowActionOutcome::unavailable;
+  if (moving_.exchange(true)) return WindowActionOutcome::unavailable;
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag.store(false); }
+  } release{moving_};
   auto current = [&] { return !isCurrent || isCurrent(); };
   if (!current() || env.leftButtonDown() || !isUsable(identity.frame) || identity.frame.absWidth() < kMinimumWidth)
     return WindowActionOutcome::unavailable;
@@ -219,7 +222,10 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
 void TrackpadSpaceMover::moveOwnWindow(uint32_t number, int32_t pid, StalenessTest isCurrent,
                                        std::optional<Date> launchDate, int direction,
                                        std::function<void(WindowActionOutcome)> done) {
-  queue_->async([this, number, pid, isCurrent = std::move(isCurrent), launchDate, direction, done = std::move(done)] {
+  std::weak_ptr<bool> alive = alive_;
+  queue_->async([this, alive, number, pid, isCurrent = std::move(isCurrent), launchDate, direction,
+                 done = std::move(done)] {
+    if (!alive.lock()) return;
     auto frame = windowFrame(number, pid);
     WindowActionOutcome outcome = WindowActionOutcome::unavailable;
     if (frame && (!isCurrent || isCurrent()))

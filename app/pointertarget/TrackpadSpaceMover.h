@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -81,8 +81,13 @@ class TrackpadSpaceMover final {
 
  private:
   platform::Host& host_;
-  std::mutex lock;
+  // Taken without waiting for the whole of a move: one move at a time, a second request is
+  // refused at once. A flag rather than a mutex, so that nothing is held locked while the move
+  // calls out to its environment.
+  std::atomic<bool> moving_{false};
   std::shared_ptr<platform::DispatchQueue> queue_;
+  // Work left on the queue after the mover is gone does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace corvane

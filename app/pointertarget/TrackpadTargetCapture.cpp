@@ -11,7 +11,7 @@ namespace corvane {
 using platform::AXError;
 using platform::AXUIElementRef;
 
-std::optional<TrackpadPointerCandidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point) {
+std::optional<TrackpadPointerOwner::Candidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point) {
   if (!point.isFinite()) return std::nullopt;
   auto& server = ax.host().windowServer();
   auto front = server.copyWindowInfo(platform::kWindowListOptionOnScreenOnly, platform::kNullWindowID);
@@ -26,7 +26,7 @@ std::optional<TrackpadPointerCandidate> windowListEntryAtPoint(const PointerTarg
   auto list = server.copyWindowInfo(platform::kWindowListOptionIncludingWindow, number);
   if (!list) return std::nullopt;
   for (const auto& entry : *list) {
-    TrackpadPointerCandidate c{entry.ownerPID, entry.bounds, entry.alpha, static_cast<int64_t>(entry.number)};
+    TrackpadPointerOwner::Candidate c{entry.ownerPID, entry.bounds, entry.alpha, static_cast<int64_t>(entry.number)};
     if (c.pid > 0 && c.alpha > 0 && c.frame.contains(point) && c.windowNumber == static_cast<int64_t>(number))
       return c;
   }
@@ -74,7 +74,7 @@ class Run {
   double deadline_;
   std::optional<int64_t> startGeneration_;
 
-  std::optional<TrackpadPointerCandidate> entry_;
+  std::optional<TrackpadPointerOwner::Candidate> entry_;
   std::optional<NativeWindowUnderPointer> native_;
   TargetFrameCache cache_;
   std::optional<Rect> linked_;
@@ -114,19 +114,14 @@ std::optional<TrackpadTarget> Run::dockTarget(const AXUIElementRef& item, const 
   t.applicationURL = url;
   t.point = q_.point;
   // The running application whose bundle lies at the item's location.
-  auto trimmed = [](std::string path) {
-    if (path.starts_with("file://")) path = path.substr(7);
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-  };
-  const std::string itemPath = trimmed(url);
+  const auto itemPath = PointerTargetAX::applicationPath(url);
   auto& workspace = ax_.host().workspace();
   std::optional<platform::RunningApplication> running;
   for (const auto& app : workspace.runningApplications()) {
-    if (app.isTerminated) continue;
+    if (app.isTerminated || !itemPath) continue;
     auto location = app.bundleURL;
     if (!location && app.bundleIdentifier) location = workspace.urlForApplication(*app.bundleIdentifier);
-    if (location && trimmed(location->string()) == itemPath) {
+    if (location && PointerTargetAX::applicationPath(location->string()) == itemPath) {
       running = app;
       break;
     }

@@ -34,7 +34,7 @@ struct TrackpadCaptureRequest {
 inline constexpr double kTrackpadCaptureDeadline = 0.45;
 
 // The frontmost window-list window at the point with its owner, or none.
-std::optional<TrackpadPointerCandidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point);
+std::optional<TrackpadPointerOwner::Candidate> windowListEntryAtPoint(const PointerTargetAX& ax, Point point);
 
 std::optional<TrackpadTarget> captureTrackpadTarget(const PointerTargetAX& ax, const TrackpadCaptureRequest& request);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/pointertarget/NewWindowMenuItem.h"
 #include "core/foundation/Text.h"
 #include "core/windows/WindowLayout.h"
 
@@ -70,6 +71,23 @@ std::function<bool(int32_t, const std::optional<Date>&)> TrackpadTargetExecutor:
   };
 }
 
+std::function<WindowActionOutcome(const TrackpadTarget&, int, const StalenessTest&)>
+TrackpadTargetExecutor::liveMoveSpace(platform::Host& host, TrackpadSpaceMover& mover) {
+  return [&host, &mover](const TrackpadTarget& target, int direction, const StalenessTest& isCurrent) {
+    PointerTargetAX ax(host);
+    auto identity = mover.identity(ax, target);
+    if (!identity || (isCurrent && !isCurrent())) return WindowActionOutcome::unavailable;
+    return mover.move(*identity, direction, isCurrent, mover.liveEnvironment());
+  };
+}
+
+std::function<void(const TrackpadTarget&, const StalenessTest&)> TrackpadTargetExecutor::liveNewWindow(
+    platform::Host& host, OwnApplication& own) {
+  return [&host, &own](const TrackpadTarget& target, const StalenessTest& isCurrent) {
+    pressNewWindowMenuItem(PointerTargetAX(host), own, target, isCurrent);
+  };
+}
+
 std::optional<platform::RunningApplication> TrackpadTargetExecutor::sameLaunch(const TrackpadTarget& target) const {
   if (target.pid == 0) return std::nullopt;
   auto app = ax_.runningApplication(target.pid);
@@ -108,6 +126,7 @@ void TrackpadTargetExecutor::performContextAction(SystemControlAction action, co
       if (!app) return;
       onMainIfSame([&ax](int32_t pid) {
         auto element = ax.createApplication(pid);
+        ax.setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
         ax.setAttributeValue(element, platform::kAXHiddenAttribute, platform::AXValue(true));
       });
       return;
@@ -150,9 +169,10 @@ void TrackpadTargetExecutor::restoreApplication(const TrackpadTarget& target,
                                                 const StalenessTest& isCurrent) {
   auto& main = host_.dispatch().mainQueue();
   auto& workspace = host_.workspace();
+  // Only a local application location is ever opened, and only through the workspace.
   auto open = [&workspace](const std::string& url) {
-    std::string path = url.starts_with("file://") ? url.substr(7) : url;
-    workspace.openApplication(path, platform::OpenConfiguration{}, {});
+    if (auto path = PointerTargetAX::applicationPath(url))
+      workspace.openApplication(*path, platform::OpenConfiguration{}, {});
   };
   if (!app) {
     if (!target.applicationURL) return;
@@ -185,6 +205,7 @@ void TrackpadTargetExecutor::restoreApplication(const TrackpadTarget& target,
     }
     if (!sameLaunch(target)) return;
     auto element = host_.accessibility().createApplication(target.pid);
+    host_.accessibility().setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
     host_.accessibility().setAttributeValue(element, platform::kAXHiddenAttribute, platform::AXValue(false));
     host_.workspace().activateApplication(target.pid, 0);
   });

@@ -14,6 +14,7 @@
 #include "app/pointertarget/PointerTargetAX.h"
 #include "app/pointertarget/PointerTargetPorts.h"
 #include "app/pointertarget/TrackpadOwnWindowController.h"
+#include "app/pointertarget/TrackpadSpaceMover.h"
 #include "core/config/MouseMapping.h"
 #include "core/trackpad/TrackpadGestureOptions.h"
 #include "core/trackpad/TrackpadMapping.h"
@@ -53,6 +54,12 @@ class TrackpadTargetExecutor final {
   // The live callbacks over the host (the Space mover is the owner's).
   static std::function<bool(const TargetWindow&, const Rect&)> liveMoveFixedWindow(platform::Host& host);
   static std::function<bool(int32_t, const std::optional<Date>&)> liveApplicationIsCurrent(platform::Host& host);
+  // Moves the target's window one Space through the mover, with the host's live environment.
+  static std::function<WindowActionOutcome(const TrackpadTarget&, int, const StalenessTest&)> liveMoveSpace(
+      platform::Host& host, TrackpadSpaceMover& mover);
+  // Presses the New Window menu item of the target's application.
+  static std::function<void(const TrackpadTarget&, const StalenessTest&)> liveNewWindow(platform::Host& host,
+                                                                                      OwnApplication& own);
 
   // The eleven application and window actions, from activateApplication to moveWindowRightSpace.
   void performContextAction(SystemControlAction action, const TrackpadTarget& target, const StalenessTest& isCurrent);

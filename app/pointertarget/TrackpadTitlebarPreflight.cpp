@@ -15,16 +15,19 @@ int64_t TrackpadTitlebarPreflight::generation() const {
   return generation_;
 }
 
+// The clock is read before the lock is taken: nothing is called out to while it is held.
 void TrackpadTitlebarPreflight::store(const Location& location, int64_t generation) {
+  const double now = now_();
   std::scoped_lock guard(lock);
   if (generation != generation_) return;
-  entry_ = Entry{location, now_()};
+  entry_ = Entry{location, now};
 }
 
 bool TrackpadTitlebarPreflight::matches(const Location& location, int64_t generation) const {
+  const double now = now_();
   std::scoped_lock guard(lock);
   if (generation != generation_ || !entry_) return false;
-  if (!(now_() - entry_->time < kRecordLifetime)) return false;
+  if (!(now - entry_->time < kRecordLifetime)) return false;
   return entry_->location == location;
 }
 

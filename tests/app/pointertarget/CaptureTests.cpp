@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/pointertarget/TrackpadTargetCapture.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -14,8 +17,7 @@ struct CaptureFixture : ::testing::Test {
   PointerTargetAX ax{host};
 
   void load(const char* name) {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures" / name);
+    test::loadDesktop(host.desktop(), name);
   }
   std::optional<TrackpadTarget> capture(Point p, bool anywhere = false) {
     TrackpadCaptureRequest q;
@@ -49,6 +51,7 @@ TEST_F(CaptureFixture, PointsOverEditorAndBrowser) {
       {"text area, window-wide", {400, 400}, true, TrackpadRegion::anywhere, 501, "editorMain"},
       {"browser title bar", {1200, 95}, false, TrackpadRegion::titlebar, 502, "browserMain"},
       {"browser back button", {1020, 125}, false, std::nullopt},
+      {"browser toolbar beside its controls", {1450, 125}, false, TrackpadRegion::titlebar, 502, "browserMain"},
       {"browser address field", {1200, 125}, false, std::nullopt},
       {"browser web area", {1200, 300}, false, std::nullopt},
       {"browser web area, window-wide", {1200, 300}, true, TrackpadRegion::anywhere, 502, "browserMain"},
@@ -146,6 +149,135 @@ TEST_F(CaptureFixture, StaleCaptureGivesNothing) {
   q.point = {400, 110};
   q.isCurrent = [] { return false; };
   EXPECT_FALSE(captureTrackpadTarget(ax, q));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+struct PreflightCaptureFixture : CaptureFixture {
+  TrackpadTitlebarPreflight preflight{[this] { return host.clock().uptime(); }};
+  PreflightCaptureFixture() { load("desktop-editor.json"); }
+  TrackpadCaptureRequest request(Point p) {
+    TrackpadCaptureRequest q;
+    q.point = p;
+    q.pid = 501;
+    q.preflight = &preflight;
+    return q;
+  }
+  TrackpadTitlebarPreflight::Location locationAt(Point p) {
+    return {p, 501, std::nullopt, *host.desktop().windowNumber("editorMain"), {100, 100, 800, 600},
+            {100, 100, 800, 600}, host.desktop().element("editorMain")};
+  }
+};
+
+TEST_F(PreflightCaptureFixture, TitleBarProbeQualifiesOnlyTheWindowsOwnTitleBar) {
+  auto q = request({400, 110});
+  q.titlebarProbe = true;
+  auto t = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::titlebar);
+  q.point = {400, 165};  // 65 below the window-list window's top
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+  q.point = {150, 140};  // a tab is no title bar for the probe
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+  q.point = {400, 110};
+  q.pid = 502;  // another application is frontmost
+  EXPECT_FALSE(captureTrackpadTarget(ax, q));
+}
+
+TEST_F(PreflightCaptureFixture, MatchingRecordSkipsTheTabSearch) {
+  const Point p{400, 110};
+  // The window's children cannot be read in time: the tab search is inconclusive.
+  host.desktop().failNext("editorMain", "AXChildren", platform::AXError::cannotComplete, 100);
+  EXPECT_FALSE(captureTrackpadTarget(ax, request(p)));
+  preflight.store(locationAt(p), preflight.generation());
+  auto t = captureTrackpadTarget(ax, request(p));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::titlebar);
+  // Once the pointer moved on, the record answers no more.
+  preflight.invalidate();
+  EXPECT_FALSE(captureTrackpadTarget(ax, request(p)));
+}
+
+TEST_F(PreflightCaptureFixture, ProvisionalTitleBarTarget) {
+  std::vector<TrackpadTarget> provisional;
+  auto q = request({400, 110});
+  q.onTitlebarCandidate = [&](const TrackpadTarget& t) { provisional.push_back(t); };
+  EXPECT_TRUE(captureTrackpadTarget(ax, q));
+  ASSERT_EQ(provisional.size(), 1u);
+  EXPECT_EQ(provisional[0].region, TrackpadRegion::titlebar);
+  EXPECT_FALSE(provisional[0].window);
+  EXPECT_EQ(provisional[0].windowFrame, (Rect{100, 100, 800, 600}));
+  q.point = {170, 110};  // within 10 points of the window buttons
+  captureTrackpadTarget(ax, q);
+  EXPECT_EQ(provisional.size(), 1u);
+}
+
+TEST_F(CaptureFixture, WindowListEntryAtPoint) {
+  load("desktop-editor.json");
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {inf, 10}));
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {50, 850}));  // the desktop
+  auto entry = windowListEntryAtPoint(ax, {400, 300});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->pid, 501);
+  EXPECT_EQ(entry->windowNumber, *host.desktop().windowNumber("editorMain"));
+  EXPECT_EQ(entry->frame, (Rect{100, 100, 800, 600}));
+  EXPECT_FALSE(windowListEntryAtPoint(ax, {900, 300}));  // the maximum edge is outside
+}
+
+}  // namespace
+}  // namespace corvane
+
+
+namespace corvane {
+namespace {
+
+TEST_F(CaptureFixture, DeepElementChainStillFindsItsWindow) {
+  sim::SimElementSpec leaf;
+  leaf.name = "deep.leaf";
+  leaf.role = "AXStaticText";
+  leaf.frame = Rect{100, 300, 50, 20};
+  sim::SimElementSpec chain = leaf;
+  for (int i = 0; i < 40; ++i) {
+    sim::SimElementSpec group;
+    group.role = "AXGroup";
+    group.frame = Rect{0, 0, 600, 400};
+    group.children = {chain};
+    chain = group;
+  }
+  auto window = test::simWindow("deepWin", {200, 200, 600, 400});
+  window.children = {chain};
+  host.desktop().addApplication(test::simApplication(850, "com.example.deep", "Deep", {window}));
+  auto t = capture({320, 510}, true);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::anywhere);
+  EXPECT_EQ(nameOf(t->window->id.element), "deepWin");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(CaptureFixture, CustomWorkspaceWindowByItsCaption) {
+  auto area = test::simWindow("area", {300, 300, 500, 400}, "Area");
+  area.role = "AXLayoutArea";
+  area.subrole = "AXFloatingWindow";
+  host.desktop().addApplication(test::simApplication(860, "com.example.workspace", "Workspace", {area}));
+  auto caption = capture({550, 312});
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->region, TrackpadRegion::titlebar);
+  EXPECT_EQ(nameOf(caption->window->id.element), "area");
+  EXPECT_FALSE(capture({550, 450}));         // its body is no title bar
+  EXPECT_FALSE(capture({315, 312}));         // its close button
+  auto anywhere = capture({550, 450}, true);  // but a window-wide target
+  ASSERT_TRUE(anywhere);
+  EXPECT_EQ(anywhere->region, TrackpadRegion::anywhere);
 }
 
 }  // namespace

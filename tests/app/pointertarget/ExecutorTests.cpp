@@ -6,6 +6,7 @@
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -109,8 +110,7 @@ struct ExecutorFixture : ::testing::Test {
   TrackpadGestureOptions options;
 
   ExecutorFixture() {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+    test::loadDesktop(host.desktop(), "desktop-editor.json");
   }
   TrackpadTarget titleBarTarget() {
     TrackpadCaptureRequest q;
@@ -173,6 +173,12 @@ TEST_F(ExecutorFixture, ContextActionOnACapturedTarget) {
   run(mapping(MappingAction::systemControl(SystemControlAction::showDesktop)), target);
   ASSERT_EQ(performed.size(), 1u);
   EXPECT_EQ(performed[0].second, 501);
+  executor.performContextAction(SystemControlAction::activateApplication, target, {});
+  EXPECT_EQ(engine.calls.back().what, "raise");
+  executor.performContextAction(SystemControlAction::minimizeApplication, target, {});
+  EXPECT_EQ(engine.calls.back().what, "minimizeOrClose");
+  executor.performContextAction(SystemControlAction::closeWindow, target, {});  // not a context action
+  EXPECT_EQ(engine.calls.back().what, "minimizeOrClose");
   run(mapping(MappingAction::systemControl(SystemControlAction::quitApplication)), target);
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::terminate), 1u);
 }
@@ -258,9 +264,9 @@ TEST_F(ExecutorFixture, OwnDockIconAndOwnWindows) {
 }
 
 TEST_F(ExecutorFixture, RestoreBringsBackTheFirstMinimisedWindow) {
-  sim::SimApplicationSpec app{.pid = 610, .bundleIdentifier = "com.example.many", .name = "Many"};
+  auto app = test::simApplication(610, "com.example.many", "Many");
   for (int i = 0; i < 3; ++i) {
-    sim::SimWindowSpec w{.name = "many" + std::to_string(i), .title = "W", .frame = {100.0 + i, 100, 300, 200}};
+    auto w = test::simWindow("many" + std::to_string(i), {100.0 + i, 100, 300, 200});
     w.minimized = i > 0;
     app.windows.push_back(w);
   }
@@ -275,9 +281,9 @@ TEST_F(ExecutorFixture, RestoreBringsBackTheFirstMinimisedWindow) {
 }
 
 TEST_F(ExecutorFixture, RestoreWalkIsBounded) {
-  sim::SimApplicationSpec app{.pid = 611, .bundleIdentifier = "com.example.crowd", .name = "Crowd"};
+  auto app = test::simApplication(611, "com.example.crowd", "Crowd");
   for (int i = 0; i < 40; ++i) {
-    sim::SimWindowSpec w{.name = "crowd" + std::to_string(i), .title = "W", .frame = {100.0 + i, 100, 300, 200}};
+    auto w = test::simWindow("crowd" + std::to_string(i), {100.0 + i, 100, 300, 200});
     w.minimized = i == 35;
     app.windows.push_back(w);
   }
@@ -298,7 +304,12 @@ TEST_F(ExecutorFixture, RestoreWalkIsBounded) {
 TEST_F(ExecutorFixture, RestoreOpensAnApplicationThatIsGoneOrHasNoWindows) {
   TrackpadTarget gone;
   gone.pid = 4242;
-  gone.applicationURL = "file:///Applications/Gone.app";
+  gone.applicationURL = "file:///Applications/Gone%20App.app/";
+  executor.performContextAction(SystemControlAction::restoreApplication, gone, {});
+  host.runDue();
+  ASSERT_EQ(requests(sim::SimWorkspace::Request::Kind::openApplication), 1u);
+  EXPECT_EQ(host.workspace().requests().back().target, "/Applications/Gone App.app");
+  gone.applicationURL = "https://example.com/Gone.app";  // never opened
   executor.performContextAction(SystemControlAction::restoreApplication, gone, {});
   host.runDue();
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::openApplication), 1u);
@@ -316,9 +327,9 @@ TEST_F(ExecutorFixture, TabCloseButtonSearch) {
   sim::SimElementSpec further{.name = "tabB.more", .role = "AXButton", .title = "close tab now", .frame = Rect{120, 30, 10, 10}};
   sim::SimElementSpec tabB{.name = "tabB", .role = "AXRadioButton", .subrole = "AXTabButton", .frame = Rect{100, 28, 100, 30},
                            .children = {further}};
-  sim::SimWindowSpec w{.name = "tabbed", .title = "T", .frame = {100, 100, 600, 400}};
+  auto w = test::simWindow("tabbed", {100, 100, 600, 400});
   w.children = {tabA, tabB};
-  host.desktop().addApplication({.pid = 620, .bundleIdentifier = "com.example.tabs", .name = "Tabs", .windows = {w}});
+  host.desktop().addApplication(test::simApplication(620, "com.example.tabs", "Tabs", {w}));
   EXPECT_EQ(host.desktop().nameOf(executor.tabCloseButton(host.desktop().element("tabA"))), "tabA.close");
   EXPECT_FALSE(executor.tabCloseButton(host.desktop().element("tabB")));
   TrackpadTarget target;
@@ -338,6 +349,22 @@ TEST_F(ExecutorFixture, StaleRequestsDoNothing) {
   host.runDue();
   EXPECT_TRUE(engine.calls.empty());
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::terminate), 0u);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(ExecutorFixture, SlowApplicationNeverHoldsTheMainQueueLong) {
+  auto target = titleBarTarget();
+  host.desktop().setLatency(501, 5.0);
+  const double start = host.clock().uptime();
+  executor.performContextAction(SystemControlAction::hideApplication, target, {});
+  executor.performContextAction(SystemControlAction::restoreApplication, target, {});
+  host.runDue();
+  EXPECT_LT(host.clock().uptime() - start, 1.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -29,8 +30,10 @@ struct NewWindowFixture : ::testing::Test {
     sim::SimElementSpec menu{.role = "AXMenu", .children = {privado, nueva}};
     sim::SimElementSpec file{.role = "AXMenuBarItem", .title = "Archivo", .frame = Rect{40, 0, 60, 24},
                              .children = {menu}};
-    host.desktop().addApplication({.pid = 700, .bundleIdentifier = "com.example.es", .name = "Navegador",
-                                   .launchDate = launch, .menuBar = {file}});
+    auto app = test::simApplication(700, "com.example.es", "Navegador");
+    app.launchDate = launch;
+    app.menuBar = {file};
+    host.desktop().addApplication(app);
   }
   TrackpadTarget target(int32_t pid, std::optional<Date> launch = std::nullopt) {
     TrackpadTarget t;
@@ -63,8 +66,7 @@ TEST_F(NewWindowFixture, RelaunchedOrStaleTargetPressesNothing) {
 }
 
 TEST_F(NewWindowFixture, EditorFixtureAndTheProgramItself) {
-  sim::loadDesktopFixtureFile(host.desktop(),
-                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+  test::loadDesktop(host.desktop(), "desktop-editor.json");
   pressNewWindowMenuItem(ax, own, target(501), {});
   EXPECT_EQ(host.desktop().presses(), std::vector<std::string>{"editor.newWindow"});
   const auto self = host.workspace().currentApplication();
@@ -73,8 +75,7 @@ TEST_F(NewWindowFixture, EditorFixtureAndTheProgramItself) {
 }
 
 TEST_F(NewWindowFixture, ApplicationWithoutTheItem) {
-  sim::loadDesktopFixtureFile(host.desktop(),
-                              std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-browser.json");
+  test::loadDesktop(host.desktop(), "desktop-browser.json");
   pressNewWindowMenuItem(ax, own, target(502), {});
   EXPECT_TRUE(host.desktop().presses().empty());
 }

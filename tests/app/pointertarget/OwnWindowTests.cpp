@@ -3,6 +3,7 @@
 #include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
 
 namespace corvane {
@@ -121,6 +122,21 @@ TEST_F(OwnWindowFixture, DockTargetGetsTheFirstWindowEvenWhenMinimised) {
   EXPECT_EQ(attached.windowFrame, (Rect{100, 282, 600, 300}));
   dock.pid = 501;
   EXPECT_FALSE(controller.attachOwnDockWindow(dock).ownWindow);
+}
+
+TEST_F(OwnWindowFixture, FrontmostWindowAtAPoint) {
+  add(7, {20, 682, 300, 200});  // top-left (20, 100, 300, 200)
+  const int32_t self = host.workspace().currentApplication().processIdentifier;
+  host.desktop().publishOwnWindows(self, {{7, "Settings", {20, 100, 300, 200}, {100, 100}, std::nullopt, true, true, false}});
+  EXPECT_TRUE(controller.isOwnWindowFrontmost({100, 150}));
+  EXPECT_FALSE(controller.isOwnWindowFrontmost({700, 700}));  // the desktop
+  host.desktop().addApplication(
+      test::simApplication(840, "com.example.over", "Over", {test::simWindow("over", {0, 50, 400, 400})}));
+  host.accessibility().performAction(host.desktop().element("over"), platform::kAXRaiseAction);
+  EXPECT_FALSE(controller.isOwnWindowFrontmost({100, 150}));
+  auto found = controller.windowTargetAt({100, 150}, true);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->ownWindow->number, 7u);
 }
 
 TEST_F(OwnWindowFixture, ApplyLayoutKeepsTheSizeOfFixedWindows) {

@@ -5,32 +5,33 @@
 #include "core/input/CursorMotionEngine.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/SimSpecs.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {
 
 using Mover = TrackpadSpaceMover;
-using Kind = Mover::Destination::Kind;
+using DestinationKind = Mover::Destination::Kind;
 
 TEST(TrackpadSpaceMover, DestinationInTheDisplaysList) {
   const std::vector<std::vector<Mover::Space>> displays{{{1, true}, {2, true}, {3, false}}, {{10, true}, {11, true}}};
   struct Case {
     std::vector<uint64_t> membership;
     int direction;
-    Kind kind;
+    DestinationKind kind;
     uint64_t space = 0;
   };
   const std::vector<Case> cases{
-      {{1}, 1, Kind::space, 2},      {{2}, -1, Kind::space, 1},    {{1}, -1, Kind::boundary},
-      {{11}, 1, Kind::boundary},     {{10}, 1, Kind::space, 11},   {{2}, 1, Kind::unavailable},  // full-screen neighbour
-      {{3}, -1, Kind::unavailable},  {{1, 2}, 1, Kind::unavailable}, {{}, 1, Kind::unavailable},
-      {{1}, 0, Kind::unavailable},   {{1}, 2, Kind::unavailable},  {{99}, 1, Kind::unavailable},
+      {{1}, 1, DestinationKind::space, 2},      {{2}, -1, DestinationKind::space, 1},    {{1}, -1, DestinationKind::boundary},
+      {{11}, 1, DestinationKind::boundary},     {{10}, 1, DestinationKind::space, 11},   {{2}, 1, DestinationKind::unavailable},  // full-screen neighbour
+      {{3}, -1, DestinationKind::unavailable},  {{1, 2}, 1, DestinationKind::unavailable}, {{}, 1, DestinationKind::unavailable},
+      {{1}, 0, DestinationKind::unavailable},   {{1}, 2, DestinationKind::unavailable},  {{99}, 1, DestinationKind::unavailable},
   };
   for (const auto& c : cases) {
     auto d = Mover::destination(displays, c.membership, c.direction);
     EXPECT_EQ(d.kind, c.kind);
-    if (c.kind == Kind::space) {
+    if (c.kind == DestinationKind::space) {
       EXPECT_EQ(d.space, c.space);
     }
   }
@@ -178,8 +179,7 @@ struct DesktopMove : ::testing::Test {
   PointerTargetAX ax{host};
   Mover mover{host};
   DesktopMove() {
-    sim::loadDesktopFixtureFile(host.desktop(),
-                                std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/desktop-editor.json");
+    test::loadDesktop(host.desktop(), "desktop-editor.json");
   }
   WindowActionOutcome moveAt(Point point, int direction) {
     TrackpadCaptureRequest q;
@@ -209,6 +209,106 @@ TEST_F(DesktopMove, WindowMovesToTheNextDesktopAndStopsAtTheEdge) {
   ASSERT_EQ(host.eventSystem().cursorWarps().size(), 2u);  // the test's own, then the mover's
   EXPECT_EQ(host.eventSystem().cursorWarps().back(), (Point{700, 700}));
   EXPECT_FALSE(host.eventSystem().isCursorHidden());
+}
+
+TEST_F(DesktopMove, RightmostDesktopIsABoundary) {
+  host.eventSystem().warpCursor({700, 700});
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::spaceBoundary);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, host.desktop().desktops(1)[2]);
+}
+
+TEST_F(DesktopMove, SecondDisplayMovesItsOwnDesktopsOnly) {
+  sim::SimDisplay external;
+  external.id = 2;
+  external.bounds = {1512, 0, 1280, 800};
+  external.name = "External";
+  external.builtin = false;
+  host.displays().addDisplay(external);
+  host.desktop().setDesktopCount(2, 2);
+  host.desktop().addApplication(
+      test::simApplication(830, "com.example.side", "Side", {test::simWindow("side", {1700, 200, 500, 400})}));
+  host.eventSystem().warpCursor({2000, 700});
+  const auto before = host.desktop().currentSpace(1);
+  EXPECT_EQ(moveAt({1950, 210}, 1), WindowActionOutcome::applied);
+  EXPECT_EQ(host.desktop().window("side")->space, host.desktop().desktops(2)[1]);
+  EXPECT_EQ(host.desktop().currentSpace(1), before);
+  EXPECT_EQ(moveAt({1950, 210}, 1), WindowActionOutcome::spaceBoundary);
+}
+
+TEST_F(DesktopMove, FullScreenWindowIsNotMoved) {
+  test::loadDesktop(host.desktop(), "desktop-fullscreen.json");
+  TrackpadTarget target;
+  target.pid = 504;
+  target.window = ax.makeWindowTarget(host.desktop().element("playerMain"), 504);
+  EXPECT_FALSE(mover.canMove(ax, target, 1));
+  EXPECT_FALSE(mover.canMove(ax, target, -1));
+  TrackpadCaptureRequest q;
+  q.point = {400, 110};
+  auto editor = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(mover.canMove(ax, *editor, 1));
+  EXPECT_FALSE(mover.canMove(ax, *editor, -1));
+}
+
+}  // namespace
+}  // namespace corvane
+
+#include "app/pointertarget/TrackpadTargetExecutor.h"
+
+namespace corvane {
+namespace {
+
+TEST_F(DesktopMove, ExecutorMovesTheCapturedWindowThroughTheLiveMover) {
+  TrackpadCaptureRequest q;
+  q.point = {400, 110};
+  auto target = captureTrackpadTarget(ax, q);
+  ASSERT_TRUE(target);
+  auto moveSpace = TrackpadTargetExecutor::liveMoveSpace(host, mover);
+  std::optional<WindowActionOutcome> result;
+  mover.queue().async([&] { result = moveSpace(*target, 1, {}); });
+  host.advance(5);
+  EXPECT_EQ(result, WindowActionOutcome::applied);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, host.desktop().desktops(1)[1]);
+  EXPECT_EQ(moveSpace(*target, 1, [] { return false; }), WindowActionOutcome::unavailable);
+}
+
+}  // namespace
+}  // namespace corvane
+
+#include "app/pointertarget/TrackpadOwnWindowController.h"
+#include "tests/app/pointertarget/FakeOwnWindows.h"
+
+namespace corvane {
+namespace {
+
+// The simulated desktop keeps the program's own windows on every Space, and a window on several
+// Spaces is never moved: the outcome still reaches the owner, and nothing is posted.
+TEST_F(DesktopMove, OwnWindowMoveReportsItsOutcome) {
+  const int32_t self = host.workspace().currentApplication().processIdentifier;
+  host.desktop().publishOwnWindows(self, {{42, "Settings", {300, 700, 400, 200}, {100, 100}, std::nullopt, true, true, false}});
+  host.eventSystem().warpCursor({1000, 900});
+  test::FakeOwnApplication app;
+  test::FakeSnapRegistry registry;
+  auto window = std::make_shared<test::FakeOwnWindow>(42, Rect{300, 82, 400, 200});
+  app.windows.push_back(window);
+  TrackpadOwnWindowController controller(
+      host, app, registry,
+      [this](uint32_t n, int32_t pid, StalenessTest c, std::optional<Date> d, int dir,
+             std::function<void(WindowActionOutcome)> done) { mover.moveOwnWindow(n, pid, c, d, dir, done); });
+  std::vector<WindowActionOutcome> outcomes;
+  controller.onResult = [&](WindowActionOutcome o, SystemControlAction) { outcomes.push_back(o); };
+  const std::vector<WindowPanelDisplay> displays{{1, {0, 0, 1512, 982}, {0, 0, 1512, 958}, "Built-in"}};
+  auto handle = TrackpadOwnWindowController::handle(window);
+  controller.perform(MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace), handle, displays, {});
+  host.advance(5);
+  controller.perform(MappingAction::systemControl(SystemControlAction::moveWindowRightSpace), handle, displays, {});
+  host.advance(5);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0], WindowActionOutcome::unavailable);
+  EXPECT_EQ(outcomes[1], WindowActionOutcome::unavailable);
+  EXPECT_TRUE(host.eventSystem().posted().empty());
 }
 
 }  // namespace
