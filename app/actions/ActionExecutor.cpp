@@ -1,5 +1,6 @@
 #include "app/actions/ActionExecutor.h"
 
+#include "app/diagnostics/MouseClickTrace.h"
 #include "app/system/ExternalDisplayBrightnessController.h"
 #include "app/system/MediaKeyPoster.h"
 #include "app/system/MicrophoneMuteController.h"
@@ -292,7 +293,11 @@ void ActionExecutor::post(std::optional<Event> event, EventTapLocation location)
     keyboardEventObserver(*event);
     return;
   }
+  auto trace = mouseClickTrace.lock();
+  std::optional<MouseClickTrace::Context> context;
+  if (trace) context = trace->recordSyntheticEvent(*event, std::nullopt, MouseClickTrace::Layer::executor);
   host_.eventSystem().post(location, *event);
+  if (trace) trace->recordStep(context, MouseClickTrace::Layer::executor, MouseClickTrace::Outcome::postReturned);
 }
 
 // --- Music and basic system actions ---

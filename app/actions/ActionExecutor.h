@@ -50,6 +50,7 @@ namespace corvane {
 
 class ExternalDisplayBrightnessController;
 class MediaKeyPoster;
+class MouseClickTrace;
 class MicrophoneMuteController;
 class NotificationCenterController;
 
@@ -128,6 +129,9 @@ class ActionExecutor final {
   ActionExecutor& operator=(const ActionExecutor&) = delete;
 
   // --- Installed by the owner ---
+  // The click tracer, attached by the event tap engine with the diagnostics; every posted
+  // button down and up is recorded in it while it exists.
+  std::weak_ptr<MouseClickTrace> mouseClickTrace;
   NativeGestureObserver nativeGestureObserver;
   std::function<std::optional<std::string>()> contentMagnificationTarget;  // default: under the pointer
   EventObserver scrollEventObserver;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/diagnostics/MouseClickTrace.h"
 #include "core/foundation/Uuid.h"
 #include "platform/EventSystem.h"
 
@@ -45,6 +46,10 @@ class BackgroundWindowClickThrough final {
                                      std::function<bool(const Target&)> activate,
                                      std::function<bool(const Target&)> isReady);
 
+  // The click tracer, attached by the event tap engine with the diagnostics; each step of a
+  // held-back click is recorded with the layer `clickThrough` while it exists.
+  std::weak_ptr<MouseClickTrace> mouseClickTrace;
+
   explicit BackgroundWindowClickThrough(Environment environment) : environment_(std::move(environment)) {}
   BackgroundWindowClickThrough(const BackgroundWindowClickThrough&) = delete;
   BackgroundWindowClickThrough& operator=(const BackgroundWindowClickThrough&) = delete;
@@ -62,6 +67,7 @@ class BackgroundWindowClickThrough final {
     int64_t button = 1;
     Target target;
     platform::Event downEvent;
+    std::optional<MouseClickTrace::Context> traceContext;
     Point lastLocation;
     std::vector<platform::Event> followUpEvents;
     bool receivedMouseUp = false;
@@ -72,6 +78,10 @@ class BackgroundWindowClickThrough final {
   };
   void scheduleDelivery();
   void deliver();
+  void record(const std::optional<MouseClickTrace::Context>& context, MouseClickTrace::Outcome outcome);
+  // Posts through the environment, recorded as the click-through's output; the output context
+  // is the one the tracer registers for the event, else `context`.
+  void postTraced(const platform::Event& event, const std::optional<MouseClickTrace::Context>& context);
 
   Environment environment_;
   std::optional<PendingClick> pending_;
