@@ -28,6 +28,10 @@
 // --- crash reporting
 #include "platform/CrashReportUploader.h"
 // --- end crash reporting
+// --- file bookmarks and the login window
+#include "platform/Bookmarks.h"
+#include "platform/LoginWindow.h"
+// --- end of file bookmarks and the login window
 
 // --- Accessibility and window server
 #include "platform/Accessibility.h"
@@ -90,6 +94,12 @@ class Host {
   // Carries scrubbed crash reports to the configured endpoint (HTTPS POST).
   virtual CrashReportUploader& crashReportUploader() = 0;
   // --- end of crash reporting ---
+  // --- file bookmarks and the login window ---
+  // Bookmarks of files and folders, resolved with security scope.
+  virtual Bookmarks& bookmarks() = 0;
+  // Sleep, log out and the restart and shut-down dialogs of the session.
+  virtual LoginWindow& loginWindow() = 0;
+  // --- end of file bookmarks and the login window ---
 
   // Services that later parts of the program add here, each as an interface in platform/ with a
   // simulated and a live implementation: the updater.

@@ -29,6 +29,9 @@
 // --- crash reporting
 #include "platform/live/LiveCrashReportUploader.h"
 // --- end crash reporting
+// --- file bookmarks and the login window
+#include "platform/live/LiveLoginWindow.h"
+// --- end of file bookmarks and the login window
 
 namespace corvane::live {
 
@@ -92,6 +95,11 @@ class LiveHost final : public platform::Host {
   // --- crash reporting ---
   LiveCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
   // --- end of crash reporting ---
+  // --- file bookmarks and the login window. Bookmarks of the local file system; no login
+  // window here, so its events fail with a reason.
+  platform::FileSystemBookmarks& bookmarks() override { return bookmarks_; }
+  LiveLoginWindow& loginWindow() override { return loginWindow_; }
+  // --- end of file bookmarks and the login window ---
 
   // --- Accessibility and window server. No Accessibility of other applications here: an empty
   // simulated desktop that holds only the program's own windows (published by the interface).
@@ -132,6 +140,9 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   // --- crash reporting (after the dispatch it answers through) ---
   std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
+  // --- file bookmarks and the login window ---
+  platform::FileSystemBookmarks bookmarks_;
+  LiveLoginWindow loginWindow_;
 };
 
 }  // namespace corvane::live

@@ -32,6 +32,9 @@
 // --- crash reporting
 #include "platform/sim/SimCrashReportUploader.h"
 // --- end crash reporting
+// --- file bookmarks and the login window
+#include "platform/sim/SimBookmarks.h"
+// --- end of file bookmarks and the login window
 
 namespace corvane::sim {
 
@@ -98,6 +101,10 @@ class SimulatedHost final : public platform::Host {
   // --- crash reporting ---
   SimCrashReportUploader& crashReportUploader() override { return *crashReportUploader_; }
   // --- end of crash reporting ---
+  // --- file bookmarks and the login window ---
+  SimBookmarks& bookmarks() override { return bookmarks_; }
+  SimLoginWindow& loginWindow() override { return loginWindow_; }
+  // --- end of file bookmarks and the login window ---
 
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
@@ -136,6 +143,9 @@ class SimulatedHost final : public platform::Host {
   std::unique_ptr<SimDesktop> desktop_;
   // --- crash reporting (after the dispatch it answers through) ---
   std::unique_ptr<SimCrashReportUploader> crashReportUploader_;
+  // --- file bookmarks and the login window ---
+  SimBookmarks bookmarks_;
+  SimLoginWindow loginWindow_;
 };
 
 }  // namespace corvane::sim
