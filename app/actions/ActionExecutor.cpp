@@ -15,6 +15,7 @@
 #include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
 #include "app/actions/HostDesktopWindows.h"
+#include "app/actions/ImageViewerRotationResolver.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -93,6 +94,7 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
     };
   }
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
+  applicationRotation_.setResolver(ImageViewerRotationResolver::resolver(host));
   mouseWindowSwitcher_ = ports_.mouseWindowSwitcher;
   if (!mouseWindowSwitcher_) {
     MouseApplicationWindowSwitcher::Environment environment;

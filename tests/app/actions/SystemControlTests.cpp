@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "ActionsTestSupport.h"
+#include "app/actions/ImageViewerRotationResolver.h"
 #include "core/foundation/Url.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "tests/support/SourceDir.h"
@@ -349,6 +350,77 @@ TEST_F(OpenFileTest, UnresolvableBookmarksOpenNothingAndTheListGoesOn) {
                                   OpenTarget{OpenTarget::Url{"https://example.com/"}}}));
   EXPECT_EQ(openedURLs(), (std::vector<std::string>{Url::fileURLString(std::filesystem::canonical(kept).string()),
                                                     "https://example.com/"}));
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// The executor's own viewer finder on the simulated desktop: a viewer (by its class words) in
+// the window under the pointer has its rotate buttons pressed; anything else rotates natively.
+class ImageViewerRotationTest : public SystemControlTest {
+ protected:
+  ImageViewerRotationTest() {
+    sim::loadDesktopFixtureFile(host.desktop(),
+                                CORVANE_SOURCE_DIR + "/tests/app/actions/fixtures/desktop-image-viewers.json");
+  }
+  // One rotate-right gesture of two steps and one rotate-left of one, at a point.
+  void rotateAt(Point p, SystemControlAction direction, int steps) {
+    host.eventSystem().warpCursor(p);
+    const auto rotate = MappingAction::systemControl(direction);
+    const double sign = direction == SystemControlAction::rotateRight ? 1 : -1;
+    executor->postZoomGesture(rotate, 1, 0, true);
+    for (int i = 0; i < steps; ++i) {
+      host.advance(0.2);
+      executor->postZoomGesture(rotate, 2, sign * 20, true);
+    }
+    executor->postZoomGesture(rotate, 4, 0, true);
+    host.advance(0.5);
+  }
+};
+
+TEST_F(ImageViewerRotationTest, DirectionalButtonsOfALightboxArePressedOncePerStep) {
+  rotateAt({300, 250}, SystemControlAction::rotateRight, 2);  // over the photo
+  rotateAt({300, 250}, SystemControlAction::rotateLeft, 1);
+  EXPECT_EQ(host.desktop().presses(),
+            (std::vector<std::string>{"photos.rotateRight", "photos.rotateRight", "photos.rotateLeft"}));
+  EXPECT_TRUE(postedEvents().empty()) << "no native gesture";
+}
+
+TEST_F(ImageViewerRotationTest, ASingleViewerButtonNeedsItsClassAndTurnsClockwiseInThreePresses) {
+  rotateAt({900, 250}, SystemControlAction::rotateRight, 1);
+  EXPECT_EQ(host.desktop().presses(), std::vector<std::string>(3, "gallery.rotate"));
+  rotateAt({900, 250}, SystemControlAction::rotateLeft, 1);
+  EXPECT_EQ(host.desktop().presses().size(), 4u);
+  EXPECT_TRUE(postedEvents().empty());
+}
+
+TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
+  struct Case {
+    std::string what;
+    Point point;
+    bool trusted;
+  };
+  for (const auto& c : std::vector<Case>{{"buttons but no viewer class", {250, 750}, true},
+                                         {"nothing under the pointer", {1500, 900}, true},
+                                         {"no Accessibility trust", {300, 250}, false}}) {
+    clear();
+    host.permissions().setProcessTrusted(c.trusted);
+    rotateAt(c.point, SystemControlAction::rotateRight, 1);
+    EXPECT_TRUE(host.desktop().presses().empty()) << c.what;
+    const auto events = postedEvents();
+    ASSERT_EQ(events.size(), 3u) << c.what;
+    EXPECT_EQ(events[2].integerField(platform::EventField::gesturePhase), 4) << c.what;
+    EXPECT_EQ(events[2].doubleField(platform::EventField::gestureRotationValue), 0) << c.what;
+  }
+}
+
+TEST(ImageViewerRotationLabels, NormalisedWithoutCaseSpaceOrPunctuation) {
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel("Rotate Left"), "rotateleft");
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel(" Rotate\tcounter-clockwise… "), "rotatecounterclockwise");
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel("向左 旋转。"), "向左旋转");
 }
 
 }  // namespace
