@@ -104,7 +104,7 @@ class ClickThroughTraceTest : public ClickTraceTest {
  protected:
   ClickThroughTraceTest()
       : clickThrough(BackgroundWindowClickThrough::hostEnvironment(
-            host, [](Point) { return std::optional<BackgroundWindowClickThrough::Target>({900, 7, 1}); },
+            host, [](Point) { return std::optional<BackgroundWindowClickThrough::Target>({900, 7, nullptr}); },
             [this](const BackgroundWindowClickThrough::Target&) { return ++activations > 0; },
             [this](const BackgroundWindowClickThrough::Target&) { return activations >= readyAfter; })) {
     clickThrough.mouseClickTrace = trace;
