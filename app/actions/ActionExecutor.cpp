@@ -392,9 +392,22 @@ void ActionExecutor::openFile(const Data& bookmark) {
   if (accessing) bookmarks.stopAccessing(resolved->path);
 }
 
-std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() const {
+std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() {
   if (ports_.bundleIdentifierUnderPointer) return ports_.bundleIdentifierUnderPointer();
-  auto front = host_.workspace().frontmostApplication();
+  // The owner of the front normal window under the pointer; the frontmost application when no
+  // such window can be found.
+  const Point pointer = pointerLocation();
+  auto& workspace = host_.workspace();
+  if (const auto windows = host_.windowServer().copyWindowInfo(
+          platform::kWindowListOptionOnScreenOnly | platform::kWindowListExcludeDesktopElements,
+          platform::kNullWindowID)) {
+    for (const auto& w : *windows) {
+      if (w.layer != 0 || !(w.alpha > 0) || !w.bounds.contains(pointer)) continue;
+      const auto owner = workspace.runningApplication(w.ownerPID);
+      return owner ? owner->bundleIdentifier : std::nullopt;
+    }
+  }
+  auto front = workspace.frontmostApplication();
   return front ? front->bundleIdentifier : std::nullopt;
 }
 

@@ -106,8 +106,8 @@ struct ActionExecutorPorts {
       captureWindowSwitchTarget;
   std::shared_ptr<WindowCycling> windowCycling;
   ApplicationWindowSwitchScope applicationWindowScope = ApplicationWindowSwitchScope::mouse;
-  // The bundle identifier of the application owning the frontmost normal window under the
-  // pointer (the window list); unset: the frontmost application's.
+  // The bundle identifier of the application that magnification gestures address; unset: the
+  // owner of the front normal window under the pointer, from the host's window list.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
   // The native media-key bridge: true when the key went out through the system service (unset:
   // the executor's media-key poster, without a HID system service on this host).
@@ -321,7 +321,7 @@ class ActionExecutor final {
   void turnOffDisplay();
 
   // The default magnification target.
-  std::optional<std::string> bundleIdentifierUnderPointer() const;
+  std::optional<std::string> bundleIdentifierUnderPointer();
 
   platform::Host& host() { return host_; }
 

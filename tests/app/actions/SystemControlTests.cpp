@@ -425,3 +425,24 @@ TEST(ImageViewerRotationLabels, NormalisedWithoutCaseSpaceOrPunctuation) {
 
 }  // namespace
 }  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// Magnification addresses the owner of the front normal window under the pointer.
+TEST_F(SystemControlTest, TheMagnificationTargetIsTheApplicationUnderThePointer) {
+  const std::string fixtures = CORVANE_SOURCE_DIR + "/tests/platform/fixtures/";
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures + "desktop-browser.json");
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures + "desktop-editor.json");
+  host.workspace().activate(501);
+  host.eventSystem().warpCursor({1200, 300});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.browser"));
+  host.eventSystem().warpCursor({500, 400});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.editor"));
+  host.eventSystem().warpCursor({1700, 1000});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.editor"))
+      << "no window there: the frontmost application";
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
