@@ -165,3 +165,29 @@ TEST_F(ClickThroughTraceTest, RefusedTargetsAndCancelsAreRecorded) {
 
 }  // namespace
 }  // namespace corvane::ActionsTest
+
+#include "app/diagnostics/DiagnosticStore.h"
+
+namespace corvane::ActionsTest {
+namespace {
+
+// The store's tracer as the executor holds it: recording while a capture runs, gone with the
+// store.
+TEST_F(Fixture, TheDiagnosticStoresTracerIsHeldWeakly) {
+  auto store = std::make_unique<DiagnosticStore>(host);
+  executor->mouseClickTrace = store->mouseClickTraceReference();
+  store->startReproduction(false);
+  auto trace = executor->mouseClickTrace.lock();
+  ASSERT_TRUE(trace);
+  EXPECT_EQ(trace.get(), &store->mouseClickTrace());
+  EXPECT_TRUE(trace->isRecording());
+  trace.reset();
+  store->stopReproduction(false);
+  store.reset();
+  EXPECT_TRUE(executor->mouseClickTrace.expired());
+  executor->postMouseButtonDown(1, {5, 5});
+  EXPECT_EQ(postedEvents().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
