@@ -143,7 +143,7 @@ TEST_F(ClickThroughTraceTest, EveryStepOfAHeldBackClickIsRecordedAndItsOutputLin
   EXPECT_EQ(steps(), expected);
 }
 
-TEST_F(ClickThroughTraceTest, RefusedTargetsAndCancelsAreRecorded) {
+TEST_F(ClickThroughTraceTest, CancelsAndMissingTargetsAreRecorded) {
   readyAfter = 1;
   ASSERT_TRUE(clickThrough.handleMouseDown(2, mouse(EventType::rightMouseDown, {10, 10}, 100)));
   host.advance(0.015);
@@ -173,7 +173,9 @@ namespace {
 
 // The store's tracer as the executor holds it: recording while a capture runs, gone with the
 // store.
-TEST_F(Fixture, TheDiagnosticStoresTracerIsHeldWeakly) {
+class StoreTracerTest : public Fixture {};
+
+TEST_F(StoreTracerTest, TheDiagnosticStoresTracerIsHeldWeakly) {
   auto store = std::make_unique<DiagnosticStore>(host);
   executor->mouseClickTrace = store->mouseClickTraceReference();
   store->startReproduction(false);
