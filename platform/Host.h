@@ -32,6 +32,11 @@
 #include "platform/Updater.h"
 // --- end software updates
 
+// --- file bookmarks and the login window
+#include "platform/Bookmarks.h"
+#include "platform/LoginWindow.h"
+// --- end of file bookmarks and the login window
+
 // --- Accessibility and window server
 #include "platform/Accessibility.h"
 #include "platform/WindowServer.h"
@@ -93,6 +98,12 @@ class Host {
   // Carries scrubbed crash reports to the configured endpoint (HTTPS POST).
   virtual CrashReportUploader& crashReportUploader() = 0;
   // --- end of crash reporting ---
+  // --- file bookmarks and the login window ---
+  // Bookmarks of files and folders, resolved with security scope.
+  virtual Bookmarks& bookmarks() = 0;
+  // Sleep, log out and the restart and shut-down dialogs of the session.
+  virtual LoginWindow& loginWindow() = 0;
+  // --- end of file bookmarks and the login window ---
 
   // --- software updates ---
   // The update feed. A host without one fails every fetch.

@@ -1,5 +1,6 @@
 #include "app/actions/ActionExecutor.h"
 
+#include "app/diagnostics/MouseClickTrace.h"
 #include "app/system/ExternalDisplayBrightnessController.h"
 #include "app/system/MediaKeyPoster.h"
 #include "app/system/MicrophoneMuteController.h"
@@ -14,6 +15,7 @@
 #include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
 #include "app/actions/HostDesktopWindows.h"
+#include "app/actions/ImageViewerRotationResolver.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -92,6 +94,15 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
     };
   }
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
+  applicationRotation_.setResolver(ImageViewerRotationResolver::resolver(host));
+  mouseWindowSwitcher_ = ports_.mouseWindowSwitcher;
+  if (!mouseWindowSwitcher_) {
+    MouseApplicationWindowSwitcher::Environment environment;
+    environment.capture = ports_.captureWindowSwitchTarget;
+    environment.now = [&clock = host.clock()] { return clock.uptime(); };
+    mouseWindowSwitcher_ = std::make_shared<MouseApplicationWindowSwitcher>(contextActionWorker_, std::move(environment),
+                                                                            ports_.windowCycling);
+  }
   const auto& desktop = ports_.desktopWindows;
   if (!desktop.onScreenWindows && !desktop.accessibilityWindows && !desktop.isMinimized && !desktop.minimize &&
       !desktop.hideApplication)
@@ -168,24 +179,25 @@ bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
   return true;
 }
 
-void ActionExecutor::requestApplicationWindowSwitch(int direction, Point capture) {
-  const uint64_t generation = windowSwitchGeneration_.load();
-  contextActionWorker_->async([w = weak(), this, direction, capture, generation] {
-    if (w.expired() || !ports_.switchApplicationWindow) return;
-    if (generation != windowSwitchGeneration_.load()) return;  // invalidated while queued
-    ports_.switchApplicationWindow(direction, capture);
+ActionExecutor::WindowSwitchCapture ActionExecutor::beginWindowSwitchCapture(Point point) {
+  return mouseWindowSwitcher_->beginCapture(point);
+}
+
+void ActionExecutor::requestApplicationWindowSwitch(int direction, WindowSwitchCapture capture) {
+  std::weak_ptr<MouseApplicationWindowSwitcher> switcher = mouseWindowSwitcher_;
+  const auto scope = ports_.applicationWindowScope;
+  mouseWindowSwitcher_->queue()->async([w = weak(), switcher, capture, direction, scope] {
+    if (w.expired()) return;
+    MouseApplicationWindowSwitcher::perform(switcher, capture, direction, scope);
   });
 }
 
-void ActionExecutor::invalidateWindowSwitchResults() {
-  ++windowSwitchGeneration_;
-  if (ports_.invalidateWindowSwitches) ports_.invalidateWindowSwitches();
-}
+void ActionExecutor::invalidateWindowSwitchResults() { mouseWindowSwitcher_->invalidateContexts(); }
 
 // --- perform and execute ---
 
 void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-                             std::optional<Point> windowSwitchCapture) {
+                             WindowSwitchCapture windowSwitchCapture) {
   const auto kind = ActionExecutorDispatch::diagnosticActionKind(mapping.action);
   report(kind, DiagnosticCode::actionDispatched);
 
@@ -193,7 +205,8 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
     if (control->value == SystemControlAction::previousApplicationWindow ||
         control->value == SystemControlAction::nextApplicationWindow) {
       const int direction = control->value == SystemControlAction::previousApplicationWindow ? -1 : 1;
-      requestApplicationWindowSwitch(direction, windowSwitchCapture ? *windowSwitchCapture : pointerLocation());
+      requestApplicationWindowSwitch(direction,
+                                     windowSwitchCapture ? windowSwitchCapture : beginWindowSwitchCapture(pointerLocation()));
       return;
     }
   }
@@ -260,8 +273,8 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
     openApplication(a->bundleIdentifier, a->path);
   } else if (const auto* a = action.getIf<A::OpenURL>()) {
     openTarget(OpenTarget{OpenTarget::Url{a->value}});
-  } else if (action.is<A::OpenFile>()) {
-    // Bookmarks need a resolver the platform does not offer yet: nothing, as for a stale one.
+  } else if (const auto* a = action.getIf<A::OpenFile>()) {
+    openFile(a->bookmark);
   } else if (const auto* a = action.getIf<A::OpenTargets>()) {
     for (const auto& target : a->value) openTarget(target);
   } else if (const auto* a = action.getIf<A::Mouse>()) {
@@ -292,7 +305,11 @@ void ActionExecutor::post(std::optional<Event> event, EventTapLocation location)
     keyboardEventObserver(*event);
     return;
   }
+  auto trace = mouseClickTrace.lock();
+  std::optional<MouseClickTrace::Context> context;
+  if (trace) context = trace->recordSyntheticEvent(*event, std::nullopt, MouseClickTrace::Layer::executor);
   host_.eventSystem().post(location, *event);
+  if (trace) trace->recordStep(context, MouseClickTrace::Layer::executor, MouseClickTrace::Outcome::postReturned);
 }
 
 // --- Music and basic system actions ---
@@ -354,15 +371,43 @@ void ActionExecutor::openApplication(const std::string& bundleIdentifier, const 
 void ActionExecutor::openTarget(const OpenTarget& target) {
   if (const auto* app = std::get_if<OpenTarget::Application>(&target.value)) {
     openApplication(app->bundleIdentifier, app->path);
+  } else if (const auto* file = std::get_if<OpenTarget::File>(&target.value)) {
+    openFile(file->bookmark);
   } else if (const auto* url = std::get_if<OpenTarget::Url>(&target.value)) {
     if (!Url::parse(url->url)) return;
     host_.workspace().openURL(url->url);
   }
 }
 
-std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() const {
+void ActionExecutor::openFile(const Data& bookmark) {
+  // The bookmark comes from the configuration: only the very file it names is opened (the
+  // bookmark service refuses a path that leads elsewhere). A stale bookmark still names its
+  // path; one that cannot be resolved opens nothing.
+  auto& bookmarks = host_.bookmarks();
+  const auto resolution = bookmarks.resolve(bookmark);
+  const auto* resolved = std::get_if<platform::ResolvedBookmark>(&resolution);
+  if (!resolved) return;
+  const bool accessing = bookmarks.startAccessing(resolved->path);
+  host_.workspace().openURL(Url::fileURLString(resolved->path.string()));
+  if (accessing) bookmarks.stopAccessing(resolved->path);
+}
+
+std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() {
   if (ports_.bundleIdentifierUnderPointer) return ports_.bundleIdentifierUnderPointer();
-  auto front = host_.workspace().frontmostApplication();
+  // The owner of the front normal window under the pointer; the frontmost application when no
+  // such window can be found.
+  const Point pointer = pointerLocation();
+  auto& workspace = host_.workspace();
+  if (const auto windows = host_.windowServer().copyWindowInfo(
+          platform::kWindowListOptionOnScreenOnly | platform::kWindowListExcludeDesktopElements,
+          platform::kNullWindowID)) {
+    for (const auto& w : *windows) {
+      if (w.layer != 0 || !(w.alpha > 0) || !w.bounds.contains(pointer)) continue;
+      const auto owner = workspace.runningApplication(w.ownerPID);
+      return owner ? owner->bundleIdentifier : std::nullopt;
+    }
+  }
+  auto front = workspace.frontmostApplication();
   return front ? front->bundleIdentifier : std::nullopt;
 }
 

@@ -15,8 +15,8 @@
 // Notification Center and the native media-key post go to the executor's own controllers of
 // app/system over the host, and brightness steps are routed by its display brightness controller.
 
+#include <any>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/actions/ApplicationRotationAdapter.h"
+#include "app/system/MouseApplicationWindowSwitcher.h"
 #include "core/config/ScreenZoomSession.h"
 #include "core/config/SystemControlPayloads.h"
 #include "app/actions/VolumeFeedback.h"
@@ -50,6 +51,7 @@ namespace corvane {
 
 class ExternalDisplayBrightnessController;
 class MediaKeyPoster;
+class MouseClickTrace;
 class MicrophoneMuteController;
 class NotificationCenterController;
 
@@ -76,18 +78,36 @@ struct DesktopWindowsPort {
   std::function<bool(int32_t pid)> hideApplication;
 };
 
+// Actions on what lies under the pointer (activate, hide, restore, minimise or quit the
+// application, a new window, close the tab, move the window one Space over), carried out by the
+// pointer-target runtime. Its target record is passed through unchanged, so it is opaque here.
+struct ContextActionPort {
+  using Target = std::any;
+  // Main thread: the target of one of the program's own windows at the point, if one is there.
+  std::function<std::optional<Target>(Point point)> ownWindowTarget;
+  // Context-action queue (blocking Accessibility work): what lies under the point, for the
+  // frontmost application's process; `acceptsAnywhere` is false only for closing a tab.
+  std::function<std::optional<Target>(std::optional<int32_t> frontmostPID, bool acceptsAnywhere, Point point)>
+      captureTarget;
+  // Context-action queue: carries the action out on the target.
+  std::function<void(SystemControlAction action, const Target& target)> perform;
+};
+
 // The calls the executor makes into engines built elsewhere.
 struct ActionExecutorPorts {
   // The window action controller: a placement command with its transition duration.
   std::function<void(const WindowPanelCommand& command, double transitionDuration)> performWindowCommand;
-  // The mouse window switcher: switch among the application's windows (direction −1 or +1)
-  // from a capture taken at `captureLocation`. Called on the context-action queue.
-  std::function<void(int direction, Point captureLocation)> switchApplicationWindow;
-  // The mouse window switcher's generation step: captures and results taken before it are
-  // discarded. Any thread.
-  std::function<void()> invalidateWindowSwitches;
-  // The bundle identifier of the application owning the frontmost normal window under the
-  // pointer (the window list); unset: the frontmost application's.
+  // The mouse window switcher. None: the executor makes one on its context-action queue, whose
+  // capture is `captureWindowSwitchTarget` (the pointer-target runtime) and whose window
+  // cycling is `windowCycling` (the Dock window switcher); without them a switch reports
+  // itself unavailable.
+  std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher;
+  std::function<std::optional<WindowSwitchTarget>(Point, const std::function<bool()>& isCurrent)>
+      captureWindowSwitchTarget;
+  std::shared_ptr<WindowCycling> windowCycling;
+  ApplicationWindowSwitchScope applicationWindowScope = ApplicationWindowSwitchScope::mouse;
+  // The bundle identifier of the application that magnification gestures address; unset: the
+  // owner of the front normal window under the pointer, from the host's window list.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
   // The native media-key bridge: true when the key went out through the system service (unset:
   // the executor's media-key poster, without a HID system service on this host).
@@ -96,10 +116,7 @@ struct ActionExecutorPorts {
   // executor's own, over the host).
   std::function<void()> toggleMicrophoneMute;
   std::function<void()> toggleNotificationCenter;
-  // Actions on what lies under the pointer (raise, hide, quit, close tab, move to a Space).
-  std::function<void(SystemControlAction action, Point point, std::optional<int32_t> frontmostPID)> contextAction;
-  // Apple events to the login window ("slep", "logo", "rrst", "rsdn"); false when not sent.
-  std::function<bool(const std::string& eventID)> sendLoginWindowEvent;
+  ContextActionPort contextActions;
   DesktopWindowsPort desktopWindows;
 };
 
@@ -128,6 +145,9 @@ class ActionExecutor final {
   ActionExecutor& operator=(const ActionExecutor&) = delete;
 
   // --- Installed by the owner ---
+  // The click tracer, attached by the event tap engine with the diagnostics; every posted
+  // button down and up is recorded in it while it exists.
+  std::weak_ptr<MouseClickTrace> mouseClickTrace;
   NativeGestureObserver nativeGestureObserver;
   std::function<std::optional<std::string>()> contentMagnificationTarget;  // default: under the pointer
   EventObserver scrollEventObserver;
@@ -151,10 +171,12 @@ class ActionExecutor final {
 
   // --- Entry points ---
   // Any thread; the action runs on the main thread.
-  // `windowSwitchCapture`: where the engine captured the window at the button down, for the
-  // previous and next application window actions; none captures at the pointer now.
+  // `windowSwitchCapture`: the window the engine captured at the button down
+  // (`beginWindowSwitchCapture`), for the previous and next application window actions; none
+  // captures at the pointer now.
+  using WindowSwitchCapture = std::shared_ptr<MouseApplicationWindowSwitcher::Context>;
   void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-               std::optional<Point> windowSwitchCapture = std::nullopt);
+               WindowSwitchCapture windowSwitchCapture = nullptr);
   // Main thread only.
   void execute(const MappingAction& action, const std::optional<Uuid>& mappingID, int64_t sourceButton,
                std::optional<ScreenZoomRestorePolicy> restorePolicy, std::optional<DPIAdjustmentStep> dpiStep,
@@ -223,9 +245,11 @@ class ActionExecutor final {
   const std::map<Uuid, ActiveActionSequence>& activeActionSequences() const { return activeActionSequences_; }
 
   // --- Window switching ---
-  // Previous/next application window requests still queued are dropped, and the switcher's
-  // pending results are discarded (`invalidateWindowSwitches`). Any thread.
+  // Starts capturing the window under the point for a later window switch. Any thread.
+  WindowSwitchCapture beginWindowSwitchCapture(Point point);
+  // Captures taken so far are discarded, with the switches still queued for them. Any thread.
   void invalidateWindowSwitchResults();
+  MouseApplicationWindowSwitcher& mouseWindowSwitcher() { return *mouseWindowSwitcher_; }
 
   // --- Scroll and dock swipe ---
   void postLineScroll(int64_t vertical, int64_t horizontal, ModifierSet modifiers);
@@ -288,9 +312,16 @@ class ActionExecutor final {
   // --- Applications ---
   void switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   void openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
+  // Resolves the bookmark with security scope and opens the file it names.
+  void openFile(const Data& bookmark);
+  // An Apple event of the core class to the login window ("slep", "logo", "rrst", "rsdn"),
+  // without a reply, within 2 s; a failure is logged.
+  void sendLoginWindowEvent(const std::string& eventID);
+  // Display sleep through "/usr/bin/pmset displaysleepnow", not waited for.
+  void turnOffDisplay();
 
   // The default magnification target.
-  std::optional<std::string> bundleIdentifierUnderPointer() const;
+  std::optional<std::string> bundleIdentifierUnderPointer();
 
   platform::Host& host() { return host_; }
 
@@ -329,7 +360,8 @@ class ActionExecutor final {
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
   void switchSpace(bool right);
-  void requestApplicationWindowSwitch(int direction, Point capture);
+  void requestApplicationWindowSwitch(int direction, WindowSwitchCapture capture);
+  void performContextAction(SystemControlAction action, Point point, std::optional<int32_t> frontmostPID);
   void verifyShowDesktopTransaction(int64_t generation, double start);
   int64_t minimizeAllWindows(int32_t pid, double deadline);
   struct ShowDesktopStep {
@@ -374,7 +406,7 @@ class ActionExecutor final {
   double lastApplicationSwitchTime_ = 0;
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
-  std::atomic<uint64_t> windowSwitchGeneration_{0};
+  std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher_;
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;

@@ -1,5 +1,6 @@
 // Mouse output: clicks, cursor snapping, holds, the click lock and canvas pan.
 #include "app/actions/ActionExecutor.h"
+#include "app/diagnostics/MouseClickTrace.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
 
@@ -140,8 +141,21 @@ void ActionExecutor::postMouseClickOnMain(int64_t button, int count, Point point
 }
 
 void ActionExecutor::postDeferredClick(int64_t button, Point point) {
-  // No click trace is attached in this build, so there is no context to carry over.
-  asyncMain([this, button, point] { postButtonClick(button, 1, {}, point); });
+  // The click the engine held back is posted later on the main queue; the trace context of
+  // the input click travels with it so that the posted down and up link to that click.
+  std::optional<MouseClickTrace::Context> context;
+  if (auto trace = mouseClickTrace.lock()) context = trace->currentContext();
+  asyncMain([this, button, point, context] {
+    auto trace = mouseClickTrace.lock();
+    if (!trace || !context) {
+      postButtonClick(button, 1, {}, point);
+      return;
+    }
+    const auto saved = trace->currentContext();
+    trace->setCurrentContext(context);
+    postButtonClick(button, 1, {}, point);
+    trace->setCurrentContext(saved);
+  });
 }
 
 void ActionExecutor::postMouseButtonDown(int64_t button, Point point) {

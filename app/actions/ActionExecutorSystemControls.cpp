@@ -17,6 +17,7 @@ namespace ActionExecutorSystemControls {
 constexpr int32_t kShowDesktopHotKey = 36;
 constexpr uint16_t kSpace = 49, kD = 2, kQ = 12, kF15 = 113, k3 = 20, k4 = 21, k5 = 23, kLaunchpadKey = 131;
 constexpr double kRotationStep = 15;
+constexpr double kLoginWindowTimeout = 2.0;
 }  // namespace ActionExecutorSystemControls
 
 void ActionExecutor::stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target) {
@@ -37,10 +38,6 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
   };
   auto window = [&](const WindowPanelCommand& command) {
     if (ports_.performWindowCommand) ports_.performWindowCommand(command, 0);
-  };
-  auto loginWindow = [&](const char* id) {
-    if (!ports_.sendLoginWindowEvent || !ports_.sendLoginWindowEvent(id))
-      host_.logger("Actions").error(std::string("Corvane: login window event ") + id + " could not be sent");
   };
   switch (action) {
     case S::revealDesktop: {
@@ -118,18 +115,15 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::closeTab:
     case S::moveWindowLeftSpace:
     case S::moveWindowRightSpace: {
-      const Point point = pointerLocation();
       std::optional<int32_t> pid;
       if (auto front = workspace.frontmostApplication()) pid = front->processIdentifier;
-      contextActionWorker_->async([w = weak(), this, action, point, pid] {
-        if (!w.expired() && ports_.contextAction) ports_.contextAction(action, point, pid);
-      });
+      performContextAction(action, pointerLocation(), pid);
       return;
     }
     case S::previousApplicationWindow:
     case S::nextApplicationWindow: {
       const int direction = action == S::previousApplicationWindow ? -1 : 1;
-      requestApplicationWindowSwitch(direction, pointerLocation());
+      requestApplicationWindowSwitch(direction, beginWindowSwitchCapture(pointerLocation()));
       return;
     }
     case S::toggleDock: postKeyCombination(kD, {cmd, opt}); return;
@@ -137,20 +131,43 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::selectionScreenshot: postKeyCombination(k4, {cmd, shift}); return;
     case S::screenshotAndScreenRecording: postKeyCombination(k5, {cmd, shift}); return;
     case S::lockScreen: postKeyCombination(kQ, {cmd, ctrl}); return;
-    case S::sleep: loginWindow("slep"); return;
+    case S::sleep: sendLoginWindowEvent("slep"); return;
     case S::screenSaver: openBundle("com.apple.ScreenSaver.Engine"); return;
-    case S::logOut: loginWindow("logo"); return;
-    case S::turnOffDisplay: {
-      platform::ProcessRequest request;
-      request.executable = "/usr/bin/pmset";
-      request.arguments = {"displaysleepnow"};
-      const auto launch = host_.childProcesses().launch(request);
-      if (!launch.launched) host_.logger("Actions").error("Corvane: display sleep failed: " + launch.error);
-      return;
-    }
-    case S::restart: loginWindow("rrst"); return;
-    case S::shutDown: loginWindow("rsdn"); return;
+    case S::logOut: sendLoginWindowEvent("logo"); return;
+    case S::turnOffDisplay: turnOffDisplay(); return;
+    case S::restart: sendLoginWindowEvent("rrst"); return;
+    case S::shutDown: sendLoginWindowEvent("rsdn"); return;
   }
+}
+
+void ActionExecutor::sendLoginWindowEvent(const std::string& eventID) {
+  if (auto error = host_.loginWindow().sendEvent(eventID, ActionExecutorSystemControls::kLoginWindowTimeout))
+    host_.logger("Actions").error("Corvane: loginwindow event failed: " + *error);
+}
+
+void ActionExecutor::turnOffDisplay() {
+  platform::ProcessRequest request;
+  request.executable = "/usr/bin/pmset";
+  request.arguments = {"displaysleepnow"};
+  const auto launch = host_.childProcesses().launch(request);
+  if (!launch.launched) host_.logger("Actions").error("Corvane: unable to turn off display: " + launch.error);
+}
+
+void ActionExecutor::performContextAction(SystemControlAction action, Point point,
+                                          std::optional<int32_t> frontmostPID) {
+  using S = SystemControlAction;
+  // Moving to another Space may concern one of the program's own windows, which only the main
+  // thread can look up; every other target is captured on the context-action queue.
+  std::optional<ContextActionPort::Target> ownTarget;
+  if ((action == S::moveWindowLeftSpace || action == S::moveWindowRightSpace) && ports_.contextActions.ownWindowTarget)
+    ownTarget = ports_.contextActions.ownWindowTarget(point);
+  contextActionWorker_->async([w = weak(), this, action, point, frontmostPID, ownTarget] {
+    if (w.expired()) return;
+    const auto& port = ports_.contextActions;
+    auto target = ownTarget;
+    if (!target && port.captureTarget) target = port.captureTarget(frontmostPID, action != S::closeTab, point);
+    if (target && port.perform) port.perform(action, *target);
+  });
 }
 
 }  // namespace corvane

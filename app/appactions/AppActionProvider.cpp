@@ -49,6 +49,7 @@ AppActionProvider::AppActionProvider(platform::Host& host, AppActionProviderOpti
     discoveredLibrary_.applications = outcome.library.applications;
   keepAsideBeforeSave_ = outcome.keepAsideBeforeSave();
   bundleInfo_ = std::move(options.bundleInfo);
+  ownWindows_ = std::move(options.ownWindows);
   scanner_ = std::make_unique<ApplicationMenuShortcutScanner>(host, std::move(options.menus),
                                                               ApplicationMenuShortcutScanner::Limits{});
   if (keepAsideBeforeSave_)
@@ -100,9 +101,10 @@ void AppActionProvider::openAndScan(const AppActionApplication& application, boo
   }
   scanningApplicationID_.set(application.id);
   const int32_t ownPID = workspace.currentApplication().processIdentifier;
+  const std::optional<uint64_t> ownWindow = ownWindows_.windowToRestore ? ownWindows_.windowToRestore() : std::nullopt;
   std::weak_ptr<bool> weak = alive_;
   workspace.openApplication(*url, platform::OpenConfiguration{}, [this, weak, generation, application, bundle, ownPID,
-                                                                 runningWith, completion](const auto& error) {
+                                                                 ownWindow, runningWith, completion](const auto& error) {
     if (weak.expired() || scanRequestGeneration_ != generation) return;
     const auto launched = error ? std::nullopt : runningWith(bundle);
     if (!launched) {
@@ -112,16 +114,26 @@ void AppActionProvider::openAndScan(const AppActionApplication& application, boo
     }
     const int32_t pid = launched->processIdentifier;
     pendingOpenScan_ = std::make_shared<platform::WorkItem>([this, weak, generation, application, pid, ownPID,
-                                                            completion] {
+                                                            ownWindow, completion] {
       if (weak.expired() || scanRequestGeneration_ != generation) return;
-      // The focus goes back to the program before the outcome is reported.
-      scanRunningApplication(application, pid, [this, ownPID, completion](const auto& outcome) {
-        host_.workspace().activateApplication(ownPID, platform::activateAllWindows);
-        completion(outcome);
-      });
+      scanRunningApplication(application, pid, restoreFocusAfterScan(ownPID, ownWindow, completion));
     });
     host_.dispatch().mainQueue().asyncAfter(kSettleAfterLaunch, pendingOpenScan_);
   });
+}
+
+AppActionProvider::ScanCompletion AppActionProvider::restoreFocusAfterScan(int32_t ownPID,
+                                                                           std::optional<uint64_t> window,
+                                                                           ScanCompletion completion) {
+  // The launched application took the focus; the program takes it back before the outcome is
+  // reported, so the editor that asked is in front again.
+  return [this, ownPID, window, completion = std::move(completion)](const auto& outcome) {
+    auto& workspace = host_.workspace();
+    workspace.activateApplication(ownPID, platform::activateAllWindows);
+    workspace.activateApplication(ownPID, platform::activateIgnoringOtherApps);
+    if (window && ownWindows_.makeKeyAndOrderFront) ownWindows_.makeKeyAndOrderFront(*window);
+    completion(outcome);
+  };
 }
 
 void AppActionProvider::scanRunningApplication(const AppActionApplication& application, int32_t pid,

@@ -31,6 +31,15 @@ class Host;
 
 namespace corvane {
 
+// The program's own windows, for giving the focus back after a scan that had to launch the
+// application (the interface implements it; unset: the program is activated, no window made key).
+struct OwnWindowFocusPort {
+  // The key window, else the first visible window in window-list order; none.
+  std::function<std::optional<uint64_t>()> windowToRestore;
+  // Makes the window key and brings it to the front.
+  std::function<void(uint64_t window)> makeKeyAndOrderFront;
+};
+
 struct AppActionProviderOptions {
   // The text of the bundled official catalog; none when the resource is missing.
   std::optional<std::string> officialCatalogText;
@@ -42,6 +51,7 @@ struct AppActionProviderOptions {
   // The information entries of an application bundle ("CFBundleIdentifier", "CFBundleName",
   // …); none when no bundle can be opened at the path.
   std::function<std::optional<std::map<std::string, std::string>>(const std::filesystem::path&)> bundleInfo = {};
+  OwnWindowFocusPort ownWindows = {};
 };
 
 
@@ -106,6 +116,8 @@ class AppActionProvider final {
  private:
   ApplicationLocator locator() const;
   void scanRunningApplication(const AppActionApplication& application, int32_t pid, ScanCompletion completion);
+  // After a launch: the program and the window it had in front come back before `completion`.
+  ScanCompletion restoreFocusAfterScan(int32_t ownPID, std::optional<uint64_t> window, ScanCompletion completion);
   void rebuildCatalog();
 
   platform::Host& host_;
@@ -122,6 +134,7 @@ class AppActionProvider final {
   std::unique_ptr<ApplicationMenuShortcutScanner> scanner_;
   std::shared_ptr<platform::WorkItem> pendingOpenScan_;
   int64_t scanRequestGeneration_ = 0;
+  OwnWindowFocusPort ownWindows_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -774,6 +774,10 @@ void DiagnosticStore::stopReproduction(bool timedOut) { impl_->stopReproduction(
 std::optional<std::string> DiagnosticStore::reproductionTraceID() const { return impl_->currentTraceID(); }
 MouseClickTrace& DiagnosticStore::mouseClickTrace() { return impl_->mouseClickTrace(); }
 
+std::weak_ptr<MouseClickTrace> DiagnosticStore::mouseClickTraceReference() {
+  return std::shared_ptr<MouseClickTrace>(impl_, &impl_->mouseClickTrace());
+}
+
 void DiagnosticStore::beginRawHIDProbe() {
   {
     std::scoped_lock guard(impl_->stateLock);

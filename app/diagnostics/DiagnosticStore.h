@@ -110,6 +110,9 @@ class DiagnosticStore final {
   std::optional<std::string> reproductionTraceID() const;
   // The click tracer, created on first use.
   MouseClickTrace& mouseClickTrace();
+  // The same tracer as the weak reference the executor and the click-through hold; it expires
+  // with the store.
+  std::weak_ptr<MouseClickTrace> mouseClickTraceReference();
 
   // ----- raw HID probe and wheel-tilt evidence -----
   void beginRawHIDProbe();

@@ -92,6 +92,9 @@ class MouseApplicationWindowSwitcher : public std::enable_shared_from_this<Mouse
 
   std::function<void(WindowSwitchResult)> onResult;
 
+  // Where captures and switches run; callers queue `perform` here.
+  const std::shared_ptr<platform::DispatchQueue>& queue() const { return queue_; }
+
  private:
   void report(WindowSwitchResult result) const {
     if (onResult) onResult(result);

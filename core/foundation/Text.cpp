@@ -34,6 +34,12 @@ std::string trimmed(std::string_view s) {
 
 bool isBlank(std::string_view s) { return trimmed(s).empty(); }
 
+std::string removingWhitespaceAndPunctuation(std::string_view s) {
+  std::u32string cps = toUtf32(s);
+  std::erase_if(cps, [](char32_t c) { return isWhite(static_cast<UChar32>(c)) || u_ispunct(static_cast<UChar32>(c)); });
+  return fromUtf32(cps);
+}
+
 std::string lowercased(std::string_view s, std::string_view locale) {
   icu::UnicodeString u = u16(s);
   u.toLower(icu::Locale(std::string(locale).c_str()));

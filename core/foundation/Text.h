@@ -26,6 +26,9 @@ struct FoldOptions {
 // combining marks) and width (full-width and half-width forms to their ordinary forms).
 std::string folded(std::string_view s, FoldOptions options, std::string_view locale = "");
 
+// Without any Unicode white space or punctuation character (anywhere in the text).
+std::string removingWhitespaceAndPunctuation(std::string_view s);
+
 // User-perceived characters (extended grapheme clusters).
 size_t graphemeCount(std::string_view s);
 

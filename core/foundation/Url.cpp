@@ -198,6 +198,22 @@ std::string Url::string() const {
   return out;
 }
 
+std::string Url::fileURLString(std::string_view absolutePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char c : absolutePath) {
+    if (isUnreserved(c) || c == '/') {
+      url += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0xF];
+    }
+  }
+  return url;
+}
+
 Url Url::appendingPathComponent(std::string_view component, bool isDirectory) const {
   Url copy = *this;
   if (copy.path.empty() || copy.path.back() != '/') copy.path += '/';

@@ -24,6 +24,11 @@ struct Url {
   // The address recomposed from its parts.
   std::string string() const;
 
+  // The file URL ("file:///…") of an absolute path, every byte outside the unreserved
+  // characters and "/" percent-encoded, so that no character of the path can act as a query,
+  // fragment or authority.
+  static std::string fileURLString(std::string_view absolutePath);
+
   // Appends one path component, with a trailing "/" when it names a folder.
   Url appendingPathComponent(std::string_view component, bool isDirectory) const;
 

@@ -68,11 +68,6 @@ class FileHandle {
 
 [[noreturn]] void systemFailure() { throw std::system_error(errno, std::generic_category()); }
 
-bool isUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -135,21 +130,7 @@ std::string defaultSourcePath(std::string_view homeFolder) {
   return path;
 }
 
-std::string fileURL(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (char c : path) {
-    if (isUnreserved(c) || c == '/') {
-      url += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0xF];
-    }
-  }
-  return url;
-}
+std::string fileURL(std::string_view path) { return Url::fileURLString(path); }
 
 std::optional<std::string> filePath(std::string_view url) {
   const auto parsed = Url::parse(url);

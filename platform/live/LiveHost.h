@@ -32,6 +32,9 @@
 #include "platform/live/LiveUpdater.h"
 // --- end software updates
 // --- end crash reporting
+// --- file bookmarks and the login window
+#include "platform/live/LiveLoginWindow.h"
+// --- end of file bookmarks and the login window
 
 namespace corvane::live {
 
@@ -99,6 +102,12 @@ class LiveHost final : public platform::Host {
   LiveUpdater& updater() override { return *updater_; }
   // --- end of software updates ---
 
+  // --- file bookmarks and the login window. Bookmarks of the local file system; no login
+  // window here, so its events fail with a reason.
+  platform::FileSystemBookmarks& bookmarks() override { return bookmarks_; }
+  LiveLoginWindow& loginWindow() override { return loginWindow_; }
+  // --- end of file bookmarks and the login window ---
+
   // --- Accessibility and window server. No Accessibility of other applications here: an empty
   // simulated desktop that holds only the program's own windows (published by the interface).
   platform::Accessibility& accessibility() override { return *desktop_; }
@@ -140,6 +149,10 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
   // --- software updates ---
   std::unique_ptr<LiveUpdater> updater_;
+
+  // --- file bookmarks and the login window ---
+  platform::FileSystemBookmarks bookmarks_;
+  LiveLoginWindow loginWindow_;
 };
 
 }  // namespace corvane::live

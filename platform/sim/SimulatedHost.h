@@ -35,6 +35,9 @@
 #include "platform/sim/SimUpdater.h"
 // --- end software updates
 // --- end crash reporting
+// --- file bookmarks and the login window
+#include "platform/sim/SimBookmarks.h"
+// --- end of file bookmarks and the login window
 
 namespace corvane::sim {
 
@@ -105,6 +108,11 @@ class SimulatedHost final : public platform::Host {
   SimUpdater& updater() override { return *updater_; }
   // --- end of software updates ---
 
+  // --- file bookmarks and the login window ---
+  SimBookmarks& bookmarks() override { return bookmarks_; }
+  SimLoginWindow& loginWindow() override { return loginWindow_; }
+  // --- end of file bookmarks and the login window ---
+
   void advance(double seconds) { dispatch_.advance(seconds); }
   void runDue() { dispatch_.runDue(); }
 
@@ -144,6 +152,10 @@ class SimulatedHost final : public platform::Host {
   std::unique_ptr<SimCrashReportUploader> crashReportUploader_;
   // --- software updates ---
   std::unique_ptr<SimUpdater> updater_;
+
+  // --- file bookmarks and the login window ---
+  SimBookmarks bookmarks_;
+  SimLoginWindow loginWindow_;
 };
 
 }  // namespace corvane::sim

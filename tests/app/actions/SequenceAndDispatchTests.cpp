@@ -148,14 +148,47 @@ TEST_F(DispatchTest, PerformFromABackgroundThreadRunsOnMainAndReportsAfterTheAct
                         std::string(rawValue(DiagnosticCode::actionResultNotObservable)));
 }
 
-TEST_F(DispatchTest, WindowCommandsAndWindowSwitchesReportOnlyTheirDispatch) {
-  std::vector<DiagnosticCode> codes;
-  std::vector<int> switches;
-  int commands = 0;
+// The Dock window switcher's side of a window switch: which direction it was asked for.
+struct RecordingWindowCycling final : WindowCycling {
+  std::vector<int> directions;
+  std::vector<ApplicationWindowSwitchScope> scopes;
+  std::optional<uint64_t> beginSession(const WindowSwitchTarget&, int direction, ApplicationWindowSwitchScope scope,
+                                       const std::function<bool()>&) override {
+    directions.push_back(direction);
+    scopes.push_back(scope);
+    return 1;
+  }
+  WindowSwitchResult switchForMouse(uint64_t, const WindowSwitchTarget&, ApplicationWindowSwitchScope,
+                                    const std::function<bool()>&) override {
+    return WindowSwitchResult::switched;
+  }
+};
+
+class WindowSwitchTest : public DispatchTest {
+ protected:
+  WindowSwitchTest() {
+    ports.captureWindowSwitchTarget = [this](Point p, const std::function<bool()>&) {
+      captures.push_back(p);
+      return std::optional<WindowSwitchTarget>(WindowSwitchTarget{600, 9, false});
+    };
+    ports.windowCycling = cycling;
+  }
+  void make() {
+    executor = std::make_unique<ActionExecutor>(host, ports);
+    executor->mouseWindowSwitcher().onResult = [this](WindowSwitchResult r) { results.push_back(r); };
+  }
   ActionExecutorPorts ports;
+  std::shared_ptr<RecordingWindowCycling> cycling = std::make_shared<RecordingWindowCycling>();
+  std::vector<Point> captures;
+  std::vector<WindowSwitchResult> results;
+};
+
+TEST_F(WindowSwitchTest, WindowCommandsAndWindowSwitchesReportOnlyTheirDispatch) {
+  std::vector<DiagnosticCode> codes;
+  int commands = 0;
   ports.performWindowCommand = [&](const WindowPanelCommand&, double) { ++commands; };
-  ports.switchApplicationWindow = [&](int direction, Point) { switches.push_back(direction); };
-  executor = std::make_unique<ActionExecutor>(host, ports);
+  make();
+  const auto& switches = cycling->directions;
   executor->onDiagnosticAction = [&](DiagnosticActionKind, DiagnosticCode code) { codes.push_back(code); };
   executor->perform(mapping(MappingAction::systemControl(SystemControlAction::maximizeWindow)), std::nullopt);
   executor->perform(mapping(MappingAction::systemControl(SystemControlAction::nextApplicationWindow)), std::nullopt);
@@ -203,23 +236,50 @@ TEST_F(DispatchTest, StoppingAnActionLoopRestartsItFromItsFirstAction) {
   EXPECT_EQ(events[3].integerField(EventField::scrollWheelEventDeltaAxis1), 6) << "the first action again";
 }
 
-// Invalidating drops the window switches still queued and tells the switcher; later ones run.
-TEST_F(DispatchTest, InvalidatedWindowSwitchesAreDropped) {
-  std::vector<int> switches;
-  int invalidations = 0;
-  ActionExecutorPorts ports;
-  ports.switchApplicationWindow = [&](int direction, Point) { switches.push_back(direction); };
-  ports.invalidateWindowSwitches = [&] { ++invalidations; };
-  executor = std::make_unique<ActionExecutor>(host, ports);
+// Invalidating drops the window switches still queued; later ones run.
+TEST_F(WindowSwitchTest, InvalidatedWindowSwitchesAreDropped) {
+  make();
   executor->perform(mapping(MappingAction::systemControl(SystemControlAction::nextApplicationWindow)), std::nullopt);
   executor->invalidateWindowSwitchResults();
   host.advance(0.1);
-  EXPECT_TRUE(switches.empty());
-  EXPECT_EQ(invalidations, 1);
+  EXPECT_TRUE(cycling->directions.empty());
+  EXPECT_EQ(results, std::vector<WindowSwitchResult>{WindowSwitchResult::unavailable});
   executor->perform(mapping(MappingAction::systemControl(SystemControlAction::previousApplicationWindow)),
                     std::nullopt);
   host.advance(0.1);
-  EXPECT_EQ(switches, std::vector<int>{-1});
+  EXPECT_EQ(cycling->directions, std::vector<int>{-1});
+}
+
+// The engine captures the window under the pointer at the button down; the action that fires
+// later switches that window's application, not the one under the pointer by then.
+TEST_F(WindowSwitchTest, ACaptureTakenAtTheButtonDownServesTheSwitchWithinItsLifetime) {
+  ports.applicationWindowScope = ApplicationWindowSwitchScope::dockOnly;
+  make();
+  host.eventSystem().warpCursor({300, 200});
+  auto capture = executor->beginWindowSwitchCapture({10, 20});
+  host.advance(0.2);
+  executor->perform(mapping(MappingAction::systemControl(SystemControlAction::nextApplicationWindow)), std::nullopt,
+                    capture);
+  host.advance(0.01);
+  EXPECT_EQ(captures, (std::vector<Point>{Point{10, 20}})) << "no second capture";
+  EXPECT_EQ(cycling->directions, std::vector<int>{1});
+  EXPECT_EQ(cycling->scopes, std::vector<ApplicationWindowSwitchScope>{ApplicationWindowSwitchScope::dockOnly});
+
+  // Too old: the switcher refuses it.
+  capture = executor->beginWindowSwitchCapture({10, 20});
+  host.advance(MouseApplicationWindowSwitcher::captureLifetime + 0.01);
+  executor->perform(mapping(MappingAction::systemControl(SystemControlAction::previousApplicationWindow)),
+                    std::nullopt, capture);
+  host.advance(0.01);
+  EXPECT_EQ(cycling->directions.size(), 1u);
+  EXPECT_EQ(results, (std::vector<WindowSwitchResult>{WindowSwitchResult::switched, WindowSwitchResult::unavailable}));
+
+  // Other callers (an action loop) capture at the pointer now.
+  executor->execute(MappingAction::systemControl(SystemControlAction::previousApplicationWindow), std::nullopt, 0,
+                    std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  host.advance(0.01);
+  EXPECT_EQ(captures.back(), (Point{300, 200}));
+  EXPECT_EQ(cycling->directions, (std::vector<int>{1, -1}));
 }
 
 TEST_F(DispatchTest, WhileHeldSequenceOnAWheelDirectionPlaysAsACount) {

@@ -1,4 +1,8 @@
+#include <fstream>
+
 #include "ActionsTestSupport.h"
+#include "app/actions/ImageViewerRotationResolver.h"
+#include "core/foundation/Url.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "tests/support/SourceDir.h"
 
@@ -98,16 +102,14 @@ TEST_F(SystemControlTest, RotationsPressTheViewersButtonsUntilAPressFails) {
 }
 
 TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServices) {
-  std::vector<std::string> sent;
   std::vector<SystemControlAction> context;
   int commands = 0;
   ActionExecutorPorts ports;
   ports.performWindowCommand = [&](const WindowPanelCommand&, double) { ++commands; };
-  ports.sendLoginWindowEvent = [&](const std::string& id) {
-    sent.push_back(id);
-    return true;
+  ports.contextActions.captureTarget = [](std::optional<int32_t>, bool, Point) {
+    return std::optional<ContextActionPort::Target>(1);
   };
-  ports.contextAction = [&](SystemControlAction a, Point, std::optional<int32_t>) { context.push_back(a); };
+  ports.contextActions.perform = [&](SystemControlAction a, const ContextActionPort::Target&) { context.push_back(a); };
   executor = std::make_unique<ActionExecutor>(host, ports);
   control(SystemControlAction::closeWindow);
   control(SystemControlAction::fullscreenWindow);
@@ -117,13 +119,25 @@ TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServi
   control(SystemControlAction::quitApplication);
   host.advance(0.1);
   EXPECT_EQ(commands, 2);
-  EXPECT_EQ(sent, (std::vector<std::string>{"slep", "rsdn"}));
+  EXPECT_EQ(host.loginWindow().sentEvents(), (std::vector<std::string>{"slep", "rsdn"}));
   EXPECT_EQ(context, std::vector<SystemControlAction>{SystemControlAction::quitApplication});
   const auto records = host.childProcesses().records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].request.executable, "/usr/bin/pmset");
   EXPECT_EQ(records[0].request.arguments, std::vector<std::string>{"displaysleepnow"});
   EXPECT_FALSE(records[0].waited);
+
+  // Failures are logged with their reason and change nothing else.
+  host.loginWindow().failWith("not delivered");
+  control(SystemControlAction::logOut);
+  control(SystemControlAction::restart);
+  std::vector<std::string> errors;
+  for (const auto& r : host.log().records())
+    if (r.level == platform::LogLevel::error) errors.push_back(r.message);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].rfind("Corvane: unable to turn off display: ", 0), 0u) << "no pmset on this machine";
+  EXPECT_EQ(errors[1], "Corvane: loginwindow event failed: not delivered");
+  EXPECT_EQ(host.loginWindow().sentEvents().size(), 2u);
 }
 
 }  // namespace
@@ -206,6 +220,228 @@ TEST_F(SystemControlTest, NotificationCenterOpensOnTheSimulatedDesktop) {
   host.advance(0.01);
   EXPECT_TRUE(host.desktop().window("notificationCenter").value().visible);
   EXPECT_EQ(host.desktop().presses(), (std::vector<std::string>{"clock"}));
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// Context actions: own windows are looked up on the main thread (Space moves only), everything
+// else is captured on the context-action queue; the target goes through unchanged.
+TEST_F(SystemControlTest, ContextActionsCaptureTheirTargetOnTheContextQueue) {
+  struct Capture {
+    std::optional<int32_t> pid;
+    bool acceptsAnywhere;
+    Point point;
+    bool onMain;
+  };
+  std::vector<Capture> captures;
+  std::vector<std::pair<SystemControlAction, std::string>> performed;
+  int ownLookups = 0;
+  std::optional<std::string> ownWindowAtPoint;
+  ActionExecutorPorts ports;
+  ports.contextActions.ownWindowTarget = [&](Point) -> std::optional<ContextActionPort::Target> {
+    ++ownLookups;
+    EXPECT_TRUE(host.dispatch().isMainThread());
+    if (!ownWindowAtPoint) return std::nullopt;
+    return ContextActionPort::Target(*ownWindowAtPoint);
+  };
+  ports.contextActions.captureTarget = [&](std::optional<int32_t> pid, bool anywhere,
+                                           Point p) -> std::optional<ContextActionPort::Target> {
+    captures.push_back({pid, anywhere, p, host.dispatch().isMainThread()});
+    if (p.x > 1000) return std::nullopt;  // nothing there
+    return ContextActionPort::Target(std::string("captured"));
+  };
+  ports.contextActions.perform = [&](SystemControlAction a, const ContextActionPort::Target& t) {
+    performed.emplace_back(a, std::any_cast<std::string>(t));
+  };
+  executor = std::make_unique<ActionExecutor>(host, ports);
+  host.eventSystem().warpCursor({40, 60});
+  const auto front = host.workspace().frontmostApplication();
+
+  control(SystemControlAction::closeTab);
+  control(SystemControlAction::hideApplication);
+  EXPECT_TRUE(performed.empty()) << "queued on the context-action queue";
+  host.advance(0.01);
+  ASSERT_EQ(captures.size(), 2u);
+  EXPECT_FALSE(captures[0].acceptsAnywhere) << "closing a tab needs the tab itself";
+  EXPECT_TRUE(captures[1].acceptsAnywhere);
+  EXPECT_EQ(captures[1].point, (Point{40, 60}));
+  EXPECT_EQ(captures[1].pid, front ? std::optional<int32_t>(front->processIdentifier) : std::nullopt);
+  EXPECT_FALSE(captures[1].onMain);
+  EXPECT_EQ(ownLookups, 0);
+
+  ownWindowAtPoint = "own settings window";
+  control(SystemControlAction::moveWindowRightSpace);
+  ownWindowAtPoint.reset();
+  control(SystemControlAction::moveWindowLeftSpace);
+  host.eventSystem().warpCursor({2000, 60});
+  control(SystemControlAction::quitApplication);
+  host.advance(0.01);
+  EXPECT_EQ(ownLookups, 2);
+  EXPECT_EQ(captures.size(), 4u) << "the own window needs no capture; nothing under the last point";
+  using S = SystemControlAction;
+  EXPECT_EQ(performed, (std::vector<std::pair<S, std::string>>{{S::closeTab, "captured"},
+                                                               {S::hideApplication, "captured"},
+                                                               {S::moveWindowRightSpace, "own settings window"},
+                                                               {S::moveWindowLeftSpace, "captured"}}));
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// Open-file actions resolve their bookmark and open exactly the file it names, inside a
+// security-scoped access; anything that cannot be resolved opens nothing and does not stop the
+// other targets of the list.
+class OpenFileTest : public SystemControlTest {
+ protected:
+  std::filesystem::path makeFile(const std::string& name) {
+    const auto path = host.paths().home / name;
+    std::ofstream(path) << "text";
+    return path;
+  }
+  Data bookmarkOf(const std::filesystem::path& path) {
+    auto made = host.bookmarks().create(path);
+    EXPECT_TRUE(std::holds_alternative<Data>(made));
+    return std::get<Data>(made);
+  }
+  std::vector<std::string> openedURLs() const {
+    std::vector<std::string> out;
+    for (const auto& r : host.workspace().requests())
+      if (r.kind == sim::SimWorkspace::Request::Kind::openURL) out.push_back(r.target);
+    return out;
+  }
+  void run(const MappingAction& action) {
+    executor->execute(action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  }
+};
+
+TEST_F(OpenFileTest, TheBookmarkedFileOpensWithinItsAccess) {
+  const auto path = makeFile("Q3 report #2?.txt");
+  run(MappingAction::openFile(bookmarkOf(path), "Q3 report"));
+  const std::string url = Url::fileURLString(std::filesystem::canonical(path).string());
+  EXPECT_EQ(openedURLs(), std::vector<std::string>{url});
+  EXPECT_NE(url.find("%20%232%3F.txt"), std::string::npos) << "no part of the name acts as a query or fragment";
+  EXPECT_EQ(host.bookmarks().accesses(),
+            (std::vector<sim::SimBookmarks::Access>{{true, std::filesystem::canonical(path)},
+                                                    {false, std::filesystem::canonical(path)}}));
+
+  // Refused access still opens the file, and nothing is stopped that never started.
+  host.bookmarks().refuseAccess(true);
+  run(MappingAction::openFile(bookmarkOf(path), "Q3 report"));
+  EXPECT_EQ(openedURLs().size(), 2u);
+  EXPECT_EQ(host.bookmarks().accesses().size(), 2u);
+}
+
+TEST_F(OpenFileTest, UnresolvableBookmarksOpenNothingAndTheListGoesOn) {
+  const auto kept = makeFile("kept.txt");
+  const auto gone = makeFile("gone.txt");
+  const Data goneBookmark = bookmarkOf(gone);
+  std::filesystem::remove(gone);
+  const std::string damaged = "not a bookmark";
+  run(MappingAction::openTargets({OpenTarget{OpenTarget::File{goneBookmark, "gone"}},
+                                  OpenTarget{OpenTarget::File{Data{{damaged.begin(), damaged.end()}}, "damaged"}},
+                                  OpenTarget{OpenTarget::File{bookmarkOf(kept), "kept"}},
+                                  OpenTarget{OpenTarget::Url{"https://example.com/"}}}));
+  EXPECT_EQ(openedURLs(), (std::vector<std::string>{Url::fileURLString(std::filesystem::canonical(kept).string()),
+                                                    "https://example.com/"}));
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// The executor's own viewer finder on the simulated desktop: a viewer (by its class words) in
+// the window under the pointer has its rotate buttons pressed; anything else rotates natively.
+class ImageViewerRotationTest : public SystemControlTest {
+ protected:
+  ImageViewerRotationTest() {
+    sim::loadDesktopFixtureFile(host.desktop(),
+                                CORVANE_SOURCE_DIR + "/tests/app/actions/fixtures/desktop-image-viewers.json");
+  }
+  // One rotate-right gesture of two steps and one rotate-left of one, at a point.
+  void rotateAt(Point p, SystemControlAction direction, int steps) {
+    host.eventSystem().warpCursor(p);
+    const auto rotate = MappingAction::systemControl(direction);
+    const double sign = direction == SystemControlAction::rotateRight ? 1 : -1;
+    executor->postZoomGesture(rotate, 1, 0, true);
+    for (int i = 0; i < steps; ++i) {
+      host.advance(0.2);
+      executor->postZoomGesture(rotate, 2, sign * 20, true);
+    }
+    executor->postZoomGesture(rotate, 4, 0, true);
+    host.advance(0.5);
+  }
+};
+
+TEST_F(ImageViewerRotationTest, DirectionalButtonsOfALightboxArePressedOncePerStep) {
+  rotateAt({300, 250}, SystemControlAction::rotateRight, 2);  // over the photo
+  rotateAt({300, 250}, SystemControlAction::rotateLeft, 1);
+  EXPECT_EQ(host.desktop().presses(),
+            (std::vector<std::string>{"photos.rotateRight", "photos.rotateRight", "photos.rotateLeft"}));
+  EXPECT_TRUE(postedEvents().empty()) << "no native gesture";
+}
+
+TEST_F(ImageViewerRotationTest, ASingleViewerButtonNeedsItsClassAndTurnsClockwiseInThreePresses) {
+  rotateAt({900, 250}, SystemControlAction::rotateRight, 1);
+  EXPECT_EQ(host.desktop().presses(), std::vector<std::string>(3, "gallery.rotate"));
+  rotateAt({900, 250}, SystemControlAction::rotateLeft, 1);
+  EXPECT_EQ(host.desktop().presses().size(), 4u);
+  EXPECT_TRUE(postedEvents().empty());
+}
+
+TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
+  struct Case {
+    std::string what;
+    Point point;
+    bool trusted;
+  };
+  for (const auto& c : std::vector<Case>{{"buttons but no viewer class", {250, 750}, true},
+                                         {"nothing under the pointer", {1500, 900}, true},
+                                         {"no Accessibility trust", {300, 250}, false}}) {
+    clear();
+    host.permissions().setProcessTrusted(c.trusted);
+    rotateAt(c.point, SystemControlAction::rotateRight, 1);
+    EXPECT_TRUE(host.desktop().presses().empty()) << c.what;
+    const auto events = postedEvents();
+    ASSERT_EQ(events.size(), 3u) << c.what;
+    EXPECT_EQ(events[2].integerField(platform::EventField::gesturePhase), 4) << c.what;
+    EXPECT_EQ(events[2].doubleField(platform::EventField::gestureRotationValue), 0) << c.what;
+  }
+}
+
+TEST(ImageViewerRotationLabels, NormalisedWithoutCaseSpaceOrPunctuation) {
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel("Rotate Left"), "rotateleft");
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel(" Rotate\tcounter-clockwise… "), "rotatecounterclockwise");
+  EXPECT_EQ(ImageViewerRotationResolver::normalizedLabel("向左 旋转。"), "向左旋转");
+}
+
+}  // namespace
+}  // namespace corvane::ActionsTest
+
+namespace corvane::ActionsTest {
+namespace {
+
+// Magnification addresses the owner of the front normal window under the pointer.
+TEST_F(SystemControlTest, TheMagnificationTargetIsTheApplicationUnderThePointer) {
+  const std::string fixtures = CORVANE_SOURCE_DIR + "/tests/platform/fixtures/";
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures + "desktop-browser.json");
+  sim::loadDesktopFixtureFile(host.desktop(), fixtures + "desktop-editor.json");
+  host.workspace().activate(501);
+  host.eventSystem().warpCursor({1200, 300});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.browser"));
+  host.eventSystem().warpCursor({500, 400});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.editor"));
+  host.eventSystem().warpCursor({1700, 1000});
+  EXPECT_EQ(executor->contentMagnificationTarget(), std::optional<std::string>("com.example.editor"))
+      << "no window there: the frontmost application";
 }
 
 }  // namespace

@@ -261,6 +261,43 @@ TEST_F(OpenAndScanTest, AnApplicationThatMustBeOpenedIsScannedAfterItSettlesAndF
   EXPECT_EQ(after.back().target, std::to_string(host.workspace().currentApplication().processIdentifier));
 }
 
+// A launched application took the focus: the program takes it back, with the window it had in
+// front made key again, before the editor hears the outcome. A running one is left alone.
+TEST_F(OpenAndScanTest, FocusReturnsToTheProgramsWindowBeforeTheOutcomeOfALaunchedScan) {
+  std::vector<std::string> steps;
+  std::optional<uint64_t> keyWindow = 31;
+  AppActionProviderOptions options{shippedCatalog(), std::nullopt, "en_US"};
+  options.menus = menus.port();
+  options.ownWindows.windowToRestore = [&] {
+    steps.push_back("remember");
+    return keyWindow;
+  };
+  options.ownWindows.makeKeyAndOrderFront = [&](uint64_t window) { steps.push_back("key " + std::to_string(window)); };
+  provider = std::make_unique<AppActionProvider>(host, options);
+
+  provider->openAndScan(chrome, false, [&](const Outcome&) { steps.push_back("outcome"); });
+  host.advance(1);
+  EXPECT_EQ(steps, std::vector<std::string>{"outcome"}) << "already running: nothing to give back";
+
+  steps.clear();
+  host.workspace().quit(700);
+  provider->openAndScan(chrome, true, [&](const Outcome&) { steps.push_back("outcome"); });
+  keyWindow = 99;  // remembered when the launch began, not when the scan ends
+  platform::RunningApplication launched;
+  launched.processIdentifier = 701;
+  launched.bundleIdentifier = "com.google.Chrome";
+  host.workspace().launch(launched);
+  host.workspace().activate(701);
+  host.workspace().clearRequests();
+  host.advance(3.5);
+  EXPECT_EQ(steps, (std::vector<std::string>{"remember", "key 31", "outcome"}));
+  const auto own = std::to_string(host.workspace().currentApplication().processIdentifier);
+  std::vector<unsigned> activations;
+  for (const auto& r : host.workspace().requests())
+    if (r.kind == sim::SimWorkspace::Request::Kind::activate && r.target == own) activations.push_back(r.activationOptions);
+  EXPECT_EQ(activations, (std::vector<unsigned>{platform::activateAllWindows, platform::activateIgnoringOtherApps}));
+}
+
 TEST_F(OpenAndScanTest, MissingApplicationsAndSupersededRequests) {
   AppActionApplication missing;
   missing.id = "missing";

@@ -48,6 +48,8 @@ class LiveDispatchHost final : public platform::Host {
   platform::Accessibility& accessibility() override { return live_.accessibility(); }
   platform::WindowServer& windowServer() override { return live_.windowServer(); }
   platform::CrashReportUploader& crashReportUploader() override { return live_.crashReportUploader(); }
+  platform::Bookmarks& bookmarks() override { return live_.bookmarks(); }
+  platform::LoginWindow& loginWindow() override { return live_.loginWindow(); }
 
  private:
   live::LiveHost& live_;

@@ -1,0 +1,54 @@
+#pragma once
+// File bookmarks and the login window of the simulated host. Bookmarks are those of the local
+// file system (tests use files in the host's temporary folder); security-scoped access is
+// recorded so tests can see it start and stop around a use. The login window records the
+// events it is sent and fails them while told to.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Bookmarks.h"
+#include "platform/LoginWindow.h"
+
+namespace corvane::sim {
+
+class SimBookmarks final : public platform::FileSystemBookmarks {
+ public:
+  struct Access {
+    bool started = true;  // false: stopped
+    std::filesystem::path path;
+    bool operator==(const Access&) const = default;
+  };
+  bool startAccessing(const std::filesystem::path& path) override;
+  void stopAccessing(const std::filesystem::path& path) override;
+
+  // --- the test's side
+  std::vector<Access> accesses() const;
+  // Access to security-scoped resources is refused from now on.
+  void refuseAccess(bool refuse);
+
+ private:
+  mutable std::mutex lock;
+  std::vector<Access> accesses_;
+  bool refuse_ = false;
+};
+
+class SimLoginWindow final : public platform::LoginWindow {
+ public:
+  std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+
+  // --- the test's side
+  std::vector<std::string> sentEvents() const;
+  // Every later event fails with this description (none: they are delivered again).
+  void failWith(std::optional<std::string> description);
+
+ private:
+  mutable std::mutex lock;
+  std::vector<std::string> sent_;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace corvane::sim
