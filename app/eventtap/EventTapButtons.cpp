@@ -107,6 +107,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
         *actionSource == activeDirectionalDrag_->sourceDeviceID) {
       endDirectionalDragLocked();
     }
+    endButtonWheelSessionsLocked(button, actionSource);
     releaseMotionScrollLocked(button, actionSource, after);
     releaseCanvasPanLocked(button, actionSource, location, after);
     if (const auto& p = stateMachine_.pending(); p && !p->deviceID && p->button == button) {
@@ -390,6 +391,7 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
       if (activeDirectionalDrag_ && activeDirectionalDrag_->button == b && activeDirectionalDrag_->sourceDeviceID == d) {
         endDirectionalDragLocked();
       }
+      endButtonWheelSessionsLocked(b, d);
       releaseMotionScrollLocked(b, d, after);
       releaseCanvasPanLocked(b, d, here, after);
     }
@@ -887,6 +889,7 @@ void EventTapEngine::cancelProvisionalWindowPanelLocked(int button, DeferredWork
 }
 
 void EventTapEngine::clearButtonGestureStateLocked() {
+  endPointerAndWheelGesturesLocked();
   if (const auto& p = stateMachine_.pending()) consumedButtons_.consume(p->button, p->deviceID);
   for (const auto& [key, g] : pendingButtonGestures_) {
     if (g.isDown) consumedButtons_.consume(g.button, g.key().deviceID);

@@ -62,6 +62,19 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
   configuration_.profiles = {CorvaneConfiguration::newGlobalProfile()};
   resolvedButtonMappings_ = DefaultNavigationMapping::applyingDefaults({});
   lastPointerLocation_ = events_.cursorPosition();
+  isScrollDirectionInvertedFromDevice = [&events = events_](const Event& event) {
+    auto local = events.applicationEvent(event);
+    return local.has_value() && local->isDirectionInvertedFromDevice;
+  };
+  appExposeGestureEnabled = [&host] {
+    auto dock = host.defaults().persistentDomain("com.apple.dock");
+    if (!dock) return false;
+    auto it = dock->find("showAppExposeGestureEnabled");
+    if (it == dock->end()) return false;
+    if (auto b = it->second.asBool()) return *b;
+    if (auto n = it->second.asDouble()) return *n != 0;
+    return false;
+  };
   if (ports_.windows != nullptr) {
     using C = PointerMotionObservationDemand::Consumer;
     ports_.windows->setTrackingObservers(
@@ -86,7 +99,6 @@ EventTapEngine::~EventTapEngine() {
   if (ports_.windows != nullptr) ports_.windows->setTrackingObservers({});
   if (ports_.actions != nullptr) ports_.actions->setMouseHoldEndedObserver({});
   frontmostSubscription_.cancel();
-  smoothScrollLink_.reset();
   for (auto* t : {&tap_, &wheelChordTap_, &pointerMotionTap_}) {
     if (*t) events_.tapInvalidate(**t);
   }
@@ -210,7 +222,7 @@ void EventTapEngine::stop() {
     activeMotionScroll_.reset();
     pan = activeCanvasPan_;
     activeCanvasPan_.reset();
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
   }
   if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
   if (pan && pan->hasStartedDragging && ports_.actions != nullptr) {
@@ -228,6 +240,7 @@ void EventTapEngine::stop() {
     unattributedActionSources_.clear();
     consumedButtons_.reset();
     wheelActionTriggerGate_.reset();
+    lastWheelInputTime_.clear();
     observedWheelSource_.reset();
     pendingTiltNativeScrolls_.clear();
   }
@@ -578,7 +591,19 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     }
   }
   if (type == EventType::keyDown || type == EventType::keyUp) return handleEscapeKey(type, event);
-  if (type == EventType::flagsChanged) return TapResult::pass();
+  if (type == EventType::flagsChanged) {
+    // Other modifiers end the running modifier-wheel zoom preset's animation.
+    bool cancels = false;
+    {
+      std::scoped_lock guard(lock_);
+      if (activeWheelPresetModifiers_ && *activeWheelPresetModifiers_ != ModifierSet::fromEventFlags(event.flags())) {
+        activeWheelPresetModifiers_.reset();
+        cancels = true;
+      }
+    }
+    if (cancels && ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();
+    return TapResult::pass();
+  }
   if (type == EventType::scrollWheel) return handleScrollWheel(event);
   if (ports_.backgroundClicks != nullptr && ports_.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
@@ -599,7 +624,7 @@ TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   endMotionScroll();
   {
     std::scoped_lock guard(lock_);
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
     clearButtonGestureStateLocked();
   }
   releaseAllMouseHolds();
@@ -635,7 +660,7 @@ TapResult EventTapEngine::handleEscapeKey(EventType type, Event& event) {
     std::scoped_lock guard(lock_);
     if (activeDirectionalDrag_) {
       ended = true;
-      endDirectionalDragLocked();
+      endPointerAndWheelGesturesLocked();
     }
   }
   if (ports_.windows != nullptr) {
@@ -651,7 +676,7 @@ TapResult EventTapEngine::handleEscapeKey(EventType type, Event& event) {
   if (!ended) return TapResult::pass();
   {
     std::scoped_lock guard(lock_);
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
     clearButtonGestureStateLocked();
   }
   consumesEscapeKeyUp_ = true;

@@ -17,8 +17,11 @@
 #include "core/config/CanvasPan.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/MouseMapping.h"
+#include "core/config/ScrollExperienceSettings.h"
+#include "core/config/WheelInputDirection.h"
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/foundation/Uuid.h"
+#include "core/input/WheelScrollCadence.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {
@@ -60,6 +63,27 @@ class EventTapActionPort {
   // Installed by the engine: the executor reports a hold that ended on its own (its click
   // lock, its own release of every hold), so that the engine forgets it.
   virtual void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) = 0;
+
+  // ----- Wheel and gesture output. The defaults do nothing: a port without them lets wheel
+  // events through unanimated and posts no native gestures. -----
+  // Hands one wheel event to the smooth-scroll animator at uptime `time`; true when the
+  // animator took it (the engine then swallows the event).
+  virtual bool enqueueScroll(const platform::Event& /*event*/, const ScrollExperienceSettings& /*experience*/,
+                             const WheelScrollOutputOptions& /*options*/, double /*time*/) {
+    return false;
+  }
+  virtual void cancelScrollAnimation() {}
+  virtual void resetScrollAnimation() {}
+  // One dock-swipe step (kind 1 Spaces, 2 Mission Control); the reveal-desktop swipe of kind 3.
+  virtual void postDockSwipe(int64_t /*phase*/, int /*kind*/, double /*progress*/, double /*velocity*/) {}
+  virtual void postDockSwipeDelta(int64_t /*phase*/, double /*progress*/, double /*velocity*/) {}
+  // One discrete pinch-zoom step of a wheel notch.
+  virtual void performZoomStep(const MappingAction& /*action*/, double /*amount*/) {}
+  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none).
+  virtual void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
+                             std::optional<Point> /*origin*/) {
+    postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase);
+  }
 };
 
 // How a window session answers an event.
@@ -120,6 +144,10 @@ class EventTapDiagnosticsPort {
   virtual void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                       const std::optional<std::string>& deviceID, bool highFrequency,
                       const std::optional<DiagnosticEventDetail>& detail) = 0;
+  // What a reproduction capture collects: the wheel directions and buttons seen per device.
+  virtual void observeWheelDirection(const std::string& /*deviceID*/, WheelInputDirection /*direction*/) {}
+  virtual void observeButton(const std::optional<std::string>& /*deviceID*/, int /*button*/,
+                             DiagnosticInputPhase /*phase*/) {}
 };
 
 // Whether the macro recorder is capturing input right now (then every event passes).
