@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 
 namespace corvane {
@@ -62,6 +64,7 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
   configuration_.profiles = {CorvaneConfiguration::newGlobalProfile()};
   resolvedButtonMappings_ = DefaultNavigationMapping::applyingDefaults({});
   lastPointerLocation_ = events_.cursorPosition();
+  if (ports_.diagnostics != nullptr) clickTrace_ = ports_.diagnostics->mouseClickTrace();
   isScrollDirectionInvertedFromDevice = [&events = events_](const Event& event) {
     auto local = events.applicationEvent(event);
     return local.has_value() && local->isDirectionInvertedFromDevice;
@@ -144,7 +147,7 @@ std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
 }
 
 bool EventTapEngine::createMainTap() {
-  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::handleTapEvent);
+  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::traceTapEvent);
   if (!created) return false;
   tap_ = std::move(created);
   events_.tapEnable(*tap_, true);
@@ -501,6 +504,13 @@ void EventTapEngine::recordDiagnostic(DiagnosticStage stage, DiagnosticCode code
                                       const std::optional<std::string>& deviceID, bool highFrequency,
                                       std::optional<DiagnosticEventDetail> detail) {
   if (ports_.diagnostics == nullptr) return;
+  // A record made while a traced press is handled carries that press's next step.
+  if (clickTrace_ != nullptr && clickTrace_->isRecording()) {
+    if (auto step = clickTrace_->nextStep()) {
+      if (!detail) detail = DiagnosticEventDetail{};
+      detail->mouseClickTrace = *step;
+    }
+  }
   ports_.diagnostics->record(stage, code, severity, deviceID, highFrequency, detail);
 }
 
@@ -528,14 +538,59 @@ Point EventTapEngine::currentPointerLocation() const {
   return lastPointerLocation_;
 }
 
+std::optional<MouseClickTrace::Context> EventTapEngine::currentTraceContext() const {
+  return clickTrace_ != nullptr ? clickTrace_->currentContext() : std::nullopt;
+}
+
+void EventTapEngine::traceStep(const std::optional<MouseClickTrace::Context>& context,
+                               MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
+  if (clickTrace_ != nullptr && context) clickTrace_->recordStep(context, layer, outcome);
+}
+
+void EventTapEngine::runInTraceContext(const std::optional<MouseClickTrace::Context>& context,
+                                       const std::function<void()>& body) {
+  if (clickTrace_ == nullptr || !context) {
+    body();
+    return;
+  }
+  const auto kept = clickTrace_->currentContext();
+  clickTrace_->setCurrentContext(context);
+  body();
+  clickTrace_->setCurrentContext(kept);
+}
+
+TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
+  if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !clickTrace_->isRecording()) {
+    return handleTapEvent(type, event);
+  }
+  using Layer = MouseClickTraceDetail::Layer;
+  using Outcome = MouseClickTraceDetail::Outcome;
+  const std::optional<MouseClickTrace::Context> context = clickTrace_->registerPress(event, Layer::engine);
+  const std::optional<MouseClickTrace::Context> kept = clickTrace_->currentContext();
+  if (context) clickTrace_->setCurrentContext(context);
+  traceStep(context, Layer::engine, Outcome::entered);
+  TapResult result = handleTapEvent(type, event);
+  traceStep(context, Layer::engine,
+            result.swallows()                                         ? Outcome::consumed
+            : result.passes() || result.replacement().type() == type ? Outcome::passed
+                                                                      : Outcome::transformed);
+  clickTrace_->setCurrentContext(kept);
+  return result;
+}
+
 TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (platform::isTapDisabled(type)) return recoverFromDisabledTap(event);
   if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
+    if (clickTrace_ != nullptr) {
+      traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine,
+                MouseClickTraceDetail::Outcome::syntheticBypass);
+    }
     return TapResult::pass();
   }
   if (eventtap_engine::isPointerType(type) || eventtap_engine::isButtonType(type)) lastPointerLocation_ = event.location();
   if (onShadowInput) emitShadowInput(type, event);
   if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) {
+    traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::recorderBypass);
     if (ports_.windows != nullptr) {
       ports_.windows->finishDrag();
       ports_.windows->finishResize();
@@ -550,6 +605,8 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     int button = static_cast<int>(event.integerField(EventField::mouseEventButtonNumber)) + 1;
     bool down = eventtap_engine::isDownType(type);
     std::scoped_lock guard(lock_);
+    // A new press ends the momentum of a pointer pan.
+    if (down && !activeDirectionalDrag_ && pointerPanAnimator_) pointerPanAnimator_->stop();
     attributed = attributeButtonEventLocked(button, down, host_.clock().uptime());
     if (down) {
       actionSource = attributed;
@@ -562,12 +619,19 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   }
 
   if (ports_.windows != nullptr) {
+    using Layer = MouseClickTraceDetail::Layer;
+    static constexpr Layer kLayers[] = {Layer::windowResize, Layer::windowDrag, Layer::windowActions};
     for (int step = 0; step < 3; ++step) {
       WindowSessionAnswer answer = step == 0   ? ports_.windows->resizeHandleEvent(type, event)
                                    : step == 1 ? ports_.windows->dragHandleEvent(type, event)
                                                : ports_.windows->actionUpdateSession(type, event, actionSource);
-      if (answer == WindowSessionAnswer::swallow) return TapResult::swallow();
-      if (answer == WindowSessionAnswer::pass) return TapResult::pass();
+      if (answer == WindowSessionAnswer::notHandled) continue;
+      const bool swallows = answer == WindowSessionAnswer::swallow;
+      if (eventtap_engine::isButtonType(type)) {
+        traceStep(currentTraceContext(), kLayers[step],
+                  swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
+      }
+      return swallows ? TapResult::swallow() : TapResult::pass();
     }
   }
 

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
 #include "core/controls/NormalizedInputEvent.h"
 #include "core/config/CanvasPan.h"
@@ -136,7 +137,9 @@ class EventTapEngine final {
   void cancelActiveGestures();
   void resetScrollState();
 
-  // The main tap's callback, exposed for the benchmark (runs the whole dispatch).
+  // The main tap's callback, exposed for the benchmark: the dispatch, wrapped for button edges
+  // in the click trace while one records.
+  platform::TapResult traceTapEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handleTapEvent(platform::EventType type, platform::Event& event);
 
   // --- Observation, for the owner and tests ---
@@ -189,6 +192,8 @@ class EventTapEngine final {
   };
   struct PendingButtonGesture {
     Uuid id;
+    std::optional<MouseClickTrace::Context> traceContext;
+    std::optional<Point> windowCapture;  // for previous and next application window actions
     int button = 0;
     ModifierSet modifiers;
     std::string sourceDeviceID;
@@ -316,6 +321,12 @@ class EventTapEngine final {
   void windowSessionChanged(PointerMotionObservationDemand::Consumer consumer);
   void mouseHoldEnded(const Uuid& holdID);
   std::function<void()> mainQueueHook(std::function<void(EventTapEngine&)> body);
+  void traceStep(const std::optional<MouseClickTrace::Context>& context, MouseClickTraceDetail::Layer layer,
+                 MouseClickTraceDetail::Outcome outcome);
+  std::optional<MouseClickTrace::Context> currentTraceContext() const;
+  // Runs `body` with the press's trace context current, so that its records and posted clicks
+  // stay linked to the press.
+  void runInTraceContext(const std::optional<MouseClickTrace::Context>& context, const std::function<void()>& body);
   void recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                         const std::optional<std::string>& deviceID, bool highFrequency,
                         std::optional<DiagnosticEventDetail> detail = std::nullopt);
@@ -369,9 +380,13 @@ class EventTapEngine final {
   void cancelPendingButtonGesturesLocked();
 
   // ----- execution -----
+  // `windowCapture`: where the press captured the window for the previous and next
+  // application window actions.
   void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
-                      const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer);
-  void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID);
+                      const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer,
+                      std::optional<Point> windowCapture = std::nullopt);
+  void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                              std::optional<Point> windowCapture = std::nullopt);
   void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
                                const std::string& sourceDeviceID, bool startsLatched, DeferredWork& after);
   void beginCanvasPanLocked(const std::set<int64_t>& buttons, const std::string& deviceID, const Uuid& mappingID,
@@ -424,7 +439,9 @@ class EventTapEngine final {
   std::optional<HeldScrollMode> heldScrollFamilyLocked(const MouseMapping& mapping) const;
   void setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value);
   void endNativeWheelGesture(const ActiveNativeWheel& gesture);
-  void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID);
+  // A fired mapping to the dispatcher hook when one is installed, else to the executor.
+  void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
+                           std::optional<Point> windowCapture = std::nullopt);
 
   // ----- gesture animators (main thread, created on first use) -----
   KestrelDockSwipeAnimator& desktopWheelAnimator();
@@ -445,6 +462,7 @@ class EventTapEngine final {
   platform::EventSystem& events_;
   platform::DispatchQueue& main_;
   EventTapCollaborators ports_;
+  MouseClickTrace* clickTrace_ = nullptr;  // the diagnostic store's, when it has one
   std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
   ButtonEventClock buttonClock_;
 

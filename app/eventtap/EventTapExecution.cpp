@@ -41,8 +41,12 @@ int buttonOfDrag(EventType type, const Event& event) {
 
 void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                                     const std::string& sourceDeviceID, bool isProvisional, Point point,
-                                    bool usesCurrentPointer) {
+                                    bool usesCurrentPointer, std::optional<Point> windowCapture) {
   using namespace eventtap_execution;
+  if (mappingDispatcher) {
+    mappingDispatcher(mapping, sourceDeviceID);
+    return;
+  }
   const MappingAction& action = mapping.action;
   if (action.is<MappingAction::WindowResize>()) {
     if (ports_.windows == nullptr) return;
@@ -97,11 +101,12 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
     }
     return;
   }
-  if (ports_.actions != nullptr) ports_.actions->perform(mapping, sourceDeviceID);
+  performFiredMapping(mapping, sourceDeviceID, windowCapture);
 }
 
 void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
-                                            const std::optional<std::string>& sourceDeviceID) {
+                                            const std::optional<std::string>& sourceDeviceID,
+                                            std::optional<Point> windowCapture) {
   using namespace eventtap_execution;
   MouseMapping adapted = mapping;
   if (auto spec = mouseHoldSpec(mapping.action)) {
@@ -116,7 +121,7 @@ void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
              mapping.action.is<MappingAction::WindowResize>()) {
     return;
   }
-  if (ports_.actions != nullptr) ports_.actions->perform(adapted, sourceDeviceID);
+  performFiredMapping(adapted, sourceDeviceID, windowCapture);
 }
 
 void EventTapEngine::beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,

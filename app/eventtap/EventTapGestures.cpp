@@ -1,6 +1,7 @@
 // The gesture animators the engine drives (dock swipes of the wheel and of pointer drags, the
 // content zoom and rotation of the wheel, the pointer pan) and the endings of the directional
 // drags and native wheel gestures, with the pointer freeze that holds the cursor meanwhile.
+#include <algorithm>
 #include <cmath>
 
 #include "app/eventtap/EventTapEngine.h"
@@ -8,7 +9,8 @@
 #include "app/system/FrameDriver.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
-#include "core/input/MouseGestureSlots.h"
+#include "core/config/CanvasPan.h"
+#include "core/input/KestrelAnimations.h"
 
 namespace corvane {
 

@@ -26,6 +26,8 @@
 
 namespace corvane {
 
+class MouseClickTrace;
+
 // The executor's calls the engine makes.
 class EventTapActionPort {
  public:
@@ -33,6 +35,12 @@ class EventTapActionPort {
   // Carries out a mapping for a device (the window capture of previous/next window actions
   // is the executor's own business here).
   virtual void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) = 0;
+  // A previous or next application window action whose window was captured where the button
+  // went down (the press may have been classified a while later, elsewhere).
+  virtual void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                                      Point /*capture*/) {
+    perform(mapping, sourceDeviceID);
+  }
   // Held button outputs: the button goes down now and up at `releaseMouseHold`.
   virtual void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) = 0;
   virtual void releaseMouseHold(const Uuid& holdID) = 0;
@@ -146,8 +154,11 @@ class EventTapDiagnosticsPort {
                       const std::optional<DiagnosticEventDetail>& detail) = 0;
   // What a reproduction capture collects: the wheel directions and buttons seen per device.
   virtual void observeWheelDirection(const std::string& /*deviceID*/, WheelInputDirection /*direction*/) {}
-  virtual void observeButton(const std::optional<std::string>& /*deviceID*/, int /*button*/,
-                             DiagnosticInputPhase /*phase*/) {}
+  virtual void observeButton(const std::string& /*deviceID*/, int /*button*/, DiagnosticInputPhase /*phase*/) {}
+  // The store's click tracer, which follows single presses while a capture runs; none without.
+  virtual MouseClickTrace* mouseClickTrace() { return nullptr; }
+  // Whether the store takes records at all (device routing snapshots are skipped otherwise).
+  virtual bool isAvailable() const { return true; }
 };
 
 // Whether the macro recorder is capturing input right now (then every event passes).

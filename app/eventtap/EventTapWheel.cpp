@@ -458,10 +458,15 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   return TapResult::swallow();
 }
 
-void EventTapEngine::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID) {
+void EventTapEngine::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
+                                         std::optional<Point> windowCapture) {
   if (mappingDispatcher) {
     mappingDispatcher(mapping, deviceID);
-  } else if (ports_.actions != nullptr) {
+  } else if (ports_.actions == nullptr) {
+    return;
+  } else if (windowCapture) {
+    ports_.actions->performCapturingWindow(mapping, deviceID, *windowCapture);
+  } else {
     ports_.actions->perform(mapping, deviceID);
   }
 }

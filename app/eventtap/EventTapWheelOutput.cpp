@@ -11,6 +11,7 @@
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
+#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane {
 

@@ -10,6 +10,11 @@ void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optiona
   executor_.perform(mapping, sourceDeviceID);
 }
 
+void ExecutorActionPort::performCapturingWindow(const MouseMapping& mapping,
+                                                const std::optional<std::string>& sourceDeviceID, Point capture) {
+  executor_.perform(mapping, sourceDeviceID, capture);
+}
+
 void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {
   executor_.beginMouseHold(spec, holdID, executor_.host().eventSystem().cursorPosition());
 }

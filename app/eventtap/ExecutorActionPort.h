@@ -28,6 +28,8 @@ class ExecutorActionPort final : public EventTapActionPort {
   ~ExecutorActionPort() override;
 
   void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) override;
+  void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                              Point capture) override;
   void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) override;
   void releaseMouseHold(const Uuid& holdID) override;
   void dragMouseHold(const Uuid& holdID, Point location) override;
