@@ -118,6 +118,9 @@ class EventTapEngine final {
   std::set<std::string> thumbWheelReportingDeviceIDs() const;
   // Follows the workspace's frontmost application, re-applying the current configuration.
   void followFrontmostApplication();
+  // One "HID_LIFECYCLE" routing snapshot per connected device (one without a device when none
+  // is connected): the buttons it reports and those its saved identity knows.
+  void recordDeviceRoutingSnapshots();
 
   // --- Device-side input (main thread) ---
   void recordButtonSource(const HIDButtonEvent& event);

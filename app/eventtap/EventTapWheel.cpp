@@ -659,6 +659,51 @@ std::set<std::string> EventTapEngine::thumbWheelReportingDeviceIDs() const {
   return LogitechThumbWheelReportingScope::deviceIDs(resolvedMappings_, connectedDevices_);
 }
 
+void EventTapEngine::recordDeviceRoutingSnapshots() {
+  std::vector<DeviceIdentity> connected;
+  std::vector<DeviceIdentity> saved;
+  {
+    std::scoped_lock guard(lock_);
+    connected = connectedDevices_;
+    saved = configuration_.devices;
+  }
+  if (ports_.diagnostics == nullptr || !ports_.diagnostics->isAvailable()) return;
+  std::sort(connected.begin(), connected.end(),
+            [](const DeviceIdentity& a, const DeviceIdentity& b) { return a.id() < b.id(); });
+  auto snapshot = [&](const DeviceIdentity* device) {
+    HIDLifecycleDiagnostic d(HIDLifecycleDiagnostic::Phase::routingSnapshot);
+    d.runtimeDeviceCount = static_cast<int64_t>(connected.size());
+    d.savedDeviceCount = static_cast<int64_t>(saved.size());
+    if (device != nullptr) {
+      auto buttons = [](const DeviceIdentity& i) { return std::vector<int64_t>(i.buttonUsages.begin(), i.buttonUsages.end()); };
+      auto special = [](const DeviceIdentity& i) -> std::optional<std::vector<int64_t>> {
+        if (!i.specialButtonKeys || i.specialButtonKeys->empty()) return std::nullopt;
+        std::vector<int64_t> keys;
+        for (const auto& [k, v] : *i.specialButtonKeys) keys.push_back(k);
+        return keys;
+      };
+      d.knownButtons = buttons(*device);
+      d.specialButtons = special(*device);
+      auto match = std::find_if(saved.begin(), saved.end(), [&](const DeviceIdentity& s) { return s.id() == device->id(); });
+      d.savedIdentityMatched = match != saved.end();
+      if (match != saved.end()) {
+        d.savedButtons = buttons(*match);
+        d.savedSpecialButtons = special(*match);
+      }
+    }
+    DiagnosticEventDetail detail;
+    detail.hidLifecycle = d;
+    ports_.diagnostics->record(DiagnosticStage::routing, DiagnosticCode::hidLifecycle, DiagnosticSeverity::info,
+                               device != nullptr ? std::optional<std::string>(device->id()) : std::nullopt, false,
+                               detail);
+  };
+  if (connected.empty()) {
+    snapshot(nullptr);
+    return;
+  }
+  for (const auto& d : connected) snapshot(&d);
+}
+
 void EventTapEngine::followFrontmostApplication() {
   frontmostSubscription_ = host_.workspace().addObserver(
       platform::WorkspaceNotification::didActivateApplication,

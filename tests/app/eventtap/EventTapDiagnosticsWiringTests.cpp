@@ -96,3 +96,44 @@ TEST_F(EventTapWithDiagnosticStore, WithoutACaptureNothingIsTracedAndNoDirection
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+TEST_F(EventTapWithDiagnosticStore, RoutingSnapshotsOnePerConnectedDeviceInIdOrder) {
+  DeviceIdentity b = makeDevice("B");
+  b.buttonUsages = {5, 1, 3};
+  b.specialButtonKeys = std::map<int64_t, std::string>{{0x53, "back"}};
+  DeviceIdentity savedB = b;
+  savedB.buttonUsages = {1, 2};
+  CorvaneConfiguration c = configurationWith({});
+  c.devices = {savedB};
+  struct Case {
+    std::vector<DeviceIdentity> connected;
+    std::vector<std::optional<std::string>> devices;
+  };
+  for (const auto& k : {Case{{}, {std::nullopt}}, Case{{b, device}, {device.id(), b.id()}}}) {
+    engine->applyConfiguration(c, k.connected, std::nullopt);
+    store->clearAll();
+    settle();
+    engine->recordDeviceRoutingSnapshots();
+    settle();
+    std::vector<std::optional<std::string>> seen;
+    for (const auto& e : events()) {
+      if (e.code() != DiagnosticCode::hidLifecycle) continue;
+      const auto& s = *e.detail()->hidLifecycle;
+      EXPECT_EQ(s.phase, HIDLifecycleDiagnostic::Phase::routingSnapshot);
+      EXPECT_EQ(s.runtimeDeviceCount, static_cast<int64_t>(k.connected.size()));
+      EXPECT_EQ(s.savedDeviceCount, 1);
+      if (s.knownButtons == std::vector<int64_t>{1, 3, 5}) {
+        EXPECT_EQ(s.specialButtons, (std::vector<int64_t>{0x53}));
+        EXPECT_EQ(s.savedIdentityMatched, true);
+        EXPECT_EQ(s.savedButtons, (std::vector<int64_t>{1, 2}));
+      }
+      seen.push_back(s.knownButtons ? std::optional<std::string>(s.savedIdentityMatched.value_or(false) ? b.id() : device.id())
+                                    : std::nullopt);
+    }
+    EXPECT_EQ(seen, k.devices);
+  }
+}
+
+}  // namespace corvane::eventtap_test
