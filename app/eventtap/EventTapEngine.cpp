@@ -329,11 +329,56 @@ void EventTapEngine::updateWheelChordObservationLocked() {
   }
 }
 
+// The wheel-chord tap, newer than the main tap, sees a held leader's wheel chords first: it runs
+// the main routine on them and posts what comes out as the program's own event.
 TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
-  if (platform::isTapDisabled(type)) return handleTapEvent(type, event);
-  // The main tap sees the same wheel event next and routes held-leader chords itself; this
-  // tap exists so that a leader's wheel chords are seen ahead of other HID taps.
-  return TapResult::pass();
+  if (platform::isTapDisabled(type)) return traceTapEvent(type, event);
+  if (type != EventType::scrollWheel) return TapResult::pass();
+  if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) return TapResult::pass();
+  if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
+    return TapResult::pass();
+  }
+  const auto deltas = discreteWheelDeltas(event);
+  if (!deltas) return TapResult::pass();
+  const auto [vertical, horizontal] = *deltas;
+  const bool inverted = vertical != 0 && std::abs(vertical) >= std::abs(horizontal) &&
+                        isScrollDirectionInvertedFromDevice && isScrollDirectionInvertedFromDevice(event);
+  {
+    std::scoped_lock guard(lock_);
+    const double now = host_.clock().uptime();
+    const auto hint = observedHorizontalSourceLocked(now);
+    auto direction = wheel_direction::resolve(vertical, horizontal,
+                                              hint ? std::optional<WheelInputDirection>(hint->second) : std::nullopt);
+    if (!direction) return TapResult::pass();
+    if (inverted) {
+      direction = *direction == WheelInputDirection::verticalUp ? WheelInputDirection::verticalDown
+                  : *direction == WheelInputDirection::verticalDown ? WheelInputDirection::verticalUp
+                                                                     : *direction;
+    }
+    const auto device = wheelSourceDeviceIDLocked(*direction, false, now);
+    if (!device) return TapResult::pass();
+    ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
+    removeHeldCommandLocked(modifiers, *device);
+    const WheelInputDirection mapped = calibratedWheelDirectionLocked(*direction, *device);
+    const auto& pending = stateMachine_.pending();
+    if (!pending || pending->deviceID != device || pending->modifiers != modifiers) return TapResult::pass();
+    const MouseTrigger chord(pending->button, modifiers, controlID(mapped), ButtonPressKind::single);
+    if (std::none_of(resolvedMappings_.begin(), resolvedMappings_.end(),
+                     [&](const MouseMapping& m) { return m.trigger == chord; })) {
+      return TapResult::pass();
+    }
+  }
+  TapResult result = handleTapEvent(type, event);
+  if (result.swallows()) return result;
+  Event& out = result.replaces() ? result.replacement() : event;
+  std::optional<Event> copy = events_.createCopy(out);
+  if (copy) {
+    copy->setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+    if (ports_.actions != nullptr && ports_.actions->repostScrollEvent(*copy)) return TapResult::swallow();
+  }
+  // No copy, or no one to post it: the scroll goes on marked rather than being lost.
+  out.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  return result;
 }
 
 // ---------------------------------------------------------------- pointer-motion tap

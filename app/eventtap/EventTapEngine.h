@@ -413,9 +413,17 @@ class EventTapEngine final {
   void endDirectionalDragLocked();
 
   // ----- wheel -----
+  // (vertical, horizontal) deltas of a discrete one-axis wheel tick (each the first non-zero of
+  // the point, fixed-point and line deltas); none for continuous, phased, tablet or diagonal
+  // scrolling.
+  static std::optional<std::pair<int64_t, int64_t>> discreteWheelDeltas(const platform::Event& event);
   platform::TapResult handleScrollWheel(platform::Event& event);
   std::optional<std::string> wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now);
   WheelInputDirection calibratedWheelDirectionLocked(WheelInputDirection direction, const std::string& deviceID) const;
+  // The fresh horizontal wheel observation of a connected device, if any.
+  std::optional<std::pair<std::string, WheelInputDirection>> observedHorizontalSourceLocked(double now) const;
+  // Command that the application switcher holds itself is not the user's.
+  void removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const;
   bool consumePendingTiltNativeScrollLocked(const std::string& deviceID, double now);
   void endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID);
   void resetWheelDynamicsLocked();

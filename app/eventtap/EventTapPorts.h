@@ -85,6 +85,9 @@ class EventTapActionPort {
   // One dock-swipe step (kind 1 Spaces, 2 Mission Control); the reveal-desktop swipe of kind 3.
   virtual void postDockSwipe(int64_t /*phase*/, int /*kind*/, double /*progress*/, double /*velocity*/) {}
   virtual void postDockSwipeDelta(int64_t /*phase*/, double /*progress*/, double /*velocity*/) {}
+  // Posts a marked copy of a wheel event that the wheel-chord tap took over; false when the
+  // port cannot (the engine then lets the event through).
+  virtual bool repostScrollEvent(const platform::Event& /*event*/) { return false; }
   // One discrete pinch-zoom step of a wheel notch.
   virtual void performZoomStep(const MappingAction& /*action*/, double /*amount*/) {}
   // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none).

@@ -81,6 +81,30 @@ void EventTapEngine::setThumbWheelCalibrationDeviceID(const std::optional<std::s
   thumbWheelCalibrationDeviceID_ = deviceID;
 }
 
+std::optional<std::pair<std::string, WheelInputDirection>> EventTapEngine::observedHorizontalSourceLocked(
+    double now) const {
+  if (!observedWheelSource_ || corvane::isVertical(observedWheelSource_->direction)) return std::nullopt;
+  const double age = now - observedWheelSource_->timestamp;
+  if (age < 0 || age > kAttributionWindow ||
+      std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), observedWheelSource_->deviceID) ==
+          connectedDeviceIDs_.end()) {
+    return std::nullopt;
+  }
+  return std::pair{observedWheelSource_->deviceID, observedWheelSource_->direction};
+}
+
+// The application switcher holds Command itself while a wheel or drag gesture steps it.
+void EventTapEngine::removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const {
+  if (activeNativeWheel_ && activeNativeWheel_->sourceDeviceID == deviceID && activeNativeWheel_->family == 4 &&
+      !activeNativeWheel_->modifiers.contains(ModifierSet::command)) {
+    modifiers.remove(ModifierSet::command);
+  }
+  if (activeDirectionalDrag_ && activeDirectionalDrag_->sourceDeviceID == deviceID && activeDirectionalDrag_->stepping &&
+      !activeDirectionalDrag_->mapping.trigger.modifiers.contains(ModifierSet::command)) {
+    modifiers.remove(ModifierSet::command);
+  }
+}
+
 WheelInputDirection EventTapEngine::calibratedWheelDirectionLocked(WheelInputDirection direction,
                                                                    const std::string& deviceID) const {
   if (corvane::isVertical(direction)) return direction;
@@ -117,12 +141,6 @@ void EventTapEngine::resetWheelDynamicsLocked() {
 
 // The first non-zero of the point, fixed-point and line deltas of an axis.
 namespace eventtap_wheel {
-
-int64_t firstNonZeroDelta(const Event& event, EventField point, EventField fixed, EventField line) {
-  if (int64_t v = event.integerField(point); v != 0) return v;
-  if (int64_t v = event.integerField(fixed); v != 0) return v;
-  return event.integerField(line);
-}
 
 DiagnosticWheelDirection diagnosticDirection(WheelInputDirection d) {
   switch (d) {
@@ -172,21 +190,32 @@ bool takesWheelDynamicsRoute(const WheelModifierResolution& resolution, std::opt
 
 }  // namespace eventtap_wheel
 
+std::optional<std::pair<int64_t, int64_t>> EventTapEngine::discreteWheelDeltas(const Event& event) {
+  auto first = [&](EventField point, EventField fixed, EventField line) {
+    if (int64_t v = event.integerField(point); v != 0) return v;
+    if (int64_t v = event.integerField(fixed); v != 0) return v;
+    return event.integerField(line);
+  };
+  const int64_t vertical = first(EventField::scrollWheelEventPointDeltaAxis1,
+                                 EventField::scrollWheelEventFixedPtDeltaAxis1, EventField::scrollWheelEventDeltaAxis1);
+  const int64_t horizontal = first(EventField::scrollWheelEventPointDeltaAxis2,
+                                   EventField::scrollWheelEventFixedPtDeltaAxis2, EventField::scrollWheelEventDeltaAxis2);
+  if (event.integerField(EventField::scrollWheelEventIsContinuous) != 0 ||
+      event.integerField(EventField::scrollWheelEventScrollPhase) != 0 ||
+      event.integerField(EventField::scrollWheelEventMomentumPhase) != 0 ||
+      event.integerField(EventField::tabletEventDeviceID) != 0 || (vertical != 0 && horizontal != 0)) {
+    return std::nullopt;
+  }
+  return std::pair{vertical, horizontal};
+}
+
 TapResult EventTapEngine::handleScrollWheel(Event& event) {
   using namespace eventtap_wheel;
   // Reading and filtering: only discrete one-axis ticks are interpreted.
-  const int64_t vertical =
-      firstNonZeroDelta(event, EventField::scrollWheelEventPointDeltaAxis1, EventField::scrollWheelEventFixedPtDeltaAxis1,
-                        EventField::scrollWheelEventDeltaAxis1);
-  const int64_t horizontal =
-      firstNonZeroDelta(event, EventField::scrollWheelEventPointDeltaAxis2, EventField::scrollWheelEventFixedPtDeltaAxis2,
-                        EventField::scrollWheelEventDeltaAxis2);
-  const bool continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
-  if (continuous || event.integerField(EventField::scrollWheelEventScrollPhase) != 0 ||
-      event.integerField(EventField::scrollWheelEventMomentumPhase) != 0 ||
-      event.integerField(EventField::tabletEventDeviceID) != 0 || (vertical != 0 && horizontal != 0)) {
-    return TapResult::pass();
-  }
+  const auto deltas = discreteWheelDeltas(event);
+  if (!deltas) return TapResult::pass();
+  const auto [vertical, horizontal] = *deltas;
+  const bool continuous = false;
   const WheelAxis axis =
       vertical != 0 && std::abs(vertical) >= std::abs(horizontal) ? WheelAxis::vertical : WheelAxis::horizontal;
   ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
@@ -195,18 +224,10 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const double now = host_.clock().uptime();
 
   std::unique_lock guard(lock_);
-  std::optional<ObservedWheelSource> observedHorizontal;
-  if (observedWheelSource_ && !corvane::isVertical(observedWheelSource_->direction)) {
-    const double age = now - observedWheelSource_->timestamp;
-    if (age >= 0 && age <= kAttributionWindow &&
-        std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), observedWheelSource_->deviceID) !=
-            connectedDeviceIDs_.end()) {
-      observedHorizontal = observedWheelSource_;
-    }
-  }
+  const auto observedHorizontal = observedHorizontalSourceLocked(now);
   std::optional<WheelInputDirection> resolved = wheel_direction::resolve(
       vertical, horizontal,
-      observedHorizontal ? std::optional<WheelInputDirection>(observedHorizontal->direction) : std::nullopt);
+      observedHorizontal ? std::optional<WheelInputDirection>(observedHorizontal->second) : std::nullopt);
   if (!resolved) {
     recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
                      std::nullopt, true, DiagnosticEventDetail{});
@@ -229,15 +250,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const std::string& device = *source;
   const WheelInputDirection mapped = calibratedWheelDirectionLocked(direction, device);
   const bool mappedVertical = corvane::isVertical(mapped);
-  // The application switcher holds Command itself while a wheel or drag gesture steps it.
-  if (activeNativeWheel_ && activeNativeWheel_->sourceDeviceID == device && activeNativeWheel_->family == 4 &&
-      !activeNativeWheel_->modifiers.contains(ModifierSet::command)) {
-    modifiers.remove(ModifierSet::command);
-  }
-  if (activeDirectionalDrag_ && activeDirectionalDrag_->sourceDeviceID == device && activeDirectionalDrag_->stepping &&
-      !activeDirectionalDrag_->mapping.trigger.modifiers.contains(ModifierSet::command)) {
-    modifiers.remove(ModifierSet::command);
-  }
+  removeHeldCommandLocked(modifiers, device);
   if (!corvane::isVertical(direction) && thumbWheelCalibrationDeviceID_ == device) return TapResult::swallow();
   if (!mappedVertical && consumePendingTiltNativeScrollLocked(device, now)) {
     recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
@@ -307,7 +320,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     resolution = WheelModifierRouting::resolve(wheelModifierBindings_, modifiers, std::nullopt, chord->id);
   }
   const std::string settingsDevice = WheelPhysicalSettingsSourcePolicy::deviceID(
-      mapped, device, observedHorizontal ? std::optional<std::string>(observedHorizontal->deviceID) : std::nullopt);
+      mapped, device, observedHorizontal ? std::optional<std::string>(observedHorizontal->first) : std::nullopt);
   PhysicalWheelSettings physical;
   if (auto it = physicalWheelSettingsByDeviceID_.find(settingsDevice); it != physicalWheelSettingsByDeviceID_.end()) {
     physical = it->second;

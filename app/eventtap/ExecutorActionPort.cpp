@@ -101,6 +101,11 @@ void ExecutorActionPort::postDockSwipeDelta(int64_t phase, double progress, doub
   executor_.postDockSwipeDelta(phase, progress, velocity);
 }
 
+bool ExecutorActionPort::repostScrollEvent(const platform::Event& event) {
+  executor_.repostScrollEvent(event);
+  return true;
+}
+
 void ExecutorActionPort::performZoomStep(const MappingAction& action, double amount) {
   executor_.performZoomStep(action, amount);
 }

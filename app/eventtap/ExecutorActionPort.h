@@ -58,6 +58,7 @@ class ExecutorActionPort final : public EventTapActionPort {
   void postDockSwipe(int64_t phase, int kind, double progress, double velocity) override;
   void postDockSwipeDelta(int64_t phase, double progress, double velocity) override;
   void performZoomStep(const MappingAction& action, double amount) override;
+  bool repostScrollEvent(const platform::Event& event) override;
   void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
                      std::optional<Point> origin) override;
 

@@ -34,6 +34,9 @@ class FakeActions final : public EventTapActionPort {
                     " " + d.value_or("-"));
     if (duringCall) duringCall();
   }
+  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&, Point at) override {
+    calls.push_back("capture " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  }
   void beginMouseHold(const MouseClickSpec&, const Uuid& id) override {
     calls.push_back("holdBegin");
     lastHold = id;
@@ -88,6 +91,10 @@ class FakeActions final : public EventTapActionPort {
     calls.push_back("desktopSwipe " + std::to_string(phase) + " " + signOf(progress));
   }
   void performZoomStep(const MappingAction&, double amount) override { calls.push_back("zoomStep " + signOf(amount)); }
+  bool repostScrollEvent(const Event& e) override {
+    reposted.push_back(e);
+    return true;
+  }
   void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin) override {
     panFrames.push_back({v, h, phase});
     panOrigin = origin;
@@ -98,6 +105,7 @@ class FakeActions final : public EventTapActionPort {
   };
   std::vector<Frame> scrollFrames;
   std::vector<Frame> panFrames;
+  std::vector<Event> reposted;
   std::optional<Point> panOrigin;
   struct Smoothed {
     int64_t vertical, horizontal;
