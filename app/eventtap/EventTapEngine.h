@@ -37,6 +37,7 @@
 #include "core/input/ChordStateMachine.h"
 #include "core/input/PointerGestures.h"
 #include "core/input/PhysicalWheelSettings.h"
+#include "core/input/PointerPanSteps.h"
 #include "core/input/WheelModifierRouting.h"
 #include "core/input/WheelScrollCadence.h"
 #include "core/input/WheelScrollInterpolator.h"
@@ -573,8 +574,7 @@ class EventTapEngine final {
   std::unique_ptr<KestrelTouchAnimator> pointerPanAnimator_;
   std::unique_ptr<KestrelDockSwipeSequence> pointerDockGesture_;
   std::unique_ptr<KestrelPointerFreeze> gesturePointerFreeze_;
-  WheelScrollAnimationVector panResidue_;
-  WheelScrollAnimationVector panBias_;
+  PointerPanSteps panSteps_;
   std::optional<Point> panOrigin_;
   std::optional<bool> panInvertedFromDevice_;
 };

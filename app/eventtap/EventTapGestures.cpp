@@ -25,16 +25,6 @@ auto weakly(const std::shared_ptr<EventTapEngine*>& self, F body) {
   };
 }
 
-double panBiasSign(double v) { return v >= 0 ? 1 : -1; }
-
-// Whole pixels in the direction the pan started in; the remainder carries over.
-int64_t takePanStep(double& residue, double bias) {
-  double step = bias > 0 ? std::ceil(residue - 1e-9) : std::floor(residue + 1e-9);
-  step = std::clamp(step, -1e9, 1e9);
-  residue -= step;
-  return static_cast<int64_t>(step);
-}
-
 }  // namespace eventtap_gestures
 
 KestrelDockSwipeAnimator& EventTapEngine::desktopWheelAnimator() {
@@ -112,19 +102,7 @@ KestrelPointerFreeze& EventTapEngine::gesturePointerFreeze() {
 }
 
 void EventTapEngine::postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase) {
-  using namespace eventtap_gestures;
-  if (phase == kPhaseBegan) {
-    panResidue_ = delta;
-    panBias_.horizontal = 0;
-    panBias_.vertical = panBiasSign(delta.vertical);
-  } else {
-    panResidue_.vertical += delta.vertical;
-    panResidue_.horizontal += delta.horizontal;
-    if (panBias_.vertical == 0) panBias_.vertical = panBiasSign(panResidue_.vertical);
-  }
-  if (panBias_.horizontal == 0) panBias_.horizontal = panBiasSign(panResidue_.horizontal);
-  const int64_t v = takePanStep(panResidue_.vertical, panBias_.vertical);
-  const int64_t h = takePanStep(panResidue_.horizontal, panBias_.horizontal);
+  const auto [v, h] = panSteps_.take(delta, phase);
   if (ports_.actions != nullptr) ports_.actions->postPanScroll(v, h, phase, momentumPhase, panOrigin_);
 }
 
