@@ -160,14 +160,10 @@ void EventTapWheelNotchSmoothScrolling(benchmark::State& state) {
   notch.setLocation({400, 300});
   notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 1);
   notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 10);
-  int64_t n = 0;
   for (auto _ : state) {
+    // Notches in one direction, as a turning wheel sends them: each joins the running animation
+    // (a reversing notch would only stop it).
     Event e = notch;
-    // Alternate the direction so that the running animation does not grow without bound.
-    if ((++n & 1) == 0) {
-      e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, -1);
-      e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, -10);
-    }
     auto r = rig.engine->traceTapEvent(EventType::scrollWheel, e);
     if (!r.swallows()) state.SkipWithError("smooth scrolling did not take the notch");
     benchmark::DoNotOptimize(r);

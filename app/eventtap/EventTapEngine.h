@@ -431,7 +431,10 @@ class EventTapEngine final {
   // The wheel output operations: each returns the event to let through (the input itself or a
   // rewritten copy) or nothing to swallow it. When no copy can be made the input is marked as
   // the program's own and passes (`wheelInputPassedUncopied`): the scroll is never lost.
-  platform::TapResult deliverWheelEvent(const platform::Event& event, bool isNew);
+  // The tick (a discrete one-axis wheel event, or a rewritten copy of one) goes to the
+  // smooth-scroll animator unless smoothness is off.
+  platform::TapResult deliverWheelEvent(const platform::Event& event, bool isNew,
+                                        const ScrollExperienceSettings& experience);
   platform::TapResult postWheelDynamicsScroll(platform::Event& event, WheelAxis axis,
                                               const std::optional<std::string>& deviceID,
                                               const WheelModifierResolution& resolution,

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/input/ModifierWheelPresets.h"
@@ -243,8 +245,10 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   }
   const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, continuous, now);
   if (!source) {
-    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
-                     std::nullopt, true, scrollDetail(direction));
+    if (ports_.diagnostics != nullptr) {
+      recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
+                       std::nullopt, true, scrollDetail(direction));
+    }
     return TapResult::pass();
   }
   const std::string& device = *source;
@@ -256,9 +260,11 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
     return TapResult::swallow();
   }
-  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, device, true,
-                   scrollDetail(mapped));
-  if (ports_.diagnostics != nullptr) ports_.diagnostics->observeWheelDirection(device, mapped);
+  if (ports_.diagnostics != nullptr) {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, device, true,
+                     scrollDetail(mapped));
+    ports_.diagnostics->observeWheelDirection(device, mapped);
+  }
   if (activeMotionScroll_ && activeMotionScroll_->sourceDeviceID == device &&
       activeMotionScroll_->activation.activationButtons.empty() && activeMotionScroll_->activation.heldButtons.empty() &&
       !activeMotionScroll_->activation.movedWhileHeld) {
@@ -365,7 +371,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, device, true);
     if (!speedPreset) {
       auto scaled = scaledWheelEvent(event, axis, axisSettings.isReversed, speedFactor);
-      return scaled ? deliverWheelEvent(*scaled, true) : deliverWheelEvent(event, false);
+      return scaled ? deliverWheelEvent(*scaled, true, experience) : deliverWheelEvent(event, false, experience);
     }
     return postWheelDynamicsScroll(event, axis, device, WheelModifierResolution{}, speedPreset, now, physical,
                                    experience, modifiers);
@@ -444,7 +450,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       return postWheelDynamicsScroll(result, outAxis, device, WheelModifierResolution{}, speedPreset, now,
                                      PhysicalWheelSettings{}, experience, modifiers);
     }
-    return deliverWheelEvent(result, rewritten.has_value());
+    return deliverWheelEvent(result, rewritten.has_value(), experience);
   }
   if (const auto* configured = applied.action.getIf<MappingAction::ConfiguredScroll>()) {
     const ScrollSpec& spec = configured->value;
@@ -454,7 +460,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       std::optional<WheelFractionKey> key;
       if (spec.mode == ScrollMode::linear && spec.sensitivity < 0) key = WheelFractionKey{applied.id, device};
       auto rewritten = rewriteWheelEvent(event, mapped, axis, out, spec.modifiers, enforces, gain, key);
-      return rewritten ? deliverWheelEvent(*rewritten, true) : deliverWheelEvent(event, false);
+      return rewritten ? deliverWheelEvent(*rewritten, true, experience) : deliverWheelEvent(event, false, experience);
     }
     if (fire) {
       if (ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();

@@ -47,22 +47,6 @@ int64_t scaledMagnitude(int64_t value, double gain) {
   return std::max<int64_t>(1, static_cast<int64_t>(roundHalfAwayFromZero(m)));
 }
 
-bool isDiscreteOneAxisWheel(const Event& event) {
-  if (event.integerField(EventField::scrollWheelEventIsContinuous) != 0 ||
-      event.integerField(EventField::scrollWheelEventScrollPhase) != 0 ||
-      event.integerField(EventField::scrollWheelEventMomentumPhase) != 0 ||
-      event.integerField(EventField::tabletEventDeviceID) != 0) {
-    return false;
-  }
-  auto axisIsZero = [&](bool h) {
-    for (int i = 0; i < 3; ++i) {
-      if (event.integerField(deltaFields(h)[i]) != 0) return false;
-    }
-    return true;
-  };
-  return axisIsZero(false) || axisIsZero(true);
-}
-
 bool isLeftSpace(const MappingAction& a) {
   if (const auto* m = a.getIf<MappingAction::MissionControl>()) return m->value == MissionControlAction::moveLeftSpace;
   if (const auto* s = a.getIf<MappingAction::System>()) return s->value == SystemAction::spaceLeft;
@@ -95,18 +79,11 @@ std::optional<SystemControlAction> rotation(const MappingAction& a) {
 
 }  // namespace eventtap_wheel_output
 
-TapResult EventTapEngine::deliverWheelEvent(const Event& event, bool isNew) {
+TapResult EventTapEngine::deliverWheelEvent(const Event& event, bool isNew, const ScrollExperienceSettings& experience) {
   auto result = [&] { return isNew ? TapResult::replace(event) : TapResult::pass(); };
-  if (ports_.actions == nullptr || wheelInputPassedUncopied(event) ||
-      !eventtap_wheel_output::isDiscreteOneAxisWheel(event)) {
+  if (ports_.actions == nullptr || experience.smoothness == WheelSmoothness::off || wheelInputPassedUncopied(event)) {
     return result();
   }
-  ScrollExperienceSettings experience;
-  {
-    std::scoped_lock guard(lock_);
-    experience = resolvedScrollExperience_;
-  }
-  if (experience.smoothness == WheelSmoothness::off) return result();
   if (ports_.actions->enqueueScroll(event, experience, WheelScrollOutputOptions{}, host_.clock().uptime())) {
     return TapResult::swallow();
   }
