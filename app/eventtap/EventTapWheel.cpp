@@ -217,7 +217,6 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const auto deltas = discreteWheelDeltas(event);
   if (!deltas) return TapResult::pass();
   const auto [vertical, horizontal] = *deltas;
-  const bool continuous = false;
   const WheelAxis axis =
       vertical != 0 && std::abs(vertical) >= std::abs(horizontal) ? WheelAxis::vertical : WheelAxis::horizontal;
   ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
@@ -243,7 +242,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       direction = WheelInputDirection::verticalUp;
     }
   }
-  const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, continuous, now);
+  const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, false, now);
   if (!source) {
     if (ports_.diagnostics != nullptr) {
       recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,

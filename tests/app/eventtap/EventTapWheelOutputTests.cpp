@@ -1,6 +1,7 @@
 // The wheel path's routing and output: direction and attribution, mapped scroll directions with
 // fractional carry, speed presets and held-button wheel presets through the accelerated
 // scrolling, and wheel chords carried out as native gestures.
+#include "core/input/ModifierWheelPresets.h"
 #include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
@@ -165,6 +166,31 @@ TEST_F(EventTapWheelRouting, NativeWheelGesturesFollowTheHeldLeader) {
   start = host.clock().uptime();
   replay({down(0, 5), wheel(0.05, 1), wheel(0.3, -1), up(0.6, 5)});
   EXPECT_EQ(actions.calls, (std::vector<std::string>{"zoomStep +", "zoomStep -"}));
+}
+
+}  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// A modifier wheel preset: Shift with the wheel scrolls sideways through the accelerated
+// scrolling, and the output carries no Shift (the preset's effect replaces the modifier).
+TEST_F(EventTapWheelRouting, ModifierWheelPresetRoutesThroughTheDynamics) {
+  for (bool modern : {false, true}) {
+    SCOPED_TRACE(modern ? "modern preset" : "legacy preset");
+    auto state = ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::shift), 1.0, false,
+                                                VariableWheelSpeedMode::accelerated);
+    CorvaneConfiguration c = configurationWith(
+        ModifierWheelPresetRules::makeMappings(ModifierWheelPresetKind::horizontal, state.trigger, state, modern));
+    ScrollExperienceSettings off;
+    off.smoothness = WheelSmoothness::off;
+    c.profiles[0].scrollExperienceSettings = off;
+    engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+    auto out = tick(-1, false, 0x20000);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), 0);
+    EXPECT_LT(out->integerField(EventField::scrollWheelEventDeltaAxis2), 0) << "wheel down scrolls right";
+    EXPECT_EQ(out->flags() & 0x20000, 0u);
+  }
 }
 
 }  // namespace corvane::eventtap_test
