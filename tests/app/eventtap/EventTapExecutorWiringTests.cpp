@@ -2,6 +2,7 @@
 // the executor posts goes out through the simulated event system and comes back through the
 // engine's taps untouched.
 #include "app/actions/ActionExecutor.h"
+#include "app/eventtap/BackgroundClickThroughPort.h"
 #include "app/eventtap/ExecutorActionPort.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
@@ -144,6 +145,44 @@ TEST_F(EventTapWithExecutor, SpacesWheelChordPlaysADockSwipe) {
   ASSERT_GE(phases.size(), 3u);
   EXPECT_EQ(phases.front(), EventTapEngine::kPhaseBegan);
   EXPECT_NE(std::find(phases.begin(), phases.end(), EventTapEngine::kPhaseEnded), phases.end());
+}
+
+}  // namespace corvane::eventtap_test
+
+
+namespace corvane::eventtap_test {
+
+// A left press on a background window that no mapping takes is held back by the real
+// click-through, which brings the window forward and then posts the press and its release as
+// the program's own events.
+TEST(EventTapBackgroundClick, AnUnmappedLeftPressOnABackgroundWindowIsReplayedOnceItIsReady) {
+  sim::SimulatedHost host;
+  host.eventSystem().setNaturalScrolling(false);
+  int activations = 0;
+  BackgroundWindowClickThrough clickThrough(BackgroundWindowClickThrough::hostEnvironment(
+      host, [](Point) { return BackgroundWindowClickThrough::Target{42, 7, 1}; },
+      [&](const BackgroundWindowClickThrough::Target&) { return ++activations > 0; },
+      [](const BackgroundWindowClickThrough::Target&) { return true; }));
+  BackgroundClickThroughPort port(clickThrough);
+  EventTapEngine engine(host, EventTapCollaborators{nullptr, nullptr, &port, nullptr, nullptr});
+  engine.start();
+  CorvaneConfiguration c = configurationWith({});
+  c.backgroundWindowClickSettings.directLeftClick = true;
+  engine.applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+  host.runDue();
+  for (EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+    Event e(type);
+    e.setLocation({300, 200});
+    EXPECT_FALSE(host.eventSystem().injectHardwareEvent(e).has_value());
+  }
+  host.advance(0.5);
+  EXPECT_EQ(activations, 1);
+  std::vector<EventType> posted;
+  for (const auto& p : host.eventSystem().posted()) {
+    posted.push_back(p.event.type());
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered) << "the replay passes the engine untouched";
+  }
+  EXPECT_EQ(posted, (std::vector{EventType::leftMouseDown, EventType::leftMouseUp}));
 }
 
 }  // namespace corvane::eventtap_test
