@@ -21,13 +21,6 @@ using platform::TapResult;
 
 namespace eventtap_wheel {
 
-constexpr EventField kVerticalFields[] = {EventField::scrollWheelEventDeltaAxis1,
-                                          EventField::scrollWheelEventPointDeltaAxis1,
-                                          EventField::scrollWheelEventFixedPtDeltaAxis1};
-constexpr EventField kHorizontalFields[] = {EventField::scrollWheelEventDeltaAxis2,
-                                            EventField::scrollWheelEventPointDeltaAxis2,
-                                            EventField::scrollWheelEventFixedPtDeltaAxis2};
-
 const MouseMapping* wheelChord(const std::vector<MouseMapping>& mappings, int64_t leader, ModifierSet modifiers,
                                std::optional<int64_t> control) {
   for (const auto& m : mappings) {

@@ -232,6 +232,24 @@ inline CorvaneConfiguration configurationWith(std::vector<MouseMapping> global,
   return c;
 }
 
+// The same with the wheel output unanimated (ticks come back as events) and the given devices
+// in the document, so that their wheel settings apply.
+inline CorvaneConfiguration unanimatedConfiguration(std::vector<MouseMapping> global,
+                                                    std::vector<DeviceIdentity> devices = {}) {
+  CorvaneConfiguration c = configurationWith(std::move(global));
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  c.devices = std::move(devices);
+  return c;
+}
+
+inline DeviceIdentity deviceWithWheel(const std::string& serial, const PhysicalWheelSettings& wheel) {
+  DeviceIdentity d = makeDevice(serial);
+  d.physicalWheelSettings = wheel;
+  return d;
+}
+
 // One injected hardware event: at `time` seconds after the start, of `type`, button (1-based,
 // 0 for none), location and optional line deltas.
 struct Input {

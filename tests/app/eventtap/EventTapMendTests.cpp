@@ -100,11 +100,8 @@ TEST_F(EventTapMends, WheelEventThatCannotBeCopiedPassesMarked) {
 // The wheel-chord tap takes a held leader's wheel chord, runs it and posts the result as the
 // program's own event; when no copy can be made the scroll still goes on, marked.
 TEST_F(EventTapMends, WheelChordTapRepostsOrPassesMarkedNeverLoses) {
-  CorvaneConfiguration c = configurationWith({mapping(4, MappingAction::scroll(ScrollDirection::down),
-                                                      ButtonPressKind::single, controlID(WheelInputDirection::verticalUp))});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
+  const CorvaneConfiguration c = unanimatedConfiguration({mapping(
+      4, MappingAction::scroll(ScrollDirection::down), ButtonPressKind::single, controlID(WheelInputDirection::verticalUp))});
   for (bool creationFails : {false, true}) {
     SCOPED_TRACE(creationFails ? "no copy" : "copy");
     actions.reposted.clear();

@@ -110,16 +110,10 @@ TEST_F(EventTapWheelRouting, MappedDirectionsRewriteWithFractionalCarry) {
 // A speed preset turns each tick into an accelerated pixel scroll: the line delta is at least
 // one, the fixed-point delta a tenth of the pixels, and fast ticks travel further.
 TEST_F(EventTapWheelRouting, SpeedPresetScrollsWithDynamics) {
-  DeviceIdentity a = makeDevice("A");
   PhysicalWheelSettings fast;
   fast.unifiedSpeed = WheelScrollSpeed::fast;
-  a.physicalWheelSettings = fast;
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  c.devices = {a};
-  engine->applyConfiguration(c, {a}, std::nullopt);
+  DeviceIdentity a = deviceWithWheel("A", fast);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a}), {a}, std::nullopt);
   std::vector<int64_t> points;
   for (int i = 0; i < 4; ++i) {
     Event e = makeEvent(wheel(0, -1));
@@ -179,12 +173,9 @@ TEST_F(EventTapWheelRouting, ModifierWheelPresetRoutesThroughTheDynamics) {
     SCOPED_TRACE(modern ? "modern preset" : "legacy preset");
     auto state = ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::shift), 1.0, false,
                                                 VariableWheelSpeedMode::accelerated);
-    CorvaneConfiguration c = configurationWith(
-        ModifierWheelPresetRules::makeMappings(ModifierWheelPresetKind::horizontal, state.trigger, state, modern));
-    ScrollExperienceSettings off;
-    off.smoothness = WheelSmoothness::off;
-    c.profiles[0].scrollExperienceSettings = off;
-    engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+    engine->applyConfiguration(unanimatedConfiguration(ModifierWheelPresetRules::makeMappings(
+                                   ModifierWheelPresetKind::horizontal, state.trigger, state, modern)),
+                               {makeDevice("A")}, std::nullopt);
     auto out = tick(-1, false, 0x20000);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), 0);

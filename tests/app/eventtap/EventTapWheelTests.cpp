@@ -25,11 +25,7 @@ TEST_F(EventTapWheel, SmoothScrollingTakesPlainNotchesOnly) {
 }
 
 TEST_F(EventTapWheel, SmoothnessOffPassesTheNotch) {
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+  engine->applyConfiguration(unanimatedConfiguration({}), {makeDevice("A")}, std::nullopt);
   EXPECT_EQ(replay({wheel(0, 1)}), (std::vector{true}));
   EXPECT_TRUE(actions.scrollFrames.empty());
 }
@@ -43,16 +39,10 @@ TEST_F(EventTapWheel, TriggerGateFiresAtMostOncePerWindow) {
 }
 
 TEST_F(EventTapWheel, ReversedDeviceWheelIsRewrittenAsACopy) {
-  DeviceIdentity a = makeDevice("A");
   PhysicalWheelSettings reversed;
   reversed.vertical.isReversed = true;
-  a.physicalWheelSettings = reversed;
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  c.devices = {a};
-  engine->applyConfiguration(c, {a}, std::nullopt);
+  DeviceIdentity a = deviceWithWheel("A", reversed);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a}), {a}, std::nullopt);
   auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 2)));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), -2);
@@ -106,17 +96,11 @@ TEST(EventTapThumbWheel, ReportingDevicesNeedAMainTapAndAThumbWheelMapping) {
 namespace corvane::eventtap_test {
 
 TEST_F(EventTapWheel, WheelEventsTakeTheSettingsOfTheDeviceThatJustScrolled) {
-  DeviceIdentity a = makeDevice("A");
-  DeviceIdentity b = makeDevice("B");
   PhysicalWheelSettings reversed;
   reversed.vertical.isReversed = true;
-  b.physicalWheelSettings = reversed;
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  c.devices = {a, b};
-  engine->applyConfiguration(c, {a, b}, std::nullopt);
+  DeviceIdentity a = makeDevice("A");
+  DeviceIdentity b = deviceWithWheel("B", reversed);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a, b}), {a, b}, std::nullopt);
   struct Case {
     const char* name;
     std::optional<std::pair<WheelInputDirection, double>> observation;  // direction, age
