@@ -355,7 +355,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   if (reportsHorizontal && onHorizontalWheelActivity) onHorizontalWheelActivity(device, mapped);
 
   // Outcomes.
-  if (chord) pointerPanAnimator().stop();
+  if (chord && pointerPanAnimator_) pointerPanAnimator_->stop();
   if (dynamicsRoute) {
     return postWheelDynamicsScroll(event, axis, device, *resolution, speedPreset, now, physical, experience, modifiers);
   }

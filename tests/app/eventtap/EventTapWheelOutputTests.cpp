@@ -56,6 +56,14 @@ TEST_F(EventTapWheelRouting, DirectionAttributionAndPassing) {
       {"Shift held with nothing mapped passes", [] {}, 1, false, 0x20000, true, {}, "ROUTING_PASS_THROUGH"},
       {"horizontal tick falls back to the tilt mapping (103)", [] {}, 1, true, 0, false,
        {"perform single musicControl " + makeDevice("A").id()}, "ROUTING_MATCHED"},
+      {"a calibrated thumb wheel swaps left and right (104)",
+       [&] {
+         DeviceIdentity a = makeDevice("A");
+         a.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft;
+         config.devices = {a};
+         engine->applyConfiguration(config, {a}, std::nullopt);
+       },
+       1, true, 0, false, {"perform single keyboardShortcut " + makeDevice("A").id()}, "ROUTING_MATCHED"},
       {"under thumb-wheel calibration the horizontal tick is swallowed",
        [&] { engine->setThumbWheelCalibrationDeviceID(makeDevice("A").id()); }, 1, true, 0, false, {}, nullptr},
   };
@@ -65,7 +73,7 @@ TEST_F(EventTapWheelRouting, DirectionAttributionAndPassing) {
     diagnostics.codes.clear();
     host.eventSystem().setNaturalScrolling(false);
     engine->setThumbWheelCalibrationDeviceID(std::nullopt);
-    apply({wheelMapping(WheelInputDirection::verticalUp, up), mapping(103, left)});
+    apply({wheelMapping(WheelInputDirection::verticalUp, up), mapping(103, left), mapping(104, shortcutAction())});
     k.arrange();
     EXPECT_EQ(tick(k.lines, k.horizontal, k.flags).has_value(), k.reaches);
     EXPECT_EQ(actions.calls, k.performed);
