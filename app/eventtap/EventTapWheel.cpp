@@ -244,12 +244,16 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     return TapResult::pass();
   }
   const std::string& device = *source;
+  // Routing records of this device; the record is only built when a store takes it.
+  auto note = [&](DiagnosticStage stage, DiagnosticCode code) {
+    if (ports_.diagnostics != nullptr) recordDiagnostic(stage, code, DiagnosticSeverity::info, device, true);
+  };
   const WheelInputDirection mapped = calibratedWheelDirectionLocked(direction, device);
   const bool mappedVertical = corvane::isVertical(mapped);
   removeHeldCommandLocked(modifiers, device);
   if (!corvane::isVertical(direction) && thumbWheelCalibrationDeviceID_ == device) return TapResult::swallow();
   if (!mappedVertical && consumePendingTiltNativeScrollLocked(device, now)) {
-    recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
+    note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
     return TapResult::swallow();
   }
   if (ports_.diagnostics != nullptr) {
@@ -317,8 +321,13 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
              })) {
     resolution = WheelModifierRouting::resolve(wheelModifierBindings_, modifiers, std::nullopt, chord->id);
   }
-  const std::string settingsDevice = WheelPhysicalSettingsSourcePolicy::deviceID(
-      mapped, device, observedHorizontal ? std::optional<std::string>(observedHorizontal->first) : std::nullopt);
+  // Vertical ticks take the event device's own settings.
+  std::string horizontalSettingsDevice;
+  if (!mappedVertical) {
+    horizontalSettingsDevice = WheelPhysicalSettingsSourcePolicy::deviceID(
+        mapped, device, observedHorizontal ? std::optional<std::string>(observedHorizontal->first) : std::nullopt);
+  }
+  const std::string& settingsDevice = mappedVertical ? device : horizontalSettingsDevice;
   PhysicalWheelSettings physical;
   if (auto it = physicalWheelSettingsByDeviceID_.find(settingsDevice); it != physicalWheelSettingsByDeviceID_.end()) {
     physical = it->second;
@@ -334,8 +343,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const bool dynamicsRoute =
       resolution && takesWheelDynamicsRoute(*resolution, speedPreset, wheelMapping.has_value());
   if (!chord && !modifiers.isEmpty() && !wheelMapping && !dynamicsRoute) {
-    recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingPassThrough, DiagnosticSeverity::info, device,
-                     true);
+    note(DiagnosticStage::routing, DiagnosticCode::routingPassThrough);
     guard.unlock();
     afterChord.run();
     return TapResult::pass();
@@ -360,7 +368,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     return postWheelDynamicsScroll(event, axis, device, *resolution, speedPreset, now, physical, experience, modifiers);
   }
   if (!chord && !wheelMapping) {
-    recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, device, true);
+    note(DiagnosticStage::routing, DiagnosticCode::routingNoMatch);
     if (!speedPreset) {
       auto scaled = scaledWheelEvent(event, axis, axisSettings.isReversed, speedFactor);
       return scaled ? deliverWheelEvent(*scaled, true, experience) : deliverWheelEvent(event, false, experience);
@@ -397,7 +405,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       return postWheelDynamicsScroll(event, axis, device, presetResolution, speedPreset, now, PhysicalWheelSettings{},
                                      experience, modifiers);
     }
-    recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordMatched, DiagnosticSeverity::info, device, true);
+    note(DiagnosticStage::chord, DiagnosticCode::chordMatched);
     const EventField pointField = mappedVertical ? EventField::scrollWheelEventPointDeltaAxis1
                                                  : EventField::scrollWheelEventPointDeltaAxis2;
     const EventField lineField =
@@ -410,7 +418,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     const bool rewrites = chord->action.is<MappingAction::Scroll>() ||
                           (configured != nullptr && configured->value.direction != ScrollDirection::autoDirection);
     if (!rewrites) {
-      recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
+      note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
       if (fire) {
         if (configured != nullptr) {
           DeferredWork after;
@@ -428,7 +436,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   }
 
   const MouseMapping& applied = chord ? *chord : *wheelMapping;
-  recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
+  note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
   if (chord) physical = PhysicalWheelSettings{};
   const bool enforces = observedHorizontal.has_value() || inverted;
   if (const auto* scroll = applied.action.getIf<MappingAction::Scroll>()) {
