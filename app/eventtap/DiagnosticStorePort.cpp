@@ -30,8 +30,9 @@ void DiagnosticStorePort::observeWheelDirection(const std::string& deviceID, Whe
   store_.observeWheelDirection(deviceID, kDirections[static_cast<size_t>(direction)]);
 }
 
-void DiagnosticStorePort::observeButton(const std::string& deviceID, int button, DiagnosticInputPhase phase) {
-  store_.observeButton(deviceID, button, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz, phase);
+void DiagnosticStorePort::observeButton(const std::string& deviceID, int button, DiagnosticObservationSource source,
+                                        DiagnosticInputSource inputSource, DiagnosticInputPhase phase) {
+  store_.observeButton(deviceID, button, source, inputSource, phase);
 }
 
 bool DiagnosticStorePort::isAvailable() const {

@@ -21,7 +21,8 @@ class DiagnosticStorePort final : public EventTapDiagnosticsPort {
               const std::optional<std::string>& deviceID, bool highFrequency,
               const std::optional<DiagnosticEventDetail>& detail) override;
   void observeWheelDirection(const std::string& deviceID, WheelInputDirection direction) override;
-  void observeButton(const std::string& deviceID, int button, DiagnosticInputPhase phase) override;
+  void observeButton(const std::string& deviceID, int button, DiagnosticObservationSource source,
+                     DiagnosticInputSource inputSource, DiagnosticInputPhase phase) override;
   MouseClickTrace* mouseClickTrace() override { return &store_.mouseClickTrace(); }
   bool isAvailable() const override;
 

@@ -6,6 +6,7 @@
 
 #include "app/eventtap/EventTapEngine.h"
 #include "app/eventtap/EventTapHeldActions.h"
+#include "app/system/KestrelTouch.h"
 
 namespace corvane {
 
@@ -157,7 +158,8 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
   recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, source, true,
                    inputDetail(DiagnosticInputSource::quartz, down, button));
   if (ports_.diagnostics != nullptr) {
-    ports_.diagnostics->observeButton(source, button, down ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+    ports_.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz,
+                                      down ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
   }
   if (down && !isAttributed && stateMachine_.pending()) {
     unattributedButtonDowns_.erase(button);
@@ -380,8 +382,21 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
   using namespace eventtap_buttons;
   const int b = event.button;
   const std::string& d = event.deviceID;
+  if (event.isDown && pointerPanAnimator_) {
+    bool dragging = false;
+    {
+      std::scoped_lock guard(lock_);
+      dragging = activeDirectionalDrag_.has_value();
+    }
+    // A new press ends the momentum of a pointer pan.
+    if (!dragging) pointerPanAnimator_->stop();
+  }
   recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d, true,
                    inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
+  if (ports_.diagnostics != nullptr) {
+    ports_.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID, DiagnosticInputSource::vendorHID,
+                                      event.isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+  }
   if (!event.isDown) {
     Point here = currentPointerLocation();
     if (ports_.windows != nullptr) {

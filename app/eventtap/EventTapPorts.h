@@ -20,6 +20,7 @@
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/diagnostics/DiagnosticEvent.h"
+#include "core/diagnostics/DiagnosticSummaries.h"
 #include "core/foundation/Uuid.h"
 #include "core/input/WheelScrollCadence.h"
 #include "platform/EventSystem.h"
@@ -157,7 +158,8 @@ class EventTapDiagnosticsPort {
                       const std::optional<DiagnosticEventDetail>& detail) = 0;
   // What a reproduction capture collects: the wheel directions and buttons seen per device.
   virtual void observeWheelDirection(const std::string& /*deviceID*/, WheelInputDirection /*direction*/) {}
-  virtual void observeButton(const std::string& /*deviceID*/, int /*button*/, DiagnosticInputPhase /*phase*/) {}
+  virtual void observeButton(const std::string& /*deviceID*/, int /*button*/, DiagnosticObservationSource /*source*/,
+                             DiagnosticInputSource /*inputSource*/, DiagnosticInputPhase /*phase*/) {}
   // The store's click tracer, which follows single presses while a capture runs; none without.
   virtual MouseClickTrace* mouseClickTrace() { return nullptr; }
   // Whether the store takes records at all (device routing snapshots are skipped otherwise).

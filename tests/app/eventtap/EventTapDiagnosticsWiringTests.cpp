@@ -85,6 +85,8 @@ TEST_F(EventTapWithDiagnosticStore, ATracedPressShowsTheEngineStepsAndItsRecords
 
 TEST_F(EventTapWithDiagnosticStore, WithoutACaptureNothingIsTracedAndNoDirectionIsCollected) {
   press(3);
+  engine->handleHIDButtonEvent({device.id(), 6, true, host.clock().uptime(), std::nullopt});
+  engine->handleHIDButtonEvent({device.id(), 6, false, host.clock().uptime(), std::nullopt});
   Event notch(EventType::scrollWheel);
   notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, -1);
   host.eventSystem().injectHardwareEvent(notch);
@@ -93,6 +95,10 @@ TEST_F(EventTapWithDiagnosticStore, WithoutACaptureNothingIsTracedAndNoDirection
   const auto snapshot = store->snapshot();
   ASSERT_EQ(snapshot.devices.size(), 1u);
   EXPECT_TRUE(snapshot.devices[0].observedWheelDirections.empty());
+  std::map<int64_t, std::set<DiagnosticObservationSource>> buttons;
+  for (const auto& b : snapshot.devices[0].observedButtons) buttons[b.button] = b.sources;
+  EXPECT_EQ(buttons[3], (std::set{DiagnosticObservationSource::eventTap}));
+  EXPECT_EQ(buttons[6], (std::set{DiagnosticObservationSource::vendorHID}));
 }
 
 }  // namespace corvane::eventtap_test
