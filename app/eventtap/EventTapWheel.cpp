@@ -357,7 +357,23 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const bool fire = wheelActionTriggerGate_.shouldFire(
       mapped, magnitude, !mappedVertical && event.integerField(EventField::scrollWheelEventPointDeltaAxis2) != 0, now);
   const ScrollExperienceSettings experience = resolvedScrollExperience_;
-  const std::vector<MouseMapping> mappingsNow = chord ? resolvedMappings_ : std::vector<MouseMapping>{};
+  // A held button whose wheel chords carry a scroll preset scrolls in that preset's way.
+  std::optional<ModifierWheelPresetKind> chordPreset;
+  if (chord) {
+    static constexpr std::pair<MouseScrollPreset, ModifierWheelPresetKind> kPresets[] = {
+        {MouseScrollPreset::horizontal, ModifierWheelPresetKind::horizontal},
+        {MouseScrollPreset::quick, ModifierWheelPresetKind::quick},
+        {MouseScrollPreset::precise, ModifierWheelPresetKind::precise}};
+    for (const auto& [preset, kind] : kPresets) {
+      const std::vector<MappingAction> actions = mouse_scroll_preset::actions(preset);
+      if (actions.size() == 2 &&
+          leaderChordHasAction(WheelInputDirection::verticalUp, actions[0], resolvedMappings_, *chord) &&
+          leaderChordHasAction(WheelInputDirection::verticalDown, actions[1], resolvedMappings_, *chord)) {
+        chordPreset = kind;
+        break;
+      }
+    }
+  }
   guard.unlock();
   afterChord.run();
   if (reportsHorizontal && onHorizontalWheelActivity) onHorizontalWheelActivity(device, mapped);
@@ -377,18 +393,8 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
                                    experience, modifiers);
   }
   if (chord) {
-    // A held button whose wheel chords carry a scroll preset scrolls in that preset's way.
-    static constexpr std::pair<MouseScrollPreset, ModifierWheelPresetKind> kPresets[] = {
-        {MouseScrollPreset::horizontal, ModifierWheelPresetKind::horizontal},
-        {MouseScrollPreset::quick, ModifierWheelPresetKind::quick},
-        {MouseScrollPreset::precise, ModifierWheelPresetKind::precise}};
-    for (const auto& [preset, kind] : kPresets) {
-      const std::vector<MappingAction> actions = mouse_scroll_preset::actions(preset);
-      if (actions.size() != 2 ||
-          !leaderChordHasAction(WheelInputDirection::verticalUp, actions[0], mappingsNow, *chord) ||
-          !leaderChordHasAction(WheelInputDirection::verticalDown, actions[1], mappingsNow, *chord)) {
-        continue;
-      }
+    if (chordPreset) {
+      const ModifierWheelPresetKind kind = *chordPreset;
       WheelModifierBinding binding;
       binding.kind = kind;
       binding.state = ModifierWheelPresetState::make(
