@@ -150,3 +150,20 @@ TEST_F(EventTapPointer, DockMotionAndPanPresetDragsDriveTheirAnimators) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// With a gesture observer installed the pointer is never frozen: the dock swipe still runs, the
+// cursor is left where it is.
+TEST_F(EventTapPointer, AGestureObserverKeepsThePointerFree) {
+  engine->nativeGestureObserver = [](const MappingAction&, double, double, int64_t) {};
+  const auto navigation = mouse_drag_preset::actions(MouseDragPreset::windowNavigation);
+  apply({mapping(3, navigation[1], ButtonPressKind::dragLeft), mapping(3, navigation[2], ButtonPressKind::dragRight),
+         mapping(3, navigation[3], ButtonPressKind::dragUp), mapping(3, navigation[4], ButtonPressKind::dragDown)});
+  host.eventSystem().warpCursor({100, 100});
+  replay({down(0, 3, {100, 100}), dragged(0.05, 3, {130, 102}), dragged(0.1, 3, {160, 104}), up(0.15, 3, {160, 104})});
+  EXPECT_FALSE(actions.calls.empty());
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{100, 100}));
+}
+
+}  // namespace corvane::eventtap_test
