@@ -36,7 +36,7 @@ void DiagnosticStorePort::observeButton(const std::string& deviceID, int button,
 }
 
 bool DiagnosticStorePort::isAvailable() const {
-  return const_cast<DiagnosticStore&>(store_).isAvailable().value();
+  return store_.isAvailable().value();
 }
 
 void DiagnosticStorePort::attachExecutor(ActionExecutor& executor) {
