@@ -193,3 +193,21 @@ TEST_F(EventTapWheelRouting, ModifierWheelPresetRoutesThroughTheDynamics) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// A Spaces swipe of the wheel plays on after the notch; once the engine is gone, the frames
+// still scheduled post nothing.
+TEST_F(EventTapWheelRouting, AnimatorFramesStopWithTheEngine) {
+  apply({chord(4, WheelInputDirection::verticalUp, MappingAction::missionControl(MissionControlAction::moveLeftSpace)),
+         chord(4, WheelInputDirection::verticalDown, MappingAction::missionControl(MissionControlAction::moveRightSpace))});
+  replay({down(0, 4), wheel(0.05, 1)});
+  ASSERT_FALSE(actions.calls.empty());
+  EXPECT_EQ(actions.calls.front(), "dockSwipe 1 1 -") << "a swipe towards the left Space";
+  engine.reset();
+  const size_t before = actions.calls.size();
+  host.advance(1);
+  EXPECT_EQ(actions.calls.size(), before);
+}
+
+}  // namespace corvane::eventtap_test
