@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/ActionExecutor.h"
 #include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/ExecutorActionPort.h"
 #include "platform/sim/SimulatedHost.h"
 
 namespace corvane::eventtap_bench {
@@ -71,11 +73,20 @@ struct Rig {
   sim::SimulatedHost host;
   NullActions actions;
   IdleWindowSession windows;
+  // The wheel's smooth scrolling runs on the real executor's animator.
+  std::unique_ptr<ActionExecutor> executor;
+  std::unique_ptr<ExecutorActionPort> executorPort;
   std::unique_ptr<EventTapEngine> engine;
 
-  Rig() {
+  explicit Rig(bool realExecutor = false) {
     host.eventSystem().setRecording(false);
-    engine = std::make_unique<EventTapEngine>(host, EventTapCollaborators{&actions, &windows, nullptr, nullptr, nullptr});
+    EventTapActionPort* port = &actions;
+    if (realExecutor) {
+      executor = std::make_unique<ActionExecutor>(host);
+      executorPort = std::make_unique<ExecutorActionPort>(*executor);
+      port = executorPort.get();
+    }
+    engine = std::make_unique<EventTapEngine>(host, EventTapCollaborators{port, &windows, nullptr, nullptr, nullptr});
     // 500 mappings across 50 application profiles (and the global one), the frontmost being
     // the 25th application.
     CorvaneConfiguration c;
@@ -135,8 +146,8 @@ void EventTapMappedButtonPressAndRelease(benchmark::State& state) {
   for (auto _ : state) {
     Event down = downTemplate;
     Event up = upTemplate;
-    benchmark::DoNotOptimize(rig.engine->handleTapEvent(EventType::otherMouseDown, down));
-    benchmark::DoNotOptimize(rig.engine->handleTapEvent(EventType::otherMouseUp, up));
+    benchmark::DoNotOptimize(rig.engine->traceTapEvent(EventType::otherMouseDown, down));
+    benchmark::DoNotOptimize(rig.engine->traceTapEvent(EventType::otherMouseUp, up));
   }
   if (rig.actions.performed != static_cast<int64_t>(state.iterations())) state.SkipWithError("mapping did not fire");
   reportBudget(state, 2);
@@ -144,20 +155,16 @@ void EventTapMappedButtonPressAndRelease(benchmark::State& state) {
 BENCHMARK(EventTapMappedButtonPressAndRelease);
 
 void EventTapWheelNotchSmoothScrolling(benchmark::State& state) {
-  Rig rig;
+  Rig rig(true);
   Event notch(EventType::scrollWheel);
   notch.setLocation({400, 300});
   notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 1);
   notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 10);
-  int64_t n = 0;
   for (auto _ : state) {
+    // Notches in one direction, as a turning wheel sends them: each joins the running animation
+    // (a reversing notch would only stop it).
     Event e = notch;
-    // Alternate the direction so that the running animation does not grow without bound.
-    if ((++n & 1) == 0) {
-      e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, -1);
-      e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, -10);
-    }
-    auto r = rig.engine->handleTapEvent(EventType::scrollWheel, e);
+    auto r = rig.engine->traceTapEvent(EventType::scrollWheel, e);
     if (!r.swallows()) state.SkipWithError("smooth scrolling did not take the notch");
     benchmark::DoNotOptimize(r);
   }
@@ -170,7 +177,7 @@ void EventTapUnclaimedLeftDrag(benchmark::State& state) {
   Event drag = button(EventType::leftMouseDragged, 0);
   for (auto _ : state) {
     Event e = drag;
-    benchmark::DoNotOptimize(rig.engine->handleTapEvent(EventType::leftMouseDragged, e));
+    benchmark::DoNotOptimize(rig.engine->traceTapEvent(EventType::leftMouseDragged, e));
   }
   reportBudget(state, 1);
 }
@@ -185,7 +192,7 @@ void EventTapPointerMotionWithDemand(benchmark::State& state) {
   moved.setLocation({400, 300});
   for (auto _ : state) {
     Event e = moved;
-    benchmark::DoNotOptimize(rig.engine->handleTapEvent(EventType::mouseMoved, e));
+    benchmark::DoNotOptimize(rig.engine->traceTapEvent(EventType::mouseMoved, e));
   }
   reportBudget(state, 1);
 }

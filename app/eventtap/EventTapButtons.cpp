@@ -2,9 +2,11 @@
 // machine (clicks, double clicks, long presses), the chord step and the HID-only buttons.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/eventtap/EventTapEngine.h"
 #include "app/eventtap/EventTapHeldActions.h"
+#include "app/system/KestrelTouch.h"
 
 namespace corvane {
 
@@ -107,6 +109,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
         *actionSource == activeDirectionalDrag_->sourceDeviceID) {
       endDirectionalDragLocked();
     }
+    endButtonWheelSessionsLocked(button, actionSource);
     releaseMotionScrollLocked(button, actionSource, after);
     releaseCanvasPanLocked(button, actionSource, location, after);
     if (const auto& p = stateMachine_.pending(); p && !p->deviceID && p->button == button) {
@@ -121,6 +124,8 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
     bool found = consumedButtons_.consumeRelease(button, attributed);
     if (!found) found = consumedButtons_.consumeRelease(button, std::nullopt);
     if (found) {
+      traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine,
+                MouseClickTraceDetail::Outcome::releaseConsumed);
       if (const auto& p = stateMachine_.pending(); p && p->button == button) {
         stateMachine_.buttonUp(button, attributed);
         updateWheelChordObservationLocked();
@@ -152,6 +157,10 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
   }
   recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, source, true,
                    inputDetail(DiagnosticInputSource::quartz, down, button));
+  if (ports_.diagnostics != nullptr) {
+    ports_.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz,
+                                      down ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+  }
   if (down && !isAttributed && stateMachine_.pending()) {
     unattributedButtonDowns_.erase(button);
     unattributedActionSources_.erase(button);
@@ -373,8 +382,21 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
   using namespace eventtap_buttons;
   const int b = event.button;
   const std::string& d = event.deviceID;
+  if (event.isDown && pointerPanAnimator_) {
+    bool dragging = false;
+    {
+      std::scoped_lock guard(lock_);
+      dragging = activeDirectionalDrag_.has_value();
+    }
+    // A new press ends the momentum of a pointer pan.
+    if (!dragging) pointerPanAnimator_->stop();
+  }
   recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d, true,
                    inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
+  if (ports_.diagnostics != nullptr) {
+    ports_.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID, DiagnosticInputSource::vendorHID,
+                                      event.isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
+  }
   if (!event.isDown) {
     Point here = currentPointerLocation();
     if (ports_.windows != nullptr) {
@@ -390,6 +412,7 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
       if (activeDirectionalDrag_ && activeDirectionalDrag_->button == b && activeDirectionalDrag_->sourceDeviceID == d) {
         endDirectionalDragLocked();
       }
+      endButtonWheelSessionsLocked(b, d);
       releaseMotionScrollLocked(b, d, after);
       releaseCanvasPanLocked(b, d, here, after);
     }
@@ -661,12 +684,21 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::armButtonGestureLocked(
   }
   PendingButtonGesture g;
   g.id = Uuid::random();
+  g.traceContext = currentTraceContext();
   g.button = button;
   g.modifiers = modifiers;
   g.sourceDeviceID = deviceID;
   g.deviceIsAttributed = deviceIsAttributed;
   g.location = location;
   g.downLocation = location;
+  // Window-switching actions switch among the windows of the application under the press.
+  if (std::any_of(mappings.begin(), mappings.end(), [](const auto& m) {
+        const auto* c = m.second.action.template getIf<MappingAction::SystemControl>();
+        return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
+                                c->value == SystemControlAction::nextApplicationWindow);
+      })) {
+    g.windowCapture = location;
+  }
   g.mappings = std::move(mappings);
   g.directionalMappings = std::move(directional);
   g.sharesWheelInput = std::any_of(resolvedMappings_.begin(), resolvedMappings_.end(), [&](const MouseMapping& m) {
@@ -690,9 +722,9 @@ void EventTapEngine::scheduleLongPressLocked(PendingButtonGesture& gesture) {
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
   std::weak_ptr<EventTapEngine*> weak = self_;
   Uuid id = gesture.id;
-  auto item = std::make_shared<platform::WorkItem>([weak, id] {
+  auto item = std::make_shared<platform::WorkItem>([weak, id, trace = gesture.traceContext] {
     auto strong = weak.lock();
-    if (strong && *strong != nullptr) (*strong)->longPressDue(id);
+    if (strong && *strong != nullptr) (*strong)->runInTraceContext(trace, [&] { (*strong)->longPressDue(id); });
   });
   gesture.longPressWorkItem = item;
   double delay = std::max(0.0, gesture.downTime + kLongPressDelay - host_.clock().uptime());
@@ -704,9 +736,11 @@ void EventTapEngine::scheduleGestureFinalizationLocked(PendingButtonGesture& ges
   std::weak_ptr<EventTapEngine*> weak = self_;
   Uuid id = gesture.id;
   int count = gesture.clickCount;
-  auto item = std::make_shared<platform::WorkItem>([weak, id, count] {
+  auto item = std::make_shared<platform::WorkItem>([weak, id, count, trace = gesture.traceContext] {
     auto strong = weak.lock();
-    if (strong && *strong != nullptr) (*strong)->gestureFinalizationDue(id, count);
+    if (strong && *strong != nullptr) {
+      (*strong)->runInTraceContext(trace, [&] { (*strong)->gestureFinalizationDue(id, count); });
+    }
   });
   gesture.finalizationWorkItem = item;
   double delay = std::max(0.0, gesture.downTime + gesture.interval - host_.clock().uptime());
@@ -738,6 +772,7 @@ void EventTapEngine::longPressDue(const Uuid& id) {
   std::optional<MouseMapping> mapping;
   std::string device;
   int button = 0;
+  std::optional<Point> windowCapture;
   {
     std::scoped_lock guard(lock_);
     auto it = std::find_if(pendingButtonGestures_.begin(), pendingButtonGestures_.end(),
@@ -758,6 +793,7 @@ void EventTapEngine::longPressDue(const Uuid& id) {
       g.finalizationWorkItem.reset();
     }
     g.longPressWorkItem.reset();
+    windowCapture = std::exchange(g.windowCapture, std::nullopt);
     device = g.sourceDeviceID;
     button = g.button;
     stateMachine_.claimGesture(g.button, g.modifiers, chordDeviceIDLocked(g.button, g.sourceDeviceID));
@@ -765,7 +801,7 @@ void EventTapEngine::longPressDue(const Uuid& id) {
   }
   if (mapping) {
     recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
-    executeMapping(*mapping, {button}, device, false, Point{}, true);
+    executeMapping(*mapping, {button}, device, false, Point{}, true, windowCapture);
   }
 }
 
@@ -776,7 +812,11 @@ void EventTapEngine::finalizeButtonGestureLocked(const PendingButtonGesture& ges
                                       : ButtonPressKind::tripleClick;
   auto it = gesture.mappings.find(kind);
   if (it == gesture.mappings.end()) {
-    if (ports_.actions != nullptr) ports_.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
+    if (originalClickForwarder) {
+      originalClickForwarder(gesture.button, gesture.location, count);
+    } else if (ports_.actions != nullptr) {
+      ports_.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
+    }
     return;
   }
   const MouseMapping& mapping = it->second;
@@ -787,13 +827,14 @@ void EventTapEngine::finalizeButtonGestureLocked(const PendingButtonGesture& ges
                             gesture.sourceDeviceID, !gesture.isDown, after);
   } else if (gesture.isDown) {
     consumedButtons_.consume(gesture.button, gesture.key().deviceID);
-    executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true);
+    executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true, gesture.windowCapture);
   } else {
-    performReleasedMapping(mapping, gesture.sourceDeviceID);
+    performReleasedMapping(mapping, gesture.sourceDeviceID, gesture.windowCapture);
   }
 }
 
 void EventTapEngine::discardPendingGestureLocked(const PendingButtonGesture& gesture) {
+  traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
   if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
   pendingButtonGestures_.erase(gesture.key());
@@ -887,6 +928,7 @@ void EventTapEngine::cancelProvisionalWindowPanelLocked(int button, DeferredWork
 }
 
 void EventTapEngine::clearButtonGestureStateLocked() {
+  endPointerAndWheelGesturesLocked();
   if (const auto& p = stateMachine_.pending()) consumedButtons_.consume(p->button, p->deviceID);
   for (const auto& [key, g] : pendingButtonGestures_) {
     if (g.isDown) consumedButtons_.consume(g.button, g.key().deviceID);
@@ -900,6 +942,7 @@ void EventTapEngine::clearButtonGestureStateLocked() {
 
 void EventTapEngine::cancelPendingButtonGesturesLocked() {
   for (auto& [key, g] : pendingButtonGestures_) {
+    traceStep(g.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
     if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
     if (g.longPressWorkItem) g.longPressWorkItem->cancel();
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 
 namespace corvane {
@@ -62,6 +64,20 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
   configuration_.profiles = {CorvaneConfiguration::newGlobalProfile()};
   resolvedButtonMappings_ = DefaultNavigationMapping::applyingDefaults({});
   lastPointerLocation_ = events_.cursorPosition();
+  if (ports_.diagnostics != nullptr) clickTrace_ = ports_.diagnostics->mouseClickTrace();
+  isScrollDirectionInvertedFromDevice = [&events = events_](const Event& event) {
+    auto local = events.applicationEvent(event);
+    return local.has_value() && local->isDirectionInvertedFromDevice;
+  };
+  appExposeGestureEnabled = [&host] {
+    auto dock = host.defaults().persistentDomain("com.apple.dock");
+    if (!dock) return false;
+    auto it = dock->find("showAppExposeGestureEnabled");
+    if (it == dock->end()) return false;
+    if (auto b = it->second.asBool()) return *b;
+    if (auto n = it->second.asDouble()) return *n != 0;
+    return false;
+  };
   if (ports_.windows != nullptr) {
     using C = PointerMotionObservationDemand::Consumer;
     ports_.windows->setTrackingObservers(
@@ -86,7 +102,6 @@ EventTapEngine::~EventTapEngine() {
   if (ports_.windows != nullptr) ports_.windows->setTrackingObservers({});
   if (ports_.actions != nullptr) ports_.actions->setMouseHoldEndedObserver({});
   frontmostSubscription_.cancel();
-  smoothScrollLink_.reset();
   for (auto* t : {&tap_, &wheelChordTap_, &pointerMotionTap_}) {
     if (*t) events_.tapInvalidate(**t);
   }
@@ -132,7 +147,7 @@ std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
 }
 
 bool EventTapEngine::createMainTap() {
-  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::handleTapEvent);
+  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::traceTapEvent);
   if (!created) return false;
   tap_ = std::move(created);
   events_.tapEnable(*tap_, true);
@@ -210,7 +225,7 @@ void EventTapEngine::stop() {
     activeMotionScroll_.reset();
     pan = activeCanvasPan_;
     activeCanvasPan_.reset();
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
   }
   if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
   if (pan && pan->hasStartedDragging && ports_.actions != nullptr) {
@@ -228,6 +243,7 @@ void EventTapEngine::stop() {
     unattributedActionSources_.clear();
     consumedButtons_.reset();
     wheelActionTriggerGate_.reset();
+    lastWheelInputTime_.clear();
     observedWheelSource_.reset();
     pendingTiltNativeScrolls_.clear();
   }
@@ -313,11 +329,56 @@ void EventTapEngine::updateWheelChordObservationLocked() {
   }
 }
 
+// The wheel-chord tap, newer than the main tap, sees a held leader's wheel chords first: it runs
+// the main routine on them and posts what comes out as the program's own event.
 TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
-  if (platform::isTapDisabled(type)) return handleTapEvent(type, event);
-  // The main tap sees the same wheel event next and routes held-leader chords itself; this
-  // tap exists so that a leader's wheel chords are seen ahead of other HID taps.
-  return TapResult::pass();
+  if (platform::isTapDisabled(type)) return traceTapEvent(type, event);
+  if (type != EventType::scrollWheel) return TapResult::pass();
+  if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) return TapResult::pass();
+  if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
+    return TapResult::pass();
+  }
+  const auto deltas = discreteWheelDeltas(event);
+  if (!deltas) return TapResult::pass();
+  const auto [vertical, horizontal] = *deltas;
+  const bool inverted = vertical != 0 && std::abs(vertical) >= std::abs(horizontal) &&
+                        isScrollDirectionInvertedFromDevice && isScrollDirectionInvertedFromDevice(event);
+  {
+    std::scoped_lock guard(lock_);
+    const double now = host_.clock().uptime();
+    const auto hint = observedHorizontalSourceLocked(now);
+    auto direction = wheel_direction::resolve(vertical, horizontal,
+                                              hint ? std::optional<WheelInputDirection>(hint->second) : std::nullopt);
+    if (!direction) return TapResult::pass();
+    if (inverted) {
+      direction = *direction == WheelInputDirection::verticalUp ? WheelInputDirection::verticalDown
+                  : *direction == WheelInputDirection::verticalDown ? WheelInputDirection::verticalUp
+                                                                     : *direction;
+    }
+    const auto device = wheelSourceDeviceIDLocked(*direction, false, now);
+    if (!device) return TapResult::pass();
+    ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
+    removeHeldCommandLocked(modifiers, *device);
+    const WheelInputDirection mapped = calibratedWheelDirectionLocked(*direction, *device);
+    const auto& pending = stateMachine_.pending();
+    if (!pending || pending->deviceID != device || pending->modifiers != modifiers) return TapResult::pass();
+    const MouseTrigger chord(pending->button, modifiers, controlID(mapped), ButtonPressKind::single);
+    if (std::none_of(resolvedMappings_.begin(), resolvedMappings_.end(),
+                     [&](const MouseMapping& m) { return m.trigger == chord; })) {
+      return TapResult::pass();
+    }
+  }
+  TapResult result = handleTapEvent(type, event);
+  if (result.swallows()) return result;
+  Event& out = result.replaces() ? result.replacement() : event;
+  std::optional<Event> copy = events_.createCopy(out);
+  if (copy) {
+    copy->setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+    if (ports_.actions != nullptr && ports_.actions->repostScrollEvent(*copy)) return TapResult::swallow();
+  }
+  // No copy, or no one to post it: the scroll goes on marked rather than being lost.
+  out.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  return result;
 }
 
 // ---------------------------------------------------------------- pointer-motion tap
@@ -488,6 +549,13 @@ void EventTapEngine::recordDiagnostic(DiagnosticStage stage, DiagnosticCode code
                                       const std::optional<std::string>& deviceID, bool highFrequency,
                                       std::optional<DiagnosticEventDetail> detail) {
   if (ports_.diagnostics == nullptr) return;
+  // A record made while a traced press is handled carries that press's next step.
+  if (clickTrace_ != nullptr && clickTrace_->isRecording()) {
+    if (auto step = clickTrace_->nextStep()) {
+      if (!detail) detail = DiagnosticEventDetail{};
+      detail->mouseClickTrace = *step;
+    }
+  }
   ports_.diagnostics->record(stage, code, severity, deviceID, highFrequency, detail);
 }
 
@@ -515,14 +583,59 @@ Point EventTapEngine::currentPointerLocation() const {
   return lastPointerLocation_;
 }
 
+std::optional<MouseClickTrace::Context> EventTapEngine::currentTraceContext() const {
+  return clickTrace_ != nullptr ? clickTrace_->currentContext() : std::nullopt;
+}
+
+void EventTapEngine::traceStep(const std::optional<MouseClickTrace::Context>& context,
+                               MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
+  if (clickTrace_ != nullptr && context) clickTrace_->recordStep(context, layer, outcome);
+}
+
+void EventTapEngine::runInTraceContext(const std::optional<MouseClickTrace::Context>& context,
+                                       const std::function<void()>& body) {
+  if (clickTrace_ == nullptr || !context) {
+    body();
+    return;
+  }
+  const auto kept = clickTrace_->currentContext();
+  clickTrace_->setCurrentContext(context);
+  body();
+  clickTrace_->setCurrentContext(kept);
+}
+
+TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
+  if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !clickTrace_->isRecording()) {
+    return handleTapEvent(type, event);
+  }
+  using Layer = MouseClickTraceDetail::Layer;
+  using Outcome = MouseClickTraceDetail::Outcome;
+  const std::optional<MouseClickTrace::Context> context = clickTrace_->registerPress(event, Layer::engine);
+  const std::optional<MouseClickTrace::Context> kept = clickTrace_->currentContext();
+  if (context) clickTrace_->setCurrentContext(context);
+  traceStep(context, Layer::engine, Outcome::entered);
+  TapResult result = handleTapEvent(type, event);
+  traceStep(context, Layer::engine,
+            result.swallows()                                         ? Outcome::consumed
+            : result.passes() || result.replacement().type() == type ? Outcome::passed
+                                                                      : Outcome::transformed);
+  clickTrace_->setCurrentContext(kept);
+  return result;
+}
+
 TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (platform::isTapDisabled(type)) return recoverFromDisabledTap(event);
   if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
+    if (clickTrace_ != nullptr) {
+      traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine,
+                MouseClickTraceDetail::Outcome::syntheticBypass);
+    }
     return TapResult::pass();
   }
   if (eventtap_engine::isPointerType(type) || eventtap_engine::isButtonType(type)) lastPointerLocation_ = event.location();
   if (onShadowInput) emitShadowInput(type, event);
   if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) {
+    traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::recorderBypass);
     if (ports_.windows != nullptr) {
       ports_.windows->finishDrag();
       ports_.windows->finishResize();
@@ -537,6 +650,8 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     int button = static_cast<int>(event.integerField(EventField::mouseEventButtonNumber)) + 1;
     bool down = eventtap_engine::isDownType(type);
     std::scoped_lock guard(lock_);
+    // A new press ends the momentum of a pointer pan.
+    if (down && !activeDirectionalDrag_ && pointerPanAnimator_) pointerPanAnimator_->stop();
     attributed = attributeButtonEventLocked(button, down, host_.clock().uptime());
     if (down) {
       actionSource = attributed;
@@ -549,12 +664,19 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   }
 
   if (ports_.windows != nullptr) {
+    using Layer = MouseClickTraceDetail::Layer;
+    static constexpr Layer kLayers[] = {Layer::windowResize, Layer::windowDrag, Layer::windowActions};
     for (int step = 0; step < 3; ++step) {
       WindowSessionAnswer answer = step == 0   ? ports_.windows->resizeHandleEvent(type, event)
                                    : step == 1 ? ports_.windows->dragHandleEvent(type, event)
                                                : ports_.windows->actionUpdateSession(type, event, actionSource);
-      if (answer == WindowSessionAnswer::swallow) return TapResult::swallow();
-      if (answer == WindowSessionAnswer::pass) return TapResult::pass();
+      if (answer == WindowSessionAnswer::notHandled) continue;
+      const bool swallows = answer == WindowSessionAnswer::swallow;
+      if (eventtap_engine::isButtonType(type)) {
+        traceStep(currentTraceContext(), kLayers[step],
+                  swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
+      }
+      return swallows ? TapResult::swallow() : TapResult::pass();
     }
   }
 
@@ -578,7 +700,19 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     }
   }
   if (type == EventType::keyDown || type == EventType::keyUp) return handleEscapeKey(type, event);
-  if (type == EventType::flagsChanged) return TapResult::pass();
+  if (type == EventType::flagsChanged) {
+    // Other modifiers end the running modifier-wheel zoom preset's animation.
+    bool cancels = false;
+    {
+      std::scoped_lock guard(lock_);
+      if (activeWheelPresetModifiers_ && *activeWheelPresetModifiers_ != ModifierSet::fromEventFlags(event.flags())) {
+        activeWheelPresetModifiers_.reset();
+        cancels = true;
+      }
+    }
+    if (cancels && ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();
+    return TapResult::pass();
+  }
   if (type == EventType::scrollWheel) return handleScrollWheel(event);
   if (ports_.backgroundClicks != nullptr && ports_.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
@@ -599,7 +733,7 @@ TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   endMotionScroll();
   {
     std::scoped_lock guard(lock_);
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
     clearButtonGestureStateLocked();
   }
   releaseAllMouseHolds();
@@ -635,7 +769,7 @@ TapResult EventTapEngine::handleEscapeKey(EventType type, Event& event) {
     std::scoped_lock guard(lock_);
     if (activeDirectionalDrag_) {
       ended = true;
-      endDirectionalDragLocked();
+      endPointerAndWheelGesturesLocked();
     }
   }
   if (ports_.windows != nullptr) {
@@ -651,7 +785,7 @@ TapResult EventTapEngine::handleEscapeKey(EventType type, Event& event) {
   if (!ended) return TapResult::pass();
   {
     std::scoped_lock guard(lock_);
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
     clearButtonGestureStateLocked();
   }
   consumesEscapeKeyUp_ = true;

@@ -24,20 +24,31 @@
 #include <variant>
 #include <vector>
 
+#include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
 #include "core/controls/NormalizedInputEvent.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/CorvaneConfiguration.h"
+#include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelActionTriggerGate.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Published.h"
 #include "core/input/ButtonSourceObservationQueue.h"
 #include "core/input/ChordStateMachine.h"
 #include "core/input/PointerGestures.h"
+#include "core/input/PhysicalWheelSettings.h"
+#include "core/input/PointerPanSteps.h"
+#include "core/input/WheelModifierRouting.h"
+#include "core/input/WheelScrollCadence.h"
 #include "core/input/WheelScrollInterpolator.h"
 #include "platform/Host.h"
 
 namespace corvane {
+
+class KestrelDockSwipeAnimator;
+class KestrelDockSwipeSequence;
+class KestrelPointerFreeze;
+class KestrelTouchAnimator;
 
 class EventTapEngine final {
  public:
@@ -75,6 +86,20 @@ class EventTapEngine final {
   // only while the owner observes them.
   std::function<void(const NormalizedInputEvent&)> onShadowInput;
 
+  // --- Hooks, unset unless an owner installs them ---
+  // Takes every fired mapping instead of the engine's own execution (no window session, hold or
+  // motion scroll is then started by the engine).
+  std::function<void(const MouseMapping&, const std::optional<std::string>& sourceDeviceID)> mappingDispatcher;
+  // Gives back a click no mapping took, instead of the executor's synthetic click.
+  std::function<void(int button, Point location, int clickCount)> originalClickForwarder;
+  // Observes native gesture output; while installed the pointer is never frozen.
+  std::function<void(const MappingAction&, double, double, int64_t)> nativeGestureObserver;
+  // Whether a wheel event's direction is inverted from the device (the system's natural
+  // scrolling); default: the event system's application event says so.
+  std::function<bool(const platform::Event&)> isScrollDirectionInvertedFromDevice;
+  // Whether the App Exposé drag may run as a dock swipe; default: the Dock's preference.
+  std::function<bool()> appExposeGestureEnabled;
+
   // Builders of the shadow events (unattributed, stamped `now`).
   static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
   static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
@@ -86,18 +111,27 @@ class EventTapEngine final {
 
   // --- Configuration (main thread) ---
   void applyConfiguration(const CorvaneConfiguration& configuration, const std::vector<DeviceIdentity>& connectedDevices,
-                          const std::optional<std::string>& applicationBundleID);
+                          const std::optional<std::string>& applicationBundleID,
+                          const std::map<std::string, HardwareWheelMode>& hardwareWheelModes = {},
+                          const std::optional<std::string>& preferredInterfaceFeedbackDeviceID = std::nullopt);
   // The connected devices whose thumb wheel must be reported natively for the mappings in
   // force; empty while the engine has no main tap.
   std::set<std::string> thumbWheelReportingDeviceIDs() const;
   // Follows the workspace's frontmost application, re-applying the current configuration.
   void followFrontmostApplication();
+  // One "HID_LIFECYCLE" routing snapshot per connected device (one without a device when none
+  // is connected): the buttons it reports and those its saved identity knows.
+  void recordDeviceRoutingSnapshots();
 
   // --- Device-side input (main thread) ---
   void recordButtonSource(const HIDButtonEvent& event);
   void handleHIDButtonEvent(const HIDButtonEvent& event);
   // The HID wheel observation the wheel path attributes system wheel events to.
   void recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp);
+  // Whether horizontal wheel activity is reported (`onHorizontalWheelActivity`).
+  void setInterfaceFeedbackEnabled(bool enabled);
+  // The device whose thumb wheel is being calibrated: its horizontal ticks are swallowed.
+  void setThumbWheelCalibrationDeviceID(const std::optional<std::string>& deviceID);
 
   // Runs the extended-control mapping of a registered extra control's press; a mapped tilt
   // is remembered so that the wheel path can swallow the scroll the same tilt produces.
@@ -107,7 +141,9 @@ class EventTapEngine final {
   void cancelActiveGestures();
   void resetScrollState();
 
-  // The main tap's callback, exposed for the benchmark (runs the whole dispatch).
+  // The main tap's callback, exposed for the benchmark: the dispatch, wrapped for button edges
+  // in the click trace while one records.
+  platform::TapResult traceTapEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handleTapEvent(platform::EventType type, platform::Event& event);
 
   // --- Observation, for the owner and tests ---
@@ -121,10 +157,20 @@ class EventTapEngine final {
   size_t activeSequenceHoldCount() const;
   bool hasCanvasPan() const;
   bool hasMotionScroll() const;
+  bool hasNativeWheelGesture() const;
+  bool hasDirectionalDrag() const;
   std::vector<MouseMapping> resolvedMappings() const;
 
   // Synthetic gesture phases.
   static constexpr int64_t kPhaseBegan = 1, kPhaseChanged = 2, kPhaseEnded = 4, kPhaseCancelled = 8;
+
+  // The key of the fractional carry of rewritten wheel deltas.
+  struct WheelFractionKey {
+    Uuid mappingID;
+    std::string deviceID;
+    auto operator<=>(const WheelFractionKey&) const = default;
+    bool operator==(const WheelFractionKey&) const = default;
+  };
 
   struct ButtonGestureHandling {
     enum class Kind { execute, notHandled, passThrough, consume };
@@ -150,6 +196,8 @@ class EventTapEngine final {
   };
   struct PendingButtonGesture {
     Uuid id;
+    std::optional<MouseClickTrace::Context> traceContext;
+    std::optional<Point> windowCapture;  // for previous and next application window actions
     int button = 0;
     ModifierSet modifiers;
     std::string sourceDeviceID;
@@ -206,9 +254,35 @@ class EventTapEngine final {
     Point lastLocation;
     PointerGestureSteps steps;
     std::map<ButtonPressKind, MouseMapping> directionalMappings;
-    bool continuous = false;  // rotation or pinch zoom: phases follow the pointer
+    bool continuous = false;  // rotation, pinch zoom or pointer pan: phases follow the pointer
     bool stepping = false;    // application switcher: Command held, Tab per step
+    std::optional<int64_t> dockMotion;  // 1 Spaces, 2 Mission Control and App Exposé
+    double dockWidth = 1920, dockHeight = 1080;
+    int64_t dockSpaces = 1;
+    bool usesKestrelPan = false;  // the pan preset: raw pointer deltas to the pan animator
+    bool naturalPan = true;
   };
+  // A wheel chord carried out as a native gesture while its leader is held.
+  struct ActiveNativeWheel {
+    int button = 0;
+    std::string sourceDeviceID;
+    int family = 0;  // 1 pinch zoom, 2 rotation, 3 desktop, 4 application switcher, 5 Spaces
+    ModifierSet modifiers;
+    MappingAction action;
+    std::optional<double> lastInputTime;
+    double selectionMagnitude = 0;
+    bool hasSelectedApplication = false;
+  };
+  // What the accelerated scrolling in progress belongs to; a change starts the cadence over.
+  struct WheelDynamicsKey {
+    std::string deviceID;
+    bool horizontal = false;
+    WheelScrollSpeed speed = WheelScrollSpeed::system;
+    WheelScrollOutputOptions options;
+    ModifierSet modifiers;
+    bool operator==(const WheelDynamicsKey&) const = default;
+  };
+  enum class WheelAxis { vertical, horizontal };
   // Work that must run after `lock_` is released (collected under it).
   struct DeferredWork {
     std::vector<std::function<void()>> items;
@@ -251,6 +325,12 @@ class EventTapEngine final {
   void windowSessionChanged(PointerMotionObservationDemand::Consumer consumer);
   void mouseHoldEnded(const Uuid& holdID);
   std::function<void()> mainQueueHook(std::function<void(EventTapEngine&)> body);
+  void traceStep(const std::optional<MouseClickTrace::Context>& context, MouseClickTraceDetail::Layer layer,
+                 MouseClickTraceDetail::Outcome outcome);
+  std::optional<MouseClickTrace::Context> currentTraceContext() const;
+  // Runs `body` with the press's trace context current, so that its records and posted clicks
+  // stay linked to the press.
+  void runInTraceContext(const std::optional<MouseClickTrace::Context>& context, const std::function<void()>& body);
   void recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                         const std::optional<std::string>& deviceID, bool highFrequency,
                         std::optional<DiagnosticEventDetail> detail = std::nullopt);
@@ -304,9 +384,13 @@ class EventTapEngine final {
   void cancelPendingButtonGesturesLocked();
 
   // ----- execution -----
+  // `windowCapture`: where the press captured the window for the previous and next
+  // application window actions.
   void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
-                      const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer);
-  void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID);
+                      const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer,
+                      std::optional<Point> windowCapture = std::nullopt);
+  void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                              std::optional<Point> windowCapture = std::nullopt);
   void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
                                const std::string& sourceDeviceID, bool startsLatched, DeferredWork& after);
   void beginCanvasPanLocked(const std::set<int64_t>& buttons, const std::string& deviceID, const Uuid& mappingID,
@@ -330,17 +414,70 @@ class EventTapEngine final {
   void endDirectionalDragLocked();
 
   // ----- wheel -----
+  // (vertical, horizontal) deltas of a discrete one-axis wheel tick (each the first non-zero of
+  // the point, fixed-point and line deltas); none for continuous, phased, tablet or diagonal
+  // scrolling.
+  static std::optional<std::pair<int64_t, int64_t>> discreteWheelDeltas(const platform::Event& event);
   platform::TapResult handleScrollWheel(platform::Event& event);
   std::optional<std::string> wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now);
-  bool offerSmoothScroll(const platform::Event& event);
-  void smoothScrollFrame();
-  std::optional<MouseMapping> wheelMappingLocked(WheelInputDirection direction, ModifierSet modifiers) const;
+  WheelInputDirection calibratedWheelDirectionLocked(WheelInputDirection direction, const std::string& deviceID) const;
+  // The fresh horizontal wheel observation of a connected device, if any.
+  std::optional<std::pair<std::string, WheelInputDirection>> observedHorizontalSourceLocked(double now) const;
+  // Command that the application switcher holds itself is not the user's.
+  void removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const;
+  bool consumePendingTiltNativeScrollLocked(const std::string& deviceID, double now);
+  void endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID);
+  void resetWheelDynamicsLocked();
+  // The wheel output operations: each returns the event to let through (the input itself or a
+  // rewritten copy) or nothing to swallow it. When no copy can be made the input is marked as
+  // the program's own and passes (`wheelInputPassedUncopied`): the scroll is never lost.
+  // The tick (a discrete one-axis wheel event, or a rewritten copy of one) goes to the
+  // smooth-scroll animator unless smoothness is off.
+  platform::TapResult deliverWheelEvent(const platform::Event& event, bool isNew,
+                                        const ScrollExperienceSettings& experience);
+  platform::TapResult postWheelDynamicsScroll(platform::Event& event, WheelAxis axis,
+                                              const std::optional<std::string>& deviceID,
+                                              const WheelModifierResolution& resolution,
+                                              std::optional<WheelScrollSpeed> speed, double now,
+                                              const PhysicalWheelSettings& physical,
+                                              const ScrollExperienceSettings& experience, ModifierSet modifiers);
+  std::optional<platform::Event> rewriteWheelEvent(platform::Event& event, WheelInputDirection inputDirection,
+                                                   WheelAxis axis, ScrollDirection outputDirection,
+                                                   ModifierSet modifiers, bool enforcesOutputDirection, double gain,
+                                                   const std::optional<WheelFractionKey>& fractionKey);
+  std::optional<platform::Event> scaledWheelEvent(platform::Event& event, WheelAxis axis, bool reversed,
+                                                  double gain);
+  std::optional<platform::Event> copyWheelEvent(platform::Event& event);
+  static bool wheelInputPassedUncopied(const platform::Event& event);
+  bool performNativeWheelGesture(const MouseMapping& mapping, const std::string& deviceID,
+                                 WheelInputDirection direction, double amount);
+  std::optional<HeldScrollMode> heldScrollFamilyLocked(const MouseMapping& mapping) const;
+  void setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value);
+  void endNativeWheelGesture(const ActiveNativeWheel& gesture);
+  // A fired mapping to the dispatcher hook when one is installed, else to the executor.
+  void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
+                           std::optional<Point> windowCapture = std::nullopt);
+
+  // ----- gesture animators (main thread, created on first use) -----
+  KestrelDockSwipeAnimator& desktopWheelAnimator();
+  KestrelDockSwipeAnimator& spacesWheelAnimator();
+  KestrelTouchAnimator& contentWheelAnimator();
+  KestrelTouchAnimator& pointerPanAnimator();
+  KestrelDockSwipeSequence& pointerDockGesture();
+  KestrelPointerFreeze& gesturePointerFreeze();
+  void postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase);
+  void applyDirectionalDragMotionLocked(ActiveDirectionalDrag& drag, int64_t phase, double dx, double dy);
+  void endDirectionalGestureLocked(const ActiveDirectionalDrag& drag);
+  void endPointerAndWheelGesturesLocked();
+  void endButtonWheelSessionsLocked(int button, const std::optional<std::string>& deviceID);
+  void beginDockMotionLocked(ActiveDirectionalDrag& drag, ButtonPressKind direction);
 
   // ----- collaborators and host -----
   platform::Host& host_;
   platform::EventSystem& events_;
   platform::DispatchQueue& main_;
   EventTapCollaborators ports_;
+  MouseClickTrace* clickTrace_ = nullptr;  // the diagnostic store's, when it has one
   std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
   ButtonEventClock buttonClock_;
 
@@ -405,10 +542,44 @@ class EventTapEngine final {
     double timestamp = 0;
   };
   std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls_;
-  WheelScrollInterpolator smoothScroll_;
-  std::unique_ptr<platform::DisplayLink> smoothScrollLink_;
-  WheelScrollAnimationVector smoothScrollCarry_;
-  bool smoothScrollStarted_ = false;
+  // Settings of the wheel path, written by `applyConfiguration`.
+  std::vector<WheelModifierBinding> wheelModifierBindings_;
+  bool wheelBindingsResolved_ = false;
+  std::optional<ApplicationScrollOverride> resolvedApplicationWheelOverride_;
+  std::optional<double> resolvedApplicationScrollSpeedVertical_;
+  std::optional<double> resolvedApplicationScrollSpeedHorizontal_;
+  std::map<std::string, PhysicalWheelSettings> physicalWheelSettingsByDeviceID_;
+  std::map<std::string, ThumbWheelDirectionCalibration> thumbWheelCalibrationsByDeviceID_;
+  std::map<std::string, HardwareWheelMode> hardwareWheelModes_;
+  std::set<std::string> configuredHorizontalWheelDeviceIDs_;
+  std::optional<std::string> preferredInterfaceFeedbackDeviceID_;
+  bool interfaceFeedbackEnabled_ = false;
+  std::optional<std::string> thumbWheelCalibrationDeviceID_;
+  // Cadence, dynamics and fractions of the wheel output.
+  std::map<int, double> lastWheelInputTime_;
+  WheelScrollCadence wheelCadence_;
+  std::optional<WheelDynamicsKey> wheelDynamicsKey_;
+  std::optional<double> wheelDynamicsLastTime_;
+  double wheelDisplayHeight_ = 1080;
+  double wheelDisplayWidth_ = 1920;
+  std::optional<ModifierSet> activeWheelPresetModifiers_;
+  std::optional<std::pair<int, std::string>> activeWheelPresetLeader_;
+  std::map<WheelFractionKey, WheelScrollFractionalAccumulator> wheelFractions_;
+  std::optional<ActiveNativeWheel> activeNativeWheel_;
+  MappingAction contentWheelAction_;
+  // 4 at rest; 8 while every gesture is being cancelled.
+  int64_t nativeGestureEndingPhase_ = kPhaseEnded;
+
+  // ----- gesture animators -----
+  std::unique_ptr<KestrelDockSwipeAnimator> desktopWheelAnimator_;
+  std::unique_ptr<KestrelDockSwipeAnimator> spacesWheelAnimator_;
+  std::unique_ptr<KestrelTouchAnimator> contentWheelAnimator_;
+  std::unique_ptr<KestrelTouchAnimator> pointerPanAnimator_;
+  std::unique_ptr<KestrelDockSwipeSequence> pointerDockGesture_;
+  std::unique_ptr<KestrelPointerFreeze> gesturePointerFreeze_;
+  PointerPanSteps panSteps_;
+  std::optional<Point> panOrigin_;
+  std::optional<bool> panInvertedFromDevice_;
 };
 
 }  // namespace corvane

@@ -6,6 +6,9 @@
 
 #include "app/eventtap/EventTapEngine.h"
 #include "app/eventtap/EventTapHeldActions.h"
+#include "app/system/KestrelTouch.h"
+#include "core/input/KestrelAnimations.h"
+#include "core/input/MouseGestureSlots.h"
 
 namespace corvane {
 
@@ -38,8 +41,12 @@ int buttonOfDrag(EventType type, const Event& event) {
 
 void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                                     const std::string& sourceDeviceID, bool isProvisional, Point point,
-                                    bool usesCurrentPointer) {
+                                    bool usesCurrentPointer, std::optional<Point> windowCapture) {
   using namespace eventtap_execution;
+  if (mappingDispatcher) {
+    mappingDispatcher(mapping, sourceDeviceID);
+    return;
+  }
   const MappingAction& action = mapping.action;
   if (action.is<MappingAction::WindowResize>()) {
     if (ports_.windows == nullptr) return;
@@ -94,11 +101,12 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
     }
     return;
   }
-  if (ports_.actions != nullptr) ports_.actions->perform(mapping, sourceDeviceID);
+  performFiredMapping(mapping, sourceDeviceID, windowCapture);
 }
 
 void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
-                                            const std::optional<std::string>& sourceDeviceID) {
+                                            const std::optional<std::string>& sourceDeviceID,
+                                            std::optional<Point> windowCapture) {
   using namespace eventtap_execution;
   MouseMapping adapted = mapping;
   if (auto spec = mouseHoldSpec(mapping.action)) {
@@ -113,7 +121,7 @@ void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
              mapping.action.is<MappingAction::WindowResize>()) {
     return;
   }
-  if (ports_.actions != nullptr) ports_.actions->perform(adapted, sourceDeviceID);
+  performFiredMapping(adapted, sourceDeviceID, windowCapture);
 }
 
 void EventTapEngine::beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
@@ -283,7 +291,7 @@ void EventTapEngine::cancelActiveGestures() {
   cancelCanvasPan();
   {
     std::scoped_lock guard(lock_);
-    endDirectionalDragLocked();
+    endPointerAndWheelGesturesLocked();
     clearButtonGestureStateLocked();
   }
   releaseAllMouseHolds();
@@ -298,18 +306,6 @@ void EventTapEngine::cancelActiveGestures() {
 }
 
 // ---------------------------------------------------------------- pointer path
-
-void EventTapEngine::endDirectionalDragLocked() {
-  if (!activeDirectionalDrag_) return;
-  ActiveDirectionalDrag ended = std::move(*activeDirectionalDrag_);
-  activeDirectionalDrag_.reset();
-  updateDirectionalMotionDemandLocked();
-  // Posting is asynchronous in the executor, so ending the gesture under the lock is safe.
-  if (ports_.actions != nullptr) {
-    if (ended.continuous) ports_.actions->postZoomGesture(ended.mapping.action, kPhaseEnded, 0);
-    if (ended.stepping) ports_.actions->stepApplicationSwitcher(ended.mapping.action, kPhaseEnded);
-  }
-}
 
 namespace eventtap_execution {
 
@@ -335,7 +331,7 @@ bool EventTapEngine::continueDirectionalDrag(EventType type, const Event& event)
     if (button != drag.button) return false;
     const MappingAction& action = drag.mapping.action;
     const auto repeatKind = pointerGestureRepeatKind(action);
-    if (!drag.continuous && !drag.stepping && !repeatKind) return true;
+    if (!drag.dockMotion && !drag.continuous && !drag.stepping && !repeatKind) return true;
     double dx = static_cast<double>(event.integerField(EventField::mouseEventDeltaX));
     double dy = static_cast<double>(event.integerField(EventField::mouseEventDeltaY));
     if (dx == 0 && dy == 0) {
@@ -343,9 +339,9 @@ bool EventTapEngine::continueDirectionalDrag(EventType type, const Event& event)
       dy = event.location().y - drag.lastLocation.y;
     }
     drag.lastLocation = event.location();
-    if (drag.continuous) {
-      double amount = MouseGestureMotionPolicy::amount(action, drag.mapping.trigger.pressKind, dx, dy);
-      if (amount != 0 && ports_.actions != nullptr) ports_.actions->postZoomGesture(action, kPhaseChanged, amount);
+    if (drag.dockMotion || drag.continuous) {
+      applyDirectionalDragMotionLocked(drag, kPhaseChanged, dx, dy);
+      if (!nativeGestureObserver && !mappingDispatcher && gesturePointerFreeze_) gesturePointerFreeze_->hold();
       return true;
     }
     const ButtonPressKind kind = drag.mapping.trigger.pressKind;
@@ -355,7 +351,7 @@ bool EventTapEngine::continueDirectionalDrag(EventType type, const Event& event)
       modifiers.remove(ModifierSet::command);
     }
     if (modifiers != drag.mapping.trigger.modifiers) {
-      endDirectionalDragLocked();
+      endPointerAndWheelGesturesLocked();
       return true;
     }
     const bool horizontal = kind == ButtonPressKind::dragLeft || kind == ButtonPressKind::dragRight;
@@ -393,7 +389,7 @@ bool EventTapEngine::continueDirectionalDrag(EventType type, const Event& event)
         std::scoped_lock guard(engine.lock_);
         if (!engine.activeDirectionalDrag_ || engine.activeDirectionalDrag_->sessionID != session) return;
       }
-      if (engine.ports_.actions != nullptr) engine.ports_.actions->perform(mapping, device);
+      engine.performFiredMapping(mapping, device);
     });
   }
   return true;
@@ -510,17 +506,33 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
     drag.lastLocation = event.location();
     drag.steps = PointerGestureSteps::activatedAt(host_.clock().uptime());
     drag.directionalMappings = candidates;
-    drag.continuous = isContinuousWheelGesture(mapping.action);
+    drag.continuous = isContinuousPointerGesture(mapping.action);
     drag.stepping = isSwitcherStep(mapping.action) && mapping.trigger.pressKind != ButtonPressKind::dragAny;
+    std::map<ButtonPressKind, MappingAction> candidateActions;
+    for (const auto& [k, m] : candidates) candidateActions.emplace(k, m.action);
+    const MappingAction panAction = mouse_drag_preset::actions(MouseDragPreset::panAndScroll).at(1);
+    if (candidateActions.size() == 4 &&
+        std::all_of(candidateActions.begin(), candidateActions.end(), [&](const auto& c) { return c.second == panAction; })) {
+      drag.usesKestrelPan = true;
+      drag.naturalPan = host_.defaults().standard().boolean("com.apple.swipescrolldirection").value_or(true);
+    }
+    const bool appExpose = appExposeGestureEnabled ? appExposeGestureEnabled() : false;
+    if (KestrelDragPolicy::usesNativeSpaceNavigation(candidateActions, mapping.action, appExpose)) {
+      beginDockMotionLocked(drag, direction);
+    }
+    if (activeDirectionalDrag_ && activeDirectionalDrag_->sessionID != drag.sessionID) {
+      // A new drag replaces the running one without ending its gesture.
+      activeDirectionalDrag_.reset();
+    }
     activeDirectionalDrag_ = drag;
     claim(g);
-    if (drag.continuous) {
-      double amount = MouseGestureMotionPolicy::amount(mapping.action, mapping.trigger.pressKind, dx, dy);
-      if (ports_.actions != nullptr) ports_.actions->postZoomGesture(mapping.action, kPhaseBegan, amount);
-      return ButtonGestureHandling::consume();
-    }
-    if (drag.stepping) {
-      if (ports_.actions != nullptr) ports_.actions->stepApplicationSwitcher(mapping.action, kPhaseBegan);
+    if (drag.dockMotion || drag.continuous || drag.stepping) {
+      if (drag.dockMotion || (drag.continuous && mapping.action.is<MappingAction::ConfiguredScroll>())) {
+        panOrigin_ = event.location();
+        panInvertedFromDevice_ = drag.usesKestrelPan ? std::optional<bool>(drag.naturalPan) : std::nullopt;
+        if (!nativeGestureObserver && !mappingDispatcher) gesturePointerFreeze().begin(event.location());
+      }
+      applyDirectionalDragMotionLocked(*activeDirectionalDrag_, kPhaseBegan, dx, dy);
       return ButtonGestureHandling::consume();
     }
     guard.unlock();

@@ -96,7 +96,7 @@ void EventTapEngine::handleExtendedControl(const NormalizedInputEvent& event,
     return;
   }
   recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
-  if (ports_.actions != nullptr) ports_.actions->perform(*proxy, device);
+  performFiredMapping(*proxy, device);
 }
 
 }  // namespace corvane

@@ -17,11 +17,17 @@
 #include "core/config/CanvasPan.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/MouseMapping.h"
+#include "core/config/ScrollExperienceSettings.h"
+#include "core/config/WheelInputDirection.h"
 #include "core/diagnostics/DiagnosticEvent.h"
+#include "core/diagnostics/DiagnosticSummaries.h"
 #include "core/foundation/Uuid.h"
+#include "core/input/WheelScrollCadence.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {
+
+class MouseClickTrace;
 
 // The executor's calls the engine makes.
 class EventTapActionPort {
@@ -30,6 +36,12 @@ class EventTapActionPort {
   // Carries out a mapping for a device (the window capture of previous/next window actions
   // is the executor's own business here).
   virtual void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) = 0;
+  // A previous or next application window action whose window was captured where the button
+  // went down (the press may have been classified a while later, elsewhere).
+  virtual void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                                      Point /*capture*/) {
+    perform(mapping, sourceDeviceID);
+  }
   // Held button outputs: the button goes down now and up at `releaseMouseHold`.
   virtual void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) = 0;
   virtual void releaseMouseHold(const Uuid& holdID) = 0;
@@ -60,6 +72,30 @@ class EventTapActionPort {
   // Installed by the engine: the executor reports a hold that ended on its own (its click
   // lock, its own release of every hold), so that the engine forgets it.
   virtual void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) = 0;
+
+  // ----- Wheel and gesture output. The defaults do nothing: a port without them lets wheel
+  // events through unanimated and posts no native gestures. -----
+  // Hands one wheel event to the smooth-scroll animator at uptime `time`; true when the
+  // animator took it (the engine then swallows the event).
+  virtual bool enqueueScroll(const platform::Event& /*event*/, const ScrollExperienceSettings& /*experience*/,
+                             const WheelScrollOutputOptions& /*options*/, double /*time*/) {
+    return false;
+  }
+  virtual void cancelScrollAnimation() {}
+  virtual void resetScrollAnimation() {}
+  // One dock-swipe step (kind 1 Spaces, 2 Mission Control); the reveal-desktop swipe of kind 3.
+  virtual void postDockSwipe(int64_t /*phase*/, int /*kind*/, double /*progress*/, double /*velocity*/) {}
+  virtual void postDockSwipeDelta(int64_t /*phase*/, double /*progress*/, double /*velocity*/) {}
+  // Posts a marked copy of a wheel event that the wheel-chord tap took over; false when the
+  // port cannot (the engine then lets the event through).
+  virtual bool repostScrollEvent(const platform::Event& /*event*/) { return false; }
+  // One discrete pinch-zoom step of a wheel notch.
+  virtual void performZoomStep(const MappingAction& /*action*/, double /*amount*/) {}
+  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none).
+  virtual void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
+                             std::optional<Point> /*origin*/) {
+    postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase);
+  }
 };
 
 // How a window session answers an event.
@@ -120,6 +156,14 @@ class EventTapDiagnosticsPort {
   virtual void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                       const std::optional<std::string>& deviceID, bool highFrequency,
                       const std::optional<DiagnosticEventDetail>& detail) = 0;
+  // What a reproduction capture collects: the wheel directions and buttons seen per device.
+  virtual void observeWheelDirection(const std::string& /*deviceID*/, WheelInputDirection /*direction*/) {}
+  virtual void observeButton(const std::string& /*deviceID*/, int /*button*/, DiagnosticObservationSource /*source*/,
+                             DiagnosticInputSource /*inputSource*/, DiagnosticInputPhase /*phase*/) {}
+  // The store's click tracer, which follows single presses while a capture runs; none without.
+  virtual MouseClickTrace* mouseClickTrace() { return nullptr; }
+  // Whether the store takes records at all (device routing snapshots are skipped otherwise).
+  virtual bool isAvailable() const { return true; }
 };
 
 // Whether the macro recorder is capturing input right now (then every event passes).

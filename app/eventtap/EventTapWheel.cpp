@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
+#include "core/input/ModifierWheelPresets.h"
+#include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 
 namespace corvane {
@@ -16,13 +20,6 @@ using platform::EventType;
 using platform::TapResult;
 
 namespace eventtap_wheel {
-
-constexpr EventField kVerticalFields[] = {EventField::scrollWheelEventDeltaAxis1,
-                                          EventField::scrollWheelEventPointDeltaAxis1,
-                                          EventField::scrollWheelEventFixedPtDeltaAxis1};
-constexpr EventField kHorizontalFields[] = {EventField::scrollWheelEventDeltaAxis2,
-                                            EventField::scrollWheelEventPointDeltaAxis2,
-                                            EventField::scrollWheelEventFixedPtDeltaAxis2};
 
 const MouseMapping* wheelChord(const std::vector<MouseMapping>& mappings, int64_t leader, ModifierSet modifiers,
                                std::optional<int64_t> control) {
@@ -37,14 +34,6 @@ const MouseMapping* wheelChord(const std::vector<MouseMapping>& mappings, int64_
 }
 
 }  // namespace eventtap_wheel
-
-std::optional<MouseMapping> EventTapEngine::wheelMappingLocked(WheelInputDirection direction,
-                                                               ModifierSet modifiers) const {
-  if (const auto* m = eventtap_wheel::wheelChord(resolvedMappings_, controlID(direction), modifiers, std::nullopt)) {
-    return *m;
-  }
-  return std::nullopt;
-}
 
 void EventTapEngine::recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp) {
   std::scoped_lock guard(lock_);
@@ -68,176 +57,463 @@ std::optional<std::string> EventTapEngine::wheelSourceDeviceIDLocked(WheelInputD
   }
   std::vector<std::string> horizontal;
   for (const auto& d : connectedDevices_) {
-    if (d.hasHorizontalWheel.value_or(false)) horizontal.push_back(d.id());
+    if (d.hasHorizontalWheel.value_or(false) || configuredHorizontalWheelDeviceIDs_.contains(d.id())) {
+      horizontal.push_back(d.id());
+    }
   }
-  return WheelInputSourcePolicy::fallbackHorizontalDeviceID(direction, false, horizontal, std::nullopt,
-                                                            connectedDeviceIDs_);
+  return WheelInputSourcePolicy::fallbackHorizontalDeviceID(
+      direction, false, horizontal, interfaceFeedbackEnabled_ ? preferredInterfaceFeedbackDeviceID_ : std::nullopt,
+      connectedDeviceIDs_);
+}
+
+void EventTapEngine::setInterfaceFeedbackEnabled(bool enabled) {
+  std::scoped_lock guard(lock_);
+  interfaceFeedbackEnabled_ = enabled;
+}
+
+void EventTapEngine::setThumbWheelCalibrationDeviceID(const std::optional<std::string>& deviceID) {
+  std::scoped_lock guard(lock_);
+  thumbWheelCalibrationDeviceID_ = deviceID;
+}
+
+std::optional<std::pair<std::string, WheelInputDirection>> EventTapEngine::observedHorizontalSourceLocked(
+    double now) const {
+  if (!observedWheelSource_ || corvane::isVertical(observedWheelSource_->direction)) return std::nullopt;
+  const double age = now - observedWheelSource_->timestamp;
+  if (age < 0 || age > kAttributionWindow ||
+      std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), observedWheelSource_->deviceID) ==
+          connectedDeviceIDs_.end()) {
+    return std::nullopt;
+  }
+  return std::pair{observedWheelSource_->deviceID, observedWheelSource_->direction};
+}
+
+// The application switcher holds Command itself while a wheel or drag gesture steps it.
+void EventTapEngine::removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const {
+  if (activeNativeWheel_ && activeNativeWheel_->sourceDeviceID == deviceID && activeNativeWheel_->family == 4 &&
+      !activeNativeWheel_->modifiers.contains(ModifierSet::command)) {
+    modifiers.remove(ModifierSet::command);
+  }
+  if (activeDirectionalDrag_ && activeDirectionalDrag_->sourceDeviceID == deviceID && activeDirectionalDrag_->stepping &&
+      !activeDirectionalDrag_->mapping.trigger.modifiers.contains(ModifierSet::command)) {
+    modifiers.remove(ModifierSet::command);
+  }
+}
+
+WheelInputDirection EventTapEngine::calibratedWheelDirectionLocked(WheelInputDirection direction,
+                                                                   const std::string& deviceID) const {
+  if (corvane::isVertical(direction)) return direction;
+  auto it = thumbWheelCalibrationsByDeviceID_.find(deviceID);
+  return it == thumbWheelCalibrationsByDeviceID_.end() ? direction : resolvedDirection(it->second, direction);
+}
+
+bool EventTapEngine::consumePendingTiltNativeScrollLocked(const std::string& deviceID, double now) {
+  std::erase_if(pendingTiltNativeScrolls_, [&](const PendingTiltNativeScroll& p) { return now - p.timestamp > 0.2; });
+  auto it = std::find_if(pendingTiltNativeScrolls_.begin(), pendingTiltNativeScrolls_.end(),
+                         [&](const PendingTiltNativeScroll& p) { return p.sourceDeviceID == deviceID; });
+  if (it == pendingTiltNativeScrolls_.end()) return false;
+  pendingTiltNativeScrolls_.erase(it);
+  return true;
+}
+
+void EventTapEngine::endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID) {
+  if (!activeWheelPresetLeader_ || activeWheelPresetLeader_->first != button || !deviceID ||
+      *deviceID != activeWheelPresetLeader_->second) {
+    return;
+  }
+  if (ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();
+  activeWheelPresetLeader_.reset();
+  activeWheelPresetModifiers_.reset();
+}
+
+void EventTapEngine::resetWheelDynamicsLocked() {
+  wheelCadence_ = WheelScrollCadence{};
+  wheelDynamicsKey_.reset();
+  wheelDynamicsLastTime_.reset();
+  activeWheelPresetModifiers_.reset();
+  activeWheelPresetLeader_.reset();
+}
+
+// The first non-zero of the point, fixed-point and line deltas of an axis.
+namespace eventtap_wheel {
+
+DiagnosticWheelDirection diagnosticDirection(WheelInputDirection d) {
+  switch (d) {
+    case WheelInputDirection::verticalUp: return DiagnosticWheelDirection::up;
+    case WheelInputDirection::verticalDown: return DiagnosticWheelDirection::down;
+    case WheelInputDirection::horizontalLeft: return DiagnosticWheelDirection::left;
+    case WheelInputDirection::horizontalRight: return DiagnosticWheelDirection::right;
+  }
+  return DiagnosticWheelDirection::up;
+}
+
+DiagnosticEventDetail scrollDetail(WheelInputDirection d) {
+  DiagnosticEventDetail detail;
+  detail.inputSource = DiagnosticInputSource::quartz;
+  detail.inputPhase = DiagnosticInputPhase::scroll;
+  detail.wheelDirection = diagnosticDirection(d);
+  return detail;
+}
+
+bool isSwitcherStepAction(const MappingAction& a) {
+  const auto* s = a.getIf<MappingAction::ApplicationSwitcher>();
+  return s != nullptr && (s->value == ApplicationSwitcherAction::nextApplication ||
+                          s->value == ApplicationSwitcherAction::previousApplication);
+}
+
+bool isAutoConfiguredScroll(const MappingAction& a) {
+  const auto* c = a.getIf<MappingAction::ConfiguredScroll>();
+  return c != nullptr && c->value.direction == ScrollDirection::autoDirection;
+}
+
+// Whether the mappings hold the chord of the chord mapping's leader on `direction` with exactly
+// `action` (a scroll preset spread over the wheel directions of a held button).
+bool leaderChordHasAction(WheelInputDirection direction, const MappingAction& action,
+                          const std::vector<MouseMapping>& mappings, const MouseMapping& chord) {
+  const auto* m = wheelChord(mappings, chord.trigger.sourceButton, chord.trigger.modifiers, controlID(direction));
+  return m != nullptr && m->action == action;
+}
+
+// Whether the accelerated scrolling takes the event.
+bool takesWheelDynamicsRoute(const WheelModifierResolution& resolution, std::optional<WheelScrollSpeed> speed,
+                             bool hasWheelMapping) {
+  if (resolution.effect && resolution.effect->isModern) return true;
+  if (speed) return true;
+  if (resolution.input && resolution.input->isModern) return true;
+  return resolution.effect.has_value() && hasWheelMapping;
+}
+
+}  // namespace eventtap_wheel
+
+std::optional<std::pair<int64_t, int64_t>> EventTapEngine::discreteWheelDeltas(const Event& event) {
+  auto first = [&](EventField point, EventField fixed, EventField line) {
+    if (int64_t v = event.integerField(point); v != 0) return v;
+    if (int64_t v = event.integerField(fixed); v != 0) return v;
+    return event.integerField(line);
+  };
+  const int64_t vertical = first(EventField::scrollWheelEventPointDeltaAxis1,
+                                 EventField::scrollWheelEventFixedPtDeltaAxis1, EventField::scrollWheelEventDeltaAxis1);
+  const int64_t horizontal = first(EventField::scrollWheelEventPointDeltaAxis2,
+                                   EventField::scrollWheelEventFixedPtDeltaAxis2, EventField::scrollWheelEventDeltaAxis2);
+  if (event.integerField(EventField::scrollWheelEventIsContinuous) != 0 ||
+      event.integerField(EventField::scrollWheelEventScrollPhase) != 0 ||
+      event.integerField(EventField::scrollWheelEventMomentumPhase) != 0 ||
+      event.integerField(EventField::tabletEventDeviceID) != 0 || (vertical != 0 && horizontal != 0)) {
+    return std::nullopt;
+  }
+  return std::pair{vertical, horizontal};
 }
 
 TapResult EventTapEngine::handleScrollWheel(Event& event) {
   using namespace eventtap_wheel;
-  const bool continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
-  const int64_t vertical = event.integerField(EventField::scrollWheelEventDeltaAxis1);
-  const int64_t horizontal = event.integerField(EventField::scrollWheelEventDeltaAxis2);
-  if (!WheelInputSourcePolicy::isDiscreteWheel(continuous, event.integerField(EventField::scrollWheelEventScrollPhase),
-                                               event.integerField(EventField::scrollWheelEventMomentumPhase),
-                                               event.integerField(EventField::tabletEventDeviceID), vertical,
-                                               horizontal)) {
+  // Reading and filtering: only discrete one-axis ticks are interpreted.
+  const auto deltas = discreteWheelDeltas(event);
+  if (!deltas) return TapResult::pass();
+  const auto [vertical, horizontal] = *deltas;
+  const WheelAxis axis =
+      vertical != 0 && std::abs(vertical) >= std::abs(horizontal) ? WheelAxis::vertical : WheelAxis::horizontal;
+  ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
+  const bool inverted = axis == WheelAxis::vertical && isScrollDirectionInvertedFromDevice &&
+                        isScrollDirectionInvertedFromDevice(event);
+  const double now = host_.clock().uptime();
+
+  std::unique_lock guard(lock_);
+  const auto observedHorizontal = observedHorizontalSourceLocked(now);
+  std::optional<WheelInputDirection> resolved = wheel_direction::resolve(
+      vertical, horizontal,
+      observedHorizontal ? std::optional<WheelInputDirection>(observedHorizontal->second) : std::nullopt);
+  if (!resolved) {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
+                     std::nullopt, true, DiagnosticEventDetail{});
     return TapResult::pass();
   }
-  const WheelInputDirection direction = vertical > 0   ? WheelInputDirection::verticalUp
-                                        : vertical < 0 ? WheelInputDirection::verticalDown
-                                        : horizontal > 0 ? WheelInputDirection::horizontalLeft
-                                                         : WheelInputDirection::horizontalRight;
-  const double now = host_.clock().uptime();
-  const ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
-  std::optional<MouseMapping> fire;
-  std::optional<std::string> device;
-  bool gated = false;
-  PhysicalWheelSettings physical;
-  {
-    std::scoped_lock guard(lock_);
-    device = wheelSourceDeviceIDLocked(direction, continuous, now);
-    // The horizontal scroll a mapped tilt also produces is swallowed: the tilt ran its action.
-    if (device && !corvane::isVertical(direction)) {
-      std::erase_if(pendingTiltNativeScrolls_,
-                    [&](const PendingTiltNativeScroll& p) { return now - p.timestamp > 0.2; });
-      auto it = std::find_if(pendingTiltNativeScrolls_.begin(), pendingTiltNativeScrolls_.end(),
-                             [&](const PendingTiltNativeScroll& p) { return p.sourceDeviceID == *device; });
-      if (it != pendingTiltNativeScrolls_.end()) {
-        pendingTiltNativeScrolls_.erase(it);
-        return TapResult::swallow();
-      }
-    }
-    const int control = controlID(direction);
-    const int64_t magnitude = std::abs(corvane::isVertical(direction) ? vertical : horizontal);
-    // A held chord leader of this device with a chord on this wheel direction.
-    if (const auto& p = stateMachine_.pending(); p && p->deviceID == device) {
-      if (const auto* m = wheelChord(resolvedMappings_, p->button, p->modifiers, control)) {
-        auto output = stateMachine_.transientControl(
-            control, p->modifiers, device, false, [&](int l, int c, ModifierSet mods) {
-              return wheelChord(resolvedMappings_, l, mods, c) != nullptr;
-            });
-        updateWheelChordObservationLocked();
-        if (output.is<ChordStateMachine::Output::FireChord>()) {
-          gated = true;
-          if (wheelActionTriggerGate_.shouldFire(direction, magnitude, false, now)) fire = *m;
-        } else if (output.is<ChordStateMachine::Output::Suppress>()) {
-          gated = true;
-        }
-      }
-    }
-    if (!gated) {
-      if (auto m = wheelMappingLocked(direction, modifiers)) {
-        gated = true;
-        if (wheelActionTriggerGate_.shouldFire(direction, magnitude, false, now)) fire = m;
-      }
-    }
-    if (device && configuration_.device(*device) != nullptr) {
-      physical = configuration_.physicalWheelSettings(*device, currentBundleID_);
+  WheelInputDirection direction = *resolved;
+  if (inverted) {
+    if (direction == WheelInputDirection::verticalUp) {
+      direction = WheelInputDirection::verticalDown;
+    } else if (direction == WheelInputDirection::verticalDown) {
+      direction = WheelInputDirection::verticalUp;
     }
   }
-  if (device && !corvane::isVertical(direction) && onHorizontalWheelActivity) onHorizontalWheelActivity(*device, direction);
-  if (gated) {
-    if (fire) {
-      recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
-      if (ports_.actions != nullptr) ports_.actions->perform(*fire, device);
-    } else {
-      recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingThrottled, DiagnosticSeverity::info, device,
-                       true);
+  const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, false, now);
+  if (!source) {
+    if (ports_.diagnostics != nullptr) {
+      recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
+                       std::nullopt, true, scrollDetail(direction));
     }
+    return TapResult::pass();
+  }
+  const std::string& device = *source;
+  // Routing records of this device; the record is only built when a store takes it.
+  auto note = [&](DiagnosticStage stage, DiagnosticCode code) {
+    if (ports_.diagnostics != nullptr) recordDiagnostic(stage, code, DiagnosticSeverity::info, device, true);
+  };
+  const WheelInputDirection mapped = calibratedWheelDirectionLocked(direction, device);
+  const bool mappedVertical = corvane::isVertical(mapped);
+  removeHeldCommandLocked(modifiers, device);
+  if (!corvane::isVertical(direction) && thumbWheelCalibrationDeviceID_ == device) return TapResult::swallow();
+  if (!mappedVertical && consumePendingTiltNativeScrollLocked(device, now)) {
+    note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
+    return TapResult::swallow();
+  }
+  if (ports_.diagnostics != nullptr) {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, device, true,
+                     scrollDetail(mapped));
+    ports_.diagnostics->observeWheelDirection(device, mapped);
+  }
+  if (activeMotionScroll_ && activeMotionScroll_->sourceDeviceID == device &&
+      activeMotionScroll_->activation.activationButtons.empty() && activeMotionScroll_->activation.heldButtons.empty() &&
+      !activeMotionScroll_->activation.movedWhileHeld) {
     return TapResult::swallow();
   }
 
-  // Per-device gain and reversal rewrite a copy; the input event is never changed.
-  const WheelAxisSettings& axis = physical.settings(direction);
-  const double gain = axis.speedMultiplier;
-  std::optional<Event> rewritten;
-  if (axis.isReversed || std::abs(gain - 1) >= 0.001) {
-    rewritten = events_.createCopy(event);
-    if (!rewritten) {
-      // No copy: hand the user's scroll on unchanged rather than lose it; the marker keeps the
-      // main tap from handling it a second time.
-      event.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
-      return TapResult::pass();
+  // Chords of a held leader.
+  const bool reportsHorizontal = interfaceFeedbackEnabled_ && !mappedVertical;
+  const bool dragTakeover = activeDirectionalDrag_ && activeDirectionalDrag_->sourceDeviceID == device &&
+                            stateMachine_.pending() && stateMachine_.pending()->button == activeDirectionalDrag_->button &&
+                            isAutoConfiguredScroll(activeDirectionalDrag_->mapping.action);
+  const int control = controlID(mapped);
+  const auto output = stateMachine_.transientControl(
+      control, modifiers, device, dragTakeover, [&](int leader, int second, ModifierSet mods) {
+        return wheelChord(resolvedMappings_, leader, mods, second) != nullptr;
+      });
+  updateWheelChordObservationLocked();
+  if (output.is<ChordStateMachine::Output::Suppress>()) return TapResult::swallow();
+  std::optional<MouseMapping> chord;
+  std::set<int64_t> consumed;
+  if (output.is<ChordStateMachine::Output::FireChord>()) {
+    const auto* fired = &output.get<ChordStateMachine::Output::FireChord>();
+    if (dragTakeover) {
+      nativeGestureEndingPhase_ = kPhaseCancelled;
+      endDirectionalDragLocked();
+      nativeGestureEndingPhase_ = kPhaseEnded;
     }
-    for (EventField f : corvane::isVertical(direction) ? kVerticalFields : kHorizontalFields) {
-      rewritten->setIntegerField(
-          f, PhysicalWheelDeltaTransform::apply(rewritten->integerField(f), gain, axis.isReversed));
+    if (const auto* m = wheelChord(resolvedMappings_, fired->leader, fired->modifiers, fired->second)) {
+      chord = *m;
+      consumed = {fired->leader};
     }
   }
-  const Event& outgoing = rewritten ? *rewritten : event;
-  if (offerSmoothScroll(outgoing)) return TapResult::swallow();
-  if (rewritten) return TapResult::replace(*rewritten);
-  return TapResult::pass();
+  // The panel's cancellation calls out: it runs once `lock_` is released.
+  DeferredWork afterChord;
+  if (chord) {
+    cancelProvisionalWindowPanelLocked(static_cast<int>(chord->trigger.sourceButton), afterChord);
+    for (int64_t b : consumed) {
+      consumedButtons_.consume(static_cast<int>(b), device);
+      if (auto* g = pendingGestureLocked(static_cast<int>(b), device)) discardPendingGestureLocked(*g);
+    }
+  }
+
+  // Mapping, routing and settings.
+  std::optional<MouseMapping> wheelMapping;
+  if (const auto* m = wheelChord(resolvedMappings_, control, modifiers, std::nullopt)) {
+    wheelMapping = *m;
+  } else if (!mappedVertical) {
+    const int fallback = mapped == WheelInputDirection::horizontalLeft ? 103 : 104;
+    if (const auto* f = wheelChord(resolvedMappings_, fallback, modifiers, std::nullopt)) wheelMapping = *f;
+  }
+  std::optional<WheelModifierResolution> resolution;
+  if (!chord) {
+    resolution = WheelModifierRouting::resolve(
+        wheelModifierBindings_, modifiers, wheelMapping ? std::optional<Uuid>(wheelMapping->id) : std::nullopt,
+        std::nullopt);
+  } else if (std::any_of(wheelModifierBindings_.begin(), wheelModifierBindings_.end(), [&](const auto& b) {
+               return b.isModern && b.mappingIDs.contains(chord->id);
+             })) {
+    resolution = WheelModifierRouting::resolve(wheelModifierBindings_, modifiers, std::nullopt, chord->id);
+  }
+  // Vertical ticks take the event device's own settings.
+  std::string horizontalSettingsDevice;
+  if (!mappedVertical) {
+    horizontalSettingsDevice = WheelPhysicalSettingsSourcePolicy::deviceID(
+        mapped, device, observedHorizontal ? std::optional<std::string>(observedHorizontal->first) : std::nullopt);
+  }
+  const std::string& settingsDevice = mappedVertical ? device : horizontalSettingsDevice;
+  PhysicalWheelSettings physical;
+  if (auto it = physicalWheelSettingsByDeviceID_.find(settingsDevice); it != physicalWheelSettingsByDeviceID_.end()) {
+    physical = it->second;
+  }
+  const WheelAxisSettings& axisSettings = physical.settings(mapped);
+  double speedFactor = axisSettings.speedMultiplier;
+  if (const auto& appSpeed =
+          mappedVertical ? resolvedApplicationScrollSpeedVertical_ : resolvedApplicationScrollSpeedHorizontal_) {
+    speedFactor = *appSpeed;
+  }
+  const std::optional<WheelScrollSpeed> speedPreset =
+      resolvedApplicationWheelOverride_ ? resolvedApplicationWheelOverride_->unifiedSpeed : physical.unifiedSpeed;
+  const bool dynamicsRoute =
+      resolution && takesWheelDynamicsRoute(*resolution, speedPreset, wheelMapping.has_value());
+  if (!chord && !modifiers.isEmpty() && !wheelMapping && !dynamicsRoute) {
+    note(DiagnosticStage::routing, DiagnosticCode::routingPassThrough);
+    guard.unlock();
+    afterChord.run();
+    return TapResult::pass();
+  }
+  double inputInterval = 0.12;
+  if (auto it = lastWheelInputTime_.find(control); it != lastWheelInputTime_.end()) inputInterval = now - it->second;
+  lastWheelInputTime_[control] = now;
+  std::optional<HardwareWheelMode> hardwareMode;
+  if (auto it = hardwareWheelModes_.find(device); it != hardwareWheelModes_.end()) hardwareMode = it->second;
+  const int64_t magnitude = mappedVertical ? vertical : horizontal;
+  const bool fire = wheelActionTriggerGate_.shouldFire(
+      mapped, magnitude, !mappedVertical && event.integerField(EventField::scrollWheelEventPointDeltaAxis2) != 0, now);
+  const ScrollExperienceSettings experience = resolvedScrollExperience_;
+  // A held button whose wheel chords carry a scroll preset scrolls in that preset's way.
+  std::optional<ModifierWheelPresetKind> chordPreset;
+  if (chord) {
+    static constexpr std::pair<MouseScrollPreset, ModifierWheelPresetKind> kPresets[] = {
+        {MouseScrollPreset::horizontal, ModifierWheelPresetKind::horizontal},
+        {MouseScrollPreset::quick, ModifierWheelPresetKind::quick},
+        {MouseScrollPreset::precise, ModifierWheelPresetKind::precise}};
+    for (const auto& [preset, kind] : kPresets) {
+      const std::vector<MappingAction> actions = mouse_scroll_preset::actions(preset);
+      if (actions.size() == 2 &&
+          leaderChordHasAction(WheelInputDirection::verticalUp, actions[0], resolvedMappings_, *chord) &&
+          leaderChordHasAction(WheelInputDirection::verticalDown, actions[1], resolvedMappings_, *chord)) {
+        chordPreset = kind;
+        break;
+      }
+    }
+  }
+  guard.unlock();
+  afterChord.run();
+  if (reportsHorizontal && onHorizontalWheelActivity) onHorizontalWheelActivity(device, mapped);
+
+  // Outcomes.
+  if (chord && pointerPanAnimator_) pointerPanAnimator_->stop();
+  if (dynamicsRoute) {
+    return postWheelDynamicsScroll(event, axis, device, *resolution, speedPreset, now, physical, experience, modifiers);
+  }
+  if (!chord && !wheelMapping) {
+    note(DiagnosticStage::routing, DiagnosticCode::routingNoMatch);
+    if (!speedPreset) {
+      auto scaled = scaledWheelEvent(event, axis, axisSettings.isReversed, speedFactor);
+      return scaled ? deliverWheelEvent(*scaled, true, experience) : deliverWheelEvent(event, false, experience);
+    }
+    return postWheelDynamicsScroll(event, axis, device, WheelModifierResolution{}, speedPreset, now, physical,
+                                   experience, modifiers);
+  }
+  if (chord) {
+    if (chordPreset) {
+      const ModifierWheelPresetKind kind = *chordPreset;
+      WheelModifierBinding binding;
+      binding.kind = kind;
+      binding.state = ModifierWheelPresetState::make(
+          ModifierWheelPresetTrigger::heldMouseButton(chord->trigger.sourceButton),
+          kind == ModifierWheelPresetKind::horizontal ? speedFactor : 1.0, false, VariableWheelSpeedMode::accelerated);
+      binding.mappingIDs = {chord->id};
+      binding.isModern = true;
+      WheelModifierResolution presetResolution;
+      if (kind == ModifierWheelPresetKind::horizontal) {
+        presetResolution.effect = binding;
+      } else {
+        presetResolution.input = binding;
+      }
+      return postWheelDynamicsScroll(event, axis, device, presetResolution, speedPreset, now, PhysicalWheelSettings{},
+                                     experience, modifiers);
+    }
+    note(DiagnosticStage::chord, DiagnosticCode::chordMatched);
+    const EventField pointField = mappedVertical ? EventField::scrollWheelEventPointDeltaAxis1
+                                                 : EventField::scrollWheelEventPointDeltaAxis2;
+    const EventField lineField =
+        mappedVertical ? EventField::scrollWheelEventDeltaAxis1 : EventField::scrollWheelEventDeltaAxis2;
+    double amount = std::abs(static_cast<double>(event.integerField(pointField)));
+    if (amount == 0) amount = 10 * std::abs(static_cast<double>(event.integerField(lineField)));
+    amount = std::max(amount, 1.0);
+    if (performNativeWheelGesture(*chord, device, mapped, amount)) return TapResult::swallow();
+    const auto* configured = chord->action.getIf<MappingAction::ConfiguredScroll>();
+    const bool rewrites = chord->action.is<MappingAction::Scroll>() ||
+                          (configured != nullptr && configured->value.direction != ScrollDirection::autoDirection);
+    if (!rewrites) {
+      note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
+      if (fire) {
+        if (configured != nullptr) {
+          DeferredWork after;
+          {
+            std::scoped_lock relock(lock_);
+            beginMotionScrollLocked(configured->value, consumed, device, false, after);
+          }
+          after.run();
+        } else {
+          performFiredMapping(*chord, device);
+        }
+      }
+      return TapResult::swallow();
+    }
+  }
+
+  const MouseMapping& applied = chord ? *chord : *wheelMapping;
+  note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
+  if (chord) physical = PhysicalWheelSettings{};
+  const bool enforces = observedHorizontal.has_value() || inverted;
+  if (const auto* scroll = applied.action.getIf<MappingAction::Scroll>()) {
+    const ScrollDirection out = physical.outputDirection(mapped, scroll->value);
+    const double gain = speedPreset ? 1.0 : speedFactor;
+    auto rewritten = rewriteWheelEvent(event, mapped, axis, out, ModifierSet{}, enforces, gain, std::nullopt);
+    Event& result = rewritten ? *rewritten : event;
+    if (speedPreset && scroll->value != ScrollDirection::autoDirection) {
+      const WheelAxis outAxis =
+          out == ScrollDirection::left || out == ScrollDirection::right ? WheelAxis::horizontal : WheelAxis::vertical;
+      return postWheelDynamicsScroll(result, outAxis, device, WheelModifierResolution{}, speedPreset, now,
+                                     PhysicalWheelSettings{}, experience, modifiers);
+    }
+    return deliverWheelEvent(result, rewritten.has_value(), experience);
+  }
+  if (const auto* configured = applied.action.getIf<MappingAction::ConfiguredScroll>()) {
+    const ScrollSpec& spec = configured->value;
+    if (spec.direction != ScrollDirection::autoDirection) {
+      const ScrollDirection out = physical.outputDirection(mapped, spec.direction);
+      const double gain = WheelAccelerationPolicy::gain(spec, inputInterval, hardwareMode);
+      std::optional<WheelFractionKey> key;
+      if (spec.mode == ScrollMode::linear && spec.sensitivity < 0) key = WheelFractionKey{applied.id, device};
+      auto rewritten = rewriteWheelEvent(event, mapped, axis, out, spec.modifiers, enforces, gain, key);
+      return rewritten ? deliverWheelEvent(*rewritten, true, experience) : deliverWheelEvent(event, false, experience);
+    }
+    if (fire) {
+      if (ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();
+      DeferredWork after;
+      {
+        std::scoped_lock relock(lock_);
+        if (!activeMotionScroll_) beginMotionScrollLocked(spec, {}, device, true, after);
+      }
+      after.run();
+    }
+    return TapResult::swallow();
+  }
+  if (fire) performFiredMapping(applied, device);
+  return TapResult::swallow();
 }
 
-// ---------------------------------------------------------------- smooth scrolling
-
-bool EventTapEngine::offerSmoothScroll(const Event& event) {
-  ScrollExperienceSettings experience;
-  {
-    std::scoped_lock guard(lock_);
-    experience = resolvedScrollExperience_;
-  }
-  if (experience.smoothness == WheelSmoothness::off || ports_.actions == nullptr) return false;
-  const int64_t lines1 = event.integerField(EventField::scrollWheelEventDeltaAxis1);
-  const int64_t lines2 = event.integerField(EventField::scrollWheelEventDeltaAxis2);
-  if ((lines1 != 0) == (lines2 != 0)) return false;
-  // Each notch travels its point delta (a line is ten points when the event has none).
-  double v = event.doubleField(EventField::scrollWheelEventPointDeltaAxis1);
-  double h = event.doubleField(EventField::scrollWheelEventPointDeltaAxis2);
-  if (v == 0 && lines1 != 0) v = static_cast<double>(lines1) * 10;
-  if (h == 0 && lines2 != 0) h = static_cast<double>(lines2) * 10;
-  const double now = host_.clock().uptime();
-  if (v == 0 && h == 0) return false;
-  smoothScroll_.add(v, h, now, experience.animationDuration(),
-                    WheelScrollAnimationProfile::resolved(experience.smoothness, std::nullopt));
-  if (!smoothScrollLink_) {
-    std::weak_ptr<EventTapEngine*> weak = self_;
-    smoothScrollLink_ = host_.dispatch().makeDisplayLink([weak](const platform::DisplayLinkFrame&) {
-      auto strong = weak.lock();
-      if (strong && *strong != nullptr) (*strong)->smoothScrollFrame();
-    });
-  }
-  smoothScrollLink_->setPaused(false);
-  return true;
-}
-
-void EventTapEngine::smoothScrollFrame() {
-  const double now = host_.clock().uptime();
-  WheelScrollAnimationVector step = smoothScroll_.sample(now);
-  smoothScrollCarry_.vertical += step.vertical;
-  smoothScrollCarry_.horizontal += step.horizontal;
-  const auto v = static_cast<int64_t>(std::trunc(smoothScrollCarry_.vertical));
-  const auto h = static_cast<int64_t>(std::trunc(smoothScrollCarry_.horizontal));
-  smoothScrollCarry_.vertical -= static_cast<double>(v);
-  smoothScrollCarry_.horizontal -= static_cast<double>(h);
-  const bool active = smoothScroll_.isActive();
-  if (v != 0 || h != 0) {
-    ports_.actions->postConfiguredScroll(v, h, smoothScrollStarted_ ? kPhaseChanged : kPhaseBegan, 0);
-    smoothScrollStarted_ = true;
-  }
-  if (!active) {
-    if (smoothScrollStarted_) ports_.actions->postConfiguredScroll(0, 0, kPhaseEnded, 0);
-    smoothScrollStarted_ = false;
-    smoothScrollCarry_ = {};
-    if (smoothScrollLink_) smoothScrollLink_->setPaused(true);
+void EventTapEngine::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
+                                         std::optional<Point> windowCapture) {
+  if (mappingDispatcher) {
+    mappingDispatcher(mapping, deviceID);
+  } else if (ports_.actions == nullptr) {
+    return;
+  } else if (windowCapture) {
+    ports_.actions->performCapturingWindow(mapping, deviceID, *windowCapture);
+  } else {
+    ports_.actions->perform(mapping, deviceID);
   }
 }
 
 void EventTapEngine::resetScrollState() {
-  smoothScroll_.cancel();
-  smoothScrollCarry_ = {};
-  smoothScrollStarted_ = false;
-  if (smoothScrollLink_) smoothScrollLink_->setPaused(true);
+  if (desktopWheelAnimator_) desktopWheelAnimator_->stop();
+  if (spacesWheelAnimator_) spacesWheelAnimator_->stop();
+  if (contentWheelAnimator_) contentWheelAnimator_->stop();
+  if (pointerPanAnimator_) pointerPanAnimator_->stop();
+  if (pointerDockGesture_) pointerDockGesture_->cancel();
+  if (ports_.actions != nullptr) ports_.actions->resetScrollAnimation();
+  std::scoped_lock guard(lock_);
+  resetWheelDynamicsLocked();
 }
 
 // ---------------------------------------------------------------- configuration
 
 void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuration,
                                         const std::vector<DeviceIdentity>& connectedDevices,
-                                        const std::optional<std::string>& applicationBundleID) {
+                                        const std::optional<std::string>& applicationBundleID,
+                                        const std::map<std::string, HardwareWheelMode>& hardwareWheelModes,
+                                        const std::optional<std::string>& preferredInterfaceFeedbackDeviceID) {
   bool configurationUnchanged = false;
   bool sameApplication = false;
   bool noDeviceRemoved = false;
@@ -258,6 +534,19 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
     std::set<std::string> now(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end());
     noDeviceRemoved = std::includes(now.begin(), now.end(), previousDevices.begin(), previousDevices.end());
     currentBundleID_ = applicationBundleID;
+    hardwareWheelModes_ = hardwareWheelModes;
+    preferredInterfaceFeedbackDeviceID_ = preferredInterfaceFeedbackDeviceID;
+    configuredHorizontalWheelDeviceIDs_.clear();
+    physicalWheelSettingsByDeviceID_.clear();
+    thumbWheelCalibrationsByDeviceID_.clear();
+    for (const auto& d : configuration.devices) {
+      if (d.hasHorizontalWheel.value_or(false)) configuredHorizontalWheelDeviceIDs_.insert(d.id());
+      physicalWheelSettingsByDeviceID_.insert_or_assign(d.id(),
+                                                        configuration.physicalWheelSettings(d.id(), applicationBundleID));
+      if (d.thumbWheelDirectionCalibration) {
+        thumbWheelCalibrationsByDeviceID_.insert_or_assign(d.id(), *d.thumbWheelDirectionCalibration);
+      }
+    }
     hasAppliedConfiguration_ = true;
     newExperience = configuration.resolvedScrollExperience(applicationBundleID);
     const std::vector<MouseMapping> previousMappings = resolvedMappings_;
@@ -266,7 +555,18 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
       resolvedMappings_ = std::move(mappings);
       resolvedButtonMappings_ = DefaultNavigationMapping::applyingDefaults(resolvedMappings_);
     }
+    if (!(configurationUnchanged && sameApplication) || !wheelBindingsResolved_) {
+      wheelModifierBindings_ = ModifierWheelPresetRules::runtimeBindings(resolvedMappings_);
+      resolvedApplicationWheelOverride_ = configuration.activeApplicationWheelOverride(applicationBundleID);
+      wheelBindingsResolved_ = true;
+    }
     resolvedScrollExperience_ = newExperience;
+    resolvedApplicationScrollSpeedVertical_.reset();
+    resolvedApplicationScrollSpeedHorizontal_.reset();
+    if (resolvedApplicationWheelOverride_) {
+      resolvedApplicationScrollSpeedVertical_ = resolvedApplicationWheelOverride_->verticalSpeedMultiplier;
+      resolvedApplicationScrollSpeedHorizontal_ = resolvedApplicationWheelOverride_->horizontalSpeedMultiplier;
+    }
     auto connected = [&](const std::string& id) { return now.contains(id); };
     if (activeMotionScroll_ &&
         (!connected(activeMotionScroll_->sourceDeviceID) || !sameApplication || !configurationUnchanged)) {
@@ -292,10 +592,11 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
                    (sameApplication || keep) &&
                    std::any_of(resolvedMappings_.begin(), resolvedMappings_.end(),
                                [&](const MouseMapping& m) { return m.id == activeDirectionalDrag_->mappingID; });
-      if (!keeps) endDirectionalDragLocked();
+      if (!keeps) endPointerAndWheelGesturesLocked();
     }
     if (!(sameApplication && configurationUnchanged && noDeviceRemoved)) {
-      wheelActionTriggerGate_.reset();
+      resetWheelDynamicsLocked();
+      wheelFractions_.clear();
       if (!keep) clearButtonGestureStateLocked();
     }
   }
@@ -335,8 +636,9 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
   if (endedPan && endedPan->hasStartedDragging && ports_.actions != nullptr) {
     ports_.actions->endCanvasPan(endedPan->strategy, currentPointerLocation());
   }
-  if (!(previousExperience == newExperience) || !(sameApplication && configurationUnchanged && noDeviceRemoved)) {
-    resetScrollState();
+  if ((!(previousExperience == newExperience) || !(sameApplication && configurationUnchanged && noDeviceRemoved)) &&
+      ports_.actions != nullptr) {
+    ports_.actions->cancelScrollAnimation();
   }
 }
 
@@ -380,6 +682,51 @@ std::set<std::string> EventTapEngine::thumbWheelReportingDeviceIDs() const {
   if (!tap_) return {};
   std::scoped_lock guard(lock_);
   return LogitechThumbWheelReportingScope::deviceIDs(resolvedMappings_, connectedDevices_);
+}
+
+void EventTapEngine::recordDeviceRoutingSnapshots() {
+  std::vector<DeviceIdentity> connected;
+  std::vector<DeviceIdentity> saved;
+  {
+    std::scoped_lock guard(lock_);
+    connected = connectedDevices_;
+    saved = configuration_.devices;
+  }
+  if (ports_.diagnostics == nullptr || !ports_.diagnostics->isAvailable()) return;
+  std::sort(connected.begin(), connected.end(),
+            [](const DeviceIdentity& a, const DeviceIdentity& b) { return a.id() < b.id(); });
+  auto snapshot = [&](const DeviceIdentity* device) {
+    HIDLifecycleDiagnostic d(HIDLifecycleDiagnostic::Phase::routingSnapshot);
+    d.runtimeDeviceCount = static_cast<int64_t>(connected.size());
+    d.savedDeviceCount = static_cast<int64_t>(saved.size());
+    if (device != nullptr) {
+      auto buttons = [](const DeviceIdentity& i) { return std::vector<int64_t>(i.buttonUsages.begin(), i.buttonUsages.end()); };
+      auto special = [](const DeviceIdentity& i) -> std::optional<std::vector<int64_t>> {
+        if (!i.specialButtonKeys || i.specialButtonKeys->empty()) return std::nullopt;
+        std::vector<int64_t> keys;
+        for (const auto& [k, v] : *i.specialButtonKeys) keys.push_back(k);
+        return keys;
+      };
+      d.knownButtons = buttons(*device);
+      d.specialButtons = special(*device);
+      auto match = std::find_if(saved.begin(), saved.end(), [&](const DeviceIdentity& s) { return s.id() == device->id(); });
+      d.savedIdentityMatched = match != saved.end();
+      if (match != saved.end()) {
+        d.savedButtons = buttons(*match);
+        d.savedSpecialButtons = special(*match);
+      }
+    }
+    DiagnosticEventDetail detail;
+    detail.hidLifecycle = d;
+    ports_.diagnostics->record(DiagnosticStage::routing, DiagnosticCode::hidLifecycle, DiagnosticSeverity::info,
+                               device != nullptr ? std::optional<std::string>(device->id()) : std::nullopt, false,
+                               detail);
+  };
+  if (connected.empty()) {
+    snapshot(nullptr);
+    return;
+  }
+  for (const auto& d : connected) snapshot(&d);
 }
 
 void EventTapEngine::followFrontmostApplication() {

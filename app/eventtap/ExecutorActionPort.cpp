@@ -4,8 +4,15 @@
 
 namespace corvane {
 
+ExecutorActionPort::~ExecutorActionPort() = default;
+
 void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) {
   executor_.perform(mapping, sourceDeviceID);
+}
+
+void ExecutorActionPort::performCapturingWindow(const MouseMapping& mapping,
+                                                const std::optional<std::string>& sourceDeviceID, Point capture) {
+  executor_.perform(mapping, sourceDeviceID, capture);
 }
 
 void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {
@@ -70,6 +77,43 @@ void ExecutorActionPort::invalidateWindowSwitchResults() { executor_.invalidateW
 
 void ExecutorActionPort::setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) {
   executor_.onMouseHoldEnded = std::move(observer);
+}
+
+WheelScrollAnimator& ExecutorActionPort::wheelScrollAnimator() {
+  if (!wheelScrollAnimator_) wheelScrollAnimator_ = std::make_unique<WheelScrollAnimator>(executor_);
+  return *wheelScrollAnimator_;
+}
+
+bool ExecutorActionPort::enqueueScroll(const platform::Event& event, const ScrollExperienceSettings& experience,
+                                       const WheelScrollOutputOptions& options, double time) {
+  return wheelScrollAnimator().addInput(event, experience, options, time);
+}
+
+void ExecutorActionPort::cancelScrollAnimation() { wheelScrollAnimator().cancel(); }
+
+void ExecutorActionPort::resetScrollAnimation() { wheelScrollAnimator().reset(); }
+
+void ExecutorActionPort::postDockSwipe(int64_t phase, int kind, double progress, double velocity) {
+  executor_.postDockSwipe(phase, kind, progress, velocity);
+}
+
+void ExecutorActionPort::postDockSwipeDelta(int64_t phase, double progress, double velocity) {
+  executor_.postDockSwipeDelta(phase, progress, velocity);
+}
+
+bool ExecutorActionPort::repostScrollEvent(const platform::Event& event) {
+  executor_.repostScrollEvent(event);
+  return true;
+}
+
+void ExecutorActionPort::performZoomStep(const MappingAction& action, double amount) {
+  executor_.performZoomStep(action, amount);
+}
+
+void ExecutorActionPort::postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
+                                       int64_t momentumPhase, std::optional<Point> origin) {
+  executor_.postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase, origin,
+                                 kConfiguredScrollPhaseFlagMode);
 }
 
 }  // namespace corvane

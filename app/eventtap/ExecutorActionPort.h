@@ -9,8 +9,13 @@
 //   mode 2: the phase flag is raised for phased frames and left alone for unphased ones.
 // - `postZoomGesture` always allows activation: a directional drag's pinch zoom may bring its
 //   target application forward at the gesture's start.
+// - The smooth-scroll animator (`WheelScrollAnimator`) is created here on first use and kept;
+//   it posts through the same executor.
+
+#include <memory>
 
 #include "app/actions/ActionExecutor.h"
+#include "app/actions/WheelScrollAnimator.h"
 #include "app/eventtap/EventTapPorts.h"
 
 namespace corvane {
@@ -20,8 +25,11 @@ class ExecutorActionPort final : public EventTapActionPort {
   static constexpr int kConfiguredScrollPhaseFlagMode = 2;
 
   explicit ExecutorActionPort(ActionExecutor& executor) : executor_(executor) {}
+  ~ExecutorActionPort() override;
 
   void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) override;
+  void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
+                              Point capture) override;
   void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) override;
   void releaseMouseHold(const Uuid& holdID) override;
   void dragMouseHold(const Uuid& holdID, Point location) override;
@@ -43,9 +51,23 @@ class ExecutorActionPort final : public EventTapActionPort {
   void invalidateWindowSwitchResults() override;
   // Installs the executor's `onMouseHoldEnded` (the engine hops it to its main queue).
   void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) override;
+  bool enqueueScroll(const platform::Event& event, const ScrollExperienceSettings& experience,
+                     const WheelScrollOutputOptions& options, double time) override;
+  void cancelScrollAnimation() override;
+  void resetScrollAnimation() override;
+  void postDockSwipe(int64_t phase, int kind, double progress, double velocity) override;
+  void postDockSwipeDelta(int64_t phase, double progress, double velocity) override;
+  void performZoomStep(const MappingAction& action, double amount) override;
+  bool repostScrollEvent(const platform::Event& event) override;
+  void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
+                     std::optional<Point> origin) override;
+
+  // The animator, created on first use.
+  WheelScrollAnimator& wheelScrollAnimator();
 
  private:
   ActionExecutor& executor_;
+  std::unique_ptr<WheelScrollAnimator> wheelScrollAnimator_;
 };
 
 }  // namespace corvane

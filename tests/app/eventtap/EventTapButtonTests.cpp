@@ -200,3 +200,35 @@ TEST_F(EventTapButtons, CancellingEveryGestureSwallowsTheHeldRelease) {
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// An installed dispatcher takes every fired mapping (no hold is started by the engine), a click
+// forwarder gives back the clicks no mapping took, and a window action remembers where the
+// button went down.
+TEST_F(EventTapButtons, HooksTakeFiredMappingsAndGivenBackClicks) {
+  std::vector<std::string> hooked;
+  engine->mappingDispatcher = [&](const MouseMapping& m, const std::optional<std::string>&) {
+    hooked.push_back("dispatch " + std::string(m.action.caseName()));
+  };
+  engine->originalClickForwarder = [&](int button, Point, int count) {
+    hooked.push_back("forward " + std::to_string(button) + " x" + std::to_string(count));
+  };
+  apply({mapping(3, MappingAction::mouse(MouseOutputAction::leftClick)),
+         mapping(6, shortcutAction(), ButtonPressKind::doubleClick)});
+  replay({down(0, 3), up(0.05, 3), down(0.1, 6), up(0.15, 6)});
+  host.advance(1);
+  EXPECT_EQ(hooked, (std::vector<std::string>{"dispatch mouse", "forward 6 x1"}));
+  EXPECT_TRUE(actions.calls.empty());
+  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+}
+
+TEST_F(EventTapButtons, WindowSwitchActionsCarryThePressLocation) {
+  apply({mapping(3, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
+         mapping(3, shortcutAction(), ButtonPressKind::doubleClick)});
+  replay({down(0, 3, {40, 50}), up(0.05, 3, {70, 80})});
+  host.advance(1);
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"capture 40,50"}));
+}
+
+}  // namespace corvane::eventtap_test

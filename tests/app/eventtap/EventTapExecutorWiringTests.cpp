@@ -2,6 +2,7 @@
 // the executor posts goes out through the simulated event system and comes back through the
 // engine's taps untouched.
 #include "app/actions/ActionExecutor.h"
+#include "app/eventtap/BackgroundClickThroughPort.h"
 #include "app/eventtap/ExecutorActionPort.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
@@ -11,6 +12,7 @@ class EventTapWithExecutor : public ::testing::Test {
  protected:
   EventTapWithExecutor() {
     host.eventSystem().setDoubleClickInterval(0.3);
+    host.eventSystem().setNaturalScrolling(false);
     engine = std::make_unique<EventTapEngine>(host, EventTapCollaborators{&port, nullptr, nullptr, nullptr, nullptr});
     engine->start();
     host.runDue();
@@ -90,6 +92,97 @@ TEST_F(EventTapWithExecutor, HoldsTheExecutorEndsOnItsOwnAreForgotten) {
   EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
   inject(EventType::otherMouseUp, 3);
   EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::leftMouseDown, 0, 0, true}, {EventType::leftMouseUp, 0, 0, true}}));
+}
+
+// A wheel notch with smooth scrolling on: the real animator spreads it over display-link frames
+// of the program's own continuous scroll events, which pass back through the engine untouched.
+TEST_F(EventTapWithExecutor, SmoothScrollingPostsPixelFramesOnTheDisplayLink) {
+  apply({});
+  Event notch(EventType::scrollWheel);
+  notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, -1);
+  notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, -10);
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(notch).has_value());
+  host.advance(1);
+  int64_t total = 0;
+  size_t frames = 0;
+  for (const auto& p : host.eventSystem().posted()) {
+    ASSERT_EQ(p.event.type(), EventType::scrollWheel);
+    EXPECT_EQ(p.event.integerField(EventField::scrollWheelEventIsContinuous), 1);
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered);
+    EXPECT_FALSE(p.seenBy.empty());
+    total += p.event.integerField(EventField::scrollWheelEventPointDeltaAxis1);
+    ++frames;
+  }
+  EXPECT_GE(frames, 3u) << "spread over several frames";
+  EXPECT_LT(total, 0);
+}
+
+// Held Spaces chords on the wheel run the Spaces dock swipe of the executor: the animator's
+// phased swipe events go out marked and come back through the taps untouched.
+TEST_F(EventTapWithExecutor, SpacesWheelChordPlaysADockSwipe) {
+  apply({mapping(3, MappingAction::missionControl(MissionControlAction::moveLeftSpace), ButtonPressKind::single,
+                 controlID(WheelInputDirection::verticalUp)),
+         mapping(3, MappingAction::missionControl(MissionControlAction::moveRightSpace), ButtonPressKind::single,
+                 controlID(WheelInputDirection::verticalDown))});
+  EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+  Event notch(EventType::scrollWheel);
+  notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 1);
+  notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 10);
+  EXPECT_FALSE(host.eventSystem().injectHardwareEvent(notch).has_value());
+  EXPECT_TRUE(engine->hasNativeWheelGesture());
+  host.advance(1);
+  EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+  EXPECT_FALSE(engine->hasNativeWheelGesture());
+  std::vector<int64_t> phases;
+  for (const auto& p : host.eventSystem().posted()) {
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered);
+    EXPECT_EQ(p.event.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+    if (p.event.integerField(EventField::eventType) == 30) {
+      phases.push_back(p.event.integerField(EventField::gesturePhase));
+      EXPECT_EQ(p.event.integerField(EventField::scrollWheelEventMomentumPhase), 1) << "the Spaces swipe";
+    }
+  }
+  ASSERT_GE(phases.size(), 3u);
+  EXPECT_EQ(phases.front(), EventTapEngine::kPhaseBegan);
+  EXPECT_NE(std::find(phases.begin(), phases.end(), EventTapEngine::kPhaseEnded), phases.end());
+}
+
+}  // namespace corvane::eventtap_test
+
+
+namespace corvane::eventtap_test {
+
+// A left press on a background window that no mapping takes is held back by the real
+// click-through, which brings the window forward and then posts the press and its release as
+// the program's own events.
+TEST(EventTapBackgroundClick, AnUnmappedLeftPressOnABackgroundWindowIsReplayedOnceItIsReady) {
+  sim::SimulatedHost host;
+  host.eventSystem().setNaturalScrolling(false);
+  int activations = 0;
+  BackgroundWindowClickThrough clickThrough(BackgroundWindowClickThrough::hostEnvironment(
+      host, [](Point) { return BackgroundWindowClickThrough::Target{42, 7, 1}; },
+      [&](const BackgroundWindowClickThrough::Target&) { return ++activations > 0; },
+      [](const BackgroundWindowClickThrough::Target&) { return true; }));
+  BackgroundClickThroughPort port(clickThrough);
+  EventTapEngine engine(host, EventTapCollaborators{nullptr, nullptr, &port, nullptr, nullptr});
+  engine.start();
+  CorvaneConfiguration c = configurationWith({});
+  c.backgroundWindowClickSettings.directLeftClick = true;
+  engine.applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+  host.runDue();
+  for (EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+    Event e(type);
+    e.setLocation({300, 200});
+    EXPECT_FALSE(host.eventSystem().injectHardwareEvent(e).has_value());
+  }
+  host.advance(0.5);
+  EXPECT_EQ(activations, 1);
+  std::vector<EventType> posted;
+  for (const auto& p : host.eventSystem().posted()) {
+    posted.push_back(p.event.type());
+    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered) << "the replay passes the engine untouched";
+  }
+  EXPECT_EQ(posted, (std::vector{EventType::leftMouseDown, EventType::leftMouseUp}));
 }
 
 }  // namespace corvane::eventtap_test

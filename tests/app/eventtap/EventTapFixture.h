@@ -34,6 +34,9 @@ class FakeActions final : public EventTapActionPort {
                     " " + d.value_or("-"));
     if (duringCall) duringCall();
   }
+  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&, Point at) override {
+    calls.push_back("capture " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  }
   void beginMouseHold(const MouseClickSpec&, const Uuid& id) override {
     calls.push_back("holdBegin");
     lastHold = id;
@@ -72,14 +75,49 @@ class FakeActions final : public EventTapActionPort {
   }
   void invalidateWindowSwitchResults() override {}
   void setMouseHoldEndedObserver(std::function<void(const Uuid&)> o) override { holdEnded = std::move(o); }
+  // The smooth-scroll animator: takes every tick while `animates`, keeping its point deltas.
+  bool enqueueScroll(const Event& e, const ScrollExperienceSettings&, const WheelScrollOutputOptions& options,
+                     double) override {
+    if (!animates) return false;
+    smoothed.push_back({e.integerField(EventField::scrollWheelEventPointDeltaAxis1),
+                        e.integerField(EventField::scrollWheelEventPointDeltaAxis2), options.inputMode});
+    return true;
+  }
+  void cancelScrollAnimation() override { ++scrollCancels; }
+  void postDockSwipe(int64_t phase, int kind, double progress, double) override {
+    calls.push_back("dockSwipe " + std::to_string(kind) + " " + std::to_string(phase) + " " + signOf(progress));
+  }
+  void postDockSwipeDelta(int64_t phase, double progress, double) override {
+    calls.push_back("desktopSwipe " + std::to_string(phase) + " " + signOf(progress));
+  }
+  void performZoomStep(const MappingAction&, double amount) override { calls.push_back("zoomStep " + signOf(amount)); }
+  bool repostScrollEvent(const Event& e) override {
+    reposted.push_back(e);
+    return true;
+  }
+  void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin) override {
+    panFrames.push_back({v, h, phase});
+    panOrigin = origin;
+  }
 
   struct Frame {
     int64_t vertical, horizontal, phase;
   };
   std::vector<Frame> scrollFrames;
+  std::vector<Frame> panFrames;
+  std::vector<Event> reposted;
+  std::optional<Point> panOrigin;
+  struct Smoothed {
+    int64_t vertical, horizontal;
+    WheelScrollInputMode mode;
+  };
+  std::vector<Smoothed> smoothed;
+  bool animates = true;
+  int scrollCancels = 0;
   Uuid lastHold;
 
  private:
+  static std::string signOf(double v) { return v > 0 ? "+" : v < 0 ? "-" : "0"; }
   static std::string text(CanvasPanStrategy s, Point p) {
     return std::string(s == CanvasPanStrategy::spacePrimaryDrag ? "space" : "middle") + " " +
            std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
@@ -194,6 +232,24 @@ inline CorvaneConfiguration configurationWith(std::vector<MouseMapping> global,
   return c;
 }
 
+// The same with the wheel output unanimated (ticks come back as events) and the given devices
+// in the document, so that their wheel settings apply.
+inline CorvaneConfiguration unanimatedConfiguration(std::vector<MouseMapping> global,
+                                                    std::vector<DeviceIdentity> devices = {}) {
+  CorvaneConfiguration c = configurationWith(std::move(global));
+  ScrollExperienceSettings off;
+  off.smoothness = WheelSmoothness::off;
+  c.profiles[0].scrollExperienceSettings = off;
+  c.devices = std::move(devices);
+  return c;
+}
+
+inline DeviceIdentity deviceWithWheel(const std::string& serial, const PhysicalWheelSettings& wheel) {
+  DeviceIdentity d = makeDevice(serial);
+  d.physicalWheelSettings = wheel;
+  return d;
+}
+
 // One injected hardware event: at `time` seconds after the start, of `type`, button (1-based,
 // 0 for none), location and optional line deltas.
 struct Input {
@@ -226,6 +282,8 @@ class EventTapFixture : public ::testing::Test {
  protected:
   EventTapFixture() {
     host.eventSystem().setDoubleClickInterval(0.3);
+    // Injected wheel deltas are the physical direction (no natural scrolling) unless a test says.
+    host.eventSystem().setNaturalScrolling(false);
     engine = std::make_unique<EventTapEngine>(
         host, EventTapCollaborators{&actions, &windows, nullptr, &diagnostics, &macro});
     engine->onStatusChange = [this](const EventTapEngine::Status& s) { statuses.push_back(s.kind); };

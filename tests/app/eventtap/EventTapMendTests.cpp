@@ -97,4 +97,34 @@ TEST_F(EventTapMends, WheelEventThatCannotBeCopiedPassesMarked) {
   EXPECT_EQ(out->integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
 }
 
+// The wheel-chord tap takes a held leader's wheel chord, runs it and posts the result as the
+// program's own event; when no copy can be made the scroll still goes on, marked.
+TEST_F(EventTapMends, WheelChordTapRepostsOrPassesMarkedNeverLoses) {
+  const CorvaneConfiguration c = unanimatedConfiguration({mapping(
+      4, MappingAction::scroll(ScrollDirection::down), ButtonPressKind::single, controlID(WheelInputDirection::verticalUp))});
+  for (bool creationFails : {false, true}) {
+    SCOPED_TRACE(creationFails ? "no copy" : "copy");
+    actions.reposted.clear();
+    engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+    start = host.clock().uptime();
+    replay({down(0, 4)});
+    ASSERT_TRUE(engine->isWheelChordTapInstalled());
+    host.eventSystem().setEventCreationFails(creationFails);
+    auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0.05, 1)));
+    host.eventSystem().setEventCreationFails(false);
+    if (creationFails) {
+      ASSERT_TRUE(out);
+      EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), 1);
+      EXPECT_EQ(out->integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+      EXPECT_TRUE(actions.reposted.empty());
+    } else {
+      EXPECT_FALSE(out);
+      ASSERT_EQ(actions.reposted.size(), 1u);
+      EXPECT_EQ(actions.reposted[0].integerField(EventField::scrollWheelEventDeltaAxis1), -1);
+      EXPECT_EQ(actions.reposted[0].integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+    }
+    replay({up(0.3, 4)});
+  }
+}
+
 }  // namespace corvane::eventtap_test

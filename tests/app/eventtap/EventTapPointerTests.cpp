@@ -1,4 +1,5 @@
 // Canvas pan and motion scroll.
+#include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
 namespace corvane::eventtap_test {
@@ -100,6 +101,69 @@ TEST_F(EventTapPointer, ReleasedWithoutMotionTheScrollLatchesUntilTheNextPress) 
   EXPECT_FALSE(engine->isPointerMotionObserved());
   EXPECT_EQ(feedback, (std::vector{EventTapEngine::MotionScrollFeedback::began, EventTapEngine::MotionScrollFeedback::ended}));
   EXPECT_TRUE(host.eventSystem().injectHardwareEvent(makeEvent(down(0.3, 1))));
+}
+
+}  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// Drags of the Spaces navigation set become a dock swipe that follows the pointer while the
+// pointer stays frozen where the drag began; the release ends the swipe and gives the pointer
+// back at its origin. Drags of the pan preset feed the pointer pan: whole pixels at the origin.
+TEST_F(EventTapPointer, DockMotionAndPanPresetDragsDriveTheirAnimators) {
+  const auto navigation = mouse_drag_preset::actions(MouseDragPreset::windowNavigation);
+  const auto pan = mouse_drag_preset::actions(MouseDragPreset::panAndScroll);
+  auto dragSet = [](const std::vector<MappingAction>& a) {
+    return std::vector<MouseMapping>{mapping(3, a[1], ButtonPressKind::dragLeft),
+                                     mapping(3, a[2], ButtonPressKind::dragRight),
+                                     mapping(3, a[3], ButtonPressKind::dragUp),
+                                     mapping(3, a[4], ButtonPressKind::dragDown)};
+  };
+
+  apply(dragSet(navigation));
+  host.eventSystem().warpCursor({100, 100});
+  auto reached = replay({down(0, 3, {100, 100}), dragged(0.05, 3, {130, 102}), dragged(0.1, 3, {160, 104})});
+  EXPECT_EQ(reached, (std::vector{false, false, false}));
+  EXPECT_TRUE(engine->hasDirectionalDrag());
+  ASSERT_FALSE(actions.calls.empty());
+  EXPECT_EQ(actions.calls.front().rfind("dockSwipe 1 1", 0), 0u) << actions.calls.front();
+  EXPECT_EQ(replay({up(0.15, 3, {160, 104})}), (std::vector{false}));
+  EXPECT_FALSE(engine->hasDirectionalDrag());
+  EXPECT_NE(std::find_if(actions.calls.begin(), actions.calls.end(),
+                         [](const std::string& c) { return c.rfind("dockSwipe 1 4", 0) == 0; }),
+            actions.calls.end());
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{130, 102})) << "the pointer returns to the drag's origin";
+
+  actions.calls.clear();
+  apply(dragSet(pan));
+  start = host.clock().uptime();
+  replay({down(0, 3, {100, 100}), dragged(0.05, 3, {100, 130}), dragged(0.1, 3, {100, 160})});
+  host.advance(0.3);
+  replay({up(0.5, 3, {100, 160})});
+  host.advance(1);
+  ASSERT_FALSE(actions.panFrames.empty());
+  int64_t vertical = 0;
+  for (const auto& f : actions.panFrames) vertical += f.vertical;
+  EXPECT_EQ(vertical, 60) << "natural panning: the content follows the pointer, in whole pixels";
+  EXPECT_EQ(actions.panFrames.front().phase, EventTapEngine::kPhaseBegan);
+  EXPECT_EQ(actions.panOrigin, (Point{100, 130}));
+}
+
+}  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// With a gesture observer installed the pointer is never frozen: the dock swipe still runs, the
+// cursor is left where it is.
+TEST_F(EventTapPointer, AGestureObserverKeepsThePointerFree) {
+  engine->nativeGestureObserver = [](const MappingAction&, double, double, int64_t) {};
+  const auto navigation = mouse_drag_preset::actions(MouseDragPreset::windowNavigation);
+  apply({mapping(3, navigation[1], ButtonPressKind::dragLeft), mapping(3, navigation[2], ButtonPressKind::dragRight),
+         mapping(3, navigation[3], ButtonPressKind::dragUp), mapping(3, navigation[4], ButtonPressKind::dragDown)});
+  host.eventSystem().warpCursor({100, 100});
+  replay({down(0, 3, {100, 100}), dragged(0.05, 3, {130, 102}), dragged(0.1, 3, {160, 104}), up(0.15, 3, {160, 104})});
+  EXPECT_FALSE(actions.calls.empty());
+  EXPECT_EQ(host.eventSystem().cursorPosition(), (Point{100, 100}));
 }
 
 }  // namespace corvane::eventtap_test

@@ -11,29 +11,21 @@ class EventTapWheel : public EventTapFixture {
   }
 };
 
-TEST_F(EventTapWheel, SmoothScrollingPostsPixelFramesOnTheDisplayLink) {
+TEST_F(EventTapWheel, SmoothScrollingTakesPlainNotchesOnly) {
   apply({});
   EXPECT_EQ(replay({wheel(0, -1)}), (std::vector{false}));
-  host.advance(1);
-  ASSERT_GE(actions.scrollFrames.size(), 3u);
-  int64_t total = 0;
-  for (const auto& f : actions.scrollFrames) total += f.vertical;
-  EXPECT_EQ(total, -10) << "one notch travels its ten points, whole pixels only";
-  EXPECT_EQ(actions.scrollFrames.front().phase, EventTapEngine::kPhaseBegan);
-  EXPECT_EQ(actions.scrollFrames.back().phase, EventTapEngine::kPhaseEnded);
-  // Every frame came back through the main tap and reached the applications unchanged.
-  for (const auto& p : host.eventSystem().posted()) {
-    EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered);
-    EXPECT_FALSE(p.seenBy.empty());
-  }
+  ASSERT_EQ(actions.smoothed.size(), 1u);
+  EXPECT_EQ(actions.smoothed[0].vertical, -10);
+  // A continuous (trackpad) scroll and a diagonal tick pass untouched.
+  Event trackpad = makeEvent(wheel(0, 3));
+  trackpad.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+  EXPECT_TRUE(host.eventSystem().injectHardwareEvent(trackpad));
+  EXPECT_EQ(replay({wheel(0.2, 1, 1)}), (std::vector{true}));
+  EXPECT_EQ(actions.smoothed.size(), 1u);
 }
 
 TEST_F(EventTapWheel, SmoothnessOffPassesTheNotch) {
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  engine->applyConfiguration(c, {makeDevice("A")}, std::nullopt);
+  engine->applyConfiguration(unanimatedConfiguration({}), {makeDevice("A")}, std::nullopt);
   EXPECT_EQ(replay({wheel(0, 1)}), (std::vector{true}));
   EXPECT_TRUE(actions.scrollFrames.empty());
 }
@@ -43,20 +35,14 @@ TEST_F(EventTapWheel, TriggerGateFiresAtMostOncePerWindow) {
   auto reached = replay({wheel(0, 1), wheel(0.04, 1), wheel(0.08, 1), wheel(0.3, 1), wheel(0.34, 1)});
   EXPECT_EQ(reached, std::vector<bool>(5, false));
   EXPECT_EQ(actions.calls.size(), 2u);
-  EXPECT_EQ(count("ROUTING_THROTTLED"), 3u);
+  EXPECT_EQ(count("ROUTING_MATCHED"), 5u);
 }
 
 TEST_F(EventTapWheel, ReversedDeviceWheelIsRewrittenAsACopy) {
-  DeviceIdentity a = makeDevice("A");
   PhysicalWheelSettings reversed;
   reversed.vertical.isReversed = true;
-  a.physicalWheelSettings = reversed;
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  c.devices = {a};
-  engine->applyConfiguration(c, {a}, std::nullopt);
+  DeviceIdentity a = deviceWithWheel("A", reversed);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a}), {a}, std::nullopt);
   auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 2)));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), -2);
@@ -110,17 +96,11 @@ TEST(EventTapThumbWheel, ReportingDevicesNeedAMainTapAndAThumbWheelMapping) {
 namespace corvane::eventtap_test {
 
 TEST_F(EventTapWheel, WheelEventsTakeTheSettingsOfTheDeviceThatJustScrolled) {
-  DeviceIdentity a = makeDevice("A");
-  DeviceIdentity b = makeDevice("B");
   PhysicalWheelSettings reversed;
   reversed.vertical.isReversed = true;
-  b.physicalWheelSettings = reversed;
-  CorvaneConfiguration c = configurationWith({});
-  ScrollExperienceSettings off;
-  off.smoothness = WheelSmoothness::off;
-  c.profiles[0].scrollExperienceSettings = off;
-  c.devices = {a, b};
-  engine->applyConfiguration(c, {a, b}, std::nullopt);
+  DeviceIdentity a = makeDevice("A");
+  DeviceIdentity b = deviceWithWheel("B", reversed);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a, b}), {a, b}, std::nullopt);
   struct Case {
     const char* name;
     std::optional<std::pair<WheelInputDirection, double>> observation;  // direction, age
