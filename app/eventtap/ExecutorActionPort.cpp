@@ -12,7 +12,8 @@ void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optiona
 
 void ExecutorActionPort::performCapturingWindow(const MouseMapping& mapping,
                                                 const std::optional<std::string>& sourceDeviceID, Point capture) {
-  executor_.perform(mapping, sourceDeviceID, capture);
+  // The press location picks the window whose application the switch starts from.
+  executor_.perform(mapping, sourceDeviceID, executor_.beginWindowSwitchCapture(capture));
 }
 
 void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {

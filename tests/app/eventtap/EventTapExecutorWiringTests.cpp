@@ -160,7 +160,7 @@ TEST(EventTapBackgroundClick, AnUnmappedLeftPressOnABackgroundWindowIsReplayedOn
   host.eventSystem().setNaturalScrolling(false);
   int activations = 0;
   BackgroundWindowClickThrough clickThrough(BackgroundWindowClickThrough::hostEnvironment(
-      host, [](Point) { return BackgroundWindowClickThrough::Target{42, 7, 1}; },
+      host, [](Point) { return BackgroundWindowClickThrough::Target{42, 7, nullptr}; },
       [&](const BackgroundWindowClickThrough::Target&) { return ++activations > 0; },
       [](const BackgroundWindowClickThrough::Target&) { return true; }));
   BackgroundClickThroughPort port(clickThrough);
