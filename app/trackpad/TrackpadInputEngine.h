@@ -11,7 +11,7 @@
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
 // Not here yet: the radial window panel driven by a contact chord, Dock window switching,
-// chained display moves, the drag restore and the title-bar hover probe; frames of three or
+// the drag restore and the title-bar hover probe; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
 #include <cstdint>
@@ -160,6 +160,21 @@ class TrackpadInputEngine final {
   void dispatchRule(const TrackpadRuntimeRule& rule, const Session& session);
   void performWindowExtension(bool spaceMove, const Session& session, const TrackpadRuntimeRule& rule,
                               const trackpadport::TrackpadTarget& target);
+  std::optional<trackpadport::WindowActionResult> performWindowOperation(
+      const Session& session, const TrackpadRuntimeRule& rule, const trackpadport::TrackpadTarget& target,
+      const trackpadport::IsCurrent& isCurrent, const TrackpadTargetExecutorPort::ApplicationMapping& applicationMapping);
+  std::optional<trackpadport::WindowTarget> windowOf(const trackpadport::TrackpadTarget& target) const;
+  // Worker queue: the window's frame through the environment (bottom-left space).
+  std::optional<Rect> readWindowFrame(const trackpadport::TrackpadTarget& target);
+  trackpadport::IsCurrent currencyCheck(int64_t epoch) const;
+  void beginChainedDisplayMove(const TrackpadRuntimeRule& rule, const Session& session);
+  void runChainedDisplayMove(const Session& session, const TrackpadRuntimeRule& rule,
+                             const trackpadport::TrackpadTarget& target);
+  void finishChainedDisplayMove(const Session& session, std::optional<Rect> frame,
+                                std::optional<trackpadport::WindowActionResult> result, const TrackpadRuntimeRule& rule,
+                                const trackpadport::TrackpadTarget& target);
+  void retargetAfterDisplayMove(const trackpadport::TrackpadTarget& target, const Rect& newFrame);
+  void rearmRecognizer(const Session& session);
   void submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& session);
   void performLiveLayout(const trackpadport::IsCurrent& isCurrent, const TrackpadRuntimeRule& rule,
                          const trackpadport::TrackpadTarget& target, const Session& session);

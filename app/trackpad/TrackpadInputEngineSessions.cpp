@@ -98,11 +98,7 @@ void TrackpadInputEngine::startSession(const TrackpadContactFrame& frame) {
 void TrackpadInputEngine::captureTarget(int64_t epoch, const Uuid& id, std::optional<int32_t> pid, bool acceptsAnywhere,
                                         Point point) {
   if (!isEpochCurrent(epoch) || !ports_.capture) return;
-  auto epochs = epochs_;
-  trackpadport::IsCurrent isCurrent = [epochs, epoch] {
-    std::scoped_lock guard(epochs->epochLock);
-    return epochs->epoch == epoch;
-  };
+  const auto isCurrent = currencyCheck(epoch);
   Weak weak = self_;
   auto& main = host_.dispatch().mainQueue();
   auto onCandidate = [weak, epoch, id, &main](const trackpadport::TrackpadTarget& target) {
@@ -122,14 +118,7 @@ void TrackpadInputEngine::captureTarget(int64_t epoch, const Uuid& id, std::opti
 void TrackpadInputEngine::markFullScreen(trackpadport::TrackpadTarget& target, bool onMainThread) {
   target.windowWasFullScreen = false;
   if (!ports_.windows) return;
-  std::optional<trackpadport::WindowTarget> window = target.window;
-  if (!window && target.ownWindow) {
-    trackpadport::WindowTarget own;
-    own.pid = host_.workspace().currentApplication().processIdentifier;
-    own.launchDate = host_.workspace().currentApplication().launchDate;
-    own.nativeWindowNumber = target.ownWindow;
-    window = own;
-  }
+  const auto window = windowOf(target);
   if (!window) return;
   // The environment is only ever read and written on the main queue; the worker copies the
   // closure there and calls it on its own thread.
@@ -218,7 +207,7 @@ void TrackpadInputEngine::applyCapturedTarget(std::optional<trackpadport::Trackp
     return r.action.getIf<TrackpadRuntimeAction::Snap>() != nullptr;
   });
   if (hasSnapRule && t.windowFrame) {
-    const double mainMaxY = host_.displays().displayBounds(host_.displays().mainDisplayID()).maxY();
+    const double mainMaxY = host_.displays().mainDisplayMaxY();
     const Rect bottomLeft(t.windowFrame->minX(), mainMaxY - t.windowFrame->maxY(), t.windowFrame->absWidth(),
                           t.windowFrame->absHeight());
     std::vector<Rect> frames;
@@ -296,6 +285,9 @@ void TrackpadInputEngine::updateSession() {
     if (ports_.feedback) ports_.feedback->showRuntimeAction(rule->action, *s.target, s.displays, s.options, true);
   }
   if (s.options.hapticFeedback) performHaptic();
+  if (rule->action.getIf<TrackpadRuntimeAction::MoveDisplay>() && s.options.chainAfterDisplayMove) {
+    beginChainedDisplayMove(*rule, s);
+  }
   if (s.candidate == TrackpadGesture::hold && systemControlOf(rule->action) == SystemControlAction::activateApplication &&
       !s.chained) {
     dispatchRule(*rule, s);

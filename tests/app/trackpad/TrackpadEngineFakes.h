@@ -264,6 +264,9 @@ struct EngineFixture {
   EngineFixture() {
     engine = std::make_unique<TrackpadInputEngine>(
         host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback, &contacts});
+    sim::SimDisplay display;
+    display.bounds = Rect(0, 0, 1440, 900);
+    host.displays().setDisplays({display});
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
     platform::RunningApplication editor;

@@ -323,6 +323,39 @@ TEST(TrackpadInputEngineRules, LiveLayoutTouchesTheWindowEngineOnlyOnTheMainQueu
   EXPECT_EQ(f.windows.durations, std::vector<double>{0.18});
 }
 
+TEST(TrackpadInputEngineRules, ChainedDisplayMoveRetargetsTheSessionAndConsumesItsModifier) {
+  EngineFixture f;
+  f.engine->gestureModifiers = [] { return ModifierSet::command; };
+  f.windows.frameAfterMove = Rect(1600, 200, 800, 600);  // bottom-left space, on a display to the right
+  std::vector<Point> warps;
+  f.engine->warpPointer = [&](Point p) { warps.push_back(p); };
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  ASSERT_TRUE(f.engine->session() && f.engine->session()->target);
+  f.host.advance(1.0);
+  f.frame(2, 0.58, 0.5);  // swipe right with the display modifier: moved at once
+  EXPECT_EQ(f.windows.displayMoves, 1);
+  ASSERT_TRUE(f.engine->session());
+  const auto& s = *f.engine->session();
+  EXPECT_FALSE(s.transferPending);
+  EXPECT_FALSE(s.candidate);
+  EXPECT_TRUE(s.modifiers.isEmpty());
+  EXPECT_EQ(s.consumedModifiers, ModifierSet::command);
+  EXPECT_EQ(s.target->windowFrame, Rect(1600, 100, 800, 600));  // top-left space
+  EXPECT_EQ(s.target->point, (Point{2000, 112}));
+  EXPECT_EQ(warps, std::vector<Point>{(Point{2000, 112})});
+  EXPECT_EQ(s.deadline, f.host.clock().uptime() - 1.0 / 64 + s.options.cancelTimeout);
+  // The display modifier is still held: not a change of modifiers for this session.
+  platform::Event flags(EventType::flagsChanged);
+  flags.setFlags(platform::EventFlag::command);
+  EXPECT_TRUE(f.engine->intercept(EventType::flagsChanged, flags));
+  EXPECT_TRUE(f.engine->session());
+  // Lifting ends the session without a second move.
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_EQ(f.windows.displayMoves, 1);
+}
+
 TEST(TrackpadInputEngineRules, FollowPointKeepsThePlaceOnTheTitleBar) {
   TrackpadTarget t;
   t.point = {600, 112};
