@@ -219,6 +219,7 @@ void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialAct
   if (timeout_) timeout_->cancel();
   timeout_.reset();
   liveLayouts().cancel();
+  if (ports_.dragRestore) ports_.dragRestore->end();
   recognizer_.reset();
   lastTapIdentity_.reset();
   lastPreview_.reset();
@@ -403,10 +404,14 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
   bool continuous = false;
   switch (type) {
     case EventType::leftMouseDragged:
+      if (ports_.dragRestore) ports_.dragRestore->updatePointer(event.location(), currencyCheck(readEpoch()));
+      return event;
     case EventType::leftMouseUp:
+      if (ports_.dragRestore) ports_.dragRestore->end();
       return event;
     case EventType::leftMouseDown:
       if (session_) cancelInteraction(true, true, "intercept(_:_:)");
+      if (ports_.dragRestore) ports_.dragRestore->begin(configuration_, event.location(), currencyCheck(readEpoch()));
       return event;
     case EventType::flagsChanged:
       if (session_ && modifiers(event.flags()).subtracting(session_->consumedModifiers) != session_->modifiers) {

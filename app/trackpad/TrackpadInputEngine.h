@@ -10,8 +10,8 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial window panel driven by a contact chord, Dock window switching,
-// the drag restore and the title-bar hover probe; frames of three or
+// Not here yet: the radial window panel driven by a contact chord, Dock window switching and
+// the title-bar hover probe; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/trackpad/TrackpadDragRestoreController.h"
 #include "app/trackpad/TrackpadPorts.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/ModifierSet.h"
@@ -53,6 +54,7 @@ class TrackpadInputEngine final {
     TrackpadFeedbackPort* feedback = nullptr;
     TrackpadResultFeedbackPort* resultFeedback = nullptr;  // optional
     TrackpadContactSource* contacts = nullptr;
+    TrackpadDragRestoreController* dragRestore = nullptr;  // optional
   };
 
   // The engine's record of one two-contact gesture.

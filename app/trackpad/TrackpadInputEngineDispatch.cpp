@@ -191,7 +191,10 @@ std::optional<Rect> TrackpadInputEngine::readWindowFrame(const trackpadport::Tra
 
 trackpadport::IsCurrent TrackpadInputEngine::currencyCheck(int64_t epoch) const {
   auto epochs = epochs_;
-  return [epochs, epoch] {
+  Weak weak = self_;
+  return [weak, epochs, epoch] {
+    auto self = weak.lock();
+    if (!self || !*self) return false;  // a released engine is never current
     std::scoped_lock guard(epochs->epochLock);
     return epochs->epoch == epoch;
   };

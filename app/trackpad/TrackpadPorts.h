@@ -78,6 +78,8 @@ std::string_view caseName(WindowActionResult result);
 
 // The window operations the live layouts exchange; frames in the bottom-left space.
 struct WindowEnvironment {
+  std::function<bool(const WindowTarget&)> isUsable;
+  std::function<bool(const WindowTarget&)> canMove;
   std::function<std::optional<Rect>(const WindowTarget&)> frame;
   std::function<bool(const WindowTarget&)> canResize;
   std::function<bool(const WindowTarget&)> isFullScreen;
@@ -85,6 +87,15 @@ struct WindowEnvironment {
 };
 
 using IsCurrent = std::function<bool()>;
+
+// A window the program laid out, with its frame before and after (bottom-left space).
+struct SnapEntry {
+  WindowTarget target;
+  Rect original;
+  Rect snapped;
+  std::optional<std::string> bundleID;
+  bool operator==(const SnapEntry&) const = default;
+};
 
 }  // namespace corvane::trackpadport
 
@@ -188,6 +199,16 @@ class TrackpadResultFeedbackPort {
   virtual ~TrackpadResultFeedbackPort() = default;
   virtual void show(const std::string& text, trackpadport::WindowActionResult result) = 0;
   virtual void hide() = 0;
+};
+
+// The shared registry of windows the program laid out. Any thread; it locks on its own.
+class TrackpadSnapRegistryPort {
+ public:
+  virtual ~TrackpadSnapRegistryPort() = default;
+  // The entries whose layout changed the window's size and whose laid-out frame holds the point
+  // (bottom-left space) within its top band, in registry order.
+  virtual std::vector<trackpadport::SnapEntry> matchSnapped(Point point) = 0;
+  virtual void remove(const trackpadport::WindowTarget& target) = 0;
 };
 
 // One contact frame as the bridge hands it over.
