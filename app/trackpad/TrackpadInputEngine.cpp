@@ -44,6 +44,8 @@ TrackpadInputEngine::~TrackpadInputEngine() {
     host_.eventSystem().tapEnable(*tap_, false);
     host_.eventSystem().tapInvalidate(*tap_);
   }
+  if (titlebarHoverTap_) host_.eventSystem().tapInvalidate(*titlebarHoverTap_);
+  if (titlebarCheck_) titlebarCheck_->cancel();
   if (timeout_) timeout_->cancel();
   if (restart_) restart_->cancel();
 }
@@ -87,7 +89,10 @@ void TrackpadInputEngine::startMonitoring() {
     if (onUnavailable) onUnavailable(false);
     return;
   }
-  if (monitoring_) return;
+  if (monitoring_) {
+    refreshTitlebarHoverTap();
+    return;
+  }
   installObservers();
   Weak weak = self_;
   auto tap = host_.eventSystem().tapCreate(
@@ -123,7 +128,11 @@ void TrackpadInputEngine::startMonitoring() {
       if (self && *self) (*self)->deliverFrame(stamp, frame);
     });
   });
-  if (!monitoring_) tearDown();
+  if (monitoring_) {
+    refreshTitlebarHoverTap();
+  } else {
+    tearDown();
+  }
   if (onUnavailable) onUnavailable(!monitoring_);
 }
 
@@ -142,10 +151,12 @@ void TrackpadInputEngine::installObservers() {
     // Title-bar context: a pending provisional title bar no longer holds.
     if (engine.session_ && engine.session_->pendingTitlebar) {
       engine.cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
+      engine.refreshTitlebarHoverTap();
       return;
     }
     (void)cancelRadial;  // no radial gesture runs in this engine yet
-    if (engine.ports_.capture) engine.ports_.capture->invalidatePreflight();
+    engine.resetTitlebarHover();
+    engine.refreshTitlebarHoverTap();
   };
   observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::didWake,
                                                      [weak](const platform::WorkspaceEvent&) {
@@ -182,6 +193,7 @@ void TrackpadInputEngine::tearDown() {
   cancelInteraction(false, true, "tearDown()");
   if (ports_.contacts) ports_.contacts->stop();
   monitoring_ = false;
+  stopTitlebarHoverTap();
   contactsDown_ = false;
   waitForLift_ = false;
   restingContacts_.reset();
@@ -207,7 +219,7 @@ void TrackpadInputEngine::removeObservers() {
 
 void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialActivation*/, const char* /*function*/) {
   spaceMoves_.clear();
-  if (ports_.capture) ports_.capture->invalidatePreflight();
+  resetTitlebarHover();
   const bool hadContacts = contactsDown_;
   int64_t epoch = 0;
   {
@@ -366,17 +378,16 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
     case EventType::otherMouseDown:
       if (session_ && session_->pendingTitlebar) {
         cancelInteraction(true, true, "intercept(_:_:)");
-      } else if (ports_.capture) {
-        ports_.capture->invalidatePreflight();
+      } else {
+        resetTitlebarHover();
       }
       break;
     case EventType::keyDown:
-      if (ports_.capture) ports_.capture->invalidatePreflight();
+      resetTitlebarHover();
       break;
     case EventType::scrollWheel:
-      if (!contactsDown_ && !session_ && event.integerField(EventField::scrollWheelEventIsContinuous) == 0 &&
-          ports_.capture) {
-        ports_.capture->invalidatePreflight();
+      if (!contactsDown_ && !session_ && event.integerField(EventField::scrollWheelEventIsContinuous) == 0) {
+        resetTitlebarHover();
       }
       break;
     default:

@@ -10,8 +10,7 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial window panel driven by a contact chord, Dock window switching and
-// the title-bar hover probe; frames of three or
+// Not here yet: the radial window panel driven by a contact chord and Dock window switching; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
 #include <cstdint>
@@ -45,6 +44,8 @@ class TrackpadInputEngine final {
   // How long native events of a finished gesture are still held back.
   static constexpr double kNativeTail = 0.18;
   static constexpr double kRestartDelay = 0.4;
+  // The pointer rests this long over a title bar before the target there is captured ahead.
+  static constexpr double kTitlebarRest = 0.1;
 
   struct Ports {
     TrackpadCapturePort* capture = nullptr;
@@ -107,6 +108,7 @@ class TrackpadInputEngine final {
   std::optional<int64_t> contactDevice() const { return contactDevice_; }
   bool consumesEscapeUp() const { return consumesEscapeUp_; }
   bool waitsForLift() const { return waitForLift_; }
+  bool hasTitlebarHoverTap() const { return titlebarHoverTap_ != nullptr; }
 
   // --- Injected system access (live defaults from the host). ---
   std::function<double()> now;
@@ -144,6 +146,17 @@ class TrackpadInputEngine final {
   void deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame);
   void gestureSessionPath(const TrackpadContactFrame& frame);
   void dropSessionAndFeedback();
+
+  // Title-bar hover.
+  std::optional<int32_t> titlebarProbePID() const;
+  void resetTitlebarHover();
+  void refreshTitlebarHoverTap();
+  void stopTitlebarHoverTap();
+  void titlebarHoverMoved(platform::EventType type, const platform::Event& event);
+  void trackTitlebarHover(Point point);
+  void scheduleTitlebarCheck(double delay);
+  void runTitlebarCheck();
+  void probeTitlebar(int64_t generation, int64_t epoch, Point point, int32_t pid);
 
   // Sessions.
   void startSession(const TrackpadContactFrame& frame);
@@ -218,6 +231,9 @@ class TrackpadInputEngine final {
   std::optional<TrackpadRuntimeAction> lastPreview_;
   std::set<Uuid> spaceMoves_;
   std::shared_ptr<platform::EventTap> tap_;
+  std::shared_ptr<platform::EventTap> titlebarHoverTap_;
+  std::optional<std::pair<Point, double>> titlebarHover_;  // the point and when it arrived
+  std::shared_ptr<platform::WorkItem> titlebarCheck_;
   std::shared_ptr<platform::WorkItem> timeout_;
   std::shared_ptr<platform::WorkItem> restart_;
   std::vector<Subscription> observers_;

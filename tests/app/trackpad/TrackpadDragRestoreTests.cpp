@@ -46,7 +46,7 @@ struct DragFixture {
     sim::SimDisplay display;
     display.bounds = Rect(0, 0, 1440, 900);
     host.displays().setDisplays({display});
-    window.pid = 4242;
+    window.pid = 4343;
     window.nativeWindowNumber = 310;
     frames[310] = Rect(0, 24, 720, 876);
     registry.entries.push_back({window, Rect(100, 100, 600, 400), Rect(0, 24, 720, 876), "com.example.editor"});
@@ -63,7 +63,7 @@ struct DragFixture {
     controller.emplace(host, registry, env, &capture);
     TrackpadTarget t;
     t.region = TrackpadRegion::titlebar;
-    t.pid = 4242;
+    t.pid = 4343;
     t.bundleID = "com.example.editor";
     t.window = window;
     t.windowFrame = Rect(0, 0, 720, 876);

@@ -48,7 +48,12 @@ class FakeCapture final : public TrackpadCapturePort {
  public:
   explicit FakeCapture(platform::Dispatch& dispatch) : dispatch_(dispatch) {}
   std::optional<TrackpadTarget> capture(Point point, std::optional<int32_t> pid, bool, const trackpadport::IsCurrent&,
-                                        bool, bool, const std::function<void(const TrackpadTarget&)>&) override {
+                                        bool, bool titlebarProbe,
+                                        const std::function<void(const TrackpadTarget&)>&) override {
+    if (titlebarProbe) {
+      probes.push_back(point);
+      return target;
+    }
     ++captures;
     if (dispatch_.isMainThread()) ++capturesOnMain;
     lastPoint = point;
@@ -64,6 +69,7 @@ class FakeCapture final : public TrackpadCapturePort {
   std::optional<TrackpadTarget> target;
   int captures = 0;
   int capturesOnMain = 0;
+  std::vector<Point> probes;
   int64_t generation = 0;
   Point lastPoint;
   std::optional<int32_t> lastPid;
@@ -270,18 +276,18 @@ struct EngineFixture {
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
     platform::RunningApplication editor;
-    editor.processIdentifier = 4242;
+    editor.processIdentifier = 4343;  // not the simulated host's own process (4242)
     editor.bundleIdentifier = "com.example.editor";
     host.workspace().launch(editor);
-    host.workspace().activate(4242);
+    host.workspace().activate(4343);
     TrackpadTarget t;
     t.region = TrackpadRegion::titlebar;
-    t.pid = 4242;
+    t.pid = 4343;
     t.bundleID = "com.example.editor";
     t.point = {600, 112};
     t.windowFrame = Rect(200, 100, 800, 600);
     WindowTarget w;
-    w.pid = 4242;
+    w.pid = 4343;
     w.nativeWindowNumber = 310;
     t.window = w;
     capture.target = t;

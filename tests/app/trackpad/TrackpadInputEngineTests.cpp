@@ -81,7 +81,7 @@ TEST(TrackpadInputEngineSession, TitleBarSwipeMovesTheWindowToTheNextSpace) {
   ASSERT_TRUE(f.engine->session());
   EXPECT_EQ(f.capture.captures, 1);
   EXPECT_EQ(f.capture.capturesOnMain, 0);
-  EXPECT_EQ(f.capture.lastPid, 4242);
+  EXPECT_EQ(f.capture.lastPid, 4343);
   ASSERT_TRUE(f.engine->session()->target);
   EXPECT_EQ(f.engine->session()->reservedGestures, std::set<G>{G::swipeRight});
 
@@ -241,6 +241,45 @@ TEST(TrackpadInputEngineSession, NoTargetOrNoRuleDropsTheSession) {
   tab.start(spaceMoveConfiguration());
   tab.frame(2, 0.5, 0.5);
   EXPECT_FALSE(tab.engine->session());
+}
+
+TEST(TrackpadInputEngineTitlebar, RestingPointerOverTitleBarsIsProbedAhead) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  ASSERT_TRUE(f.engine->hasTitlebarHoverTap());
+  auto hover = [&](Point p) {
+    platform::Event moved(EventType::mouseMoved);
+    moved.setLocation(p);
+    f.host.eventSystem().injectHardwareEvent(moved);
+  };
+  hover({600, 112});
+  f.host.advance(0.05);
+  hover({601, 112});  // still moving: the check waits for 0.1 s of rest
+  f.host.advance(0.09);
+  EXPECT_TRUE(f.capture.probes.empty());
+  f.host.advance(0.02);
+  EXPECT_EQ(f.capture.probes, std::vector<Point>{(Point{601, 112})});
+  // A key press forgets the hover; nothing is probed without a new move.
+  const auto generation = f.capture.generation;
+  f.key(EventType::keyDown, 0);
+  EXPECT_GT(f.capture.generation, generation);
+  f.host.advance(1);
+  EXPECT_EQ(f.capture.probes.size(), 1u);
+  // Contacts on the trackpad: no probe.
+  f.frame(1, 0.5, 0.5, 0);
+  hover({700, 112});
+  f.host.advance(1);
+  EXPECT_EQ(f.capture.probes.size(), 1u);
+}
+
+TEST(TrackpadInputEngineTitlebar, NoHoverTapWithoutTitleBarRules) {
+  EngineFixture f;
+  f.start(trackpadConfiguration({trackpadBinding(G::swipeRight, R::dock,
+                                                 MappingAction::systemControl(SystemControlAction::hideApplication))}));
+  EXPECT_TRUE(f.engine->isMonitoring());
+  EXPECT_FALSE(f.engine->hasTitlebarHoverTap());
+  f.engine->tearDown();
+  EXPECT_FALSE(f.engine->hasTitlebarHoverTap());
 }
 
 TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
