@@ -10,7 +10,7 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial window panel driven by a contact chord and Dock window switching; frames of three or
+// Not here yet: the radial window panel driven by a contact chord; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
 #include <cstdint>
@@ -190,6 +190,17 @@ class TrackpadInputEngine final {
                                 const trackpadport::TrackpadTarget& target);
   void retargetAfterDisplayMove(const trackpadport::TrackpadTarget& target, const Rect& newFrame);
   void rearmRecognizer(const Session& session);
+  void beginDockWindowSwitch(const TrackpadRuntimeRule& rule, const Session& session, int direction);
+  void runDockWindowSwitch(const Session& session, const trackpadport::TrackpadTarget& target, int direction,
+                           const TrackpadRuntimeRule& rule);
+  struct DockSwitchOutcome {
+    trackpadport::WindowActionResult result = trackpadport::WindowActionResult::unavailable;
+    std::optional<trackpadport::WindowTarget> window;
+    std::optional<Rect> frame;
+    std::optional<bool> resizable;
+  };
+  void finishDockWindowSwitch(const Session& session, const TrackpadRuntimeRule& rule,
+                              const trackpadport::TrackpadTarget& target, const DockSwitchOutcome& outcome);
   void submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& session);
   void performLiveLayout(const trackpadport::IsCurrent& isCurrent, const TrackpadRuntimeRule& rule,
                          const trackpadport::TrackpadTarget& target, const Session& session);

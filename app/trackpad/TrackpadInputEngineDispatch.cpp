@@ -298,6 +298,104 @@ void TrackpadInputEngine::finishChainedDisplayMove(const Session& s, std::option
   if (session_ && session_->ended) completeSession();
 }
 
+// --- Dock window switching ---
+
+void TrackpadInputEngine::beginDockWindowSwitch(const TrackpadRuntimeRule& rule, const Session& s, int direction) {
+  if (!s.target || !rule.action.getIf<TrackpadRuntimeAction::Mapping>() || !session_) return;
+  session_->transferPending = true;
+  session_->dockSwitchPending = true;
+  if (ports_.feedback) ports_.feedback->hide();
+  Weak weak = self_;
+  const auto target = *s.target;
+  worker_->async([weak, s, target, direction, rule] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->runDockWindowSwitch(s, target, direction, rule);
+  });
+}
+
+// Worker queue.
+void TrackpadInputEngine::runDockWindowSwitch(const Session& s, const trackpadport::TrackpadTarget& target,
+                                              int direction, const TrackpadRuntimeRule& rule) {
+  if (!isSessionCurrent(s) || !ports_.targetExecutor) return;
+  const auto isCurrent = currencyCheck(s.epoch);
+  DockSwitchOutcome outcome;
+  outcome.window = ports_.targetExecutor->nextDockWindow(target, direction, isCurrent);
+  if (outcome.window) {
+    outcome.result = ports_.targetExecutor->switchDockWindows(*outcome.window, target, isCurrent);
+    if (outcome.result == trackpadport::WindowActionResult::applied && ports_.windows) {
+      trackpadport::WindowEnvironment environment;
+      onMain([&] { environment = ports_.windows->environment(); });
+      if (environment.frame) outcome.frame = environment.frame(*outcome.window);
+      if (environment.canResize) outcome.resizable = environment.canResize(*outcome.window);
+    }
+  }
+  Weak weak = self_;
+  host_.dispatch().mainQueue().async([weak, s, rule, target, outcome] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->finishDockWindowSwitch(s, rule, target, outcome);
+  });
+}
+
+void TrackpadInputEngine::finishDockWindowSwitch(const Session& s, const TrackpadRuntimeRule& rule,
+                                                 const trackpadport::TrackpadTarget& old,
+                                                 const DockSwitchOutcome& outcome) {
+  if (!isSessionCurrent(s) || !session_ || session_->id != s.id) return;
+  session_->transferPending = false;
+  session_->dockSwitchPending = false;
+  session_->dockSwitchHandled = rule.action;
+  const bool applied = outcome.result == trackpadport::WindowActionResult::applied;
+  if (ports_.feedback) {
+    ports_.feedback->showDockSwitch(rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value.action, old, s.options,
+                                    applied);
+  }
+  if (applied) {
+    if (s.options.hapticFeedback) performHaptic();
+    if (outcome.window && outcome.frame) {
+      const double mainMaxY = host_.displays().mainDisplayMaxY();
+      const Rect& f = *outcome.frame;
+      const Rect flipped(f.minX(), mainMaxY - f.maxY(), f.absWidth(), f.absHeight());
+      trackpadport::TrackpadTarget t;
+      t.region = TrackpadRegion::titlebar;
+      t.pid = old.pid;
+      t.launchDate = old.launchDate;
+      t.bundleID = old.bundleID;
+      t.applicationURL = old.applicationURL;
+      if (outcome.window->nativeWindowNumber && outcome.window->pid == host_.workspace().currentApplication().processIdentifier) {
+        t.ownWindow = outcome.window->nativeWindowNumber;
+      } else {
+        t.window = outcome.window;
+        t.window->nativeWindowNumber.reset();
+      }
+      t.point = {flipped.midX(), flipped.minY() + 16};
+      t.windowFrame = flipped;
+      t.windowCanResize = outcome.resizable;
+      auto& S = *session_;
+      S.target = t;
+      S.chained = true;
+      S.candidate.reset();
+      S.rules = resolvedTrackpadRuntimeRules(configuration_, old.bundleID, TrackpadRegion::titlebar, S.modifiers, true);
+      bool corners = false;
+      bool anySnap = false;
+      for (const auto& r : S.rules) {
+        if (!r.action.isNoAction()) S.reservedGestures.insert(r.trigger.gesture);
+        const auto g = r.trigger.gesture;
+        const bool corner = g == TrackpadGesture::swipeUpLeft || g == TrackpadGesture::swipeUpRight ||
+                            g == TrackpadGesture::swipeDownLeft || g == TrackpadGesture::swipeDownRight;
+        if (corner && r.action.liveWindowCommand()) corners = true;
+        if (r.action.getIf<TrackpadRuntimeAction::Snap>()) anySnap = true;
+      }
+      recognizer_.reset();
+      recognizer_.sensitivity = S.options.sensitivity;
+      recognizer_.continuousWindowCorners = corners && !anySnap;
+      if (!S.ended) (void)recognizer_.receive(S.latestFrame);
+    }
+  }
+  if (session_ && session_->ended) {
+    recognizer_.reset();
+    completeSession();
+  }
+}
+
 void TrackpadInputEngine::retargetAfterDisplayMove(const trackpadport::TrackpadTarget& t, const Rect& f) {
   Session S = *session_;
   const double mainMaxY = host_.displays().mainDisplayMaxY();

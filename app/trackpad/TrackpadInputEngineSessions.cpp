@@ -276,7 +276,13 @@ void TrackpadInputEngine::updateSession() {
     });
     return;
   }
-  // Dock window switching is not built yet: such a preview shows like any other mapping.
+  if (s.target->region == TrackpadRegion::dock) {
+    if (const int direction = directionOf(rule->action, SystemControlAction::previousApplicationWindow,
+                                          SystemControlAction::nextApplicationWindow)) {
+      beginDockWindowSwitch(*rule, s, direction);
+      return;
+    }
+  }
   if (usesLiveLayout(*rule, s)) {
     if (ports_.feedback) ports_.feedback->showRuntimeAction(rule->action, *s.target, s.displays, s.options, false);
     submitLiveLayout(*rule, s);

@@ -142,6 +142,14 @@ class TrackpadTargetExecutorPort {
                            const trackpadport::IsCurrent& isCurrent) = 0;
   // Worker queue. Moves a window whose size cannot change.
   virtual bool moveFixedWindow(const trackpadport::WindowTarget& window, const Rect& frame) = 0;
+  // Worker queue. The Dock window switcher: the previous (−1) or next (+1) window of the Dock
+  // item's application, and bringing it forward.
+  virtual std::optional<trackpadport::WindowTarget> nextDockWindow(const trackpadport::TrackpadTarget& target,
+                                                                    int direction,
+                                                                    const trackpadport::IsCurrent& isCurrent) = 0;
+  virtual trackpadport::WindowActionResult switchDockWindows(const trackpadport::WindowTarget& window,
+                                                             const trackpadport::TrackpadTarget& target,
+                                                             const trackpadport::IsCurrent& isCurrent) = 0;
 };
 
 // The window engine the target executor holds.
@@ -191,6 +199,8 @@ class TrackpadFeedbackPort {
   virtual void showPending(const TrackpadRuntimeAction& action, const trackpadport::TrackpadTarget& target,
                            const TrackpadGestureOptions& options) = 0;
   virtual void showCenterCompletion(const trackpadport::TrackpadTarget& target, const TrackpadGestureOptions& options) = 0;
+  virtual void showDockSwitch(const MappingAction& action, const trackpadport::TrackpadTarget& target,
+                              const TrackpadGestureOptions& options, bool available) = 0;
 };
 
 // The window-action result HUD. Main thread.

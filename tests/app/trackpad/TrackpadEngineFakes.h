@@ -98,6 +98,18 @@ class FakeTargetExecutor final : public TrackpadTargetExecutorPort {
     live.push_back(action);
   }
   bool moveFixedWindow(const WindowTarget&, const Rect&) override { return true; }
+  std::optional<WindowTarget> nextDockWindow(const TrackpadTarget&, int direction, const trackpadport::IsCurrent&) override {
+    dockDirections.push_back(direction);
+    return dockWindow;
+  }
+  WindowActionResult switchDockWindows(const WindowTarget&, const TrackpadTarget&, const trackpadport::IsCurrent&) override {
+    ++dockSwitches;
+    return dockSwitchResult;
+  }
+  std::vector<int> dockDirections;
+  std::optional<WindowTarget> dockWindow;
+  WindowActionResult dockSwitchResult = WindowActionResult::applied;
+  int dockSwitches = 0;
 
   std::vector<MappingAction> performed;
   std::vector<int> spaceMoves;
@@ -189,6 +201,9 @@ class FakeFeedback final : public TrackpadFeedbackPort {
   }
   void showCenterCompletion(const TrackpadTarget&, const TrackpadGestureOptions&) override {
     calls.push_back("completion");
+  }
+  void showDockSwitch(const MappingAction&, const TrackpadTarget&, const TrackpadGestureOptions&, bool available) override {
+    calls.push_back(available ? "dockSwitch" : "dockSwitchUnavailable");
   }
   int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   std::vector<std::string> calls;

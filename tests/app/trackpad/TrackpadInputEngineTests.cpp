@@ -395,6 +395,55 @@ TEST(TrackpadInputEngineRules, ChainedDisplayMoveRetargetsTheSessionAndConsumesI
   EXPECT_EQ(f.windows.displayMoves, 1);
 }
 
+TEST(TrackpadInputEngineRules, DockSwipeSwitchesWindowsAndTheTouchGoesOnOnTheNewWindow) {
+  EngineFixture f;
+  f.capture.target->region = R::dock;
+  f.capture.target->feedbackFrame = Rect(700, 850, 40, 40);
+  WindowTarget other;
+  other.pid = 4343;
+  other.nativeWindowNumber = 311;
+  f.executor.dockWindow = other;
+  f.windows.frameAfterMove = Rect(300, 200, 600, 400);  // bottom-left space
+  f.start(trackpadConfiguration(
+      {trackpadBinding(G::swipeRight, R::dock, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
+       trackpadBinding(G::swipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::maximize))}));
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.executor.dockDirections, std::vector<int>{1});
+  EXPECT_EQ(f.feedback.count("dockSwitch"), 1);
+  EXPECT_EQ(f.haptics, 1);
+  ASSERT_TRUE(f.engine->session());
+  const auto& s = *f.engine->session();
+  EXPECT_TRUE(s.chained);
+  EXPECT_FALSE(s.transferPending);
+  ASSERT_TRUE(s.target);
+  EXPECT_EQ(s.target->region, R::titlebar);
+  EXPECT_EQ(s.target->windowFrame, Rect(300, 300, 600, 400));
+  EXPECT_EQ(s.target->point, (Point{600, 316}));
+  EXPECT_EQ(s.reservedGestures.count(G::swipeUp), 1u);
+  // Lifting does not run the switch again.
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_EQ(f.executor.dockSwitches, 1);
+  EXPECT_TRUE(f.executor.performed.empty());
+}
+
+TEST(TrackpadInputEngineRules, DockSwitchWithoutAnotherWindowShowsItUnavailable) {
+  EngineFixture f;
+  f.capture.target->region = R::dock;
+  f.start(trackpadConfiguration(
+      {trackpadBinding(G::swipeRight, R::dock, MappingAction::systemControl(SystemControlAction::nextApplicationWindow))}));
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.feedback.count("dockSwitchUnavailable"), 1);
+  EXPECT_EQ(f.haptics, 0);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_EQ(f.engine->session()->target->region, R::dock);
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_EQ(f.executor.dockSwitches, 0);
+  EXPECT_TRUE(f.executor.performed.empty());
+}
+
 TEST(TrackpadInputEngineRules, FollowPointKeepsThePlaceOnTheTitleBar) {
   TrackpadTarget t;
   t.point = {600, 112};
