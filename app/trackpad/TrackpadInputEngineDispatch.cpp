@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/foundation/Localization.h"
 #include "core/trackpad/TrackpadConfiguration.h"
@@ -11,21 +12,6 @@
 namespace corvane {
 
 namespace trackpad_engine_dispatch {
-std::optional<SystemControlAction> systemControlAction(const TrackpadRuntimeAction& action) {
-  const auto* m = action.getIf<TrackpadRuntimeAction::Mapping>();
-  if (!m) return std::nullopt;
-  const auto* s = m->value.action.getIf<MappingAction::SystemControl>();
-  if (!s) return std::nullopt;
-  return s->value;
-}
-
-int spaceMoveDirection(const TrackpadRuntimeAction& action) {
-  const auto s = systemControlAction(action);
-  if (s == SystemControlAction::moveWindowLeftSpace) return -1;
-  if (s == SystemControlAction::moveWindowRightSpace) return 1;
-  return 0;
-}
-
 bool isFullScreenPinch(TrackpadGesture g) {
   return g == TrackpadGesture::pinchIn || g == TrackpadGesture::continuePinchIn || g == TrackpadGesture::pinchOut;
 }
@@ -127,7 +113,7 @@ bool TrackpadInputEngine::usesLiveLayout(const TrackpadRuntimeRule& rule, const 
 
 void TrackpadInputEngine::dispatchRule(const TrackpadRuntimeRule& rule, const Session& s) {
   if (!s.target) return;
-  const bool spaceMove = trackpad_engine_dispatch::spaceMoveDirection(rule.action) != 0;
+  const bool spaceMove = trackpadSpaceMoveDirection(rule.action) != 0;
   if (spaceMove) spaceMoves_.insert(s.id);
   Weak weak = self_;
   const auto target = *s.target;
@@ -158,7 +144,7 @@ std::optional<trackpadport::WindowActionResult> TrackpadInputEngine::performWind
     if (arrange) return ports_.windows->arrangeThree(arrange->value, *window, s.displays, isCurrent);
     return ports_.windows->applySnapLayout(snap->value, *window, s.displays, isCurrent);
   }
-  if (const int direction = spaceMoveDirection(rule.action)) {
+  if (const int direction = trackpadSpaceMoveDirection(rule.action)) {
     if ((t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) && ports_.targetExecutor) {
       return ports_.targetExecutor->moveSpace(t, direction, isCurrent);
     }
@@ -378,10 +364,7 @@ void TrackpadInputEngine::finishDockWindowSwitch(const Session& s, const Trackpa
       bool anySnap = false;
       for (const auto& r : S.rules) {
         if (!r.action.isNoAction()) S.reservedGestures.insert(r.trigger.gesture);
-        const auto g = r.trigger.gesture;
-        const bool corner = g == TrackpadGesture::swipeUpLeft || g == TrackpadGesture::swipeUpRight ||
-                            g == TrackpadGesture::swipeDownLeft || g == TrackpadGesture::swipeDownRight;
-        if (corner && r.action.liveWindowCommand()) corners = true;
+        if (isTrackpadCornerSwipe(r.trigger.gesture) && r.action.liveWindowCommand()) corners = true;
         if (r.action.getIf<TrackpadRuntimeAction::Snap>()) anySnap = true;
       }
       recognizer_.reset();
@@ -445,7 +428,7 @@ void TrackpadInputEngine::showWindowExtensionResult(const Session& s, trackpadpo
                                                     const TrackpadRuntimeRule& rule) {
   using trackpadport::WindowActionResult;
   if (!isSessionCurrent(s)) return;
-  const int direction = trackpad_engine_dispatch::spaceMoveDirection(rule.action);
+  const int direction = trackpadSpaceMoveDirection(rule.action);
   std::optional<std::string_view> key;
   if (result == WindowActionResult::failed &&
       (rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>() || rule.action.getIf<TrackpadRuntimeAction::Snap>() ||

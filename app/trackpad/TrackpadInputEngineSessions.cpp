@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowLayout.h"
@@ -10,27 +11,6 @@ namespace corvane {
 
 namespace trackpad_engine_sessions {
 bool doesSomething(const TrackpadRuntimeRule& rule) { return !rule.action.isNoAction(); }
-
-std::optional<SystemControlAction> systemControlOf(const TrackpadRuntimeAction& action) {
-  const auto* m = action.getIf<TrackpadRuntimeAction::Mapping>();
-  if (!m) return std::nullopt;
-  const auto* s = m->value.action.getIf<MappingAction::SystemControl>();
-  if (!s) return std::nullopt;
-  return s->value;
-}
-
-// −1 or +1 for the two actions of a pair, 0 for any other action.
-int directionOf(const TrackpadRuntimeAction& action, SystemControlAction left, SystemControlAction right) {
-  const auto s = systemControlOf(action);
-  if (s == left) return -1;
-  if (s == right) return 1;
-  return 0;
-}
-
-bool isDiagonalSwipe(TrackpadGesture g) {
-  return g == TrackpadGesture::swipeUpLeft || g == TrackpadGesture::swipeUpRight ||
-         g == TrackpadGesture::swipeDownLeft || g == TrackpadGesture::swipeDownRight;
-}
 }  // namespace trackpad_engine_sessions
 
 void TrackpadInputEngine::startSession(const TrackpadContactFrame& frame) {
@@ -192,7 +172,7 @@ void TrackpadInputEngine::applyCapturedTarget(std::optional<trackpadport::Trackp
   bool corners = false;
   if (t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) {
     auto corner = std::find_if(all.begin(), all.end(), [](const TrackpadRuntimeRule& r) {
-      return isDiagonalSwipe(r.trigger.gesture) && r.action.liveWindowCommand().has_value();
+      return isTrackpadCornerSwipe(r.trigger.gesture) && r.action.liveWindowCommand().has_value();
     });
     const bool anySnap = std::any_of(all.begin(), all.end(), [](const TrackpadRuntimeRule& r) {
       return r.action.getIf<TrackpadRuntimeAction::Snap>() != nullptr;
@@ -266,7 +246,7 @@ void TrackpadInputEngine::updateSession() {
   if (lastPreview_ == rule->action) return;
   lastPreview_ = rule->action;
   if (const int direction =
-          directionOf(rule->action, SystemControlAction::moveWindowLeftSpace, SystemControlAction::moveWindowRightSpace)) {
+          trackpadActionDirection(rule->action, SystemControlAction::moveWindowLeftSpace, SystemControlAction::moveWindowRightSpace)) {
     liveLayouts().cancel();
     Weak weak = self_;
     const auto target = *s.target;
@@ -277,7 +257,7 @@ void TrackpadInputEngine::updateSession() {
     return;
   }
   if (s.target->region == TrackpadRegion::dock) {
-    if (const int direction = directionOf(rule->action, SystemControlAction::previousApplicationWindow,
+    if (const int direction = trackpadActionDirection(rule->action, SystemControlAction::previousApplicationWindow,
                                           SystemControlAction::nextApplicationWindow)) {
       beginDockWindowSwitch(*rule, s, direction);
       return;
@@ -294,7 +274,7 @@ void TrackpadInputEngine::updateSession() {
   if (rule->action.getIf<TrackpadRuntimeAction::MoveDisplay>() && s.options.chainAfterDisplayMove) {
     beginChainedDisplayMove(*rule, s);
   }
-  if (s.candidate == TrackpadGesture::hold && systemControlOf(rule->action) == SystemControlAction::activateApplication &&
+  if (s.candidate == TrackpadGesture::hold && trackpadSystemControl(rule->action) == SystemControlAction::activateApplication &&
       !s.chained) {
     dispatchRule(*rule, s);
     if (session_) session_->chained = true;
@@ -340,10 +320,7 @@ void TrackpadInputEngine::completeSession() {
   bool showCompletion = false;
   if (*s.candidate == TrackpadGesture::doubleTap) {
     if (const auto* m = rule->action.getIf<TrackpadRuntimeAction::Mapping>()) {
-      const auto& a = m->value.action;
-      const auto* tiling = a.getIf<MappingAction::WindowTiling>();
-      showCompletion = (tiling && tiling->value == WindowLayout::center) ||
-                       systemControlOf(rule->action) == SystemControlAction::centerWindow;
+      showCompletion = isTrackpadCenterAction(m->value.action);
     }
   }
   if (usesLiveLayout(*rule, s)) {
