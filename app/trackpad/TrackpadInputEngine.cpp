@@ -35,6 +35,18 @@ TrackpadInputEngine::TrackpadInputEngine(platform::Host& host, Ports ports)
     return ModifierSet::fromEventFlags(
         host.eventSystem().flagsState(platform::EventSourceStateID::combinedSessionState));
   };
+  radialActivationModifiers = gestureModifiers;
+  radialActivationPoint = [&host] { return host.displays().toBottomLeft(host.eventSystem().cursorPosition()); };
+  systemThreeFingerDragEnabled = [&host] {
+    for (auto suite : kTrackpadPreferenceSuites) {
+      auto defaults = host.defaults().suite(std::string(suite));
+      if (defaults && defaults->boolean("TrackpadThreeFingerDrag") == true) return true;
+    }
+    return false;
+  };
+  radialMouseEventSourcePID = [](const platform::Event& event) {
+    return event.integerField(EventField::eventSourceUnixProcessID);
+  };
 }
 
 TrackpadInputEngine::~TrackpadInputEngine() {
@@ -45,6 +57,7 @@ TrackpadInputEngine::~TrackpadInputEngine() {
     host_.eventSystem().tapInvalidate(*tap_);
   }
   if (titlebarHoverTap_) host_.eventSystem().tapInvalidate(*titlebarHoverTap_);
+  if (radialPointerTap_) host_.eventSystem().tapInvalidate(*radialPointerTap_);
   if (titlebarCheck_) titlebarCheck_->cancel();
   if (timeout_) timeout_->cancel();
   if (restart_) restart_->cancel();
@@ -78,6 +91,12 @@ void TrackpadInputEngine::update(const CorvaneConfiguration& configuration) {
   if (configuration == configuration_) return;
   configuration_ = configuration;
   cancelInteraction(false, true, "update(configuration:)");
+  switch (resolvedTrackpadOptions(configuration_, std::nullopt).layoutActivation) {
+    case TrackpadLayoutActivation::off: radialActivationContacts_.reset(); break;
+    case TrackpadLayoutActivation::threeFinger: radialActivationContacts_ = 3; break;
+    case TrackpadLayoutActivation::fourFinger: radialActivationContacts_ = 4; break;
+  }
+  radialActivation_ = TrackpadRadialActivation(radialActivationContacts_ == 4 ? 4 : 3);
   startMonitoring();
 }
 
@@ -194,9 +213,12 @@ void TrackpadInputEngine::tearDown() {
   if (ports_.contacts) ports_.contacts->stop();
   monitoring_ = false;
   stopTitlebarHoverTap();
+  radialSystemDrag_.reset();
   contactsDown_ = false;
   waitForLift_ = false;
   restingContacts_.reset();
+  radialContactsDown_ = false;
+  waitForRadialLift_ = false;
   contactDevice_.reset();
   // An Escape whose key down was swallowed may never be released to this tap (it went away):
   // a later, unrelated Escape release must not be swallowed for it.
@@ -217,7 +239,12 @@ void TrackpadInputEngine::removeObservers() {
 
 // --- Cancellation ---
 
-void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialActivation*/, const char* /*function*/) {
+void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, const char* function,
+                                            std::source_location caller) {
+  if (radialGesture_.isActive() || (ports_.radialPanel && ports_.radialPanel->hasSession())) {
+    platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
+        .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(caller.line()));
+  }
   spaceMoves_.clear();
   resetTitlebarHover();
   const bool hadContacts = contactsDown_;
@@ -235,7 +262,19 @@ void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialAct
   recognizer_.reset();
   lastTapIdentity_.reset();
   lastPreview_.reset();
+  if (resetRadial) {
+    resetRadialActivation();
+    waitForRadialLift_ = radialContactsDown_;
+  }
+  radialPreparing_ = false;
+  radialGesture_ = TrackpadRadialGesture(radialGesture_.requiredContacts() == 4 ? 4 : 3);
+  radialModifiers_.reset();
+  radialContactCount_ = 0;
+  radialCapturesSystemDrag_ = false;
+  radialSystemDrag_.reset();
   if (ports_.contacts) ports_.contacts->setThreeFingerMotionDevice(0);
+  stopRadialPointerMonitor();
+  if (ports_.radialPanel) ports_.radialPanel->cancelSession(deferred);
   nativeTailUntil_ = 0;
   if (deferred) {
     Weak weak = self_;
@@ -269,21 +308,10 @@ void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::
   if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
   contactsDown_ = frame.count > 0;
 
-  const auto filtered = restingContacts_.receive(frame, samples, false);
-  const bool endsWithoutContacts = frame.count == 0;
-  auto leave = [&] {
-    if (endsWithoutContacts) contactDevice_.reset();
-  };
-  // The radial panel is not driven from here yet: a chord of more than two contacts is never
-  // a gesture and ends what runs, as with radial activation switched off.
-  if (filtered.frame.count > 2) {
-    cancelInteraction(false, true, "receive(_:contacts:)");
-    leave();
-    return;
-  }
-  if (frame.count >= 3) {
-    if (!waitForLift_) cancelInteraction(false, true, "receive(_:contacts:)");
-    leave();
+  const auto filtered = restingContacts_.receive(frame, samples, radialGesture_.isActive());
+  radialContactsDown_ = filtered.frame.count > 0;
+  if (radialFrame(frame, filtered)) {
+    if (frame.count == 0) contactDevice_.reset();
     return;
   }
   gestureSessionPath(frame);
@@ -394,6 +422,7 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
       break;
   }
   if (isProgramEvent(event)) return event;
+  if (auto answer = interceptRadial(type, event)) return *answer;
 
   const bool isEscape = event.integerField(EventField::keyboardEventKeycode) == kEscapeKeyCode;
   const bool isMouseDown =
@@ -412,6 +441,28 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
     return std::nullopt;
   }
 
+  if (radialGesture_.isActive()) {
+    if (isMouseDown) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      return event;
+    }
+    if (type == EventType::keyDown && isEscape) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      consumesEscapeUp_ = true;
+      return std::nullopt;
+    }
+    if (type == EventType::flagsChanged && (!radialModifiers_ || modifiers(event.flags()) != *radialModifiers_)) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      return event;
+    }
+    if (radialActivationContacts_ != 3) {
+      const int64_t subtype = event.integerField(static_cast<EventField>(kGestureSubtypeField));
+      if (type == EventType::scrollWheel && event.integerField(EventField::scrollWheelEventIsContinuous) != 0) {
+        return std::nullopt;
+      }
+      if (type == EventType::gesture && (subtype == 8 || subtype == 16 || subtype == 22)) return std::nullopt;
+    }
+  }
   bool continuous = false;
   switch (type) {
     case EventType::leftMouseDragged:

@@ -10,15 +10,19 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial window panel driven by a contact chord; frames of three or
+// Not here yet: the radial trace records of a problem-reproduction capture and the per-kind record
+// of native gestures during a radial chord; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,8 @@
 #include "core/foundation/Published.h"
 #include "core/foundation/Uuid.h"
 #include "core/trackpad/TrackpadGestureRecognizer.h"
+#include "core/trackpad/TrackpadRadialActivation.h"
+#include "core/trackpad/TrackpadRadialGesture.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadSnapGesture.h"
 #include "core/windows/LiveWindowLayoutExecutor.h"
@@ -56,6 +62,7 @@ class TrackpadInputEngine final {
     TrackpadResultFeedbackPort* resultFeedback = nullptr;  // optional
     TrackpadContactSource* contacts = nullptr;
     TrackpadDragRestoreController* dragRestore = nullptr;  // optional
+    TrackpadRadialPanelPort* radialPanel = nullptr;        // optional: none, no radial panel
   };
 
   // The engine's record of one two-contact gesture.
@@ -109,19 +116,35 @@ class TrackpadInputEngine final {
   bool consumesEscapeUp() const { return consumesEscapeUp_; }
   bool waitsForLift() const { return waitForLift_; }
   bool hasTitlebarHoverTap() const { return titlebarHoverTap_ != nullptr; }
+  bool isRadialActive() const { return radialGesture_.isActive(); }
+  bool isRadialPreparing() const { return radialPreparing_; }
+  std::optional<int> radialActivationContacts() const { return radialActivationContacts_; }
 
   // --- Injected system access (live defaults from the host). ---
   std::function<double()> now;
   std::function<void(Point)> warpPointer;
   std::function<void()> performHaptic;
   std::function<ModifierSet()> gestureModifiers;
+  std::function<ModifierSet()> radialActivationModifiers;
+  // Where the radial panel opens (bottom-left space).
+  std::function<Point()> radialActivationPoint;
+  // The system's three-finger drag setting.
+  std::function<bool()> systemThreeFingerDragEnabled;
+  // The source process of an event; 0 for events the system made from the trackpad.
+  std::function<int64_t(const platform::Event&)> radialMouseEventSourcePID;
+  // The trackpad suites the three-finger drag setting is read from, in order.
+  static constexpr std::array<std::string_view, 2> kTrackpadPreferenceSuites{
+      "com.apple.AppleMultitouchTrackpad", "com.apple.driver.AppleBluetoothMultitouch.trackpad"};
+  // How far the radial panel's virtual pointer moves for a chord offset of 1.
+  static constexpr double kRadialChordScale = 520;
 
   // --- Parts reachable for tests and the owner. ---
   // The frame handler on the main queue; `samples` may be absent.
   void receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
   // The main tap's handler: none swallows the event.
   std::optional<platform::Event> intercept(platform::EventType type, const platform::Event& event);
-  void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function);
+  void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function,
+                         std::source_location caller = std::source_location::current());
   // Text of five parts joined by ":" identifying a tapped target.
   static std::string tapIdentity(const trackpadport::TrackpadTarget& target);
   static ModifierSet modifiers(platform::EventFlags flags);
@@ -146,6 +169,17 @@ class TrackpadInputEngine final {
   void deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame);
   void gestureSessionPath(const TrackpadContactFrame& frame);
   void dropSessionAndFeedback();
+
+  // The radial panel.
+  // Whether the frame went to the radial handling (true) or goes on to the gesture sessions.
+  bool radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered);
+  void radialDrive(const TrackpadContactFrame& raw, const TrackpadContactFrame& filtered);
+  void resetRadialActivation();
+  bool startRadialPointerMonitor();
+  void stopRadialPointerMonitor();
+  void radialPointerMoved(platform::EventType type, const platform::Event& event);
+  // The radial share of the tap's main pass: none to go on, else the answer for the event.
+  std::optional<std::optional<platform::Event>> interceptRadial(platform::EventType type, const platform::Event& event);
 
   // Title-bar hover.
   std::optional<int32_t> titlebarProbePID() const;
@@ -229,6 +263,18 @@ class TrackpadInputEngine final {
   bool monitoring_ = false;
   TrackpadGestureRecognizer recognizer_;
   TrackpadRestingContacts restingContacts_;
+  TrackpadRadialActivation radialActivation_{3};
+  std::optional<int> radialActivationContacts_;
+  bool radialPreparing_ = false;
+  bool radialContactsDown_ = false;
+  bool waitForRadialLift_ = false;
+  TrackpadRadialGesture radialGesture_{3};
+  int radialContactCount_ = 0;
+  bool radialCapturesSystemDrag_ = false;
+  TrackpadRadialSystemDrag radialSystemDrag_;
+  std::optional<ModifierSet> radialModifiers_;
+  uint64_t radialInteraction_ = 0;
+  std::shared_ptr<platform::EventTap> radialPointerTap_;
   std::optional<Session> session_;
   std::optional<Session> pendingTapCapture_;
   bool waitForLift_ = false;

@@ -23,6 +23,7 @@
 #include "core/trackpad/TrackpadRuntimeRule.h"
 #include "core/windows/WindowLayoutSpacing.h"
 #include "platform/Accessibility.h"
+#include "platform/EventSystem.h"
 
 namespace corvane::trackpadport {
 
@@ -219,6 +220,25 @@ class TrackpadSnapRegistryPort {
   // (bottom-left space) within its top band, in registry order.
   virtual std::vector<trackpadport::SnapEntry> matchSnapped(Point point) = 0;
   virtual void remove(const trackpadport::WindowTarget& target) = 0;
+};
+
+// The window-management controller that shows the radial (or grid) window panel. Main thread.
+class TrackpadRadialPanelPort {
+ public:
+  virtual ~TrackpadRadialPanelPort() = default;
+  using OptionsResolver = std::function<std::optional<TrackpadGestureOptions>(const std::optional<std::string>&)>;
+  // Whether a panel session exists (read under the controller's own lock).
+  virtual bool hasSession() = 0;
+  // Opens the panel at a point of the bottom-left space.
+  virtual void beginSession(Point point, uint64_t interaction, OptionsResolver resolver) = 0;
+  // Moves the session's virtual pointer to its origin plus the offset (points).
+  virtual void moveSessionPointer(Size offset) = 0;
+  // The trackpad's release: commits the selection or cancels.
+  virtual void releaseSession() = 0;
+  // Ends the session without committing; the panels hide later on the main queue when asked.
+  virtual void cancelSession(bool deferred) = 0;
+  // Recomputes the selection from a pointer event.
+  virtual void updateSession(platform::EventType type, const platform::Event& event) = 0;
 };
 
 // One contact frame as the bridge hands it over.

@@ -252,6 +252,34 @@ class FakePreviews final : public TrackpadPlacementPreviews {
   double borderWidth = 0;
 };
 
+class FakeRadialPanel final : public TrackpadRadialPanelPort {
+ public:
+  bool hasSession() override { return session; }
+  void beginSession(Point point, uint64_t, OptionsResolver resolver) override {
+    session = true;
+    begins.push_back(point);
+    lastResolver = std::move(resolver);
+  }
+  void moveSessionPointer(Size offset) override { moves.push_back(offset); }
+  void releaseSession() override {
+    session = false;
+    ++releases;
+  }
+  void cancelSession(bool) override {
+    if (session) ++cancels;
+    session = false;
+  }
+  void updateSession(platform::EventType, const platform::Event& e) override { updates.push_back(e.location()); }
+
+  bool session = false;
+  std::vector<Point> begins;
+  std::vector<Size> moves;
+  std::vector<Point> updates;
+  int releases = 0;
+  int cancels = 0;
+  OptionsResolver lastResolver;
+};
+
 inline TrackpadContactFrame contactFrame(int count, double x, double y, double span, double time, int64_t device = 1) {
   return TrackpadContactFrame{device, count, x, y, span, time, 1, 0};
 }
@@ -277,6 +305,7 @@ struct EngineFixture {
   FakeActions actions;
   FakeFeedback feedback;
   FakeResultFeedback resultFeedback;
+  FakeRadialPanel radialPanel;
   std::unique_ptr<TrackpadInputEngine> engine;
   std::vector<bool> unavailable;
   int haptics = 0;
@@ -284,7 +313,8 @@ struct EngineFixture {
 
   EngineFixture() {
     engine = std::make_unique<TrackpadInputEngine>(
-        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback, &contacts});
+        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback, &contacts,
+                                         nullptr, &radialPanel});
     sim::SimDisplay display;
     display.bounds = Rect(0, 0, 1440, 900);
     host.displays().setDisplays({display});

@@ -243,6 +243,114 @@ TEST(TrackpadInputEngineSession, NoTargetOrNoRuleDropsTheSession) {
   EXPECT_FALSE(tab.engine->session());
 }
 
+// Three contacts land one after another and rest: the chord confirms on the sixth frame.
+void formChord(EngineFixture& f) {
+  f.frame(1, 0.5, 0.5, 0);
+  f.frame(2, 0.5, 0.5, 0.1);
+  for (int i = 0; i < 4; ++i) f.frame(3, 0.5, 0.5, 0.1);
+}
+
+TEST(TrackpadInputEngineRadial, ChordOpensThePanelMovesItsPointerAndReleasesIt) {
+  EngineFixture f;
+  f.host.eventSystem().warpCursor({600, 112});
+  f.start(spaceMoveConfiguration());
+  ASSERT_EQ(f.engine->radialActivationContacts(), 3);
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  ASSERT_EQ(f.radialPanel.begins.size(), 1u);
+  EXPECT_EQ(f.radialPanel.begins[0], (Point{600, 900 - 112}));  // bottom-left space
+  EXPECT_FALSE(f.engine->session());  // the two-contact session gave way to the chord
+  EXPECT_TRUE(f.radialPanel.lastResolver(std::string("com.example.editor")).has_value());
+  f.frame(3, 0.6, 0.45, 0.1);
+  ASSERT_EQ(f.radialPanel.moves.size(), 1u);
+  EXPECT_NEAR(f.radialPanel.moves[0].width, 0.1 * 520, 1e-9);
+  EXPECT_NEAR(f.radialPanel.moves[0].height, -0.05 * 520, 1e-9);
+  f.frame(0, 0.6, 0.45, 0);
+  EXPECT_EQ(f.radialPanel.releases, 1);
+  EXPECT_FALSE(f.engine->isRadialActive());
+  EXPECT_FALSE(f.engine->waitsForLift());
+  EXPECT_FALSE(f.engine->contactDevice());
+}
+
+TEST(TrackpadInputEngineRadial, OneSettledFingerSelectsWithThePointer) {
+  EngineFixture f;
+  f.engine->systemThreeFingerDragEnabled = [] { return true; };
+  f.start(spaceMoveConfiguration());
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  // The system's three-finger drag: its touch-made press is held back, its drags become moves.
+  platform::Event press(EventType::leftMouseDown);
+  press.setIntegerField(platform::EventField::mouseEventSubtype, 3);
+  EXPECT_FALSE(f.engine->intercept(EventType::leftMouseDown, press));
+  EXPECT_TRUE(f.engine->isRadialActive());
+  platform::Event drag(EventType::leftMouseDragged);
+  drag.setIntegerField(platform::EventField::mouseEventSubtype, 3);
+  EXPECT_FALSE(f.engine->intercept(EventType::leftMouseDragged, drag));  // three-finger activation: swallowed
+  for (int i = 0; i < 6; ++i) f.frame(1, 0.5, 0.5, 0);
+  platform::Event moved(EventType::mouseMoved);
+  moved.setLocation({700, 300});
+  f.host.eventSystem().injectHardwareEvent(moved);
+  EXPECT_EQ(f.radialPanel.updates, std::vector<Point>{(Point{700, 300})});
+}
+
+TEST(TrackpadInputEngineRadial, HeldModifierOrIgnoredApplicationOpensNothing) {
+  EngineFixture held;
+  held.engine->radialActivationModifiers = [] { return ModifierSet::option; };
+  held.start(spaceMoveConfiguration());
+  formChord(held);
+  EXPECT_TRUE(held.radialPanel.begins.empty());
+  EXPECT_FALSE(held.engine->isRadialPreparing());
+
+  EngineFixture ignored;
+  auto configuration = spaceMoveConfiguration();
+  configuration.ignoredTrackpadApplications = {"com.example.editor"};
+  ignored.start(configuration);
+  formChord(ignored);
+  EXPECT_TRUE(ignored.radialPanel.begins.empty());
+}
+
+TEST(TrackpadInputEngineRadial, EscapeAndClicksEndTheRadialSelection) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  EXPECT_FALSE(f.engine->isRadialActive());
+  EXPECT_EQ(f.radialPanel.cancels, 1);
+  EXPECT_TRUE(f.host.log().contains("Window wheel cancelled: intercept(_:_:)"));
+  EXPECT_FALSE(f.key(EventType::keyUp, 53));
+  EXPECT_TRUE(f.engine->waitsForLift());
+  // A chord that forms while a click happens is blocked and opens nothing until lifted.
+  f.frame(0, 0.5, 0.5, 0);
+  f.frame(1, 0.5, 0.5, 0);
+  f.frame(2, 0.5, 0.5, 0.1);
+  f.frame(3, 0.5, 0.5, 0.1);
+  platform::Event down(EventType::leftMouseDown);
+  EXPECT_TRUE(f.engine->intercept(EventType::leftMouseDown, down));
+  for (int i = 0; i < 4; ++i) f.frame(3, 0.5, 0.5, 0.1);
+  EXPECT_EQ(f.radialPanel.begins.size(), 1u);
+}
+
+TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
+  EngineFixture four;
+  auto configuration = spaceMoveConfiguration();
+  TrackpadGestureOptions options;
+  options.layoutActivation = TrackpadLayoutActivation::fourFinger;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  four.start(configuration);
+  EXPECT_EQ(four.engine->radialActivationContacts(), 4);
+  formChord(four);  // three contacts are not the chord
+  EXPECT_TRUE(four.radialPanel.begins.empty());
+
+  EngineFixture off;
+  options.layoutActivation = TrackpadLayoutActivation::off;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  off.start(configuration);
+  EXPECT_FALSE(off.engine->radialActivationContacts());
+  formChord(off);
+  EXPECT_TRUE(off.radialPanel.begins.empty());
+}
+
 TEST(TrackpadInputEngineTitlebar, RestingPointerOverTitleBarsIsProbedAhead) {
   EngineFixture f;
   f.start(spaceMoveConfiguration());
@@ -304,9 +412,13 @@ TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
   EXPECT_FALSE(f.engine->contactDevice());
 }
 
-TEST(TrackpadInputEngineFrames, ThreeContactsCancelAndWaitForTheLift) {
+TEST(TrackpadInputEngineFrames, ThreeContactsCancelAndWaitForTheLiftWithoutRadialActivation) {
   EngineFixture f;
-  f.start(spaceMoveConfiguration());
+  auto configuration = spaceMoveConfiguration();
+  TrackpadGestureOptions options;
+  options.layoutActivation = TrackpadLayoutActivation::off;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  f.start(configuration);
   f.frame(2, 0.5, 0.5);
   ASSERT_TRUE(f.engine->session());
   f.frame(3, 0.5, 0.5);
