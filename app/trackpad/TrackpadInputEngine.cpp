@@ -241,6 +241,13 @@ void TrackpadInputEngine::removeObservers() {
 
 void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, const char* function,
                                             std::source_location caller) {
+  // A trace entry for a radial interaction that ends here.
+  if (const auto traceID = radialCaptureBookkeeping();
+      traceID && (radialHadContacts_ || radialGesture_.isActive() || radialPreparing_)) {
+    if (const auto slot = radialTraceSlot(TrackpadRadialTraceDetail::Phase::invalidated)) {
+      ports_.diagnostics->recordRadialTrace(radialTraceDetail(*slot, caller.line()), *traceID);
+    }
+  }
   if (radialGesture_.isActive() || (ports_.radialPanel && ports_.radialPanel->hasSession())) {
     platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
         .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(caller.line()));
@@ -310,7 +317,7 @@ void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::
 
   const auto filtered = restingContacts_.receive(frame, samples, radialGesture_.isActive());
   radialContactsDown_ = filtered.frame.count > 0;
-  if (radialFrame(frame, filtered)) {
+  if (radialFrame(frame, filtered, samples)) {
     if (frame.count == 0) contactDevice_.reset();
     return;
   }

@@ -10,8 +10,7 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial trace records of a problem-reproduction capture and the per-kind record
-// of native gestures during a radial chord; frames of three or
+// Not here yet: the per-kind record of native gestures during a radial chord; frames of three or
 // more contacts only cancel the interaction, as with the radial panel switched off.
 
 #include <array>
@@ -63,7 +62,10 @@ class TrackpadInputEngine final {
     TrackpadContactSource* contacts = nullptr;
     TrackpadDragRestoreController* dragRestore = nullptr;  // optional
     TrackpadRadialPanelPort* radialPanel = nullptr;        // optional: none, no radial panel
+    TrackpadDiagnosticsPort* diagnostics = nullptr;        // optional: radial traces
   };
+  // Radial trace records per problem-reproduction capture, then one of phase `captureLimit`.
+  static constexpr int64_t kRadialTraceLimit = 8192;
 
   // The engine's record of one two-contact gesture.
   struct Session {
@@ -172,7 +174,8 @@ class TrackpadInputEngine final {
 
   // The radial panel.
   // Whether the frame went to the radial handling (true) or goes on to the gesture sessions.
-  bool radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered);
+  bool radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered,
+                   const std::optional<TrackpadContactSamples>& samples);
   void radialDrive(const TrackpadContactFrame& raw, const TrackpadContactFrame& filtered);
   void resetRadialActivation();
   bool startRadialPointerMonitor();
@@ -180,6 +183,23 @@ class TrackpadInputEngine final {
   void radialPointerMoved(platform::EventType type, const platform::Event& event);
   // The radial share of the tap's main pass: none to go on, else the answer for the event.
   std::optional<std::optional<platform::Event>> interceptRadial(platform::EventType type, const platform::Event& event);
+
+  // Radial trace records (written only during a problem-reproduction capture).
+  struct RadialTraceInput {
+    std::optional<TrackpadContactFrame> raw;
+    std::optional<TrackpadContactFrame> filtered;
+    std::optional<TrackpadContactSamples> samples;
+    std::optional<bool> normalizationRestart;
+    std::optional<platform::EventType> eventType;
+    const platform::Event* event = nullptr;
+    std::optional<int64_t> sourceLine;
+  };
+  // The capture's trace identifier when one runs (counters reset for a new capture).
+  std::optional<std::string> radialCaptureBookkeeping();
+  // The phase to write, or none once the limit was passed.
+  std::optional<TrackpadRadialTraceDetail::Phase> radialTraceSlot(TrackpadRadialTraceDetail::Phase phase);
+  TrackpadRadialTraceDetail radialTraceDetail(TrackpadRadialTraceDetail::Phase phase, int64_t sourceLine);
+  void recordRadialTrace(TrackpadRadialTraceDetail::Phase phase, const RadialTraceInput& input);
 
   // Title-bar hover.
   std::optional<int32_t> titlebarProbePID() const;
@@ -274,6 +294,9 @@ class TrackpadInputEngine final {
   TrackpadRadialSystemDrag radialSystemDrag_;
   std::optional<ModifierSet> radialModifiers_;
   uint64_t radialInteraction_ = 0;
+  std::optional<std::string> radialCaptureID_;
+  bool radialHadContacts_ = false;
+  int64_t radialTraceRecords_ = 0;
   std::shared_ptr<platform::EventTap> radialPointerTap_;
   std::optional<Session> session_;
   std::optional<Session> pendingTapCapture_;

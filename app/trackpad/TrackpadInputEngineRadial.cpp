@@ -3,6 +3,9 @@
 // selection runs.
 
 #include "app/trackpad/TrackpadInputEngine.h"
+
+#include <algorithm>
+#include <cmath>
 #include "core/input/CursorMotionEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 
@@ -15,10 +18,13 @@ void TrackpadInputEngine::resetRadialActivation() {
   radialActivation_ = TrackpadRadialActivation(radialActivation_.requiredContacts() == 4 ? 4 : 3);
 }
 
-bool TrackpadInputEngine::radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered) {
+bool TrackpadInputEngine::radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered,
+                                      const std::optional<TrackpadContactSamples>& samples) {
   using State = TrackpadRadialActivation::State;
+  using Phase = TrackpadRadialTraceDetail::Phase;
   const TrackpadContactFrame& chord = filtered.frame;
   if (radialGesture_.isActive()) {
+    recordRadialTrace(Phase::contactFrame, {raw, chord, samples, std::nullopt, std::nullopt, nullptr, std::nullopt});
     radialDrive(raw, chord);
     return true;
   }
@@ -30,6 +36,8 @@ bool TrackpadInputEngine::radialFrame(const TrackpadContactFrame& raw, const Tra
   // Without a panel to open, the chord never activates: as with radial activation off.
   const bool available = radialActivationContacts_ && ports_.radialPanel;
   const bool result = available && !waitForRadialLift_ && radialActivation_.receive(chord);
+  recordRadialTrace(Phase::contactFrame,
+                    {raw, chord, samples, filtered.startsFreshChord, std::nullopt, nullptr, std::nullopt});
   const State state = radialActivation_.state();
   const bool spent = state == State::idle || state == State::blocked || state == State::activated;
   if (radialPreparing_ && !result && spent) {
@@ -58,6 +66,11 @@ bool TrackpadInputEngine::radialFrame(const TrackpadContactFrame& raw, const Tra
   }
   if (!result) return true;
   radialPreparing_ = false;
+  if (const auto traceID = radialCaptureBookkeeping()) {
+    if (const auto slot = radialTraceSlot(Phase::activationRequested)) {
+      ports_.diagnostics->recordRadialTrace(radialTraceDetail(*slot, __LINE__), *traceID);
+    }
+  }
   radialGesture_ = TrackpadRadialGesture(chord.count == 4 ? 4 : 3);
   (void)radialGesture_.receive(chord);
   if (chord.count == 3 && ports_.contacts) ports_.contacts->setThreeFingerMotionDevice(raw.device);
@@ -197,10 +210,110 @@ std::optional<std::optional<platform::Event>> TrackpadInputEngine::interceptRadi
     }
     case Disposition::native: break;
   }
+  using Phase = TrackpadRadialTraceDetail::Phase;
+  recordRadialTrace(Phase::nativeEvent, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, type, &event, std::nullopt});
   if (!radialGesture_.isActive() && interferesWithChord(type, event)) {
     if (radialActivation_.state() != TrackpadRadialActivation::State::idle) radialActivation_.cancel();
+    recordRadialTrace(Phase::nativeVeto, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, type, &event, std::nullopt});
   }
   return std::nullopt;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+// --- Radial trace records ---
+
+std::optional<std::string> TrackpadInputEngine::radialCaptureBookkeeping() {
+  if (!ports_.diagnostics) {
+    radialCaptureID_.reset();
+    return std::nullopt;
+  }
+  const auto capture = ports_.diagnostics->capture();
+  if (!capture.active || !capture.available || !capture.traceID) {
+    radialCaptureID_.reset();
+    return std::nullopt;
+  }
+  if (radialCaptureID_ != capture.traceID) {
+    radialCaptureID_ = capture.traceID;
+    radialTraceRecords_ = 0;
+    radialInteraction_ = 0;
+    radialHadContacts_ = false;
+  }
+  return capture.traceID;
+}
+
+std::optional<TrackpadRadialTraceDetail::Phase> TrackpadInputEngine::radialTraceSlot(TrackpadRadialTraceDetail::Phase phase) {
+  if (radialTraceRecords_ > kRadialTraceLimit) return std::nullopt;
+  const bool atLimit = radialTraceRecords_ == kRadialTraceLimit;
+  radialTraceRecords_ += 1;
+  return atLimit ? TrackpadRadialTraceDetail::Phase::captureLimit : phase;
+}
+
+TrackpadRadialTraceDetail TrackpadInputEngine::radialTraceDetail(TrackpadRadialTraceDetail::Phase phase,
+                                                                 int64_t sourceLine) {
+  TrackpadRadialTraceDetail d(phase, radialInteraction_);
+  d.uptimeMilliseconds = now() * 1000;
+  d.activationState = radialActivation_.state();
+  d.requiredContacts = radialActivationContacts_ ? std::optional<int64_t>(*radialActivationContacts_) : std::nullopt;
+  d.preparing = radialPreparing_;
+  d.active = radialGesture_.isActive();
+  d.selecting = radialGesture_.isSelecting();
+  d.controllerActive = ports_.radialPanel && ports_.radialPanel->hasSession();
+  d.waitingForLift = waitForLift_;
+  d.waitingForRadialLift = waitForRadialLift_;
+  if (sourceLine) d.sourceLine = sourceLine;
+  return d;
+}
+
+void TrackpadInputEngine::recordRadialTrace(TrackpadRadialTraceDetail::Phase phase, const RadialTraceInput& input) {
+  const auto traceID = radialCaptureBookkeeping();
+  if (!traceID) return;
+  if (input.raw) {
+    if (input.raw->count > 0 && !radialHadContacts_) radialInteraction_ += 1;
+    radialHadContacts_ = input.raw->count > 0;
+  } else if (!radialHadContacts_ && !radialGesture_.isActive() && !radialPreparing_) {
+    return;  // events outside an interaction are not traced
+  }
+  const auto* event = input.event;
+  const auto fieldOf = [event](int field) { return event->integerField(static_cast<EventField>(field)); };
+  if (event && input.eventType == EventType::gesture && fieldOf(110) == 0) return;
+  const auto slot = radialTraceSlot(phase);
+  if (!slot) return;
+  auto d = radialTraceDetail(*slot, input.sourceLine.value_or(0));
+  if (!input.sourceLine) d.sourceLine.reset();
+  if (input.raw) {
+    d.rawContacts = input.raw->count;
+    if (std::isfinite(input.raw->time)) d.nativeFrameTime = input.raw->time;
+  }
+  if (input.filtered) d.normalizedContacts = input.filtered->count;
+  d.normalizationRestart = input.normalizationRestart;
+  if (input.samples && input.samples->count() <= TrackpadContactSamples::capacity) {
+    std::optional<double> oldest;
+    for (int i = 0; i < input.samples->count(); ++i) {
+      const double age = (*input.samples)[i].age;
+      if (std::isfinite(age) && age >= 0) oldest = std::max(oldest.value_or(age), age);
+    }
+    if (oldest) d.maximumContactAgeMilliseconds = *oldest * 1000;
+  }
+  if (event && input.eventType) {
+    const auto type = *input.eventType;
+    const auto raw = platform::rawValue(type);
+    d.eventType = raw;
+    if (raw == 28 || raw == 29) d.gestureSubtype = fieldOf(110);
+    if (raw == 1 || raw == 2 || raw == 3 || raw == 4 || raw == 6 || raw == 7 || raw == 25 || raw == 26 || raw == 27) {
+      d.mouseSubtype = fieldOf(7);
+    }
+    d.systemSource = radialMouseEventSourcePID(*event) == 0;
+    if (type == EventType::scrollWheel) {
+      d.continuousScroll = fieldOf(88) != 0;
+      d.hasScrollDelta = fieldOf(96) != 0 || fieldOf(97) != 0;
+      d.scrollPhase = fieldOf(99);
+      d.momentumPhase = fieldOf(123);
+    }
+  }
+  ports_.diagnostics->recordRadialTrace(d, *traceID);
 }
 
 }  // namespace corvane

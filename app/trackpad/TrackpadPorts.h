@@ -19,6 +19,7 @@
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadContactFrame.h"
 #include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
 #include "core/windows/WindowLayoutSpacing.h"
@@ -239,6 +240,21 @@ class TrackpadRadialPanelPort {
   virtual void cancelSession(bool deferred) = 0;
   // Recomputes the selection from a pointer event.
   virtual void updateSession(platform::EventType type, const platform::Event& event) = 0;
+};
+
+// The diagnostic store's problem-reproduction capture, as the radial trace recorder sees it.
+class TrackpadDiagnosticsPort {
+ public:
+  virtual ~TrackpadDiagnosticsPort() = default;
+  struct Capture {
+    bool active = false;
+    bool available = true;
+    std::optional<std::string> traceID;
+  };
+  // Read under the store's own state lock.
+  virtual Capture capture() = 0;
+  // Stage gesture, code "TRACKPAD_RADIAL_TRACE", severity info, no device, high frequency.
+  virtual void recordRadialTrace(const TrackpadRadialTraceDetail& detail, const std::string& traceID) = 0;
 };
 
 // One contact frame as the bridge hands it over.

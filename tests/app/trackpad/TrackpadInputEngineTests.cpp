@@ -351,6 +351,78 @@ TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
   EXPECT_TRUE(off.radialPanel.begins.empty());
 }
 
+class FakeDiagnostics final : public TrackpadDiagnosticsPort {
+ public:
+  Capture capture() override { return state; }
+  void recordRadialTrace(const TrackpadRadialTraceDetail& d, const std::string& traceID) override {
+    records.emplace_back(d, traceID);
+  }
+  int count(TrackpadRadialTraceDetail::Phase phase) const {
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [phase](const auto& r) { return r.first.phase == phase; }));
+  }
+  Capture state{true, true, "TRACE-1"};
+  std::vector<std::pair<TrackpadRadialTraceDetail, std::string>> records;
+};
+
+TEST(TrackpadInputEngineRadialTrace, RecordsAChordDuringACapture) {
+  using Phase = TrackpadRadialTraceDetail::Phase;
+  EngineFixture f;
+  FakeDiagnostics diagnostics;
+  f.engine = std::make_unique<TrackpadInputEngine>(
+      f.host, TrackpadInputEngine::Ports{&f.capture, &f.executor, &f.windows, &f.actions, &f.feedback,
+                                         &f.resultFeedback, &f.contacts, nullptr, &f.radialPanel, &diagnostics});
+  f.start(spaceMoveConfiguration());
+  // Outside an interaction, events are not traced.
+  platform::Event moved(EventType::mouseMoved);
+  f.engine->intercept(EventType::mouseMoved, moved);
+  EXPECT_TRUE(diagnostics.records.empty());
+  formChord(f);
+  EXPECT_EQ(diagnostics.count(Phase::contactFrame), 6);
+  EXPECT_EQ(diagnostics.count(Phase::activationRequested), 1);
+  EXPECT_EQ(diagnostics.records.front().first.interactionID, 1u);
+  EXPECT_EQ(diagnostics.records.front().second, "TRACE-1");
+  // During the chord: a native event is traced, a gesture event of subtype 0 is not.
+  const auto before = diagnostics.records.size();
+  platform::Event scroll(EventType::scrollWheel);
+  scroll.setIntegerField(platform::EventField::scrollWheelEventIsContinuous, 1);
+  f.engine->intercept(EventType::scrollWheel, scroll);
+  platform::Event gesture(EventType::gesture);
+  f.engine->intercept(EventType::gesture, gesture);
+  ASSERT_EQ(diagnostics.records.size(), before + 1);
+  EXPECT_EQ(diagnostics.records.back().first.phase, Phase::nativeEvent);
+  EXPECT_EQ(diagnostics.records.back().first.continuousScroll, true);
+  EXPECT_EQ(diagnostics.records.back().first.mouseSubtype, std::nullopt);
+  // A cancellation writes its own entry.
+  f.key(EventType::keyDown, 53);
+  EXPECT_EQ(diagnostics.records.back().first.phase, Phase::invalidated);
+  EXPECT_TRUE(diagnostics.records.back().first.sourceLine.has_value());
+}
+
+TEST(TrackpadInputEngineRadialTrace, StopsAtTheLimitUntilTheNextCapture) {
+  using Phase = TrackpadRadialTraceDetail::Phase;
+  EngineFixture f;
+  FakeDiagnostics diagnostics;
+  f.engine = std::make_unique<TrackpadInputEngine>(
+      f.host, TrackpadInputEngine::Ports{&f.capture, &f.executor, &f.windows, &f.actions, &f.feedback,
+                                         &f.resultFeedback, &f.contacts, nullptr, nullptr, &diagnostics});
+  f.start(spaceMoveConfiguration());
+  for (int i = 0; i < 9000; ++i) f.engine->receive(contactFrame(1, 0.5, 0.5, 0, i / 64.0), std::nullopt);
+  EXPECT_EQ(diagnostics.count(Phase::contactFrame), 8192);
+  EXPECT_EQ(diagnostics.count(Phase::captureLimit), 1);
+  EXPECT_EQ(diagnostics.records.size(), 8193u);
+  // A new capture starts counting again, from interaction 1.
+  diagnostics.state.traceID = "TRACE-2";
+  f.engine->receive(contactFrame(0, 0.5, 0.5, 0, 200), std::nullopt);
+  f.engine->receive(contactFrame(1, 0.5, 0.5, 0, 201), std::nullopt);
+  EXPECT_EQ(diagnostics.records.back().second, "TRACE-2");
+  EXPECT_EQ(diagnostics.records.back().first.interactionID, 1u);
+  // No capture: nothing.
+  diagnostics.state.active = false;
+  const auto total = diagnostics.records.size();
+  f.engine->receive(contactFrame(1, 0.5, 0.5, 0, 202), std::nullopt);
+  EXPECT_EQ(diagnostics.records.size(), total);
+}
+
 TEST(TrackpadInputEngineTitlebar, RestingPointerOverTitleBarsIsProbedAhead) {
   EngineFixture f;
   f.start(spaceMoveConfiguration());
