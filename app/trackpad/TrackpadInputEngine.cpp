@@ -44,6 +44,7 @@ TrackpadInputEngine::TrackpadInputEngine(platform::Host& host, Ports ports)
     }
     return false;
   };
+  isMacroCaptureActive = [] { return false; };
   radialMouseEventSourcePID = [](const platform::Event& event) {
     return event.integerField(EventField::eventSourceUnixProcessID);
   };
@@ -314,6 +315,12 @@ void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::
   if (!contactDevice_ && frame.count > 0) contactDevice_ = frame.device;
   if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
   contactsDown_ = frame.count > 0;
+  if (isMacroCaptureActive()) {
+    // A macro recording takes the input: nothing here acts on it.
+    cancelInteraction(false, true, "receive(_:contacts:)");
+    if (frame.count == 0) contactDevice_.reset();
+    return;
+  }
 
   const auto filtered = restingContacts_.receive(frame, samples, radialGesture_.isActive());
   radialContactsDown_ = filtered.frame.count > 0;
@@ -430,6 +437,7 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
   }
   if (isProgramEvent(event)) return event;
   if (auto answer = interceptRadial(type, event)) return *answer;
+  if (isMacroCaptureActive()) return event;
 
   const bool isEscape = event.integerField(EventField::keyboardEventKeycode) == kEscapeKeyCode;
   const bool isMouseDown =

@@ -132,6 +132,9 @@ class TrackpadInputEngine final {
   std::function<Point()> radialActivationPoint;
   // The system's three-finger drag setting.
   std::function<bool()> systemThreeFingerDragEnabled;
+  // Whether a macro recording captures input now (read under the recorder's own lock); none
+  // records by default.
+  std::function<bool()> isMacroCaptureActive;
   // The source process of an event; 0 for events the system made from the trackpad.
   std::function<int64_t(const platform::Event&)> radialMouseEventSourcePID;
   // The trackpad suites the three-finger drag setting is read from, in order.

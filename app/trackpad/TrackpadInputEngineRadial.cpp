@@ -195,7 +195,7 @@ std::optional<std::optional<platform::Event>> TrackpadInputEngine::interceptRadi
   using namespace trackpad_engine_radial;
   using Disposition = TrackpadRadialSystemDrag::Disposition;
   const bool touch = event.integerField(EventField::mouseEventSubtype) == 3 && radialMouseEventSourcePID(event) == 0;
-  const bool canBegin = radialGesture_.isActive() && !radialGesture_.isSelecting() && radialContactCount_ >= 3 &&
+  const bool canBegin = !isMacroCaptureActive() && radialGesture_.isActive() && !radialGesture_.isSelecting() && radialContactCount_ >= 3 &&
                         radialCapturesSystemDrag_;
   switch (radialSystemDrag_.receive(systemDragInput(type), touch, canBegin)) {
     case Disposition::suppress: return std::optional<platform::Event>();

@@ -99,6 +99,7 @@ void TrackpadInputEngine::runTitlebarCheck() {
     scheduleTitlebarCheck(remaining);
     return;
   }
+  if (isMacroCaptureActive()) return;
   const auto pid = titlebarProbePID();
   if (!pid || !ports_.capture) return;
   const int64_t generation = ports_.capture->preflightGeneration();

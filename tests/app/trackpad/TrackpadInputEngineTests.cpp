@@ -462,6 +462,19 @@ TEST(TrackpadInputEngineTitlebar, NoHoverTapWithoutTitleBarRules) {
   EXPECT_FALSE(f.engine->hasTitlebarHoverTap());
 }
 
+TEST(TrackpadInputEngineFrames, MacroRecordingTakesTheInput) {
+  EngineFixture f;
+  bool recording = true;
+  f.engine->isMacroCaptureActive = [&recording] { return recording; };
+  f.start(spaceMoveConfiguration());
+  f.swipeRight();
+  EXPECT_EQ(f.capture.captures, 0);
+  EXPECT_TRUE(f.executor.spaceMoves.empty());
+  recording = false;
+  f.swipeRight();
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+}
+
 TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
   EngineFixture f;
   f.start(spaceMoveConfiguration());
