@@ -49,13 +49,15 @@ class FakeCapture final : public TrackpadCapturePort {
   explicit FakeCapture(platform::Dispatch& dispatch) : dispatch_(dispatch) {}
   std::optional<TrackpadTarget> capture(Point point, std::optional<int32_t> pid, bool, const trackpadport::IsCurrent&,
                                         bool, bool titlebarProbe,
-                                        const std::function<void(const TrackpadTarget&)>&) override {
+                                        const std::function<void(const TrackpadTarget&)>& onCandidate) override {
     if (titlebarProbe) {
       probes.push_back(point);
       return target;
     }
     ++captures;
     if (dispatch_.isMainThread()) ++capturesOnMain;
+    if (provisional && onCandidate) onCandidate(*provisional);
+    if (latency > 0) dispatch_.sleep(latency);
     lastPoint = point;
     lastPid = pid;
     return target;
@@ -67,6 +69,8 @@ class FakeCapture final : public TrackpadCapturePort {
   TrackpadTarget attachOwnDockWindow(const TrackpadTarget& t) override { return t; }
 
   std::optional<TrackpadTarget> target;
+  std::optional<TrackpadTarget> provisional;  // reported before the capture finishes
+  double latency = 0;                         // how long the capture takes
   int captures = 0;
   int capturesOnMain = 0;
   std::vector<Point> probes;

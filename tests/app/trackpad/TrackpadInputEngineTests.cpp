@@ -128,6 +128,51 @@ TEST(TrackpadInputEngineSession, SpaceMoveEndsAndShowsTheResultHUD) {
   }
 }
 
+// Frames that arrive while the capture is still at work: queued ahead, so that they land while
+// the worker waits.
+void queueFrames(EngineFixture& f, const std::vector<TrackpadContactFrame>& frames) {
+  double delay = 0;
+  for (const auto& frame : frames) {
+    delay += 1.0 / 64;
+    f.host.dispatch().mainQueue().asyncAfter(delay, [&f, frame] { f.contacts.deliver(frame); });
+  }
+}
+
+TEST(TrackpadInputEngineSession, ProvisionalTitleBarShowsThePendingBadgeUntilTheCaptureArrives) {
+  EngineFixture f;
+  f.capture.provisional = f.capture.target;
+  f.capture.latency = 0.2;
+  const auto layout = MappingAction::windowTiling(WindowLayout::rightHalf);
+  f.start(trackpadConfiguration({trackpadBinding(G::swipeRight, R::titlebar, layout)}));
+  queueFrames(f, {contactFrame(2, 0.5, 0.5, 0.2, 0), contactFrame(2, 0.58, 0.5, 0.2, 1.0 / 64)});
+  f.host.advance(0.1);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_TRUE(f.engine->session()->pendingTitlebar);
+  EXPECT_FALSE(f.engine->session()->target);
+  EXPECT_EQ(f.feedback.count("pending"), 1);
+  ASSERT_TRUE(f.engine->session()->pendingBadgeAction);
+  f.host.advance(0.3);
+  ASSERT_TRUE(f.engine->session() && f.engine->session()->target);
+  EXPECT_FALSE(f.engine->session()->pendingTitlebar);
+  EXPECT_FALSE(f.engine->session()->pendingBadgeAction);
+  EXPECT_EQ(f.executor.live.size(), 1u);  // the capture's arrival laid the window out live
+}
+
+TEST(TrackpadInputEngineSession, LiftBeforeTheCaptureCompletesWhenItArrives) {
+  EngineFixture f;
+  f.capture.latency = 0.2;
+  f.start(spaceMoveConfiguration());
+  queueFrames(f, {contactFrame(2, 0.5, 0.5, 0.2, 0), contactFrame(2, 0.58, 0.5, 0.2, 1.0 / 64),
+                  contactFrame(0, 0.58, 0.5, 0, 2.0 / 64)});
+  f.host.advance(0.1);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_TRUE(f.engine->session()->ended);
+  EXPECT_TRUE(f.executor.spaceMoves.empty());
+  f.host.advance(0.3);
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+  EXPECT_FALSE(f.engine->session());
+}
+
 TEST(TrackpadInputEngineSession, NoNeighbouringSpaceHidesThePreview) {
   EngineFixture f;
   f.executor.canMove = false;
