@@ -146,8 +146,8 @@ TEST(TrackpadDragRestore, ReleaseBeforeTheMatchDropsTheLateResult) {
 
 TEST(TrackpadDragRestore, TheEngineTapFeedsTheController) {
   EngineFixture f;
-  DragFixture d;  // its own host; only its registry, environment and controller are used here
-  f.engine.reset();
+  DragFixture d;  // its own host; only its registry and window frames are used here
+  f.engine.reset();  // the fixture's engine taps the host too: one engine at a time
   TrackpadDragRestoreController controller(f.host, d.registry,
                                            trackpadport::WindowEnvironment{
                                                [](const WindowTarget&) { return true; },
@@ -161,9 +161,7 @@ TEST(TrackpadDragRestore, TheEngineTapFeedsTheController) {
                                                }},
                                            &f.capture);
   f.capture.target->window = d.window;
-  f.engine = std::make_unique<TrackpadInputEngine>(
-      f.host, TrackpadInputEngine::Ports{&f.capture, &f.executor, &f.windows, &f.actions, &f.feedback,
-                                         &f.resultFeedback, &f.contacts, &controller});
+  f.rebuild(&controller, nullptr, nullptr);
   f.start(trackpadConfiguration({}));
   auto mouse = [&](EventType type, Point p) {
     platform::Event e(type);

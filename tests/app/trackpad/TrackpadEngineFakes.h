@@ -284,6 +284,18 @@ class FakeRadialPanel final : public TrackpadRadialPanelPort {
   OptionsResolver lastResolver;
 };
 
+// Makes the feedback's panel on demand and keeps a pointer to it.
+struct FakePanelSlot {
+  FakePanel* panel = nullptr;
+  TrackpadGestureFeedback::PanelFactory factory() {
+    return [this] {
+      auto p = std::make_unique<FakePanel>();
+      panel = p.get();
+      return p;
+    };
+  }
+};
+
 inline TrackpadContactFrame contactFrame(int count, double x, double y, double span, double time, int64_t device = 1) {
   return TrackpadContactFrame{device, count, x, y, span, time, 1, 0};
 }
@@ -340,6 +352,17 @@ struct EngineFixture {
     w.nativeWindowNumber = 310;
     t.window = w;
     capture.target = t;
+  }
+
+  // The engine again, with other optional ports.
+  void rebuild(TrackpadDragRestoreController* dragRestore, TrackpadRadialPanelPort* panel,
+               TrackpadDiagnosticsPort* diagnostics) {
+    engine.reset();
+    engine = std::make_unique<TrackpadInputEngine>(
+        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback,
+                                         &contacts, dragRestore, panel, diagnostics});
+    engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
+    engine->performHaptic = [this] { ++haptics; };
   }
 
   void start(const CorvaneConfiguration& configuration) {

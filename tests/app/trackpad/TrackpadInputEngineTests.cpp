@@ -413,9 +413,7 @@ TEST(TrackpadInputEngineRadialTrace, RecordsAChordDuringACapture) {
   using Phase = TrackpadRadialTraceDetail::Phase;
   EngineFixture f;
   FakeDiagnostics diagnostics;
-  f.engine = std::make_unique<TrackpadInputEngine>(
-      f.host, TrackpadInputEngine::Ports{&f.capture, &f.executor, &f.windows, &f.actions, &f.feedback,
-                                         &f.resultFeedback, &f.contacts, nullptr, &f.radialPanel, &diagnostics});
+  f.rebuild(nullptr, &f.radialPanel, &diagnostics);
   f.start(spaceMoveConfiguration());
   // Outside an interaction, events are not traced.
   platform::Event moved(EventType::mouseMoved);
@@ -447,9 +445,7 @@ TEST(TrackpadInputEngineRadialTrace, StopsAtTheLimitUntilTheNextCapture) {
   using Phase = TrackpadRadialTraceDetail::Phase;
   EngineFixture f;
   FakeDiagnostics diagnostics;
-  f.engine = std::make_unique<TrackpadInputEngine>(
-      f.host, TrackpadInputEngine::Ports{&f.capture, &f.executor, &f.windows, &f.actions, &f.feedback,
-                                         &f.resultFeedback, &f.contacts, nullptr, nullptr, &diagnostics});
+  f.rebuild(nullptr, nullptr, &diagnostics);
   f.start(spaceMoveConfiguration());
   for (int i = 0; i < 9000; ++i) f.engine->receive(contactFrame(1, 0.5, 0.5, 0, i / 64.0), std::nullopt);
   EXPECT_EQ(diagnostics.count(Phase::contactFrame), 8192);
