@@ -215,6 +215,7 @@ void TrackpadInputEngine::tearDown() {
   monitoring_ = false;
   stopTitlebarHoverTap();
   radialSystemDrag_.reset();
+  if (ports_.nativeGestures) ports_.nativeGestures->reset();
   contactsDown_ = false;
   waitForLift_ = false;
   restingContacts_.reset();
@@ -409,6 +410,8 @@ void TrackpadInputEngine::gestureSessionPath(const TrackpadContactFrame& frame) 
 std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, const platform::Event& event) {
   using namespace trackpad_input_engine;
   if (platform::isTapDisabled(type)) {
+    radialSystemDrag_.reset();
+    if (ports_.nativeGestures) ports_.nativeGestures->reset();
     cancelInteraction(true, true, "intercept(_:_:)");
     if (tap_) host_.eventSystem().tapEnable(*tap_, true);
     return event;
@@ -437,7 +440,6 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
   }
   if (isProgramEvent(event)) return event;
   if (auto answer = interceptRadial(type, event)) return *answer;
-  if (isMacroCaptureActive()) return event;
 
   const bool isEscape = event.integerField(EventField::keyboardEventKeycode) == kEscapeKeyCode;
   const bool isMouseDown =

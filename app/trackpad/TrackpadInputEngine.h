@@ -10,12 +10,11 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the per-kind record of native gestures during a radial chord; frames of three or
-// more contacts only cancel the interaction, as with the radial panel switched off.
+// A chord of three or four contacts opens the radial window panel through its port; without
+// one, such frames only cancel the interaction, as with radial activation switched off.
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +22,7 @@
 #include <set>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/trackpad/TrackpadDragRestoreController.h"
@@ -63,6 +63,7 @@ class TrackpadInputEngine final {
     TrackpadDragRestoreController* dragRestore = nullptr;  // optional
     TrackpadRadialPanelPort* radialPanel = nullptr;        // optional: none, no radial panel
     TrackpadDiagnosticsPort* diagnostics = nullptr;        // optional: radial traces
+    TrackpadNativeGesturesPort* nativeGestures = nullptr;  // optional: none holds nothing back
   };
   // Radial trace records per problem-reproduction capture, then one of phase `captureLimit`.
   static constexpr int64_t kRadialTraceLimit = 8192;

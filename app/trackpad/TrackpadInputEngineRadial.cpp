@@ -195,8 +195,8 @@ std::optional<std::optional<platform::Event>> TrackpadInputEngine::interceptRadi
   using namespace trackpad_engine_radial;
   using Disposition = TrackpadRadialSystemDrag::Disposition;
   const bool touch = event.integerField(EventField::mouseEventSubtype) == 3 && radialMouseEventSourcePID(event) == 0;
-  const bool canBegin = !isMacroCaptureActive() && radialGesture_.isActive() && !radialGesture_.isSelecting() && radialContactCount_ >= 3 &&
-                        radialCapturesSystemDrag_;
+  const bool canBegin = !isMacroCaptureActive() && radialGesture_.isActive() && !radialGesture_.isSelecting() &&
+                        radialContactCount_ >= 3 && radialCapturesSystemDrag_;
   switch (radialSystemDrag_.receive(systemDragInput(type), touch, canBegin)) {
     case Disposition::suppress: return std::optional<platform::Event>();
     case Disposition::pointerMotion: {
@@ -210,8 +210,14 @@ std::optional<std::optional<platform::Event>> TrackpadInputEngine::interceptRadi
     }
     case Disposition::native: break;
   }
+  if (isMacroCaptureActive()) return std::optional<platform::Event>(event);
   using Phase = TrackpadRadialTraceDetail::Phase;
   recordRadialTrace(Phase::nativeEvent, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, type, &event, std::nullopt});
+  // The system's own sequences of a three-finger chord, held back per kind as they begin.
+  if (radialActivationContacts_ == 3 && radialMouseEventSourcePID(event) == 0 && ports_.nativeGestures) {
+    const bool holds = radialGesture_.isActive() && !radialGesture_.isSelecting() && radialContactsDown_;
+    if (ports_.nativeGestures->record(type, event, holds, now())) return std::optional<platform::Event>();
+  }
   if (!radialGesture_.isActive() && interferesWithChord(type, event)) {
     if (radialActivation_.state() != TrackpadRadialActivation::State::idle) radialActivation_.cancel();
     recordRadialTrace(Phase::nativeVeto, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, type, &event, std::nullopt});

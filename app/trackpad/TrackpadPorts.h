@@ -257,6 +257,19 @@ class TrackpadDiagnosticsPort {
   virtual void recordRadialTrace(const TrackpadRadialTraceDetail& detail, const std::string& traceID) = 0;
 };
 
+// The per-kind record of the system's native scroll and gesture sequences during a radial chord
+// (dock swipe, gesture, zoom, scroll): whether each sequence is held back is decided when it
+// begins. Main thread.
+class TrackpadNativeGesturesPort {
+ public:
+  virtual ~TrackpadNativeGesturesPort() = default;
+  // True when the event is to be swallowed; `holdsNewSequences`: a chord with contacts down is
+  // active and not yet selecting.
+  virtual bool record(platform::EventType type, const platform::Event& event, bool holdsNewSequences, double now) = 0;
+  // Forgets every sequence.
+  virtual void reset() = 0;
+};
+
 // One contact frame as the bridge hands it over.
 struct TrackpadBridgeFrame {
   TrackpadContactFrame frame;

@@ -356,11 +356,11 @@ struct EngineFixture {
 
   // The engine again, with other optional ports.
   void rebuild(TrackpadDragRestoreController* dragRestore, TrackpadRadialPanelPort* panel,
-               TrackpadDiagnosticsPort* diagnostics) {
+               TrackpadDiagnosticsPort* diagnostics, TrackpadNativeGesturesPort* nativeGestures = nullptr) {
     engine.reset();
     engine = std::make_unique<TrackpadInputEngine>(
         host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback,
-                                         &contacts, dragRestore, panel, diagnostics});
+                                         &contacts, dragRestore, panel, diagnostics, nativeGestures});
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
   }

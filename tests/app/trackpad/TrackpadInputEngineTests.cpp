@@ -338,6 +338,29 @@ TEST(TrackpadInputEngineRadial, OneSettledFingerSelectsWithThePointer) {
   EXPECT_EQ(f.radialPanel.updates, std::vector<Point>{(Point{700, 300})});
 }
 
+TEST(TrackpadInputEngineRadial, NativeSequencesOfTheChordAreHeldBackThroughTheirRecord) {
+  struct Record final : TrackpadNativeGesturesPort {
+    bool record(EventType, const platform::Event&, bool holds, double) override {
+      seen.push_back(holds);
+      return holds;
+    }
+    void reset() override { ++resets; }
+    std::vector<bool> seen;
+    int resets = 0;
+  } record;
+  EngineFixture f;
+  f.rebuild(nullptr, &f.radialPanel, nullptr, &record);
+  f.start(spaceMoveConfiguration());
+  platform::Event swipe(EventType::dockControl);
+  swipe.setIntegerField(static_cast<platform::EventField>(110), 23);
+  EXPECT_TRUE(f.engine->intercept(EventType::dockControl, swipe));  // no chord: passes
+  formChord(f);
+  EXPECT_FALSE(f.engine->intercept(EventType::dockControl, swipe));  // held back during the chord
+  EXPECT_EQ(record.seen, (std::vector<bool>{false, true}));
+  f.engine->tearDown();
+  EXPECT_GE(record.resets, 1);
+}
+
 TEST(TrackpadInputEngineRadial, HeldModifierOrIgnoredApplicationOpensNothing) {
   EngineFixture held;
   held.engine->radialActivationModifiers = [] { return ModifierSet::option; };
