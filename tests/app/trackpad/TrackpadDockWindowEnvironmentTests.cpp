@@ -21,12 +21,20 @@ struct DesktopSwitch {
     app.bundleIdentifier = "com.example.notes";
     app.name = "Notes";
     app.launchDate = Date{1000};
-    app.windows = {
-        {.name = "front", .number = 40, .title = "Front", .frame = Rect(100, 100, 600, 400)},
-        {.name = "back", .number = 12, .title = "Back", .frame = Rect(150, 150, 600, 400)},
-        {.name = "small", .number = 27, .title = "Small", .frame = Rect(200, 200, 300, 200), .minimized = true},
-        {.name = "panel", .number = 33, .title = "Panel", .frame = Rect(50, 50, 200, 200), .subrole = "AXDialog"},
+    auto window = [](std::string name, platform::WindowID number, Rect frame) {
+      sim::SimWindowSpec w;
+      w.name = name;
+      w.number = number;
+      w.title = name;
+      w.frame = frame;
+      return w;
     };
+    auto small = window("small", 27, Rect(200, 200, 300, 200));
+    small.minimized = true;
+    auto panel = window("panel", 33, Rect(50, 50, 200, 200));
+    panel.subrole = "AXDialog";
+    app.windows = {window("front", 40, Rect(100, 100, 600, 400)), window("back", 12, Rect(150, 150, 600, 400)), small,
+                   panel};
     host.desktop().addApplication(app);
     host.workspace().activate(500);
     target.region = TrackpadRegion::dock;
