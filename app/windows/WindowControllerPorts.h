@@ -1,0 +1,133 @@
+#pragma once
+// What the window controllers need of the window engine, and nothing more. The controllers
+// (frame transitions, direct commands, modifier drags and resizes) are written against these
+// types and the `WindowEnginePort` interface; the owner wires the real engine through a small
+// adapter and tests use fakes.
+//
+// Frames here are global screen rectangles with the origin at the bottom left of the main
+// display (y up), as the engine uses them; drag and resize geometry stays in the event space
+// (top-left origin) and does not pass through these types.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/foundation/Date.h"
+#include "core/windows/Geometry.h"
+#include "core/windows/WindowLayoutSpacing.h"
+#include "core/windows/WindowPanelCommand.h"
+
+namespace corvane::windowports {
+
+// One window of another application (or of this program). Two identifiers are the same window
+// when process, launch and window number agree and the Accessibility elements are the same.
+struct WindowTargetID {
+  int32_t pid = 0;
+  std::optional<Date> launchDate;
+  // The window's Accessibility element, as an opaque identity (0: none).
+  uint64_t element = 0;
+  std::optional<int64_t> nativeWindowNumber;
+
+  bool operator==(const WindowTargetID&) const = default;
+  // An order for maps and sets, over the same fields as equality.
+  bool operator<(const WindowTargetID& other) const {
+    const auto launch = [](const WindowTargetID& i) {
+      return std::make_pair(i.launchDate.has_value(), i.launchDate ? i.launchDate->secondsSinceReferenceDate : 0.0);
+    };
+    return std::tie(pid, element, nativeWindowNumber) < std::tie(other.pid, other.element, other.nativeWindowNumber) ||
+           (std::tie(pid, element, nativeWindowNumber) == std::tie(other.pid, other.element, other.nativeWindowNumber) &&
+            launch(*this) < launch(other));
+  }
+};
+
+struct WindowTarget {
+  WindowTargetID id;
+  // Set only for the program's own windows: their window number.
+  std::optional<int64_t> ownWindowNumber;
+
+  bool isOwnWindow() const { return ownWindowNumber.has_value(); }
+  bool operator==(const WindowTarget&) const = default;
+};
+
+struct WindowDisplay {
+  uint32_t id = 0;
+  Rect frame;
+  Rect visibleFrame;
+  std::string name;
+  bool operator==(const WindowDisplay&) const = default;
+};
+
+enum class WindowActionResult { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
+
+// One of an application's front windows when a trigger fired (bottom-left frame).
+struct WindowCapturedWindow {
+  uint32_t number = 0;
+  Rect frame;
+  bool operator==(const WindowCapturedWindow&) const = default;
+};
+
+// The frame operations a transition acts through: the subset of the engine's environment that
+// moves and reads windows. An engine environment with members of these names fits
+// `withLiveTransition` as it is.
+struct WindowFrameEnvironment {
+  std::function<std::optional<Rect>(const WindowTarget&)> frame;
+  std::function<bool(const WindowTarget&, const Rect&)> setFrame;
+  std::function<bool(const WindowTarget&)> isUsable;
+  std::function<bool(const WindowTarget&)> canMove;
+  std::function<bool(const WindowTarget&)> isFullScreen;
+  std::function<void()> waitForArrangement;
+};
+
+using WindowFramePairs = std::vector<std::pair<WindowTarget, Rect>>;
+using WindowIsCurrent = std::function<bool()>;
+
+// The engine calls the window action controller makes (all on its worker queue unless noted).
+class WindowEnginePort {
+ public:
+  virtual ~WindowEnginePort() = default;
+
+  // Target resolution; the optional ones answer none when the engine cannot resolve that way.
+  virtual std::optional<WindowTarget> resolve(int32_t pid) = 0;
+  virtual bool canResolveCaptured() const = 0;
+  virtual std::optional<WindowTarget> resolveCaptured(int32_t pid, const Rect& frame) = 0;
+  virtual bool canResolveCapturedWindow() const = 0;
+  virtual std::optional<WindowTarget> resolveCapturedWindow(int32_t pid, uint32_t number, const Rect& frame) = 0;
+  virtual bool canResolveCapturedWindows() const = 0;
+  virtual std::optional<WindowTarget> resolveCapturedWindows(int32_t pid,
+                                                             const std::vector<WindowCapturedWindow>& stack) = 0;
+  // The program's own windows are resolved through the application, not through Accessibility.
+  virtual bool resolvesNativeSelfWindows() const = 0;
+  // The program's own windows as targets, front to back (main thread).
+  virtual std::vector<WindowTarget> ownWindowTargets() = 0;
+  virtual std::optional<Rect> frame(const WindowTarget& target) = 0;
+  // The window-server number of a window, read through its element; none when unknown.
+  virtual std::optional<uint32_t> windowNumber(const WindowTarget& target) = 0;
+
+  virtual void setLayoutSpacing(const WindowLayoutSpacing& spacing) = 0;
+  virtual WindowActionResult performPanelCommand(const WindowPanelCommand& command, const WindowTarget& target,
+                                                 const std::vector<WindowDisplay>& displays,
+                                                 std::optional<uint32_t> selectedDisplay,
+                                                 const WindowIsCurrent& isCurrent) = 0;
+  // Runs `body` with the engine's frame changes animated on one shared time budget.
+  virtual WindowActionResult withLiveTransition(std::optional<double> duration, const WindowIsCurrent& isCurrent,
+                                                const std::function<WindowActionResult()>& body) = 0;
+  // Called by the engine on its own queue whenever it remembers a window's pre-layout frame.
+  virtual void setOnRemember(std::function<void(const WindowTarget&)> onRemember) = 0;
+  virtual void forgetOriginal(const WindowTargetID& id) = 0;
+  virtual void forgetProcess(int32_t pid) = 0;
+};
+
+// The result HUD (main thread).
+class WindowResultFeedbackPort {
+ public:
+  virtual ~WindowResultFeedbackPort() = default;
+  virtual void show(const std::string& text) = 0;
+  virtual void hide() = 0;
+};
+
+}  // namespace corvane::windowports
