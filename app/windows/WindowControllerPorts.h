@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/foundation/Date.h"
+#include "platform/Accessibility.h"
 #include "core/windows/Geometry.h"
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowPanelCommand.h"
@@ -29,19 +30,22 @@ namespace corvane::windowports {
 struct WindowTargetID {
   int32_t pid = 0;
   std::optional<Date> launchDate;
-  // The window's Accessibility element, as an opaque identity (0: none).
-  uint64_t element = 0;
+  // The window's Accessibility element (none for the program's own windows).
+  platform::AXUIElementRef element;
   std::optional<int64_t> nativeWindowNumber;
 
-  bool operator==(const WindowTargetID&) const = default;
+  bool operator==(const WindowTargetID& other) const {
+    return pid == other.pid && launchDate == other.launchDate && nativeWindowNumber == other.nativeWindowNumber &&
+           (element == other.element || platform::sameElement(element, other.element));
+  }
   // An order for maps and sets, over the same fields as equality.
   bool operator<(const WindowTargetID& other) const {
-    const auto launch = [](const WindowTargetID& i) {
-      return std::make_pair(i.launchDate.has_value(), i.launchDate ? i.launchDate->secondsSinceReferenceDate : 0.0);
+    const auto key = [](const WindowTargetID& i) {
+      return std::make_tuple(i.pid, i.element ? i.element->owner() : nullptr, i.element ? i.element->element() : 0,
+                             i.nativeWindowNumber, i.launchDate.has_value(),
+                             i.launchDate ? i.launchDate->secondsSinceReferenceDate : 0.0);
     };
-    return std::tie(pid, element, nativeWindowNumber) < std::tie(other.pid, other.element, other.nativeWindowNumber) ||
-           (std::tie(pid, element, nativeWindowNumber) == std::tie(other.pid, other.element, other.nativeWindowNumber) &&
-            launch(*this) < launch(other));
+    return key(*this) < key(other);
   }
 };
 

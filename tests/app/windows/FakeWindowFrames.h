@@ -22,6 +22,7 @@ struct FakeWindowFrames {
 
   double clock = 100;
   std::map<uint64_t, Window> windows;
+  static inline const int owner = 0;
   std::vector<std::pair<uint64_t, Rect>> sets;  // every frame asked for
   int reads = 0;
   int arrangementWaits = 0;
@@ -29,7 +30,7 @@ struct FakeWindowFrames {
   static windowports::WindowTarget target(uint64_t element, int32_t pid = 501) {
     windowports::WindowTarget t;
     t.id.pid = pid;
-    t.id.element = element;
+    t.id.element = std::make_shared<platform::AXUIElement>(element, &owner);
     return t;
   }
 
@@ -37,20 +38,20 @@ struct FakeWindowFrames {
     windowports::WindowFrameEnvironment e;
     e.frame = [this](const windowports::WindowTarget& t) -> std::optional<Rect> {
       ++reads;
-      auto& w = windows.at(t.id.element);
+      auto& w = windows.at(t.id.element->element());
       if (!w.readable) return std::nullopt;
       return w.frame;
     };
     e.setFrame = [this](const windowports::WindowTarget& t, const Rect& f) {
-      auto& w = windows.at(t.id.element);
-      sets.emplace_back(t.id.element, f);
+      auto& w = windows.at(t.id.element->element());
+      sets.emplace_back(t.id.element->element(), f);
       clock += w.setCost;
       if (!w.movable) return true;  // acknowledges and stays
       w.frame = Rect(f.x, f.y, std::max(f.width, w.minimumSize.width), std::max(f.height, w.minimumSize.height));
       return true;
     };
     e.isUsable = [](const windowports::WindowTarget&) { return true; };
-    e.canMove = [this](const windowports::WindowTarget& t) { return windows.at(t.id.element).movable; };
+    e.canMove = [this](const windowports::WindowTarget& t) { return windows.at(t.id.element->element()).movable; };
     e.isFullScreen = [](const windowports::WindowTarget&) { return false; };
     e.waitForArrangement = [this] {
       ++arrangementWaits;
