@@ -11,9 +11,7 @@
 
 namespace corvane::window_synthetic_drag {
 
-namespace {
 constexpr const char* kWindowSyntheticDragDockBundleID = "com.apple.dock";
-}
 
 std::optional<WindowDragTarget> targetAt(platform::Host& host, Point point) {
   if (!host.permissions().isProcessTrusted()) return std::nullopt;

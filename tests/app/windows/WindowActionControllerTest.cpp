@@ -8,7 +8,7 @@
 #include "tests/app/windows/FakeWindowEngine.h"
 
 namespace corvane {
-namespace {
+namespace window_action_controller_test {
 
 using testing::FakeWindowEngine;
 using windowports::WindowActionResult;
@@ -158,5 +158,5 @@ TEST_F(WindowActionControllerTest, RememberedWindowsAreWatchedUntilTheyCloseOrTh
   EXPECT_EQ(engine->forgottenProcesses, std::vector<int32_t>{501});
 }
 
-}  // namespace
+}  // namespace window_action_controller_test
 }  // namespace corvane

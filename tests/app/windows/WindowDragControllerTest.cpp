@@ -8,7 +8,7 @@
 #include "platform/sim/SimulatedHost.h"
 
 namespace corvane {
-namespace {
+namespace window_drag_controller_test {
 
 using platform::Event;
 using platform::EventField;
@@ -209,5 +209,5 @@ TEST_F(WindowDragControllerTest, OnlyTheTargetApplicationQuittingEndsTheDrag) {
   EXPECT_FALSE(controller->hasSession());
 }
 
-}  // namespace
+}  // namespace window_drag_controller_test
 }  // namespace corvane

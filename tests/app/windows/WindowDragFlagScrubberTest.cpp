@@ -5,7 +5,7 @@
 #include "platform/sim/SimulatedHost.h"
 
 namespace corvane {
-namespace {
+namespace window_drag_flag_scrubber_test {
 
 using platform::Event;
 using platform::EventFlag::command;
@@ -78,5 +78,5 @@ TEST_F(WindowDragFlagScrubberTest, WatchdogsRemoveAForgottenTap) {
   EXPECT_TRUE(scrubber.isInstalled());
 }
 
-}  // namespace
+}  // namespace window_drag_flag_scrubber_test
 }  // namespace corvane

@@ -9,7 +9,7 @@
 #include "tests/app/windows/FakeWindowFrames.h"
 
 namespace corvane {
-namespace {
+namespace window_frame_transition_test {
 
 using testing::FakeWindowFrames;
 using windowports::WindowActionResult;
@@ -173,5 +173,5 @@ TEST_F(WindowFrameTransitionTest, LiveTransitionSkipsTheWaitAfterASlowWindowOnce
   EXPECT_DOUBLE_EQ(window_live_transition::normalizedDuration(std::numeric_limits<double>::infinity()), 0.18);
 }
 
-}  // namespace
+}  // namespace window_frame_transition_test
 }  // namespace corvane

@@ -5,7 +5,7 @@
 #include "tests/app/windows/FakeWindowFrames.h"
 
 namespace corvane {
-namespace {
+namespace window_snap_registry_test {
 
 using testing::FakeWindowFrames;
 
@@ -64,5 +64,5 @@ TEST_F(WindowSnapRegistryTest, AFullTableMakesRoomByTheOldestRegistration) {
   EXPECT_EQ(registry.count(), 0u);
 }
 
-}  // namespace
+}  // namespace window_snap_registry_test
 }  // namespace corvane
