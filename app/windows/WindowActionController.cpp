@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/foundation/Localization.h"
+#include "platform/SystemServices.h"
 #include "platform/Displays.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -35,10 +36,11 @@ bool framesAgree(const Rect& a, const Rect& b) {
 WindowActionController::WindowActionController(platform::Host& host,
                                                std::shared_ptr<windowports::WindowEnginePort> engine,
                                                windowports::WindowResultFeedbackPort* resultFeedback,
-                                               bool showsPanels)
+                                               bool showsPanels, windowports::WindowPanelPresenter* presenter)
     : host_(host),
       engine_(std::move(engine)),
       resultFeedback_(resultFeedback),
+      presenter_(presenter),
       showsPanels_(showsPanels),
       worker_(host.dispatch().makeSerialQueue(window_action_controller::workerLabel(host.applicationIdentifier()))),
       self_(std::make_shared<WindowActionController*>(this)) {
@@ -54,6 +56,17 @@ WindowActionController::WindowActionController(platform::Host& host,
     return displays;
   };
   if (showsPanels_) captureInputWindow = [&host](int32_t pid) { return captureFrontWindows(host, pid); };
+  warpPointer = [&host](Point p) { host.eventSystem().warpCursor(p); };
+  mouseLocation = [&host] {
+    const Point p = host.eventSystem().cursorPosition();
+    const double top = host.displays().displayBounds(host.displays().mainDisplayID()).maxY();
+    return Point{p.x, top - p.y};
+  };
+  if (showsPanels_) {
+    performRadialHaptic = [&host] {
+      host.haptics().perform(platform::HapticPattern::alignment, platform::HapticPerformanceTime::now);
+    };
+  }
 
   std::weak_ptr<WindowActionController*> weak = self_;
   platform::DispatchQueue& main = host.dispatch().mainQueue();
@@ -64,7 +77,7 @@ WindowActionController::WindowActionController(platform::Host& host,
   });
   if (!showsPanels_) return;
   notifications.push_back(host.displays().addScreenParametersObserver([weak] {
-    if (auto self = weak.lock()) (*self)->cancelSession();
+    if (auto self = weak.lock()) (*self)->cancelSession(false, true, 105);
   }));
   notifications.push_back(host.workspace().addObserver(
       platform::WorkspaceNotification::didTerminateApplication, [weak](const platform::WorkspaceEvent& event) {
@@ -78,14 +91,15 @@ WindowActionController::WindowActionController(platform::Host& host,
         bool targetQuit = false;
         {
           std::scoped_lock guard(controller.lock);
-          targetQuit = controller.sessionActive && controller.sessionTarget && controller.sessionTarget->id.pid == pid;
+          targetQuit = controller.session && controller.session->target && controller.session->target->id.pid == pid;
         }
-        if (targetQuit) controller.cancelSession();
+        if (targetQuit) controller.cancelSession(false, true, 115);
       }));
 }
 
 WindowActionController::~WindowActionController() {
   self_.reset();
+  liveLayouts_.reset();
   notifications.clear();
   engine_->setOnRemember(nullptr);
   observers.clear();
@@ -145,19 +159,6 @@ bool WindowActionController::isCurrentPlacement(int64_t seenEpoch, int64_t gener
 int64_t WindowActionController::currentEpoch() const {
   std::scoped_lock guard(lock);
   return epoch;
-}
-
-bool WindowActionController::cancelSession() {
-  bool ran = false;
-  {
-    std::scoped_lock guard(lock);
-    ++epoch;
-    ran = sessionActive;
-    sessionActive = false;
-    sessionTarget.reset();
-  }
-  if (ran && onTrackingChange) onTrackingChange();
-  return ran;
 }
 
 std::vector<WindowTarget> WindowActionController::ownWindowTargets() {
@@ -289,7 +290,7 @@ void WindowActionController::handleDestroyedElement(const platform::AXUIElementR
   bool sessionTargetGone = false;
   {
     std::scoped_lock guard(lock);
-    for (const auto& id : gone) sessionTargetGone = sessionTargetGone || (sessionTarget && sessionTarget->id == id);
+    for (const auto& id : gone) sessionTargetGone = sessionTargetGone || (session && session->target && session->target->id == id);
   }
   std::set<int32_t> processes;
   for (const auto& id : gone) {
@@ -304,19 +305,19 @@ void WindowActionController::handleDestroyedElement(const platform::AXUIElementR
                                   [pid](const auto& item) { return item.first.pid == pid; });
     if (!left) observers.erase(pid);
   }
-  if (sessionTargetGone) cancelSession();
+  if (sessionTargetGone) cancelSession(false, true, 778);
 }
 
 void WindowActionController::ownWindowWillClose(int64_t number) {
   std::optional<WindowTarget> target;
   {
     std::scoped_lock guard(lock);
-    if (sessionActive && sessionTarget && sessionTarget->ownWindowNumber == number) target = sessionTarget;
+    if (session && session->target && session->target->ownWindowNumber == number) target = session->target;
   }
   if (!target) return;
   auto engine = engine_;
   worker_->async([engine, id = target->id] { engine->forgetOriginal(id); });
-  cancelSession();
+  cancelSession(false, true, 100);
 }
 
 }  // namespace corvane

@@ -19,7 +19,11 @@
 #include <vector>
 
 #include "app/windows/WindowControllerPorts.h"
+#include "app/windows/WindowPanelSession.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/SystemControlPayloads.h"
 #include "core/foundation/Published.h"
+#include "core/windows/LiveWindowLayoutExecutor.h"
 #include "core/windows/WindowPanelCommand.h"
 #include "platform/Host.h"
 
@@ -40,7 +44,8 @@ class WindowActionController final {
   using CaptureInputWindow = std::function<std::optional<InputWindow>(int32_t pid)>;
 
   WindowActionController(platform::Host& host, std::shared_ptr<windowports::WindowEnginePort> engine,
-                         windowports::WindowResultFeedbackPort* resultFeedback, bool showsPanels);
+                         windowports::WindowResultFeedbackPort* resultFeedback, bool showsPanels,
+                         windowports::WindowPanelPresenter* presenter = nullptr);
   ~WindowActionController();
   WindowActionController(const WindowActionController&) = delete;
   WindowActionController& operator=(const WindowActionController&) = delete;
@@ -60,9 +65,30 @@ class WindowActionController final {
   // The program's own window `number` is closing (main thread; called by ui/).
   void ownWindowWillClose(int64_t number);
 
-  // Ends a running panel session; raises `epoch` so that queued work is dropped. Answers
-  // whether a session ran.
-  bool cancelSession();
+  // --- Panel sessions: a held button or a trackpad gesture opens a radial or grid panel, the
+  // pointer (or the finger displacement) selects a cell, the release commits its command.
+  using OptionsResolver =
+      std::function<std::optional<TrackpadGestureOptions>(const std::optional<std::string>& bundleID)>;
+  // `anchor` in screen coordinates (y up); none: the current pointer.
+  void beginSession(const WindowManagementConfirmation& confirmation, const std::optional<std::string>& deviceID,
+                    bool showsAllDisplays, std::optional<WindowLayoutPanelStyle> style,
+                    std::optional<bool> liveLayouts, std::optional<Point> anchor,
+                    std::optional<uint64_t> interactionID, OptionsResolver resolver);
+  // false: a session took the event's pointer motion (pass it on); none: not the session's.
+  std::optional<bool> handleEvent(platform::EventType type, const platform::Event& event,
+                                  const std::optional<std::string>& deviceID);
+  // `point` in event coordinates; with a touch offset the selection point is anchor + offset.
+  bool updatePointer(std::optional<Size> touchOffset, Point point);
+  // `point` in screen coordinates.
+  void releaseSession(std::optional<int64_t> button, const std::optional<std::string>& deviceID,
+                      std::optional<Point> point);
+  // Ends a running panel session without a command; raises `epoch` so that queued work is
+  // dropped. Answers whether a session ran.
+  bool cancelSession(bool async = false, bool animated = true, int line = 0);
+  void commitSession(const WindowPanelCommand& command, const Uuid& sessionID);
+  bool hasSession() const;
+  // A copy of the running session, for the owner's checks and tests.
+  std::optional<WindowPanelSession> sessionSnapshot() const;
   int64_t currentEpoch() const;
   bool isCurrentPlacement(int64_t epoch, int64_t generation, double duration) const;
 
@@ -74,6 +100,14 @@ class WindowActionController final {
   std::function<std::vector<windowports::WindowDisplay>()> displaySnapshot;
   CaptureInputWindow captureInputWindow;
   std::function<void()> onTrackingChange;
+  std::function<void()> onReady;
+  std::function<windowports::WindowSlotActionOutcome(SystemControlAction)> performRadialSystemAction;
+  std::function<windowports::WindowSlotActionOutcome(const MouseMapping&)> performRadialMapping;
+  // Event coordinates (y down).
+  std::function<void(Point)> warpPointer;
+  std::function<void()> performRadialHaptic;
+  // The pointer in screen coordinates (y up).
+  std::function<Point()> mouseLocation;
 
   platform::DispatchQueue& worker() { return *worker_; }
   std::size_t observedWindowCount() const { return observedWindows.size(); }
@@ -85,17 +119,62 @@ class WindowActionController final {
   void showResult(windowports::WindowActionResult result);
   std::vector<windowports::WindowTarget> ownWindowTargets();
 
+  struct Preparation {
+    int64_t epoch = 0;
+    int32_t pid = 0;
+    bool hasCapture = false;
+    std::optional<InputWindow> input;
+    Point anchor;
+    Uuid sessionID;
+    OptionsResolver resolver;
+    std::optional<WindowLayoutPanelStyle> style;
+    WindowManagementConfirmation confirmation;
+    bool showsAllDisplays = false;
+    std::vector<windowports::WindowDisplay> displays;
+    std::optional<bool> liveLayouts;
+  };
+  struct Prepared {
+    Uuid sessionID;
+    std::vector<windowports::WindowDisplay> displays;
+    Point anchor;
+    std::optional<windowports::WindowTarget> target;
+    std::optional<Rect> sourceFrame;
+    bool canResize = false;
+    WindowLayoutPanelStyle style = WindowLayoutPanelStyle::grid;
+    bool showsAllDisplays = false;
+    std::optional<bool> liveLayouts;
+    std::optional<TrackpadGestureOptions> options;
+    std::vector<WindowPanelCommand> radialCommands;
+    std::optional<RadialWheelConfiguration> radialConfiguration;
+    WindowGridConfiguration gridConfiguration;
+    std::set<WindowPanelCommand> available;
+  };
+  void prepareSession(const Preparation& preparation);
+  void presentSession(const Prepared& prepared);
+  void cancelSessionIfCurrent(const Uuid& id, int line);
+  void notifyTrackingChange();
+  void submitLiveLayout(const WindowPanelSession& session);
+  void pushSelection(const Uuid& id);
+  void hidePanels(bool animated);
+  void hidePanelsIfIdle(bool animated);
+  void finishCommit(const WindowPanelCommand& command);
+  void performSlotAction(int64_t seenEpoch, const WindowPanelCommand& command,
+                         const std::function<windowports::WindowSlotActionOutcome()>& action);
+  void onMain(std::function<void()> work);
+  LiveWindowLayoutExecutor<WindowPanelSelection>& liveLayouts();
+
   platform::Host& host_;
   std::shared_ptr<windowports::WindowEnginePort> engine_;
   windowports::WindowResultFeedbackPort* resultFeedback_;
+  windowports::WindowPanelPresenter* presenter_;
   bool showsPanels_;
+  std::unique_ptr<LiveWindowLayoutExecutor<WindowPanelSelection>> liveLayouts_;
   std::shared_ptr<platform::DispatchQueue> worker_;
   // Held weakly by everything queued, so that work left behind a destroyed controller is a no-op.
   std::shared_ptr<WindowActionController*> self_;
 
   mutable std::mutex lock;
-  bool sessionActive = false;
-  std::optional<windowports::WindowTarget> sessionTarget;
+  std::optional<WindowPanelSession> session;
   int64_t epoch = 0;
   int64_t placementGeneration = 0;
 

@@ -21,7 +21,12 @@
 #include "platform/Accessibility.h"
 #include "core/windows/Geometry.h"
 #include "core/windows/WindowLayoutSpacing.h"
+#include "core/windows/RadialWheelConfiguration.h"
+#include "core/windows/WindowDisplayPanelLayout.h"
+#include "core/windows/WindowGridConfiguration.h"
+#include "core/windows/WindowLayoutPanelStyle.h"
 #include "core/windows/WindowPanelCommand.h"
+#include "core/windows/WindowRadialDisplayLayout.h"
 
 namespace corvane::windowports {
 
@@ -109,6 +114,9 @@ class WindowEnginePort {
   // The program's own windows as targets, front to back (main thread).
   virtual std::vector<WindowTarget> ownWindowTargets() = 0;
   virtual std::optional<Rect> frame(const WindowTarget& target) = 0;
+  virtual bool canResize(const WindowTarget& target) = 0;
+  // The commands the window supports now (always `cancel` and `fullScreen`).
+  virtual std::set<WindowPanelCommand> availableCommands(const WindowTarget& target) = 0;
   // The window-server number of a window, read through its element; none when unknown.
   virtual std::optional<uint32_t> windowNumber(const WindowTarget& target) = 0;
 
@@ -117,6 +125,12 @@ class WindowEnginePort {
                                                  const std::vector<WindowDisplay>& displays,
                                                  std::optional<uint32_t> selectedDisplay,
                                                  const WindowIsCurrent& isCurrent) = 0;
+  // A panel session's command on the window's display work area with the engine's spacing;
+  // `unavailable` once `isCurrent` is false or for `cancel`.
+  virtual WindowActionResult performSessionCommand(const WindowPanelCommand& command, const WindowTarget& target,
+                                                   const std::vector<WindowDisplay>& displays,
+                                                   std::optional<uint32_t> selectedDisplay,
+                                                   const WindowIsCurrent& isCurrent) = 0;
   // Runs `body` with the engine's frame changes animated on one shared time budget.
   virtual WindowActionResult withLiveTransition(std::optional<double> duration, const WindowIsCurrent& isCurrent,
                                                 const std::function<WindowActionResult()>& body) = 0;
@@ -132,6 +146,39 @@ class WindowResultFeedbackPort {
   virtual ~WindowResultFeedbackPort() = default;
   virtual void show(const std::string& text) = 0;
   virtual void hide() = 0;
+};
+
+// How a panel slot's system action or mapping went: done, not applicable here (nothing to
+// report), or tried and failed (the failure HUD).
+enum class WindowSlotActionOutcome { done, notApplicable, failed };
+
+// What a panel session shows (main thread). Issue 34 draws the radial and grid panels and the
+// placement previews behind it.
+class WindowPanelPresenter {
+ public:
+  struct Panel {
+    WindowLayoutPanelStyle style = WindowLayoutPanelStyle::grid;
+    // The panel's window frame in screen coordinates (a radial panel's grown by its margin).
+    Rect frame;
+    const WindowDisplayPanelLayout* multiLayout = nullptr;   // grid across displays
+    const WindowRadialDisplayLayout* radialLayout = nullptr;  // radial across displays
+    double fittedSize = 0;  // the single panel's diameter or grid width
+    std::set<WindowPanelCommand> available;
+    std::vector<WindowPanelCommand> commands;  // the single panel's cells
+    std::optional<RadialWheelConfiguration> radialConfiguration;
+    WindowGridConfiguration gridConfiguration;
+    bool showsLabels = true;
+    bool entranceAnimation = true;
+    std::optional<size_t> selectedCell;
+  };
+  virtual ~WindowPanelPresenter() = default;
+  // Removes what an earlier session left (a fading wheel, previews) and shows `panel`.
+  virtual void present(const Panel& panel) = 0;
+  virtual void select(std::optional<size_t> cell) = 0;
+  // No frames: the preview windows are hidden and kept for reuse.
+  virtual void showPreviews(const std::vector<Rect>& frames, double borderWidth) = 0;
+  // Orders the panel out (a radial wheel fades when `animated`) and releases the previews.
+  virtual void hide(bool animated) = 0;
 };
 
 }  // namespace corvane::windowports

@@ -35,6 +35,9 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
   std::vector<int32_t> forgottenProcesses;
   std::function<void(const windowports::WindowTarget&)> onRemember;
   int resolves = 0;
+  bool resizable = true;
+  std::set<WindowPanelCommand> available;
+  std::vector<WindowPanelCommand> sessionCommands;
 
   windowports::WindowTarget targetFor(uint64_t number, int32_t pid = 501) { return FakeWindowFrames::target(number, pid); }
 
@@ -59,6 +62,18 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
   bool resolvesNativeSelfWindows() const override { return false; }
   std::vector<windowports::WindowTarget> ownWindowTargets() override { return {}; }
   std::optional<Rect> frame(const windowports::WindowTarget& target) override { return environment.frame(target); }
+  bool canResize(const windowports::WindowTarget&) override { return resizable; }
+  std::set<WindowPanelCommand> availableCommands(const windowports::WindowTarget&) override { return available; }
+  windowports::WindowActionResult performSessionCommand(const WindowPanelCommand& command,
+                                                        const windowports::WindowTarget& target,
+                                                        const std::vector<windowports::WindowDisplay>& displays,
+                                                        std::optional<uint32_t> selected,
+                                                        const windowports::WindowIsCurrent& isCurrent) override {
+    sessionCommands.push_back(command);
+    if (!isCurrent() || command == WindowPanelCommand::cancel()) return windowports::WindowActionResult::unavailable;
+    return withLiveTransition(std::nullopt, isCurrent,
+                              [&] { return performPanelCommand(command, target, displays, selected, isCurrent); });
+  }
   std::optional<uint32_t> windowNumber(const windowports::WindowTarget& target) override {
     const uint64_t n = target.id.element->element();
     if (numberReadable.contains(n) && numberReadable[n]) return static_cast<uint32_t>(n);
