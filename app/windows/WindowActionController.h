@@ -179,6 +179,8 @@ class WindowActionController final {
   int64_t placementGeneration = 0;
 
   // Main thread only.
+  bool panelShown_ = false;
+  bool sessionEnded_ = false;
   std::map<int32_t, std::shared_ptr<platform::AXObserver>> observers;
   std::map<windowports::WindowTargetID, platform::AXUIElementRef> observedWindows;
   std::vector<windowports::WindowTargetID> observedOrder;  // oldest first

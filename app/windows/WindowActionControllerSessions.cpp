@@ -251,6 +251,7 @@ void WindowActionController::presentSession(const Prepared& p) {
   if (warp && warpPointer) warpPointer(Point{copy->lastPointer.x, copy->coordinateTop - copy->lastPointer.y});
   if (showsPanels_) {
     if (copy->target) observeDestruction(*copy->target);
+    panelShown_ = true;
     if (presenter_) {
       panel.multiLayout = copy->multiLayout ? &*copy->multiLayout : nullptr;
       panel.radialLayout = copy->radialLayout ? &*copy->radialLayout : nullptr;
@@ -388,6 +389,11 @@ bool WindowActionController::cancelSession(bool async, bool animated, int /*line
   }
   if (liveLayouts_) liveLayouts_->cancel();
   std::weak_ptr<WindowActionController*> weak = self_;
+  if (ran) {
+    onMain([weak] {
+      if (auto self = weak.lock()) (*self)->sessionEnded_ = true;
+    });
+  }
   if (!async && host_.dispatch().isMainThread()) {
     hidePanelsIfIdle(animated);
   } else {
@@ -425,6 +431,10 @@ void WindowActionController::pushSelection(const Uuid& id) {
 
 void WindowActionController::hidePanels(bool animated) {
   if (resultFeedback_) resultFeedback_->hide();
+  // Nothing on screen and no session that ended: no change to tell anybody about.
+  if (!panelShown_ && !sessionEnded_) return;
+  panelShown_ = false;
+  sessionEnded_ = false;
   if (presenter_) presenter_->hide(animated);
   if (onTrackingChange) onTrackingChange();
 }
@@ -450,7 +460,10 @@ void WindowActionController::commitSession(const WindowPanelCommand& command, co
   }
   std::weak_ptr<WindowActionController*> weak = self_;
   onMain([weak, command] {
-    if (auto self = weak.lock()) (*self)->finishCommit(command);
+    if (auto self = weak.lock()) {
+      (*self)->sessionEnded_ = true;
+      (*self)->finishCommit(command);
+    }
   });
   const WindowPanelSession& s = *taken;
   const bool available = s.available.contains(command);

@@ -34,6 +34,7 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
   std::vector<windowports::WindowTargetID> forgotten;
   std::vector<int32_t> forgottenProcesses;
   std::function<void(const windowports::WindowTarget&)> onRemember;
+  std::function<void(const windowports::WindowTarget&)> onRememberHook;
   int resolves = 0;
   bool resizable = true;
   std::set<WindowPanelCommand> available;
@@ -93,6 +94,7 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
       const auto goal = current && !displays.empty() ? corvane::frame(layout->layout, *current, displays.front().visibleFrame)
                                                      : std::nullopt;
       if (goal && isCurrent()) {
+        if (onRememberHook) onRememberHook(target);
         if (onRemember) onRemember(target);
         result = environment.setFrame(target, *goal) ? windowports::WindowActionResult::applied
                                                      : windowports::WindowActionResult::failed;
