@@ -101,6 +101,8 @@ class WindowActionController final {
   CaptureInputWindow captureInputWindow;
   std::function<void()> onTrackingChange;
   std::function<void()> onReady;
+  // Trackpad sessions trace their presentation into a running capture through it (optional).
+  windowports::WindowSessionTracePort* diagnostics = nullptr;
   std::function<windowports::WindowSlotActionOutcome(SystemControlAction)> performRadialSystemAction;
   std::function<windowports::WindowSlotActionOutcome(const MouseMapping&)> performRadialMapping;
   // Event coordinates (y down).
@@ -153,6 +155,8 @@ class WindowActionController final {
   void presentSession(const Prepared& prepared);
   void cancelSessionIfCurrent(const Uuid& id, int line);
   void notifyTrackingChange();
+  void recordSessionTrace(TrackpadRadialTraceDetail::Phase phase, const WindowPanelSession& session,
+                          std::optional<int> line);
   void submitLiveLayout(const WindowPanelSession& session);
   void pushSelection(const Uuid& id);
   void hidePanels(bool animated);

@@ -32,6 +32,17 @@ void WindowActionController::notifyTrackingChange() {
   });
 }
 
+void WindowActionController::recordSessionTrace(TrackpadRadialTraceDetail::Phase phase, const WindowPanelSession& s,
+                                                std::optional<int> line) {
+  if (!diagnostics || !s.isTouchSession() || !s.diagnosticInteractionID || !s.diagnosticCaptureID) return;
+  if (diagnostics->activeCaptureID() != s.diagnosticCaptureID) return;
+  TrackpadRadialTraceDetail detail(phase, *s.diagnosticInteractionID);
+  detail.uptimeMilliseconds = host_.clock().uptime() * 1000;
+  if (line) detail.sourceLine = *line;
+  detail.presentationID = s.id.uuidString();
+  diagnostics->record(*s.diagnosticCaptureID, detail);
+}
+
 LiveWindowLayoutExecutor<WindowPanelSelection>& WindowActionController::liveLayouts() {
   if (!liveLayouts_) {
     auto worker = worker_;
@@ -77,13 +88,16 @@ void WindowActionController::beginSession(const WindowManagementConfirmation& co
   const auto& radial = WindowRadialGeometry::commands();
   fresh.radialCommands.assign(radial.begin(), radial.end());
   fresh.diagnosticInteractionID = interactionID;
+  if (diagnostics) fresh.diagnosticCaptureID = diagnostics->activeCaptureID();
   Preparation preparation;
   preparation.sessionID = fresh.id;
+  const WindowPanelSession traced = fresh;
   {
     std::scoped_lock guard(lock);
     session = std::move(fresh);
     preparation.epoch = epoch;
   }
+  recordSessionTrace(TrackpadRadialTraceDetail::Phase::presentationRequested, traced, std::nullopt);
   notifyTrackingChange();
   preparation.pid = *pid;
   preparation.hasCapture = static_cast<bool>(captureInputWindow);
@@ -261,6 +275,9 @@ void WindowActionController::presentSession(const Prepared& p) {
     }
   }
   submitLiveLayout(*copy);
+  if (auto current = sessionSnapshot()) {
+    recordSessionTrace(TrackpadRadialTraceDetail::Phase::presentationReady, *current, std::nullopt);
+  }
   if (onReady) onReady();
 }
 
@@ -379,14 +396,15 @@ void WindowActionController::releaseSession(std::optional<int64_t> button, const
   commitSession(selected.value_or(C::cancel()), id);
 }
 
-bool WindowActionController::cancelSession(bool async, bool animated, int /*line*/) {
-  bool ran = false;
+bool WindowActionController::cancelSession(bool async, bool animated, int line) {
+  std::optional<WindowPanelSession> ended;
   {
     std::scoped_lock guard(lock);
-    ran = session.has_value();
-    session.reset();
+    ended.swap(session);
     ++epoch;
   }
+  const bool ran = ended.has_value();
+  if (ended) recordSessionTrace(TrackpadRadialTraceDetail::Phase::presentationCancelled, *ended, line);
   if (liveLayouts_) liveLayouts_->cancel();
   std::weak_ptr<WindowActionController*> weak = self_;
   if (ran) {

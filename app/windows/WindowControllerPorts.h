@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/foundation/Date.h"
+#include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "platform/Accessibility.h"
 #include "core/windows/Geometry.h"
 #include "core/windows/WindowLayoutSpacing.h"
@@ -146,6 +147,17 @@ class WindowResultFeedbackPort {
   virtual ~WindowResultFeedbackPort() = default;
   virtual void show(const std::string& text) = 0;
   virtual void hide() = 0;
+};
+
+// The diagnostic store, as a trackpad panel session traces itself into a running capture.
+class WindowSessionTracePort {
+ public:
+  virtual ~WindowSessionTracePort() = default;
+  // The trace identifier of the running problem-reproduction capture; none when no capture
+  // runs or the store cannot write.
+  virtual std::optional<std::string> activeCaptureID() const = 0;
+  // One high-frequency "TRACKPAD_RADIAL_TRACE" event of the gesture stage under `traceID`.
+  virtual void record(const std::string& traceID, const TrackpadRadialTraceDetail& detail) = 0;
 };
 
 // How a panel slot's system action or mapping went: done, not applicable here (nothing to

@@ -60,6 +60,7 @@ struct WindowPanelSession {
   WindowLayoutPanelStyle style = WindowLayoutPanelStyle::grid;
   std::vector<WindowPanelCommand> radialCommands;
   std::optional<uint64_t> diagnosticInteractionID;
+  std::optional<std::string> diagnosticCaptureID;
 
   bool isTouchSession() const { return std::holds_alternative<WindowManagementConfirmation::TouchRelease>(confirmation.value); }
   double previewBorderWidth() const { return options ? options->previewBorderWidth : 4; }

@@ -225,5 +225,49 @@ TEST_F(WindowPanelSessionTest, AStaleSessionsWorkDoesNothingForTheNextOne) {
   EXPECT_FALSE(controller->cancelSession());
 }
 
+struct RecordingTraces final : windowports::WindowSessionTracePort {
+  std::optional<std::string> capture = "TRACE-1";
+  std::vector<TrackpadRadialTraceDetail> details;
+  std::optional<std::string> activeCaptureID() const override { return capture; }
+  void record(const std::string& traceID, const TrackpadRadialTraceDetail& detail) override {
+    EXPECT_EQ(traceID, "TRACE-1");
+    details.push_back(detail);
+  }
+};
+
+TEST_F(WindowPanelSessionTest, ATrackpadSessionFollowsTheFingersAndTracesItselfIntoACapture) {
+  RecordingTraces traces;
+  controller->diagnostics = &traces;
+  controller->beginSession(WindowManagementConfirmation::touchRelease(), std::nullopt, false, std::nullopt, false,
+                           Point{700, 500}, 7, [](const std::optional<std::string>&) { return TrackpadGestureOptions{}; });
+  host.advance(0.01);
+  auto s = controller->sessionSnapshot();
+  ASSERT_TRUE(s && s->panelFrame);
+  EXPECT_EQ(s->style, WindowLayoutPanelStyle::radial);  // the options' style
+  // A button session would ignore a touch offset; this one selects at anchor + offset.
+  int haptics = 0;
+  controller->performRadialHaptic = [&haptics] { ++haptics; };
+  EXPECT_TRUE(controller->updatePointer(Size{-100, 27}, Point{}));
+  EXPECT_EQ(controller->sessionSnapshot()->selected, C::layout(WindowLayout::leftHalf));
+  ASSERT_FALSE(warps.empty());
+  EXPECT_EQ(warps.back(), (Point{600, 373}));  // the pointer goes with the fingers
+  host.runDue();
+  EXPECT_EQ(haptics, 1);
+  EXPECT_TRUE(controller->cancelSession(false, true, 950));
+  ASSERT_EQ(traces.details.size(), 3u);
+  using P = TrackpadRadialTraceDetail::Phase;
+  EXPECT_EQ(traces.details[0].phase, P::presentationRequested);
+  EXPECT_EQ(traces.details[1].phase, P::presentationReady);
+  EXPECT_EQ(traces.details[2].phase, P::presentationCancelled);
+  EXPECT_EQ(traces.details[2].sourceLine, 950);
+  EXPECT_EQ(traces.details[2].interactionID, 7u);
+  EXPECT_EQ(traces.details[2].presentationID, s->id.uuidString());
+
+  // Button sessions are never traced, and neither is a session of another capture.
+  begin(WindowLayoutPanelStyle::radial);
+  controller->cancelSession();
+  EXPECT_EQ(traces.details.size(), 3u);
+}
+
 }  // namespace window_panel_session_test
 }  // namespace corvane
