@@ -3,9 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/Displays.h"
 #include "platform/Host.h"
-#include "platform/Workspace.h"
 
 namespace corvane {
 
@@ -22,20 +20,17 @@ WindowDragController::WindowDragController(Environment environment, platform::Di
       self_(std::make_shared<WindowDragController*>(this)) {
   if (!host) return;
   std::weak_ptr<WindowDragController*> weak = self_;
-  notifications.push_back(host->displays().addScreenParametersObserver([weak] {
-    if (auto self = weak.lock()) (*self)->finishDrag();
-  }));
-  notifications.push_back(host->workspace().addObserver(
-      platform::WorkspaceNotification::didTerminateApplication, [weak](const platform::WorkspaceEvent& event) {
+  notifications = window_synthetic_drag::observeEndings(
+      *host,
+      [weak]() -> std::optional<int32_t> {
         auto self = weak.lock();
-        if (!self || !event.application) return;
-        bool targetQuit = false;
-        {
-          std::scoped_lock guard((*self)->lock);
-          targetQuit = (*self)->session && (*self)->session->target.pid == event.application->processIdentifier;
-        }
-        if (targetQuit) (*self)->finishDrag();
-      }));
+        if (!self) return std::nullopt;
+        std::scoped_lock guard((*self)->lock);
+        return (*self)->session ? std::optional<int32_t>((*self)->session->target.pid) : std::nullopt;
+      },
+      [weak] {
+        if (auto self = weak.lock()) (*self)->finishDrag();
+      });
 }
 
 WindowDragController::~WindowDragController() {

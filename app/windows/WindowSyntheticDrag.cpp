@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/input/CursorMotionEngine.h"
+#include "platform/Displays.h"
 #include "platform/Host.h"
 #include "platform/SystemServices.h"
 #include "platform/WindowServer.h"
@@ -51,6 +52,18 @@ void rewrite(platform::Event& event, platform::EventType type, Point location, p
   event.setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
   event.setIntegerField(platform::EventField::mouseEventButtonNumber, 0);
   event.setIntegerField(platform::EventField::mouseEventClickState, 1);
+}
+
+std::vector<Subscription> observeEndings(platform::Host& host, std::function<std::optional<int32_t>()> targetPID,
+                                         std::function<void()> finish) {
+  std::vector<Subscription> subscriptions;
+  subscriptions.push_back(host.displays().addScreenParametersObserver([finish] { finish(); }));
+  subscriptions.push_back(host.workspace().addObserver(
+      platform::WorkspaceNotification::didTerminateApplication,
+      [targetPID, finish](const platform::WorkspaceEvent& event) {
+        if (event.application && targetPID() == event.application->processIdentifier) finish();
+      }));
+  return subscriptions;
 }
 
 std::optional<platform::Event> makeClosingUp(platform::EventSystem& events, Point location, platform::EventFlags strip) {

@@ -5,10 +5,13 @@
 // space (top-left origin, y down).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/foundation/Date.h"
+#include "core/foundation/Published.h"
 #include "core/windows/Geometry.h"
 #include "platform/EventSystem.h"
 
@@ -41,6 +44,11 @@ bool isSameProcess(platform::Host& host, const WindowDragTarget& target, Point p
 // Makes `event` the program's own left-button event of `type` at `location` (rounded), without
 // the flags in `strip`: marker in field 42, button 0, click state 1. In place, no new event.
 void rewrite(platform::Event& event, platform::EventType type, Point location, platform::EventFlags strip);
+// Ends a modifier drag (`finish`) when the displays change or when the application of its
+// target (`targetPID`, none without a session) quits.
+std::vector<Subscription> observeEndings(platform::Host& host, std::function<std::optional<int32_t>()> targetPID,
+                                         std::function<void()> finish);
+
 // The closing left mouse up, from a HID-state source that does not hold back the user's input
 // afterwards; none when the source or the event cannot be made.
 std::optional<platform::Event> makeClosingUp(platform::EventSystem& events, Point location, platform::EventFlags strip);

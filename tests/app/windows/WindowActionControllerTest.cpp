@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/windows/EditorDesktop.h"
 #include "tests/app/windows/FakeWindowEngine.h"
 
 namespace corvane {
@@ -30,21 +31,7 @@ struct WindowActionControllerTest : ::testing::Test {
   const Rect window42{200, 282, 800, 600};
 
   void SetUp() override {
-    sim::SimApplicationSpec editor;
-    editor.pid = 501;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    sim::SimWindowSpec front;
-    front.name = "front";
-    front.number = 42;
-    front.frame = Rect(200, 100, 800, 600);
-    sim::SimWindowSpec back;
-    back.name = "back";
-    back.number = 43;
-    back.frame = Rect(300, 150, 600, 400);
-    editor.windows = {front, back};
-    host.desktop().addApplication(editor);
-    host.workspace().activate(501);
+    testing::addEditor(host, {{42, Rect(200, 100, 800, 600)}, {43, Rect(300, 150, 600, 400)}});
     engine->desk.windows[42] = {window42};
     engine->desk.windows[43] = {Rect(300, 432, 600, 400)};
     controller = std::make_unique<WindowActionController>(host, engine, &feedback, true);

@@ -7,6 +7,7 @@
 #include "app/windows/WindowDragFlagScrubber.h"
 #include "app/windows/WindowDragPreparation.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/windows/EditorDesktop.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 #include "tests/app/windows/FakeWindowEngine.h"
 
@@ -36,17 +37,7 @@ struct WindowEventTapSessionsTest : ::testing::Test {
   std::unique_ptr<EventTapEngine> tap;
 
   void SetUp() override {
-    sim::SimApplicationSpec editor;
-    editor.pid = 501;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    sim::SimWindowSpec window;
-    window.name = "editorMain";
-    window.number = 42;
-    window.frame = Rect(200, 100, 800, 600);
-    editor.windows = {window};
-    host.desktop().addApplication(editor);
-    host.workspace().activate(501);
+    testing::addEditor(host);
     tap = std::make_unique<EventTapEngine>(host, EventTapCollaborators{nullptr, &sessions, nullptr, nullptr, nullptr});
     tap->start();
     tap->applyConfiguration(

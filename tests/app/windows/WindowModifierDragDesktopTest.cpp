@@ -7,6 +7,7 @@
 #include "app/windows/WindowDragPreparation.h"
 #include "app/windows/WindowResizeController.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/windows/EditorDesktop.h"
 
 namespace corvane {
 namespace window_modifier_drag_desktop_test {
@@ -32,18 +33,7 @@ struct WindowModifierDragDesktopTest : ::testing::Test {
   std::shared_ptr<platform::EventTap> tap;
 
   void SetUp() override {
-    sim::SimApplicationSpec editor;
-    editor.pid = 501;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    sim::SimWindowSpec window;
-    window.name = "editorMain";
-    window.number = 42;
-    window.frame = Rect(200, 100, 800, 600);
-    window.minimumSize = {400, 300};
-    editor.windows = {window};
-    host.desktop().addApplication(editor);
-    host.workspace().activate(501);
+    testing::addEditor(host, {{42, Rect(200, 100, 800, 600), Size{400, 300}}});
     // The engine's part: the middle button begins a session, every event is offered to it.
     tap = host.eventSystem().tapCreate(
         platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert, platform::EventTapOptions::defaultTap,

@@ -4,6 +4,7 @@
 #include "app/windows/WindowSnapRegistry.h"
 #include "core/windows/WindowRadialGeometry.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/windows/EditorDesktop.h"
 #include "tests/app/windows/FakeWindowEngine.h"
 
 namespace corvane {
@@ -53,17 +54,7 @@ struct WindowPanelSessionTest : ::testing::Test {
     display.bounds = Rect(0, 0, 1440, 900);
     display.menuBarHeight = 25;
     host.displays().setDisplays({display});
-    sim::SimApplicationSpec editor;
-    editor.pid = 501;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    sim::SimWindowSpec window;
-    window.name = "editorMain";
-    window.number = 42;
-    window.frame = Rect(200, 100, 800, 600);
-    editor.windows = {window};
-    host.desktop().addApplication(editor);
-    host.workspace().activate(501);
+    testing::addEditor(host);
     engine->desk.windows[42] = {original};
     engine->available = {C::cancel(), C::fullScreen(), C::layout(WindowLayout::leftHalf),
                          C::layout(WindowLayout::rightHalf), C::minimize()};
