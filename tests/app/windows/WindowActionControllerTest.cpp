@@ -145,5 +145,26 @@ TEST_F(WindowActionControllerTest, RememberedWindowsAreWatchedUntilTheyCloseOrTh
   EXPECT_EQ(engine->forgottenProcesses, std::vector<int32_t>{501});
 }
 
+TEST_F(WindowActionControllerTest, A129thObservedWindowEvictsTheProcessObservedLongestAgo) {
+  sim::SimApplicationSpec other;
+  other.pid = 502;
+  other.bundleIdentifier = "com.example.other";
+  host.desktop().addApplication(other);
+  auto observe = [this](int32_t pid, platform::WindowID number) {
+    sim::SimWindowSpec spec;
+    spec.number = number;
+    spec.frame = Rect(10, 40, 300, 200);
+    host.desktop().addWindow(pid, spec);
+    auto target = engine->targetFor(number, pid);
+    target.id.element = host.desktop().windowElement(number);
+    controller->observeDestruction(target);
+  };
+  for (platform::WindowID n = 100; n < 164; ++n) observe(501, n);
+  for (platform::WindowID n = 200; n < 264; ++n) observe(502, n);
+  EXPECT_EQ(controller->observedWindowCount(), 128u);
+  observe(502, 264);
+  EXPECT_EQ(controller->observedWindowCount(), 65u);  // process 501 went with its oldest window
+}
+
 }  // namespace window_action_controller_test
 }  // namespace corvane
