@@ -177,6 +177,8 @@ class WindowPanelPresenter {
     double fittedSize = 0;  // the single panel's diameter or grid width
     std::set<WindowPanelCommand> available;
     std::vector<WindowPanelCommand> commands;  // the single panel's cells
+    // The slots the panel presents (`RadialSlotPresentation` in ui/windows turns them into
+    // titles and symbols); none for the radial wheel: the default commands.
     std::optional<RadialWheelConfiguration> radialConfiguration;
     WindowGridConfiguration gridConfiguration;
     bool showsLabels = true;

@@ -253,4 +253,30 @@ std::string_view scrollPresetSymbolName(MouseScrollPreset preset) {
   return "slider.horizontal.3";
 }
 
+std::string radialSlotActionSymbolName(const MappingAction& action) {
+  using A = MappingAction;
+  namespace d = action_symbols_detail;
+  return std::visit(
+      [](const auto& c) -> std::string {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, A::KeyboardShortcut>) return "keyboard";
+        else if constexpr (std::is_same_v<C, A::ActionSequence> || std::is_same_v<C, A::RepeatedActionSequence>)
+          return "list.bullet";
+        else if constexpr (std::is_same_v<C, A::AppShortcut>) return c.value.actionIcon;
+        else if constexpr (std::is_same_v<C, A::System>) return std::string(radialActionSymbolName(c.value));
+        else if constexpr (std::is_same_v<C, A::SystemControl>) return std::string(systemControlSymbolName(c.value));
+        else if constexpr (std::is_same_v<C, A::Zoom>) return std::string(d::zoomSymbol(c.value));
+        else if constexpr (std::is_same_v<C, A::MissionControl>) return std::string(d::missionControlSymbol(c.value));
+        else if constexpr (std::is_same_v<C, A::MusicControl>) return std::string(d::musicSymbol(c.value));
+        else if constexpr (std::is_same_v<C, A::ApplicationSwitcher>) return std::string(d::switcherSymbol(c.value));
+        else if constexpr (std::is_same_v<C, A::SwitchToApplication> || std::is_same_v<C, A::OpenApplication>)
+          return "app";
+        else if constexpr (std::is_same_v<C, A::OpenURL>) return "globe";
+        else if constexpr (std::is_same_v<C, A::OpenFile> || std::is_same_v<C, A::OpenTargets>) return "folder";
+        else if constexpr (std::is_same_v<C, A::NoAction>) return "plus";
+        else return "gearshape";
+      },
+      action.value);
+}
+
 }  // namespace corvane

@@ -4,6 +4,7 @@
 // the symbol catalogue (SymbolCatalog.h), which the tests check.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/config/MappingAction.h"
@@ -27,5 +28,9 @@ std::string_view dragPresetSymbolName(MouseDragPreset preset);
 std::string_view scrollPresetSymbolName(MouseScrollPreset preset);
 // The symbol of the "not set" choice ("common.notSet").
 inline constexpr std::string_view kNotSetActionSymbolName = "minus.circle";
+
+// The symbol of a radial or grid slot that holds a mapping without an equivalent window
+// command (the calculator and the window-command equivalents are the caller's first choices).
+std::string radialSlotActionSymbolName(const MappingAction& action);
 
 }  // namespace corvane
