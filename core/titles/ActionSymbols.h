@@ -31,6 +31,8 @@ inline constexpr std::string_view kNotSetActionSymbolName = "minus.circle";
 
 // The symbol of a radial or grid slot that holds a mapping without an equivalent window
 // command (the calculator and the window-command equivalents are the caller's first choices).
+// It follows the panels' own table, whose "list.bullet", "gearshape" and "plus" the catalogue
+// does not draw yet.
 std::string radialSlotActionSymbolName(const MappingAction& action);
 
 }  // namespace corvane
