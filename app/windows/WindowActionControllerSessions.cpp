@@ -242,7 +242,7 @@ void WindowActionController::presentSession(const Prepared& p) {
       const double margin = radial ? (scale >= 1 ? std::ceil(scale * 20) : 20) : 0;
       panel.style = s.style;
       panel.frame = s.panelFrame->insetBy(-margin, -margin);
-      panel.fittedSize = radial ? s.panelFrame->absWidth() : s.panelFrame->absWidth();
+      panel.fittedSize = s.panelFrame->absWidth();
       panel.available = s.available;
       panel.commands = radial ? s.radialCommands : s.gridCommands;
       panel.radialConfiguration = p.radialConfiguration;
