@@ -40,7 +40,16 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
   std::set<WindowPanelCommand> available;
   std::vector<WindowPanelCommand> sessionCommands;
 
-  windowports::WindowTarget targetFor(uint64_t number, int32_t pid = 501) { return FakeWindowFrames::target(number, pid); }
+  // The simulated desktop's element of a window, when a test wants its destruction observed.
+  std::map<uint64_t, platform::AXUIElementRef> elements;
+  windowports::WindowTarget targetFor(uint64_t number, int32_t pid = 501) {
+    auto t = FakeWindowFrames::target(number, pid);
+    if (auto it = elements.find(number); it != elements.end()) {
+      t.id.element = it->second;
+      t.id.nativeWindowNumber = static_cast<int64_t>(number);
+    }
+    return t;
+  }
 
   std::optional<windowports::WindowTarget> resolve(int32_t pid) override {
     ++resolves;
@@ -76,7 +85,7 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
                               [&] { return performPanelCommand(command, target, displays, selected, isCurrent); });
   }
   std::optional<uint32_t> windowNumber(const windowports::WindowTarget& target) override {
-    const uint64_t n = target.id.element->element();
+    const uint64_t n = FakeWindowFrames::key(target);
     if (numberReadable.contains(n) && numberReadable[n]) return static_cast<uint32_t>(n);
     return std::nullopt;
   }

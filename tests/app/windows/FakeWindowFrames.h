@@ -34,24 +34,29 @@ struct FakeWindowFrames {
     return t;
   }
 
+  // Windows are found by their number when the target carries one, else by their element.
+  static uint64_t key(const windowports::WindowTarget& t) {
+    return t.id.nativeWindowNumber ? static_cast<uint64_t>(*t.id.nativeWindowNumber) : t.id.element->element();
+  }
+
   windowports::WindowFrameEnvironment environment() {
     windowports::WindowFrameEnvironment e;
     e.frame = [this](const windowports::WindowTarget& t) -> std::optional<Rect> {
       ++reads;
-      auto& w = windows.at(t.id.element->element());
+      auto& w = windows.at(key(t));
       if (!w.readable) return std::nullopt;
       return w.frame;
     };
     e.setFrame = [this](const windowports::WindowTarget& t, const Rect& f) {
-      auto& w = windows.at(t.id.element->element());
-      sets.emplace_back(t.id.element->element(), f);
+      auto& w = windows.at(key(t));
+      sets.emplace_back(key(t), f);
       clock += w.setCost;
       if (!w.movable) return true;  // acknowledges and stays
       w.frame = Rect(f.x, f.y, std::max(f.width, w.minimumSize.width), std::max(f.height, w.minimumSize.height));
       return true;
     };
     e.isUsable = [](const windowports::WindowTarget&) { return true; };
-    e.canMove = [this](const windowports::WindowTarget& t) { return windows.at(t.id.element->element()).movable; };
+    e.canMove = [this](const windowports::WindowTarget& t) { return windows.at(key(t)).movable; };
     e.isFullScreen = [](const windowports::WindowTarget&) { return false; };
     e.waitForArrangement = [this] {
       ++arrangementWaits;

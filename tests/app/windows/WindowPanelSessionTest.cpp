@@ -260,5 +260,17 @@ TEST_F(WindowPanelSessionTest, ATrackpadSessionFollowsTheFingersAndTracesItselfI
   EXPECT_EQ(traces.details.size(), 3u);
 }
 
+TEST_F(WindowPanelSessionTest, TheTargetWindowClosingCancelsTheSessionAndForgetsIt) {
+  engine->elements[42] = host.desktop().windowElement(42);
+  begin(WindowLayoutPanelStyle::grid);
+  host.advance(0.01);
+  ASSERT_EQ(presenter.presented.size(), 1u);  // the panel observes its target
+  host.desktop().closeWindow(42);
+  host.advance(0.1);
+  EXPECT_FALSE(controller->hasSession());
+  ASSERT_EQ(engine->forgotten.size(), 1u);
+  EXPECT_EQ(engine->forgotten[0].nativeWindowNumber, 42);
+}
+
 }  // namespace window_panel_session_test
 }  // namespace corvane
