@@ -1,5 +1,6 @@
 #include "app/windows/WindowDragController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -122,6 +123,7 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
         return true;
       }
       session->lastPointer = location;
+      session->lastTimestamp = std::max(session->lastTimestamp, event.timestamp());
       if (!session->prepared) return true;
       if (session->sentDown) {
         window_synthetic_drag::rewrite(event, EventType::leftMouseDragged, session->translation.point(location), control);
@@ -214,6 +216,7 @@ bool WindowDragController::finishDrag(std::optional<Point> location) {
   if (ended->sentDown && ended->closingUp) {
     const Point at = location && location->isFinite() ? *location : ended->lastPointer;
     platform::Event up = *ended->closingUp;
+    up.setTimestamp(std::max(up.timestamp(), ended->lastTimestamp));
     window_synthetic_drag::rewrite(up, EventType::leftMouseUp, ended->translation.point(at), control);
     environment_.finishFlagScrub();
     environment_.post(up);

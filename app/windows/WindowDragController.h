@@ -89,6 +89,7 @@ class WindowDragController final {
     bool confirmed = false;   // the title bar was found uncovered
     platform::EventFlags scrubFlags = 0;
     std::optional<platform::Event> closingUp;  // made before the down goes out
+    uint64_t lastTimestamp = 0;                 // of the latest pointer event, for the closing up
     bool sentDown = false;
   };
 

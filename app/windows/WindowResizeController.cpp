@@ -1,5 +1,6 @@
 #include "app/windows/WindowResizeController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Host.h"
@@ -156,6 +157,7 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
   }
   Session& s = *session;
   s.lastPointer = location;
+  s.lastTimestamp = std::max(s.lastTimestamp, event.timestamp());
   s.motionGeneration += 1;
   if (!s.prepared) return true;
   if (s.sentDown) {
@@ -307,6 +309,7 @@ bool WindowResizeController::finishResize(std::optional<Point> location) {
   if (ended->sentDown && ended->closingUp) {
     const Point at = location && location->isFinite() ? *location : ended->lastPointer;
     platform::Event up = *ended->closingUp;
+    up.setTimestamp(std::max(up.timestamp(), ended->lastTimestamp));
     window_synthetic_drag::rewrite(up, EventType::leftMouseUp, ended->translation.point(at), ended->flagsToStrip);
     environment_.post(up);
   }

@@ -96,6 +96,7 @@ class WindowResizeController final {
     bool checking = false;
     bool confirmed = false;
     std::optional<platform::Event> closingUp;
+    uint64_t lastTimestamp = 0;  // of the latest pointer event, for the closing up
     bool sentDown = false;
     std::optional<Rect> observed;
     uint64_t motionGeneration = 0;
