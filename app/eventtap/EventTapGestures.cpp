@@ -103,7 +103,7 @@ KestrelPointerFreeze& EventTapEngine::gesturePointerFreeze() {
 
 void EventTapEngine::postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase) {
   const auto [v, h] = panSteps_.take(delta, phase);
-  if (ports_.actions != nullptr) ports_.actions->postPanScroll(v, h, phase, momentumPhase, panOrigin_);
+  if (ports_.actions != nullptr) ports_.actions->postPanScroll(v, h, phase, momentumPhase, panOrigin_, panInvertedFromDevice_);
 }
 
 // ---------------------------------------------------------------- directional drags

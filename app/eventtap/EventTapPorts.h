@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,6 +73,9 @@ class EventTapActionPort {
   // Installed by the engine: the executor reports a hold that ended on its own (its click
   // lock, its own release of every hold), so that the engine forgets it.
   virtual void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) = 0;
+  // Installed by the engine with the diagnostics' click tracer: the clicks the executor posts
+  // for a traced press are linked to that press.
+  virtual void attachClickTrace(std::weak_ptr<MouseClickTrace> /*trace*/) {}
 
   // ----- Wheel and gesture output. The defaults do nothing: a port without them lets wheel
   // events through unanimated and posts no native gestures. -----
@@ -91,9 +95,11 @@ class EventTapActionPort {
   virtual bool repostScrollEvent(const platform::Event& /*event*/) { return false; }
   // One discrete pinch-zoom step of a wheel notch.
   virtual void performZoomStep(const MappingAction& /*action*/, double /*amount*/) {}
-  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none).
+  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none),
+  // flagged as inverted from the device or not as the pan's start decided (none: left to the
+  // phase).
   virtual void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
-                             std::optional<Point> /*origin*/) {
+                             std::optional<Point> /*origin*/, std::optional<bool> /*invertedFromDevice*/) {
     postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase);
   }
 };
@@ -162,6 +168,8 @@ class EventTapDiagnosticsPort {
                              DiagnosticInputSource /*inputSource*/, DiagnosticInputPhase /*phase*/) {}
   // The store's click tracer, which follows single presses while a capture runs; none without.
   virtual MouseClickTrace* mouseClickTrace() { return nullptr; }
+  // The same tracer for holders that may outlive the store (the executor); none without.
+  virtual std::weak_ptr<MouseClickTrace> mouseClickTraceReference() { return {}; }
   // Whether the store takes records at all (device routing snapshots are skipped otherwise).
   virtual bool isAvailable() const { return true; }
 };

@@ -80,6 +80,10 @@ void ExecutorActionPort::setMouseHoldEndedObserver(std::function<void(const Uuid
   executor_.onMouseHoldEnded = std::move(observer);
 }
 
+void ExecutorActionPort::attachClickTrace(std::weak_ptr<MouseClickTrace> trace) {
+  executor_.mouseClickTrace = std::move(trace);
+}
+
 WheelScrollAnimator& ExecutorActionPort::wheelScrollAnimator() {
   if (!wheelScrollAnimator_) wheelScrollAnimator_ = std::make_unique<WheelScrollAnimator>(executor_);
   return *wheelScrollAnimator_;
@@ -112,9 +116,10 @@ void ExecutorActionPort::performZoomStep(const MappingAction& action, double amo
 }
 
 void ExecutorActionPort::postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
-                                       int64_t momentumPhase, std::optional<Point> origin) {
+                                       int64_t momentumPhase, std::optional<Point> origin,
+                                       std::optional<bool> invertedFromDevice) {
   executor_.postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase, origin,
-                                 kConfiguredScrollPhaseFlagMode);
+                                 panPhaseFlagMode(invertedFromDevice));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include "app/actions/ActionExecutor.h"
 #include "app/eventtap/BackgroundClickThroughPort.h"
 #include "app/eventtap/ExecutorActionPort.h"
+#include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
 namespace corvane::eventtap_test {
@@ -145,6 +146,37 @@ TEST_F(EventTapWithExecutor, SpacesWheelChordPlaysADockSwipe) {
   ASSERT_GE(phases.size(), 3u);
   EXPECT_EQ(phases.front(), EventTapEngine::kPhaseBegan);
   EXPECT_NE(std::find(phases.begin(), phases.end(), EventTapEngine::kPhaseEnded), phases.end());
+}
+
+// A drag of the pan preset: the executor's pan frames carry the pan's inverted-from-device
+// answer (the system's natural scrolling when the pan began) in their phase flag.
+TEST_F(EventTapWithExecutor, PanFramesCarryTheInvertedFromDeviceFlag) {
+  const auto pan = mouse_drag_preset::actions(MouseDragPreset::panAndScroll);
+  apply({mapping(3, pan[1], ButtonPressKind::dragLeft), mapping(3, pan[2], ButtonPressKind::dragRight),
+         mapping(3, pan[3], ButtonPressKind::dragUp), mapping(3, pan[4], ButtonPressKind::dragDown)});
+  for (const bool natural : {true, false}) {
+    SCOPED_TRACE(natural ? "natural" : "not natural");
+    host.defaults().standard().set("com.apple.swipescrolldirection", natural);
+    host.eventSystem().clearRecords();
+    host.eventSystem().warpCursor({100, 100});
+    EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+    for (double y : {130.0, 160.0}) {
+      Event drag(EventType::otherMouseDragged);
+      drag.setLocation({100, y});
+      drag.setIntegerField(EventField::mouseEventButtonNumber, 2);
+      EXPECT_FALSE(host.eventSystem().injectHardwareEvent(drag).has_value());
+      host.advance(0.05);
+    }
+    EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+    host.advance(1);
+    size_t frames = 0;
+    for (const auto& p : host.eventSystem().posted()) {
+      if (p.event.type() != EventType::scrollWheel) continue;
+      ++frames;
+      EXPECT_EQ(p.event.integerField(EventField::scrollWheelEventPhaseFlag), natural ? 1 : 0);
+    }
+    EXPECT_GE(frames, 2u);
+  }
 }
 
 }  // namespace corvane::eventtap_test

@@ -95,9 +95,11 @@ class FakeActions final : public EventTapActionPort {
     reposted.push_back(e);
     return true;
   }
-  void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin) override {
+  void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin,
+                     std::optional<bool> invertedFromDevice) override {
     panFrames.push_back({v, h, phase});
     panOrigin = origin;
+    panInverted = invertedFromDevice;
   }
 
   struct Frame {
@@ -107,6 +109,7 @@ class FakeActions final : public EventTapActionPort {
   std::vector<Frame> panFrames;
   std::vector<Event> reposted;
   std::optional<Point> panOrigin;
+  std::optional<bool> panInverted;
   struct Smoothed {
     int64_t vertical, horizontal;
     WheelScrollInputMode mode;
