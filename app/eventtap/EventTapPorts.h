@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "app/system/MouseApplicationWindowSwitcher.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/MouseMapping.h"
@@ -37,10 +38,19 @@ class EventTapActionPort {
   // Carries out a mapping for a device (the window capture of previous/next window actions
   // is the executor's own business here).
   virtual void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) = 0;
-  // A previous or next application window action whose window was captured where the button
-  // went down (the press may have been classified a while later, elsewhere).
+  // The window under a press whose mappings switch among the windows of the application there:
+  // begun at the button down (the capture runs in the background while the press is being
+  // classified), handed to the action, cancelled when the press comes to nothing. Begun with
+  // the engine's lock held: it must not call back into the engine. The default captures
+  // nothing and only keeps the point.
+  using WindowCapture = std::shared_ptr<MouseApplicationWindowSwitcher::Context>;
+  virtual WindowCapture beginWindowSwitchCapture(Point at) {
+    return std::make_shared<MouseApplicationWindowSwitcher::Context>(0, at, 0);
+  }
+  // A previous or next application window action with the capture of its press (the press may
+  // have been classified a while later, elsewhere).
   virtual void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-                                      Point /*capture*/) {
+                                      const WindowCapture& /*capture*/) {
     perform(mapping, sourceDeviceID);
   }
   // Held button outputs: the button goes down now and up at `releaseMouseHold`.

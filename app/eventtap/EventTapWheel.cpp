@@ -484,13 +484,13 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
 }
 
 void EventTapEngine::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
-                                         std::optional<Point> windowCapture) {
+                                         const EventTapActionPort::WindowCapture& windowCapture) {
   if (mappingDispatcher) {
     mappingDispatcher(mapping, deviceID);
   } else if (ports_.actions == nullptr) {
     return;
   } else if (windowCapture) {
-    ports_.actions->performCapturingWindow(mapping, deviceID, *windowCapture);
+    ports_.actions->performCapturingWindow(mapping, deviceID, windowCapture);
   } else {
     ports_.actions->perform(mapping, deviceID);
   }

@@ -10,10 +10,15 @@ void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optiona
   executor_.perform(mapping, sourceDeviceID);
 }
 
+ExecutorActionPort::WindowCapture ExecutorActionPort::beginWindowSwitchCapture(Point at) {
+  // Only queues the capture on the executor's context-action queue; nothing comes back here.
+  return executor_.beginWindowSwitchCapture(at);
+}
+
 void ExecutorActionPort::performCapturingWindow(const MouseMapping& mapping,
-                                                const std::optional<std::string>& sourceDeviceID, Point capture) {
-  // The press location picks the window whose application the switch starts from.
-  executor_.perform(mapping, sourceDeviceID, executor_.beginWindowSwitchCapture(capture));
+                                                const std::optional<std::string>& sourceDeviceID,
+                                                const WindowCapture& capture) {
+  executor_.perform(mapping, sourceDeviceID, capture);
 }
 
 void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {

@@ -3,7 +3,8 @@
 // public method of the same purpose.
 //
 // Where the executor asks for more than the engine knows:
-// - `perform` gives no window capture: the executor captures at the pointer when the action runs.
+// - `perform` gives no window capture: the executor captures at the pointer when the action runs;
+//   `beginWindowSwitchCapture` and `performCapturingWindow` pass the press's capture through.
 // - `beginMouseHold` passes the pointer now (the executor presses at the pointer anyway).
 // - `postConfiguredScroll` (the engine's motion scroll) posts at the pointer, in phase-flag
 //   mode 2: the phase flag is raised for phased frames and left alone for unphased ones.
@@ -34,8 +35,9 @@ class ExecutorActionPort final : public EventTapActionPort {
   ~ExecutorActionPort() override;
 
   void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) override;
+  WindowCapture beginWindowSwitchCapture(Point at) override;
   void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-                              Point capture) override;
+                              const WindowCapture& capture) override;
   void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) override;
   void releaseMouseHold(const Uuid& holdID) override;
   void dragMouseHold(const Uuid& holdID, Point location) override;

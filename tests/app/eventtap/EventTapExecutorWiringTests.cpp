@@ -218,3 +218,76 @@ TEST(EventTapBackgroundClick, AnUnmappedLeftPressOnABackgroundWindowIsReplayedOn
 }
 
 }  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// The Dock window switcher's side of a switch: how often it was asked.
+struct EventTapSwitchCycling final : WindowCycling {
+  int sessions = 0;
+  std::optional<uint64_t> beginSession(const WindowSwitchTarget&, int, ApplicationWindowSwitchScope,
+                                       const std::function<bool()>&) override {
+    ++sessions;
+    return 1;
+  }
+  WindowSwitchResult switchForMouse(uint64_t, const WindowSwitchTarget&, ApplicationWindowSwitchScope,
+                                    const std::function<bool()>&) override {
+    return WindowSwitchResult::switched;
+  }
+};
+
+// A button mapped to the next application window: the executor's switcher captures the window
+// under the press as soon as the button goes down, and the switch, fired once the press is
+// classified, uses that capture while it is young; a press held too long finds it stale.
+TEST(EventTapWindowSwitch, TheCaptureStartsAtTheDownAndServesTheSwitch) {
+  sim::SimulatedHost host;
+  host.eventSystem().setDoubleClickInterval(0.3);
+  host.eventSystem().setNaturalScrolling(false);
+  std::vector<Point> captures;
+  auto cycling = std::make_shared<EventTapSwitchCycling>();
+  ActionExecutorPorts ports;
+  ports.captureWindowSwitchTarget = [&](Point p, const std::function<bool()>&) {
+    captures.push_back(p);
+    return std::optional<WindowSwitchTarget>(WindowSwitchTarget{600, 9, false});
+  };
+  ports.windowCycling = cycling;
+  ActionExecutor executor(host, ports);
+  std::vector<WindowSwitchResult> results;
+  executor.mouseWindowSwitcher().onResult = [&](WindowSwitchResult r) { results.push_back(r); };
+  ExecutorActionPort port(executor);
+  EventTapEngine engine(host, EventTapCollaborators{&port, nullptr, nullptr, nullptr, nullptr});
+  engine.start();
+  engine.applyConfiguration(
+      configurationWith({mapping(3, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
+                         mapping(3, shortcutAction(), ButtonPressKind::doubleClick)}),
+      {makeDevice("A")}, std::nullopt);
+  host.runDue();
+  auto edge = [&](EventType type, Point at) {
+    Event e(type);
+    e.setLocation(at);
+    e.setIntegerField(EventField::mouseEventButtonNumber, 2);
+    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+    EXPECT_FALSE(host.eventSystem().injectHardwareEvent(e).has_value());
+  };
+  struct Case {
+    const char* name;
+    double held;
+    std::vector<WindowSwitchResult> results;
+  };
+  for (const auto& c : {Case{"quick press", 0.05, {WindowSwitchResult::switched}},
+                        Case{"held past the capture's lifetime", 0.5, {WindowSwitchResult::unavailable}}}) {
+    SCOPED_TRACE(c.name);
+    captures.clear();
+    results.clear();
+    edge(EventType::otherMouseDown, {40, 50});
+    host.advance(0.01);
+    EXPECT_EQ(captures, (std::vector<Point>{{40, 50}})) << "captured while the press is still undecided";
+    host.advance(c.held);
+    edge(EventType::otherMouseUp, {70, 80});
+    host.advance(1);
+    EXPECT_EQ(captures.size(), 1u) << "the switch uses the press's capture";
+    EXPECT_EQ(results, c.results);
+  }
+  EXPECT_EQ(cycling->sessions, 1);
+}
+
+}  // namespace corvane::eventtap_test

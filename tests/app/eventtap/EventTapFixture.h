@@ -34,9 +34,18 @@ class FakeActions final : public EventTapActionPort {
                     " " + d.value_or("-"));
     if (duringCall) duringCall();
   }
-  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&, Point at) override {
-    calls.push_back("capture " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  // Window captures are kept (not listed in `calls`) so that a test can see them cancelled.
+  WindowCapture beginWindowSwitchCapture(Point at) override {
+    windowCaptures.push_back(EventTapActionPort::beginWindowSwitchCapture(at));
+    return windowCaptures.back();
   }
+  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&,
+                              const WindowCapture& capture) override {
+    calls.push_back(std::string(capture->isCancelled() ? "cancelled " : "") + "capture " +
+                    std::to_string(static_cast<int>(capture->point.x)) + "," +
+                    std::to_string(static_cast<int>(capture->point.y)));
+  }
+  std::vector<WindowCapture> windowCaptures;
   void beginMouseHold(const MouseClickSpec&, const Uuid& id) override {
     calls.push_back("holdBegin");
     lastHold = id;
