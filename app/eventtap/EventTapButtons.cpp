@@ -21,19 +21,6 @@ bool isDown(EventType t) {
   return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
 }
 
-// The first mapping whose trigger is exactly (button, modifiers, chord, single, no long press).
-const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button, ModifierSet modifiers,
-                                 std::optional<int64_t> chord) {
-  for (const auto& m : mappings) {
-    const auto& t = m.trigger;
-    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
-        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
-
 bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings) {
   if (button == 1) return false;
   return std::any_of(mappings.begin(), mappings.end(), [&](const MouseMapping& m) {
@@ -73,6 +60,24 @@ DiagnosticEventDetail inputDetail(DiagnosticInputSource source, bool down, int b
 }
 
 }  // namespace eventtap_buttons
+
+bool EventTapEngine::takesDirectBackgroundClick(int button, ModifierSet modifiers) const {
+  const auto& clicks = configuration_.backgroundWindowClickSettings;
+  return ports_.backgroundClicks != nullptr && modifiers.isEmpty() &&
+         ((button == 1 && clicks.directLeftClick) || (button == 2 && clicks.directRightClick));
+}
+
+const MouseMapping* EventTapEngine::exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
+                                                 ModifierSet modifiers, std::optional<int64_t> chord) {
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
+        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- tap button path
 
@@ -145,9 +150,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
   } else {
     recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
                      std::nullopt, true, inputDetail(DiagnosticInputSource::quartz, down, button));
-    const auto& clicks = configuration_.backgroundWindowClickSettings;
-    if (down && modifiers.isEmpty() && ((button == 1 && clicks.directLeftClick) || (button == 2 && clicks.directRightClick)) &&
-        ports_.backgroundClicks != nullptr) {
+    if (down && takesDirectBackgroundClick(button, modifiers)) {
       guard.unlock();
       after.run();
       return ports_.backgroundClicks->handleMouseDown(button, event, location) ? TapResult::swallow()
@@ -233,9 +236,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
       const auto& f = output.get<O::FireSingle>();
       const MouseMapping* m = exactMapping(mappings, f.button, f.modifiers, std::nullopt);
       if (m == nullptr) {
-        const auto& clicks = configuration_.backgroundWindowClickSettings;
-        if (f.modifiers.isEmpty() && ((f.button == 1 && clicks.directLeftClick) || (f.button == 2 && clicks.directRightClick)) &&
-            ports_.backgroundClicks != nullptr) {
+        if (takesDirectBackgroundClick(f.button, f.modifiers)) {
           guard.unlock();
           after.run();
           return ports_.backgroundClicks->handleMouseDown(button, event, location) ? TapResult::swallow()

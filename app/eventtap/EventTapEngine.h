@@ -104,6 +104,11 @@ class EventTapEngine final {
   static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
   static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
 
+  // The first mapping whose trigger is exactly (button, modifiers, chord, single, no long
+  // press): a button's single press, a button chord, or a wheel chord (chord = control id).
+  static const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
+                                          ModifierSet modifiers, std::optional<int64_t> chord);
+
   // --- Lifecycle (main thread) ---
   void start();
   void stop();
@@ -396,6 +401,9 @@ class EventTapEngine final {
                       const EventTapActionPort::WindowCapture& windowCapture = nullptr);
   void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
                               const EventTapActionPort::WindowCapture& windowCapture = nullptr);
+  // An unmapped plain left or right press that the background-window click-through may take
+  // (lock held: reads the configuration).
+  bool takesDirectBackgroundClick(int button, ModifierSet modifiers) const;
   // The previous and next application window actions, which use the window captured at the press.
   static bool switchesApplicationWindows(const MappingAction& action);
   void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
@@ -472,6 +480,8 @@ class EventTapEngine final {
   KestrelTouchAnimator& pointerPanAnimator();
   KestrelDockSwipeSequence& pointerDockGesture();
   KestrelPointerFreeze& gesturePointerFreeze();
+  // Stops the animators made so far; they stay for their next use.
+  void stopGestureAnimators();
   void postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase);
   void applyDirectionalDragMotionLocked(ActiveDirectionalDrag& drag, int64_t phase, double dx, double dy);
   void endDirectionalGestureLocked(const ActiveDirectionalDrag& drag);

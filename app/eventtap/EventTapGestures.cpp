@@ -186,14 +186,18 @@ void EventTapEngine::endDirectionalDragLocked() {
   updateDirectionalMotionDemandLocked();
 }
 
-void EventTapEngine::endPointerAndWheelGesturesLocked() {
-  nativeGestureEndingPhase_ = kPhaseCancelled;
-  setActiveNativeWheelLocked(std::nullopt);
+void EventTapEngine::stopGestureAnimators() {
   if (desktopWheelAnimator_) desktopWheelAnimator_->stop();
   if (spacesWheelAnimator_) spacesWheelAnimator_->stop();
   if (contentWheelAnimator_) contentWheelAnimator_->stop();
   if (pointerPanAnimator_) pointerPanAnimator_->stop();
   if (pointerDockGesture_) pointerDockGesture_->cancel();
+}
+
+void EventTapEngine::endPointerAndWheelGesturesLocked() {
+  nativeGestureEndingPhase_ = kPhaseCancelled;
+  setActiveNativeWheelLocked(std::nullopt);
+  stopGestureAnimators();
   endDirectionalDragLocked();
   nativeGestureEndingPhase_ = kPhaseEnded;
 }
