@@ -237,7 +237,8 @@ struct EventTapSwitchCycling final : WindowCycling {
 
 // A button mapped to the next application window: the executor's switcher captures the window
 // under the press as soon as the button goes down, and the switch, fired once the press is
-// classified, uses that capture while it is young; a press held too long finds it stale.
+// classified, uses that capture while it is young; a press held longer than the capture lives
+// is captured again at the press point when it fires, so it still switches.
 TEST(EventTapWindowSwitch, TheCaptureStartsAtTheDownAndServesTheSwitch) {
   sim::SimulatedHost host;
   host.eventSystem().setDoubleClickInterval(0.3);
@@ -271,10 +272,9 @@ TEST(EventTapWindowSwitch, TheCaptureStartsAtTheDownAndServesTheSwitch) {
   struct Case {
     const char* name;
     double held;
-    std::vector<WindowSwitchResult> results;
+    size_t captures;
   };
-  for (const auto& c : {Case{"quick press", 0.05, {WindowSwitchResult::switched}},
-                        Case{"held past the capture's lifetime", 0.5, {WindowSwitchResult::unavailable}}}) {
+  for (const auto& c : {Case{"quick press", 0.05, 1}, Case{"held past the capture's lifetime", 0.5, 2}}) {
     SCOPED_TRACE(c.name);
     captures.clear();
     results.clear();
@@ -284,10 +284,11 @@ TEST(EventTapWindowSwitch, TheCaptureStartsAtTheDownAndServesTheSwitch) {
     host.advance(c.held);
     edge(EventType::otherMouseUp, {70, 80});
     host.advance(1);
-    EXPECT_EQ(captures.size(), 1u) << "the switch uses the press's capture";
-    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(captures.size(), c.captures) << "a young capture serves; an aged one is taken again";
+    EXPECT_EQ(captures.back(), (Point{40, 50})) << "always at the press point";
+    EXPECT_EQ(results, (std::vector<WindowSwitchResult>{WindowSwitchResult::switched}));
   }
-  EXPECT_EQ(cycling->sessions, 1);
+  EXPECT_EQ(cycling->sessions, 2);
 }
 
 }  // namespace corvane::eventtap_test
