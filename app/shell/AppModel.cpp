@@ -238,10 +238,15 @@ void AppModel::installCallbacks() {
     if (AppModel* m = model()) m->handleDeviceDiscovered(identity);
   };
   monitor.onButtonEvent = [model](const HIDDeviceMonitor::ButtonEvent& event) {
-    if (AppModel* m = model()) {
-      m->engine_->handleHIDButtonEvent(
-          {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
-    }
+    if (AppModel* m = model()) m->handleHIDButtonEvent(event);
+  };
+  monitor.onStandardHIDValue = [model](const std::string& deviceID, int64_t usagePage, int64_t usage,
+                                       std::optional<int64_t> reportID, int64_t value, double timestamp) {
+    if (AppModel* m = model()) m->handleStandardHIDValue(deviceID, usagePage, usage, reportID, value, timestamp);
+  };
+  monitor.onRawHIDReport = [model](const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                                   double timestamp) {
+    if (AppModel* m = model()) m->handleRawHIDReport(deviceID, reportID, bytes, timestamp);
   };
   // The source recorder goes straight to the engine.
   EventTapEngine* engine = engine_.get();
@@ -271,6 +276,13 @@ void AppModel::installSubscriptions() {
       if (strong && *strong != nullptr) body(**strong, value);
     };
   };
+  // The reproduction capture also turns on the shadow observation of input.
+  cancellables_.push_back(diagnostics_->isReproducing().subscribe(with([](AppModel& m, bool reproducing) {
+    if (m.reproducing_ == reproducing) return;
+    m.reproducing_ = reproducing;
+    m.hidMonitor_->setDiagnosticCaptureEnabled(reproducing);
+    m.setShadowObservation(reproducing);
+  })));
   cancellables_.push_back(store_->publishedConfiguration().subscribe(
       with([](AppModel& m, const CorvaneConfiguration& c) { m.handleConfigurationChange(c); })));
   cancellables_.push_back(hidMonitor_->connectedDevices.subscribe(

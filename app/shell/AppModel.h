@@ -20,6 +20,8 @@
 #include "app/shell/PermissionManager.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/controls/PhysicalControlRegistry.h"
+#include "core/controls/RawHIDLearningSession.h"
+#include "core/input/InputNormalizer.h"
 #include "core/devices/DeviceCapability.h"
 #include "core/devices/DeviceTopologyRegistry.h"
 #include "core/devices/HardwareDPI.h"
@@ -106,6 +108,7 @@ class AppModel final {
   Published<HardwareDPISettings> selectedHardwareDPISettings;
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
+  Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
 
   // ----- owned objects -----
   ConfigStore& store() { return *store_; }
@@ -147,6 +150,23 @@ class AppModel final {
   void handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
                            const std::optional<std::string>& deviceID);
   WheelInputDirection resolveHorizontalWheelDirection(const std::string& deviceID, WheelInputDirection raw) const;
+
+  // ----- input observation -----
+  static constexpr size_t kRawReportPreviewLimit = 48;
+  // The logical device and endpoint of a device id (an endpoint of its own for a device that
+  // sends input before it was discovered).
+  std::pair<LogicalDeviceID, HIDEndpointID> resolveInputEndpoint(const std::string& deviceID);
+  void handleStandardHIDValue(const std::string& deviceID, int64_t usagePage, int64_t usage,
+                              std::optional<int64_t> reportID, int64_t value, double timestamp);
+  void handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                          double timestamp);
+  void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
+  // Starts learning a control of the device from its raw reports.
+  void beginRawHIDLearning(const std::string& deviceID);
+  void cancelRawHIDLearning();
+  void setShadowObservation(bool enabled);
+  InputNormalizer& inputNormalizer() { return inputNormalizer_; }
+  PhysicalControlRegistry& physicalControlRegistry() { return physicalControlRegistry_; }
 
   // ----- per-device cursor -----
   static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
@@ -236,6 +256,9 @@ class AppModel final {
   void storePausedLaunchAgents(const std::vector<std::string>& paths);
 
   void readLaunchAtLoginState();
+  void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
+                               const std::optional<std::string>& hidDeviceID);
+  void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
   void stopTrackpadEngine();
 
   // cursor
@@ -270,6 +293,8 @@ class AppModel final {
   bool trackpadDesired_ = false;
   DeviceTopologyRegistry topologyRegistry_;
   PhysicalControlRegistry physicalControlRegistry_;
+  InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};
+  RawHIDLearningSession rawHIDLearningSession_{RawHIDLearningPolicy(2, 0.03, 4)};
   CapabilityRegistry capabilityRegistry_;
   std::map<std::string, HIDEndpointID> inputEndpointIDs_;
   std::map<std::string, LogicalDeviceID> logicalDeviceIDsByPointer_;
@@ -292,6 +317,7 @@ class AppModel final {
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
   bool isCursorSpeedBypassActive_ = false;
+  std::optional<bool> reproducing_;
   std::unique_ptr<platform::LocalEventMonitor> cursorResetLocalMonitor_;
   std::unique_ptr<platform::LocalEventMonitor> cursorBypassLocalMonitor_;
 

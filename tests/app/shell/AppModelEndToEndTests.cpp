@@ -117,3 +117,48 @@ TEST_F(AppModelEndToEnd, TheEngineRunsOnTheStoredConfigurationFromTheStart) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+// An extra control seen only by the HID monitor (button 9) becomes a registered control
+// of the mouse; a mapping on it runs through the engine and the executor.
+TEST_F(AppModelEndToEnd, AStandardHIDControlRunsItsMapping) {
+  const std::string id = model->connectedDevices.value().front().id();
+  model->handleStandardHIDValue(id, 9, 9, std::nullopt, 0, host.clock().uptime());
+  const auto logical = model->logicalDeviceID(id);
+  ASSERT_TRUE(logical);
+  const auto controls = model->physicalControlRegistry().controls(*logical);
+  ASSERT_EQ(controls.size(), 1u);
+
+  auto c = model->store().configuration();
+  ExtendedControlMapping mapping;
+  mapping.id = Uuid::random();
+  mapping.control = controls.front();
+  mapping.action = shortcut(21);
+  c.profiles.front().extendedControlMappings.push_back(mapping);
+  model->store().save(c);
+  host.runDue();
+  EXPECT_EQ(model->learnedPhysicalControls.value().size(), 1u);
+
+  model->handleStandardHIDValue(id, 9, 9, std::nullopt, 1, host.clock().uptime());
+  host.advance(0.1);
+  EXPECT_EQ(postedKeys(), kShortcutKeys);
+}
+
+TEST_F(AppModelEndToEnd, AReproductionCaptureLogsTheInputItSees) {
+  model->diagnostics().startReproduction(false);
+  host.runDue();
+  inject(EventType::otherMouseDown, 4);
+  inject(EventType::otherMouseUp, 4);
+  host.runDue();
+  const auto log = model->hidMonitor().diagnosticLogEntries.value();
+  const auto shadowLines = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("shadow input") != std::string::npos && l.find("control=") != std::string::npos;
+  });
+  EXPECT_EQ(shadowLines, 2);  // the press and the release
+  model->diagnostics().stopReproduction(false);
+  host.runDue();
+  EXPECT_FALSE(model->engine().onShadowInput);
+}
+
+}  // namespace corvane::shell_test
