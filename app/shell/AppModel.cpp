@@ -291,6 +291,8 @@ void AppModel::installSubscriptions() {
       with([](AppModel& m, const std::map<std::string, NativeCursorStatus>& s) { m.cursorNativeStatuses.set(s); })));
   cancellables_.push_back(hidMonitor_->batteryStates.subscribe(
       with([](AppModel& m, const std::map<std::string, DeviceBatteryState>& s) { m.handleBatteryStates(s); })));
+  cancellables_.push_back(hidMonitor_->hardwareWheelStatuses.subscribe(
+      with([](AppModel& m, const std::map<std::string, HardwareWheelStatus>& s) { m.handleHardwareWheelStatuses(s); })));
   cancellables_.push_back(hidMonitor_->hardwareDPIStatuses.subscribe(
       with([](AppModel& m, const std::map<std::string, HardwareDPIStatus>& s) { m.handleHardwareDPIStatuses(s); })));
   auto& workspace = host_.workspace();
@@ -418,8 +420,7 @@ void AppModel::scheduleHardwareWheelReconcile(double delay) {
   // The reconcile itself belongs to the HID monitor's wheel writes; until they land the
   // scheduler only keeps its generation so that bursts collapse.
   hardwareWheelReconcileWorkItem_ = std::make_shared<platform::WorkItem>(weakly([generation](AppModel& m) {
-    if (m.hardwareWheelReconcileGeneration_ != generation) return;
-    m.logger_.debug("hardware wheel reconcile");
+    if (m.hardwareWheelReconcileGeneration_ == generation) m.reconcileHardwareWheel();
   }));
   host_.dispatch().mainQueue().asyncAfter(effective, hardwareWheelReconcileWorkItem_);
 }
@@ -434,6 +435,7 @@ std::optional<std::string> AppModel::frontmostBundleID() const {
 
 void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configuration, std::optional<std::string> bundleID,
                                   bool useFrontmost) {
+  // The engine takes neither the hardware wheel modes nor the feedback device yet.
   const CorvaneConfiguration c = configuration ? std::move(*configuration) : store_->configuration();
   const std::optional<std::string> b = bundleID || !useFrontmost ? bundleID : frontmostBundleID();
   if (trackpadEngine_) trackpadEngine_->update(c);

@@ -25,6 +25,7 @@
 #include "core/devices/DeviceCapability.h"
 #include "core/devices/DeviceTopologyRegistry.h"
 #include "core/devices/HardwareDPI.h"
+#include "core/devices/HardwareWheelTransition.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Published.h"
 #include "core/input/CursorSettings.h"
@@ -180,6 +181,11 @@ class AppModel final {
   void updateCursorSpeedBypass(platform::EventFlags flags);
   bool handleCursorResetKey(int64_t keyCode, platform::EventFlags flags);
 
+  // ----- hardware wheel -----
+  void reconcileHardwareWheel();
+  // The wheel states captured before the program changed them, given back at shutdown.
+  const std::map<std::string, HardwareWheelState>& hardwareWheelSnapshots() const { return hardwareWheelSnapshots_; }
+
   // ----- conflicting drivers -----
   void scanDriverConflicts();
   void quitConflictingDrivers();
@@ -256,6 +262,11 @@ class AppModel final {
   void storePausedLaunchAgents(const std::vector<std::string>& paths);
 
   void readLaunchAtLoginState();
+  void handleHardwareWheelStatuses(const std::map<std::string, HardwareWheelStatus>& statuses);
+  void finishHardwareWheelWrite(bool succeeded, const std::string& deviceID, const HardwareWheelTransitionPlan& plan,
+                                uint64_t generation);
+  void pruneHardwareWheelState();
+  void restoreHardwareWheelSnapshots();
   void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
                                const std::optional<std::string>& hidDeviceID);
   void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
@@ -317,6 +328,8 @@ class AppModel final {
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
   bool isCursorSpeedBypassActive_ = false;
+  std::map<std::string, HardwareWheelState> hardwareWheelSnapshots_;
+  std::set<std::string> hardwareWheelApplyInFlight_;
   std::optional<bool> reproducing_;
   std::unique_ptr<platform::LocalEventMonitor> cursorResetLocalMonitor_;
   std::unique_ptr<platform::LocalEventMonitor> cursorBypassLocalMonitor_;

@@ -26,6 +26,7 @@ void AppModel::prepareForTermination() {
   stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();
   cursorEngine_->stop();
+  restoreHardwareWheelSnapshots();
   hidMonitor_->stopMonitoring();
   diagnostics_->endSession();
   restoreDriverAgents();

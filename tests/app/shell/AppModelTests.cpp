@@ -472,3 +472,32 @@ TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+// A readable wheel is recorded as a capability and reconciled; the user's global choice is
+// written without keeping a snapshot (only an application's own choice keeps one).
+TEST_F(AppModelTest, AReadableWheelIsRecordedAndReconciled) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  auto c = model->store().configuration();
+  for (auto& device : c.devices) {
+    if (device.id() == id) device.hardwareWheelSettings = HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, false, 20, true);
+  }
+  model->store().save(c);
+  HardwareWheelState live;
+  live.mode = HardwareWheelMode::ratchet;
+  live.smartShiftEnabled = true;
+  live.threshold = 12;
+  model->hidMonitor().hardwareWheelStatuses.set({{id, HardwareWheelStatus::ready(live)}});
+  host.advance(1.0);
+  EXPECT_TRUE(model->hardwareWheelSnapshots().empty());
+  const auto capability = model->capabilityRegistry().capability(*model->logicalDeviceID(id), DeviceCapabilityKind::wheelMode);
+  ASSERT_TRUE(capability);
+  EXPECT_EQ(capability->state.value, std::optional<std::string>("mode=ratchet smart-shift=true threshold=12"));
+  model->prepareForTermination();
+  EXPECT_TRUE(model->hardwareWheelSnapshots().empty());
+}
+
+}  // namespace corvane::shell_test
