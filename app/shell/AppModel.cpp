@@ -4,6 +4,9 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingController.h"
+#include "app/cursor/CursorSnappingMotion.h"
+#include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "app/cursor/CursorSnappingStore.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/ExecutorActionPort.h"
@@ -115,6 +118,8 @@ AppModel::~AppModel() {
   if (hardwareWheelReconcileWorkItem_) hardwareWheelReconcileWorkItem_->cancel();
   for (auto& [id, item] : hardwareDPIApplyWorkItems_) item->cancel();
   // The engines go before the objects their callbacks reach.
+  if (defaultsChangeDebounce_) defaultsChangeDebounce_->cancel();
+  cursorSnapping_.reset();
   engine_.reset();
   trackpadEngine_.reset();
   hidMonitor_->onDeviceDiscovered = nullptr;
@@ -309,6 +314,22 @@ void AppModel::installSubscriptions() {
   cancellables_.push_back(host_.displays().addScreenParametersObserver(weakly([](AppModel& m) {
     m.handleScreenParametersChange();
   })));
+  // Any change of the user defaults (a snapping rule among them) re-reads the snapping rule of
+  // the frontmost application once the burst is over.
+  cancellables_.push_back(host_.defaults().standard().observeAll([weak](const std::string&) {
+    auto strong = weak.lock();
+    if (!strong || *strong == nullptr) return;
+    AppModel& m = **strong;
+    m.host_.dispatch().mainQueue().async([weak] {
+      auto again = weak.lock();
+      if (!again || *again == nullptr) return;
+      AppModel& model = **again;
+      if (model.defaultsChangeDebounce_) model.defaultsChangeDebounce_->cancel();
+      model.defaultsChangeDebounce_ =
+          std::make_shared<platform::WorkItem>(model.weakly([](AppModel& self) { self.activateCursorSnapping(); }));
+      model.host_.dispatch().mainQueue().asyncAfter(kDefaultsChangeDebounce, model.defaultsChangeDebounce_);
+    });
+  }));
   cancellables_.push_back(workspace.addObserver(
       platform::WorkspaceNotification::willSleep, with([](AppModel& m, const platform::WorkspaceEvent&) { m.handleSleep(); })));
 }
@@ -365,6 +386,7 @@ void AppModel::refreshRuntime() {
   updateTrackpadEngine();
   configureCursorEngine();
   forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
+  activateCursorSnapping();
   if (startedNow) reapplyReadyHardwareDPI();
 }
 
@@ -472,6 +494,36 @@ void AppModel::handleApplicationActivation(const std::optional<platform::Running
   hardwareWheelApplicationStableAfter_ = host_.clock().uptime() + 0.3;
   applyConfiguration(std::nullopt, currentApplicationBundleID_, false);
   scheduleHardwareWheelReconcile(0.3);
+  activateCursorSnapping();
+}
+
+CursorSnappingController& AppModel::cursorSnapping() {
+  if (!cursorSnapping_) {
+    cursorSnappingAccessibility_ = std::make_unique<LiveCursorSnappingAccessibility>(host_);
+    cursorSnappingMotion_ = std::make_unique<CursorSnappingMotion>(host_.eventSystem(), host_.dispatch());
+    cursorSnapping_ = std::make_unique<CursorSnappingController>(
+        *cursorSnappingAccessibility_, *cursorSnappingMotion_, CursorSnappingController::Environment::of(host_),
+        [weak = std::weak_ptr<AppModel*>(self_)] {
+          auto strong = weak.lock();
+          if (!strong || *strong == nullptr) return false;
+          const AppModel& m = **strong;
+          return !m.isPreparingForTermination_ && m.isRuntimeAllowed() && m.permissions_->hasRequiredPermissions();
+        },
+        host_.dispatch().mainQueue(), host_.clock());
+  }
+  return *cursorSnapping_;
+}
+
+void AppModel::activateCursorSnapping() {
+  const auto front = host_.workspace().frontmostApplication();
+  const bool allowed = !isPreparingForTermination_ && isRuntimeAllowed() && permissions_->hasRequiredPermissions();
+  if (!allowed || !front || front->processIdentifier == host_.workspace().currentApplication().processIdentifier) {
+    if (cursorSnapping_) cursorSnapping_->stop();
+    return;
+  }
+  const CursorSnappingSettings settings = loadCursorSnappingSettings(*cursorDefaults_);
+  const std::string key = front->bundleIdentifier.value_or(std::string(CursorSnappingSettings::defaultRuleID));
+  cursorSnapping().activate(front->processIdentifier, settings.resolvedProfile(key), true);
 }
 
 void AppModel::handleEngineStatus(const EventTapEngine::Status& status) { engineStatus.set(status); }

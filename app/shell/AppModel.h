@@ -37,6 +37,9 @@ namespace corvane {
 class ActionExecutor;
 class ConfigStore;
 class CursorEngine;
+class CursorSnappingController;
+class CursorSnappingMotion;
+class LiveCursorSnappingAccessibility;
 class DiagnosticStore;
 class ExecutorActionPort;
 class InputSessionActivity;
@@ -181,6 +184,13 @@ class AppModel final {
   void updateCursorSpeedBypass(platform::EventFlags flags);
   bool handleCursorResetKey(int64_t keyCode, platform::EventFlags flags);
 
+  // ----- cursor snapping -----
+  static constexpr double kDefaultsChangeDebounce = 0.1;
+  // Built on first use.
+  CursorSnappingController& cursorSnapping();
+  // Starts snapping for the frontmost application with its rule, or stops it.
+  void activateCursorSnapping();
+
   // ----- hardware wheel -----
   void reconcileHardwareWheel();
   // The wheel states captured before the program changed them, given back at shutdown.
@@ -312,6 +322,10 @@ class AppModel final {
   std::unique_ptr<CursorEngine> cursorEngine_;
   std::unique_ptr<ScreenZoomHUDController> screenZoomHUD_;
   std::unique_ptr<MotionScrollFeedbackController> motionScrollFeedback_;
+  std::unique_ptr<LiveCursorSnappingAccessibility> cursorSnappingAccessibility_;
+  std::unique_ptr<CursorSnappingMotion> cursorSnappingMotion_;
+  std::unique_ptr<CursorSnappingController> cursorSnapping_;
+  std::shared_ptr<platform::WorkItem> defaultsChangeDebounce_;
 
   std::vector<Subscription> cancellables_;
   std::unique_ptr<platform::Timer> permissionTimer_;

@@ -25,6 +25,7 @@ void AppModel::prepareForTermination() {
   engine_->stop();
   stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();
+  if (cursorSnapping_) cursorSnapping_->stop();
   cursorEngine_->stop();
   restoreHardwareWheelSnapshots();
   hidMonitor_->stopMonitoring();
@@ -73,6 +74,7 @@ void AppModel::handleSessionActivityChange(bool active) {
     hidMonitor_->updateInputReportCallbackRegistration();
   }
   stopTrackpadEngine();
+  if (cursorSnapping_) cursorSnapping_->stop();
 }
 
 void AppModel::stopTrackpadEngine() {

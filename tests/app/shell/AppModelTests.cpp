@@ -3,6 +3,7 @@
 // sleep, wake and the one shutdown.
 #include <algorithm>
 
+#include "app/cursor/CursorSnappingController.h"
 #include "app/shell/ProgramLaunch.h"
 #include "core/config/ScreenZoomSession.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -498,6 +499,36 @@ TEST_F(AppModelTest, AReadableWheelIsRecordedAndReconciled) {
   EXPECT_EQ(capability->state.value, std::optional<std::string>("mode=ratchet smart-shift=true threshold=12"));
   model->prepareForTermination();
   EXPECT_TRUE(model->hardwareWheelSnapshots().empty());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, CursorSnappingFollowsTheFrontmostApplication) {
+  start();
+  platform::RunningApplication writer;
+  // The snapping rule lives in the defaults; a change is picked up once the burst is over.
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("saveOrConfirmButton"));
+  writer.processIdentifier = 700;
+  writer.bundleIdentifier = "com.example.writer";
+  host.workspace().launch(writer);
+  host.workspace().activate(700);
+  host.runDue();
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("none"));
+  host.advance(AppModel::kDefaultsChangeDebounce);
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("saveOrConfirmButton"));
+  host.advance(AppModel::kDefaultsChangeDebounce);
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  // Switched off: snapping stops with the engines.
+  model->setEnabled(false);
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
+  model->setEnabled(true);
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  model->prepareForTermination();
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
 }
 
 }  // namespace corvane::shell_test
