@@ -114,6 +114,16 @@ class AppModel final {
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
   Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
 
+  // ----- derived answers, read afresh each time -----
+  std::optional<Profile> selectedProfile() const;
+  std::optional<DeviceIdentity> selectedDevice() const;
+  std::optional<HardwareDPIStatus> selectedHardwareDPIStatus() const;
+  std::optional<HardwareDPIState> selectedHardwareDPIState(const std::string& deviceID) const;
+  bool canAdjustHardwareDPI() const;
+  // `disconnected` for a device that is not connected, `reading` before the first answer.
+  DeviceBatteryState batteryState(const std::string& deviceID) const;
+  std::optional<std::string> trackpadFeatureNoticeKey() const;
+
   // ----- owned objects -----
   ConfigStore& store() { return *store_; }
   PermissionManager& permissions() { return *permissions_; }

@@ -532,3 +532,25 @@ TEST_F(AppModelTest, CursorSnappingFollowsTheFrontmostApplication) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelDPITest, DerivedAnswersFollowThePublishedState) {
+  ASSERT_TRUE(model->selectedDevice());
+  EXPECT_EQ(model->selectedDevice()->id(), id);
+  // The USB mouse reports no battery; before any answer a device reads as being read.
+  EXPECT_EQ(model->batteryState(id), model->batteryStates.value().at(id));
+  model->hidMonitor().batteryStates.set({});
+  EXPECT_TRUE(model->batteryState(id).is<DeviceBatteryState::Reading>());
+  EXPECT_TRUE(model->batteryState("gone").is<DeviceBatteryState::Disconnected>());
+  EXPECT_TRUE(model->canAdjustHardwareDPI());
+  EXPECT_EQ(model->selectedHardwareDPIState(id)->currentDPI, 1000);
+  model->setEnabled(false);
+  EXPECT_FALSE(model->canAdjustHardwareDPI());
+  ASSERT_TRUE(model->selectedProfile());
+  EXPECT_FALSE(model->selectedProfile()->applicationBundleID);
+  // Automatic with no trackpad known: the trackpad page says it waits for one.
+  EXPECT_TRUE(model->trackpadFeatureNoticeKey().has_value());
+}
+
+}  // namespace corvane::shell_test
