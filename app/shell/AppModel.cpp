@@ -259,8 +259,9 @@ void AppModel::installCallbacks() {
     engine->recordButtonSource(
         {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
   };
-  monitor.onWheelEvent = [engine](const HIDDeviceMonitor::WheelEvent& event) {
+  monitor.onWheelEvent = [engine, model](const HIDDeviceMonitor::WheelEvent& event) {
     engine->recordWheelSource(event.deviceID, event.direction, event.timestamp);
+    if (AppModel* m = model()) m->handleHIDWheelEvent(event);
   };
   monitor.onDeviceActivity = [model](const std::string& deviceID) {
     if (AppModel* m = model()) m->handleDeviceActivity(deviceID);

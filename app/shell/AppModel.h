@@ -113,6 +113,14 @@ class AppModel final {
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
   Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
+  Published<std::optional<PhysicalControlAddress>> activeExtendedControlAddress;
+  struct ThumbWheelCalibrationObservation {
+    std::string deviceID;
+    WheelInputDirection rawDirection = WheelInputDirection::horizontalLeft;
+    uint64_t sequence = 0;
+    bool operator==(const ThumbWheelCalibrationObservation&) const = default;
+  };
+  Published<std::optional<ThumbWheelCalibrationObservation>> thumbWheelCalibrationObservation;
 
   // ----- derived answers, read afresh each time -----
   std::optional<Profile> selectedProfile() const;
@@ -181,6 +189,18 @@ class AppModel final {
   void setShadowObservation(bool enabled);
   InputNormalizer& inputNormalizer() { return inputNormalizer_; }
   PhysicalControlRegistry& physicalControlRegistry() { return physicalControlRegistry_; }
+
+  // ----- interface feedback and calibration -----
+  static constexpr double kExtendedControlFeedbackDuration = 0.18;
+  void setInterfaceFeedbackScope(InterfaceFeedbackScope scope);
+  InterfaceFeedbackScope interfaceFeedbackScope() const { return interfaceFeedbackScope_; }
+  void beginThumbWheelCalibration(const std::string& deviceID);
+  void endThumbWheelCalibration();
+  // Highlights a control in the settings while it is used.
+  void showExtendedControlFeedback(const PhysicalControlAddress& address, NormalizedInputPhase phase);
+  void handleHIDWheelEvent(const HIDDeviceMonitor::WheelEvent& event);
+  // The extra controls of a connected device, as the settings list them.
+  std::vector<RegisteredPhysicalControl> extendedControls(const std::string& deviceID);
 
   // ----- per-device cursor -----
   static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
@@ -352,6 +372,10 @@ class AppModel final {
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
   bool isCursorSpeedBypassActive_ = false;
+  InterfaceFeedbackScope interfaceFeedbackScope_;
+  std::optional<std::string> thumbWheelCalibrationDeviceID_;
+  uint64_t thumbWheelCalibrationSequence_ = 0;
+  uint64_t extendedControlFeedbackGeneration_ = 0;
   std::map<std::string, HardwareWheelState> hardwareWheelSnapshots_;
   std::set<std::string> hardwareWheelApplyInFlight_;
   std::optional<bool> reproducing_;

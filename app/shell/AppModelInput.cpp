@@ -8,6 +8,7 @@
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
+#include "core/input/ButtonPolicies.h"
 
 namespace corvane {
 
@@ -68,7 +69,9 @@ void AppModel::dispatchExtendedControl(const RegisteredPhysicalControl& control,
                             control.source == PhysicalControlRegistrationSource::verifiedRawLearning ||
                             (control.source == PhysicalControlRegistrationSource::vendorAdapter &&
                              control.control.kind == PhysicalControlKind::tilt);
-  if (!dispatchable || !isRuntimeAllowed()) return;
+  if (!dispatchable) return;
+  showExtendedControlFeedback(control.address, event.phase);
+  if (!isRuntimeAllowed()) return;
   engine_->handleExtendedControl(event, hidDeviceID);
 }
 
@@ -106,6 +109,64 @@ void AppModel::handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event) 
   if (!event.specialNameKey || !isRuntimeAllowed()) return;
   engine_->handleHIDButtonEvent(
       {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
+}
+
+void AppModel::handleHIDWheelEvent(const HIDDeviceMonitor::WheelEvent& event) {
+  const bool vertical = event.rawDirection == WheelInputDirection::verticalUp ||
+                        event.rawDirection == WheelInputDirection::verticalDown;
+  if (thumbWheelCalibrationDeviceID_ != event.deviceID || vertical) return;
+  thumbWheelCalibrationObservation.set(
+      ThumbWheelCalibrationObservation{event.deviceID, event.rawDirection, ++thumbWheelCalibrationSequence_});
+}
+
+void AppModel::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
+  if (scope == interfaceFeedbackScope_) return;
+  interfaceFeedbackScope_ = scope;
+  if (!scope.contains(InterfaceFeedbackScope::wheel)) endThumbWheelCalibration();
+  setShadowObservation(diagnostics_->isReproducing().value());
+  hidMonitor_->setInterfaceFeedbackScope(scope);
+  applyConfiguration();
+}
+
+void AppModel::beginThumbWheelCalibration(const std::string& deviceID) {
+  if (!isConnected(deviceID)) return;
+  thumbWheelCalibrationDeviceID_ = deviceID;
+  thumbWheelCalibrationObservation.set(std::nullopt);
+}
+
+void AppModel::endThumbWheelCalibration() {
+  thumbWheelCalibrationDeviceID_.reset();
+  thumbWheelCalibrationObservation.set(std::nullopt);
+}
+
+void AppModel::showExtendedControlFeedback(const PhysicalControlAddress& address, NormalizedInputPhase phase) {
+  const uint64_t generation = ++extendedControlFeedbackGeneration_;
+  if (phase == NormalizedInputPhase::up) {
+    if (activeExtendedControlAddress.value() == address) activeExtendedControlAddress.set(std::nullopt);
+    return;
+  }
+  activeExtendedControlAddress.set(address);
+  host_.dispatch().mainQueue().asyncAfter(kExtendedControlFeedbackDuration,
+                                          weakly([address, generation](AppModel& m) {
+                                            if (m.extendedControlFeedbackGeneration_ != generation) return;
+                                            if (m.activeExtendedControlAddress.value() == address) {
+                                              m.activeExtendedControlAddress.set(std::nullopt);
+                                            }
+                                          }));
+}
+
+std::vector<RegisteredPhysicalControl> AppModel::extendedControls(const std::string& deviceID) {
+  const auto logical = resolveInputEndpoint(deviceID).first;
+  std::optional<DeviceIdentity> device;
+  for (const auto& d : connectedDevices.value()) {
+    if (d.id() == deviceID) device = d;
+  }
+  if (!device) return {};
+  std::set<PhysicalControlAddress> mapped;
+  for (const auto& profile : store_->configuration().profiles) {
+    for (const auto& mapping : profile.extendedControlMappings) mapped.insert(mapping.control.address);
+  }
+  return ButtonControlPresentation::extendedControls(physicalControlRegistry_.controls(logical), *device, mapped);
 }
 
 void AppModel::setShadowObservation(bool enabled) {

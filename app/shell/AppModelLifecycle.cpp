@@ -22,6 +22,13 @@ void AppModel::prepareForTermination() {
   trace("prepareForTermination");
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   driverInterceptionRefresh_.reset();
+  if (!interfaceFeedbackScope_.isEmpty()) {
+    interfaceFeedbackScope_ = {};
+    endThumbWheelCalibration();
+    setShadowObservation(diagnostics_->isReproducing().value());
+    hidMonitor_->setInterfaceFeedbackScope(interfaceFeedbackScope_);
+    applyConfiguration();
+  }
   engine_->stop();
   stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();

@@ -141,8 +141,30 @@ TEST_F(AppModelEndToEnd, AStandardHIDControlRunsItsMapping) {
   EXPECT_EQ(model->learnedPhysicalControls.value().size(), 1u);
 
   model->handleStandardHIDValue(id, 9, 9, std::nullopt, 1, host.clock().uptime());
+  // The settings highlight the control while it is used.
+  EXPECT_EQ(model->activeExtendedControlAddress.value(), controls.front().address);
   host.advance(0.1);
   EXPECT_EQ(postedKeys(), kShortcutKeys);
+  host.advance(AppModel::kExtendedControlFeedbackDuration);
+  EXPECT_FALSE(model->activeExtendedControlAddress.value());
+}
+
+// While the thumb wheel is being calibrated, each horizontal edge of that mouse is shown.
+TEST_F(AppModelEndToEnd, CalibrationPublishesHorizontalWheelEdges) {
+  const std::string id = model->connectedDevices.value().front().id();
+  auto mouse = host.hid().pluggedDevices().front();
+  model->setInterfaceFeedbackScope({InterfaceFeedbackScope::wheel});
+  model->beginThumbWheelCalibration(id);
+  mouse->pulse(0x0C, 0x238, 1);  // AC Pan
+  host.advance(0.1);
+  ASSERT_TRUE(model->thumbWheelCalibrationObservation.value());
+  EXPECT_EQ(model->thumbWheelCalibrationObservation.value()->deviceID, id);
+  EXPECT_EQ(model->thumbWheelCalibrationObservation.value()->sequence, 1u);
+  // Leaving the wheel feedback ends the calibration.
+  model->setInterfaceFeedbackScope({});
+  mouse->pulse(0x0C, 0x238, -1);
+  host.advance(0.1);
+  EXPECT_FALSE(model->thumbWheelCalibrationObservation.value());
 }
 
 TEST_F(AppModelEndToEnd, AReproductionCaptureLogsTheInputItSees) {
