@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingController.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
