@@ -169,6 +169,15 @@ class AppModel final {
   void selectDevice(const std::optional<std::string>& deviceID);
   std::optional<LogicalDeviceID> logicalDeviceID(const std::string& deviceID) const;
   void stepHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID);
+  // The cursor page's edits of the selected device.
+  void setCursorSpeedEnabled(bool enabled);
+  void setCursorAcceleration(double acceleration);
+  void setCursorSensitivity(double sensitivity);
+  void resetCursorSettings();
+  void resetCursorSettingsOfSelection();
+  void setHardwareDPIManagementEnabled(bool enabled);
+  void setHardwareDPI(int64_t requested);
+  void scheduleHardwareDPIReconcile(const std::string& deviceID, double delay);
   void handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
                            const std::optional<std::string>& deviceID);
   WheelInputDirection resolveHorizontalWheelDirection(const std::string& deviceID, WheelInputDirection raw) const;
@@ -281,7 +290,11 @@ class AppModel final {
   void ensureDeviceSelection();
   void ensureSelectedProfile();
   void reapplyReadyHardwareDPI();
-  void applyHardwareDPI(const std::string& deviceID);
+  void reconcileHardwareDPI(const std::string& deviceID);
+  void finishHardwareDPIWrite(bool succeeded, const std::string& deviceID, const Uuid& token,
+                              const HardwareDPISettings& snapshot);
+  void editSelectedCursorSettings(const std::function<CursorSettings(const CursorSettings&)>& edit);
+  void storeHardwareDPISettings(const std::string& deviceID, const HardwareDPISettings& settings);
   void finishHardwareDPIStep(std::optional<HardwareDPIState> state, const std::string& deviceID, const Uuid& token);
   void publishHardwareDPIFailure(const std::string& deviceID, const std::string& reason);
 
@@ -369,6 +382,10 @@ class AppModel final {
   HardwareDPIStateRetention hardwareDPIStateRetention_;
   std::map<std::string, std::shared_ptr<platform::WorkItem>> hardwareDPIApplyWorkItems_;
   std::map<std::string, Uuid> hardwareDPIWritesInFlight_;
+  // The last DPI written per device and the state it was written over: the same value is not
+  // written again until the device reports a new state (a device that answers success but keeps
+  // its DPI would otherwise be written to without end).
+  std::map<std::string, std::pair<int64_t, HardwareDPIState>> hardwareDPILastWrites_;
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
   bool isCursorSpeedBypassActive_ = false;

@@ -147,6 +147,7 @@ class AppModelDPITest : public AppModelTest {
     id = model->connectedDevices.value().front().id();
     HardwareDPIState state;
     state.currentDPI = 1000;
+    state.capability = DPICapability({400, 800, 1000, 1600, 3200});
     model->hidMonitor().hardwareDPIStatuses.set({{id, HardwareDPIStatus::ready(state)}});
   }
   std::string id;
@@ -551,6 +552,68 @@ TEST_F(AppModelDPITest, DerivedAnswersFollowThePublishedState) {
   EXPECT_FALSE(model->selectedProfile()->applicationBundleID);
   // Automatic with no trackpad known: the trackpad page says it waits for one.
   EXPECT_TRUE(model->trackpadFeatureNoticeKey().has_value());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+struct CursorEditCase {
+  const char* name;
+  std::function<void(AppModel&)> edit;
+  CursorSettings expected;
+};
+
+TEST_F(AppModelTest, TheCursorPageEditsTheSelectedMouse) {
+  start();
+  plugMouse();
+  const std::vector<CursorEditCase> cases = {
+      {"speed on", [](AppModel& m) { m.setCursorSpeedEnabled(true); }, {CursorMode::custom, 1600, 0.6875}},
+      {"acceleration 0", [](AppModel& m) { m.setCursorAcceleration(0); }, {CursorMode::linear, 1600, 0}},
+      {"sensitivity", [](AppModel& m) { m.setCursorSensitivity(900); }, {CursorMode::linear, 900, 0}},
+      {"reset", [](AppModel& m) { m.resetCursorSettings(); }, {CursorMode::custom, 1600, 0.6875}},
+      {"speed off", [](AppModel& m) { m.setCursorSpeedEnabled(false); }, {CursorMode::system, 1600, 0.6875}},
+      {"acceleration while off", [](AppModel& m) { m.setCursorAcceleration(2); }, {CursorMode::system, 1600, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit(*model);
+    EXPECT_EQ(model->selectedCursorSettings.value(), c.expected);
+  }
+  model->resetCursorSettingsOfSelection();
+  EXPECT_EQ(model->selectedCursorSettings.value(), (CursorSettings{CursorMode::system, 1600, 0.6875}));
+}
+
+class AppModelDPIWriteTest : public AppModelDPITest {
+ protected:
+  void SetUp() override {
+    writesDPI = true;
+    AppModelDPITest::SetUp();
+  }
+};
+
+TEST_F(AppModelDPIWriteTest, TheChosenDPIIsWrittenOnceManagementIsOn) {
+  model->setHardwareDPI(1500);  // management off: nothing
+  host.advance(1);
+  EXPECT_TRUE(dpiWrites.empty());
+  model->setHardwareDPIManagementEnabled(true);
+  model->setHardwareDPI(1500);
+  EXPECT_EQ(model->selectedHardwareDPISettings.value().preferredDPI(), std::optional<int64_t>(1600));
+  host.advance(1);
+  // Written once: a device that has not reported its new DPI yet is not written to again.
+  EXPECT_EQ(dpiWrites, (std::vector<std::pair<std::string, int64_t>>{{id, 1600}}));
+  // While another mouse driver runs, nothing is written.
+  model->driverConflicts.set({AppModel::DriverConflict{"logi-options-plus", "Logi Options+", {}, {}, {}}});
+  model->setHardwareDPI(800);
+  host.advance(1);
+  EXPECT_EQ(dpiWrites.size(), 1u);
+}
+
+TEST_F(AppModelDPITest, AWriteWithoutASessionSaysSo) {
+  model->setHardwareDPIManagementEnabled(true);
+  model->setHardwareDPI(3200);
+  host.advance(1);
+  EXPECT_EQ(model->hardwareDPIFailures.value(), (std::map<std::string, std::string>{{id, "no-session"}}));
 }
 
 }  // namespace corvane::shell_test
