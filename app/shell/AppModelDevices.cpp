@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/cursor/CursorEngine.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
