@@ -1,0 +1,33 @@
+#pragma once
+// A two-way connection between a control and a value its owner keeps: the control reads the
+// current value at every update and writes the user's choice back; what a write means is the
+// owner's decision.
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace corvane::settings {
+
+template <class T>
+struct SettingBinding {
+  std::function<T()> get;
+  std::function<void(const T&)> set;
+
+  T value() const { return get ? get() : T{}; }
+  void write(const T& v) const {
+    if (set) set(v);
+  }
+
+  // A binding over a value held in shared storage (tests, local state).
+  static SettingBinding stored(std::shared_ptr<T> storage) {
+    return {[storage] { return *storage; }, [storage](const T& v) { *storage = v; }};
+  }
+  // A binding derived from another through a read and a write transform.
+  template <class U, class Read, class Write>
+  static SettingBinding derived(SettingBinding<U> base, Read read, Write write) {
+    return {[base, read] { return read(base.value()); }, [base, write](const T& v) { write(base, v); }};
+  }
+};
+
+}  // namespace corvane::settings

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/settings/NativeAppActionScopeControl.h"
+#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settings/NativeThresholdStepper.h"
+#include "app/settings/NativeTrackingSlider.h"
+#include "app/settings/PreviewBorderWidthSlider.h"
+#include "app/settings/WindowLayoutSettingsView.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/TestNumbers.h"
+
+namespace corvane::settings {
+namespace {
+
+// A binding over local storage that counts its writes.
+template <class T>
+struct Recorded {
+  std::shared_ptr<T> storage;
+  std::shared_ptr<int> writes = std::make_shared<int>(0);
+  explicit Recorded(T initial) : storage(std::make_shared<T>(initial)) {}
+  SettingBinding<T> binding() const {
+    auto s = storage;
+    auto w = writes;
+    return {[s] { return *s; }, [s, w](const T& v) {
+              *s = v;
+              ++*w;
+            }};
+  }
+  T value() const { return *storage; }
+};
+
+TEST(ScopeControlModel, SegmentsKeepNaturalWidthsUntilTheyMustShrinkAlike) {
+  EXPECT_EQ(NativeAppActionScopeControl::naturalWidth(40.2), 61);
+  // Two segments of 60 and 80 plus 4 points of bezel.
+  EXPECT_EQ(NativeAppActionScopeControl::segmentWidths({60, 80}, 144, 200), (std::vector<double>{60, 80}));
+  // 74 points for 140: scale 74/140.
+  EXPECT_EQ(NativeAppActionScopeControl::segmentWidths({60, 80}, 144, 78), (std::vector<double>{31, 42}));
+  // Narrower than the overhead: one point each.
+  EXPECT_EQ(NativeAppActionScopeControl::segmentWidths({60, 80}, 144, 2), (std::vector<double>{1, 1}));
+  EXPECT_EQ(NativeAppActionScopeControl::reportedWidth(144, 100), 100);
+  EXPECT_EQ(NativeAppActionScopeControl::reportedWidth(90, 100), 90);
+}
+
+TEST(ScopeControlModel, EveryChoiceWritesAndOutOfRangeSegmentsWriteNothing) {
+  Recorded<bool> all(false);
+  NativeAppActionScopeControl::Inputs inputs{all.binding(), "Featured", "All", 200, "Operations"};
+  NativeAppActionScopeControl::selectionChanged(inputs, 0);
+  EXPECT_EQ(*all.writes, 1);
+  EXPECT_FALSE(all.value());
+  NativeAppActionScopeControl::selectionChanged(inputs, 1);
+  EXPECT_TRUE(all.value());
+  EXPECT_EQ(NativeAppActionScopeControl::selectedSegment(inputs), 1);
+  for (int segment : {-1, 2}) NativeAppActionScopeControl::selectionChanged(inputs, segment);
+  EXPECT_EQ(*all.writes, 2);
+}
+
+TEST(SliderModel, SnapsHalvesAwayFromZeroAndClamps) {
+  struct Case {
+    double raw;
+    SliderRange range;
+    std::optional<double> step;
+    double expected;
+  };
+  for (const auto& c : std::vector<Case>{{3.26, {0, 10}, 0.5, 3.5},
+                                         {3.24, {0, 10}, 0.5, 3.0},
+                                         {3.25, {0, 10}, 0.5, 3.5},
+                                         {10.2, {0, 10}, 0.5, 10},
+                                         {-1, {0, 10}, std::nullopt, 0},
+                                         {3.4, {0, 10}, 1, 3},
+                                         {3.5, {0, 10}, 1, 4},
+                                         {2.25, {0, 10}, 0.5, 2.5},
+                                         {181, {180, 360}, 2, 182},
+                                         {180.9, {180, 360}, 2, 180}}) {
+    EXPECT_DOUBLE_EQ(snappedSliderValue(c.raw, c.range, c.step), c.expected) << c.raw;
+  }
+}
+
+TEST(SliderModel, TrackingSliderCommitsOnlyChangesAndLeavesTheKnobAloneWhileDragged) {
+  Recorded<double> value(2);
+  NativeTrackingSlider::Inputs inputs{value.binding(), {0, 10}, std::nullopt, 0, false, true};
+  NativeTrackingSlider slider(inputs);
+  slider.valueChanged(2.0000005);
+  EXPECT_EQ(*value.writes, 0) << "within a millionth writes nothing";
+
+  ASSERT_TRUE(slider.beginTracking());
+  *value.storage = 7;  // written elsewhere meanwhile
+  EXPECT_EQ(slider.update(inputs), std::nullopt);
+  EXPECT_DOUBLE_EQ(slider.endTracking(4.4), 4.4);
+  EXPECT_DOUBLE_EQ(value.value(), 4.4);
+  EXPECT_EQ(slider.update(inputs), 4.4);
+
+  inputs.step = 0.5;
+  inputs.isEnabled = false;
+  slider.update(inputs);
+  EXPECT_FALSE(slider.beginTracking()) << "a disabled slider takes no press";
+  EXPECT_FALSE(slider.isTrackingPointer());
+  EXPECT_EQ(NativeTrackingSlider::effectiveControlSize(NativeTrackingSlider::ControlSize::extraLarge),
+            NativeTrackingSlider::ControlSize::regular);
+}
+
+TEST(SliderModel, ANaNBindingIsReplacedByTheFirstCommit) {
+  Recorded<double> value(test_numbers::kNaN);
+  commitSliderValue(value.binding(), 3, {0, 10}, 1);
+  EXPECT_EQ(value.value(), 3);
+}
+
+TEST(SheetSizeSync, CoalescesABurstIntoOneResizeAndSkipsAnUnchangedSize) {
+  sim::SimulatedHost host;
+  auto sync = NativeSheetSizeSync::make(host.dispatch().mainQueue());
+  std::pair<double, double> content{100, 100};
+  std::vector<std::pair<double, double>> resizes;
+  int layouts = 0;
+  sync->setWindow(NativeSheetSizeSync::Window{[&] { return content; },
+                                              [&](double w, double h) {
+                                                content = {w, h};
+                                                resizes.emplace_back(w, h);
+                                              },
+                                              [&] { ++layouts; }});
+  sync->requestContentSize(300, 200.2);
+  sync->requestContentSize(310, 0.4);
+  sync->requestContentSize(320, 240);
+  EXPECT_TRUE(sync->isScheduled());
+  host.advance(0);
+  EXPECT_EQ(resizes, (std::vector<std::pair<double, double>>{{320, 240}}));
+  EXPECT_EQ(layouts, 1);
+  sync->applyContentSize(320.1, 0.2);
+  EXPECT_EQ(resizes.back(), (std::pair<double, double>{321, 1}));
+  sync->applyContentSize(321, 1);
+  EXPECT_EQ(resizes.size(), 2u);
+  EXPECT_EQ(layouts, 2) << "an unchanged size lays nothing out";
+
+  sync->detach();
+  sync->requestContentSize(500, 500);
+  host.advance(0);
+  EXPECT_EQ(resizes.size(), 2u);
+  // A queued request outlived by its sync does nothing.
+  sync->requestContentSize(1, 1);
+  sync.reset();
+  host.advance(0);
+}
+
+TEST(StepperModel, TypedTextIsParsedClampedAndRedisplayed) {
+  Recorded<int64_t> value(10);
+  NativeThresholdStepper::Inputs inputs{value.binding(), 1, 50, "%", 1, true};
+  struct Case {
+    const char* text;
+    int64_t expected;
+  };
+  for (const auto& c : std::vector<Case>{{"15%", 15},
+                                         {"  7 ", 7},
+                                         {"+3", 3},
+                                         {"80", 50},
+                                         {"-2", 1},
+                                         {"abc", 1},
+                                         {"-", 1},
+                                         {"1 2", 1},
+                                         {"", 1},
+                                         {"99999999999999999999", 1}}) {
+    *value.storage = 1;
+    EXPECT_EQ(NativeThresholdStepper::editingEnded(inputs, c.text),
+              NativeThresholdStepper::formatted(c.expected, "%"))
+        << c.text;
+    EXPECT_EQ(value.value(), c.expected) << c.text;
+  }
+  EXPECT_EQ(NativeThresholdStepper::parse("-9223372036854775808", ""), INT64_MIN);
+  *value.storage = 50;
+  EXPECT_EQ(NativeThresholdStepper::stepperChanged(inputs, 51), "50%");
+  EXPECT_EQ(value.value(), 50);
+  EXPECT_FALSE(NativeThresholdStepper::centresText(inputs));
+  inputs.suffix.clear();
+  EXPECT_TRUE(NativeThresholdStepper::centresText(inputs));
+}
+
+TEST(PreviewSliderModel, TickRuleStepsAndDrags) {
+  Recorded<double> value(10);
+  PreviewBorderWidthSlider slider({value.binding(), {0, 10}, 1, "trackpad.options.previewBorderWidth"});
+  EXPECT_TRUE(slider.allowsOnlyTickMarkValues());
+  EXPECT_EQ(slider.stepBy(+1, 10, true), 10);
+  EXPECT_EQ(*value.writes, 0) << "right arrow at the upper bound writes nothing new";
+  *value.storage = 1;
+  EXPECT_EQ(slider.stepBy(-1, 1, true), 0);
+  EXPECT_EQ(value.value(), 0);
+  EXPECT_EQ(slider.stepBy(-1, 5, false), std::nullopt);
+  EXPECT_EQ(value.value(), 0);
+
+  slider.beginDrag();
+  slider.changed(3.4);
+  EXPECT_EQ(value.value(), 3);
+  *value.storage = 8;
+  EXPECT_EQ(slider.update(slider.inputs()), std::nullopt) << "the knob stays under the pointer";
+  EXPECT_EQ(slider.endDrag(3.4), 3);
+  EXPECT_EQ(value.value(), 3);
+  EXPECT_EQ(slider.update(slider.inputs()), 3);
+
+  PreviewBorderWidthSlider half({value.binding(), {0, 10}, 0.5, "k"});
+  EXPECT_FALSE(half.allowsOnlyTickMarkValues());
+  PreviewBorderWidthSlider size({value.binding(), {180, 360}, 2, "k"});
+  EXPECT_FALSE(size.allowsOnlyTickMarkValues());
+}
+
+TEST(TransitionControlModel, ShowsClampedMillisecondsAndStoresClampedSeconds) {
+  titles_test::ResourceLocalization localization;
+  Recorded<double> duration(0.18);
+  auto ms = WindowTransitionControl::millisecondsBinding(duration.binding());
+  EXPECT_DOUBLE_EQ(ms.value(), 180);
+  EXPECT_EQ(WindowTransitionControl::valueText(0.18), "180 ms");
+  for (double stored : {-0.1, test_numbers::kNaN, test_numbers::kInf}) {
+    *duration.storage = stored;
+    EXPECT_EQ(ms.value(), 0);
+    EXPECT_EQ(WindowTransitionControl::valueText(stored), "0 ms");
+  }
+  EXPECT_EQ(*duration.writes, 0) << "showing never writes";
+  *duration.storage = 0.5;
+  EXPECT_EQ(ms.value(), 300);
+  PreviewBorderWidthSlider slider(WindowTransitionControl::sliderInputs(duration.binding()));
+  slider.changed(250);
+  EXPECT_DOUBLE_EQ(duration.value(), 0.25);
+  slider.changed(300);
+  EXPECT_EQ(duration.value(), 0.3);
+  ms.write(test_numbers::kInf);
+  EXPECT_EQ(duration.value(), 0);
+}
+
+TEST(WindowLayoutWidth, TakesTheWidestTitleAndControl) {
+  EXPECT_EQ(WindowLayoutSettingsView::styleSegmentSize([](std::string_view) { return 40.0; }), 336);
+  // Titles of 126 and controls of at most 146 still fit 336.
+  auto narrow = [](std::string_view key) {
+    if (key == "trackpad.options.windowGap") return 126.0;
+    if (key == "grid.labels.hide" || key == "grid.labels.show") return 45.0;
+    return 30.0;
+  };
+  EXPECT_EQ(WindowLayoutSettingsView::styleSegmentSize(narrow), 336);
+  auto wide = [](std::string_view key) {
+    if (key == "trackpad.options.layoutTransitionDuration") return 200.0;
+    if (key == "trackpad.layout.scope.current") return 150.0;
+    return 20.0;
+  };
+  EXPECT_EQ(WindowLayoutSettingsView::styleSegmentSize(wide), 200 + 174 + 64);
+  auto styleWide = [](std::string_view key) {
+    if (key == "windowManagement.style.radial") return 100.0;
+    if (key == "radial.settings") return 80.0;
+    return 10.0;
+  };
+  EXPECT_EQ(WindowLayoutSettingsView::styleSegmentSize(styleWide), 336);
+  EXPECT_EQ(WindowLayoutSettingsView::styleSegmentSize([](std::string_view key) {
+              return key == "radial.settings" ? 300.0 : 10.0;
+            }),
+            10 + 370 + 64);
+}
+
+}  // namespace
+}  // namespace corvane::settings
