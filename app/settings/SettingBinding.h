@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace corvane::settings {
@@ -14,7 +15,12 @@ struct SettingBinding {
   std::function<T()> get;
   std::function<void(const T&)> set;
 
-  T value() const { return get ? get() : T{}; }
+  T value() const {
+    if constexpr (std::is_default_constructible_v<T>) {
+      if (!get) return T{};
+    }
+    return get();
+  }
   void write(const T& v) const {
     if (set) set(v);
   }
