@@ -149,15 +149,24 @@ void WindowTransitionControl::update(settings::SettingBinding<double> duration) 
   slider_->update(settings::WindowTransitionControl::sliderInputs(refreshing));
   title_->setText(QString::fromStdString(localizedString("windowTransition.title")));
   value_->setText(QString::fromStdString(settings::WindowTransitionControl::valueText(duration_.value())));
-  QPalette p = palette();
-  QColor secondary = p.color(QPalette::WindowText);
+  refreshColors();
+  setToolTip(QString::fromStdString(localizedString("windowTransition.help")));
+}
+
+void WindowTransitionControl::refreshColors() {
+  QColor secondary = palette().color(QPalette::WindowText);
   secondary.setAlphaF(0.55f);
   for (auto* label : {title_, value_}) {
     QPalette lp = label->palette();
     lp.setColor(QPalette::WindowText, secondary);
     label->setPalette(lp);
   }
-  setToolTip(QString::fromStdString(localizedString("windowTransition.help")));
+}
+
+void WindowTransitionControl::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The caption's secondary colour follows the appearance it is shown in.
+  if (event->type() == QEvent::PaletteChange) refreshColors();
 }
 
 }  // namespace corvane::ui

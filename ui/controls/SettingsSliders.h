@@ -77,7 +77,11 @@ class WindowTransitionControl : public QWidget {
   StepSlider* slider() const { return slider_; }
   QLabel* valueLabel() const { return value_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void refreshColors();
   settings::SettingBinding<double> duration_;
   QLabel* title_;
   QLabel* value_;
