@@ -203,8 +203,12 @@ std::string rightAccessoryValueText(const Value& value) {
     return std::to_string(value);
   } else if constexpr (std::is_convertible_v<Value, std::string>) {
     return std::string(value);
-  } else {
+  } else if constexpr (requires { value.toJson(); }) {
     return value.toJson().dump();
+  } else {
+    // Values without a text form: a menu item's value is read when it is chosen, so the menu
+    // stays right without a rebuild.
+    return "value";
   }
 }
 
