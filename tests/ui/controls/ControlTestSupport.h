@@ -79,7 +79,8 @@ inline void checkWidgetTree(const QWidget& root) {
     expectNoRawKey(w->accessibleName(), w);
     if (w->parentWidget() && !w->isWindow()) {
       EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
-          << w->metaObject()->className() << " " << w->objectName().toStdString() << " lies outside its parent";
+          << w->metaObject()->className() << " " << w->objectName().toStdString() << " lies outside its parent "
+          << w->parentWidget()->metaObject()->className() << " " << w->parentWidget()->objectName().toStdString();
     }
   }
 }

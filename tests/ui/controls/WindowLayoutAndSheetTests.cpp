@@ -7,10 +7,12 @@
 #include "core/windows/WindowLayoutSettings.h"
 #include "tests/support/SourceDir.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/controls/WheelPageState.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
 
 #include <QCheckBox>
@@ -25,6 +27,7 @@ namespace {
 
 using panels::WindowLayoutSettingsRowID;
 using ui_controls_test::Stored;
+using ui_controls_test::WheelPageState;
 
 struct LayoutView : ::testing::Test {
   void SetUp() override { ui_controls_test::controlsApplication(); }
@@ -127,6 +130,8 @@ TEST_F(LayoutView, LiveLayoutsGapAndEdgesShowTheirRows) {
 // set the committed sheet is rewritten (look at it before committing); on a mismatch the
 // actual image and a difference image are written beside the golden one.
 struct ControlSheetColumn {
+  static constexpr int kWidth = 545;
+  static constexpr int kHeight = 1390;
   explicit ControlSheetColumn(bool dark) : root(new QWidget) {
     root->setPalette(controlPalette(dark));
     root->setAutoFillBackground(true);
@@ -198,8 +203,11 @@ struct ControlSheetColumn {
     layouts = {Stored<WindowLayoutSettings>(radialSettings), Stored<WindowLayoutSettings>(gridSettings)};
     column->addWidget(new WindowLayoutSettingsView(layouts[0].binding(), std::nullopt));
     column->addWidget(new WindowLayoutSettingsView(layouts[1].binding(), [] {}));
+    if (dark) wheelState.application = true;
+    wheelState.smoothness.value() = dark ? WheelSmoothness::regular : WheelSmoothness::high;
+    column->addWidget(new WheelSettingsPanelView(wheelState.inputs(), new QLabel, new QLabel));
     column->addStretch(1);
-    root->resize(420, 1010);
+    root->resize(kWidth, kHeight);
     root->show();
   }
   ~ControlSheetColumn() { delete root; }
@@ -211,18 +219,19 @@ struct ControlSheetColumn {
   Stored<double> level{4};
   Stored<double> duration{0.18};
   std::vector<Stored<WindowLayoutSettings>> layouts;
+  WheelPageState wheelState;
   std::vector<std::unique_ptr<RightAccessoryPicker<int>>> pickers;
 };
 
 TEST_F(LayoutView, ControlSheetPassesTheTreeChecksAndMatchesTheReviewedOne) {
   ControlSheetColumn light(false);
   ControlSheetColumn dark(true);
-  QImage sheet(840, 1010, QImage::Format_ARGB32_Premultiplied);
+  QImage sheet(2 * ControlSheetColumn::kWidth, ControlSheetColumn::kHeight, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(Qt::gray);
   {
     QPainter painter(&sheet);
     light.root->render(&painter, QPoint(0, 0));
-    dark.root->render(&painter, QPoint(420, 0));
+    dark.root->render(&painter, QPoint(ControlSheetColumn::kWidth, 0));
   }
   ui_controls_test::checkWidgetTree(*light.root);
   ui_controls_test::checkWidgetTree(*dark.root);
