@@ -12,6 +12,8 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/controls/SystemShortcutViews.h"
+#include "platform/sim/SimulatedHost.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
 
@@ -131,7 +133,7 @@ TEST_F(LayoutView, LiveLayoutsGapAndEdgesShowTheirRows) {
 // actual image and a difference image are written beside the golden one.
 struct ControlSheetColumn {
   static constexpr int kWidth = 545;
-  static constexpr int kHeight = 1390;
+  static constexpr int kHeight = 1430;
   explicit ControlSheetColumn(bool dark) : root(new QWidget) {
     root->setPalette(controlPalette(dark));
     root->setAutoFillBackground(true);
@@ -190,6 +192,19 @@ struct ControlSheetColumn {
     column->addWidget(empty->widget());
     pickers.push_back(std::move(empty));
 
+    auto* shortcuts = new QWidget;
+    auto* shortcutLine = new QHBoxLayout(shortcuts);
+    shortcutLine->setContentsMargins(0, 0, 0, 0);
+    auto* recorder = new SystemShortcutRecorderView(host.eventSystem(), host.symbolicHotKeys(), host.dispatch().mainQueue());
+    recorder->setFixedSize(168, 22);
+    recorder->update(ShortcutSpec(8, ModifierSet{ModifierSet::command, ModifierSet::shift}, "\u2318\u21E7C"),
+                     std::nullopt, [](const ShortcutSpec&) {});
+    shortcutLine->addWidget(recorder);
+    shortcutLine->addWidget(new SystemShortcutDisplayView(
+        ShortcutSpec(0, ModifierSet::option, "", SystemDefinedShortcutKey::volumeUp), host.symbolicHotKeys()));
+    shortcutLine->addWidget(new SystemShortcutDisplayView(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys()));
+    column->addWidget(shortcuts);
+
     auto* slider = new TrackingSlider({level.binding(), {0, 10}, 1, 11, true, true});
     slider->setFixedWidth(200);
     column->addWidget(slider);
@@ -212,6 +227,7 @@ struct ControlSheetColumn {
   }
   ~ControlSheetColumn() { delete root; }
 
+  sim::SimulatedHost host;
   QWidget* root;
   Stored<bool> showsAll{false};
   Stored<bool> checked{true};
