@@ -38,7 +38,9 @@ void AppActionScopeControl::update(settings::NativeAppActionScopeControl::Inputs
   }
   {
     QSignalBlocker blocker(&group_);
-    segments_[settings::NativeAppActionScopeControl::selectedSegment(inputs_)]->setChecked(true);
+    const int selected = settings::NativeAppActionScopeControl::selectedSegment(inputs_);
+    segments_[selected]->setChecked(true);
+    for (int i = 0; i < 2; ++i) applySegmentLook(*segments_[i], i == selected);
   }
   setAccessibleName(QString::fromStdString(inputs_.accessibilityLabel));
   layoutSegments();
@@ -64,6 +66,14 @@ void AppActionScopeControl::layoutSegments() {
     x += w + 1;
   }
   setFixedWidth(static_cast<int>(settings::NativeAppActionScopeControl::reportedWidth(fittingWidth_, inputs_.maximumWidth)));
+}
+
+void AppActionScopeControl::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && inputs_.showsAllOperations.get) {
+    const int selected = settings::NativeAppActionScopeControl::selectedSegment(inputs_);
+    for (int i = 0; i < 2; ++i) applySegmentLook(*segments_[i], i == selected);
+  }
 }
 
 QString AppActionScopeControl::titles(int index) const {

@@ -30,6 +30,9 @@ class AppActionScopeControl : public QWidget {
   QPushButton* segment(int index) const { return segments_[index]; }
   QSize sizeHint() const override;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void layoutSegments();
   QString titles(int index) const;

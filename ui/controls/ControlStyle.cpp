@@ -56,6 +56,16 @@ QPalette controlPalette(bool dark) {
   return p;
 }
 
+void applySegmentLook(QWidget& segment, bool selected) {
+  const QWidget* parent = segment.parentWidget();
+  QPalette p = parent ? parent->palette() : segment.palette();
+  if (selected) {
+    p.setColor(QPalette::Button, p.color(QPalette::Highlight));
+    p.setColor(QPalette::ButtonText, p.color(QPalette::HighlightedText));
+  }
+  segment.setPalette(p);
+}
+
 QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color) {
   using S = settings::RightAccessoryColor::Source;
   QColor c;

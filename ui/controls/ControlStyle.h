@@ -18,6 +18,8 @@ QColor disabledTextColor(const QPalette& palette);
 // The fixed light or dark palette with the roles buttons, fields and sliders draw with, for
 // views that must look alike on every desktop (the settings window, golden images).
 QPalette controlPalette(bool dark);
+// A segment of a segmented control: the accent fills a selected one.
+void applySegmentLook(QWidget& segment, bool selected);
 QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color);
 
 }  // namespace corvane::ui

@@ -254,3 +254,48 @@ TEST(WindowLayoutWidth, TakesTheWidestTitleAndControl) {
 
 }  // namespace
 }  // namespace corvane::settings
+
+#include "app/settings/TriggerModifierPicker.h"
+
+namespace corvane::settings {
+namespace {
+
+TEST(TriggerModifierPickerModel, SegmentsMirrorTheSelectionAndClicksWriteIt) {
+  titles_test::ResourceLocalization localization;
+  auto states = TriggerModifierPicker::states(ModifierSet{ModifierSet::command, ModifierSet::option}, ModifierSet());
+  EXPECT_TRUE(states[0].selected);
+  EXPECT_FALSE(states[1].selected);
+  EXPECT_TRUE(states[2].selected);
+  EXPECT_EQ(states[0].label, "cmd");
+  EXPECT_EQ(states[4].toolTip, localizedString("wheel.modifier.function"));
+
+  auto selection = std::make_shared<ModifierSet>(ModifierSet{ModifierSet::command, ModifierSet::option});
+  auto binding = SettingBinding<ModifierSet>::stored(selection);
+  TriggerModifierPicker::selectionChanged(binding, {true, true, true, false, false}, true);
+  EXPECT_EQ(*selection, (ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option}));
+  TriggerModifierPicker::selectionChanged(binding, {false, false, false, false, false}, false);
+  EXPECT_EQ(*selection, (ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option}));
+
+  // A disabled modifier stays usable while selected.
+  EXPECT_TRUE(TriggerModifierPicker::states(ModifierSet::function, ModifierSet::function)[4].enabled);
+  EXPECT_FALSE(TriggerModifierPicker::states(ModifierSet(), ModifierSet::function)[4].enabled);
+}
+
+TEST(TriggerModifierPickerModel, DialogWidthAndNoticeHeight) {
+  titles_test::ResourceLocalization localization;
+  std::string shortTitle = localizedString("chords.modifiers.short");
+  auto widthOf = [&](double modifiersWidth) {
+    return [=](const std::string& text) { return text == shortTitle ? modifiersWidth : 50.0; };
+  };
+  EXPECT_EQ(TriggerModifierPicker::measuredSize({}, widthOf(78)), 398);
+  EXPECT_EQ(TriggerModifierPicker::measuredSize({}, widthOf(100)), 420);
+  auto wide = [&](const std::string& text) { return text == "a very long option" ? 400.0 : 30.0; };
+  EXPECT_EQ(TriggerModifierPicker::measuredSize({{"chords.modifiers.short", {"short", "a very long option"}}}, wide),
+            30 + 12 + 400 + 48 + 64);
+  EXPECT_EQ(TriggerModifierPicker::noticeHeight("", [](const std::string&) { return 14.0; }), 0);
+  EXPECT_EQ(TriggerModifierPicker::noticeHeight("One line", [](const std::string&) { return 13.2; }), 38);
+  EXPECT_EQ(TriggerModifierPicker::noticeHeight("Three lines", [](const std::string&) { return 40.5; }), 61);
+}
+
+}  // namespace
+}  // namespace corvane::settings

@@ -13,6 +13,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/TriggerDialogWidgets.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
@@ -133,7 +134,7 @@ TEST_F(LayoutView, LiveLayoutsGapAndEdgesShowTheirRows) {
 // actual image and a difference image are written beside the golden one.
 struct ControlSheetColumn {
   static constexpr int kWidth = 545;
-  static constexpr int kHeight = 1430;
+  static constexpr int kHeight = 1480;
   explicit ControlSheetColumn(bool dark) : root(new QWidget) {
     root->setPalette(controlPalette(dark));
     root->setAutoFillBackground(true);
@@ -205,6 +206,10 @@ struct ControlSheetColumn {
     shortcutLine->addWidget(new SystemShortcutDisplayView(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys()));
     column->addWidget(shortcuts);
 
+    auto* modifiers = new TriggerModifierPickerView;
+    modifiers->update(triggerModifiers.binding(), ModifierSet::function, true);
+    column->addWidget(new TriggerDialogRow("chords.modifiers.short", true, modifiers));
+
     auto* slider = new TrackingSlider({level.binding(), {0, 10}, 1, 11, true, true});
     slider->setFixedWidth(200);
     column->addWidget(slider);
@@ -230,6 +235,7 @@ struct ControlSheetColumn {
   sim::SimulatedHost host;
   QWidget* root;
   Stored<bool> showsAll{false};
+  Stored<ModifierSet> triggerModifiers{ModifierSet{ModifierSet::command, ModifierSet::option}};
   Stored<bool> checked{true};
   Stored<int64_t> threshold{12};
   Stored<double> level{4};
