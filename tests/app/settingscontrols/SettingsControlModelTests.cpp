@@ -299,3 +299,70 @@ TEST(TriggerModifierPickerModel, DialogWidthAndNoticeHeight) {
 
 }  // namespace
 }  // namespace corvane::settings
+
+#include "app/settings/SystemWindowVisuals.h"
+
+namespace corvane::settings {
+namespace {
+
+TEST(WindowVisualsModel, ActionImagesFollowTheRegion) {
+  using G = SystemWindowVisuals::ButtonGlyph;
+  using S = SystemControlAction;
+  struct Case {
+    MappingAction action;
+    TrackpadRegion region;
+    std::optional<SystemWindowVisuals::ActionImage> image;
+  };
+  const std::vector<Case> cases{
+      {MappingAction::windowTiling(WindowLayout::center), TrackpadRegion::anywhere, SystemWindowVisuals::ActionImage{}},
+      {MappingAction::systemControl(S::centerWindow), TrackpadRegion::titlebar, SystemWindowVisuals::ActionImage{}},
+      {MappingAction::systemControl(S::quitApplication), TrackpadRegion::anywhere, SystemWindowVisuals::ActionImage{G::quit}},
+      {MappingAction::systemControl(S::closeTab), TrackpadRegion::tab, SystemWindowVisuals::ActionImage{G::closeTab}},
+      {MappingAction::systemControl(S::restoreApplication), TrackpadRegion::anywhere, std::nullopt},
+      {MappingAction::systemControl(S::restoreApplication), TrackpadRegion::dock, SystemWindowVisuals::ActionImage{G::open}},
+      {MappingAction::openApplication("com.example.app", std::nullopt), TrackpadRegion::dock,
+       SystemWindowVisuals::ActionImage{G::open}},
+      {MappingAction::systemControl(S::nextApplicationWindow), TrackpadRegion::dock,
+       SystemWindowVisuals::ActionImage{G::nextWindow}},
+      {MappingAction::systemControl(S::minimizeApplication), TrackpadRegion::anywhere,
+       SystemWindowVisuals::ActionImage{G::minimize}},
+      {MappingAction::systemControl(S::fullscreenWindow), TrackpadRegion::anywhere,
+       SystemWindowVisuals::ActionImage{G::fullScreen}},
+      {MappingAction::windowTiling(WindowLayout::leftHalf), TrackpadRegion::anywhere, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SystemWindowVisuals::actionImage(c.action, c.region), c.image) << c.action.title();
+  EXPECT_EQ(SystemWindowVisuals::glyphColor(G::nextWindow, false), std::nullopt) << "the system grey";
+  EXPECT_EQ(SystemWindowVisuals::glyphColor(G::nextWindow, true), (SystemWindowVisuals::RGB{0.0, 0.48, 1.0}));
+  EXPECT_NE(SystemWindowVisuals::buttonCacheKey("dark", G::nextWindow, true),
+            SystemWindowVisuals::buttonCacheKey("dark", G::nextWindow, false));
+}
+
+TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
+  using Style = SystemSymbolText::InlineStyle;
+  EXPECT_EQ(SystemSymbolText::inlineStyle("info.circle.fill"), Style::information);
+  EXPECT_EQ(SystemSymbolText::inlineStyle("exclamationmark.triangle"), Style::warning);
+  EXPECT_EQ(SystemSymbolText::inlineStyle("gear"), Style::separateSymbol);
+  EXPECT_EQ(SystemSymbolText::warningText("Check"), "\u26A0 Check");
+
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0.2, 2), 1);
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(1.5, 2), 3);
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0, 2), 1);
+  auto center = SystemWindowVisuals::contourCenter(10, 10, 10, 10, 40, 40);
+  ASSERT_TRUE(center);
+  EXPECT_EQ(*center, (SystemWindowVisuals::UnitRect{0.25, 0.25, 0.5, 0.5}));
+  EXPECT_EQ(SystemWindowVisuals::contourCenter(20, 20, 20, 20, 40, 40), std::nullopt);
+
+  // A 5 × 5 opaque square inside a 7 × 7 bitmap: radius 1 keeps only its border ring.
+  std::vector<uint8_t> mask(49, 0);
+  for (int y = 1; y < 6; ++y) {
+    for (int x = 1; x < 6; ++x) mask[static_cast<size_t>(y * 7 + x)] = 255;
+  }
+  auto band = SystemWindowVisuals::outlineAlpha(mask, 7, 7, 1);
+  EXPECT_EQ(band[1 * 7 + 1], 255);
+  EXPECT_EQ(band[1 * 7 + 3], 255);
+  EXPECT_EQ(band[3 * 7 + 3], 0) << "the inside is not part of the band";
+  EXPECT_EQ(band[0], 0);
+}
+
+}  // namespace
+}  // namespace corvane::settings

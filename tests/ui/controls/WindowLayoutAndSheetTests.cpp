@@ -14,6 +14,7 @@
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/TriggerDialogWidgets.h"
+#include "ui/controls/SystemWindowVisuals.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
@@ -134,7 +135,7 @@ TEST_F(LayoutView, LiveLayoutsGapAndEdgesShowTheirRows) {
 // actual image and a difference image are written beside the golden one.
 struct ControlSheetColumn {
   static constexpr int kWidth = 545;
-  static constexpr int kHeight = 1480;
+  static constexpr int kHeight = 1530;
   explicit ControlSheetColumn(bool dark) : root(new QWidget) {
     root->setPalette(controlPalette(dark));
     root->setAutoFillBackground(true);
@@ -205,6 +206,26 @@ struct ControlSheetColumn {
         ShortcutSpec(0, ModifierSet::option, "", SystemDefinedShortcutKey::volumeUp), host.symbolicHotKeys()));
     shortcutLine->addWidget(new SystemShortcutDisplayView(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys()));
     column->addWidget(shortcuts);
+
+    auto* glyphs = new QWidget;
+    auto* glyphLine = new QHBoxLayout(glyphs);
+    glyphLine->setContentsMargins(0, 0, 0, 0);
+    using G = settings::SystemWindowVisuals::ButtonGlyph;
+    const Appearance look = appearance(controlPalette(dark));
+    for (auto [glyph, active] : {std::pair{G::close, true}, std::pair{G::closeTab, true}, std::pair{G::quit, true},
+                                 std::pair{G::minimize, true}, std::pair{G::fullScreen, true}, std::pair{G::open, true},
+                                 std::pair{G::previousWindow, true}, std::pair{G::nextWindow, false}}) {
+      auto* image = new QLabel;
+      image->setPixmap(QPixmap::fromImage(SystemWindowVisualImages::buttonImage(glyph, look, active)));
+      glyphLine->addWidget(image);
+    }
+    auto* centre = new QLabel;
+    centre->setPixmap(QPixmap::fromImage(SystemWindowVisualImages::centerImage(look)));
+    glyphLine->addWidget(centre);
+    glyphLine->addWidget(new SystemSymbolTextView(QString::fromStdString(localizedString("wheel.scope.custom")),
+                                                  "exclamationmark.triangle"));
+    glyphLine->addStretch(1);
+    column->addWidget(glyphs);
 
     auto* modifiers = new TriggerModifierPickerView;
     modifiers->update(triggerModifiers.binding(), ModifierSet::function, true);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "app/settings/SystemWindowVisuals.h"
+#include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/controls/SystemWindowVisuals.h"
+
+namespace corvane::ui {
+namespace {
+
+using settings::SystemWindowVisuals::ButtonGlyph;
+
+struct WindowVisuals : ::testing::Test {
+  void SetUp() override { ui_controls_test::controlsApplication(); }
+  titles_test::ResourceLocalization localization;
+  Appearance light = appearance(standardPalette(false));
+};
+
+TEST_F(WindowVisuals, ButtonImagesAreColouredAndCachedPerState) {
+  QImage quit = SystemWindowVisualImages::buttonImage(ButtonGlyph::quit, light, true);
+  EXPECT_EQ(quit.size(), QSize(26, 26));
+  // The filled red circle with a white cross through its centre.
+  QColor middle = quit.pixelColor(13, 13);
+  EXPECT_GT(middle.green(), 200);
+  QColor edge = quit.pixelColor(6, 13);
+  EXPECT_GT(edge.red(), 200);
+  EXPECT_LT(edge.green(), 120);
+
+  QImage active = SystemWindowVisualImages::buttonImage(ButtonGlyph::nextWindow, light, true);
+  QImage inactive = SystemWindowVisualImages::buttonImage(ButtonGlyph::nextWindow, light, false);
+  EXPECT_NE(active, inactive);
+  QColor shaft = active.pixelColor(13, 13);
+  EXPECT_GT(shaft.blue(), shaft.red() + 100) << "active is blue";
+  QColor grey = inactive.pixelColor(13, 13);
+  EXPECT_LT(std::abs(grey.red() - grey.blue()), 20) << "inactive is grey";
+  EXPECT_EQ(SystemWindowVisualImages::buttonImage(ButtonGlyph::nextWindow, light, true).cacheKey(), active.cacheKey());
+
+  auto restore = MappingAction::systemControl(SystemControlAction::restoreApplication);
+  EXPECT_FALSE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::anywhere, light));
+  EXPECT_TRUE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::dock, light));
+  EXPECT_EQ(SystemWindowVisualImages::centerImage(light).size(), QSize(36, 36));
+  EXPECT_FALSE(SystemWindowVisualImages::contour(light, 2, 0.2)) << "no corner mask on this platform";
+}
+
+TEST_F(WindowVisuals, SymbolTextInlinesInformationAndWarnings) {
+  SystemSymbolTextView info("Read this", "info.circle.fill");
+  EXPECT_EQ(info.symbolLabel(), nullptr);
+  EXPECT_TRUE(info.textLabel()->text().endsWith("Read this")) << "one text with the symbol in its line";
+  SystemSymbolTextView warning("Careful", "exclamationmark.triangle");
+  EXPECT_EQ(warning.textLabel()->text().toStdString(), "\u26A0 Careful");
+  EXPECT_EQ(warning.symbolLabel(), nullptr);
+  SystemSymbolTextView other("Settings", "globe", 6, 20);
+  ASSERT_NE(other.symbolLabel(), nullptr);
+  EXPECT_EQ(other.symbolLabel()->width(), 20);
+}
+
+}  // namespace
+}  // namespace corvane::ui
