@@ -63,6 +63,16 @@ class ColumnDivider final : public QWidget {
   QSvgRenderer renderer_;
 };
 
+// A card of the panel's width with its rows stacked inside 12-point side insets.
+std::pair<SettingsCard*, QVBoxLayout*> card(double radius, int height, QWidget* parent) {
+  auto* frame = new SettingsCard(radius, parent);
+  frame->setFixedSize(493, height);
+  auto* rows = new QVBoxLayout(frame);
+  rows->setContentsMargins(12, 0, 12, 0);
+  rows->setSpacing(0);
+  return {frame, rows};
+}
+
 }  // namespace wheel_settings_panel_view
 
 SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
@@ -167,11 +177,7 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
   headerLine->addWidget(ratchetEntry_);
   upperColumn->addWidget(header);
 
-  auto* settingsCard = new SettingsCard(16, upper);
-  settingsCard->setFixedSize(493, 116);
-  auto* settingsRows = new QVBoxLayout(settingsCard);
-  settingsRows->setContentsMargins(12, 0, 12, 0);
-  settingsRows->setSpacing(0);
+  auto [settingsCard, settingsRows] = card(16, 116, upper);
   smoothness_ = std::make_unique<RightAccessoryPicker<WheelSmoothness>>(settingsCard);
   smoothnessRow_ = popUpRow("wheel.experience.smoothness", smoothness_->widget(), &smoothnessTitle_, 34);
   trackpad_ = makeSwitchRow();
@@ -184,11 +190,7 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
   settingsCard->setDividers({QLineF(12, 34, 481, 34), QLineF(12, 82, 481, 82)});
   upperColumn->addWidget(settingsCard);
 
-  auto* speedCard = new SettingsCard(12, upper);
-  speedCard->setFixedSize(493, 82);
-  auto* speedRows = new QVBoxLayout(speedCard);
-  speedRows->setContentsMargins(12, 0, 12, 0);
-  speedRows->setSpacing(0);
+  auto [speedCard, speedRows] = card(12, 82, upper);
   speed_ = std::make_unique<RightAccessoryPicker<settings::WheelSpeedSelection>>(speedCard);
   speedRow_ = popUpRow("wheel.experience.speed", speed_->widget(), &speedTitle_, 34);
   precision_ = makeSwitchRow();
