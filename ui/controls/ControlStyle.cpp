@@ -1,6 +1,7 @@
 #include "ui/controls/ControlStyle.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include "ui/common/Appearance.h"
 
