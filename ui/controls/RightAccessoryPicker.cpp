@@ -12,6 +12,7 @@
 
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/SelectionIconMetrics.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
@@ -88,7 +89,9 @@ void RightAccessoryPopup::applyUpdate(const settings::RightAccessoryPopupModel::
     if (auto icon = symbolImage(*shown)) {
       auto [w, h] = settings::RightAccessoryPopupModel::displayedImageSize(model_.presentation(), 13, 13);
       imageSize = QSizeF(w, h);
-      image_->setPixmap(icon->pixmap(QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)))));
+      QPixmap pixmap = icon->pixmap(QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))));
+      image_->setPixmap(pixmap);
+      shownImage_ = pixmap.toImage();
     }
   }
   bool visible = !imageSize.isEmpty();
@@ -217,8 +220,16 @@ void RightAccessoryPopup::layoutParts() {
   QRect titleRect = toRect(model_.titleFrame(width(), height(), imageWidth));
   title_->setGeometry(titleRect);
   if (imageWidth) {
-    int h = static_cast<int>(std::ceil(imageSize_.height()));
-    image_->setGeometry(8, titleRect.y() + (titleRect.height() - h) / 2, static_cast<int>(std::ceil(*imageWidth)), h);
+    // The image's opaque centre sits on the middle of the title's ink.
+    const double h = imageSize_.height();
+    QFontMetricsF metrics(title_->font());
+    const double baseline = titleRect.y() + (titleRect.height() - metrics.height()) / 2 + metrics.ascent();
+    const double inkLine = baseline - SelectionIconMetrics::textInkMidY(title_->text(), title_->font());
+    QRectF opaque = SelectionIconMetrics::opaqueBounds(shownImage_);
+    const double imageHeight = shownImage_.deviceIndependentSize().height();
+    const double m = imageHeight > 0 ? (opaque.y() + opaque.height() / 2) * (h / imageHeight) : h / 2;
+    image_->setGeometry(8, static_cast<int>(std::lround(inkLine - h + m)), static_cast<int>(std::ceil(*imageWidth)),
+                        static_cast<int>(std::ceil(h)));
   }
   chevron_->setGeometry(toRect(model_.chevronFrame(width(), height())));
 }

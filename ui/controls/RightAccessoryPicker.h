@@ -63,6 +63,7 @@ class RightAccessoryPopup : public QPushButton {
   QMenu* menu_;
   bool pointerInside_ = false;
   QSizeF imageSize_;
+  QImage shownImage_;
 };
 
 // A picker bound to a value of type `Value`: every update derives the popup's state from the

@@ -366,3 +366,34 @@ TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
 
 }  // namespace
 }  // namespace corvane::settings
+
+#include "app/settings/NativeSelectionIconMetrics.h"
+
+namespace corvane::settings {
+namespace {
+
+TEST(IconMetricsModel, OpaqueBoundsOfAnAlphaBitmap) {
+  namespace M = NativeSelectionIconMetrics;
+  EXPECT_EQ(M::bitmapPlan(0, 10), std::nullopt);
+  // A 32 × 16 image is measured on a 64 × 32 bitmap (twice its size).
+  auto plan = M::bitmapPlan(32, 16);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->width, 64);
+  EXPECT_EQ(plan->height, 32);
+  std::vector<uint8_t> alpha(64 * 32, 0);
+  // Only the bottom half is opaque.
+  for (int row = 16; row < 32; ++row) {
+    for (int column = 0; column < 64; ++column) alpha[static_cast<size_t>(row * 64 + column)] = 255;
+  }
+  EXPECT_EQ(M::opaqueBounds(alpha.data(), 64, 1, *plan, 32, 16), (M::Bounds{0, 0, 32, 8}));
+  std::vector<uint8_t> clear(64 * 32, 63);
+  EXPECT_EQ(M::opaqueBounds(clear.data(), 64, 1, *plan, 32, 16), (M::Bounds{0, 0, 32, 16}))
+      << "nothing opaque: the whole image";
+  // A tall image is limited to 40 pixels high.
+  auto tall = M::bitmapPlan(10, 100);
+  EXPECT_EQ(tall->height, 40);
+  EXPECT_EQ(tall->width, 4);
+}
+
+}  // namespace
+}  // namespace corvane::settings

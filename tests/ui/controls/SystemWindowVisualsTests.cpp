@@ -55,3 +55,32 @@ TEST_F(WindowVisuals, SymbolTextInlinesInformationAndWarnings) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+#include "ui/controls/SelectionIconMetrics.h"
+
+#include <QPainter>
+
+namespace corvane::ui {
+namespace {
+
+TEST(SelectionIconMetricsView, InkMiddleAndCachedOpaqueBounds) {
+  ui_controls_test::controlsApplication();
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  double x = SelectionIconMetrics::textInkMidY("x", font);
+  EXPECT_GT(x, 0);
+  EXPECT_LT(x, QFontMetricsF(font).xHeight());
+  EXPECT_DOUBLE_EQ(SelectionIconMetrics::textInkMidY("   ", font), QFontMetricsF(font).capHeight() / 2);
+
+  QImage image(32, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.fillRect(QRect(0, 8, 32, 8), Qt::black);
+  }
+  EXPECT_EQ(SelectionIconMetrics::opaqueBounds(image), QRectF(0, 0, 32, 8));
+  EXPECT_EQ(SelectionIconMetrics::opaqueBounds(image), QRectF(0, 0, 32, 8));
+}
+
+}  // namespace
+}  // namespace corvane::ui
