@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -162,6 +163,7 @@ ThresholdStepper::ThresholdStepper(QWidget* parent)
   }
   connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
   connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
+  field_->installEventFilter(this);
   connect(field_, &QLineEdit::editingFinished, this, [this] {
     field_->setText(QString::fromStdString(
         settings::NativeThresholdStepper::editingEnded(inputs_, field_->text().toStdString())));
@@ -204,9 +206,31 @@ void ThresholdStepper::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (didClearInitialFocus_) return;
   didClearInitialFocus_ = true;
-  // Opening a sheet does not put the caret into the field.
+  // Opening a sheet does not put the caret into the field: the focus the window hands out as
+  // it opens is taken back (once), whether it came already or comes with the activation.
+  awaitingInitialFocus_ = true;
   QMetaObject::invokeMethod(
-      this, [this] { if (field_->hasFocus()) field_->clearFocus(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (field_->hasFocus() || window()->focusWidget() == field_) {
+          awaitingInitialFocus_ = false;
+          field_->clearFocus();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+bool ThresholdStepper::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::FocusIn && awaitingInitialFocus_) {
+    awaitingInitialFocus_ = false;
+    auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // A click or Tab is the user's; anything else is the window opening.
+    if (reason != Qt::MouseFocusReason && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::ShortcutFocusReason) {
+      QMetaObject::invokeMethod(field_, [field = field_] { field->clearFocus(); }, Qt::QueuedConnection);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace corvane::ui

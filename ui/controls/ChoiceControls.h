@@ -100,6 +100,7 @@ class ThresholdStepper : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void step(int direction);
@@ -110,6 +111,7 @@ class ThresholdStepper : public QWidget {
   QToolButton* down_;
   int64_t stepperValue_ = 0;
   bool didClearInitialFocus_ = false;
+  bool awaitingInitialFocus_ = false;
 };
 
 }  // namespace corvane::ui

@@ -247,3 +247,25 @@ TEST_F(ControlViews, CheckboxRowToggleAndThresholdField) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+#include <QDialog>
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(ControlViews, ASheetWithAThresholdFieldOpensWithoutTheCaretInIt) {
+  QDialog sheet;
+  auto* stepper = new ThresholdStepper(&sheet);
+  stepper->setGeometry(10, 10, 72, 24);
+  Stored<int64_t> value(3);
+  stepper->update({value.binding(), 1, 10, "", 1, true});
+  sheet.open();  // the dialog gives its first field the focus
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(stepper->field()->hasFocus());
+  EXPECT_NE(sheet.focusWidget(), stepper->field());
+  EXPECT_TRUE(stepper->field()->alignment() & Qt::AlignHCenter) << "a bare number is centred";
+  sheet.close();
+}
+
+}  // namespace
+}  // namespace corvane::ui
