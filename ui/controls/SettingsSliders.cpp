@@ -32,11 +32,15 @@ double DoubleSlider::valueAt(int position) const {
 
 double DoubleSlider::doubleValue() const { return valueAt(sliderPosition()); }
 
-void DoubleSlider::showDoubleValue(double value) {
-  QSignalBlocker blocker(this);
+int DoubleSlider::positionFor(double value) const {
   double span = upper_ - lower_;
   double fraction = span > 0 && std::isfinite(value) ? (value - lower_) / span : 0;
-  setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * maximum())));
+  return static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * maximum()));
+}
+
+void DoubleSlider::showDoubleValue(double value) {
+  QSignalBlocker blocker(this);
+  setValue(positionFor(value));
 }
 
 TrackingSlider::TrackingSlider(settings::NativeTrackingSlider::Inputs inputs, QWidget* parent)
@@ -75,6 +79,14 @@ StepSlider::StepSlider(settings::PreviewBorderWidthSlider::Inputs inputs, QWidge
   connect(this, &QSlider::sliderReleased, this, [this] {
     if (!model_.isDraggingThumb()) return;
     showDoubleValue(model_.endDrag(doubleValue()));
+  });
+  // Single steps (the accessibility increment and decrement) move by one step of the value,
+  // whatever the number of positions.
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    if (action != SliderSingleStepAdd && action != SliderSingleStepSub) return;
+    if (auto next = model_.stepBy(action == SliderSingleStepAdd ? +1 : -1, valueAt(value()), isEnabled())) {
+      setSliderPosition(positionFor(*next));
+    }
   });
   update(std::move(inputs));
 }

@@ -24,6 +24,7 @@ class DoubleSlider : public QSlider {
   // `positions` + 1 integer positions cover the range.
   void setDoubleRange(double lower, double upper, int positions);
   double doubleValue() const;
+  int positionFor(double value) const;
   // Without sending any signal.
   void showDoubleValue(double value);
   double lower() const { return lower_; }

@@ -397,3 +397,60 @@ TEST(IconMetricsModel, OpaqueBoundsOfAnAlphaBitmap) {
 
 }  // namespace
 }  // namespace corvane::settings
+
+#include "app/settings/WheelSettingsPanel.h"
+
+namespace corvane::settings {
+namespace {
+
+// Every key the controls look up, also those only some states show (hints, unavailable
+// notes), has an English text: a missing one would show as its key.
+TEST(SettingsControlTexts, EveryKeyHasEnglishText) {
+  titles_test::ResourceLocalization localization;
+  std::vector<std::string> keys{"common.none",
+                                "appAction.featured",
+                                "appAction.all",
+                                "appAction.column.operations",
+                                "windowTransition.title",
+                                "windowTransition.help",
+                                "trackpad.options.milliseconds",
+                                "trackpad.options.points",
+                                "radial.settings",
+                                "shortcut.inputPlaceholder",
+                                "systemOperation.keyboardShortcut",
+                                "wheel.modifier.function",
+                                "action.shortcut",
+                                "chords.modifiers.short",
+                                "wheel.settings.title",
+                                "wheel.modifier.title",
+                                "wheel.scope.global",
+                                "wheel.scope.custom",
+                                "wheel.scope.inherited.detail",
+                                "wheel.reversal.legacy",
+                                "wheel.reversal.unified.detail",
+                                "wheel.experience.smoothness",
+                                "wheel.experience.reverseDirection",
+                                "wheel.experience.speed",
+                                "wheel.experience.speed.system",
+                                "wheel.experience.speed.medium",
+                                "common.slow",
+                                "common.fast",
+                                "wheel.advanced.configuration",
+                                "wheel.experience.legacySpeed.detail",
+                                "wheel.ratchet.entry",
+                                "wheel.hardware.globalOnly"};
+  for (const char* row : {"wheel.experience.trackpad", "wheel.experience.precise"}) {
+    for (const char* suffix : {"", ".detail", ".unavailable"}) keys.push_back(std::string(row) + suffix);
+  }
+  for (auto s : allCases<WheelSmoothness>()) keys.push_back("wheel.experience." + std::string(rawValue(s)));
+  for (auto m : allCases<WheelReversalMode>()) keys.push_back("wheel.reversal." + std::string(rawValue(m)));
+  for (const auto& row : WheelSettingsPanel::modifierRows()) keys.push_back(row.titleKey);
+  for (const auto& segment : TriggerModifierPicker::segments()) {
+    keys.emplace_back(segment.labelKey);
+    keys.emplace_back(segment.toolTipKey);
+  }
+  for (const auto& key : keys) EXPECT_NE(localizedString(key), key) << key;
+}
+
+}  // namespace
+}  // namespace corvane::settings

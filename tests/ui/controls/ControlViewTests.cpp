@@ -194,6 +194,9 @@ TEST_F(ControlViews, StepSliderFollowsTheDragSnappedAndStepsByKeys) {
   EXPECT_EQ(free.sliderPosition(), 6);
   free.setSliderDown(false);
   EXPECT_DOUBLE_EQ(free.doubleValue(), 181.98) << "the nearest position to 182";
+  // The accessibility increment moves one step of the value.
+  free.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(size.value(), 184);
 }
 
 TEST_F(ControlViews, TransitionControlShowsMillisecondsAndStoresSeconds) {
