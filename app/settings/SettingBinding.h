@@ -29,11 +29,6 @@ struct SettingBinding {
   static SettingBinding stored(std::shared_ptr<T> storage) {
     return {[storage] { return *storage; }, [storage](const T& v) { *storage = v; }};
   }
-  // A binding derived from another through a read and a write transform.
-  template <class U, class Read, class Write>
-  static SettingBinding derived(SettingBinding<U> base, Read read, Write write) {
-    return {[base, read] { return read(base.value()); }, [base, write](const T& v) { write(base, v); }};
-  }
 };
 
 }  // namespace corvane::settings

@@ -5,9 +5,13 @@
 
 #include "app/settings/NativeAppActionScopeControl.h"
 #include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settings/NativeSelectionIconMetrics.h"
 #include "app/settings/NativeThresholdStepper.h"
 #include "app/settings/NativeTrackingSlider.h"
 #include "app/settings/PreviewBorderWidthSlider.h"
+#include "app/settings/SystemWindowVisuals.h"
+#include "app/settings/TriggerModifierPicker.h"
+#include "app/settings/WheelSettingsPanel.h"
 #include "app/settings/WindowLayoutSettingsView.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -255,8 +259,6 @@ TEST(WindowLayoutWidth, TakesTheWidestTitleAndControl) {
 }  // namespace
 }  // namespace corvane::settings
 
-#include "app/settings/TriggerModifierPicker.h"
-
 namespace corvane::settings {
 namespace {
 
@@ -299,8 +301,6 @@ TEST(TriggerModifierPickerModel, DialogWidthAndNoticeHeight) {
 
 }  // namespace
 }  // namespace corvane::settings
-
-#include "app/settings/SystemWindowVisuals.h"
 
 namespace corvane::settings {
 namespace {
@@ -367,8 +367,6 @@ TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
 }  // namespace
 }  // namespace corvane::settings
 
-#include "app/settings/NativeSelectionIconMetrics.h"
-
 namespace corvane::settings {
 namespace {
 
@@ -397,8 +395,6 @@ TEST(IconMetricsModel, OpaqueBoundsOfAnAlphaBitmap) {
 
 }  // namespace
 }  // namespace corvane::settings
-
-#include "app/settings/WheelSettingsPanel.h"
 
 namespace corvane::settings {
 namespace {

@@ -8,6 +8,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -250,8 +251,6 @@ TEST_F(ControlViews, CheckboxRowToggleAndThresholdField) {
 
 }  // namespace
 }  // namespace corvane::ui
-
-#include <QDialog>
 
 namespace corvane::ui {
 namespace {

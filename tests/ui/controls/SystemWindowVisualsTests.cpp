@@ -2,7 +2,10 @@
 
 #include "app/settings/SystemWindowVisuals.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/controls/SelectionIconMetrics.h"
 #include "ui/controls/SystemWindowVisuals.h"
+
+#include <QPainter>
 
 namespace corvane::ui {
 namespace {
@@ -55,10 +58,6 @@ TEST_F(WindowVisuals, SymbolTextInlinesInformationAndWarnings) {
 
 }  // namespace
 }  // namespace corvane::ui
-
-#include "ui/controls/SelectionIconMetrics.h"
-
-#include <QPainter>
 
 namespace corvane::ui {
 namespace {
