@@ -1,0 +1,106 @@
+#include "ui/settings/SettingsStyle.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QWidget>
+
+namespace corvane::ui {
+
+QColor toQColor(const SettingsColour& colour) {
+  QColor c(colour.red, colour.green, colour.blue);
+  c.setAlphaF(static_cast<float>(colour.opacity));
+  return c;
+}
+
+namespace settings_style {
+SettingsColour fromQColor(const QColor& c) {
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()), c.alphaF()};
+}
+}  // namespace settings_style
+
+SettingsPalette settingsPalette(const QPalette& palette) {
+  using settings_style::fromQColor;
+  const Appearance a = appearance(palette);
+  const SettingsSystemColours system{fromQColor(a.separator), fromQColor(a.label), fromQColor(a.secondaryLabel),
+                                     fromQColor(a.accent), fromQColor(a.textBackground)};
+  return SettingsPalette::make(a.dark, system);
+}
+
+SettingsPalette settingsPalette(const QWidget& widget) { return settingsPalette(widget.palette()); }
+
+QColor deviceStatusColour(DeviceStatusColour colour) {
+  switch (colour) {
+    case DeviceStatusColour::green: return QColor(52, 199, 89);
+    case DeviceStatusColour::red: return QColor(255, 59, 48);
+    case DeviceStatusColour::grey: return QColor(142, 142, 147);
+  }
+  return QColor(142, 142, 147);
+}
+
+QColor statusBarWarningColour() { return QColor(251, 146, 19); }
+
+QFont settingsFont(double points, QFont::Weight weight) {
+  QFont font = QApplication::font();
+  font.setPixelSize(static_cast<int>(points + 0.5));
+  font.setWeight(weight);
+  return font;
+}
+
+QPalette settingsWindowPalette(bool dark) {
+  QPalette palette = standardPalette(dark);
+  const QColor window = palette.color(QPalette::Window);
+  const QColor text = palette.color(QPalette::WindowText);
+  const QColor button = dark ? QColor(78, 78, 80) : QColor(252, 252, 252);
+  palette.setColor(QPalette::Button, button);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Light, button.lighter(120));
+  palette.setColor(QPalette::Midlight, button.lighter(110));
+  palette.setColor(QPalette::Mid, dark ? window.lighter(130) : window.darker(115));
+  palette.setColor(QPalette::Dark, dark ? window.darker(130) : window.darker(140));
+  palette.setColor(QPalette::Shadow, Qt::black);
+  palette.setColor(QPalette::ToolTipBase, button);
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::AlternateBase, dark ? window.lighter(110) : window.darker(104));
+  palette.setColor(QPalette::PlaceholderText, dark ? QColor(255, 255, 255, 90) : QColor(0, 0, 0, 90));
+  QColor disabled = text;
+  disabled.setAlphaF(0.35f);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, disabled);
+  }
+  return palette;
+}
+
+void applyAppearanceMode(std::string_view mode) {
+  if (mode == "dark") {
+    QApplication::setPalette(settingsWindowPalette(true));
+  } else if (mode == "light") {
+    QApplication::setPalette(settingsWindowPalette(false));
+  } else {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+}
+
+QString localizedQt(std::string_view key) { return QString::fromStdString(localizedString(key)); }
+
+namespace settings_style {
+// A check box that takes clicks over its whole frame, as a switch does.
+class SwitchStandIn final : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+}  // namespace settings_style
+
+QAbstractButton* makeSettingsSwitch(QWidget* parent) {
+  auto* toggle = new settings_style::SwitchStandIn(parent);
+  toggle->setFixedSize(58, 28);
+  return toggle;
+}
+
+}  // namespace corvane::ui
