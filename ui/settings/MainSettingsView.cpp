@@ -16,15 +16,10 @@ namespace corvane::ui {
 EmptyDeviceView::EmptyDeviceView(QWidget* parent) : QWidget(parent) {
   setObjectName("main.emptyDevice");
   setFixedSize(kProfilePageWidth, kPageSlotHeight);
-  const SettingsPalette p = settingsPalette(*this);
   auto* column = new QVBoxLayout(this);
   column->setSpacing(8);
   column->addStretch(1);
-  auto* symbol = new QLabel(this);
-  if (auto image = tintedSymbolImage("computermouse", QSize(44, 44), toQColor(p.secondaryText))) {
-    symbol->setPixmap(QPixmap::fromImage(*image));
-  }
-  symbol->setAlignment(Qt::AlignCenter);
+  auto* symbol = new SettingsSymbolView("computermouse", 44, kSecondaryTextRole, this);
   auto* title = new QLabel(localizedQt("device.none"), this);
   title->setFont(settingsFont(17, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
@@ -32,10 +27,8 @@ EmptyDeviceView::EmptyDeviceView(QWidget* parent) : QWidget(parent) {
   hint->setFont(settingsFont(13));
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
-  QPalette dimmed = hint->palette();
-  dimmed.setColor(QPalette::WindowText, toQColor(p.secondaryText));
-  hint->setPalette(dimmed);
-  column->addWidget(symbol);
+  hint->setForegroundRole(kSecondaryTextRole);
+  column->addWidget(symbol, 0, Qt::AlignHCenter);
   column->addWidget(title);
   column->addWidget(hint);
   column->addStretch(1);

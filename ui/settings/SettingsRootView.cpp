@@ -20,7 +20,6 @@ namespace corvane::ui {
 
 PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setFixedSize(620, 76);
-  const SettingsPalette p = settingsPalette(*this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16 + 48 + 16, 0, 16, 0);  // the tile is painted at the left
   row->setSpacing(16);
@@ -31,9 +30,7 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   auto* detail = new QLabel(localizedQt(state.detailKey), this);
   detail->setFont(settingsFont(13, QFont::Medium));
   detail->setWordWrap(true);
-  QPalette dimmed = detail->palette();
-  dimmed.setColor(QPalette::WindowText, toQColor(p.secondaryText));
-  detail->setPalette(dimmed);
+  detail->setForegroundRole(kSecondaryTextRole);
   texts->addStretch(1);
   texts->addWidget(title);
   texts->addWidget(detail);
@@ -103,16 +100,12 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
     : QWidget(parent), model_(model) {
   setObjectName("main.onboarding");
   setFixedSize(kMainSettingsWidth, kHeight);
-  const SettingsPalette p = settingsPalette(*this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 34, 0, 0);
   column->setSpacing(0);
-  auto* icon = new QLabel(this);
+  // The program's icon: the mouse symbol in the accent colour until the program has one.
+  auto* icon = new SettingsSymbolView("computermouse", 64, QPalette::Highlight, this);
   icon->setFixedSize(96, 96);
-  icon->setAlignment(Qt::AlignCenter);
-  if (auto image = tintedSymbolImage("computermouse", QSize(64, 64), toQColor(p.iconAccent))) {
-    icon->setPixmap(QPixmap::fromImage(*image));
-  }
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(12);
   auto* title = new QLabel(localizedQt("onboarding.title"), this);
@@ -122,9 +115,7 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   auto* subtitle = new QLabel(localizedQt("onboarding.subtitle"), this);
   subtitle->setFont(settingsFont(16, QFont::Medium));
   subtitle->setAlignment(Qt::AlignCenter);
-  QPalette dimmed = subtitle->palette();
-  dimmed.setColor(QPalette::WindowText, toQColor(p.secondaryText));
-  subtitle->setPalette(dimmed);
+  subtitle->setForegroundRole(kSecondaryTextRole);
   column->addWidget(subtitle, 0, Qt::AlignHCenter);
   column->addSpacing(22);
   const auto state = model_.state();

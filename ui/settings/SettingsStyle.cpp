@@ -2,9 +2,11 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPainter>
 #include <QStyle>
 #include <QWidget>
 
@@ -65,7 +67,7 @@ QPalette settingsWindowPalette(bool dark) {
   palette.setColor(QPalette::ToolTipBase, button);
   palette.setColor(QPalette::ToolTipText, text);
   palette.setColor(QPalette::AlternateBase, dark ? window.lighter(110) : window.darker(104));
-  palette.setColor(QPalette::PlaceholderText, dark ? QColor(255, 255, 255, 90) : QColor(0, 0, 0, 90));
+  palette.setColor(kSecondaryTextRole, toQColor(SettingsPalette::make(dark, {}).secondaryText));
   QColor disabled = text;
   disabled.setAlphaF(0.35f);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -81,6 +83,18 @@ void applyAppearanceMode(std::string_view mode) {
     QApplication::setPalette(settingsWindowPalette(false));
   } else {
     QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+}
+
+SettingsSymbolView::SettingsSymbolView(const char* symbol, int side, QPalette::ColorRole role, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), side_(side), role_(role) {
+  setFixedSize(side, side);
+}
+
+void SettingsSymbolView::paintEvent(QPaintEvent*) {
+  if (auto image = tintedSymbolImage(symbol_, QSize(side_, side_), palette().color(role_))) {
+    QPainter painter(this);
+    painter.drawImage(QPointF((width() - side_) / 2.0, (height() - side_) / 2.0), *image);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QWidget>
 #include <string_view>
 
 class QAbstractButton;
@@ -37,6 +38,24 @@ QPalette settingsWindowPalette(bool dark);
 // palettes, anything else follows the system (the style's own palette).
 void applyAppearanceMode(std::string_view mode);
 inline constexpr const char* kAppearanceModeKey = "appearance.mode";
+
+// The role that secondary texts and symbols draw with: the palettes of the window set it to the
+// palette's secondary text colour, so it follows the appearance like any other role.
+inline constexpr QPalette::ColorRole kSecondaryTextRole = QPalette::PlaceholderText;
+
+// A catalogued symbol drawn centred in a palette role's colour, so it follows the appearance.
+class SettingsSymbolView final : public QWidget {
+ public:
+  SettingsSymbolView(const char* symbol, int side, QPalette::ColorRole role, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  const char* symbol_;
+  int side_;
+  QPalette::ColorRole role_;
+};
 
 // A Qt string from a looked-up text.
 inline QString qtText(const std::string& text) { return QString::fromStdString(text); }

@@ -9,6 +9,7 @@
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
+#include "ui/settings/AdvancedButtonSettingsSheet.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsRootView.h"
@@ -250,6 +251,19 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     shots.push_back({std::string("onboarding ") + (dark ? "dark" : "light"), grabbed(*root)});
     expectCleanTree(*root, "onboarding");
   }
+  // The advanced button settings sheet, off and with a switch on (the warning shows).
+  for (bool dark : {false, true}) {
+    for (bool on : {false, true}) {
+      AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{false, on}, nullptr);
+      sheet.setPalette(settingsWindowPalette(dark));
+      sheet.setAttribute(Qt::WA_DontShowOnScreen);
+      sheet.show();
+      settle();
+      expectCleanTree(sheet, "advanced button sheet");
+      shots.push_back({std::string("advanced buttons ") + (on ? "on " : "off ") + (dark ? "dark" : "light"),
+                       grabbed(sheet)});
+    }
+  }
   // Each view as its own file beside the sheet, for a closer look.
   for (const Shot& shot : shots) {
     QString file = QString::fromStdString("corvane-settings-" + shot.name + ".png").replace(' ', '-');
@@ -378,6 +392,42 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   controller.showSettingsWindow();
   settle();
   EXPECT_EQ(controller.window()->findChild<SettingsRootView*>()->mainView()->shownState().selection, SettingsTab::device);
+}
+
+// The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
+// Done writes the store once the sheet has closed; a second request waits for the first sheet.
+TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  AdvancedButtonSettingsSheetPresenter presenter(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetPresenter second(model->store(), Uuid::random(), &window);
+  presenter.model().present();
+  second.model().present();
+  settle();
+  AdvancedButtonSettingsSheet* sheet = presenter.sheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(second.sheet(), nullptr);
+  EXPECT_TRUE(sheet->isModal());
+  EXPECT_FALSE(sheet->warningLabel()->isVisible());
+  const int before = sheet->height();
+  QTest::mouseClick(sheet->rightSwitch(), Qt::LeftButton);
+  EXPECT_TRUE(sheet->warningLabel()->isVisible());
+  EXPECT_GT(sheet->height(), before);
+  EXPECT_EQ(sheet->height(), AdvancedButtonSettingsSheet::contentSize({false, true}).height);
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{}));
+  QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
+  EXPECT_FALSE(presenter.model().isPresented());
+  // The waiting sheet opens now, built from the stored settings; Escape cancels it.
+  ASSERT_NE(second.sheet(), nullptr);
+  EXPECT_TRUE(second.sheet()->rightSwitch()->isChecked());
+  QTest::mouseClick(second.sheet()->rightSwitch(), Qt::LeftButton);
+  QTest::keyClick(second.sheet(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(second.model().isShown());
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
