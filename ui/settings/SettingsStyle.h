@@ -4,6 +4,7 @@
 // stored appearance applied to the whole application, and the few stand-in controls that the
 // shared controls will replace.
 
+#include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/SettingsPalette.h"
 
@@ -37,7 +38,7 @@ QPalette settingsWindowPalette(bool dark);
 // The stored "appearance.mode" for the whole application: "dark" and "light" get the fixed
 // palettes, anything else follows the system (the style's own palette).
 void applyAppearanceMode(std::string_view mode);
-inline constexpr const char* kAppearanceModeKey = "appearance.mode";
+inline constexpr const char* kAppearanceModeKey = GeneralSettingsModel::kAppearanceModeKey;
 
 // The role that secondary texts and symbols draw with: the palettes of the window set it to the
 // palette's secondary text colour, so it follows the appearance like any other role.

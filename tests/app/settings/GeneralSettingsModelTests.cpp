@@ -1,0 +1,89 @@
+// The general settings page's decisions on the simulated host.
+#include <gtest/gtest.h>
+
+#include "app/settings/GeneralSettingsModel.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/StatusItemPresentation.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+
+namespace corvane {
+namespace {
+
+class GeneralSettingsTest : public ::testing::Test {
+ protected:
+  GeneralSettingsTest() {
+    AppModel::Options options;
+    options.configurationFile = folder.path() / "config.v1.json";
+    model = std::make_unique<AppModel>(host, std::move(options));
+    page = std::make_unique<GeneralSettingsModel>(*model, host.defaults().standard());
+  }
+  platform::UserDefaults& defaults() { return host.defaults().standard(); }
+
+  titles_test::ResourceLocalization localization;
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  std::unique_ptr<AppModel> model;
+  std::unique_ptr<GeneralSettingsModel> page;
+};
+
+TEST_F(GeneralSettingsTest, SectionsAndChoicesInOrder) {
+  const auto& sections = generalSettingsSections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    EXPECT_TRUE(sections[i].anchorIdentifier.starts_with("preferences.settings."));
+    EXPECT_TRUE(sections[i].anchorIdentifier.ends_with("." + std::to_string(i)));
+    EXPECT_NE(localizedString(sections[i].titleKey), sections[i].titleKey);
+  }
+  const auto appearance = GeneralSettingsModel::appearanceChoices();
+  ASSERT_EQ(appearance.size(), 3u);
+  EXPECT_EQ(appearance[0].value, "system");
+  EXPECT_EQ(appearance[2].title, "Light");
+  const auto languages = GeneralSettingsModel::languageChoices();
+  ASSERT_EQ(languages.size(), 11u);
+  EXPECT_EQ(languages[0].value, "system");
+  EXPECT_EQ(languages[0].title, "Follow System");
+  for (const auto& choice : languages) EXPECT_FALSE(titles_test::looksLikeRawKey(choice.title)) << choice.value;
+  page->setLanguageMode("fr");
+  EXPECT_EQ(defaults().string("settings.language"), "fr");
+  EXPECT_EQ(page->appearanceMode(), "system");
+  page->setAppearanceMode("dark");
+  EXPECT_EQ(defaults().string("appearance.mode"), "dark");
+}
+
+TEST_F(GeneralSettingsTest, NeverBothWaysBackHidden) {
+  using StatusItemPresentation::kHideDockIconKey;
+  using StatusItemPresentation::kShowMenuBarKey;
+  // Absent keys: both shown.
+  EXPECT_TRUE(page->showsMenuBar());
+  EXPECT_TRUE(page->showsDockIcon());
+  page->setShowsDockIcon(false);
+  EXPECT_EQ(defaults().boolean(kHideDockIconKey), true);
+  page->setShowsMenuBar(false);  // refused: the Dock icon is hidden
+  EXPECT_TRUE(page->showingEntryPointRequiredAlert());
+  EXPECT_FALSE(defaults().boolean(kShowMenuBarKey).has_value());
+  page->dismissEntryPointRequiredAlert();
+  page->setShowsDockIcon(true);
+  EXPECT_EQ(defaults().boolean(kHideDockIconKey), false);
+  page->setShowsMenuBar(false);
+  EXPECT_EQ(defaults().boolean(kShowMenuBarKey), false);
+  page->setShowsDockIcon(false);  // refused: the menu bar item is off
+  EXPECT_TRUE(page->showingEntryPointRequiredAlert());
+  EXPECT_EQ(defaults().boolean(kHideDockIconKey), false);
+  // Both off, written elsewhere: either can come back on.
+  defaults().set(kHideDockIconKey, platform::DefaultsValue(true));
+  EXPECT_FALSE(page->showsMenuBar());
+  EXPECT_FALSE(page->showsDockIcon());
+  page->setShowsMenuBar(true);
+  EXPECT_TRUE(page->showsMenuBar());
+}
+
+TEST_F(GeneralSettingsTest, LaunchAtLoginGoesThroughTheModel) {
+  EXPECT_FALSE(page->launchAtLogin());
+  page->setLaunchAtLogin(true);
+  EXPECT_TRUE(model->launchAtLogin.value());
+  EXPECT_TRUE(page->launchAtLogin());
+}
+
+}  // namespace
+}  // namespace corvane
