@@ -5,7 +5,11 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
@@ -115,6 +119,29 @@ QAbstractButton* makeSettingsSwitch(QWidget* parent) {
   auto* toggle = new settings_style::SwitchStandIn(parent);
   toggle->setFixedSize(58, 28);
   return toggle;
+}
+
+QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices,
+                                           QHBoxLayout* into) {
+  auto* group = new QButtonGroup(parent);
+  group->setExclusive(true);
+  into->setSpacing(0);
+  int id = 0;
+  for (const auto& choice : choices) {
+    auto* segment = new QPushButton(qtText(choice.title), parent);
+    segment->setCheckable(true);
+    segment->setFixedWidth(250 / static_cast<int>(choices.size()));
+    group->addButton(segment, id++);
+    into->addWidget(segment);
+  }
+  return group;
+}
+
+QComboBox* makeSettingsPicker(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices) {
+  auto* picker = new QComboBox(parent);
+  for (const auto& choice : choices) picker->addItem(qtText(choice.title), qtText(choice.value));
+  picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return picker;
 }
 
 }  // namespace corvane::ui

@@ -13,8 +13,12 @@
 #include <QPalette>
 #include <QWidget>
 #include <string_view>
+#include <vector>
 
 class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QHBoxLayout;
 class QApplication;
 class QWidget;
 
@@ -65,5 +69,10 @@ QString localizedQt(std::string_view key);
 // Stand-in for the shared switch control until it exists: a checkable button the size the top
 // bar gives it. Swap this one function when the shared control lands.
 QAbstractButton* makeSettingsSwitch(QWidget* parent);
+// Stand-ins for the shared segmented control (an exclusive group of checkable buttons, 250
+// points wide, added to `into`) and pop-up picker (a combo box); swap these when they land.
+QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices,
+                                           QHBoxLayout* into);
+QComboBox* makeSettingsPicker(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices);
 
 }  // namespace corvane::ui

@@ -10,6 +10,7 @@
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
+#include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsRootView.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -264,6 +268,18 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
                        grabbed(sheet)});
     }
   }
+  // The general settings page, with a transfer message shown.
+  for (bool dark : {false, true}) {
+    GeneralSettingsView page(*model, host.defaults().standard());
+    page.model().transfer().setTransferMessage(localizedString("settings.exportSuccess"));
+    page.refresh();
+    page.setPalette(settingsWindowPalette(dark));
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    settle();
+    expectCleanTree(page, "general settings");
+    shots.push_back({std::string("general settings ") + (dark ? "dark" : "light"), grabbed(page)});
+  }
   // Each view as its own file beside the sheet, for a closer look.
   for (const Shot& shot : shots) {
     QString file = QString::fromStdString("corvane-settings-" + shot.name + ".png").replace(' ', '-');
@@ -428,6 +444,47 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
   settle();
   EXPECT_FALSE(second.model().isShown());
   EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
+}
+
+// The general settings: change the appearance (the whole application follows), turn launch at
+// login on, and try to hide both ways back into the program.
+TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
+  MainSettingsContent content(host, *model, [] {});
+  GeneralSettingsView page(*model, host.defaults().standard());
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  EXPECT_EQ(page.size(), QSize(500, 640));
+  EXPECT_TRUE(page.appearanceControl()->button(0)->isChecked());  // system
+  QTest::mouseClick(page.appearanceControl()->button(1), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(host.defaults().standard().string("appearance.mode"), "dark");
+  EXPECT_TRUE(appearance(QApplication::palette()).dark);
+  EXPECT_TRUE(page.appearanceControl()->button(1)->isChecked());
+
+  QTest::mouseClick(page.launchAtLoginSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(model->launchAtLogin.value());
+  EXPECT_TRUE(page.launchAtLoginSwitch()->isChecked());
+
+  QTest::mouseClick(page.dockIconSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(host.defaults().standard().boolean("settings.hideDockIcon"), true);
+  QTest::mouseClick(page.menuBarSwitch(), Qt::LeftButton);  // refused
+  settle();
+  ASSERT_NE(page.entryPointAlert(), nullptr);
+  EXPECT_TRUE(page.entryPointAlert()->isVisible());
+  EXPECT_FALSE(host.defaults().standard().boolean("settings.showMenuBar").has_value());
+  EXPECT_TRUE(page.menuBarSwitch()->isChecked());  // back where it was
+  page.entryPointAlert()->reject();
+  settle();
+  EXPECT_EQ(page.entryPointAlert(), nullptr);
+
+  page.languagePicker()->setCurrentIndex(1);
+  Q_EMIT page.languagePicker()->activated(1);
+  EXPECT_EQ(host.defaults().standard().string("settings.language"),
+            page.languagePicker()->itemData(1).toString().toStdString());
+  QApplication::setPalette(settingsWindowPalette(false));
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {

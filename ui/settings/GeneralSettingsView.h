@@ -1,0 +1,58 @@
+#pragma once
+// The general settings window's page, 500 by 640: a title row, a grouped form of the appearance,
+// general and configuration sections, and the page's one status line. The sections of the
+// updates, diagnostics, permissions and about parts come with their own pages.
+
+#include <memory>
+
+#include "app/settings/GeneralSettingsModel.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+
+namespace corvane::ui {
+
+class GeneralSettingsView final : public QWidget {
+ public:
+  GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults, QWidget* parent = nullptr);
+  ~GeneralSettingsView() override;
+
+  void refresh();
+  GeneralSettingsModel& model() { return model_; }
+  QButtonGroup* appearanceControl() const { return appearance_; }
+  QAbstractButton* menuBarSwitch() const { return menuBar_; }
+  QAbstractButton* dockIconSwitch() const { return dockIcon_; }
+  QAbstractButton* launchAtLoginSwitch() const { return launchAtLogin_; }
+  QComboBox* languagePicker() const { return language_; }
+  QPushButton* exportButton() const { return export_; }
+  QPushButton* importButton() const { return import_; }
+  QLabel* transferMessage() const { return transferMessage_; }
+  QMessageBox* entryPointAlert() const { return alert_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void showEntryPointAlertIfNeeded();
+
+  GeneralSettingsModel model_;
+  QButtonGroup* appearance_ = nullptr;
+  QAbstractButton* menuBar_ = nullptr;
+  QAbstractButton* dockIcon_ = nullptr;
+  QAbstractButton* launchAtLogin_ = nullptr;
+  QComboBox* language_ = nullptr;
+  QPushButton* export_ = nullptr;
+  QPushButton* import_ = nullptr;
+  QLabel* transferMessage_ = nullptr;
+  QMessageBox* alert_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace corvane::ui
