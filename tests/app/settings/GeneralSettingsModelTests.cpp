@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/GeneralSettingsModel.h"
+#include "app/settings/VersionInformation.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "platform/sim/SimulatedHost.h"
@@ -83,6 +84,55 @@ TEST_F(GeneralSettingsTest, LaunchAtLoginGoesThroughTheModel) {
   page->setLaunchAtLogin(true);
   EXPECT_TRUE(model->launchAtLogin.value());
   EXPECT_TRUE(page->launchAtLogin());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(GeneralSettingsTest, VersionTextsAndFeedbackInformation) {
+  const std::string revision(40, 'a');
+  struct Row {
+    std::optional<std::string> revision;
+    std::optional<bool> dirty;
+    std::string expected;
+  };
+  for (const Row& row : {Row{revision, std::nullopt, revision}, Row{revision, true, revision + " (modified source)"},
+                         Row{revision, false, revision}, Row{std::string(39, 'a'), true, "unknown"},
+                         Row{std::string(40, 'A'), std::nullopt, "unknown"}, Row{std::nullopt, true, "unknown"},
+                         Row{std::string(39, 'a') + "g", std::nullopt, "unknown"}}) {
+    BuildInformation build;
+    build.revision = row.revision;
+    build.sourceDirty = row.dirty;
+    EXPECT_EQ(VersionInformation::versionText(build), row.expected);
+  }
+  EXPECT_EQ(VersionInformation::versionLine({}), "Corvane 1.0.0 (0)");
+  BuildInformation sandbox;
+  sandbox.bundleIdentifier = "app.corvane.Corvane.sandbox";
+  EXPECT_EQ(VersionInformation::packageKind(sandbox), "sandbox");
+  EXPECT_EQ(VersionInformation::packageKind({}), "production");
+
+  BuildInformation build{"2.4.1", "310", revision, false, std::nullopt, "Debian 12"};
+  const std::string text = VersionInformation::feedbackInformation(*model, nullptr, build);
+  EXPECT_EQ(text,
+            "Corvane Feedback Information\n"
+            "Version: Corvane 2.4.1 (310)\n"
+            "Build revision: " + revision + "\n"
+            "Package: production\n"
+            "Bundle ID: app.corvane.Corvane\n"
+            "macOS: Debian 12\n"
+            "Architecture: x86_64\n"
+            "Interface language: en\n"
+            "Update channel: stable\n"
+            "Permissions: accessibility=true input_monitoring=true\n"
+            "Engine: " + std::string(model->engineStatus.value().kind == EventTapEngine::StatusKind::running ? "running" : "stopped") +
+                "; HID monitor: " + (model->hidMonitor().isOpen.value() ? "open" : "closed") + "\n"
+            "Connected mice: 0\n"
+            "Latest diagnostic code: none");
+  ASSERT_TRUE(VersionInformation::copyFeedbackInformation(host.pasteboard(), *model, nullptr, build));
+  EXPECT_EQ(host.pasteboard().string(), text);
 }
 
 }  // namespace
