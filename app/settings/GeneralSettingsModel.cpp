@@ -1,6 +1,8 @@
 #include "app/settings/GeneralSettingsModel.h"
 
+#include "app/diagnostics/CrashReportingController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
@@ -21,8 +23,77 @@ const std::array<GeneralSettingsSection, 7>& generalSettingsSections() {
   return sections;
 }
 
+GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services)
+    : model_(model),
+      defaults_(defaults),
+      services_(std::move(services)),
+      transfer_(model.store(), [&model] { model.selectGlobalProfile(); }) {
+  if (CrashReportingController* crash = services_.crashReporting) {
+    crashConsentObserver_ = defaults_.observe(std::string(CrashReportingPreference::storageKey),
+                                              [crash](const std::optional<platform::DefaultsValue>& value) {
+                                                if (const auto on = value ? value->asBool() : std::nullopt) {
+                                                  crash->setEnabled(*on);
+                                                }
+                                              });
+  }
+}
+
 GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults)
-    : model_(model), defaults_(defaults), transfer_(model.store(), [&model] { model.selectGlobalProfile(); }) {}
+    : GeneralSettingsModel(model, defaults, Services{}) {}
+
+bool GeneralSettingsModel::automaticChecks() const {
+  return services_.updates && services_.updates->automaticChecks.value();
+}
+
+void GeneralSettingsModel::setAutomaticChecks(bool enabled) {
+  if (automaticChecksEnabled()) services_.updates->setAutomaticChecks(enabled);
+}
+
+std::vector<GeneralSettingsChoice> GeneralSettingsModel::channelChoices() {
+  return {{"stable", localizedString("settings.updates.channel.stable")},
+          {"beta", localizedString("settings.updates.channel.beta")}};
+}
+
+UpdateChannel GeneralSettingsModel::channel() const {
+  return services_.updates ? services_.updates->channel.value() : UpdateChannel::stable;
+}
+
+bool GeneralSettingsModel::channelEnabled() const {
+  return services_.updates && !services_.updates->isUpdateSessionInProgress.value();
+}
+
+void GeneralSettingsModel::setChannel(UpdateChannel channel) {
+  if (channelEnabled()) services_.updates->setChannel(channel);
+}
+
+bool GeneralSettingsModel::copyFeedbackInformation() {
+  if (!services_.pasteboard) return false;
+  return VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build);
+}
+
+std::string GeneralSettingsModel::lastResultText() const {
+  const auto result = services_.updates ? services_.updates->checkState.value().result : UpdateCheckResult::never;
+  return localizedString("settings.updates.result." + std::string(rawValue(result)));
+}
+
+std::string GeneralSettingsModel::lastResultTooltip() const {
+  if (!services_.updates || !services_.hasUpdateKey) return localizedString("settings.updates.unconfigured");
+  return services_.updates->lastCheckResultText();
+}
+
+bool GeneralSettingsModel::crashReportingEnabled() const {
+  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(false);
+}
+
+void GeneralSettingsModel::setCrashReportingEnabled(bool enabled) {
+  // Written to the defaults; the observer hands it to the crash reporter (as any writer's change).
+  defaults_.set(std::string(CrashReportingPreference::storageKey), platform::DefaultsValue(enabled));
+}
+
+std::string GeneralSettingsModel::crashReportingCaption() const {
+  const bool configured = services_.crashReporting && services_.crashReporting->isConfigured();
+  return localizedString(configured ? "settings.crashReporting.detail" : "settings.crashReporting.unconfigured");
+}
 
 std::vector<GeneralSettingsChoice> GeneralSettingsModel::appearanceChoices() {
   std::vector<GeneralSettingsChoice> choices;

@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/VersionInformation.h"
+#include "core/diagnostics/UpdateChannel.h"
+#include "core/foundation/Published.h"
 
 namespace corvane {
 
 class AppModel;
+class CrashReportingController;
+class UpdateController;
 namespace platform {
+class Pasteboard;
 class UserDefaults;
 }
 
@@ -35,7 +41,21 @@ class GeneralSettingsModel final {
   static constexpr const char* kAppearanceModeKey = "appearance.mode";
   static constexpr const char* kLanguageKey = "settings.language";
 
+  // The program's shared controllers; a page without them shows their rows disabled.
+  struct Services {
+    UpdateController* updates = nullptr;
+    // False when the build has no update feed: the automatic-checks switch is disabled.
+    bool hasUpdateKey = false;
+    CrashReportingController* crashReporting = nullptr;
+    BuildInformation build;
+    // Where the version label copies the feedback information.
+    platform::Pasteboard* pasteboard = nullptr;
+  };
+
+  GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults);
+
+  const Services& services() const { return services_; }
 
   // ----- appearance -----
   // "system", "dark" or "light" with their titles, in that order.
@@ -58,14 +78,40 @@ class GeneralSettingsModel final {
   std::string languageMode() const;
   void setLanguageMode(const std::string& code);
 
+  // ----- updates -----
+  bool automaticChecks() const;
+  bool automaticChecksEnabled() const { return services_.updates && services_.hasUpdateKey; }
+  void setAutomaticChecks(bool enabled);
+  static std::vector<GeneralSettingsChoice> channelChoices();
+  UpdateChannel channel() const;
+  bool channelEnabled() const;
+  void setChannel(UpdateChannel channel);
+  std::string versionLine() const { return VersionInformation::versionLine(services_.build); }
+  // Copies the feedback information for a support request; false without a pasteboard.
+  bool copyFeedbackInformation();
+  // The last check's result in words, and the longer text as its tooltip.
+  std::string lastResultText() const;
+  std::string lastResultTooltip() const;
+
+  // ----- diagnostics -----
+  // The consent as the crash reporter reads it: only an answer the user gave counts, so a
+  // missing value shows off.
+  bool crashReportingEnabled() const;
+  // Stores the consent through the crash reporter (which starts or stops its client).
+  void setCrashReportingEnabled(bool enabled);
+  std::string crashReportingCaption() const;
+
   // ----- configuration -----
   ConfigurationTransfer& transfer() { return transfer_; }
 
  private:
   AppModel& model_;
   platform::UserDefaults& defaults_;
+  Services services_;
   ConfigurationTransfer transfer_;
   bool showingEntryPointRequiredAlert_ = false;
+  // Another writer of the consent reaches the crash reporter too.
+  Subscription crashConsentObserver_;
 };
 
 }  // namespace corvane

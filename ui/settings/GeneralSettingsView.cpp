@@ -1,6 +1,7 @@
 #include "ui/settings/GeneralSettingsView.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
@@ -19,6 +20,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -32,8 +34,9 @@ QLabel* sectionHeader(const std::string& key, QWidget* parent) {
 }
 }  // namespace general_settings_view
 
-GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), model_(model, defaults) {
+GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults,
+                                         GeneralSettingsModel::Services services, QWidget* parent)
+    : QWidget(parent), model_(model, defaults, std::move(services)) {
   using general_settings_view::sectionHeader;
   setObjectName("preferences.page");
   setFixedSize(GeneralSettingsModel::kWidth, GeneralSettingsModel::kHeight);
@@ -46,10 +49,26 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   title->setFixedHeight(24);
   column->addWidget(title);
 
-  auto* form = new QWidget(this);
-  form->setObjectName("preferences.form");
+  // The form scrolls when its rows are taller than the page.
+  // It sits inset in the rounded form the page draws, on the same text background.
+  auto* frame = new QWidget(this);
+  frame->setObjectName("preferences.form");
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->setContentsMargins(6, 8, 6, 8);
+  auto* scroll = new QScrollArea(frame);
+  scroll->setObjectName("preferences.scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setBackgroundRole(QPalette::Base);
+  scroll->viewport()->setAutoFillBackground(true);
+  frameLayout->addWidget(scroll);
+  auto* form = new QWidget(scroll);
+  form->setObjectName("preferences.formContent");
+  form->setBackgroundRole(QPalette::Base);
+  scroll->setWidget(form);
   auto* rows = new QVBoxLayout(form);
-  rows->setContentsMargins(16, 12, 16, 12);
+  rows->setContentsMargins(10, 4, 10, 4);
   rows->setSpacing(8);
   const auto& sections = generalSettingsSections();
 
@@ -84,6 +103,40 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addLayout(languageRow);
 
   rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[2].titleKey, form));
+  automaticChecks_ = switchRow("settings.updates.automatic");
+  auto* channelRow = new QHBoxLayout();
+  channelRow->addWidget(new QLabel(localizedQt("settings.updates.channel"), form));
+  channelRow->addStretch(1);
+  auto* channelSegments = new QHBoxLayout();
+  channel_ = makeSettingsSegmentedControl(form, GeneralSettingsModel::channelChoices(), channelSegments);
+  channelRow->addLayout(channelSegments);
+  rows->addLayout(channelRow);
+  auto* versionRow = new QHBoxLayout();
+  versionRow->addWidget(new QLabel(localizedQt("settings.updates.currentVersion"), form), 1);
+  version_ = new QPushButton(qtText(model_.versionLine()), form);
+  version_->setObjectName("preferences.version");
+  version_->setFlat(true);
+  version_->setForegroundRole(kSecondaryTextRole);
+  versionRow->addWidget(version_);
+  rows->addLayout(versionRow);
+  auto* resultRow = new QHBoxLayout();
+  resultRow->addWidget(new QLabel(localizedQt("settings.updates.lastResult"), form), 1);
+  lastResult_ = new QLabel(form);
+  lastResult_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  resultRow->addWidget(lastResult_);
+  rows->addLayout(resultRow);
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[3].titleKey, form));
+  crashReporting_ = switchRow("settings.crashReporting");
+  crashCaption_ = new QLabel(form);
+  crashCaption_->setFont(settingsFont(11));
+  crashCaption_->setForegroundRole(kSecondaryTextRole);
+  crashCaption_->setWordWrap(true);
+  rows->addWidget(crashCaption_);
+
+  rows->addSpacing(8);
   rows->addWidget(sectionHeader(sections[4].titleKey, form));
   auto* transferRow = new QHBoxLayout();
   export_ = new QPushButton(localizedQt("settings.export"), form);
@@ -98,7 +151,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   transferMessage_->setWordWrap(true);
   rows->addWidget(transferMessage_);
   rows->addStretch(1);
-  column->addWidget(form, 1);
+  column->addWidget(frame, 1);
 
   connect(appearance_, &QButtonGroup::idClicked, this, [this](int id) {
     model_.setAppearanceMode(GeneralSettingsModel::appearanceChoices()[static_cast<size_t>(id)].value);
@@ -116,6 +169,19 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   });
   connect(launchAtLogin_, &QAbstractButton::clicked, this, [this](bool on) {
     model_.setLaunchAtLogin(on);
+    refresh();
+  });
+  connect(automaticChecks_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setAutomaticChecks(on);
+    refresh();
+  });
+  connect(channel_, &QButtonGroup::idClicked, this, [this](int id) {
+    model_.setChannel(id == 1 ? UpdateChannel::beta : UpdateChannel::stable);
+    refresh();
+  });
+  connect(version_, &QPushButton::clicked, this, [this] { model_.copyFeedbackInformation(); });
+  connect(crashReporting_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setCrashReportingEnabled(on);
     refresh();
   });
   connect(language_, &QComboBox::activated, this, [this](int index) {
@@ -175,10 +241,17 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
         Qt::QueuedConnection);
   };
   for (const char* key : {StatusItemPresentation::kShowMenuBarKey, StatusItemPresentation::kHideDockIconKey,
-                          GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey}) {
+                          GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey,
+                          CrashReportingPreference::storageKey.data()}) {
     subscriptions_.push_back(defaults.observe(key, schedule));
   }
   subscriptions_.push_back(model.launchAtLogin.subscribe(schedule));
+  if (UpdateController* updates = model_.services().updates) {
+    subscriptions_.push_back(updates->automaticChecks.subscribe(schedule));
+    subscriptions_.push_back(updates->channel.subscribe(schedule));
+    subscriptions_.push_back(updates->checkState.subscribe(schedule));
+    subscriptions_.push_back(updates->isUpdateSessionInProgress.subscribe(schedule));
+  }
   refresh();
 }
 
@@ -206,6 +279,18 @@ void GeneralSettingsView::refresh() {
     const int index = language_->findData(qtText(model_.languageMode()));
     language_->setCurrentIndex(index < 0 ? 0 : index);
   }
+  set(automaticChecks_, model_.automaticChecks());
+  automaticChecks_->setEnabled(model_.automaticChecksEnabled());
+  for (int id = 0; id < 2; ++id) {
+    QAbstractButton* segment = channel_->button(id);
+    const QSignalBlocker blocker(segment);
+    segment->setChecked((model_.channel() == UpdateChannel::beta) == (id == 1));
+    segment->setEnabled(model_.channelEnabled());
+  }
+  lastResult_->setText(qtText(model_.lastResultText()));
+  lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
+  set(crashReporting_, model_.crashReportingEnabled());
+  crashCaption_->setText(qtText(model_.crashReportingCaption()));
   const auto& message = model_.transfer().transferMessage();
   transferMessage_->setVisible(message.has_value());
   if (message) transferMessage_->setText(qtText(*message));

@@ -20,7 +20,8 @@ namespace corvane::ui {
 
 class GeneralSettingsView final : public QWidget {
  public:
-  GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults, QWidget* parent = nullptr);
+  GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults, GeneralSettingsModel::Services services,
+                      QWidget* parent = nullptr);
   ~GeneralSettingsView() override;
 
   void refresh();
@@ -30,6 +31,10 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* dockIconSwitch() const { return dockIcon_; }
   QAbstractButton* launchAtLoginSwitch() const { return launchAtLogin_; }
   QComboBox* languagePicker() const { return language_; }
+  QAbstractButton* automaticChecksSwitch() const { return automaticChecks_; }
+  QButtonGroup* channelControl() const { return channel_; }
+  QPushButton* versionButton() const { return version_; }
+  QAbstractButton* crashReportingSwitch() const { return crashReporting_; }
   QPushButton* exportButton() const { return export_; }
   QPushButton* importButton() const { return import_; }
   QLabel* transferMessage() const { return transferMessage_; }
@@ -47,6 +52,12 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* dockIcon_ = nullptr;
   QAbstractButton* launchAtLogin_ = nullptr;
   QComboBox* language_ = nullptr;
+  QAbstractButton* automaticChecks_ = nullptr;
+  QButtonGroup* channel_ = nullptr;
+  QPushButton* version_ = nullptr;
+  QLabel* lastResult_ = nullptr;
+  QAbstractButton* crashReporting_ = nullptr;
+  QLabel* crashCaption_ = nullptr;
   QPushButton* export_ = nullptr;
   QPushButton* import_ = nullptr;
   QLabel* transferMessage_ = nullptr;

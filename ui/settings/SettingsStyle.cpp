@@ -113,6 +113,29 @@ class SwitchStandIn final : public QCheckBox {
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+// A segment that shows its selection in the accent colour, as a segmented control does.
+class SegmentStandIn final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!isChecked()) {
+      QPushButton::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::Highlight);
+    if (!isEnabled()) fill.setAlphaF(0.45f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+};
 }  // namespace settings_style
 
 QAbstractButton* makeSettingsSwitch(QWidget* parent) {
@@ -128,7 +151,7 @@ QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<Ge
   into->setSpacing(0);
   int id = 0;
   for (const auto& choice : choices) {
-    auto* segment = new QPushButton(qtText(choice.title), parent);
+    auto* segment = new settings_style::SegmentStandIn(qtText(choice.title), parent);
     segment->setCheckable(true);
     segment->setFixedWidth(250 / static_cast<int>(choices.size()));
     group->addButton(segment, id++);

@@ -3,6 +3,8 @@
 
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/VersionInformation.h"
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/shell/UpdateController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "platform/sim/SimulatedHost.h"
@@ -133,6 +135,51 @@ TEST_F(GeneralSettingsTest, VersionTextsAndFeedbackInformation) {
             "Latest diagnostic code: none");
   ASSERT_TRUE(VersionInformation::copyFeedbackInformation(host.pasteboard(), *model, nullptr, build));
   EXPECT_EQ(host.pasteboard().string(), text);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(GeneralSettingsTest, UpdateAndCrashReportingRows) {
+  // Without the controllers: the rows are disabled and say so.
+  EXPECT_FALSE(page->automaticChecksEnabled());
+  EXPECT_FALSE(page->channelEnabled());
+  EXPECT_EQ(page->lastResultText(), "Not checked yet.");
+  EXPECT_EQ(page->lastResultTooltip(), localizedString("settings.updates.unconfigured"));
+  EXPECT_EQ(page->crashReportingCaption(), localizedString("settings.crashReporting.unconfigured"));
+
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  CrashReportingController crash(host, {"", DiagnosticAppInfo{"2.4.1", "310", false}, folder.path() / "Crashes"});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.crashReporting = &crash;
+  services.build.shortVersion = "2.4.1";
+  services.build.buildNumber = "310";
+  GeneralSettingsModel full(*model, defaults(), services);
+  EXPECT_TRUE(full.automaticChecksEnabled());
+  full.setAutomaticChecks(false);
+  EXPECT_FALSE(updates.automaticChecks.value());
+  EXPECT_FALSE(full.automaticChecks());
+  full.setChannel(UpdateChannel::beta);
+  EXPECT_EQ(updates.channel.value(), UpdateChannel::beta);
+  updates.isUpdateSessionInProgress.set(true);
+  EXPECT_FALSE(full.channelEnabled());
+  full.setChannel(UpdateChannel::stable);  // the control is disabled meanwhile
+  EXPECT_EQ(full.channel(), UpdateChannel::beta);
+  EXPECT_EQ(full.versionLine(), "Corvane 2.4.1 (310)");
+  ASSERT_EQ(GeneralSettingsModel::channelChoices().size(), 2u);
+
+  // A missing consent shows off (nothing is sent until the user says yes); turning it on stores
+  // it for the crash reporter.
+  EXPECT_FALSE(full.crashReportingEnabled());
+  full.setCrashReportingEnabled(true);
+  EXPECT_EQ(defaults().boolean("diagnostics.crashReportingEnabled"), true);
+  EXPECT_TRUE(full.crashReportingEnabled());
+  EXPECT_FALSE(crash.isRunning().value());  // no endpoint in this build
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // a walk of every rendered view (no raw keys, nothing outside its parent, unelided labels fit),
 // the geometry of the bars, and a person's path through the window.
 #include "app/settings/MainSettingsModel.h"
+#include "app/diagnostics/CrashReportingController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
 #include "app/store/ConfigStore.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -119,7 +121,9 @@ void walkWidgetTree(const QWidget& widget, std::vector<std::string>& problems) {
     auto* child = qobject_cast<QWidget*>(object);
     if (!child || !child->isVisible() || child->isWindow()) continue;
     const std::string name = child->objectName().toStdString() + " in " + widget.objectName().toStdString();
-    if (!inside.contains(child->geometry())) problems.push_back("outside its parent: " + name);
+    // A scroll area's content may be larger than its viewport: that is what scrolls.
+    const bool scrolled = widget.objectName() == "qt_scrollarea_viewport";
+    if (!scrolled && !inside.contains(child->geometry())) problems.push_back("outside its parent: " + name);
     QString text;
     if (auto* label = qobject_cast<QLabel*>(child)) {
       text = label->text();
@@ -269,8 +273,14 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     }
   }
   // The general settings page, with a transfer message shown.
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.build.shortVersion = "2.4.1";
+  services.build.buildNumber = "310";
   for (bool dark : {false, true}) {
-    GeneralSettingsView page(*model, host.defaults().standard());
+    GeneralSettingsView page(*model, host.defaults().standard(), services);
     page.model().transfer().setTransferMessage(localizedString("settings.exportSuccess"));
     page.refresh();
     page.setPalette(settingsWindowPalette(dark));
@@ -450,7 +460,14 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
 // login on, and try to hide both ways back into the program.
 TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   MainSettingsContent content(host, *model, [] {});
-  GeneralSettingsView page(*model, host.defaults().standard());
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  CrashReportingController crash(host, {"", DiagnosticAppInfo{}, folder.path() / "Crashes"});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.crashReporting = &crash;
+  services.pasteboard = &host.pasteboard();
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
   page.setAttribute(Qt::WA_DontShowOnScreen);
   page.show();
   settle();
@@ -479,6 +496,18 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   page.entryPointAlert()->reject();
   settle();
   EXPECT_EQ(page.entryPointAlert(), nullptr);
+
+  // Updates, crash reports and the version label.
+  QTest::mouseClick(page.channelControl()->button(1), Qt::LeftButton);
+  EXPECT_EQ(updates.channel.value(), UpdateChannel::beta);
+  QTest::mouseClick(page.automaticChecksSwitch(), Qt::LeftButton);
+  EXPECT_FALSE(updates.automaticChecks.value());
+  EXPECT_FALSE(page.crashReportingSwitch()->isChecked());
+  QTest::mouseClick(page.crashReportingSwitch(), Qt::LeftButton);
+  EXPECT_EQ(host.defaults().standard().boolean("diagnostics.crashReportingEnabled"), true);
+  QTest::mouseClick(page.versionButton(), Qt::LeftButton);
+  ASSERT_TRUE(host.pasteboard().string());
+  EXPECT_TRUE(host.pasteboard().string()->starts_with("Corvane Feedback Information\n"));
 
   page.languagePicker()->setCurrentIndex(1);
   Q_EMIT page.languagePicker()->activated(1);
