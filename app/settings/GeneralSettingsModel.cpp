@@ -81,6 +81,38 @@ std::string GeneralSettingsModel::lastResultTooltip() const {
   return services_.updates->lastCheckResultText();
 }
 
+std::array<GeneralSettingsModel::PermissionRow, 2> GeneralSettingsModel::permissionRows() const {
+  const auto& permissions = model_.permissions();
+  return {PermissionRow{PermissionKind::accessibility, "permission.accessibility",
+                        PermissionManager::isPresent(permissions.accessibilityStatus.value())},
+          PermissionRow{PermissionKind::inputMonitoring, "permission.inputMonitoring",
+                        PermissionManager::isPresent(permissions.inputMonitoringStatus.value())}};
+}
+
+void GeneralSettingsModel::openPrivacySettings(PermissionKind kind) {
+  model_.permissions().openPrivacySettings(kind == PermissionKind::accessibility
+                                               ? PermissionManager::kAccessibilityPaneURL
+                                               : PermissionManager::kInputMonitoringPaneURL);
+}
+
+std::string GeneralSettingsModel::checkButtonTitle() const {
+  // The controller answers with a key.
+  return localizedString(services_.updates ? services_.updates->checkButtonTitle() : "settings.checkUpdates");
+}
+
+bool GeneralSettingsModel::checkButtonEnabled() const {
+  return services_.updates && services_.updates->canCheckForUpdates.value();
+}
+
+void GeneralSettingsModel::checkForUpdates() {
+  if (!services_.hasUpdateKey || !checkButtonEnabled()) return;
+  services_.updates->checkForUpdates();
+}
+
+void GeneralSettingsModel::quit() {
+  if (services_.quit) services_.quit();
+}
+
 bool GeneralSettingsModel::crashReportingEnabled() const {
   return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(false);
 }

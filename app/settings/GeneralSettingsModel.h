@@ -5,11 +5,13 @@
 // read from the defaults each time, so any writer's change shows.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/settings/ConfigurationTransfer.h"
 #include "app/settings/VersionInformation.h"
+#include "app/shell/PermissionManager.h"
 #include "core/diagnostics/UpdateChannel.h"
 #include "core/foundation/Published.h"
 
@@ -50,6 +52,8 @@ class GeneralSettingsModel final {
     BuildInformation build;
     // Where the version label copies the feedback information.
     platform::Pasteboard* pasteboard = nullptr;
+    // Ends the program (the footer's Quit).
+    std::function<void()> quit;
   };
 
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
@@ -100,6 +104,24 @@ class GeneralSettingsModel final {
   // Stores the consent through the crash reporter (which starts or stops its client).
   void setCrashReportingEnabled(bool enabled);
   std::string crashReportingCaption() const;
+
+  // ----- permissions and about -----
+  struct PermissionRow {
+    PermissionKind kind = PermissionKind::accessibility;
+    std::string titleKey;
+    bool granted = false;  // granted or waiting for a restart
+  };
+  std::array<PermissionRow, 2> permissionRows() const;
+  // The privacy pane of that permission.
+  void openPrivacySettings(PermissionKind kind);
+  // The short version, "1.0.0" when the build has none.
+  std::string aboutVersion() const { return services_.build.shortVersion.value_or("1.0.0"); }
+
+  // ----- footer -----
+  std::string checkButtonTitle() const;
+  bool checkButtonEnabled() const;
+  void checkForUpdates();
+  void quit();
 
   // ----- configuration -----
   ConfigurationTransfer& transfer() { return transfer_; }

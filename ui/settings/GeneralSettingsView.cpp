@@ -145,6 +145,38 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   transferRow->addWidget(import_);
   transferRow->addStretch(1);
   rows->addLayout(transferRow);
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[5].titleKey, form));
+  const auto permissionRows = model_.permissionRows();
+  for (size_t i = 0; i < permissionRows.size(); ++i) {
+    auto* row = new QWidget(form);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(new QLabel(localizedQt(permissionRows[i].titleKey), row), 1);
+    permissionGranted_[i] = new QLabel(QString::fromUtf8("\u2714 ") + localizedQt("permission.granted"), row);
+    QPalette green = permissionGranted_[i]->palette();
+    green.setColor(QPalette::WindowText, deviceStatusColour(DeviceStatusColour::green));
+    permissionGranted_[i]->setPalette(green);
+    permissionOpen_[i] = new QPushButton(localizedQt("permission.openSettings"), row);
+    rowLayout->addWidget(permissionGranted_[i]);
+    rowLayout->addWidget(permissionOpen_[i]);
+    const PermissionKind kind = permissionRows[i].kind;
+    connect(permissionOpen_[i], &QPushButton::clicked, this, [this, kind] { model_.openPrivacySettings(kind); });
+    permissionRows_[i] = row;
+    rows->addWidget(row);
+  }
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[6].titleKey, form));
+  auto* aboutRow = new QHBoxLayout();
+  aboutRow->addWidget(new QLabel(localizedQt("Corvane"), form), 1);
+  aboutRow->addWidget(new QLabel(qtText(model_.aboutVersion()), form));
+  rows->addLayout(aboutRow);
+  auto* localOnly = new QLabel(localizedQt("settings.localOnly"), form);
+  localOnly->setForegroundRole(kSecondaryTextRole);
+  localOnly->setWordWrap(true);
+  rows->addWidget(localOnly);
+
   transferMessage_ = new QLabel(form);
   transferMessage_->setFont(settingsFont(11));
   transferMessage_->setForegroundRole(kSecondaryTextRole);
@@ -152,6 +184,22 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(transferMessage_);
   rows->addStretch(1);
   column->addWidget(frame, 1);
+  // The footer: check for updates and quit (the web site and the feedback mail come with the
+  // support pages).
+  auto* footer = new QHBoxLayout();
+  footer->setSpacing(8);
+  check_ = new QPushButton(this);
+  check_->setObjectName("preferences.checkForUpdates");
+  quit_ = new QPushButton(localizedQt("settings.quit"), this);
+  quit_->setObjectName("preferences.quit");
+  footer->addWidget(check_, 1);
+  footer->addWidget(quit_, 1);
+  column->addLayout(footer);
+  connect(check_, &QPushButton::clicked, this, [this] {
+    model_.checkForUpdates();
+    refresh();
+  });
+  connect(quit_, &QPushButton::clicked, this, [this] { model_.quit(); });
 
   connect(appearance_, &QButtonGroup::idClicked, this, [this](int id) {
     model_.setAppearanceMode(GeneralSettingsModel::appearanceChoices()[static_cast<size_t>(id)].value);
@@ -246,11 +294,14 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     subscriptions_.push_back(defaults.observe(key, schedule));
   }
   subscriptions_.push_back(model.launchAtLogin.subscribe(schedule));
+  subscriptions_.push_back(model.permissions().accessibilityStatus.subscribe(schedule));
+  subscriptions_.push_back(model.permissions().inputMonitoringStatus.subscribe(schedule));
   if (UpdateController* updates = model_.services().updates) {
     subscriptions_.push_back(updates->automaticChecks.subscribe(schedule));
     subscriptions_.push_back(updates->channel.subscribe(schedule));
     subscriptions_.push_back(updates->checkState.subscribe(schedule));
     subscriptions_.push_back(updates->isUpdateSessionInProgress.subscribe(schedule));
+    subscriptions_.push_back(updates->canCheckForUpdates.subscribe(schedule));
   }
   refresh();
 }
@@ -291,6 +342,14 @@ void GeneralSettingsView::refresh() {
   lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
   set(crashReporting_, model_.crashReportingEnabled());
   crashCaption_->setText(qtText(model_.crashReportingCaption()));
+  const auto permissionRows = model_.permissionRows();
+  for (size_t i = 0; i < permissionRows.size(); ++i) {
+    permissionGranted_[i]->setVisible(permissionRows[i].granted);
+    permissionOpen_[i]->setVisible(!permissionRows[i].granted);
+  }
+  check_->setText(qtText(model_.checkButtonTitle()));
+  check_->setEnabled(model_.checkButtonEnabled());
+  if (UpdateController* updates = model_.services().updates) check_->setToolTip(qtText(updates->lastCheckResultText()));
   const auto& message = model_.transfer().transferMessage();
   transferMessage_->setVisible(message.has_value());
   if (message) transferMessage_->setText(qtText(*message));

@@ -3,6 +3,7 @@
 // general and configuration sections, and the page's one status line. The sections of the
 // updates, diagnostics, permissions and about parts come with their own pages.
 
+#include <array>
 #include <memory>
 
 #include "app/settings/GeneralSettingsModel.h"
@@ -39,6 +40,9 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* importButton() const { return import_; }
   QLabel* transferMessage() const { return transferMessage_; }
   QMessageBox* entryPointAlert() const { return alert_; }
+  QPushButton* checkForUpdatesButton() const { return check_; }
+  QPushButton* quitButton() const { return quit_; }
+  QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -58,6 +62,11 @@ class GeneralSettingsView final : public QWidget {
   QLabel* lastResult_ = nullptr;
   QAbstractButton* crashReporting_ = nullptr;
   QLabel* crashCaption_ = nullptr;
+  std::array<QWidget*, 2> permissionRows_{};
+  std::array<QLabel*, 2> permissionGranted_{};
+  std::array<QPushButton*, 2> permissionOpen_{};
+  QPushButton* check_ = nullptr;
+  QPushButton* quit_ = nullptr;
   QPushButton* export_ = nullptr;
   QPushButton* import_ = nullptr;
   QLabel* transferMessage_ = nullptr;

@@ -184,3 +184,34 @@ TEST_F(GeneralSettingsTest, UpdateAndCrashReportingRows) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(GeneralSettingsTest, PermissionsAboutAndFooter) {
+  auto rows = page->permissionRows();
+  EXPECT_TRUE(rows[0].granted);
+  EXPECT_TRUE(rows[1].granted);
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  rows = page->permissionRows();
+  EXPECT_FALSE(rows[1].granted);
+  EXPECT_EQ(rows[1].titleKey, "permission.inputMonitoring");
+  page->openPrivacySettings(PermissionKind::inputMonitoring);
+  EXPECT_EQ(page->aboutVersion(), "1.0.0");
+  EXPECT_EQ(page->checkButtonTitle(), "Check for Updates");
+  EXPECT_FALSE(page->checkButtonEnabled());
+  page->checkForUpdates();  // nothing to check with
+
+  int quits = 0;
+  GeneralSettingsModel::Services services;
+  services.quit = [&] { ++quits; };
+  services.build.shortVersion = "3.0";
+  GeneralSettingsModel withQuit(*model, defaults(), services);
+  withQuit.quit();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(withQuit.aboutVersion(), "3.0");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -115,6 +117,12 @@ class SettingsWindowFixture : public ::testing::Test {
 
 // ----- the walk -----
 
+// A lookup key shown as text; version numbers ("2.4.1") have the shape but no letter.
+bool shownKey(const QString& text) {
+  return titles_test::looksLikeRawKey(text.toStdString()) &&
+         std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
 void walkWidgetTree(const QWidget& widget, std::vector<std::string>& problems) {
   const QRect inside(QPoint(0, 0), widget.size());
   for (QObject* object : widget.children()) {
@@ -134,11 +142,11 @@ void walkWidgetTree(const QWidget& widget, std::vector<std::string>& problems) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
       text = button->text();
     }
-    if (!text.isEmpty() && titles_test::looksLikeRawKey(text.toStdString())) {
+    if (!text.isEmpty() && shownKey(text)) {
       problems.push_back("raw key shown: " + text.toStdString());
     }
     for (const QString& t : {child->toolTip(), child->accessibleName()}) {
-      if (!t.isEmpty() && titles_test::looksLikeRawKey(t.toStdString())) problems.push_back("raw key: " + t.toStdString());
+      if (!t.isEmpty() && shownKey(t)) problems.push_back("raw key: " + t.toStdString());
     }
     walkWidgetTree(*child, problems);
   }
@@ -289,6 +297,12 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     expectCleanTree(page, "general settings");
     shots.push_back({std::string("general settings ") + (dark ? "dark" : "light"), grabbed(page)});
+    // Scrolled to the end: permissions, about and the transfer message.
+    auto* scroll = page.findChild<QScrollArea*>("preferences.scroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    shots.push_back({std::string("general settings scrolled ") + (dark ? "dark" : "light"), grabbed(page)});
   }
   // Each view as its own file beside the sheet, for a closer look.
   for (const Shot& shot : shots) {
@@ -467,6 +481,8 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   services.hasUpdateKey = true;
   services.crashReporting = &crash;
   services.pasteboard = &host.pasteboard();
+  int quits = 0;
+  services.quit = [&] { ++quits; };
   GeneralSettingsView page(*model, host.defaults().standard(), services);
   page.setAttribute(Qt::WA_DontShowOnScreen);
   page.show();
@@ -508,6 +524,9 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QTest::mouseClick(page.versionButton(), Qt::LeftButton);
   ASSERT_TRUE(host.pasteboard().string());
   EXPECT_TRUE(host.pasteboard().string()->starts_with("Corvane Feedback Information\n"));
+
+  QTest::mouseClick(page.quitButton(), Qt::LeftButton);
+  EXPECT_EQ(quits, 1);
 
   page.languagePicker()->setCurrentIndex(1);
   Q_EMIT page.languagePicker()->activated(1);
