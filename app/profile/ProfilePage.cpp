@@ -596,6 +596,29 @@ std::string chordTriggerTitle(const MouseTrigger& t, const ButtonNameKeys& keys)
   return title;
 }
 
+std::vector<std::string> compactModifierNames(ModifierSet modifiers) {
+  static constexpr std::array<const char*, 5> kKeys{
+      "chords.modifier.compact.command", "chords.modifier.compact.shift", "chords.modifier.compact.option",
+      "chords.modifier.compact.control", "chords.modifier.compact.function"};
+  std::vector<std::string> names;
+  auto all = ModifierSet::allCases();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!modifiers.contains(all[i].first)) continue;
+    const std::string symbol(all[i].second);
+    const std::string text = localizedString(kKeys[i], AppLanguages::current());
+    if (text == symbol || text.rfind(symbol, 0) != 0) {
+      names.push_back(text);
+      continue;
+    }
+    std::string rest = text.substr(symbol.size());
+    size_t first = rest.find_first_not_of(" \t");
+    size_t last = rest.find_last_not_of(" \t");
+    rest = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
+    names.push_back(rest.empty() ? symbol : symbol + " " + rest);
+  }
+  return names;
+}
+
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind) {
   std::optional<ModifierWheelPresetKind> preset = presetKind ? presetKind : mapping.wheelModifierPreset;
   if (preset) {

@@ -221,6 +221,9 @@ std::string extendedControlTitle(const RegisteredPhysicalControl& control);
 std::optional<std::string> mouseGestureSummary(const MouseGestureDraft& draft);
 // A chord's trigger title without modifiers (the chord title, or the button and press kind).
 std::string chordTriggerTitle(const MouseTrigger& trigger, const ButtonNameKeys& buttonNameKeys);
+// The compact names of the modifiers in a set, in the set's order (a symbol, or a symbol and a
+// word with exactly one space between).
+std::vector<std::string> compactModifierNames(ModifierSet modifiers);
 // A chord's function title (the wheel preset's scroll title when it has one).
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind);
 

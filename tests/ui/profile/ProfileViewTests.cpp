@@ -1,0 +1,259 @@
+// Model headers first: Qt's keywords would clash with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/profile/ApplicationStrip.h"
+#include "core/titles/ActionTitles.h"
+#include "core/foundation/Localization.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/SourceDir.h"
+#include "ui/common/Appearance.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/ChordPickerDialog.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/MousePictureView.h"
+#include "ui/profile/ProfilePageView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QTest>
+
+namespace corvane::profile_test {
+namespace {
+
+using ui::ProfilePageView;
+
+QApplication& profileApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_profile";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // The pinned font, so golden images match from one machine to the next.
+    QApplication::setFont(QFont("DejaVu Sans", 10));
+    return a;
+  }();
+  return *app;
+}
+
+// An editor stand-in that records what it was given and lets the test act as the user.
+class FakeEditors final : public ui::MappingEditorPageFactory {
+ public:
+  std::optional<MappingEditorRequest> request;
+  std::function<void()> close;
+  int made = 0;
+  QWidget* makeEditor(MappingEditorRequest r, std::function<void()> c, QWidget* parent) override {
+    request = std::move(r);
+    close = std::move(c);
+    ++made;
+    return new QWidget(parent);
+  }
+};
+
+class ProfileViews : public ProfilePageTest {
+ protected:
+  void SetUp() override { profileApplication(); }
+
+  std::unique_ptr<ProfilePageView> view(const Uuid& profileID, DeviceIdentity device, ProfilePageTab tab, bool dark) {
+    auto v = std::make_unique<ProfilePageView>(host_, *store_, model_, stored(profileID), std::move(device), tab, editors_);
+    v->setPalette(ui::standardPalette(dark));
+    v->setAutoFillBackground(true);
+    v->show();
+    QCoreApplication::processEvents();
+    return v;
+  }
+
+  FakeEditors editors_;
+  ui::PlaceholderMappingEditorFactory placeholder_;
+};
+
+DeviceIdentity fiveButtonMouse() { return mouse({1, 2, 3, 4, 5}, false, "Office Mouse"); }
+
+DeviceIdentity thumbWheelMouse() {
+  DeviceIdentity d = mouse({1, 2, 3, 4, 5, 17}, true, "MX Master Example");
+  d.specialButtonKeys = std::map<int64_t, std::string>{{17, "button.gesture"}};
+  return d;
+}
+
+// Every shown text is a looked-up text (never a key) and every child lies inside its parent.
+void expectReadable(QWidget& root) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root)) continue;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    for (const QString& line : text.split('\n')) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
+    }
+    if (QWidget* parent = w->parentWidget(); parent && parent != &root && !w->isWindow()) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << w->metaObject()->className() << " " << w->geometry().x() << "," << w->geometry().y() << " "
+          << w->geometry().width() << "x" << w->geometry().height() << " outside " << parent->metaObject()->className()
+          << " " << parent->width() << "x" << parent->height();
+    }
+  }
+}
+
+TEST_F(ProfileViews, PageRendersAsReviewed) {
+  const ShortcutSpec copy(8, ModifierSet::command, "C");
+  start({mapping(1, plain(2), MappingAction::keyboardShortcut(copy)),
+         mapping(2, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop)),
+         mapping(3, MouseTrigger(3, ModifierSet::command, std::nullopt, ButtonPressKind::dragUp),
+                 MappingAction::systemControl(SystemControlAction::launchpad), false)},
+        {mapping(4, plain(4), MappingAction::systemControl(SystemControlAction::missionControl)),
+         mapping(5, chord(5, 101), MappingAction::musicControl(MusicControlAction::volumeUp))});
+  struct Shot {
+    Uuid profile;
+    DeviceIdentity device;
+    ProfilePageTab tab;
+    std::optional<int64_t> active;
+  };
+  const std::vector<Shot> shots{{kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, 2},
+                                {kGlobalID, thumbWheelMouse(), ProfilePageTab::buttons, 31},
+                                {kAppID, fiveButtonMouse(), ProfilePageTab::buttons, std::nullopt},
+                                {kAppID, fiveButtonMouse(), ProfilePageTab::chords, std::nullopt},
+                                {kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, std::nullopt}};
+  const int cellW = ProfilePageView::kWidth + 12;
+  const int cellH = ProfilePageView::kHeight + 12;
+  QImage sheet(2 * cellW, int(shots.size()) * cellH, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (size_t row = 0; row < shots.size(); ++row) {
+    for (bool dark : {false, true}) {
+      const Shot& s = shots[row];
+      model_.selected = s.profile;
+      auto v = view(s.profile, s.device, s.tab, dark);
+      v->setShowsLiveInputFeedback(true);
+      v->setActiveControl(s.active);
+      if (row == 4) v->page().selectChord(Uuid::fromCounter(2));
+      QCoreApplication::processEvents();
+      expectReadable(*v);
+      v->render(&painter, QPoint((dark ? cellW : 0) + 6, int(row) * cellH + 6));
+    }
+  }
+  painter.end();
+  const std::filesystem::path golden =
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / "profile-page.png";
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  double total = 0;
+  QImage difference(sheet.size(), QImage::Format_RGB32);
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      QRgb a = sheet.pixel(x, y);
+      QRgb b = expected.pixel(x, y);
+      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      total += d;
+      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
+    }
+  }
+  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
+  if (mean >= 0.005) {
+    sheet.save(QString::fromStdString((golden.parent_path() / "profile-page.actual.png").string()));
+    difference.save(QString::fromStdString((golden.parent_path() / "profile-page.difference.png").string()));
+  }
+  EXPECT_LT(mean, 0.005);
+}
+
+TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
+  start({}, {mapping(4, chord(4, 2))}, false);
+  auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  expectReadable(*v);
+  bool coverShown = false;
+  for (auto* l : v->findChildren<QLabel*>()) {
+    coverShown |= l->text().toStdString() == *v->page().pausedCoverTitle();
+  }
+  EXPECT_TRUE(coverShown);
+  // The picker sizes itself from its menus and grows with a hint that wraps.
+  ChordPickerSession session(v->page().chordPickerContents(ChordPickerKind::newChord));
+  ui::ChordPickerDialog dialog(session, nullptr, nullptr);
+  EXPECT_GE(dialog.width(), 398);
+  EXPECT_EQ(dialog.height(), 238);
+  dialog.attemptSave();
+  EXPECT_TRUE(dialog.hintLabel()->isVisibleTo(&dialog));
+  EXPECT_GE(dialog.height(), 238 + 38);
+  expectReadable(dialog);
+}
+
+// A sheet request made while the chord picker is shown waits for it: saving a new chord opens
+// the mapping editor once the picker has closed.
+TEST_F(ProfileViews, NewChordEditorWaitsForThePicker) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().openNewChordPicker();
+  auto* picker = dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet());
+  ASSERT_TRUE(picker);
+  picker->state().setSecondInput(ChordInput::button(3));
+  picker->attemptSave();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editors_.made, 1);
+  ASSERT_TRUE(editors_.request);
+  EXPECT_TRUE(editors_.request->isNewMapping);
+  EXPECT_EQ(editors_.request->original->trigger, chord(2, 3));
+}
+
+// The person's path: choose the application profile, open button 2's card, give it an action,
+// then change its press kind; the card and the configuration file follow.
+TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
+  start({});
+  ApplicationStrip strip(*store_, model_);
+  strip.select(kAppID);
+  ASSERT_EQ(model_.selected, kAppID);
+  auto v = view(*model_.selected, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  v->show();
+  auto cardOf = [&](int64_t button) -> ui::AssignmentCardView* {
+    for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+      if (card->card().button == button) return card;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(cardOf(2));
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  ASSERT_EQ(editors_.made, 1);
+  MouseMapping edited = *editors_.request->original;
+  edited.action = MappingAction::systemControl(SystemControlAction::launchpad);
+  ASSERT_TRUE(editors_.request->save(edited));
+  editors_.close();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(cardOf(2));
+  EXPECT_EQ(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited));
+
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  ASSERT_EQ(editors_.made, 2);
+  EXPECT_EQ(editors_.request->original->id, edited.id);
+  edited.trigger.pressKind = ButtonPressKind::doubleClick;
+  ASSERT_TRUE(editors_.request->save(edited));
+  editors_.close();
+  QCoreApplication::processEvents();
+  // The plain click is gone; the double click makes the button's gestures custom.
+  EXPECT_EQ(cardOf(2)->card().subtitle, localizedString("action.kind.gesture") + "-" + localizedString("wheel.scope.custom"));
+  EXPECT_FALSE(cardOf(2)->card().showsRestore);
+  std::ifstream in(store_->fileURL());
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json file = Json::parse(text.str());
+  bool found = false;
+  for (const auto& profile : file.at("profiles")) {
+    if (profile.at("id") != kAppID.uuidString()) continue;
+    for (const auto& rule : profile.at("combinationRules")) {
+      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
+    }
+  }
+  EXPECT_TRUE(found) << text.str();
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
