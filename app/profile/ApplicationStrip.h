@@ -49,6 +49,7 @@ class ApplicationStrip final {
   std::string pauseSymbol() const;
   std::string pauseHelpKey() const;
 
+  std::optional<Uuid> selectedProfileID() const { return model_.selectedProfileID(); }
   void select(const Uuid& profileID) { model_.setSelectedProfileID(profileID); }
   void togglePause();
   std::vector<StripMenuItem> runningApplicationItems(const std::vector<RunningApplicationEntry>& running);

@@ -11,6 +11,7 @@
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
+#include "ui/profile/ApplicationStripView.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -18,6 +19,7 @@
 #include "ui/profile/ProfilePageView.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
@@ -95,7 +97,10 @@ void expectReadable(QWidget& root) {
     for (const QString& line : text.split('\n')) {
       EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
     }
-    if (QWidget* parent = w->parentWidget(); parent && parent != &root && !w->isWindow()) {
+    QWidget* parent = w->parentWidget();
+    // A scroll area's content may be larger than its viewport.
+    const bool scrolled = parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    if (parent && parent != &root && !w->isWindow() && !scrolled) {
       EXPECT_TRUE(parent->rect().contains(w->geometry()))
           << w->metaObject()->className() << " " << w->geometry().x() << "," << w->geometry().y() << " "
           << w->geometry().width() << "x" << w->geometry().height() << " outside " << parent->metaObject()->className()
@@ -186,6 +191,65 @@ TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
   EXPECT_TRUE(dialog.hintLabel()->isVisibleTo(&dialog));
   EXPECT_GE(dialog.height(), 238 + 38);
   expectReadable(dialog);
+}
+
+// Compares with the reviewed image; CORVANE_UPDATE_GOLDEN rewrites it. On a mismatch the actual
+// image and a difference image are written beside it.
+void expectMatchesGolden(const QImage& sheet, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
+  const std::filesystem::path golden = folder / (name + ".png");
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  double total = 0;
+  QImage difference(sheet.size(), QImage::Format_RGB32);
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      QRgb a = sheet.pixel(x, y);
+      QRgb b = expected.pixel(x, y);
+      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      total += d;
+      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
+    }
+  }
+  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
+  if (mean >= 0.005) {
+    sheet.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
+    difference.save(QString::fromStdString((folder / (name + ".difference.png")).string()));
+  }
+  EXPECT_LT(mean, 0.005);
+}
+
+TEST_F(ProfileViews, StripRendersAsReviewed) {
+  CorvaneConfiguration c;
+  c.version = 3;
+  c.profiles.push_back(Profile::make(kGlobalID, std::nullopt, std::nullopt, true, {}));
+  for (int i = 0; i < 7; ++i) {
+    c.profiles.push_back(Profile::make(Uuid::fromCounter(300 + i), "com.example.app" + std::to_string(i),
+                                       "App " + std::to_string(i), i != 2, {}));
+  }
+  std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
+  store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+  QImage sheet(2 * 360, 3 * 48, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  const std::vector<std::optional<Uuid>> selections{kGlobalID, Uuid::fromCounter(302), Uuid::fromCounter(306)};
+  for (size_t row = 0; row < selections.size(); ++row) {
+    for (bool dark : {false, true}) {
+      model_.selected = selections[row];
+      ui::ApplicationStripView strip(*store_, model_);
+      strip.setPalette(ui::standardPalette(dark));
+      strip.show();
+      QCoreApplication::processEvents();
+      expectReadable(strip);
+      EXPECT_EQ(strip.width(), int(std::ceil(strip.strip().stripWidth())));
+      strip.render(&painter, QPoint(dark ? 366 : 6, int(row) * 48 + 6));
+    }
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "profile-strip");
 }
 
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
