@@ -20,11 +20,6 @@ namespace corvane::ui {
 
 namespace application_strip_view {
 
-QColor faded(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
-
 // One profile's icon: the globe or the application's picture, selection ring and badges.
 class StripIcon final : public QWidget {
  public:
@@ -48,13 +43,13 @@ class StripIcon final : public QWidget {
     QPainterPath shape;
     shape.addRoundedRect(box, 6, 6);
     if (icon.backgroundOpacity > 0) {
-      p.fillPath(shape, faded(icon.backgroundIsAccent ? look.accent : look.label, icon.backgroundOpacity));
+      p.fillPath(shape, withAlpha(icon.backgroundIsAccent ? look.accent : look.label, icon.backgroundOpacity));
     }
     const bool global = !profile_.applicationBundleID;
     const QSize picture = global ? QSize(22, 22) : QSize(18, 18);
     QColor tint = global ? look.accent : look.secondaryLabel;
     if (icon.pictureSaturation == 0) tint = QColor::fromHsvF(0, 0, tint.valueF());
-    tint = faded(tint, icon.pictureOpacity * tint.alphaF());
+    tint = withAlpha(tint, icon.pictureOpacity * tint.alphaF());
     if (auto image = tintedSymbolImage(global ? "globe" : "app.dashed", picture, tint)) {
       p.drawImage(QPointF((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0), *image);
     }
@@ -107,20 +102,6 @@ class IconScroll final : public QScrollArea {
     event->accept();
   }
 };
-
-QToolButton* stripButton(const char* symbol, const QString& fallback, const QString& help, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setAutoRaise(true);
-  b->setFixedSize(18, 28);
-  if (auto image = symbolImage(symbol)) {
-    b->setIcon(*image);
-  } else {
-    b->setText(fallback);
-  }
-  b->setToolTip(help);
-  b->setAccessibleName(help);
-  return b;
-}
 
 }  // namespace application_strip_view
 
@@ -208,13 +189,13 @@ void ApplicationStripView::rebuild() {
   separator->setFixedSize(1, 17);
   separator->setAutoFillBackground(true);
   QPalette sp = separator->palette();
-  sp.setColor(QPalette::Window, faded(appearance(*this).label, 0.5));
+  sp.setColor(QPalette::Window, withAlpha(appearance(*this).label, 0.5));
   separator->setPalette(sp);
   row->addWidget(separator);
   row->addSpacing(6);
   if (strip_.showsPauseButton()) {
-    auto* pause = stripButton(strip_.pauseSymbol().c_str(), strip_.pauseSymbol() == "pause.circle" ? QStringLiteral("\u2016") : QStringLiteral("\u25B6"),
-                              profileText(strip_.pauseHelpKey()), content_);
+    auto* pause = makeSymbolButton(strip_.pauseSymbol().c_str(), strip_.pauseSymbol() == "pause.circle" ? QStringLiteral("\u2016") : QStringLiteral("\u25B6"),
+                              profileText(strip_.pauseHelpKey()), QSize(18, 28), content_);
     QObject::connect(pause, &QToolButton::clicked, this, [this] { strip_.togglePause(); });
     row->addWidget(pause);
     row->addSpacing(6);
@@ -231,7 +212,7 @@ void ApplicationStripView::rebuild() {
   add->setToolTip(profileText("applicationControls.addRunningApplication"));
   row->addWidget(add);
   row->addSpacing(4);
-  auto* manual = stripButton("app.badge", QStringLiteral("+"), profileText("applicationControls.addManually"), content_);
+  auto* manual = makeSymbolButton("app.badge", QStringLiteral("+"), profileText("applicationControls.addManually"), QSize(18, 28), content_);
   QObject::connect(manual, &QToolButton::clicked, this, [this] {
     if (chooseApplications) strip_.addApplications(chooseApplications());
   });
@@ -244,35 +225,12 @@ void ApplicationStripView::rebuild() {
       entries.push_back({QString::fromStdString(item.title), item.isEnabled, [this, action] {
                            action();
                            if (strip_.showingClearListConfirmation()) {
-                             auto* box = new QMessageBox(QMessageBox::Warning, profileText("profile.clearList.confirmTitle"),
-                                                         profileText("profile.clearList.confirmMessage"), QMessageBox::Cancel, this);
-                             box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
-                             QPushButton* confirm = box->addButton(profileText("profile.clearList"), QMessageBox::DestructiveRole);
-                             box->setAttribute(Qt::WA_DeleteOnClose);
-                             QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-                               if (box->clickedButton() == confirm) {
-                                 strip_.confirmClearList();
-                               } else {
-                                 strip_.dismissConfirmations();
-                               }
-                             });
-                             box->open();
+                             confirm(profileText("profile.clearList.confirmTitle"), profileText("profile.clearList.confirmMessage"),
+                                     profileText("profile.clearList"), [this] { strip_.confirmClearList(); });
                            } else if (strip_.showingClearConfigurationConfirmation()) {
-                             auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(strip_.clearConfigurationTitle()),
-                                                         QString::fromStdString(strip_.clearConfigurationMessage()),
-                                                         QMessageBox::Cancel, this);
-                             box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
-                             QPushButton* confirm =
-                                 box->addButton(profileText("profile.clearConfiguration"), QMessageBox::DestructiveRole);
-                             box->setAttribute(Qt::WA_DeleteOnClose);
-                             QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-                               if (box->clickedButton() == confirm) {
-                                 strip_.confirmClearConfiguration();
-                               } else {
-                                 strip_.dismissConfirmations();
-                               }
-                             });
-                             box->open();
+                             confirm(QString::fromStdString(strip_.clearConfigurationTitle()),
+                                     QString::fromStdString(strip_.clearConfigurationMessage()),
+                                     profileText("profile.clearConfiguration"), [this] { strip_.confirmClearConfiguration(); });
                            }
                          }});
     }
@@ -286,13 +244,29 @@ void ApplicationStripView::rebuild() {
   update();
 }
 
+void ApplicationStripView::confirm(const QString& title, const QString& message, const QString& destructive,
+                                   std::function<void()> onConfirm) {
+  auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
+  box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
+  QPushButton* confirmButton = box->addButton(destructive, QMessageBox::DestructiveRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, this, [this, box, confirmButton, onConfirm] {
+    if (box->clickedButton() == confirmButton) {
+      onConfirm();
+    } else {
+      strip_.dismissConfirmations();
+    }
+  });
+  box->open();
+}
+
 void ApplicationStripView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const Appearance look = appearance(*this);
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
-  p.fillPath(shape, look.dark ? application_strip_view::faded(look.label, 0.03) : QColor(Qt::white));
+  p.fillPath(shape, look.dark ? withAlpha(look.label, 0.03) : QColor(Qt::white));
   p.setPen(QPen(look.dark ? QColor(80, 85, 90) : QColor(230, 230, 230), 0.5));
   p.drawPath(shape);
 }

@@ -37,6 +37,9 @@ class ApplicationStripView final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Asks before a destructive change; `onConfirm` runs on the destructive button.
+  void confirm(const QString& title, const QString& message, const QString& destructive,
+               std::function<void()> onConfirm);
   ApplicationStrip strip_;
   QWidget* content_ = nullptr;
   QScrollArea* iconList_ = nullptr;

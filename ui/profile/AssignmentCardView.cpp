@@ -14,15 +14,6 @@
 
 namespace corvane::ui {
 
-namespace assignment_card_view {
-
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
-
-}  // namespace assignment_card_view
-
 AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : QWidget(parent), card_(std::move(card)) {
   setFixedHeight(int(card_.height));
   setMinimumWidth(180);
@@ -41,22 +32,21 @@ QString AssignmentCardView::secondLine() const {
 }
 
 void AssignmentCardView::paintEvent(QPaintEvent*) {
-  using assignment_card_view::alpha;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance look = appearance(*this);
-  const QColor text = alpha(look.label, 0.85);
+  const QColor text = withAlpha(look.label, 0.85);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
   shape.addRoundedRect(box, 14, 14);
-  QColor fill = look.dark ? alpha(Qt::white, 0.03) : alpha(Qt::black, 0.03);
+  QColor fill = look.dark ? withAlpha(Qt::white, 0.03) : withAlpha(Qt::black, 0.03);
   if (card_.isActive) {
-    fill = alpha(look.accent, 0.18);
+    fill = withAlpha(look.accent, 0.18);
   } else if (hovered_ && card_.isAvailable) {
-    fill = alpha(look.accent, 0.08);
+    fill = withAlpha(look.accent, 0.08);
   }
   painter.fillPath(shape, fill);
-  painter.setPen(QPen(card_.isActive ? alpha(look.accent, 0.78) : (look.dark ? alpha(Qt::white, 0.05) : alpha(Qt::black, 0.05)), 0.5));
+  painter.setPen(QPen(card_.isActive ? withAlpha(look.accent, 0.78) : (look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05)), 0.5));
   painter.drawPath(shape);
 
   // Badge: 38 × 38 on the accent, radius 10.
@@ -85,7 +75,7 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
     QRectF r = restoreRect();
     QPainterPath restore;
     restore.addRoundedRect(r, 6, 6);
-    painter.fillPath(restore, alpha(look.label, 0.05));
+    painter.fillPath(restore, withAlpha(look.label, 0.05));
     QFont f = font();
     f.setPixelSize(11);
     f.setWeight(QFont::Medium);

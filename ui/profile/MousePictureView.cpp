@@ -30,11 +30,6 @@ QSvgRenderer* thumbWheelRenderer() {
   return renderer;
 }
 
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return c;
-}
-
 // Button 1's and button 2's outlines in image coordinates.
 QPainterPath mainButtonOutline(int64_t button) {
   QPainterPath p;
@@ -183,14 +178,13 @@ void MousePictureView::paintThumbWheelPicture(QPainter& painter, const QRectF& a
   painter.translate(frame.center());
   painter.rotate(hotspot->rotation);
   painter.translate(-frame.center());
-  painter.fillPath(path, mouse_picture_view::withAlpha(accent, 0.24));
-  painter.setPen(QPen(mouse_picture_view::withAlpha(accent, 0.74), 2));
+  painter.fillPath(path, withAlpha(accent, 0.24));
+  painter.setPen(QPen(withAlpha(accent, 0.74), 2));
   painter.drawPath(path);
   painter.restore();
 }
 
 void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area, bool dark) {
-  using mouse_picture_view::withAlpha;
   const auto layout = mouse_picture::genericLayout(Size{area.width(), area.height()});
   const double s = layout.scale;
   if (s <= 0) return;

@@ -1,6 +1,7 @@
 #include "ui/profile/ProfileControls.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -57,6 +58,26 @@ QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
   });
   return button;
+}
+
+QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
+                              QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setAutoRaise(true);
+  b->setFixedSize(size);
+  if (auto image = symbolImage(symbol)) {
+    b->setIcon(*image);
+  } else {
+    b->setText(fallback);
+  }
+  b->setToolTip(help);
+  b->setAccessibleName(help);
+  return b;
+}
+
+QColor withAlpha(QColor colour, double alpha) {
+  colour.setAlphaF(float(alpha));
+  return colour;
 }
 
 QColor profileHairline(bool dark) { return dark ? QColor(0x50, 0x55, 0x5A) : QColor(0xCE, 0xD2, 0xD5); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 class QComboBox;
@@ -35,6 +36,14 @@ struct MenuEntry {
 };
 // A borderless button showing `label` that pops up a menu built by `entries` at each click.
 QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function<std::vector<MenuEntry>()> entries);
+
+// A borderless button with a catalogued symbol (or `fallback` text when it has none), its help
+// text also its accessibility label.
+QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
+                              QWidget* parent);
+
+// A colour at another opacity.
+QColor withAlpha(QColor colour, double alpha);
 
 // The settings palette's colours the page uses.
 QColor profileHairline(bool dark);

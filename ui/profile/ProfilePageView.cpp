@@ -33,11 +33,6 @@ namespace corvane::ui {
 
 namespace profile_page_view {
 
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
-
 // A panel of the page: its hairline outline, the top-trailing corner square when asked.
 class PanelFrame final : public QWidget {
  public:
@@ -77,20 +72,6 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget*
   return l;
 }
 
-QToolButton* symbolButton(const char* symbol, const QString& fallback, const QString& help, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setAutoRaise(true);
-  b->setFixedSize(20, 20);
-  if (auto image = symbolImage(symbol)) {
-    b->setIcon(*image);
-  } else {
-    b->setText(fallback);
-  }
-  b->setToolTip(help);
-  b->setAccessibleName(help);
-  return b;
-}
-
 // One chord row: number, trigger, modifiers, function, and the actions shown while the row is
 // hovered or selected. A press selects; a double click edits the trigger or the action.
 class ChordRowView final : public QWidget {
@@ -109,15 +90,15 @@ class ChordRowView final : public QWidget {
     QPainter p(this);
     const Appearance look = appearance(*this);
     if (row_.isSelected) {
-      p.fillRect(rect(), alpha(look.label, 0.08));
+      p.fillRect(rect(), withAlpha(look.label, 0.08));
     } else if (underMouse()) {
-      p.fillRect(rect(), alpha(look.label, 0.045));
+      p.fillRect(rect(), withAlpha(look.label, 0.045));
     }
     QFont f = font();
     f.setPixelSize(12);
     p.setFont(f);
     QFontMetricsF m(f);
-    p.setPen(alpha(look.label, 0.85));
+    p.setPen(withAlpha(look.label, 0.85));
     auto cell = [&](double x, double w, const QString& text) {
       p.drawText(QRectF(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(text, Qt::ElideRight, w));
     };
@@ -386,7 +367,7 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   });
   presets->setFixedSize(68, 24);
   h->addWidget(presets);
-  auto* add = profile_page_view::symbolButton("plus", QStringLiteral("+"), profileText("chords.add"), header);
+  auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), header);
   QObject::connect(add, &QToolButton::clicked, this, [this] { page_.openNewChordPicker(); });
   h->addWidget(add);
   const auto rows = page_.chordRows();
@@ -439,13 +420,13 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     auto* a = new QHBoxLayout(actions);
     a->setContentsMargins(0, 0, 0, 0);
     a->setSpacing(2);
-    auto* trigger = profile_page_view::symbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), actions);
-    auto* action = profile_page_view::symbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), actions);
+    auto* trigger = makeSymbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), QSize(20, 20), actions);
+    auto* action = makeSymbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), QSize(20, 20), actions);
     InlineDeleteArming& arming = deleteButtons_[m.id];
     arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
     arming.expire(host_.clock().uptime());
-    auto* remove = profile_page_view::symbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
-                                profileText(arming.tooltipKey("mapping.deleteChord")), actions);
+    auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
+                                profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
     if (arming.isArmed()) remove->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
     QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
     QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
@@ -504,46 +485,39 @@ void ProfilePageView::showDialog(QDialog* dialog) {
 }
 
 void ProfilePageView::syncSheets() {
-  if (page_.editingMapping() && !mappingEditorRequested_) {
-    mappingEditorRequested_ = true;
-    sheets_.request("mappingEditor", [this] {
-      auto mapping = page_.editingMapping();
-      if (!mapping) {
-        mappingEditorRequested_ = false;
+  // Both editor sheets: shown in turn, each clearing its request when it closes.
+  auto editorSheet = [this](bool& requested, const char* name, std::function<std::optional<MappingEditorRequest>()> make,
+                            std::function<void()> dismiss) {
+    requested = true;
+    sheets_.request(name, [this, &requested, make, dismiss] {
+      auto request = make();
+      if (!request) {
+        requested = false;
         sheets_.sheetEnded();
         return;
       }
       auto* dialog = new QDialog(this);
       dialog->setWindowModality(Qt::WindowModal);
       auto* layout = new QVBoxLayout(dialog);
-      layout->addWidget(editors_.makeEditor(page_.mappingEditorRequest(*mapping), [dialog] { dialog->accept(); }, dialog));
-      QObject::connect(dialog, &QDialog::finished, this, [this] {
-        mappingEditorRequested_ = false;
-        page_.dismissMappingEditor();
+      layout->addWidget(editors_.makeEditor(std::move(*request), [dialog] { dialog->accept(); }, dialog));
+      QObject::connect(dialog, &QDialog::finished, this, [&requested, dismiss] {
+        requested = false;
+        dismiss();
       });
       showDialog(dialog);
     });
+  };
+  if (page_.editingMapping() && !mappingEditorRequested_) {
+    editorSheet(mappingEditorRequested_, "mappingEditor", [this]() -> std::optional<MappingEditorRequest> {
+      if (auto m = page_.editingMapping()) return page_.mappingEditorRequest(*m);
+      return std::nullopt;
+    }, [this] { page_.dismissMappingEditor(); });
   }
   if (page_.editingExtendedControl() && !extendedEditorRequested_) {
-    extendedEditorRequested_ = true;
-    sheets_.request("extendedControlEditor", [this] {
-      auto control = page_.editingExtendedControl();
-      if (!control) {
-        extendedEditorRequested_ = false;
-        sheets_.sheetEnded();
-        return;
-      }
-      auto* dialog = new QDialog(this);
-      dialog->setWindowModality(Qt::WindowModal);
-      auto* layout = new QVBoxLayout(dialog);
-      layout->addWidget(
-          editors_.makeEditor(page_.extendedControlEditorRequest(*control), [dialog] { dialog->accept(); }, dialog));
-      QObject::connect(dialog, &QDialog::finished, this, [this] {
-        extendedEditorRequested_ = false;
-        page_.dismissExtendedControlEditor();
-      });
-      showDialog(dialog);
-    });
+    editorSheet(extendedEditorRequested_, "extendedControlEditor", [this]() -> std::optional<MappingEditorRequest> {
+      if (auto c = page_.editingExtendedControl()) return page_.extendedControlEditorRequest(*c);
+      return std::nullopt;
+    }, [this] { page_.dismissExtendedControlEditor(); });
   }
   auto alert = [this](bool& requested, const char* name, std::function<QString()> title, std::function<QString()> message,
                       std::function<void()> dismiss) {

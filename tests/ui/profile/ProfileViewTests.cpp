@@ -109,6 +109,35 @@ void expectReadable(QWidget& root) {
   }
 }
 
+// Compares with the reviewed image; CORVANE_UPDATE_GOLDEN rewrites it. On a mismatch the actual
+// image and a difference image are written beside it.
+void expectMatchesGolden(const QImage& sheet, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
+  const std::filesystem::path golden = folder / (name + ".png");
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  double total = 0;
+  QImage difference(sheet.size(), QImage::Format_RGB32);
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      QRgb a = sheet.pixel(x, y);
+      QRgb b = expected.pixel(x, y);
+      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      total += d;
+      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
+    }
+  }
+  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
+  if (mean >= 0.005) {
+    sheet.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
+    difference.save(QString::fromStdString((folder / (name + ".difference.png")).string()));
+  }
+  EXPECT_LT(mean, 0.005);
+}
+
 TEST_F(ProfileViews, PageRendersAsReviewed) {
   const ShortcutSpec copy(8, ModifierSet::command, "C");
   start({mapping(1, plain(2), MappingAction::keyboardShortcut(copy)),
@@ -147,30 +176,7 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
     }
   }
   painter.end();
-  const std::filesystem::path golden =
-      std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / "profile-page.png";
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
-  double total = 0;
-  QImage difference(sheet.size(), QImage::Format_RGB32);
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      QRgb a = sheet.pixel(x, y);
-      QRgb b = expected.pixel(x, y);
-      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-      total += d;
-      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
-    }
-  }
-  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
-  if (mean >= 0.005) {
-    sheet.save(QString::fromStdString((golden.parent_path() / "profile-page.actual.png").string()));
-    difference.save(QString::fromStdString((golden.parent_path() / "profile-page.difference.png").string()));
-  }
-  EXPECT_LT(mean, 0.005);
+  expectMatchesGolden(sheet, "profile-page");
 }
 
 TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
@@ -191,35 +197,6 @@ TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
   EXPECT_TRUE(dialog.hintLabel()->isVisibleTo(&dialog));
   EXPECT_GE(dialog.height(), 238 + 38);
   expectReadable(dialog);
-}
-
-// Compares with the reviewed image; CORVANE_UPDATE_GOLDEN rewrites it. On a mismatch the actual
-// image and a difference image are written beside it.
-void expectMatchesGolden(const QImage& sheet, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
-  const std::filesystem::path golden = folder / (name + ".png");
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
-  double total = 0;
-  QImage difference(sheet.size(), QImage::Format_RGB32);
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      QRgb a = sheet.pixel(x, y);
-      QRgb b = expected.pixel(x, y);
-      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-      total += d;
-      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
-    }
-  }
-  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
-  if (mean >= 0.005) {
-    sheet.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
-    difference.save(QString::fromStdString((folder / (name + ".difference.png")).string()));
-  }
-  EXPECT_LT(mean, 0.005);
 }
 
 TEST_F(ProfileViews, StripRendersAsReviewed) {
