@@ -2,6 +2,7 @@
 
 #include "app/profile/ApplicationStrip.h"
 #include "app/profile/InlineDeleteArming.h"
+#include "app/profile/MouseInputFeedback.h"
 #include "app/profile/MousePicture.h"
 #include "app/profile/SheetRequestQueue.h"
 #include "core/foundation/Localization.h"
@@ -238,6 +239,46 @@ TEST_F(PagePartsTest, IconListScrollingAndIconLooks) {
   EXPECT_FALSE(look.showsPauseBadge);
   EXPECT_EQ(look.backgroundOpacity, 0.06);
   EXPECT_EQ(application_strip::iconAccessibilityLabel(global), localizedString("profile.allApps"));
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+struct FeedbackButtonEvent {
+  std::string deviceID;
+  int64_t button = 0;
+  bool isDown = false;
+};
+struct FeedbackWheelEvent {
+  std::string deviceID;
+};
+
+TEST(MouseInputFeedbackTest, FollowsTheDeviceAndSkipsEqualResults) {
+  Published<std::optional<FeedbackButtonEvent>> button;
+  Published<std::optional<FeedbackWheelEvent>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  // Created while button 4 is held: the first value shows it.
+  button.set(FeedbackButtonEvent{"me", 4, true});
+  std::vector<std::optional<int64_t>> picture;
+  MouseInputFeedback<FeedbackButtonEvent, FeedbackWheelEvent> feedback(button, wheel, direction, "me", std::nullopt,
+                                                                      [&](auto v) { picture.push_back(v); });
+  EXPECT_EQ(feedback.activeControl(), 4);
+  std::vector<std::optional<int64_t>> card;
+  MouseInputFeedback<FeedbackButtonEvent, FeedbackWheelEvent> cardTwo(button, wheel, direction, "me", 2,
+                                                                     [&](auto v) { card.push_back(v); });
+  button.set(FeedbackButtonEvent{"me", 3, true});
+  button.set(FeedbackButtonEvent{"me", 3, true});  // a held button: no second report
+  wheel.set(FeedbackWheelEvent{"me"});
+  direction.set(WheelInputDirection::verticalUp);
+  direction.set(std::nullopt);
+  button.set(FeedbackButtonEvent{"me", 3, false});
+  button.set(FeedbackButtonEvent{"other", 2, true});
+  button.set(FeedbackButtonEvent{"me", 2, true});
+  EXPECT_EQ(picture, (std::vector<std::optional<int64_t>>{3, 101, 3, std::nullopt, 2}));
+  EXPECT_EQ(card, (std::vector<std::optional<int64_t>>{2}));
 }
 
 }  // namespace
