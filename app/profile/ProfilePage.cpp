@@ -619,6 +619,36 @@ std::vector<std::string> compactModifierNames(ModifierSet modifiers) {
   return names;
 }
 
+ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
+                                        const std::function<double(const std::string&, double)>& width) {
+  const std::vector<std::string> names = compactModifierNames(modifiers);
+  if (names.empty()) return {"", 12};
+  for (double size : {12.0, 11.0, 10.0, 9.0}) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (const std::string& name : names) {
+      if (current.empty()) {
+        current = name;
+        continue;
+      }
+      std::string candidate = current + "  " + name;
+      if (width(candidate, size) > 68) {
+        lines.push_back(current);
+        current = name;
+      } else {
+        current = candidate;
+      }
+    }
+    lines.push_back(current);
+    if (lines.size() <= 2 || size == 9.0) {
+      std::string text;
+      for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+      return {text, size};
+    }
+  }
+  return {"", 12};
+}
+
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind) {
   std::optional<ModifierWheelPresetKind> preset = presetKind ? presetKind : mapping.wheelModifierPreset;
   if (preset) {

@@ -224,6 +224,15 @@ std::string chordTriggerTitle(const MouseTrigger& trigger, const ButtonNameKeys&
 // The compact names of the modifiers in a set, in the set's order (a symbol, or a symbol and a
 // word with exactly one space between).
 std::vector<std::string> compactModifierNames(ModifierSet modifiers);
+// The modifier cell's text (lines joined by line breaks) and font size: names two spaces apart,
+// wrapped at 68 points, at the first size of 12, 11, 10 that needs at most two lines, else 9.
+struct ModifierLabelLayout {
+  std::string text;
+  double fontSize = 12;
+  bool operator==(const ModifierLabelLayout&) const = default;
+};
+ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
+                                        const std::function<double(const std::string& text, double fontSize)>& width);
 // A chord's function title (the wheel preset's scroll title when it has one).
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind);
 

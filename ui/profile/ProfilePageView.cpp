@@ -104,9 +104,20 @@ class ChordRowView final : public QWidget {
     };
     p.drawText(QRectF(18, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
     cell(18 + 38, 208, QString::fromStdString(row_.triggerTitle));
-    QStringList names;
-    for (const auto& n : compactModifierNames(row_.mapping.trigger.modifiers)) names << QString::fromStdString(n);
-    cell(18 + 38 + 216, 68, names.join("  "));
+    const ModifierLabelLayout modifiers =
+        modifierLabelLayout(row_.mapping.trigger.modifiers, [this](const std::string& text, double size) {
+          QFont measured = font();
+          measured.setPixelSize(int(size));
+          return QFontMetricsF(measured).horizontalAdvance(QString::fromStdString(text));
+        });
+    {
+      QFont small = f;
+      small.setPixelSize(int(modifiers.fontSize));
+      p.setFont(small);
+      p.drawText(QRectF(18 + 38 + 216, 0, 68, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::fromStdString(modifiers.text));
+      p.setFont(f);
+    }
     const double functionLeft = 18 + 322 + 8;
     const double functionWidth = width() - functionLeft - 18 - 86 - 8;
     // Action icon, then the title (or the shortcut), the disabled note and the warning.

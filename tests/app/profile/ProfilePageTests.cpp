@@ -419,5 +419,24 @@ TEST_F(ProfilePageTest, HardwareDPIActionsOnlyWithAKnownState) {
   EXPECT_TRUE(p->mappingEditorRequest(m).supportsHardwareDPIActions);
 }
 
+TEST_F(ProfilePageTest, ModifierCellWrapsAndShrinks) {
+  // Every character 6 points wide at 12 points, scaled with the size.
+  auto width = [](const std::string& text, double size) {
+    size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    return double(characters) * size / 2;
+  };
+  EXPECT_EQ(modifierLabelLayout(ModifierSet{}, width), (ModifierLabelLayout{"", 12}));
+  const ModifierSet commandShift = ModifierSet::command.unionWith(ModifierSet::shift);
+  EXPECT_EQ(modifierLabelLayout(commandShift, width), (ModifierLabelLayout{"\u2318  \u21E7", 12}));
+  // A wide fn name forces lines; all five fit in two lines only at a smaller size.
+  ModifierSet all;
+  for (auto [m, glyph] : ModifierSet::allCases()) all.insert(m);
+  auto wide = [](const std::string& text, double size) { return double(text.size()) * size; };
+  auto layout = modifierLabelLayout(all, wide);
+  EXPECT_EQ(layout.fontSize, 9);
+  EXPECT_GE(std::count(layout.text.begin(), layout.text.end(), '\n'), 2);
+}
+
 }  // namespace
 }  // namespace corvane::profile_test
