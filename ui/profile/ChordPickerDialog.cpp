@@ -4,7 +4,6 @@
 
 #include "core/foundation/Localization.h"
 #include "core/titles/ChordPickerSizing.h"
-#include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QComboBox>
@@ -197,21 +196,6 @@ void ChordPickerDialog::reload() {
   state_.reloadFromSession();
   rebuildMenus();
   refresh();
-}
-
-// ----- the placeholder editor -----
-
-QWidget* PlaceholderMappingEditorFactory::makeEditor(MappingEditorRequest, std::function<void()> close,
-                                                     QWidget* parent) {
-  auto* page = new QWidget(parent);
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(new QLabel(profileText("mappingEditor.placeholder"), page));
-  auto* done = new QPushButton(profileText("common.done"), page);
-  QObject::connect(done, &QPushButton::clicked, page, [close] {
-    if (close) close();
-  });
-  layout->addWidget(done, 0, Qt::AlignRight);
-  return page;
 }
 
 }  // namespace corvane::ui
