@@ -5,6 +5,7 @@
 #include "app/profile/MouseInputFeedback.h"
 #include "app/profile/MousePicture.h"
 #include "app/profile/SheetRequestQueue.h"
+#include "app/profile/ThumbWheelCalibrationAlert.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "tests/app/profile/ProfileTestSupport.h"
@@ -279,6 +280,69 @@ TEST(MouseInputFeedbackTest, FollowsTheDeviceAndSkipsEqualResults) {
   button.set(FeedbackButtonEvent{"me", 2, true});
   EXPECT_EQ(picture, (std::vector<std::optional<int64_t>>{3, 101, 3, std::nullopt, 2}));
   EXPECT_EQ(card, (std::vector<std::optional<int64_t>>{2}));
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+struct CalibrationProbe {
+  SheetRequestQueue sheets;
+  std::vector<bool> binding;
+  std::vector<ThumbWheelCalibrationAlert::Texts> presented;
+  int dismissed = 0;
+  std::vector<std::string> ended;
+  ThumbWheelCalibrationAlert alert{sheets, [this](bool v) { binding.push_back(v); },
+                                   [this](const ThumbWheelCalibrationAlert::Texts& t) { presented.push_back(t); },
+                                   [this] { ++dismissed; }, [this](const std::string& k) { ended.push_back(k); }};
+};
+
+TEST(ThumbWheelCalibrationAlertTest, WaitsBehindAnotherSheetAndSaysWhyItEnded) {
+  using State = ThumbWheelCalibrationAlert::State;
+  const ThumbWheelCalibrationAlert::Texts step1{"Calibrate", "Turn left", "Cancel"};
+  const ThumbWheelCalibrationAlert::Texts step2{"Calibrate", "Turn right", "Cancel"};
+  {
+    CalibrationProbe p;
+    p.sheets.request("chordPicker", [] {});
+    p.alert.update(true, step1);
+    EXPECT_EQ(p.alert.state(), State::waiting) << "queued, not dropped";
+    EXPECT_TRUE(p.binding.empty());
+    p.sheets.sheetEnded();
+    EXPECT_EQ(p.alert.state(), State::shown);
+    p.alert.update(true, step2);
+    EXPECT_EQ(p.presented, (std::vector<ThumbWheelCalibrationAlert::Texts>{step1, step2})) << "texts follow";
+    p.alert.userDismissed();
+    EXPECT_EQ(p.binding, (std::vector<bool>{false}));
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_FALSE(p.sheets.isShowing());
+  }
+  {
+    // The page ends the calibration: the alert goes, the binding is not written again.
+    CalibrationProbe p;
+    p.alert.update(true, step1);
+    p.alert.update(false, step1);
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_TRUE(p.binding.empty());
+  }
+  {
+    // The window closes while the alert waits: the calibration ends and says why.
+    CalibrationProbe p;
+    p.sheets.request("editor", [] {});
+    p.alert.update(true, step1);
+    p.sheets.windowClosed();
+    EXPECT_EQ(p.binding, (std::vector<bool>{false}));
+    EXPECT_EQ(p.ended, (std::vector<std::string>{"wheel.thumbCalibration.ended.windowClosed"}));
+  }
+  {
+    // Torn down while shown: nothing is written to the binding.
+    CalibrationProbe p;
+    p.alert.update(true, step1);
+    p.alert.tearDown();
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_TRUE(p.binding.empty());
+  }
 }
 
 }  // namespace
