@@ -386,22 +386,8 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     std::set<Uuid> listed;
     for (const auto& r : rows) listed.insert(r.mapping.id);
     const int64_t count = int64_t(listed.size());
-    return std::vector<MenuEntry>{{profileText("chords.clearAll"), count > 0, [this, listed, count] {
-                                     auto* box = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.title"),
-                                                                 QString::fromStdString(formatLocalized(
-                                                                     localizedString("chords.clearAll.message"), {TextArgument(count)})),
-                                                                 QMessageBox::Cancel, this);
-                                     QPushButton* confirm = box->addButton(profileText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
-                                     box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
-                                     sheets_.request("clearChords", [this, box, confirm, listed] {
-                                       QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm, listed] {
-                                         if (box->clickedButton() == confirm && !page_.deleteChord(listed)) {
-                                           QMessageBox::warning(this, QString(), profileText("mapping.bulkClear.failed"));
-                                         }
-                                       });
-                                       showDialog(box);
-                                     });
-                                   }}};
+    return std::vector<MenuEntry>{
+        {profileText("chords.clearAll"), count > 0, [this, listed] { confirmClearChords(listed); }}};
   });
   more->setFixedSize(20, 20);
   more->setToolTip(profileText("chords.more"));
@@ -486,6 +472,29 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   listLayout->addStretch(1);
   scroll->setWidget(list);
   column->addWidget(scroll, 1);
+}
+
+void ProfilePageView::confirmClearChords(const std::set<Uuid>& listed) {
+  sheets_.request("clearChords", [this, listed] {
+    const int64_t count = int64_t(listed.size());
+    auto* box = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.title"),
+                                QString::fromStdString(formatLocalized(localizedString("chords.clearAll.message"),
+                                                                       {TextArgument(count)})),
+                                QMessageBox::Cancel, this);
+    QPushButton* confirm = box->addButton(profileText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
+    box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm, listed] {
+      if (box->clickedButton() != confirm || page_.deleteChord(listed)) return;
+      // The store did not take it: say so, after this alert has gone.
+      sheets_.request("clearChordsFailed", [this] {
+        auto* failed = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.failed"), QString(),
+                                       QMessageBox::Ok, this);
+        failed->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+        showDialog(failed);
+      });
+    });
+    showDialog(box);
+  });
 }
 
 void ProfilePageView::showDialog(QDialog* dialog) {

@@ -4,7 +4,9 @@
 // program is off, and the sheets and alerts it opens one at a time. Every decision comes from
 // app/profile/ProfilePage; this view lays the values out and forwards what the user does.
 
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 
 #include "app/profile/InlineDeleteArming.h"
@@ -60,6 +62,8 @@ class ProfilePageView final : public QWidget {
   void buildCover();
   void syncSheets();
   void showDialog(QDialog* dialog);
+  // Asks before clearing the listed chords; a failed clear is reported.
+  void confirmClearChords(const std::set<Uuid>& listed);
   void presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>& mapping);
 
   platform::Host& host_;

@@ -16,6 +16,7 @@
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/MousePictureView.h"
+#include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 
 namespace corvane::profile_test {
 namespace {
@@ -244,6 +246,58 @@ TEST_F(ProfileViews, NewChordEditorWaitsForThePicker) {
   ASSERT_TRUE(editors_.request);
   EXPECT_TRUE(editors_.request->isNewMapping);
   EXPECT_EQ(editors_.request->original->trigger, chord(2, 3));
+}
+
+// A trigger the store refuses keeps the sheet open with the refusal in its hint line.
+TEST_F(ProfileViews, RefusedSaveKeepsThePickerOpen) {
+  start({});
+  ChordPickerSession::Contents contents;
+  contents.availableButtons = {1, 2, 3};
+  ChordPickerSession session(contents);
+  int saves = 0;
+  ui::ChordPickerDialog dialog(session, [&](const MouseMapping&) -> ChordPickerSaveRefusal {
+    ++saves;
+    return std::string("mapping.conflict");
+  }, nullptr);
+  dialog.open();
+  dialog.state().setSecondInput(ChordInput::button(3));
+  dialog.attemptSave();
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.hintLabel()->text().toStdString(), "\u26A0 " + localizedString("mapping.conflict"));
+}
+
+QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
+  for (auto* b : root.findChildren<QToolButton*>()) {
+    if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
+  }
+  return nullptr;
+}
+
+// The row's delete arms on the first click and deletes on a second one after the double-click
+// interval; a second click inside it (a double click) deletes nothing.
+TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
+  MouseMapping a = mapping(81, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  QToolButton* remove = buttonWithTip(*v, ui::profileText("mapping.deleteChord"));
+  ASSERT_TRUE(remove);
+  remove->click();
+  QCoreApplication::processEvents();
+  remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+  ASSERT_TRUE(remove) << "armed";
+  remove->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u) << "inside the double-click interval";
+  host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+  remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+  ASSERT_TRUE(remove);
+  remove->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+  EXPECT_FALSE(v->page().selectedChordID());
 }
 
 // The person's path: choose the application profile, open button 2's card, give it an action,
