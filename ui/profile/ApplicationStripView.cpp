@@ -23,8 +23,13 @@ namespace application_strip_view {
 // One profile's icon: the globe or the application's picture, selection ring and badges.
 class StripIcon final : public QWidget {
  public:
-  StripIcon(Profile profile, std::optional<Uuid> selected, std::function<void()> select, QWidget* parent)
-      : QWidget(parent), profile_(std::move(profile)), selected_(selected), select_(std::move(select)) {
+  StripIcon(Profile profile, std::optional<Uuid> selected, std::function<void()> select, QImage picture,
+            QWidget* parent)
+      : QWidget(parent),
+        profile_(std::move(profile)),
+        selected_(selected),
+        select_(std::move(select)),
+        picture_(std::move(picture)) {
     const auto look = application_strip::iconLook(profile_, selected_, false);
     setFixedSize(int(look.size), int(look.size));
     setAttribute(Qt::WA_Hover);
@@ -50,7 +55,23 @@ class StripIcon final : public QWidget {
     QColor tint = global ? look.accent : look.secondaryLabel;
     if (icon.pictureSaturation == 0) tint = QColor::fromHsvF(0, 0, tint.valueF());
     tint = withAlpha(tint, icon.pictureOpacity * tint.alphaF());
-    if (auto image = tintedSymbolImage(global ? "globe" : "app.dashed", picture, tint)) {
+    if (!global && !picture_.isNull()) {
+      // The application's own icon, grey and faded while its mappings are paused.
+      QImage shown = picture_.scaled(size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+      if (icon.pictureSaturation == 0) {
+        for (int y = 0; y < shown.height(); ++y) {
+          for (int x = 0; x < shown.width(); ++x) {
+            QRgb c = shown.pixel(x, y);
+            int g = qGray(c);
+            shown.setPixel(x, y, qRgba(g, g, g, qAlpha(c)));
+          }
+        }
+      }
+      p.setOpacity(icon.pictureOpacity);
+      p.drawImage(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0), shown);
+      p.setOpacity(1);
+    } else if (auto image = tintedSymbolImage(global ? "globe" : "app.dashed", picture, tint)) {
       p.drawImage(QPointF((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0), *image);
     }
     if (icon.showsSelectionRing) {
@@ -80,7 +101,14 @@ class StripIcon final : public QWidget {
   Profile profile_;
   std::optional<Uuid> selected_;
   std::function<void()> select_;
+  QImage picture_;
 };
+
+QImage stripPicture(const std::optional<platform::Image>& image) {
+  if (!image || !image->isValid()) return {};
+  QImage out(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
+  return out.copy();
+}
 
 // The icon list: wheel input, vertical or sideways, scrolls it sideways.
 class IconScroll final : public QScrollArea {
@@ -148,7 +176,7 @@ void ApplicationStripView::rebuild() {
                                      strip_.select(globalID);
                                      rebuild();
                                    },
-                                   content_);
+                                   QImage(), content_);
   row->addWidget(globalIcon);
   const auto apps = strip_.applicationProfiles();
   if (!apps.empty()) {
@@ -166,10 +194,11 @@ void ApplicationStripView::rebuild() {
     iconRow->setSpacing(4);
     for (const auto& p : apps) {
       const Uuid id = p.id;
+      QImage picture = iconFor && p.applicationBundleID ? stripPicture(iconFor(*p.applicationBundleID)) : QImage();
       iconRow->addWidget(new StripIcon(p, modelSelection, [this, id] {
         strip_.select(id);
         rebuild();
-      }, icons));
+      }, picture, icons));
     }
     iconList_->setWidget(icons);
     if (auto r = application_strip::selectedIconRect(apps, modelSelection)) {

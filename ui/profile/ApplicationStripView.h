@@ -9,6 +9,7 @@
 
 #include "app/profile/ApplicationStrip.h"
 #include "core/foundation/Published.h"
+#include "platform/Image.h"
 
 #include <QWidget>
 
@@ -28,6 +29,8 @@ class ApplicationStripView final : public QWidget {
   std::function<std::vector<RunningApplicationEntry>()> runningApplications;
   // Lets the user choose applications (the open panel); answers them in order, or none.
   std::function<std::vector<RunningApplicationEntry>()> chooseApplications;
+  // The application's icon (the settings window's icon cache); none draws the dashed symbol.
+  std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)> iconFor;
   // Rebuilds from the store and the model (the selection changed).
   void rebuild();
   QScrollArea* iconList() const { return iconList_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/profile/ApplicationIcons.h"
 #include "app/profile/ApplicationStrip.h"
 #include "app/profile/InlineDeleteArming.h"
 #include "app/profile/MouseInputFeedback.h"
@@ -343,6 +344,44 @@ TEST(ThumbWheelCalibrationAlertTest, WaitsBehindAnotherSheetAndSaysWhyItEnded) {
     EXPECT_EQ(p.dismissed, 1);
     EXPECT_TRUE(p.binding.empty());
   }
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
+  platform::Image picture{1, 1, {1, 2, 3, 255}};
+  host_.workspace().install("com.example.paint", "/Applications/Paint.app", picture);
+  ApplicationIconCache cache(host_.workspace());
+  EXPECT_EQ(cache.icon("com.example.paint"), picture);
+  EXPECT_EQ(cache.icon("com.example.paint"), picture);
+  EXPECT_EQ(cache.count(), 1u);
+  // Not installed: nothing, nothing cached, asked again later.
+  EXPECT_EQ(cache.icon("com.example.later"), std::nullopt);
+  EXPECT_EQ(cache.count(), 1u);
+  host_.workspace().install("com.example.later", "/Applications/Later.app", picture);
+  EXPECT_EQ(cache.icon("com.example.later"), picture);
+
+  auto app = [](int32_t pid, std::string id, std::string name) {
+    platform::RunningApplication a;
+    a.processIdentifier = pid;
+    a.bundleIdentifier = std::move(id);
+    a.localizedName = std::move(name);
+    return a;
+  };
+  host_.workspace().launch(app(701, "com.example.writer", "Writer"));
+  host_.workspace().launch(app(702, "com.example.atlas", "Atlas"));
+  host_.workspace().launch(app(703, "com.example.writer", "Writer"));
+  platform::RunningApplication agent = app(704, "com.example.agent", "Agent");
+  agent.activationPolicy = platform::ActivationPolicy::accessory;
+  host_.workspace().launch(agent);
+  auto entries = runningApplicationEntries(host_.workspace());
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Atlas", "Writer"}));
 }
 
 }  // namespace

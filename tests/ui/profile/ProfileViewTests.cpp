@@ -219,6 +219,14 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
     for (bool dark : {false, true}) {
       model_.selected = selections[row];
       ui::ApplicationStripView strip(*store_, model_);
+      // Two applications have icons of their own (a coloured square); the others draw the symbol.
+      strip.iconFor = [](const std::string& id) -> std::optional<platform::Image> {
+        if (id != "com.example.app0" && id != "com.example.app2") return std::nullopt;
+        platform::Image image{16, 16, {}};
+        for (int i = 0; i < 256; ++i) image.rgba.insert(image.rgba.end(), {230, 120, uint8_t(i % 16 * 12), 255});
+        return image;
+      };
+      strip.rebuild();
       strip.setPalette(ui::standardPalette(dark));
       strip.show();
       QCoreApplication::processEvents();
