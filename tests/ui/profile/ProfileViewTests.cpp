@@ -96,7 +96,13 @@ void expectReadable(QWidget& root) {
   for (QWidget* w : root.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&root)) continue;
     QString text;
-    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      text = l->text();
+      // A label that does not wrap shows its whole text.
+      if (!l->wordWrap() && !text.contains('\n')) {
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(text), l->contentsRect().width() + 1) << text.toStdString();
+      }
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     for (const QString& line : text.split('\n')) {
       EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
