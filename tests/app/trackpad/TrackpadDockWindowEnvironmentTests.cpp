@@ -7,7 +7,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
 
-namespace corvane {
+namespace corvane::trackpad_dock_environment_test {
 namespace {
 
 using trackpadport::TrackpadTarget;
@@ -190,4 +190,4 @@ TEST(TrackpadDockWindowEnvironment, OwnWindowsAreNotFocusedWhileTheProgramIsInTh
 }
 
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::trackpad_dock_environment_test
