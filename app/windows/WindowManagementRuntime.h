@@ -1,0 +1,93 @@
+#pragma once
+// Window management as the application model creates it, in one call: the one snap registry
+// of the process, the live environment (Accessibility and window list, the program's own
+// windows), the window action controller's engine with its live frame transition, the engine
+// port, the result panel model, the panel-session, drag and resize controllers and the event
+// tap engine's window port over them. Built and destroyed on the main thread.
+//
+// The other owners of an engine (the trackpad runtime, the pointer-target executors) take a
+// fresh one from `makeEngine`: it shares the registry, so a window laid out by one engine is
+// restorable by every other, and has a live transition of its own.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/windows/WindowAccessibilityAccess.h"
+#include "app/windows/WindowAccessibilityEngine.h"
+#include "app/windows/WindowActionController.h"
+#include "app/windows/WindowActionFeedback.h"
+#include "app/windows/WindowControllerAdapters.h"
+#include "app/windows/WindowDragController.h"
+#include "app/windows/WindowDragFlagScrubber.h"
+#include "app/windows/WindowDragPreparation.h"
+#include "app/windows/WindowEngineOwnWindows.h"
+#include "app/windows/WindowEventTapSessions.h"
+#include "app/windows/WindowFrameTransition.h"
+#include "app/windows/WindowResizeController.h"
+#include "app/windows/WindowSnapRegistry.h"
+
+namespace corvane {
+
+class DiagnosticStore;
+
+class WindowManagementRuntime final {
+ public:
+  // What the owner brings; every member may be left empty.
+  struct Collaborators {
+    // The program's own windows (ui/ implements them).
+    std::shared_ptr<windowengine::WindowEngineOwnWindows> ownWindows;
+    // The radial and grid panels with their previews (ui/panels implements it); none: sessions
+    // run without showing anything.
+    windowports::WindowPanelPresenter* presenter = nullptr;
+    // The resize controller's corner bracket (ui/windows implements it); none: nothing is drawn.
+    WindowResizeFeedback* resizeFeedback = nullptr;
+    // Trackpad panel sessions trace into its running capture.
+    DiagnosticStore* diagnostics = nullptr;
+  };
+
+  WindowManagementRuntime(platform::Host& host, Collaborators collaborators);
+  ~WindowManagementRuntime();
+  WindowManagementRuntime(const WindowManagementRuntime&) = delete;
+  WindowManagementRuntime& operator=(const WindowManagementRuntime&) = delete;
+
+  // A new engine over the live environment, sharing the registry, with a live transition.
+  std::unique_ptr<windowengine::WindowAccessibilityEngine> makeEngine() const;
+  // A live frame transition on the host's clock (it sleeps its caller's queue between steps).
+  std::shared_ptr<WindowFrameTransition> makeFrameTransition() const;
+
+  WindowSnapRegistry& snapRegistry() { return *snapRegistry_; }
+  const std::shared_ptr<WindowSnapRegistry>& sharedSnapRegistry() const { return snapRegistry_; }
+  windowengine::WindowAccessibilityAccess& access() { return *access_; }
+  const std::shared_ptr<windowengine::WindowAccessibilityAccess>& sharedAccess() const { return access_; }
+  // The environment every engine of this runtime starts from.
+  const windowengine::WindowAXEnvironment& environment() const { return environment_; }
+  // The window action controller's engine (used on the controller's worker queue only).
+  WindowEngineControllerPort& enginePort() { return *enginePort_; }
+  windowengine::WindowActionFeedbackController& resultFeedback() { return *feedback_; }
+  WindowActionController& actions() { return *actions_; }
+  WindowDragController& drag() { return *drag_; }
+  WindowResizeController& resize() { return *resize_; }
+  // The event tap engine's window port.
+  WindowEventTapSessions& eventTapSessions() { return *sessions_; }
+
+ private:
+  platform::Host& host_;
+  Collaborators collaborators_;
+  std::shared_ptr<WindowSnapRegistry> snapRegistry_;
+  std::shared_ptr<windowengine::WindowAccessibilityAccess> access_;
+  windowengine::WindowAXEnvironment environment_;
+  std::shared_ptr<WindowEngineControllerPort> enginePort_;
+  std::unique_ptr<windowengine::WindowActionFeedbackController> feedback_;
+  std::unique_ptr<WindowResultFeedbackModelPort> feedbackPort_;
+  std::unique_ptr<DiagnosticWindowSessionTrace> trace_;
+  std::unique_ptr<WindowActionController> actions_;
+  std::unique_ptr<WindowDragPreparation> preparation_;
+  std::unique_ptr<WindowDragFlagScrubber> scrubber_;
+  std::unique_ptr<WindowResizeFeedback> silentResizeFeedback_;
+  std::unique_ptr<WindowDragController> drag_;
+  std::unique_ptr<WindowResizeController> resize_;
+  std::unique_ptr<WindowEventTapSessions> sessions_;
+};
+
+}  // namespace corvane

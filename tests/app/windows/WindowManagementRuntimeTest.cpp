@@ -1,0 +1,149 @@
+// Window management as the application model builds it, end to end on the simulated host: a
+// chord held on the event system opens a radial panel session through the event tap engine's
+// window port, the pointer selects a sector of the real wheel model, and the leader's release
+// lays the window out through the real engine, animated, with its original frame in the
+// process's snap registry.
+#include "app/windows/WindowManagementRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include "app/eventtap/EventTapEngine.h"
+#include "app/panels/WindowRadialFaceModel.h"
+#include "core/titles/RadialSlotPresentation.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/eventtap/EventTapFixture.h"
+#include "tests/app/windows/EditorDesktop.h"
+
+namespace corvane {
+namespace window_management_runtime_test {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+using windowengine::WindowActionResult;
+using C = WindowPanelCommand;
+
+// Builds the wheel model a radial panel draws for each presented panel, and keeps its selection.
+struct WheelPresenter final : windowports::WindowPanelPresenter {
+  std::vector<Panel> presented;
+  std::unique_ptr<panels::WindowRadialFaceModel> wheel;
+  std::vector<std::vector<Rect>> previews;
+  int hides = 0;
+  void present(const Panel& panel) override {
+    presented.push_back(panel);
+    std::optional<std::vector<RadialSlotPresentation>> items;
+    if (panel.radialConfiguration) items = RadialSlotPresentation::forWheel(panel.radialConfiguration);
+    wheel = std::make_unique<panels::WindowRadialFaceModel>(panel.available, false, items);
+    select(panel.selectedCell);
+  }
+  void select(std::optional<size_t> cell) override {
+    if (wheel) wheel->setSelectedCell(cell ? std::optional<int>(static_cast<int>(*cell)) : std::nullopt);
+  }
+  void showPreviews(const std::vector<Rect>& frames, double) override { previews.push_back(frames); }
+  void hide(bool) override { ++hides; }
+};
+
+// Display (0,0,1440,900) with a 25-point menu bar; the editor's window 42 at window-list bounds
+// (200,100,800,600), i.e. (200,200,800,600) bottom-left.
+struct WindowManagementRuntimeTest : ::testing::Test {
+  sim::SimulatedHost host;
+  WheelPresenter presenter;
+  std::unique_ptr<WindowManagementRuntime> runtime;
+  std::unique_ptr<EventTapEngine> tap;
+  std::vector<WindowActionResult> results;
+
+  void SetUp() override {
+    sim::SimDisplay display;
+    display.bounds = Rect(0, 0, 1440, 900);
+    display.menuBarHeight = 25;
+    host.displays().setDisplays({display});
+    testing::addEditor(host);
+    WindowManagementRuntime::Collaborators collaborators;
+    collaborators.presenter = &presenter;
+    runtime = std::make_unique<WindowManagementRuntime>(host, collaborators);
+    runtime->actions().onResult = [this](WindowActionResult r) { results.push_back(r); };
+    auto& settings = runtime->eventTapSessions().sessionSettings;
+    settings.style = WindowLayoutPanelStyle::radial;
+    settings.liveLayouts = false;  // the mapping previews its layout and applies it at the release
+    settings.resolver = [](const std::optional<std::string>&) { return TrackpadGestureOptions{}; };
+    tap = std::make_unique<EventTapEngine>(
+        host, EventTapCollaborators{nullptr, &runtime->eventTapSessions(), nullptr, nullptr, nullptr});
+    tap->start();
+    tap->applyConfiguration(eventtap_test::configurationWith({eventtap_test::mapping(
+                                3, MappingAction::windowManagement(), ButtonPressKind::single, 4)}),
+                            {eventtap_test::makeDevice("D1")}, std::string("com.example.editor"));
+    host.advance(0.01);
+  }
+  void TearDown() override {
+    tap.reset();
+    runtime.reset();
+  }
+
+  // Event locations are top-left (Accessibility) points.
+  void inject(EventType type, int64_t button, Point at) {
+    Event e(type);
+    e.setLocation(at);
+    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
+    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+    host.eventSystem().injectHardwareEvent(e);
+    host.advance(0.02);
+  }
+};
+
+TEST_F(WindowManagementRuntimeTest, ARadialChordLaysTheWindowOutThroughTheEngine) {
+  host.eventSystem().warpCursor(Point{700, 400});
+  inject(EventType::otherMouseDown, 3, Point{700, 400});
+  inject(EventType::otherMouseDown, 4, Point{700, 400});
+  ASSERT_TRUE(runtime->actions().hasSession());
+  host.advance(0.05);
+  auto session = runtime->actions().sessionSnapshot();
+  ASSERT_TRUE(session && session->target);
+  EXPECT_EQ(runtime->enginePort().windowNumber(*session->target), 42u);
+  EXPECT_EQ(session->workArea, Rect(0, 0, 1440, 875));
+  EXPECT_EQ(session->panelFrame, Rect(571, 371, 258, 258));
+  ASSERT_EQ(presenter.presented.size(), 1u);
+  EXPECT_EQ(presenter.presented[0].style, WindowLayoutPanelStyle::radial);
+  ASSERT_TRUE(presenter.wheel);
+  EXPECT_TRUE(presenter.wheel->isAvailable(16)) << "the engine offers the left half for this window";
+
+  inject(EventType::otherMouseDragged, 3, Point{600, 373});  // screen (600, 527)
+  host.runDue();
+  ASSERT_TRUE(presenter.wheel->selectedCell());
+  EXPECT_EQ(*presenter.wheel->selectedCell(), 16);
+  EXPECT_EQ(presenter.wheel->command(16), C::layout(WindowLayout::leftHalf));
+  ASSERT_FALSE(presenter.previews.empty());
+  EXPECT_EQ(presenter.previews.back(), std::vector<Rect>{Rect(0, 0, 720, 875)});
+
+  inject(EventType::otherMouseUp, 4, Point{600, 373});
+  EXPECT_TRUE(runtime->actions().hasSession()) << "the chord's second button does not end it";
+  inject(EventType::otherMouseUp, 3, Point{600, 373});
+  EXPECT_FALSE(runtime->actions().hasSession());
+  host.advance(2);
+
+  EXPECT_EQ(host.desktop().window(42)->frame, Rect(0, 25, 720, 875));
+  EXPECT_EQ(results, std::vector{WindowActionResult::applied});
+  EXPECT_EQ(presenter.hides, 1);
+  const auto entry = runtime->snapRegistry().originalFrame(session->target->id);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->original, Rect(200, 200, 800, 600));
+  EXPECT_EQ(entry->snapped, Rect(0, 0, 720, 875));
+  EXPECT_EQ(entry->bundleID, "com.example.editor");
+}
+
+// A second engine of the runtime (a trackpad or pointer-target owner) restores what the
+// controller's engine laid out: both share the registry.
+TEST_F(WindowManagementRuntimeTest, EnginesOfOneRuntimeShareRememberedFrames) {
+  runtime->actions().perform(C::layout(WindowLayout::rightHalf), 0);
+  host.advance(2);
+  EXPECT_EQ(host.desktop().window(42)->frame, Rect(720, 25, 720, 875));
+  auto other = runtime->makeEngine();
+  const auto target = other->environment().resolve(501);
+  ASSERT_TRUE(target);
+  const auto displays = std::vector<windowengine::WindowDisplay>{{1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), ""}};
+  EXPECT_EQ(other->performPanelCommand(C::restore(), *target, displays, std::nullopt, [] { return true; }),
+            WindowActionResult::applied);
+  EXPECT_EQ(host.desktop().window(42)->frame, Rect(200, 100, 800, 600));
+}
+
+}  // namespace window_management_runtime_test
+}  // namespace corvane
