@@ -30,6 +30,7 @@ QApplication& panelsApplication() {
   static char name[] = "tests_ui_panels";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
     auto* a = new QApplication(argc, argv);
     // The pinned font, so golden images match from one machine to the next.
     QApplication::setFont(QFont("DejaVu Sans", 10));
