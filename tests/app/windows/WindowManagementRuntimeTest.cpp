@@ -17,8 +17,6 @@
 namespace corvane {
 namespace window_management_runtime_test {
 
-using platform::Event;
-using platform::EventField;
 using platform::EventType;
 using windowengine::WindowActionResult;
 using C = WindowPanelCommand;
@@ -80,14 +78,7 @@ struct WindowManagementRuntimeTest : ::testing::Test {
   }
 
   // Event locations are top-left (Accessibility) points.
-  void inject(EventType type, int64_t button, Point at) {
-    Event e(type);
-    e.setLocation(at);
-    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
-    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
-    host.eventSystem().injectHardwareEvent(e);
-    host.advance(0.02);
-  }
+  void inject(EventType type, int64_t button, Point at) { testing::injectButtonEvent(host, type, button, at); }
 };
 
 TEST_F(WindowManagementRuntimeTest, ARadialChordLaysTheWindowOutThroughTheEngine) {

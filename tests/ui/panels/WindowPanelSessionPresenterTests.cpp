@@ -12,29 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFont>
+#include "tests/ui/panels/PanelsTestApplication.h"
 
 namespace corvane::ui {
 namespace window_panel_session_presenter_test {
 
-using platform::Event;
-using platform::EventField;
 using platform::EventType;
-
-QApplication& presenterTestApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_panels";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
-    auto* a = new QApplication(argc, argv);
-    QApplication::setFont(QFont("DejaVu Sans", 10));
-    return a;
-  }();
-  return *app;
-}
 
 struct WindowPanelSessionPresenterTest : ::testing::Test {
   sim::SimulatedHost host;
@@ -43,7 +26,7 @@ struct WindowPanelSessionPresenterTest : ::testing::Test {
   std::unique_ptr<EventTapEngine> tap;
 
   void SetUp() override {
-    presenterTestApplication();
+    panelsApplication();
     sim::SimDisplay display;
     display.bounds = Rect(0, 0, 1440, 900);
     display.menuBarHeight = 25;
@@ -73,22 +56,19 @@ struct WindowPanelSessionPresenterTest : ::testing::Test {
                             {eventtap_test::makeDevice("D1")}, std::string("com.example.editor"));
     host.advance(0.01);
   }
-  void inject(EventType type, int64_t button, Point at) {
-    Event e(type);
-    e.setLocation(at);
-    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
-    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
-    host.eventSystem().injectHardwareEvent(e);
-    host.advance(0.02);
+  // The chord (button 3, then 4) at event location (700, 400): screen (700, 500).
+  void pressChord() {
+    host.eventSystem().warpCursor(Point{700, 400});
+    inject(EventType::otherMouseDown, 3, Point{700, 400});
+    inject(EventType::otherMouseDown, 4, Point{700, 400});
+    host.advance(0.05);
   }
+  void inject(EventType type, int64_t button, Point at) { testing::injectButtonEvent(host, type, button, at); }
 };
 
 TEST_F(WindowPanelSessionPresenterTest, ARadialChordShowsTheWheelSelectsASectorAndAppliesIt) {
   configure(WindowLayoutPanelStyle::radial);
-  host.eventSystem().warpCursor(Point{700, 400});
-  inject(EventType::otherMouseDown, 3, Point{700, 400});
-  inject(EventType::otherMouseDown, 4, Point{700, 400});
-  host.advance(0.05);
+  pressChord();
   WindowRadialPanel* panel = presenter->radialPanel();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isVisible());
@@ -115,10 +95,7 @@ TEST_F(WindowPanelSessionPresenterTest, ARadialChordShowsTheWheelSelectsASectorA
 
 TEST_F(WindowPanelSessionPresenterTest, AGridSessionShowsTheGridPanel) {
   configure(WindowLayoutPanelStyle::grid);
-  host.eventSystem().warpCursor(Point{700, 400});
-  inject(EventType::otherMouseDown, 3, Point{700, 400});
-  inject(EventType::otherMouseDown, 4, Point{700, 400});
-  host.advance(0.05);
+  pressChord();
   ASSERT_NE(presenter->gridPanel(), nullptr);
   EXPECT_TRUE(presenter->gridPanel()->isVisible());
   const auto session = runtime->actions().sessionSnapshot();
