@@ -126,4 +126,78 @@ void WindowSnapRegistryAdapter::registerFrames(const TargetWindow& window, const
   registry_->registerWindow(window.engineTarget(), std::nullopt, original, snapped);
 }
 
+std::shared_ptr<TrackpadOwnWindow> OwnWindowEngineAdapter::handle(platform::WindowID window) const {
+  for (const auto& own : application_.orderedWindows()) {
+    if (own && own->windowNumber() == window) return TrackpadOwnWindowController::handle(own);
+  }
+  return nullptr;
+}
+
+bool OwnWindowEngineAdapter::isUsable(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::isUsable(*h);
+}
+
+std::optional<Rect> OwnWindowEngineAdapter::frame(platform::WindowID window) {
+  const auto h = handle(window);
+  return h ? controller_.frame(*h) : std::nullopt;
+}
+
+bool OwnWindowEngineAdapter::canResize(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::isResizable(*h);
+}
+
+bool OwnWindowEngineAdapter::canMinimize(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::canMiniaturize(*h);
+}
+
+bool OwnWindowEngineAdapter::canClose(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::canClose(*h);
+}
+
+bool OwnWindowEngineAdapter::isFullScreen(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::isFullScreen(*h);
+}
+
+bool OwnWindowEngineAdapter::applyLayout(platform::WindowID window, const Rect& frame) {
+  const auto h = handle(window);
+  return h && controller_.applyLayout(*h, frame);
+}
+
+bool OwnWindowEngineAdapter::animateFrame(platform::WindowID window, const windowengine::WindowIsCurrent& isCurrent,
+                                          const Rect& current, const Rect& destination) {
+  const auto h = handle(window);
+  return h && controller_.animateFrame(*h, isCurrent, current, destination);
+}
+
+bool OwnWindowEngineAdapter::miniaturize(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::miniaturize(*h);
+}
+
+bool OwnWindowEngineAdapter::close(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && TrackpadOwnWindowController::close(*h);
+}
+
+bool OwnWindowEngineAdapter::raise(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && controller_.makeKeyAndOrderFront(*h);
+}
+
+bool OwnWindowEngineAdapter::toggleFullScreen(platform::WindowID window) {
+  const auto h = handle(window);
+  return h && controller_.toggleFullScreen(*h);
+}
+
+std::vector<windowengine::WindowTarget> OwnWindowEngineAdapter::orderedWindowTargets() {
+  std::vector<windowengine::WindowTarget> targets;
+  for (const auto& target : controller_.orderedWindowTargets()) targets.push_back(target.engineTarget());
+  return targets;
+}
+
 }  // namespace corvane

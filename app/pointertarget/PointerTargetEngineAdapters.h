@@ -1,13 +1,17 @@
 #pragma once
 // The window engine and the process's snap registry as the pointer-target runtime reaches them
-// (`TargetWindowEngine`, `WindowSnapRegistryPort`). The adapter owns its engine: an engine is
-// used by one owner on one queue (`WindowManagementRuntime::makeEngine` makes one that shares
-// the registry and has a live transition).
+// (`TargetWindowEngine`, `WindowSnapRegistryPort`), and the program's own windows as the window
+// engine reaches them (`WindowEngineOwnWindows` over the own-window controller). The engine
+// adapter owns its engine: an engine is used by one owner on one queue
+// (`WindowManagementRuntime::makeEngine` makes one that shares the registry and has a live
+// transition).
 
 #include <memory>
 
 #include "app/pointertarget/PointerTargetPorts.h"
+#include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "app/windows/WindowAccessibilityEngine.h"
+#include "app/windows/WindowEngineOwnWindows.h"
 #include "app/windows/WindowSnapRegistry.h"
 
 namespace corvane {
@@ -57,6 +61,35 @@ class WindowSnapRegistryAdapter final : public WindowSnapRegistryPort {
 
  private:
   std::shared_ptr<WindowSnapRegistry> registry_;
+};
+
+// The program's own windows, by window number, for the window engine (main thread, as the
+// engine's live environment calls them).
+class OwnWindowEngineAdapter final : public windowengine::WindowEngineOwnWindows {
+ public:
+  OwnWindowEngineAdapter(TrackpadOwnWindowController& controller, OwnApplication& application)
+      : controller_(controller), application_(application) {}
+
+  bool isUsable(platform::WindowID window) override;
+  std::optional<Rect> frame(platform::WindowID window) override;
+  bool canResize(platform::WindowID window) override;
+  bool canMinimize(platform::WindowID window) override;
+  bool canClose(platform::WindowID window) override;
+  bool isFullScreen(platform::WindowID window) override;
+  bool applyLayout(platform::WindowID window, const Rect& frame) override;
+  bool animateFrame(platform::WindowID window, const windowengine::WindowIsCurrent& isCurrent, const Rect& current,
+                    const Rect& destination) override;
+  bool miniaturize(platform::WindowID window) override;
+  bool close(platform::WindowID window) override;
+  bool raise(platform::WindowID window) override;
+  bool toggleFullScreen(platform::WindowID window) override;
+  std::vector<windowengine::WindowTarget> orderedWindowTargets() override;
+
+ private:
+  std::shared_ptr<TrackpadOwnWindow> handle(platform::WindowID window) const;
+
+  TrackpadOwnWindowController& controller_;
+  OwnApplication& application_;
 };
 
 }  // namespace corvane

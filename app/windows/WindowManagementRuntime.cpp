@@ -21,11 +21,7 @@ class SilentResizeFeedback final : public WindowResizeFeedback {
 
 WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collaborators collaborators)
     : host_(host), collaborators_(std::move(collaborators)) {
-  platform::Host* hostPointer = &host;
-  snapRegistry_ = std::make_shared<WindowSnapRegistry>([hostPointer](int32_t pid) -> std::optional<std::string> {
-    if (auto app = hostPointer->workspace().runningApplication(pid)) return app->bundleIdentifier;
-    return std::nullopt;
-  });
+  snapRegistry_ = collaborators_.snapRegistry ? collaborators_.snapRegistry : makeSnapRegistry(host);
   access_ = std::make_shared<windowengine::WindowAccessibilityAccess>(host);
   environment_ = windowengine::WindowEnvironmentLive::make(access_, collaborators_.ownWindows);
   enginePort_ = std::make_shared<WindowEngineControllerPort>(
@@ -65,6 +61,14 @@ WindowManagementRuntime::~WindowManagementRuntime() {
   trace_.reset();
   feedbackPort_.reset();
   feedback_.reset();
+}
+
+std::shared_ptr<WindowSnapRegistry> WindowManagementRuntime::makeSnapRegistry(platform::Host& host) {
+  platform::Host* hostPointer = &host;
+  return std::make_shared<WindowSnapRegistry>([hostPointer](int32_t pid) -> std::optional<std::string> {
+    if (auto app = hostPointer->workspace().runningApplication(pid)) return app->bundleIdentifier;
+    return std::nullopt;
+  });
 }
 
 std::shared_ptr<WindowFrameTransition> WindowManagementRuntime::makeFrameTransition() const {

@@ -35,7 +35,11 @@ class WindowManagementRuntime final {
  public:
   // What the owner brings; every member may be left empty.
   struct Collaborators {
-    // The program's own windows (ui/ implements them).
+    // The process's one snap registry; none: made here (`makeSnapRegistry`). An owner whose
+    // own-window controller needs the registry before the runtime exists makes it first.
+    std::shared_ptr<WindowSnapRegistry> snapRegistry;
+    // The program's own windows (the pointer-target runtime's `OwnWindowEngineAdapter` over
+    // the windows ui/ implements).
     std::shared_ptr<windowengine::WindowEngineOwnWindows> ownWindows;
     // The radial and grid panels with their previews (ui/panels implements it); none: sessions
     // run without showing anything.
@@ -51,6 +55,8 @@ class WindowManagementRuntime final {
   WindowManagementRuntime(const WindowManagementRuntime&) = delete;
   WindowManagementRuntime& operator=(const WindowManagementRuntime&) = delete;
 
+  // The registry with the workspace's bundle identifiers.
+  static std::shared_ptr<WindowSnapRegistry> makeSnapRegistry(platform::Host& host);
   // A new engine over the live environment, sharing the registry, with a live transition.
   std::unique_ptr<windowengine::WindowAccessibilityEngine> makeEngine() const;
   // A live frame transition on the host's clock (it sleeps its caller's queue between steps).

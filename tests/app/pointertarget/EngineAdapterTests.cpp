@@ -34,13 +34,21 @@ struct EngineAdapterTest : ::testing::Test {
   std::unique_ptr<TrackpadTargetExecutor> executor;
   TargetWindowEngine::Displays displays;
 
+  std::shared_ptr<OwnWindowEngineAdapter> ownForEngine;
+
+  // The order an owner builds them in: the registry, the own-window controller over it, then
+  // the runtime with both.
   void SetUp() override {
     test::loadDesktop(host.desktop(), "desktop-editor.json");
-    runtime = std::make_unique<WindowManagementRuntime>(host, WindowManagementRuntime::Collaborators{});
-    windows = std::make_unique<WindowEngineTargetAdapter>(runtime->makeEngine());
-    registry = std::make_unique<WindowSnapRegistryAdapter>(runtime->sharedSnapRegistry());
+    WindowManagementRuntime::Collaborators collaborators;
+    collaborators.snapRegistry = WindowManagementRuntime::makeSnapRegistry(host);
+    registry = std::make_unique<WindowSnapRegistryAdapter>(collaborators.snapRegistry);
     ownWindows = std::make_unique<TrackpadOwnWindowController>(host, ownApp, *registry,
                                                                TrackpadOwnWindowController::OwnSpaceMove{});
+    ownForEngine = std::make_shared<OwnWindowEngineAdapter>(*ownWindows, ownApp);
+    collaborators.ownWindows = ownForEngine;
+    runtime = std::make_unique<WindowManagementRuntime>(host, collaborators);
+    windows = std::make_unique<WindowEngineTargetAdapter>(runtime->makeEngine());
     executor = std::make_unique<TrackpadTargetExecutor>(
         host, TrackpadTargetExecutor::Collaborators{*windows, *ownWindows, ownApp, dock,
                                                     TrackpadTargetExecutor::liveMoveFixedWindow(host),
@@ -83,6 +91,28 @@ TEST_F(EngineAdapterTest, ATrackpadLayoutRunsThroughTheEngineAndItsOriginalIsSha
   EXPECT_EQ(results, std::vector{windowengine::WindowActionResult::applied});
   EXPECT_EQ(host.desktop().window("editorMain")->frame, before);
   EXPECT_FALSE(registry->entry(target->window->id));
+}
+
+// The program's own windows reach the engine through the own-window controller: laid out by
+// number, remembered in the same registry the pointer-target runtime reads.
+TEST_F(EngineAdapterTest, OwnWindowsAreLaidOutThroughTheOwnWindowController) {
+  auto own = std::make_shared<test::FakeOwnWindow>(900, Rect(300, 300, 500, 400));
+  ownApp.windows = {own};
+  const auto targets = ownForEngine->orderedWindowTargets();
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].nativeWindow, 900u);
+  EXPECT_FALSE(ownForEngine->isUsable(901));
+
+  auto engine = runtime->makeEngine();
+  const auto result = engine->performPanelCommand(WindowPanelCommand::layout(WindowLayout::leftHalf), targets[0],
+                                                  WindowEngineTargetAdapter::engineDisplays(displays), std::nullopt,
+                                                  [] { return true; });
+  EXPECT_EQ(result, windowengine::WindowActionResult::applied);
+  const Rect& visible = displays.front().visibleFrame;
+  EXPECT_EQ(own->frameValue, Rect(visible.minX(), visible.minY(), visible.absWidth() / 2, visible.absHeight()));
+  const auto entry = registry->entry(targets[0].id);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->original, Rect(300, 300, 500, 400));
 }
 
 }  // namespace pointer_target_engine_adapter_test
