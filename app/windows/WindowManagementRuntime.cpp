@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/diagnostics/DiagnosticStore.h"
 #include "app/windows/WindowEnvironmentLive.h"
 #include "platform/Workspace.h"
 
@@ -16,6 +17,16 @@ class SilentResizeFeedback final : public WindowResizeFeedback {
   void update(const Rect&) override {}
   void hide() override {}
 };
+
+// The diagnostic code of a drag that did not start or broke off.
+DiagnosticCode dragFailureCode(WindowDragController::Failure failure) {
+  switch (failure) {
+    case WindowDragController::Failure::targetUnavailable: return DiagnosticCode::windowDragTargetUnavailable;
+    case WindowDragController::Failure::preparationFailed: return DiagnosticCode::windowDragPreparationFailed;
+    case WindowDragController::Failure::titleBarCovered: return DiagnosticCode::windowDragTitleBarCovered;
+  }
+  return DiagnosticCode::windowDragTargetUnavailable;
+}
 
 }  // namespace window_management_runtime
 
@@ -40,6 +51,12 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   scrubber_ = std::make_unique<WindowDragFlagScrubber>(host.eventSystem(), host.dispatch());
   drag_ = std::make_unique<WindowDragController>(preparation_->dragEnvironment(*scrubber_), host.dispatch().mainQueue(),
                                                  preparation_->queue(), &host);
+  if (DiagnosticStore* store = collaborators_.diagnostics) {
+    drag_->onFailure = [store](WindowDragController::Failure failure) {
+      store->record(DiagnosticStage::execution, window_management_runtime::dragFailureCode(failure),
+                    DiagnosticSeverity::warning, std::nullopt, std::nullopt, false, std::nullopt);
+    };
+  }
   WindowResizeFeedback* resizeFeedback = collaborators_.resizeFeedback;
   if (!resizeFeedback) {
     silentResizeFeedback_ = std::make_unique<window_management_runtime::SilentResizeFeedback>();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/EventTapEngine.h"
 #include "app/panels/WindowRadialFaceModel.h"
 #include "core/titles/RadialSlotPresentation.h"
@@ -134,6 +135,33 @@ TEST_F(WindowManagementRuntimeTest, EnginesOfOneRuntimeShareRememberedFrames) {
   EXPECT_EQ(other->performPanelCommand(C::restore(), *target, displays, std::nullopt, [] { return true; }),
             WindowActionResult::applied);
   EXPECT_EQ(host.desktop().window(42)->frame, Rect(200, 100, 800, 600));
+}
+
+// With the diagnostic store: a drag that cannot start is recorded, and trackpad panel sessions
+// trace into the running capture.
+TEST(WindowManagementRuntimeDiagnostics, DragFailuresAndSessionTracesReachTheStore) {
+  sim::SimulatedHost host;
+  testing::addEditor(host);
+  DiagnosticStore store(host);
+  WindowManagementRuntime::Collaborators collaborators;
+  collaborators.diagnostics = &store;
+  WindowManagementRuntime runtime(host, collaborators);
+  host.advance(0.01);
+
+  runtime.drag().beginDrag({}, "D1", Point{700, 400});  // no button: the drag cannot start
+  host.advance(0.1);
+
+  DiagnosticWindowSessionTrace trace(store);
+  EXPECT_FALSE(trace.activeCaptureID()) << "no capture runs";
+  store.startReproduction(false);
+  const auto capture = trace.activeCaptureID();
+  ASSERT_TRUE(capture);
+  trace.record(*capture, TrackpadRadialTraceDetail(TrackpadRadialTraceDetail::Phase::presentationReady, 7));
+  host.advance(0.1);
+  const auto events = store.snapshot().events;
+  EXPECT_NE(events.find("WINDOW_DRAG_TARGET_UNAVAILABLE"), std::string::npos);
+  EXPECT_NE(events.find("TRACKPAD_RADIAL_TRACE"), std::string::npos);
+  store.stopReproduction(false);
 }
 
 }  // namespace window_management_runtime_test
