@@ -32,6 +32,16 @@ inline void addEditor(sim::SimulatedHost& host, const std::vector<EditorWindow>&
   host.workspace().activate(501);
 }
 
+// One display (0,0,1440,900) with a 25-point menu bar, so its work area is (0,0,1440,875)
+// bottom-left, and the editor on it.
+inline void addEditorOnPanelDisplay(sim::SimulatedHost& host) {
+  sim::SimDisplay display;
+  display.bounds = Rect(0, 0, 1440, 900);
+  display.menuBarHeight = 25;
+  host.displays().setDisplays({display});
+  addEditor(host);
+}
+
 // A mouse button event at an event location (top-left points), stamped with the host's clock,
 // injected at the hardware level; then 0.02 s pass.
 inline void injectButtonEvent(sim::SimulatedHost& host, platform::EventType type, int64_t button, Point at) {

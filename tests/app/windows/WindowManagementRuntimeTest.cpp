@@ -52,11 +52,7 @@ struct WindowManagementRuntimeTest : ::testing::Test {
   std::vector<WindowActionResult> results;
 
   void SetUp() override {
-    sim::SimDisplay display;
-    display.bounds = Rect(0, 0, 1440, 900);
-    display.menuBarHeight = 25;
-    host.displays().setDisplays({display});
-    testing::addEditor(host);
+    testing::addEditorOnPanelDisplay(host);
     WindowManagementRuntime::Collaborators collaborators;
     collaborators.presenter = &presenter;
     runtime = std::make_unique<WindowManagementRuntime>(host, collaborators);

@@ -27,11 +27,7 @@ struct WindowPanelSessionPresenterTest : ::testing::Test {
 
   void SetUp() override {
     panelsApplication();
-    sim::SimDisplay display;
-    display.bounds = Rect(0, 0, 1440, 900);
-    display.menuBarHeight = 25;
-    host.displays().setDisplays({display});
-    testing::addEditor(host);
+    testing::addEditorOnPanelDisplay(host);
     presenter = std::make_unique<WindowPanelSessionPresenter>(host.displays(), [] { return true; });
     WindowManagementRuntime::Collaborators collaborators;
     collaborators.presenter = presenter.get();
