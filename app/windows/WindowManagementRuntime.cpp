@@ -65,6 +65,7 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   resize_ = std::make_unique<WindowResizeController>(preparation_->resizeEnvironment(), *resizeFeedback, host.dispatch(),
                                                      preparation_->queue(), &host);
   sessions_ = std::make_unique<WindowEventTapSessions>(*actions_, *drag_, *resize_, host);
+  sessions_->trackpadOptions = collaborators_.trackpadOptions;
 }
 
 WindowManagementRuntime::~WindowManagementRuntime() {

@@ -9,6 +9,7 @@
 // fresh one from `makeEngine`: it shares the registry, so a window laid out by one engine is
 // restorable by every other, and has a live transition of its own.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "app/windows/WindowFrameTransition.h"
 #include "app/windows/WindowResizeController.h"
 #include "app/windows/WindowSnapRegistry.h"
+#include "core/trackpad/TrackpadGestureOptions.h"
 
 namespace corvane {
 
@@ -46,8 +48,11 @@ class WindowManagementRuntime final {
     windowports::WindowPanelPresenter* presenter = nullptr;
     // The resize controller's corner bracket (ui/windows implements it); none: nothing is drawn.
     WindowResizeFeedback* resizeFeedback = nullptr;
-    // Trackpad panel sessions trace into its running capture.
+    // Trackpad panel sessions trace into its running capture; drag failures are recorded.
     DiagnosticStore* diagnostics = nullptr;
+    // The global trackpad gesture options of the stored configuration (`resolvedTrackpadOptions`
+    // with no application): the panel of a button session (`WindowEventTapSessions`).
+    std::function<TrackpadGestureOptions()> trackpadOptions;
   };
 
   WindowManagementRuntime(platform::Host& host, Collaborators collaborators);
