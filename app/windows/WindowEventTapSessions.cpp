@@ -27,15 +27,15 @@ Point WindowEventTapSessions::toScreen(Point event) const {
 
 // The modifier drags rewrite the tap's event in place; the engine hands it on after the answer,
 // and the object itself is the callback's mutable event.
-WindowSessionAnswer WindowEventTapSessions::resizeHandleEvent(platform::EventType type, const platform::Event& event) {
-  return window_event_tap_sessions::answerOf(resize_.handleEvent(type, const_cast<platform::Event&>(event)));
+WindowSessionAnswer WindowEventTapSessions::resizeHandleEvent(platform::EventType type, platform::Event& event) {
+  return window_event_tap_sessions::answerOf(resize_.handleEvent(type, event));
 }
 
-WindowSessionAnswer WindowEventTapSessions::dragHandleEvent(platform::EventType type, const platform::Event& event) {
-  return window_event_tap_sessions::answerOf(drag_.handleEvent(type, const_cast<platform::Event&>(event)));
+WindowSessionAnswer WindowEventTapSessions::dragHandleEvent(platform::EventType type, platform::Event& event) {
+  return window_event_tap_sessions::answerOf(drag_.handleEvent(type, event));
 }
 
-WindowSessionAnswer WindowEventTapSessions::actionUpdateSession(platform::EventType type, const platform::Event& event,
+WindowSessionAnswer WindowEventTapSessions::actionUpdateSession(platform::EventType type, platform::Event& event,
                                                                 const std::optional<std::string>& actionSource) {
   return window_event_tap_sessions::answerOf(actions_.handleEvent(type, event, actionSource));
 }

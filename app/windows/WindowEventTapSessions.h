@@ -34,9 +34,9 @@ class WindowEventTapSessions final : public EventTapWindowPort {
   // and live layouts from them (live layouts only when the session is not provisional).
   std::function<TrackpadGestureOptions()> trackpadOptions;
 
-  WindowSessionAnswer resizeHandleEvent(platform::EventType type, const platform::Event& event) override;
-  WindowSessionAnswer dragHandleEvent(platform::EventType type, const platform::Event& event) override;
-  WindowSessionAnswer actionUpdateSession(platform::EventType type, const platform::Event& event,
+  WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) override;
+  WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) override;
+  WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,
                                           const std::optional<std::string>& actionSource) override;
   bool finishDrag() override;
   bool finishResize() override;
