@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/actions/ActionExecutor.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/windows/WindowEnvironmentLive.h"
 #include "platform/Workspace.h"
@@ -100,6 +101,24 @@ std::unique_ptr<windowengine::WindowAccessibilityEngine> WindowManagementRuntime
   auto engine = std::make_unique<windowengine::WindowAccessibilityEngine>(environment_, snapRegistry_);
   engine->setLiveFrameTransition(makeFrameTransition());
   return engine;
+}
+
+std::unique_ptr<WindowManagementSessions> makeWindowManagement(platform::Host& host,
+                                                               WindowManagementRuntime::Collaborators collaborators,
+                                                               ActionExecutor* executor) {
+  auto sessions =
+      std::make_unique<WindowManagementSessions>(std::make_unique<WindowManagementRuntime>(host, std::move(collaborators)));
+  if (executor) {
+    using Outcome = windowports::WindowSlotActionOutcome;
+    WindowActionController& actions = sessions->runtime().actions();
+    actions.performRadialSystemAction = [executor](SystemControlAction action) {
+      return executor->performRadialSystemAction(action) ? Outcome::done : Outcome::notApplicable;
+    };
+    actions.performRadialMapping = [executor](const MouseMapping& mapping) {
+      return executor->performRadialMapping(mapping) ? Outcome::done : Outcome::notApplicable;
+    };
+  }
+  return sessions;
 }
 
 }  // namespace corvane

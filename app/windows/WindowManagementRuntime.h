@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/windows/WindowAccessibilityAccess.h"
@@ -31,6 +32,7 @@
 
 namespace corvane {
 
+class ActionExecutor;
 class DiagnosticStore;
 
 class WindowManagementRuntime final {
@@ -100,5 +102,67 @@ class WindowManagementRuntime final {
   std::unique_ptr<WindowResizeController> resize_;
   std::unique_ptr<WindowEventTapSessions> sessions_;
 };
+
+// The runtime as the application model's window-session factory wants it: the event tap
+// engine's window port, owning the whole runtime (`runtime()` for the rest). Every call goes to
+// the runtime's `WindowEventTapSessions`.
+class WindowManagementSessions final : public EventTapWindowPort {
+ public:
+  explicit WindowManagementSessions(std::unique_ptr<WindowManagementRuntime> runtime)
+      : runtime_(std::move(runtime)), sessions_(runtime_->eventTapSessions()) {}
+  WindowManagementRuntime& runtime() { return *runtime_; }
+
+  WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) override {
+    return sessions_.resizeHandleEvent(type, event);
+  }
+  WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) override {
+    return sessions_.dragHandleEvent(type, event);
+  }
+  WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,
+                                          const std::optional<std::string>& actionSource) override {
+    return sessions_.actionUpdateSession(type, event, actionSource);
+  }
+  bool finishDrag() override { return sessions_.finishDrag(); }
+  bool finishResize() override { return sessions_.finishResize(); }
+  bool cancelSession() override { return sessions_.cancelSession(); }
+  void releaseDragButton(int button, const std::optional<std::string>& deviceID, Point location) override {
+    sessions_.releaseDragButton(button, deviceID, location);
+  }
+  void updateResizeSession(int button, const std::optional<std::string>& deviceID, Point location) override {
+    sessions_.updateResizeSession(button, deviceID, location);
+  }
+  void releaseActionSession(int button, const std::string& deviceID) override {
+    sessions_.releaseActionSession(button, deviceID);
+  }
+  void beginResize(const std::set<int64_t>& buttons, const std::string& deviceID, platform::EventFlags flags,
+                   Point location) override {
+    sessions_.beginResize(buttons, deviceID, flags, location);
+  }
+  void beginDrag(const std::set<int64_t>& buttons, const std::string& deviceID, Point location) override {
+    sessions_.beginDrag(buttons, deviceID, location);
+  }
+  void beginSession(int64_t confirmButton, const std::string& deviceID, bool isProvisional, Point anchor) override {
+    sessions_.beginSession(confirmButton, deviceID, isProvisional, anchor);
+  }
+  bool hasActionSession() const override { return sessions_.hasActionSession(); }
+  bool hasDragSession() const override { return sessions_.hasDragSession(); }
+  bool hasResizeSession() const override { return sessions_.hasResizeSession(); }
+  std::optional<std::string> dragSessionBundleID() const override { return sessions_.dragSessionBundleID(); }
+  std::optional<std::string> resizeSessionBundleID() const override { return sessions_.resizeSessionBundleID(); }
+  void setTrackingObservers(TrackingObservers observers) override {
+    sessions_.setTrackingObservers(std::move(observers));
+  }
+
+ private:
+  std::unique_ptr<WindowManagementRuntime> runtime_;
+  WindowEventTapSessions& sessions_;
+};
+
+// The one call of the application model's `makeWindowSessions` factory. With the model's
+// action executor, a panel slot's Show Desktop, selection screenshot and mapping run there (the
+// executor answers only done or not performed, so such a slot never shows the failure HUD).
+std::unique_ptr<WindowManagementSessions> makeWindowManagement(platform::Host& host,
+                                                               WindowManagementRuntime::Collaborators collaborators,
+                                                               ActionExecutor* executor = nullptr);
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/actions/ActionExecutor.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/EventTapEngine.h"
 #include "app/panels/WindowRadialFaceModel.h"
@@ -47,7 +48,10 @@ struct WheelPresenter final : windowports::WindowPanelPresenter {
 struct WindowManagementRuntimeTest : ::testing::Test {
   sim::SimulatedHost host;
   WheelPresenter presenter;
-  std::unique_ptr<WindowManagementRuntime> runtime;
+  // Built as the application model's window-session factory builds it: one call, and the event
+  // tap engine's window port owns the runtime.
+  std::unique_ptr<WindowManagementSessions> sessions;
+  WindowManagementRuntime* runtime = nullptr;
   std::unique_ptr<EventTapEngine> tap;
   std::vector<WindowActionResult> results;
 
@@ -55,14 +59,17 @@ struct WindowManagementRuntimeTest : ::testing::Test {
     testing::addEditorOnPanelDisplay(host);
     WindowManagementRuntime::Collaborators collaborators;
     collaborators.presenter = &presenter;
-    runtime = std::make_unique<WindowManagementRuntime>(host, collaborators);
+    collaborators.trackpadOptions = [] {
+      TrackpadGestureOptions options;
+      options.layoutPanelStyle = WindowLayoutPanelStyle::radial;
+      options.liveWindowLayouts = false;  // the layout is previewed and applied at the release
+      return options;
+    };
+    sessions = makeWindowManagement(host, collaborators);
+    runtime = &sessions->runtime();
     runtime->actions().onResult = [this](WindowActionResult r) { results.push_back(r); };
-    auto& settings = runtime->eventTapSessions().sessionSettings;
-    settings.style = WindowLayoutPanelStyle::radial;
-    settings.liveLayouts = false;  // the mapping previews its layout and applies it at the release
-    settings.resolver = [](const std::optional<std::string>&) { return TrackpadGestureOptions{}; };
-    tap = std::make_unique<EventTapEngine>(
-        host, EventTapCollaborators{nullptr, &runtime->eventTapSessions(), nullptr, nullptr, nullptr});
+    tap = std::make_unique<EventTapEngine>(host,
+                                           EventTapCollaborators{nullptr, sessions.get(), nullptr, nullptr, nullptr});
     tap->start();
     tap->applyConfiguration(eventtap_test::configurationWith({eventtap_test::mapping(
                                 3, MappingAction::windowManagement(), ButtonPressKind::single, 4)}),
@@ -71,7 +78,7 @@ struct WindowManagementRuntimeTest : ::testing::Test {
   }
   void TearDown() override {
     tap.reset();
-    runtime.reset();
+    sessions.reset();
   }
 
   // Event locations are top-left (Accessibility) points.
@@ -158,6 +165,20 @@ TEST(WindowManagementRuntimeDiagnostics, DragFailuresAndSessionTracesReachTheSto
   EXPECT_NE(events.find("WINDOW_DRAG_TARGET_UNAVAILABLE"), std::string::npos);
   EXPECT_NE(events.find("TRACKPAD_RADIAL_TRACE"), std::string::npos);
   store.stopReproduction(false);
+}
+
+// With the model's action executor, panel slots run their controls and mappings there; what it
+// does not perform is not applicable (no failure HUD).
+TEST(WindowManagementRuntimeExecutor, PanelSlotsRunOnTheActionExecutor) {
+  sim::SimulatedHost host;
+  ActionExecutor executor(host);
+  auto sessions = makeWindowManagement(host, WindowManagementRuntime::Collaborators{}, &executor);
+  auto& actions = sessions->runtime().actions();
+  ASSERT_TRUE(actions.performRadialSystemAction && actions.performRadialMapping);
+  EXPECT_EQ(actions.performRadialSystemAction(SystemControlAction::closeWindow),
+            windowports::WindowSlotActionOutcome::notApplicable);
+  EXPECT_EQ(actions.performRadialMapping(MouseMapping{}), windowports::WindowSlotActionOutcome::notApplicable);
+  EXPECT_FALSE(makeWindowManagement(host, WindowManagementRuntime::Collaborators{})->runtime().actions().performRadialMapping);
 }
 
 }  // namespace window_management_runtime_test
