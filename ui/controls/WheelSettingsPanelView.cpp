@@ -265,6 +265,11 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
     model_->showingRatchet = !model_->showingRatchet;
     refresh();
   });
+  // A choice shows at once (the advanced popover, the speed list without its legacy entry),
+  // also before the page's next update.
+  std::vector<RightAccessoryPopup*> popups{smoothness_->widget(), reversal_->widget(), speed_->widget()};
+  for (const auto& [kind, picker] : modifiers_) popups.push_back(picker->widget());
+  for (auto* popup : popups) connect(popup, &RightAccessoryPopup::optionSelected, this, [this] { refresh(); });
   for (auto* switchControl : {trackpad_.control, precision_.control}) {
     connect(switchControl, &SwitchControl::clicked, this, [this, switchControl](bool on) {
       auto id = switchControl == trackpad_.control ? WheelSettingsPanel::SwitchRowID::trackpadSimulation
