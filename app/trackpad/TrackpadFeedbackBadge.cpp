@@ -1,4 +1,5 @@
 #include "app/trackpad/TrackpadFeedbackBadge.h"
+#include "app/trackpad/TrackpadActionRoles.h"
 
 #include <algorithm>
 
@@ -8,18 +9,6 @@
 
 namespace corvane {
 
-namespace trackpad_feedback_badge {
-std::optional<SystemControlAction> systemControlOf(const MappingAction& action) {
-  if (const auto* s = action.getIf<MappingAction::SystemControl>()) return s->value;
-  return std::nullopt;
-}
-
-bool isCenter(const MappingAction& action) {
-  const auto* tiling = action.getIf<MappingAction::WindowTiling>();
-  return (tiling && tiling->value == WindowLayout::center) ||
-         systemControlOf(action) == SystemControlAction::centerWindow;
-}
-}  // namespace trackpad_feedback_badge
 
 TrackpadMoveGlyphGeometry TrackpadMoveGlyphGeometry::of(const TrackpadMoveGlyph& glyph) {
   using D = TrackpadDirection;
@@ -65,7 +54,7 @@ std::optional<TrackpadFeedbackGlyph> trackpadLayoutGlyph(const MappingAction& ac
   if (const auto* s = action.getIf<MappingAction::System>(); s && s->value == SystemAction::showDesktop) {
     return TrackpadFeedbackGlyph{K::showDesktop};
   }
-  const auto control = trackpad_feedback_badge::systemControlOf(action);
+  const auto control = trackpadSystemControl(action);
   if (!control) return std::nullopt;
   switch (*control) {
     case SystemControlAction::maximizeWindow: return TrackpadFeedbackGlyph{K::layout, WindowLayout::maximize};
@@ -95,7 +84,7 @@ std::string_view arrangementSymbolName(WindowArrangement arrangement) {
 }
 
 std::string trackpadActionSymbolName(const MappingAction& action) {
-  if (const auto control = trackpad_feedback_badge::systemControlOf(action)) {
+  if (const auto control = trackpadSystemControl(action)) {
     if (*control == SystemControlAction::closeWindow) return "xmark.circle";
     if (*control == SystemControlAction::minimizeWindow) return "minus.circle";
     if (*control == SystemControlAction::maximizeWindow) return std::string(WindowActionSymbols::maximize);
@@ -111,8 +100,8 @@ std::string trackpadActionSymbolName(const MappingAction& action) {
 
 bool TrackpadFeedbackBadge::hasVisual(const MappingAction& action, TrackpadRegion region) {
   using S = SystemControlAction;
-  if (trackpad_feedback_badge::isCenter(action)) return true;
-  const auto control = trackpad_feedback_badge::systemControlOf(action);
+  if (isTrackpadCenterAction(action)) return true;
+  const auto control = trackpadSystemControl(action);
   if (control == S::closeTab || control == S::quitApplication || control == S::closeWindow ||
       control == S::minimizeWindow || control == S::minimizeApplication || control == S::fullscreenWindow) {
     return true;
@@ -125,7 +114,7 @@ bool TrackpadFeedbackBadge::hasVisual(const MappingAction& action, TrackpadRegio
 
 void TrackpadFeedbackBadge::show(const MappingAction& action, TrackpadRegion region) {
   using S = SystemControlAction;
-  const auto control = trackpad_feedback_badge::systemControlOf(action);
+  const auto control = trackpadSystemControl(action);
   if (control == S::moveWindowLeftSpace) return showMove(TrackpadMoveGlyph::leftDesktop(), mappingActionTitle(action));
   if (control == S::moveWindowRightSpace) return showMove(TrackpadMoveGlyph::rightDesktop(), mappingActionTitle(action));
   TrackpadBadgeContent c;
@@ -133,7 +122,7 @@ void TrackpadFeedbackBadge::show(const MappingAction& action, TrackpadRegion reg
   if (hasVisual(action, region)) {
     c.kind = TrackpadBadgeContent::Kind::visual;
     c.visualAction = action;
-    c.imagePadding = trackpad_feedback_badge::isCenter(action) ? 5 * scale : 0;
+    c.imagePadding = isTrackpadCenterAction(action) ? 5 * scale : 0;
     content_ = std::move(c);
     return;
   }

@@ -1,4 +1,5 @@
 #include "app/trackpad/TrackpadGestureFeedback.h"
+#include "app/trackpad/TrackpadActionRoles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,17 +55,9 @@ void TrackpadFeaturePreferences::save(TrackpadFeaturePreference preference) {
 // --- Placement ---
 
 namespace trackpad_gesture_feedback {
-bool isCenterAction(const MappingAction& action) {
-  const auto* tiling = action.getIf<MappingAction::WindowTiling>();
-  const auto* control = action.getIf<MappingAction::SystemControl>();
-  return (tiling && tiling->value == WindowLayout::center) ||
-         (control && control->value == SystemControlAction::centerWindow);
-}
-
 bool isSpaceMove(const MappingAction& action) {
-  const auto* control = action.getIf<MappingAction::SystemControl>();
-  return control && (control->value == SystemControlAction::moveWindowLeftSpace ||
-                     control->value == SystemControlAction::moveWindowRightSpace);
+  const auto control = trackpadSystemControl(action);
+  return control == SystemControlAction::moveWindowLeftSpace || control == SystemControlAction::moveWindowRightSpace;
 }
 
 bool isDesktopGlyph(const std::optional<TrackpadMoveGlyph>& g) {
@@ -91,7 +84,7 @@ std::vector<Rect> displayFrames(const std::vector<WindowDisplay>& displays) {
 bool TrackpadGestureFeedback::isWideContent(const MappingAction& action) {
   const auto glyph = trackpadLayoutGlyph(action);
   return glyph && glyph->kind != TrackpadFeedbackGlyph::Kind::fullScreen &&
-         !trackpad_gesture_feedback::isCenterAction(action);
+         !isTrackpadCenterAction(action);
 }
 
 std::optional<Rect> TrackpadGestureFeedback::placementFrame(const MappingAction& action, const TrackpadTarget& target,

@@ -99,7 +99,7 @@ class TrackpadGestureFeedback final : public TrackpadFeedbackPort {
   void hide() override;
   void showCenterCompletion(const trackpadport::TrackpadTarget& target, const TrackpadGestureOptions& options) override;
   void showDockSwitch(const MappingAction& action, const trackpadport::TrackpadTarget& target,
-                      const TrackpadGestureOptions& options, bool available);
+                      const TrackpadGestureOptions& options, bool available) override;
   void showRuntimeAction(const TrackpadRuntimeAction& action, const trackpadport::TrackpadTarget& target,
                          const std::vector<trackpadport::WindowDisplay>& displays, const TrackpadGestureOptions& options,
                          bool showsPreviews) override;

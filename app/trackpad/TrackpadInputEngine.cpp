@@ -35,6 +35,19 @@ TrackpadInputEngine::TrackpadInputEngine(platform::Host& host, Ports ports)
     return ModifierSet::fromEventFlags(
         host.eventSystem().flagsState(platform::EventSourceStateID::combinedSessionState));
   };
+  radialActivationModifiers = gestureModifiers;
+  radialActivationPoint = [&host] { return host.displays().toBottomLeft(host.eventSystem().cursorPosition()); };
+  systemThreeFingerDragEnabled = [&host] {
+    for (auto suite : kTrackpadPreferenceSuites) {
+      auto defaults = host.defaults().suite(std::string(suite));
+      if (defaults && defaults->boolean("TrackpadThreeFingerDrag") == true) return true;
+    }
+    return false;
+  };
+  isMacroCaptureActive = [] { return false; };
+  radialMouseEventSourcePID = [](const platform::Event& event) {
+    return event.integerField(EventField::eventSourceUnixProcessID);
+  };
 }
 
 TrackpadInputEngine::~TrackpadInputEngine() {
@@ -44,6 +57,9 @@ TrackpadInputEngine::~TrackpadInputEngine() {
     host_.eventSystem().tapEnable(*tap_, false);
     host_.eventSystem().tapInvalidate(*tap_);
   }
+  if (titlebarHoverTap_) host_.eventSystem().tapInvalidate(*titlebarHoverTap_);
+  if (radialPointerTap_) host_.eventSystem().tapInvalidate(*radialPointerTap_);
+  if (titlebarCheck_) titlebarCheck_->cancel();
   if (timeout_) timeout_->cancel();
   if (restart_) restart_->cancel();
 }
@@ -76,6 +92,12 @@ void TrackpadInputEngine::update(const CorvaneConfiguration& configuration) {
   if (configuration == configuration_) return;
   configuration_ = configuration;
   cancelInteraction(false, true, "update(configuration:)");
+  switch (resolvedTrackpadOptions(configuration_, std::nullopt).layoutActivation) {
+    case TrackpadLayoutActivation::off: radialActivationContacts_.reset(); break;
+    case TrackpadLayoutActivation::threeFinger: radialActivationContacts_ = 3; break;
+    case TrackpadLayoutActivation::fourFinger: radialActivationContacts_ = 4; break;
+  }
+  radialActivation_ = TrackpadRadialActivation(radialActivationContacts_ == 4 ? 4 : 3);
   startMonitoring();
 }
 
@@ -87,7 +109,10 @@ void TrackpadInputEngine::startMonitoring() {
     if (onUnavailable) onUnavailable(false);
     return;
   }
-  if (monitoring_) return;
+  if (monitoring_) {
+    refreshTitlebarHoverTap();
+    return;
+  }
   installObservers();
   Weak weak = self_;
   auto tap = host_.eventSystem().tapCreate(
@@ -123,7 +148,11 @@ void TrackpadInputEngine::startMonitoring() {
       if (self && *self) (*self)->deliverFrame(stamp, frame);
     });
   });
-  if (!monitoring_) tearDown();
+  if (monitoring_) {
+    refreshTitlebarHoverTap();
+  } else {
+    tearDown();
+  }
   if (onUnavailable) onUnavailable(!monitoring_);
 }
 
@@ -142,10 +171,12 @@ void TrackpadInputEngine::installObservers() {
     // Title-bar context: a pending provisional title bar no longer holds.
     if (engine.session_ && engine.session_->pendingTitlebar) {
       engine.cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
+      engine.refreshTitlebarHoverTap();
       return;
     }
     (void)cancelRadial;  // no radial gesture runs in this engine yet
-    if (engine.ports_.capture) engine.ports_.capture->invalidatePreflight();
+    engine.resetTitlebarHover();
+    engine.refreshTitlebarHoverTap();
   };
   observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::didWake,
                                                      [weak](const platform::WorkspaceEvent&) {
@@ -182,9 +213,14 @@ void TrackpadInputEngine::tearDown() {
   cancelInteraction(false, true, "tearDown()");
   if (ports_.contacts) ports_.contacts->stop();
   monitoring_ = false;
+  stopTitlebarHoverTap();
+  radialSystemDrag_.reset();
+  if (ports_.nativeGestures) ports_.nativeGestures->reset();
   contactsDown_ = false;
   waitForLift_ = false;
   restingContacts_.reset();
+  radialContactsDown_ = false;
+  waitForRadialLift_ = false;
   contactDevice_.reset();
   // An Escape whose key down was swallowed may never be released to this tap (it went away):
   // a later, unrelated Escape release must not be swallowed for it.
@@ -205,9 +241,21 @@ void TrackpadInputEngine::removeObservers() {
 
 // --- Cancellation ---
 
-void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialActivation*/, const char* /*function*/) {
+void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, const char* function,
+                                            std::source_location caller) {
+  // A trace entry for a radial interaction that ends here.
+  if (const auto traceID = radialCaptureBookkeeping();
+      traceID && (radialHadContacts_ || radialGesture_.isActive() || radialPreparing_)) {
+    if (const auto slot = radialTraceSlot(TrackpadRadialTraceDetail::Phase::invalidated)) {
+      ports_.diagnostics->recordRadialTrace(radialTraceDetail(*slot, caller.line()), *traceID);
+    }
+  }
+  if (radialGesture_.isActive() || (ports_.radialPanel && ports_.radialPanel->hasSession())) {
+    platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
+        .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(caller.line()));
+  }
   spaceMoves_.clear();
-  if (ports_.capture) ports_.capture->invalidatePreflight();
+  resetTitlebarHover();
   const bool hadContacts = contactsDown_;
   int64_t epoch = 0;
   {
@@ -219,10 +267,23 @@ void TrackpadInputEngine::cancelInteraction(bool deferred, bool /*resetRadialAct
   if (timeout_) timeout_->cancel();
   timeout_.reset();
   liveLayouts().cancel();
+  if (ports_.dragRestore) ports_.dragRestore->end();
   recognizer_.reset();
   lastTapIdentity_.reset();
   lastPreview_.reset();
+  if (resetRadial) {
+    resetRadialActivation();
+    waitForRadialLift_ = radialContactsDown_;
+  }
+  radialPreparing_ = false;
+  radialGesture_ = TrackpadRadialGesture(radialGesture_.requiredContacts() == 4 ? 4 : 3);
+  radialModifiers_.reset();
+  radialContactCount_ = 0;
+  radialCapturesSystemDrag_ = false;
+  radialSystemDrag_.reset();
   if (ports_.contacts) ports_.contacts->setThreeFingerMotionDevice(0);
+  stopRadialPointerMonitor();
+  if (ports_.radialPanel) ports_.radialPanel->cancelSession(deferred);
   nativeTailUntil_ = 0;
   if (deferred) {
     Weak weak = self_;
@@ -255,22 +316,17 @@ void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::
   if (!contactDevice_ && frame.count > 0) contactDevice_ = frame.device;
   if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
   contactsDown_ = frame.count > 0;
-
-  const auto filtered = restingContacts_.receive(frame, samples, false);
-  const bool endsWithoutContacts = frame.count == 0;
-  auto leave = [&] {
-    if (endsWithoutContacts) contactDevice_.reset();
-  };
-  // The radial panel is not driven from here yet: a chord of more than two contacts is never
-  // a gesture and ends what runs, as with radial activation switched off.
-  if (filtered.frame.count > 2) {
+  if (isMacroCaptureActive()) {
+    // A macro recording takes the input: nothing here acts on it.
     cancelInteraction(false, true, "receive(_:contacts:)");
-    leave();
+    if (frame.count == 0) contactDevice_.reset();
     return;
   }
-  if (frame.count >= 3) {
-    if (!waitForLift_) cancelInteraction(false, true, "receive(_:contacts:)");
-    leave();
+
+  const auto filtered = restingContacts_.receive(frame, samples, radialGesture_.isActive());
+  radialContactsDown_ = filtered.frame.count > 0;
+  if (radialFrame(frame, filtered, samples)) {
+    if (frame.count == 0) contactDevice_.reset();
     return;
   }
   gestureSessionPath(frame);
@@ -354,6 +410,8 @@ void TrackpadInputEngine::gestureSessionPath(const TrackpadContactFrame& frame) 
 std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, const platform::Event& event) {
   using namespace trackpad_input_engine;
   if (platform::isTapDisabled(type)) {
+    radialSystemDrag_.reset();
+    if (ports_.nativeGestures) ports_.nativeGestures->reset();
     cancelInteraction(true, true, "intercept(_:_:)");
     if (tap_) host_.eventSystem().tapEnable(*tap_, true);
     return event;
@@ -365,23 +423,23 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
     case EventType::otherMouseDown:
       if (session_ && session_->pendingTitlebar) {
         cancelInteraction(true, true, "intercept(_:_:)");
-      } else if (ports_.capture) {
-        ports_.capture->invalidatePreflight();
+      } else {
+        resetTitlebarHover();
       }
       break;
     case EventType::keyDown:
-      if (ports_.capture) ports_.capture->invalidatePreflight();
+      resetTitlebarHover();
       break;
     case EventType::scrollWheel:
-      if (!contactsDown_ && !session_ && event.integerField(EventField::scrollWheelEventIsContinuous) == 0 &&
-          ports_.capture) {
-        ports_.capture->invalidatePreflight();
+      if (!contactsDown_ && !session_ && event.integerField(EventField::scrollWheelEventIsContinuous) == 0) {
+        resetTitlebarHover();
       }
       break;
     default:
       break;
   }
   if (isProgramEvent(event)) return event;
+  if (auto answer = interceptRadial(type, event)) return *answer;
 
   const bool isEscape = event.integerField(EventField::keyboardEventKeycode) == kEscapeKeyCode;
   const bool isMouseDown =
@@ -400,13 +458,39 @@ std::optional<platform::Event> TrackpadInputEngine::intercept(EventType type, co
     return std::nullopt;
   }
 
+  if (radialGesture_.isActive()) {
+    if (isMouseDown) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      return event;
+    }
+    if (type == EventType::keyDown && isEscape) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      consumesEscapeUp_ = true;
+      return std::nullopt;
+    }
+    if (type == EventType::flagsChanged && (!radialModifiers_ || modifiers(event.flags()) != *radialModifiers_)) {
+      cancelInteraction(true, true, "intercept(_:_:)");
+      return event;
+    }
+    if (radialActivationContacts_ != 3) {
+      const int64_t subtype = event.integerField(static_cast<EventField>(kGestureSubtypeField));
+      if (type == EventType::scrollWheel && event.integerField(EventField::scrollWheelEventIsContinuous) != 0) {
+        return std::nullopt;
+      }
+      if (type == EventType::gesture && (subtype == 8 || subtype == 16 || subtype == 22)) return std::nullopt;
+    }
+  }
   bool continuous = false;
   switch (type) {
     case EventType::leftMouseDragged:
+      if (ports_.dragRestore) ports_.dragRestore->updatePointer(event.location(), currencyCheck(readEpoch()));
+      return event;
     case EventType::leftMouseUp:
+      if (ports_.dragRestore) ports_.dragRestore->end();
       return event;
     case EventType::leftMouseDown:
       if (session_) cancelInteraction(true, true, "intercept(_:_:)");
+      if (ports_.dragRestore) ports_.dragRestore->begin(configuration_, event.location(), currencyCheck(readEpoch()));
       return event;
     case EventType::flagsChanged:
       if (session_ && modifiers(event.flags()).subtracting(session_->consumedModifiers) != session_->modifiers) {

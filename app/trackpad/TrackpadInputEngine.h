@@ -10,25 +10,30 @@
 // carry copies and stamps and hop back to the main queue. Staleness is recognised by stamps:
 // `epoch` (the interaction), `contactEpoch` (the contact stream) and the session id.
 //
-// Not here yet: the radial window panel driven by a contact chord, Dock window switching,
-// chained display moves, the drag restore and the title-bar hover probe; frames of three or
-// more contacts only cancel the interaction, as with the radial panel switched off.
+// A chord of three or four contacts opens the radial window panel through its port; without
+// one, such frames only cancel the interaction, as with radial activation switched off.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/trackpad/TrackpadDragRestoreController.h"
 #include "app/trackpad/TrackpadPorts.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/ModifierSet.h"
 #include "core/foundation/Published.h"
 #include "core/foundation/Uuid.h"
 #include "core/trackpad/TrackpadGestureRecognizer.h"
+#include "core/trackpad/TrackpadRadialActivation.h"
+#include "core/trackpad/TrackpadRadialGesture.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadSnapGesture.h"
 #include "core/windows/LiveWindowLayoutExecutor.h"
@@ -44,6 +49,8 @@ class TrackpadInputEngine final {
   // How long native events of a finished gesture are still held back.
   static constexpr double kNativeTail = 0.18;
   static constexpr double kRestartDelay = 0.4;
+  // The pointer rests this long over a title bar before the target there is captured ahead.
+  static constexpr double kTitlebarRest = 0.1;
 
   struct Ports {
     TrackpadCapturePort* capture = nullptr;
@@ -53,7 +60,13 @@ class TrackpadInputEngine final {
     TrackpadFeedbackPort* feedback = nullptr;
     TrackpadResultFeedbackPort* resultFeedback = nullptr;  // optional
     TrackpadContactSource* contacts = nullptr;
+    TrackpadDragRestoreController* dragRestore = nullptr;  // optional
+    TrackpadRadialPanelPort* radialPanel = nullptr;        // optional: none, no radial panel
+    TrackpadDiagnosticsPort* diagnostics = nullptr;        // optional: radial traces
+    TrackpadNativeGesturesPort* nativeGestures = nullptr;  // optional: none holds nothing back
   };
+  // Radial trace records per problem-reproduction capture, then one of phase `captureLimit`.
+  static constexpr int64_t kRadialTraceLimit = 8192;
 
   // The engine's record of one two-contact gesture.
   struct Session {
@@ -105,19 +118,39 @@ class TrackpadInputEngine final {
   std::optional<int64_t> contactDevice() const { return contactDevice_; }
   bool consumesEscapeUp() const { return consumesEscapeUp_; }
   bool waitsForLift() const { return waitForLift_; }
+  bool hasTitlebarHoverTap() const { return titlebarHoverTap_ != nullptr; }
+  bool isRadialActive() const { return radialGesture_.isActive(); }
+  bool isRadialPreparing() const { return radialPreparing_; }
+  std::optional<int> radialActivationContacts() const { return radialActivationContacts_; }
 
   // --- Injected system access (live defaults from the host). ---
   std::function<double()> now;
   std::function<void(Point)> warpPointer;
   std::function<void()> performHaptic;
   std::function<ModifierSet()> gestureModifiers;
+  std::function<ModifierSet()> radialActivationModifiers;
+  // Where the radial panel opens (bottom-left space).
+  std::function<Point()> radialActivationPoint;
+  // The system's three-finger drag setting.
+  std::function<bool()> systemThreeFingerDragEnabled;
+  // Whether a macro recording captures input now (read under the recorder's own lock); none
+  // records by default.
+  std::function<bool()> isMacroCaptureActive;
+  // The source process of an event; 0 for events the system made from the trackpad.
+  std::function<int64_t(const platform::Event&)> radialMouseEventSourcePID;
+  // The trackpad suites the three-finger drag setting is read from, in order.
+  static constexpr std::array<std::string_view, 2> kTrackpadPreferenceSuites{
+      "com.apple.AppleMultitouchTrackpad", "com.apple.driver.AppleBluetoothMultitouch.trackpad"};
+  // How far the radial panel's virtual pointer moves for a chord offset of 1.
+  static constexpr double kRadialChordScale = 520;
 
   // --- Parts reachable for tests and the owner. ---
   // The frame handler on the main queue; `samples` may be absent.
   void receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
   // The main tap's handler: none swallows the event.
   std::optional<platform::Event> intercept(platform::EventType type, const platform::Event& event);
-  void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function);
+  void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function,
+                         std::source_location caller = std::source_location::current());
   // Text of five parts joined by ":" identifying a tapped target.
   static std::string tapIdentity(const trackpadport::TrackpadTarget& target);
   static ModifierSet modifiers(platform::EventFlags flags);
@@ -143,6 +176,46 @@ class TrackpadInputEngine final {
   void gestureSessionPath(const TrackpadContactFrame& frame);
   void dropSessionAndFeedback();
 
+  // The radial panel.
+  // Whether the frame went to the radial handling (true) or goes on to the gesture sessions.
+  bool radialFrame(const TrackpadContactFrame& raw, const TrackpadRestingContacts::Result& filtered,
+                   const std::optional<TrackpadContactSamples>& samples);
+  void radialDrive(const TrackpadContactFrame& raw, const TrackpadContactFrame& filtered);
+  void resetRadialActivation();
+  bool startRadialPointerMonitor();
+  void stopRadialPointerMonitor();
+  void radialPointerMoved(platform::EventType type, const platform::Event& event);
+  // The radial share of the tap's main pass: none to go on, else the answer for the event.
+  std::optional<std::optional<platform::Event>> interceptRadial(platform::EventType type, const platform::Event& event);
+
+  // Radial trace records (written only during a problem-reproduction capture).
+  struct RadialTraceInput {
+    std::optional<TrackpadContactFrame> raw;
+    std::optional<TrackpadContactFrame> filtered;
+    std::optional<TrackpadContactSamples> samples;
+    std::optional<bool> normalizationRestart;
+    std::optional<platform::EventType> eventType;
+    const platform::Event* event = nullptr;
+    std::optional<int64_t> sourceLine;
+  };
+  // The capture's trace identifier when one runs (counters reset for a new capture).
+  std::optional<std::string> radialCaptureBookkeeping();
+  // The phase to write, or none once the limit was passed.
+  std::optional<TrackpadRadialTraceDetail::Phase> radialTraceSlot(TrackpadRadialTraceDetail::Phase phase);
+  TrackpadRadialTraceDetail radialTraceDetail(TrackpadRadialTraceDetail::Phase phase, int64_t sourceLine);
+  void recordRadialTrace(TrackpadRadialTraceDetail::Phase phase, const RadialTraceInput& input);
+
+  // Title-bar hover.
+  std::optional<int32_t> titlebarProbePID() const;
+  void resetTitlebarHover();
+  void refreshTitlebarHoverTap();
+  void stopTitlebarHoverTap();
+  void titlebarHoverMoved(platform::EventType type, const platform::Event& event);
+  void trackTitlebarHover(Point point);
+  void scheduleTitlebarCheck(double delay);
+  void runTitlebarCheck();
+  void probeTitlebar(int64_t generation, int64_t epoch, Point point, int32_t pid);
+
   // Sessions.
   void startSession(const TrackpadContactFrame& frame);
   void updateSession();
@@ -160,6 +233,32 @@ class TrackpadInputEngine final {
   void dispatchRule(const TrackpadRuntimeRule& rule, const Session& session);
   void performWindowExtension(bool spaceMove, const Session& session, const TrackpadRuntimeRule& rule,
                               const trackpadport::TrackpadTarget& target);
+  std::optional<trackpadport::WindowActionResult> performWindowOperation(
+      const Session& session, const TrackpadRuntimeRule& rule, const trackpadport::TrackpadTarget& target,
+      const trackpadport::IsCurrent& isCurrent, const TrackpadTargetExecutorPort::ApplicationMapping& applicationMapping);
+  std::optional<trackpadport::WindowTarget> windowOf(const trackpadport::TrackpadTarget& target) const;
+  // Worker queue: the window's frame through the environment (bottom-left space).
+  std::optional<Rect> readWindowFrame(const trackpadport::TrackpadTarget& target);
+  trackpadport::IsCurrent currencyCheck(int64_t epoch) const;
+  void beginChainedDisplayMove(const TrackpadRuntimeRule& rule, const Session& session);
+  void runChainedDisplayMove(const Session& session, const TrackpadRuntimeRule& rule,
+                             const trackpadport::TrackpadTarget& target);
+  void finishChainedDisplayMove(const Session& session, std::optional<Rect> frame,
+                                std::optional<trackpadport::WindowActionResult> result, const TrackpadRuntimeRule& rule,
+                                const trackpadport::TrackpadTarget& target);
+  void retargetAfterDisplayMove(const trackpadport::TrackpadTarget& target, const Rect& newFrame);
+  void rearmRecognizer(const Session& session);
+  void beginDockWindowSwitch(const TrackpadRuntimeRule& rule, const Session& session, int direction);
+  void runDockWindowSwitch(const Session& session, const trackpadport::TrackpadTarget& target, int direction,
+                           const TrackpadRuntimeRule& rule);
+  struct DockSwitchOutcome {
+    trackpadport::WindowActionResult result = trackpadport::WindowActionResult::unavailable;
+    std::optional<trackpadport::WindowTarget> window;
+    std::optional<Rect> frame;
+    std::optional<bool> resizable;
+  };
+  void finishDockWindowSwitch(const Session& session, const TrackpadRuntimeRule& rule,
+                              const trackpadport::TrackpadTarget& target, const DockSwitchOutcome& outcome);
   void submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& session);
   void performLiveLayout(const trackpadport::IsCurrent& isCurrent, const TrackpadRuntimeRule& rule,
                          const trackpadport::TrackpadTarget& target, const Session& session);
@@ -188,6 +287,21 @@ class TrackpadInputEngine final {
   bool monitoring_ = false;
   TrackpadGestureRecognizer recognizer_;
   TrackpadRestingContacts restingContacts_;
+  TrackpadRadialActivation radialActivation_{3};
+  std::optional<int> radialActivationContacts_;
+  bool radialPreparing_ = false;
+  bool radialContactsDown_ = false;
+  bool waitForRadialLift_ = false;
+  TrackpadRadialGesture radialGesture_{3};
+  int radialContactCount_ = 0;
+  bool radialCapturesSystemDrag_ = false;
+  TrackpadRadialSystemDrag radialSystemDrag_;
+  std::optional<ModifierSet> radialModifiers_;
+  uint64_t radialInteraction_ = 0;
+  std::optional<std::string> radialCaptureID_;
+  bool radialHadContacts_ = false;
+  int64_t radialTraceRecords_ = 0;
+  std::shared_ptr<platform::EventTap> radialPointerTap_;
   std::optional<Session> session_;
   std::optional<Session> pendingTapCapture_;
   bool waitForLift_ = false;
@@ -201,6 +315,9 @@ class TrackpadInputEngine final {
   std::optional<TrackpadRuntimeAction> lastPreview_;
   std::set<Uuid> spaceMoves_;
   std::shared_ptr<platform::EventTap> tap_;
+  std::shared_ptr<platform::EventTap> titlebarHoverTap_;
+  std::optional<std::pair<Point, double>> titlebarHover_;  // the point and when it arrived
+  std::shared_ptr<platform::WorkItem> titlebarCheck_;
   std::shared_ptr<platform::WorkItem> timeout_;
   std::shared_ptr<platform::WorkItem> restart_;
   std::vector<Subscription> observers_;

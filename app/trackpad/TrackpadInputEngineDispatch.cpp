@@ -3,28 +3,15 @@
 
 #include <cmath>
 
+#include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/foundation/Localization.h"
 #include "core/trackpad/TrackpadConfiguration.h"
+#include "core/windows/WindowLayout.h"
 
 namespace corvane {
 
 namespace trackpad_engine_dispatch {
-std::optional<SystemControlAction> systemControlAction(const TrackpadRuntimeAction& action) {
-  const auto* m = action.getIf<TrackpadRuntimeAction::Mapping>();
-  if (!m) return std::nullopt;
-  const auto* s = m->value.action.getIf<MappingAction::SystemControl>();
-  if (!s) return std::nullopt;
-  return s->value;
-}
-
-int spaceMoveDirection(const TrackpadRuntimeAction& action) {
-  const auto s = systemControlAction(action);
-  if (s == SystemControlAction::moveWindowLeftSpace) return -1;
-  if (s == SystemControlAction::moveWindowRightSpace) return 1;
-  return 0;
-}
-
 bool isFullScreenPinch(TrackpadGesture g) {
   return g == TrackpadGesture::pinchIn || g == TrackpadGesture::continuePinchIn || g == TrackpadGesture::pinchOut;
 }
@@ -126,7 +113,7 @@ bool TrackpadInputEngine::usesLiveLayout(const TrackpadRuntimeRule& rule, const 
 
 void TrackpadInputEngine::dispatchRule(const TrackpadRuntimeRule& rule, const Session& s) {
   if (!s.target) return;
-  const bool spaceMove = trackpad_engine_dispatch::spaceMoveDirection(rule.action) != 0;
+  const bool spaceMove = trackpadSpaceMoveDirection(rule.action) != 0;
   if (spaceMove) spaceMoves_.insert(s.id);
   Weak weak = self_;
   const auto target = *s.target;
@@ -136,10 +123,72 @@ void TrackpadInputEngine::dispatchRule(const TrackpadRuntimeRule& rule, const Se
   });
 }
 
+// Worker queue. The window operation of a rule: its result, or none for a mapping that the
+// target executor carried out.
+std::optional<trackpadport::WindowActionResult> TrackpadInputEngine::performWindowOperation(
+    const Session& s, const TrackpadRuntimeRule& rule, const trackpadport::TrackpadTarget& t,
+    const trackpadport::IsCurrent& isCurrent, const TrackpadTargetExecutorPort::ApplicationMapping& applicationMapping) {
+  using namespace trackpad_engine_dispatch;
+  using trackpadport::WindowActionResult;
+  if (ports_.windows) {
+    const WindowLayoutSpacing spacing(s.options.windowGap, s.options.includeScreenEdges);
+    onMain([&] { ports_.windows->setLayoutSpacing(spacing); });
+  }
+  const auto window = windowOf(t);
+  const auto* moveDisplay = rule.action.getIf<TrackpadRuntimeAction::MoveDisplay>();
+  const auto* arrange = rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>();
+  const auto* snap = rule.action.getIf<TrackpadRuntimeAction::Snap>();
+  if (moveDisplay || arrange || snap) {
+    if (!isCurrent() || !addressesWindow(t) || !window || !ports_.windows) return WindowActionResult::unavailable;
+    if (moveDisplay) return ports_.windows->moveToNeighborDisplay(moveDisplay->value, *window, s.displays, isCurrent);
+    if (arrange) return ports_.windows->arrangeThree(arrange->value, *window, s.displays, isCurrent);
+    return ports_.windows->applySnapLayout(snap->value, *window, s.displays, isCurrent);
+  }
+  if (const int direction = trackpadSpaceMoveDirection(rule.action)) {
+    if ((t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) && ports_.targetExecutor) {
+      return ports_.targetExecutor->moveSpace(t, direction, isCurrent);
+    }
+    return WindowActionResult::unavailable;
+  }
+  if (ports_.targetExecutor) {
+    const auto& mapping = rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value;
+    ports_.targetExecutor->perform(mapping.action, t, s.displays, isCurrent, s.options, applicationMapping);
+  }
+  return std::nullopt;
+}
+
+std::optional<trackpadport::WindowTarget> TrackpadInputEngine::windowOf(const trackpadport::TrackpadTarget& t) const {
+  if (t.window) return t.window;
+  if (!t.ownWindow) return std::nullopt;
+  trackpadport::WindowTarget own;
+  own.pid = host_.workspace().currentApplication().processIdentifier;
+  own.launchDate = host_.workspace().currentApplication().launchDate;
+  own.nativeWindowNumber = t.ownWindow;
+  return own;
+}
+
+std::optional<Rect> TrackpadInputEngine::readWindowFrame(const trackpadport::TrackpadTarget& t) {
+  const auto window = windowOf(t);
+  if (!window || !ports_.windows) return std::nullopt;
+  std::function<std::optional<Rect>(const trackpadport::WindowTarget&)> frameOf;
+  onMain([&] { frameOf = ports_.windows->environment().frame; });
+  return frameOf ? frameOf(*window) : std::nullopt;
+}
+
+trackpadport::IsCurrent TrackpadInputEngine::currencyCheck(int64_t epoch) const {
+  auto epochs = epochs_;
+  Weak weak = self_;
+  return [weak, epochs, epoch] {
+    auto self = weak.lock();
+    if (!self || !*self) return false;  // a released engine is never current
+    std::scoped_lock guard(epochs->epochLock);
+    return epochs->epoch == epoch;
+  };
+}
+
 // Worker queue.
 void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& s, const TrackpadRuntimeRule& rule,
                                                  const trackpadport::TrackpadTarget& t) {
-  using namespace trackpad_engine_dispatch;
   using trackpadport::WindowActionResult;
   Weak weak = self_;
   auto& main = host_.dispatch().mainQueue();
@@ -154,63 +203,22 @@ void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& 
     endSpaceMove();
     return;
   }
-  if (ports_.windows) {
-    const WindowLayoutSpacing spacing(s.options.windowGap, s.options.includeScreenEdges);
-    onMain([&] { ports_.windows->setLayoutSpacing(spacing); });
-  }
-  auto epochs = epochs_;
-  const int64_t epoch = s.epoch;
-  trackpadport::IsCurrent isCurrent = [epochs, epoch] {
-    std::scoped_lock guard(epochs->epochLock);
-    return epochs->epoch == epoch;
+  auto applicationMapping = [weak, &main, s, t](const MouseMapping& m, int32_t pid) {
+    main.async([weak, m, pid, s, t] {
+      auto self = weak.lock();
+      if (self && *self) (*self)->performApplicationMapping(m, pid, s, t);
+    });
   };
-  std::optional<trackpadport::WindowTarget> window = t.window;
-  if (!window && t.ownWindow) {
-    trackpadport::WindowTarget own;
-    own.pid = host_.workspace().currentApplication().processIdentifier;
-    own.nativeWindowNumber = t.ownWindow;
-    window = own;
-  }
-  WindowActionResult result = WindowActionResult::unavailable;
-  const auto* moveDisplay = rule.action.getIf<TrackpadRuntimeAction::MoveDisplay>();
-  const auto* arrange = rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>();
-  const auto* snap = rule.action.getIf<TrackpadRuntimeAction::Snap>();
-  if (moveDisplay || arrange || snap) {
-    if (isCurrent() && addressesWindow(t) && window && ports_.windows) {
-      if (moveDisplay) {
-        result = ports_.windows->moveToNeighborDisplay(moveDisplay->value, *window, s.displays, isCurrent);
-      } else if (arrange) {
-        result = ports_.windows->arrangeThree(arrange->value, *window, s.displays, isCurrent);
-      } else {
-        result = ports_.windows->applySnapLayout(snap->value, *window, s.displays, isCurrent);
-      }
-    }
-  } else if (const int direction = spaceMoveDirection(rule.action)) {
-    if ((t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) && ports_.targetExecutor) {
-      result = ports_.targetExecutor->moveSpace(t, direction, isCurrent);
-    }
-  } else {
-    if (ports_.targetExecutor) {
-      const auto& mapping = rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value;
-      ports_.targetExecutor->perform(mapping.action, t, s.displays, isCurrent, s.options,
-                                     [weak, &main, s, t](const MouseMapping& m, int32_t pid) {
-                                       main.async([weak, m, pid, s, t] {
-                                         auto self = weak.lock();
-                                         if (self && *self) (*self)->performApplicationMapping(m, pid, s, t);
-                                       });
-                                     });
-    }
+  const auto result = performWindowOperation(s, rule, t, currencyCheck(s.epoch), applicationMapping);
+  if (!result) {
     endSpaceMove();
     return;
   }
-  if (result == WindowActionResult::applied && moveDisplay && s.options.followCursor && window && ports_.windows) {
-    std::function<std::optional<Rect>(const trackpadport::WindowTarget&)> frameOf;
-    double mainMaxY = 0;
-    onMain([&] {
-      frameOf = ports_.windows->environment().frame;
-      mainMaxY = host_.displays().displayBounds(host_.displays().mainDisplayID()).maxY();
-    });
-    if (auto frame = frameOf ? frameOf(*window) : std::nullopt) {
+  if (*result == WindowActionResult::applied && rule.action.getIf<TrackpadRuntimeAction::MoveDisplay>() &&
+      s.options.followCursor) {
+    if (auto frame = readWindowFrame(t)) {
+      double mainMaxY = 0;
+      onMain([&] { mainMaxY = host_.displays().mainDisplayMaxY(); });
       const Point point = followPoint(t, *frame, mainMaxY);
       main.async([weak, point, s] {
         auto self = weak.lock();
@@ -219,12 +227,190 @@ void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& 
     }
   }
   platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
-      .info("Window extension result: " + std::string(caseName(result)));
-  main.async([weak, s, result, rule] {
+      .info("Window extension result: " + std::string(caseName(*result)));
+  main.async([weak, s, result = *result, rule] {
     auto self = weak.lock();
     if (self && *self) (*self)->showWindowExtensionResult(s, result, rule);
   });
   endSpaceMove();
+}
+
+// --- Chained display moves ---
+
+void TrackpadInputEngine::beginChainedDisplayMove(const TrackpadRuntimeRule& rule, const Session& s) {
+  if (!s.target || !session_) return;
+  session_->transferPending = true;
+  Weak weak = self_;
+  const auto target = *s.target;
+  worker_->async([weak, s, rule, target] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->runChainedDisplayMove(s, rule, target);
+  });
+}
+
+// Worker queue.
+void TrackpadInputEngine::runChainedDisplayMove(const Session& s, const TrackpadRuntimeRule& rule,
+                                                const trackpadport::TrackpadTarget& t) {
+  if (!isSessionCurrent(s)) return;
+  const auto result = performWindowOperation(s, rule, t, currencyCheck(s.epoch), nullptr);
+  std::optional<Rect> frame;
+  if (result == trackpadport::WindowActionResult::applied) frame = readWindowFrame(t);
+  Weak weak = self_;
+  host_.dispatch().mainQueue().async([weak, s, frame, result, rule, t] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->finishChainedDisplayMove(s, frame, result, rule, t);
+  });
+}
+
+void TrackpadInputEngine::rearmRecognizer(const Session& s) {
+  recognizer_.reset();
+  recognizer_.sensitivity = s.options.sensitivity;
+  (void)recognizer_.receive(s.latestFrame);
+}
+
+void TrackpadInputEngine::finishChainedDisplayMove(const Session& s, std::optional<Rect> frame,
+                                                   std::optional<trackpadport::WindowActionResult> result,
+                                                   const TrackpadRuntimeRule& rule,
+                                                   const trackpadport::TrackpadTarget& t) {
+  if (!isSessionCurrent(s) || !session_ || session_->id != s.id) return;
+  session_->transferPending = false;
+  session_->candidate.reset();
+  rearmRecognizer(*session_);
+  if (frame) {
+    retargetAfterDisplayMove(t, *frame);
+    return;
+  }
+  showWindowExtensionResult(s, result.value_or(trackpadport::WindowActionResult::unavailable), rule);
+  if (session_ && session_->ended) completeSession();
+}
+
+// --- Dock window switching ---
+
+void TrackpadInputEngine::beginDockWindowSwitch(const TrackpadRuntimeRule& rule, const Session& s, int direction) {
+  if (!s.target || !rule.action.getIf<TrackpadRuntimeAction::Mapping>() || !session_) return;
+  session_->transferPending = true;
+  session_->dockSwitchPending = true;
+  if (ports_.feedback) ports_.feedback->hide();
+  Weak weak = self_;
+  const auto target = *s.target;
+  worker_->async([weak, s, target, direction, rule] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->runDockWindowSwitch(s, target, direction, rule);
+  });
+}
+
+// Worker queue.
+void TrackpadInputEngine::runDockWindowSwitch(const Session& s, const trackpadport::TrackpadTarget& target,
+                                              int direction, const TrackpadRuntimeRule& rule) {
+  if (!isSessionCurrent(s) || !ports_.targetExecutor) return;
+  const auto isCurrent = currencyCheck(s.epoch);
+  DockSwitchOutcome outcome;
+  outcome.window = ports_.targetExecutor->nextDockWindow(target, direction, isCurrent);
+  if (outcome.window) {
+    outcome.result = ports_.targetExecutor->switchDockWindows(*outcome.window, target, isCurrent);
+    if (outcome.result == trackpadport::WindowActionResult::applied && ports_.windows) {
+      trackpadport::WindowEnvironment environment;
+      onMain([&] { environment = ports_.windows->environment(); });
+      if (environment.frame) outcome.frame = environment.frame(*outcome.window);
+      if (environment.canResize) outcome.resizable = environment.canResize(*outcome.window);
+    }
+  }
+  Weak weak = self_;
+  host_.dispatch().mainQueue().async([weak, s, rule, target, outcome] {
+    auto self = weak.lock();
+    if (self && *self) (*self)->finishDockWindowSwitch(s, rule, target, outcome);
+  });
+}
+
+void TrackpadInputEngine::finishDockWindowSwitch(const Session& s, const TrackpadRuntimeRule& rule,
+                                                 const trackpadport::TrackpadTarget& old,
+                                                 const DockSwitchOutcome& outcome) {
+  if (!isSessionCurrent(s) || !session_ || session_->id != s.id) return;
+  session_->transferPending = false;
+  session_->dockSwitchPending = false;
+  session_->dockSwitchHandled = rule.action;
+  const bool applied = outcome.result == trackpadport::WindowActionResult::applied;
+  if (ports_.feedback) {
+    ports_.feedback->showDockSwitch(rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value.action, old, s.options,
+                                    applied);
+  }
+  if (applied) {
+    if (s.options.hapticFeedback) performHaptic();
+    if (outcome.window && outcome.frame) {
+      const double mainMaxY = host_.displays().mainDisplayMaxY();
+      const Rect& f = *outcome.frame;
+      const Rect flipped(f.minX(), mainMaxY - f.maxY(), f.absWidth(), f.absHeight());
+      trackpadport::TrackpadTarget t;
+      t.region = TrackpadRegion::titlebar;
+      t.pid = old.pid;
+      t.launchDate = old.launchDate;
+      t.bundleID = old.bundleID;
+      t.applicationURL = old.applicationURL;
+      if (outcome.window->nativeWindowNumber && outcome.window->pid == host_.workspace().currentApplication().processIdentifier) {
+        t.ownWindow = outcome.window->nativeWindowNumber;
+      } else {
+        t.window = outcome.window;
+        t.window->nativeWindowNumber.reset();
+      }
+      t.point = {flipped.midX(), flipped.minY() + 16};
+      t.windowFrame = flipped;
+      t.windowCanResize = outcome.resizable;
+      auto& S = *session_;
+      S.target = t;
+      S.chained = true;
+      S.candidate.reset();
+      S.rules = resolvedTrackpadRuntimeRules(configuration_, old.bundleID, TrackpadRegion::titlebar, S.modifiers, true);
+      bool corners = false;
+      bool anySnap = false;
+      for (const auto& r : S.rules) {
+        if (!r.action.isNoAction()) S.reservedGestures.insert(r.trigger.gesture);
+        if (isTrackpadCornerSwipe(r.trigger.gesture) && r.action.liveWindowCommand()) corners = true;
+        if (r.action.getIf<TrackpadRuntimeAction::Snap>()) anySnap = true;
+      }
+      recognizer_.reset();
+      recognizer_.sensitivity = S.options.sensitivity;
+      recognizer_.continuousWindowCorners = corners && !anySnap;
+      if (!S.ended) (void)recognizer_.receive(S.latestFrame);
+    }
+  }
+  if (session_ && session_->ended) {
+    recognizer_.reset();
+    completeSession();
+  }
+}
+
+void TrackpadInputEngine::retargetAfterDisplayMove(const trackpadport::TrackpadTarget& t, const Rect& f) {
+  Session S = *session_;
+  const double mainMaxY = host_.displays().mainDisplayMaxY();
+  const Point p = followPoint(t, f, mainMaxY);
+  auto target = t;
+  target.windowFrame = Rect(f.minX(), mainMaxY - f.maxY(), f.absWidth(), f.absHeight());
+  target.point = p;
+  S.target = target;
+  const ModifierSet consumed = corvane::modifiers(S.options.moveBetweenDisplays);
+  S.consumedModifiers.insert(consumed);
+  S.modifiers.remove(consumed);
+  S.rules = resolvedTrackpadRuntimeRules(configuration_, target.bundleID, target.region, S.modifiers, true);
+  for (const auto& rule : S.rules) {
+    if (!rule.action.isNoAction()) S.reservedGestures.insert(rule.trigger.gesture);
+  }
+  S.snapGesture = TrackpadSnapGesture();
+  S.snapGesture.sensitivity = S.options.sensitivity;
+  S.snapGesture.receive(S.latestFrame);
+  std::vector<Rect> frames;
+  for (const auto& d : S.displays) frames.push_back(d.frame);
+  if (auto index = screenIndex(f, frames)) {
+    const Rect& visible = S.displays[*index].visibleFrame;
+    S.snapAxis = visible.absHeight() > visible.absWidth() ? TrackpadSnapLayout::Axis::vertical
+                                                           : TrackpadSnapLayout::Axis::horizontal;
+  }
+  S.deadline = now() + S.options.cancelTimeout;
+  session_ = S;
+  rearmRecognizer(S);
+  lastPreview_.reset();
+  if (ports_.feedback) ports_.feedback->hide();
+  if (S.options.followCursor) warpPointer(p);
+  if (session_->ended) completeSession();
 }
 
 Point TrackpadInputEngine::followPoint(const trackpadport::TrackpadTarget& t, const Rect& f, double mainMaxY) {
@@ -242,7 +428,7 @@ void TrackpadInputEngine::showWindowExtensionResult(const Session& s, trackpadpo
                                                     const TrackpadRuntimeRule& rule) {
   using trackpadport::WindowActionResult;
   if (!isSessionCurrent(s)) return;
-  const int direction = trackpad_engine_dispatch::spaceMoveDirection(rule.action);
+  const int direction = trackpadSpaceMoveDirection(rule.action);
   std::optional<std::string_view> key;
   if (result == WindowActionResult::failed &&
       (rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>() || rule.action.getIf<TrackpadRuntimeAction::Snap>() ||
@@ -271,25 +457,16 @@ void TrackpadInputEngine::submitLiveLayout(const TrackpadRuntimeRule& rule, cons
 void TrackpadInputEngine::performLiveLayout(const trackpadport::IsCurrent& executorCurrent, const TrackpadRuntimeRule& rule,
                                             const trackpadport::TrackpadTarget& t, const Session& s) {
   using namespace trackpad_engine_dispatch;
-  auto epochs = epochs_;
-  const int64_t epoch = s.epoch;
-  trackpadport::IsCurrent isCurrent = [executorCurrent, epochs, epoch] {
-    if (!executorCurrent()) return false;
-    std::scoped_lock guard(epochs->epochLock);
-    return epochs->epoch == epoch;
+  const auto sessionCurrent = currencyCheck(s.epoch);
+  trackpadport::IsCurrent isCurrent = [executorCurrent, sessionCurrent] {
+    return executorCurrent() && sessionCurrent();
   };
   if (!isCurrent() || t.fullscreenExitOnly ||
       (t.region != TrackpadRegion::titlebar && t.region != TrackpadRegion::anywhere) || !ports_.windows ||
       !ports_.targetExecutor) {
     return;
   }
-  std::optional<trackpadport::WindowTarget> window = t.window;
-  if (!window && t.ownWindow) {
-    trackpadport::WindowTarget own;
-    own.pid = host_.workspace().currentApplication().processIdentifier;
-    own.nativeWindowNumber = t.ownWindow;
-    window = own;
-  }
+  const auto window = windowOf(t);
   if (!window) return;
   double duration = s.options.layoutTransitionDuration;
   if (const auto* m = rule.action.getIf<TrackpadRuntimeAction::Mapping>(); m && m->value.windowTransitionDuration) {

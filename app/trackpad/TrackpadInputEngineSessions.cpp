@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowLayout.h"
@@ -10,27 +11,6 @@ namespace corvane {
 
 namespace trackpad_engine_sessions {
 bool doesSomething(const TrackpadRuntimeRule& rule) { return !rule.action.isNoAction(); }
-
-std::optional<SystemControlAction> systemControlOf(const TrackpadRuntimeAction& action) {
-  const auto* m = action.getIf<TrackpadRuntimeAction::Mapping>();
-  if (!m) return std::nullopt;
-  const auto* s = m->value.action.getIf<MappingAction::SystemControl>();
-  if (!s) return std::nullopt;
-  return s->value;
-}
-
-// −1 or +1 for the two actions of a pair, 0 for any other action.
-int directionOf(const TrackpadRuntimeAction& action, SystemControlAction left, SystemControlAction right) {
-  const auto s = systemControlOf(action);
-  if (s == left) return -1;
-  if (s == right) return 1;
-  return 0;
-}
-
-bool isDiagonalSwipe(TrackpadGesture g) {
-  return g == TrackpadGesture::swipeUpLeft || g == TrackpadGesture::swipeUpRight ||
-         g == TrackpadGesture::swipeDownLeft || g == TrackpadGesture::swipeDownRight;
-}
 }  // namespace trackpad_engine_sessions
 
 void TrackpadInputEngine::startSession(const TrackpadContactFrame& frame) {
@@ -98,11 +78,7 @@ void TrackpadInputEngine::startSession(const TrackpadContactFrame& frame) {
 void TrackpadInputEngine::captureTarget(int64_t epoch, const Uuid& id, std::optional<int32_t> pid, bool acceptsAnywhere,
                                         Point point) {
   if (!isEpochCurrent(epoch) || !ports_.capture) return;
-  auto epochs = epochs_;
-  trackpadport::IsCurrent isCurrent = [epochs, epoch] {
-    std::scoped_lock guard(epochs->epochLock);
-    return epochs->epoch == epoch;
-  };
+  const auto isCurrent = currencyCheck(epoch);
   Weak weak = self_;
   auto& main = host_.dispatch().mainQueue();
   auto onCandidate = [weak, epoch, id, &main](const trackpadport::TrackpadTarget& target) {
@@ -122,14 +98,7 @@ void TrackpadInputEngine::captureTarget(int64_t epoch, const Uuid& id, std::opti
 void TrackpadInputEngine::markFullScreen(trackpadport::TrackpadTarget& target, bool onMainThread) {
   target.windowWasFullScreen = false;
   if (!ports_.windows) return;
-  std::optional<trackpadport::WindowTarget> window = target.window;
-  if (!window && target.ownWindow) {
-    trackpadport::WindowTarget own;
-    own.pid = host_.workspace().currentApplication().processIdentifier;
-    own.launchDate = host_.workspace().currentApplication().launchDate;
-    own.nativeWindowNumber = target.ownWindow;
-    window = own;
-  }
+  const auto window = windowOf(target);
   if (!window) return;
   // The environment is only ever read and written on the main queue; the worker copies the
   // closure there and calls it on its own thread.
@@ -203,7 +172,7 @@ void TrackpadInputEngine::applyCapturedTarget(std::optional<trackpadport::Trackp
   bool corners = false;
   if (t.region == TrackpadRegion::anywhere || t.region == TrackpadRegion::titlebar) {
     auto corner = std::find_if(all.begin(), all.end(), [](const TrackpadRuntimeRule& r) {
-      return isDiagonalSwipe(r.trigger.gesture) && r.action.liveWindowCommand().has_value();
+      return isTrackpadCornerSwipe(r.trigger.gesture) && r.action.liveWindowCommand().has_value();
     });
     const bool anySnap = std::any_of(all.begin(), all.end(), [](const TrackpadRuntimeRule& r) {
       return r.action.getIf<TrackpadRuntimeAction::Snap>() != nullptr;
@@ -218,7 +187,7 @@ void TrackpadInputEngine::applyCapturedTarget(std::optional<trackpadport::Trackp
     return r.action.getIf<TrackpadRuntimeAction::Snap>() != nullptr;
   });
   if (hasSnapRule && t.windowFrame) {
-    const double mainMaxY = host_.displays().displayBounds(host_.displays().mainDisplayID()).maxY();
+    const double mainMaxY = host_.displays().mainDisplayMaxY();
     const Rect bottomLeft(t.windowFrame->minX(), mainMaxY - t.windowFrame->maxY(), t.windowFrame->absWidth(),
                           t.windowFrame->absHeight());
     std::vector<Rect> frames;
@@ -277,7 +246,7 @@ void TrackpadInputEngine::updateSession() {
   if (lastPreview_ == rule->action) return;
   lastPreview_ = rule->action;
   if (const int direction =
-          directionOf(rule->action, SystemControlAction::moveWindowLeftSpace, SystemControlAction::moveWindowRightSpace)) {
+          trackpadActionDirection(rule->action, SystemControlAction::moveWindowLeftSpace, SystemControlAction::moveWindowRightSpace)) {
     liveLayouts().cancel();
     Weak weak = self_;
     const auto target = *s.target;
@@ -287,7 +256,13 @@ void TrackpadInputEngine::updateSession() {
     });
     return;
   }
-  // Dock window switching is not built yet: such a preview shows like any other mapping.
+  if (s.target->region == TrackpadRegion::dock) {
+    if (const int direction = trackpadActionDirection(rule->action, SystemControlAction::previousApplicationWindow,
+                                          SystemControlAction::nextApplicationWindow)) {
+      beginDockWindowSwitch(*rule, s, direction);
+      return;
+    }
+  }
   if (usesLiveLayout(*rule, s)) {
     if (ports_.feedback) ports_.feedback->showRuntimeAction(rule->action, *s.target, s.displays, s.options, false);
     submitLiveLayout(*rule, s);
@@ -296,7 +271,10 @@ void TrackpadInputEngine::updateSession() {
     if (ports_.feedback) ports_.feedback->showRuntimeAction(rule->action, *s.target, s.displays, s.options, true);
   }
   if (s.options.hapticFeedback) performHaptic();
-  if (s.candidate == TrackpadGesture::hold && systemControlOf(rule->action) == SystemControlAction::activateApplication &&
+  if (rule->action.getIf<TrackpadRuntimeAction::MoveDisplay>() && s.options.chainAfterDisplayMove) {
+    beginChainedDisplayMove(*rule, s);
+  }
+  if (s.candidate == TrackpadGesture::hold && trackpadSystemControl(rule->action) == SystemControlAction::activateApplication &&
       !s.chained) {
     dispatchRule(*rule, s);
     if (session_) session_->chained = true;
@@ -342,10 +320,7 @@ void TrackpadInputEngine::completeSession() {
   bool showCompletion = false;
   if (*s.candidate == TrackpadGesture::doubleTap) {
     if (const auto* m = rule->action.getIf<TrackpadRuntimeAction::Mapping>()) {
-      const auto& a = m->value.action;
-      const auto* tiling = a.getIf<MappingAction::WindowTiling>();
-      showCompletion = (tiling && tiling->value == WindowLayout::center) ||
-                       systemControlOf(rule->action) == SystemControlAction::centerWindow;
+      showCompletion = isTrackpadCenterAction(m->value.action);
     }
   }
   if (usesLiveLayout(*rule, s)) {

@@ -19,10 +19,12 @@
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadContactFrame.h"
 #include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
 #include "core/windows/WindowLayoutSpacing.h"
 #include "platform/Accessibility.h"
+#include "platform/EventSystem.h"
 
 namespace corvane::trackpadport {
 
@@ -78,6 +80,8 @@ std::string_view caseName(WindowActionResult result);
 
 // The window operations the live layouts exchange; frames in the bottom-left space.
 struct WindowEnvironment {
+  std::function<bool(const WindowTarget&)> isUsable;
+  std::function<bool(const WindowTarget&)> canMove;
   std::function<std::optional<Rect>(const WindowTarget&)> frame;
   std::function<bool(const WindowTarget&)> canResize;
   std::function<bool(const WindowTarget&)> isFullScreen;
@@ -85,6 +89,15 @@ struct WindowEnvironment {
 };
 
 using IsCurrent = std::function<bool()>;
+
+// A window the program laid out, with its frame before and after (bottom-left space).
+struct SnapEntry {
+  WindowTarget target;
+  Rect original;
+  Rect snapped;
+  std::optional<std::string> bundleID;
+  bool operator==(const SnapEntry&) const = default;
+};
 
 }  // namespace corvane::trackpadport
 
@@ -131,6 +144,14 @@ class TrackpadTargetExecutorPort {
                            const trackpadport::IsCurrent& isCurrent) = 0;
   // Worker queue. Moves a window whose size cannot change.
   virtual bool moveFixedWindow(const trackpadport::WindowTarget& window, const Rect& frame) = 0;
+  // Worker queue. The Dock window switcher: the previous (−1) or next (+1) window of the Dock
+  // item's application, and bringing it forward.
+  virtual std::optional<trackpadport::WindowTarget> nextDockWindow(const trackpadport::TrackpadTarget& target,
+                                                                    int direction,
+                                                                    const trackpadport::IsCurrent& isCurrent) = 0;
+  virtual trackpadport::WindowActionResult switchDockWindows(const trackpadport::WindowTarget& window,
+                                                             const trackpadport::TrackpadTarget& target,
+                                                             const trackpadport::IsCurrent& isCurrent) = 0;
 };
 
 // The window engine the target executor holds.
@@ -180,6 +201,8 @@ class TrackpadFeedbackPort {
   virtual void showPending(const TrackpadRuntimeAction& action, const trackpadport::TrackpadTarget& target,
                            const TrackpadGestureOptions& options) = 0;
   virtual void showCenterCompletion(const trackpadport::TrackpadTarget& target, const TrackpadGestureOptions& options) = 0;
+  virtual void showDockSwitch(const MappingAction& action, const trackpadport::TrackpadTarget& target,
+                              const TrackpadGestureOptions& options, bool available) = 0;
 };
 
 // The window-action result HUD. Main thread.
@@ -188,6 +211,63 @@ class TrackpadResultFeedbackPort {
   virtual ~TrackpadResultFeedbackPort() = default;
   virtual void show(const std::string& text, trackpadport::WindowActionResult result) = 0;
   virtual void hide() = 0;
+};
+
+// The shared registry of windows the program laid out. Any thread; it locks on its own.
+class TrackpadSnapRegistryPort {
+ public:
+  virtual ~TrackpadSnapRegistryPort() = default;
+  // The entries whose layout changed the window's size and whose laid-out frame holds the point
+  // (bottom-left space) within its top band, in registry order.
+  virtual std::vector<trackpadport::SnapEntry> matchSnapped(Point point) = 0;
+  virtual void remove(const trackpadport::WindowTarget& target) = 0;
+};
+
+// The window-management controller that shows the radial (or grid) window panel. Main thread.
+class TrackpadRadialPanelPort {
+ public:
+  virtual ~TrackpadRadialPanelPort() = default;
+  using OptionsResolver = std::function<std::optional<TrackpadGestureOptions>(const std::optional<std::string>&)>;
+  // Whether a panel session exists (read under the controller's own lock).
+  virtual bool hasSession() = 0;
+  // Opens the panel at a point of the bottom-left space.
+  virtual void beginSession(Point point, uint64_t interaction, OptionsResolver resolver) = 0;
+  // Moves the session's virtual pointer to its origin plus the offset (points).
+  virtual void moveSessionPointer(Size offset) = 0;
+  // The trackpad's release: commits the selection or cancels.
+  virtual void releaseSession() = 0;
+  // Ends the session without committing; the panels hide later on the main queue when asked.
+  virtual void cancelSession(bool deferred) = 0;
+  // Recomputes the selection from a pointer event.
+  virtual void updateSession(platform::EventType type, const platform::Event& event) = 0;
+};
+
+// The diagnostic store's problem-reproduction capture, as the radial trace recorder sees it.
+class TrackpadDiagnosticsPort {
+ public:
+  virtual ~TrackpadDiagnosticsPort() = default;
+  struct Capture {
+    bool active = false;
+    bool available = true;
+    std::optional<std::string> traceID;
+  };
+  // Read under the store's own state lock.
+  virtual Capture capture() = 0;
+  // Stage gesture, code "TRACKPAD_RADIAL_TRACE", severity info, no device, high frequency.
+  virtual void recordRadialTrace(const TrackpadRadialTraceDetail& detail, const std::string& traceID) = 0;
+};
+
+// The per-kind record of the system's native scroll and gesture sequences during a radial chord
+// (dock swipe, gesture, zoom, scroll): whether each sequence is held back is decided when it
+// begins. Main thread.
+class TrackpadNativeGesturesPort {
+ public:
+  virtual ~TrackpadNativeGesturesPort() = default;
+  // True when the event is to be swallowed; `holdsNewSequences`: a chord with contacts down is
+  // active and not yet selecting.
+  virtual bool record(platform::EventType type, const platform::Event& event, bool holdsNewSequences, double now) = 0;
+  // Forgets every sequence.
+  virtual void reset() = 0;
 };
 
 // One contact frame as the bridge hands it over.

@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/windows/WindowFrameTransition.h"
+#include "app/windows/WindowLiveTransition.h"
+
 namespace corvane::windowengine {
 
 WindowAccessibilityEngine::WindowAccessibilityEngine(WindowAXEnvironment environment,
                                                      std::shared_ptr<WindowEngineSnapRegistry> snapRegistry)
     : environment_(std::move(environment)), snapRegistry_(std::move(snapRegistry)) {}
+
+WindowActionResult WindowAccessibilityEngine::withLiveTransition(std::optional<double> duration,
+                                                                 const WindowIsCurrent& isCurrent,
+                                                                 const std::function<WindowActionResult()>& body) {
+  return window_live_transition::run<WindowAXEnvironment, WindowActionResult>(
+      liveFrameTransition_.get(), environment_, groupFrameTransition_, duration, isCurrent, body);
+}
 
 // --- remembered frames
 

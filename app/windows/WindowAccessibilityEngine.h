@@ -28,6 +28,10 @@
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowPanelCommand.h"
 
+namespace corvane {
+class WindowFrameTransition;
+}
+
 namespace corvane::windowengine {
 
 class WindowAccessibilityEngine final {
@@ -49,6 +53,16 @@ class WindowAccessibilityEngine final {
   void setEnvironment(WindowAXEnvironment environment) { environment_ = std::move(environment); }
   const GroupFrameTransition& groupFrameTransition() const { return groupFrameTransition_; }
   void setGroupFrameTransition(GroupFrameTransition transition) { groupFrameTransition_ = std::move(transition); }
+  // The transition animated commands run through; none: every frame change jumps.
+  void setLiveFrameTransition(std::shared_ptr<WindowFrameTransition> transition) {
+    liveFrameTransition_ = std::move(transition);
+  }
+  // Runs `body` with the environment's setFrame and waitForArrangement and the group transition
+  // routed through the live frame transition on one time budget, then puts the engine's own
+  // back (`window_live_transition::run`). Without a transition, or with a duration of 0, the
+  // body runs as is.
+  WindowActionResult withLiveTransition(std::optional<double> duration, const WindowIsCurrent& isCurrent,
+                                        const std::function<WindowActionResult()>& body);
   // Told whenever a window's pre-layout frame is newly remembered.
   void setOnRemember(std::function<void(const WindowTarget&)> observer) { onRemember_ = std::move(observer); }
   const WindowLayoutSpacing& layoutSpacing() const { return layoutSpacing_; }
@@ -169,6 +183,7 @@ class WindowAccessibilityEngine final {
 
   WindowAXEnvironment environment_;
   GroupFrameTransition groupFrameTransition_;
+  std::shared_ptr<WindowFrameTransition> liveFrameTransition_;
   std::unordered_map<WindowTargetID, Remembered> originals_;
   std::unordered_map<WindowTargetID, GuestWindowRestoreState> guestOriginals_;
   std::function<void(const WindowTarget&)> onRemember_;

@@ -1,7 +1,7 @@
 #pragma once
 // What the window engine needs of the process-wide table of laid-out windows, which makes a
 // window laid out by one engine restorable from every other. The table itself belongs to the
-// window controllers; the engine reaches it only through this interface. Every call takes the
+// window controllers (`WindowSnapRegistry`); the engine reaches it only through this interface. Every call takes the
 // table's own lock; none calls back.
 
 #include <optional>
@@ -17,6 +17,7 @@ struct WindowSnapEntry {
   Rect snapped;   // after its latest verified layout
   std::optional<std::string> bundleID;
   std::optional<GuestWindowRestoreState> guestRestore;
+  bool operator==(const WindowSnapEntry&) const = default;
 };
 
 class WindowEngineSnapRegistry {

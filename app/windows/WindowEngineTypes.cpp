@@ -1,6 +1,7 @@
 #include "app/windows/WindowEngineTypes.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace corvane::windowengine {
 
@@ -10,6 +11,15 @@ bool WindowTargetID::operator==(const WindowTargetID& other) const {
   }
   if (!element || !other.element) return !element && !other.element;
   return platform::sameElement(element, other.element);
+}
+
+bool WindowTargetID::operator<(const WindowTargetID& other) const {
+  const auto key = [](const WindowTargetID& i) {
+    return std::make_tuple(i.pid, i.element ? i.element->owner() : nullptr, i.element ? i.element->element() : 0,
+                           i.nativeWindowNumber, i.launchDate.has_value(),
+                           i.launchDate ? i.launchDate->secondsSinceReferenceDate : 0.0);
+  };
+  return key(*this) < key(other);
 }
 
 size_t hashValue(const WindowTargetID& id) {

@@ -32,6 +32,8 @@ struct WindowTargetID {
   std::optional<int64_t> nativeWindowNumber;
 
   bool operator==(const WindowTargetID& other) const;
+  // An order for maps and sets, over the same fields as equality.
+  bool operator<(const WindowTargetID& other) const;
 };
 
 size_t hashValue(const WindowTargetID& id);
@@ -41,6 +43,9 @@ size_t hashValue(const WindowTargetID& id);
 struct WindowTarget {
   WindowTargetID id;
   std::optional<platform::WindowID> nativeWindow;
+
+  bool isOwnWindow() const { return nativeWindow.has_value(); }
+  bool operator==(const WindowTarget&) const = default;
 };
 
 struct WindowDisplay {

@@ -192,13 +192,12 @@ std::string mappingActionTitle(const MappingAction& action) {
       action.value);
 }
 
-std::optional<std::string> scrollActionTitleKey(const MouseMapping& mapping,
-                                                std::optional<ModifierWheelPresetKind> preset) {
+std::optional<std::string> scrollActionPresetKey(const MouseMapping& mapping,
+                                                 std::optional<ModifierWheelPresetKind> preset) {
   if (!preset) return std::nullopt;
   auto* scroll = mapping.action.getIf<MappingAction::ConfiguredScroll>();
   if (!scroll || scroll->value.mode != ScrollMode::linear || !scroll->value.modifiers.isEmpty()) return std::nullopt;
   const ScrollSpec& spec = scroll->value;
-  std::string key;
   switch (*preset) {
     case ModifierWheelPresetKind::speedShift:
     case ModifierWheelPresetKind::quick:
@@ -207,16 +206,22 @@ std::optional<std::string> scrollActionTitleKey(const MouseMapping& mapping,
       if (!(std::abs(std::abs(spec.sensitivity) - 1.0) <= 1e-6)) return std::nullopt;
       if (*preset == ModifierWheelPresetKind::quick && !(spec.sensitivity > 0)) return std::nullopt;
       if (*preset == ModifierWheelPresetKind::precise && !(spec.sensitivity < 0)) return std::nullopt;
-      key = spec.sensitivity > 0 ? "mouseGesture.scroll.quick" : "mouseGesture.scroll.precise";
-      break;
+      return std::string(spec.sensitivity > 0 ? "mouseGesture.scroll.quick" : "mouseGesture.scroll.precise");
     }
     case ModifierWheelPresetKind::horizontal:
       if (spec.direction != ScrollDirection::left && spec.direction != ScrollDirection::right) return std::nullopt;
-      key = mouse_scroll_preset::titleKey(MouseScrollPreset::horizontal);
-      break;
+      return std::string(mouse_scroll_preset::titleKey(MouseScrollPreset::horizontal));
     case ModifierWheelPresetKind::zoom: return std::nullopt;
   }
-  return scrollDirectionTitle(spec.direction) + " \u00B7 " + localizedString(key);
+  return std::nullopt;
+}
+
+std::optional<std::string> scrollActionTitleKey(const MouseMapping& mapping,
+                                                std::optional<ModifierWheelPresetKind> preset) {
+  const auto key = scrollActionPresetKey(mapping, preset);
+  if (!key) return std::nullopt;
+  const auto direction = mapping.action.getIf<MappingAction::ConfiguredScroll>()->value.direction;
+  return scrollDirectionTitle(direction) + " \u00B7 " + localizedString(*key);
 }
 
 std::string mouseMappingActionTitle(const MouseMapping& mapping) {

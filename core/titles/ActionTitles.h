@@ -39,6 +39,10 @@ std::string scrollDirectionTitle(ScrollDirection direction);
 std::string mouseOutputActionTitle(MouseOutputAction action);
 std::string cursorSnappingTargetMenuTitle(CursorSnappingAction::Target target);
 
+// The localisation key of a wheel-preset scroll mapping's preset part; none when the mapping's
+// scroll is not of the form the preset stands for.
+std::optional<std::string> scrollActionPresetKey(const MouseMapping& mapping,
+                                                 std::optional<ModifierWheelPresetKind> preset);
 // The title of a wheel-preset scroll mapping: direction, " · " and the preset's title; none
 // when the mapping's scroll is not of the form the preset stands for.
 std::optional<std::string> scrollActionTitleKey(const MouseMapping& mapping,

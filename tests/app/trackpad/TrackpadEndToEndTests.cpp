@@ -36,15 +36,9 @@ struct EndToEnd {
   FakeActions actions;
   FakeResultFeedback resultHUD;
   TrackpadGestureCursor cursor{TrackpadGestureCursor::live(host.eventSystem())};
-  FakePanel* panel = nullptr;
+  FakePanelSlot panels;
   FakePreviews previews;
-  TrackpadGestureFeedback feedback{host, cursor,
-                                   [this] {
-                                     auto p = std::make_unique<FakePanel>();
-                                     panel = p.get();
-                                     return p;
-                                   },
-                                   &previews};
+  TrackpadGestureFeedback feedback{host, cursor, panels.factory(), &previews};
   TrackpadInputEngine engine{host, {&capture, &spaces, &windows, &actions, &feedback, &resultHUD, &contacts}};
 
   EndToEnd() {
@@ -97,10 +91,10 @@ TEST(TrackpadEndToEnd, RightSwipeOnTheTitleBarMovesTheWindowToTheNextSpace) {
   ASSERT_TRUE(e.engine.session());
   EXPECT_EQ(e.engine.session()->candidate, TrackpadGesture::swipeRight);
   // The badge for the right Space, across the window's top edge at the pointer's x.
-  ASSERT_NE(e.panel, nullptr);
-  EXPECT_TRUE(e.panel->visible);
-  EXPECT_EQ(e.panel->frame(), Rect(564, 99, 72, 52));
-  EXPECT_EQ(e.panel->content.moveGlyph, TrackpadMoveGlyph::rightDesktop());
+  ASSERT_NE(e.panels.panel, nullptr);
+  EXPECT_TRUE(e.panels.panel->visible);
+  EXPECT_EQ(e.panels.panel->frame(), Rect(564, 99, 72, 52));
+  EXPECT_EQ(e.panels.panel->content.moveGlyph, TrackpadMoveGlyph::rightDesktop());
   EXPECT_EQ(e.host.haptics().performed().size(), 1u);
   EXPECT_EQ(e.host.eventSystem().cursorHideCount(), 1);
 
@@ -108,7 +102,7 @@ TEST(TrackpadEndToEnd, RightSwipeOnTheTitleBarMovesTheWindowToTheNextSpace) {
   e.host.advance(0.1);
   EXPECT_EQ(e.spaces.spaceMoves, std::vector<int>{1});
   EXPECT_FALSE(e.engine.session());
-  EXPECT_FALSE(e.panel->visible);
+  EXPECT_FALSE(e.panels.panel->visible);
   EXPECT_EQ(e.host.eventSystem().cursorShowCount(), 1);
   EXPECT_EQ(e.host.haptics().performed().size(), 1u);
   EXPECT_TRUE(e.resultHUD.shown.empty());
@@ -142,7 +136,7 @@ TEST(TrackpadEndToEnd, EscapeDuringTheHoldIsSwallowedAndNothingMoves) {
   e.host.multitouch().play(e.device, {{e.device, {}, 0, 4}});
   e.host.advance(0.1);
   EXPECT_TRUE(e.spaces.spaceMoves.empty());
-  EXPECT_FALSE(e.panel->visible);
+  EXPECT_FALSE(e.panels.panel->visible);
   // The next Escape reaches the application.
   EXPECT_TRUE(escape(true));
   EXPECT_TRUE(escape(false));

@@ -48,9 +48,16 @@ class FakeCapture final : public TrackpadCapturePort {
  public:
   explicit FakeCapture(platform::Dispatch& dispatch) : dispatch_(dispatch) {}
   std::optional<TrackpadTarget> capture(Point point, std::optional<int32_t> pid, bool, const trackpadport::IsCurrent&,
-                                        bool, bool, const std::function<void(const TrackpadTarget&)>&) override {
+                                        bool, bool titlebarProbe,
+                                        const std::function<void(const TrackpadTarget&)>& onCandidate) override {
+    if (titlebarProbe) {
+      probes.push_back(point);
+      return target;
+    }
     ++captures;
     if (dispatch_.isMainThread()) ++capturesOnMain;
+    if (provisional && onCandidate) onCandidate(*provisional);
+    if (latency > 0) dispatch_.sleep(latency);
     lastPoint = point;
     lastPid = pid;
     return target;
@@ -62,8 +69,11 @@ class FakeCapture final : public TrackpadCapturePort {
   TrackpadTarget attachOwnDockWindow(const TrackpadTarget& t) override { return t; }
 
   std::optional<TrackpadTarget> target;
+  std::optional<TrackpadTarget> provisional;  // reported before the capture finishes
+  double latency = 0;                         // how long the capture takes
   int captures = 0;
   int capturesOnMain = 0;
+  std::vector<Point> probes;
   int64_t generation = 0;
   Point lastPoint;
   std::optional<int32_t> lastPid;
@@ -92,6 +102,18 @@ class FakeTargetExecutor final : public TrackpadTargetExecutorPort {
     live.push_back(action);
   }
   bool moveFixedWindow(const WindowTarget&, const Rect&) override { return true; }
+  std::optional<WindowTarget> nextDockWindow(const TrackpadTarget&, int direction, const trackpadport::IsCurrent&) override {
+    dockDirections.push_back(direction);
+    return dockWindow;
+  }
+  WindowActionResult switchDockWindows(const WindowTarget&, const TrackpadTarget&, const trackpadport::IsCurrent&) override {
+    ++dockSwitches;
+    return dockSwitchResult;
+  }
+  std::vector<int> dockDirections;
+  std::optional<WindowTarget> dockWindow;
+  WindowActionResult dockSwitchResult = WindowActionResult::applied;
+  int dockSwitches = 0;
 
   std::vector<MappingAction> performed;
   std::vector<int> spaceMoves;
@@ -184,6 +206,9 @@ class FakeFeedback final : public TrackpadFeedbackPort {
   void showCenterCompletion(const TrackpadTarget&, const TrackpadGestureOptions&) override {
     calls.push_back("completion");
   }
+  void showDockSwitch(const MappingAction&, const TrackpadTarget&, const TrackpadGestureOptions&, bool available) override {
+    calls.push_back(available ? "dockSwitch" : "dockSwitchUnavailable");
+  }
   int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   std::vector<std::string> calls;
   std::vector<TrackpadRuntimeAction> shown;
@@ -231,6 +256,46 @@ class FakePreviews final : public TrackpadPlacementPreviews {
   double borderWidth = 0;
 };
 
+class FakeRadialPanel final : public TrackpadRadialPanelPort {
+ public:
+  bool hasSession() override { return session; }
+  void beginSession(Point point, uint64_t, OptionsResolver resolver) override {
+    session = true;
+    begins.push_back(point);
+    lastResolver = std::move(resolver);
+  }
+  void moveSessionPointer(Size offset) override { moves.push_back(offset); }
+  void releaseSession() override {
+    session = false;
+    ++releases;
+  }
+  void cancelSession(bool) override {
+    if (session) ++cancels;
+    session = false;
+  }
+  void updateSession(platform::EventType, const platform::Event& e) override { updates.push_back(e.location()); }
+
+  bool session = false;
+  std::vector<Point> begins;
+  std::vector<Size> moves;
+  std::vector<Point> updates;
+  int releases = 0;
+  int cancels = 0;
+  OptionsResolver lastResolver;
+};
+
+// Makes the feedback's panel on demand and keeps a pointer to it.
+struct FakePanelSlot {
+  FakePanel* panel = nullptr;
+  TrackpadGestureFeedback::PanelFactory factory() {
+    return [this] {
+      auto p = std::make_unique<FakePanel>();
+      panel = p.get();
+      return p;
+    };
+  }
+};
+
 inline TrackpadContactFrame contactFrame(int count, double x, double y, double span, double time, int64_t device = 1) {
   return TrackpadContactFrame{device, count, x, y, span, time, 1, 0};
 }
@@ -256,6 +321,7 @@ struct EngineFixture {
   FakeActions actions;
   FakeFeedback feedback;
   FakeResultFeedback resultFeedback;
+  FakeRadialPanel radialPanel;
   std::unique_ptr<TrackpadInputEngine> engine;
   std::vector<bool> unavailable;
   int haptics = 0;
@@ -263,25 +329,40 @@ struct EngineFixture {
 
   EngineFixture() {
     engine = std::make_unique<TrackpadInputEngine>(
-        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback, &contacts});
+        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback, &contacts,
+                                         nullptr, &radialPanel});
+    sim::SimDisplay display;
+    display.bounds = Rect(0, 0, 1440, 900);
+    host.displays().setDisplays({display});
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
     platform::RunningApplication editor;
-    editor.processIdentifier = 4242;
+    editor.processIdentifier = 4343;  // not the simulated host's own process (4242)
     editor.bundleIdentifier = "com.example.editor";
     host.workspace().launch(editor);
-    host.workspace().activate(4242);
+    host.workspace().activate(4343);
     TrackpadTarget t;
     t.region = TrackpadRegion::titlebar;
-    t.pid = 4242;
+    t.pid = 4343;
     t.bundleID = "com.example.editor";
     t.point = {600, 112};
     t.windowFrame = Rect(200, 100, 800, 600);
     WindowTarget w;
-    w.pid = 4242;
+    w.pid = 4343;
     w.nativeWindowNumber = 310;
     t.window = w;
     capture.target = t;
+  }
+
+  // The engine again, with other optional ports.
+  void rebuild(TrackpadDragRestoreController* dragRestore, TrackpadRadialPanelPort* panel,
+               TrackpadDiagnosticsPort* diagnostics, TrackpadNativeGesturesPort* nativeGestures = nullptr) {
+    engine.reset();
+    engine = std::make_unique<TrackpadInputEngine>(
+        host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback,
+                                         &contacts, dragRestore, panel, diagnostics, nativeGestures});
+    engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
+    engine->performHaptic = [this] { ++haptics; };
   }
 
   void start(const CorvaneConfiguration& configuration) {

@@ -20,15 +20,9 @@ struct FeedbackFixture {
                                   ++shows;
                                   return 0;
                                 }}};
-  FakePanel* panel = nullptr;
+  FakePanelSlot panels;
   FakePreviews previews;
-  TrackpadGestureFeedback feedback{host, cursor,
-                                   [this] {
-                                     auto p = std::make_unique<FakePanel>();
-                                     panel = p.get();
-                                     return p;
-                                   },
-                                   &previews};
+  TrackpadGestureFeedback feedback{host, cursor, panels.factory(), &previews};
   Point pointer{600, 112};
 
   FeedbackFixture() {
@@ -115,20 +109,20 @@ TEST(TrackpadGestureFeedback, ShowsTheSpaceMoveBadgeAndHidesTheCursorOnce) {
   FeedbackFixture f;
   const auto action = MappingAction::systemControl(SystemControlAction::moveWindowRightSpace);
   ASSERT_TRUE(f.feedback.show(action, titleBarTarget(), {}, std::nullopt, true));
-  ASSERT_NE(f.panel, nullptr);
-  EXPECT_TRUE(f.panel->visible);
+  ASSERT_NE(f.panels.panel, nullptr);
+  EXPECT_TRUE(f.panels.panel->visible);
   // The panel is the badge grown by 8, in the top-left space.
-  EXPECT_EQ(f.panel->frame(), Rect(564, 99, 72, 52));
-  EXPECT_EQ(f.panel->content.kind, TrackpadBadgeContent::Kind::moveGlyph);
-  EXPECT_EQ(f.panel->content.moveGlyph, TrackpadMoveGlyph::rightDesktop());
-  EXPECT_EQ(f.panel->content.label, mappingActionTitle(action));
+  EXPECT_EQ(f.panels.panel->frame(), Rect(564, 99, 72, 52));
+  EXPECT_EQ(f.panels.panel->content.kind, TrackpadBadgeContent::Kind::moveGlyph);
+  EXPECT_EQ(f.panels.panel->content.moveGlyph, TrackpadMoveGlyph::rightDesktop());
+  EXPECT_EQ(f.panels.panel->content.label, mappingActionTitle(action));
   EXPECT_FALSE(f.feedback.followsPointer());
   f.feedback.show(action, titleBarTarget(), {}, std::nullopt, true);
   f.feedback.hide();
   f.feedback.hide();
   EXPECT_EQ(f.hides, 1);
   EXPECT_EQ(f.shows, 1);
-  EXPECT_FALSE(f.panel->visible);
+  EXPECT_FALSE(f.panels.panel->visible);
 }
 
 TEST(TrackpadGestureFeedback, FollowsThePointerOncePerTurn) {
@@ -137,34 +131,34 @@ TEST(TrackpadGestureFeedback, FollowsThePointerOncePerTurn) {
   target.region = TrackpadRegion::anywhere;
   ASSERT_TRUE(f.feedback.show(MappingAction::noAction(), target, {}, std::nullopt, false));
   EXPECT_TRUE(f.feedback.followsPointer());
-  EXPECT_EQ(f.panel->frame(), Rect(577, 89, 46, 46));
+  EXPECT_EQ(f.panels.panel->frame(), Rect(577, 89, 46, 46));
   for (int i = 0; i < 300; ++i) f.feedback.pointerMoved({100.0 + i, 300});
   f.host.advance(0);
-  EXPECT_EQ(f.panel->moves, 1);
-  EXPECT_EQ(f.panel->frame().origin(), (Point{399 - 23, 300 - 23}));
+  EXPECT_EQ(f.panels.panel->moves, 1);
+  EXPECT_EQ(f.panels.panel->frame().origin(), (Point{399 - 23, 300 - 23}));
   // After hiding, a late update does nothing.
   f.feedback.pointerMoved({10, 10});
   f.feedback.hide();
   f.host.advance(0);
-  EXPECT_EQ(f.panel->moves, 1);
+  EXPECT_EQ(f.panels.panel->moves, 1);
 }
 
 TEST(TrackpadGestureFeedback, CenterCompletionHidesByItselfUnlessShownAgain) {
   FeedbackFixture f;
   f.feedback.showCenterCompletion(titleBarTarget(), {});
-  EXPECT_TRUE(f.panel->visible);
-  EXPECT_EQ(f.panel->content.kind, TrackpadBadgeContent::Kind::visual);
+  EXPECT_TRUE(f.panels.panel->visible);
+  EXPECT_EQ(f.panels.panel->content.kind, TrackpadBadgeContent::Kind::visual);
   EXPECT_FALSE(f.cursor.ownsHide());
   f.host.advance(0.44);
-  EXPECT_TRUE(f.panel->visible);
+  EXPECT_TRUE(f.panels.panel->visible);
   f.host.advance(0.02);
-  EXPECT_FALSE(f.panel->visible);
+  EXPECT_FALSE(f.panels.panel->visible);
 
   f.feedback.showCenterCompletion(titleBarTarget(), {});
   f.host.advance(0.3);
   f.feedback.show(MappingAction::noAction(), titleBarTarget(), {}, std::nullopt, false);
   f.host.advance(1);
-  EXPECT_TRUE(f.panel->visible);
+  EXPECT_TRUE(f.panels.panel->visible);
 }
 
 TEST(TrackpadGestureFeedback, PlacementPreviewsOfRuntimeActions) {
@@ -184,12 +178,12 @@ TEST(TrackpadGestureFeedback, PlacementPreviewsOfRuntimeActions) {
   f.feedback.showRuntimeAction(mapping(MappingAction::windowTiling(WindowLayout::center)), titleBarTarget(), displays,
                                options, true);
   EXPECT_TRUE(f.previews.frames.empty());
-  EXPECT_TRUE(f.panel->visible);
+  EXPECT_TRUE(f.panels.panel->visible);
   f.feedback.showRuntimeAction(TrackpadRuntimeAction::moveDisplay(TrackpadDirection::right), titleBarTarget(),
                                displays, options, true);
   ASSERT_EQ(f.previews.frames.size(), 1u);
   EXPECT_GE(f.previews.frames[0].minX(), 1440);
-  EXPECT_EQ(f.panel->content.moveGlyph, TrackpadMoveGlyph::display(TrackpadDirection::right));
+  EXPECT_EQ(f.panels.panel->content.moveGlyph, TrackpadMoveGlyph::display(TrackpadDirection::right));
   // Live layouts: the badge changes, the outlines go.
   f.feedback.showRuntimeAction(TrackpadRuntimeAction::moveDisplay(TrackpadDirection::right), titleBarTarget(),
                                displays, options, false);

@@ -81,7 +81,7 @@ TEST(TrackpadInputEngineSession, TitleBarSwipeMovesTheWindowToTheNextSpace) {
   ASSERT_TRUE(f.engine->session());
   EXPECT_EQ(f.capture.captures, 1);
   EXPECT_EQ(f.capture.capturesOnMain, 0);
-  EXPECT_EQ(f.capture.lastPid, 4242);
+  EXPECT_EQ(f.capture.lastPid, 4343);
   ASSERT_TRUE(f.engine->session()->target);
   EXPECT_EQ(f.engine->session()->reservedGestures, std::set<G>{G::swipeRight});
 
@@ -126,6 +126,51 @@ TEST(TrackpadInputEngineSession, SpaceMoveEndsAndShowsTheResultHUD) {
     }
     EXPECT_EQ(texts, c.texts) << caseName(c.result);
   }
+}
+
+// Frames that arrive while the capture is still at work: queued ahead, so that they land while
+// the worker waits.
+void queueFrames(EngineFixture& f, const std::vector<TrackpadContactFrame>& frames) {
+  double delay = 0;
+  for (const auto& frame : frames) {
+    delay += 1.0 / 64;
+    f.host.dispatch().mainQueue().asyncAfter(delay, [&f, frame] { f.contacts.deliver(frame); });
+  }
+}
+
+TEST(TrackpadInputEngineSession, ProvisionalTitleBarShowsThePendingBadgeUntilTheCaptureArrives) {
+  EngineFixture f;
+  f.capture.provisional = f.capture.target;
+  f.capture.latency = 0.2;
+  const auto layout = MappingAction::windowTiling(WindowLayout::rightHalf);
+  f.start(trackpadConfiguration({trackpadBinding(G::swipeRight, R::titlebar, layout)}));
+  queueFrames(f, {contactFrame(2, 0.5, 0.5, 0.2, 0), contactFrame(2, 0.58, 0.5, 0.2, 1.0 / 64)});
+  f.host.advance(0.1);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_TRUE(f.engine->session()->pendingTitlebar);
+  EXPECT_FALSE(f.engine->session()->target);
+  EXPECT_EQ(f.feedback.count("pending"), 1);
+  ASSERT_TRUE(f.engine->session()->pendingBadgeAction);
+  f.host.advance(0.3);
+  ASSERT_TRUE(f.engine->session() && f.engine->session()->target);
+  EXPECT_FALSE(f.engine->session()->pendingTitlebar);
+  EXPECT_FALSE(f.engine->session()->pendingBadgeAction);
+  EXPECT_EQ(f.executor.live.size(), 1u);  // the capture's arrival laid the window out live
+}
+
+TEST(TrackpadInputEngineSession, LiftBeforeTheCaptureCompletesWhenItArrives) {
+  EngineFixture f;
+  f.capture.latency = 0.2;
+  f.start(spaceMoveConfiguration());
+  queueFrames(f, {contactFrame(2, 0.5, 0.5, 0.2, 0), contactFrame(2, 0.58, 0.5, 0.2, 1.0 / 64),
+                  contactFrame(0, 0.58, 0.5, 0, 2.0 / 64)});
+  f.host.advance(0.1);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_TRUE(f.engine->session()->ended);
+  EXPECT_TRUE(f.executor.spaceMoves.empty());
+  f.host.advance(0.3);
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+  EXPECT_FALSE(f.engine->session());
 }
 
 TEST(TrackpadInputEngineSession, NoNeighbouringSpaceHidesThePreview) {
@@ -243,6 +288,257 @@ TEST(TrackpadInputEngineSession, NoTargetOrNoRuleDropsTheSession) {
   EXPECT_FALSE(tab.engine->session());
 }
 
+// Three contacts land one after another and rest: the chord confirms on the sixth frame.
+void formChord(EngineFixture& f) {
+  f.frame(1, 0.5, 0.5, 0);
+  f.frame(2, 0.5, 0.5, 0.1);
+  for (int i = 0; i < 4; ++i) f.frame(3, 0.5, 0.5, 0.1);
+}
+
+TEST(TrackpadInputEngineRadial, ChordOpensThePanelMovesItsPointerAndReleasesIt) {
+  EngineFixture f;
+  f.host.eventSystem().warpCursor({600, 112});
+  f.start(spaceMoveConfiguration());
+  ASSERT_EQ(f.engine->radialActivationContacts(), 3);
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  ASSERT_EQ(f.radialPanel.begins.size(), 1u);
+  EXPECT_EQ(f.radialPanel.begins[0], (Point{600, 900 - 112}));  // bottom-left space
+  EXPECT_FALSE(f.engine->session());  // the two-contact session gave way to the chord
+  EXPECT_TRUE(f.radialPanel.lastResolver(std::string("com.example.editor")).has_value());
+  f.frame(3, 0.6, 0.45, 0.1);
+  ASSERT_EQ(f.radialPanel.moves.size(), 1u);
+  EXPECT_NEAR(f.radialPanel.moves[0].width, 0.1 * 520, 1e-9);
+  EXPECT_NEAR(f.radialPanel.moves[0].height, -0.05 * 520, 1e-9);
+  f.frame(0, 0.6, 0.45, 0);
+  EXPECT_EQ(f.radialPanel.releases, 1);
+  EXPECT_FALSE(f.engine->isRadialActive());
+  EXPECT_FALSE(f.engine->waitsForLift());
+  EXPECT_FALSE(f.engine->contactDevice());
+}
+
+TEST(TrackpadInputEngineRadial, OneSettledFingerSelectsWithThePointer) {
+  EngineFixture f;
+  f.engine->systemThreeFingerDragEnabled = [] { return true; };
+  f.start(spaceMoveConfiguration());
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  // The system's three-finger drag: its touch-made press is held back, its drags become moves.
+  platform::Event press(EventType::leftMouseDown);
+  press.setIntegerField(platform::EventField::mouseEventSubtype, 3);
+  EXPECT_FALSE(f.engine->intercept(EventType::leftMouseDown, press));
+  EXPECT_TRUE(f.engine->isRadialActive());
+  platform::Event drag(EventType::leftMouseDragged);
+  drag.setIntegerField(platform::EventField::mouseEventSubtype, 3);
+  EXPECT_FALSE(f.engine->intercept(EventType::leftMouseDragged, drag));  // three-finger activation: swallowed
+  for (int i = 0; i < 6; ++i) f.frame(1, 0.5, 0.5, 0);
+  platform::Event moved(EventType::mouseMoved);
+  moved.setLocation({700, 300});
+  f.host.eventSystem().injectHardwareEvent(moved);
+  EXPECT_EQ(f.radialPanel.updates, std::vector<Point>{(Point{700, 300})});
+}
+
+TEST(TrackpadInputEngineRadial, NativeSequencesOfTheChordAreHeldBackThroughTheirRecord) {
+  struct Record final : TrackpadNativeGesturesPort {
+    bool record(EventType, const platform::Event&, bool holds, double) override {
+      seen.push_back(holds);
+      return holds;
+    }
+    void reset() override { ++resets; }
+    std::vector<bool> seen;
+    int resets = 0;
+  } record;
+  EngineFixture f;
+  f.rebuild(nullptr, &f.radialPanel, nullptr, &record);
+  f.start(spaceMoveConfiguration());
+  platform::Event swipe(EventType::dockControl);
+  swipe.setIntegerField(static_cast<platform::EventField>(110), 23);
+  EXPECT_TRUE(f.engine->intercept(EventType::dockControl, swipe));  // no chord: passes
+  formChord(f);
+  EXPECT_FALSE(f.engine->intercept(EventType::dockControl, swipe));  // held back during the chord
+  EXPECT_EQ(record.seen, (std::vector<bool>{false, true}));
+  f.engine->tearDown();
+  EXPECT_GE(record.resets, 1);
+}
+
+TEST(TrackpadInputEngineRadial, HeldModifierOrIgnoredApplicationOpensNothing) {
+  EngineFixture held;
+  held.engine->radialActivationModifiers = [] { return ModifierSet::option; };
+  held.start(spaceMoveConfiguration());
+  formChord(held);
+  EXPECT_TRUE(held.radialPanel.begins.empty());
+  EXPECT_FALSE(held.engine->isRadialPreparing());
+
+  EngineFixture ignored;
+  auto configuration = spaceMoveConfiguration();
+  configuration.ignoredTrackpadApplications = {"com.example.editor"};
+  ignored.start(configuration);
+  formChord(ignored);
+  EXPECT_TRUE(ignored.radialPanel.begins.empty());
+}
+
+TEST(TrackpadInputEngineRadial, EscapeAndClicksEndTheRadialSelection) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  EXPECT_FALSE(f.engine->isRadialActive());
+  EXPECT_EQ(f.radialPanel.cancels, 1);
+  EXPECT_TRUE(f.host.log().contains("Window wheel cancelled: intercept(_:_:)"));
+  EXPECT_FALSE(f.key(EventType::keyUp, 53));
+  EXPECT_TRUE(f.engine->waitsForLift());
+  // A chord that forms while a click happens is blocked and opens nothing until lifted.
+  f.frame(0, 0.5, 0.5, 0);
+  f.frame(1, 0.5, 0.5, 0);
+  f.frame(2, 0.5, 0.5, 0.1);
+  f.frame(3, 0.5, 0.5, 0.1);
+  platform::Event down(EventType::leftMouseDown);
+  EXPECT_TRUE(f.engine->intercept(EventType::leftMouseDown, down));
+  for (int i = 0; i < 4; ++i) f.frame(3, 0.5, 0.5, 0.1);
+  EXPECT_EQ(f.radialPanel.begins.size(), 1u);
+}
+
+TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
+  EngineFixture four;
+  auto configuration = spaceMoveConfiguration();
+  TrackpadGestureOptions options;
+  options.layoutActivation = TrackpadLayoutActivation::fourFinger;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  four.start(configuration);
+  EXPECT_EQ(four.engine->radialActivationContacts(), 4);
+  formChord(four);  // three contacts are not the chord
+  EXPECT_TRUE(four.radialPanel.begins.empty());
+
+  EngineFixture off;
+  options.layoutActivation = TrackpadLayoutActivation::off;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  off.start(configuration);
+  EXPECT_FALSE(off.engine->radialActivationContacts());
+  formChord(off);
+  EXPECT_TRUE(off.radialPanel.begins.empty());
+}
+
+class FakeDiagnostics final : public TrackpadDiagnosticsPort {
+ public:
+  Capture capture() override { return state; }
+  void recordRadialTrace(const TrackpadRadialTraceDetail& d, const std::string& traceID) override {
+    records.emplace_back(d, traceID);
+  }
+  int count(TrackpadRadialTraceDetail::Phase phase) const {
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [phase](const auto& r) { return r.first.phase == phase; }));
+  }
+  Capture state{true, true, "TRACE-1"};
+  std::vector<std::pair<TrackpadRadialTraceDetail, std::string>> records;
+};
+
+TEST(TrackpadInputEngineRadialTrace, RecordsAChordDuringACapture) {
+  using Phase = TrackpadRadialTraceDetail::Phase;
+  EngineFixture f;
+  FakeDiagnostics diagnostics;
+  f.rebuild(nullptr, &f.radialPanel, &diagnostics);
+  f.start(spaceMoveConfiguration());
+  // Outside an interaction, events are not traced.
+  platform::Event moved(EventType::mouseMoved);
+  f.engine->intercept(EventType::mouseMoved, moved);
+  EXPECT_TRUE(diagnostics.records.empty());
+  formChord(f);
+  EXPECT_EQ(diagnostics.count(Phase::contactFrame), 6);
+  EXPECT_EQ(diagnostics.count(Phase::activationRequested), 1);
+  EXPECT_EQ(diagnostics.records.front().first.interactionID, 1u);
+  EXPECT_EQ(diagnostics.records.front().second, "TRACE-1");
+  // During the chord: a native event is traced, a gesture event of subtype 0 is not.
+  const auto before = diagnostics.records.size();
+  platform::Event scroll(EventType::scrollWheel);
+  scroll.setIntegerField(platform::EventField::scrollWheelEventIsContinuous, 1);
+  f.engine->intercept(EventType::scrollWheel, scroll);
+  platform::Event gesture(EventType::gesture);
+  f.engine->intercept(EventType::gesture, gesture);
+  ASSERT_EQ(diagnostics.records.size(), before + 1);
+  EXPECT_EQ(diagnostics.records.back().first.phase, Phase::nativeEvent);
+  EXPECT_EQ(diagnostics.records.back().first.continuousScroll, true);
+  EXPECT_EQ(diagnostics.records.back().first.mouseSubtype, std::nullopt);
+  // A cancellation writes its own entry.
+  f.key(EventType::keyDown, 53);
+  EXPECT_EQ(diagnostics.records.back().first.phase, Phase::invalidated);
+  EXPECT_TRUE(diagnostics.records.back().first.sourceLine.has_value());
+}
+
+TEST(TrackpadInputEngineRadialTrace, StopsAtTheLimitUntilTheNextCapture) {
+  using Phase = TrackpadRadialTraceDetail::Phase;
+  EngineFixture f;
+  FakeDiagnostics diagnostics;
+  f.rebuild(nullptr, nullptr, &diagnostics);
+  f.start(spaceMoveConfiguration());
+  for (int i = 0; i < 9000; ++i) f.engine->receive(contactFrame(1, 0.5, 0.5, 0, i / 64.0), std::nullopt);
+  EXPECT_EQ(diagnostics.count(Phase::contactFrame), 8192);
+  EXPECT_EQ(diagnostics.count(Phase::captureLimit), 1);
+  EXPECT_EQ(diagnostics.records.size(), 8193u);
+  // A new capture starts counting again, from interaction 1.
+  diagnostics.state.traceID = "TRACE-2";
+  f.engine->receive(contactFrame(0, 0.5, 0.5, 0, 200), std::nullopt);
+  f.engine->receive(contactFrame(1, 0.5, 0.5, 0, 201), std::nullopt);
+  EXPECT_EQ(diagnostics.records.back().second, "TRACE-2");
+  EXPECT_EQ(diagnostics.records.back().first.interactionID, 1u);
+  // No capture: nothing.
+  diagnostics.state.active = false;
+  const auto total = diagnostics.records.size();
+  f.engine->receive(contactFrame(1, 0.5, 0.5, 0, 202), std::nullopt);
+  EXPECT_EQ(diagnostics.records.size(), total);
+}
+
+TEST(TrackpadInputEngineTitlebar, RestingPointerOverTitleBarsIsProbedAhead) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  ASSERT_TRUE(f.engine->hasTitlebarHoverTap());
+  auto hover = [&](Point p) {
+    platform::Event moved(EventType::mouseMoved);
+    moved.setLocation(p);
+    f.host.eventSystem().injectHardwareEvent(moved);
+  };
+  hover({600, 112});
+  f.host.advance(0.05);
+  hover({601, 112});  // still moving: the check waits for 0.1 s of rest
+  f.host.advance(0.09);
+  EXPECT_TRUE(f.capture.probes.empty());
+  f.host.advance(0.02);
+  EXPECT_EQ(f.capture.probes, std::vector<Point>{(Point{601, 112})});
+  // A key press forgets the hover; nothing is probed without a new move.
+  const auto generation = f.capture.generation;
+  f.key(EventType::keyDown, 0);
+  EXPECT_GT(f.capture.generation, generation);
+  f.host.advance(1);
+  EXPECT_EQ(f.capture.probes.size(), 1u);
+  // Contacts on the trackpad: no probe.
+  f.frame(1, 0.5, 0.5, 0);
+  hover({700, 112});
+  f.host.advance(1);
+  EXPECT_EQ(f.capture.probes.size(), 1u);
+}
+
+TEST(TrackpadInputEngineTitlebar, NoHoverTapWithoutTitleBarRules) {
+  EngineFixture f;
+  f.start(trackpadConfiguration({trackpadBinding(G::swipeRight, R::dock,
+                                                 MappingAction::systemControl(SystemControlAction::hideApplication))}));
+  EXPECT_TRUE(f.engine->isMonitoring());
+  EXPECT_FALSE(f.engine->hasTitlebarHoverTap());
+  f.engine->tearDown();
+  EXPECT_FALSE(f.engine->hasTitlebarHoverTap());
+}
+
+TEST(TrackpadInputEngineFrames, MacroRecordingTakesTheInput) {
+  EngineFixture f;
+  bool recording = true;
+  f.engine->isMacroCaptureActive = [&recording] { return recording; };
+  f.start(spaceMoveConfiguration());
+  f.swipeRight();
+  EXPECT_EQ(f.capture.captures, 0);
+  EXPECT_TRUE(f.executor.spaceMoves.empty());
+  recording = false;
+  f.swipeRight();
+  EXPECT_EQ(f.executor.spaceMoves, std::vector<int>{1});
+}
+
 TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
   EngineFixture f;
   f.start(spaceMoveConfiguration());
@@ -265,9 +561,13 @@ TEST(TrackpadInputEngineFrames, SecondTrackpadIsIgnoredUntilTheClaimLapses) {
   EXPECT_FALSE(f.engine->contactDevice());
 }
 
-TEST(TrackpadInputEngineFrames, ThreeContactsCancelAndWaitForTheLift) {
+TEST(TrackpadInputEngineFrames, ThreeContactsCancelAndWaitForTheLiftWithoutRadialActivation) {
   EngineFixture f;
-  f.start(spaceMoveConfiguration());
+  auto configuration = spaceMoveConfiguration();
+  TrackpadGestureOptions options;
+  options.layoutActivation = TrackpadLayoutActivation::off;
+  configuration.profiles[0].trackpadGestureOptions = options;
+  f.start(configuration);
   f.frame(2, 0.5, 0.5);
   ASSERT_TRUE(f.engine->session());
   f.frame(3, 0.5, 0.5);
@@ -321,6 +621,88 @@ TEST(TrackpadInputEngineRules, LiveLayoutTouchesTheWindowEngineOnlyOnTheMainQueu
   ASSERT_TRUE(f.windows.spacing);
   EXPECT_EQ(f.windows.spacing->gap, 24);
   EXPECT_EQ(f.windows.durations, std::vector<double>{0.18});
+}
+
+TEST(TrackpadInputEngineRules, ChainedDisplayMoveRetargetsTheSessionAndConsumesItsModifier) {
+  EngineFixture f;
+  f.engine->gestureModifiers = [] { return ModifierSet::command; };
+  f.windows.frameAfterMove = Rect(1600, 200, 800, 600);  // bottom-left space, on a display to the right
+  std::vector<Point> warps;
+  f.engine->warpPointer = [&](Point p) { warps.push_back(p); };
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  ASSERT_TRUE(f.engine->session() && f.engine->session()->target);
+  f.host.advance(1.0);
+  f.frame(2, 0.58, 0.5);  // swipe right with the display modifier: moved at once
+  EXPECT_EQ(f.windows.displayMoves, 1);
+  ASSERT_TRUE(f.engine->session());
+  const auto& s = *f.engine->session();
+  EXPECT_FALSE(s.transferPending);
+  EXPECT_FALSE(s.candidate);
+  EXPECT_TRUE(s.modifiers.isEmpty());
+  EXPECT_EQ(s.consumedModifiers, ModifierSet::command);
+  EXPECT_EQ(s.target->windowFrame, Rect(1600, 100, 800, 600));  // top-left space
+  EXPECT_EQ(s.target->point, (Point{2000, 112}));
+  EXPECT_EQ(warps, std::vector<Point>{(Point{2000, 112})});
+  EXPECT_EQ(s.deadline, f.host.clock().uptime() - 1.0 / 64 + s.options.cancelTimeout);
+  // The display modifier is still held: not a change of modifiers for this session.
+  platform::Event flags(EventType::flagsChanged);
+  flags.setFlags(platform::EventFlag::command);
+  EXPECT_TRUE(f.engine->intercept(EventType::flagsChanged, flags));
+  EXPECT_TRUE(f.engine->session());
+  // Lifting ends the session without a second move.
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_EQ(f.windows.displayMoves, 1);
+}
+
+TEST(TrackpadInputEngineRules, DockSwipeSwitchesWindowsAndTheTouchGoesOnOnTheNewWindow) {
+  EngineFixture f;
+  f.capture.target->region = R::dock;
+  f.capture.target->feedbackFrame = Rect(700, 850, 40, 40);
+  WindowTarget other;
+  other.pid = 4343;
+  other.nativeWindowNumber = 311;
+  f.executor.dockWindow = other;
+  f.windows.frameAfterMove = Rect(300, 200, 600, 400);  // bottom-left space
+  f.start(trackpadConfiguration(
+      {trackpadBinding(G::swipeRight, R::dock, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
+       trackpadBinding(G::swipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::maximize))}));
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.executor.dockDirections, std::vector<int>{1});
+  EXPECT_EQ(f.feedback.count("dockSwitch"), 1);
+  EXPECT_EQ(f.haptics, 1);
+  ASSERT_TRUE(f.engine->session());
+  const auto& s = *f.engine->session();
+  EXPECT_TRUE(s.chained);
+  EXPECT_FALSE(s.transferPending);
+  ASSERT_TRUE(s.target);
+  EXPECT_EQ(s.target->region, R::titlebar);
+  EXPECT_EQ(s.target->windowFrame, Rect(300, 300, 600, 400));
+  EXPECT_EQ(s.target->point, (Point{600, 316}));
+  EXPECT_EQ(s.reservedGestures.count(G::swipeUp), 1u);
+  // Lifting does not run the switch again.
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_FALSE(f.engine->session());
+  EXPECT_EQ(f.executor.dockSwitches, 1);
+  EXPECT_TRUE(f.executor.performed.empty());
+}
+
+TEST(TrackpadInputEngineRules, DockSwitchWithoutAnotherWindowShowsItUnavailable) {
+  EngineFixture f;
+  f.capture.target->region = R::dock;
+  f.start(trackpadConfiguration(
+      {trackpadBinding(G::swipeRight, R::dock, MappingAction::systemControl(SystemControlAction::nextApplicationWindow))}));
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  EXPECT_EQ(f.feedback.count("dockSwitchUnavailable"), 1);
+  EXPECT_EQ(f.haptics, 0);
+  ASSERT_TRUE(f.engine->session());
+  EXPECT_EQ(f.engine->session()->target->region, R::dock);
+  f.frame(0, 0.58, 0.5, 0);
+  EXPECT_EQ(f.executor.dockSwitches, 0);
+  EXPECT_TRUE(f.executor.performed.empty());
 }
 
 TEST(TrackpadInputEngineRules, FollowPointKeepsThePlaceOnTheTitleBar) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "WindowEngineTestSupport.h"
-#include "app/windows/WindowEngineTransition.h"
+#include "app/windows/WindowFrameTransition.h"
 
 namespace corvane::window_engine_test {
 namespace {
@@ -381,64 +381,42 @@ TEST_F(ScriptedTest, KeepingTheSizeOnlyHelpsAWindowLargerThanItsLayout) {
   EXPECT_EQ(engine().applyLayout({}, std::nullopt, true, always()), WindowActionResult::applied);
 }
 
-class RecordingTransition final : public WindowEngineFrameTransition {
- public:
-  bool apply(const WindowAccessibilityEngine::FramedWindows& windows, const WindowAXEnvironment& environment,
-             std::optional<double> duration, bool toleratesLarger, const WindowIsCurrent&) override {
-    runs.push_back({windows.size(), duration.value_or(-1), toleratesLarger});
-    for (const auto& [t, f] : windows) environment.setFrame(t, f);
-    if (slowTarget) slow = SlowWindow{*slowTarget, clock};
-    return true;
+// The engine's live transition is the controllers' frame transition on a clock of its own.
+struct ScriptedTransitionClock {
+  double now = 100;
+  int waits = 0;
+  std::shared_ptr<WindowFrameTransition> make() {
+    return std::make_shared<WindowFrameTransition>([this] { return now; },
+                                                   [this](double seconds) {
+                                                     now += seconds;
+                                                     ++waits;
+                                                   },
+                                                   [] { return false; });
   }
-  double now() const override { return clock; }
-  std::optional<SlowWindow> slowWindow() const override { return slow; }
-  struct Run {
-    size_t windows;
-    double duration;
-    bool toleratesLarger;
-  };
-  std::vector<Run> runs;
-  std::optional<WindowTargetID> slowTarget;
-  std::optional<SlowWindow> slow;
-  double clock = 100;
 };
 
-TEST_F(ScriptedTest, AnimatedChangesSkipOneSettlePauseAfterASlowWindow) {
-  auto transition = std::make_shared<RecordingTransition>();
-  const auto other = script.add({0, 0, 300, 300});
-  transition->slowTarget = target.id;
-  auto animated = WindowEngineTransition::backed(
-      script.environment(), transition, [] { return 0.2; }, always());
-  script.calls.clear();
-  EXPECT_TRUE(animated.environment.setFrame(target, {0, 0, 500, 400}));
-  animated.environment.waitForArrangement();
-  animated.environment.waitForArrangement();
-  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "wait"), 1) << "one pause skipped after slow A";
-  EXPECT_TRUE(animated.environment.setFrame(other, {0, 0, 500, 400}));
-  animated.environment.waitForArrangement();
-  EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "wait"), 2) << "a slow A does not excuse B";
-  EXPECT_TRUE(animated.groupFrameTransition({{target, {1, 1, 100, 100}}, {other, {2, 2, 100, 100}}}));
-  ASSERT_EQ(transition->runs.size(), 3u);
-  EXPECT_FALSE(transition->runs[0].toleratesLarger);
-  EXPECT_TRUE(transition->runs[2].toleratesLarger);
-  EXPECT_EQ(transition->runs[2].windows, 2u);
-}
-
-TEST_F(ScriptedTest, ALiveTransitionLastsForOneCommandOnly) {
-  auto transition = std::make_shared<RecordingTransition>();
-  const auto result = WindowEngineTransition::withLiveTransition(engine(), transition, 5.0, always(), [&] {
+TEST_F(ScriptedTest, ALiveTransitionAnimatesOneCommandOnly) {
+  ScriptedTransitionClock clock;
+  engine().setLiveFrameTransition(clock.make());
+  const auto result = engine().withLiveTransition(5.0, always(), [&] {
     EXPECT_TRUE(engine().groupFrameTransition());
     return perform(WindowPanelCommand::layout(WindowLayout::leftHalf));
   });
   EXPECT_EQ(result, WindowActionResult::applied);
-  ASSERT_FALSE(transition->runs.empty());
-  EXPECT_EQ(transition->runs[0].duration, 0.3) << "limited to 0.3 s";
+  EXPECT_GT(clock.waits, 1) << "the change was made in steps";
+  EXPECT_LE(clock.now - 100, 0.3 + 0.12 * 3) << "limited to 0.3 s (plus settle pauses)";
   EXPECT_FALSE(engine().groupFrameTransition());
-  const size_t runs = transition->runs.size();
+  const int waits = clock.waits;
+  script.calls.clear();
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::rightHalf)), WindowActionResult::applied);
-  EXPECT_EQ(transition->runs.size(), runs) << "the engine's own environment is back";
-  WindowEngineTransition::withLiveTransition(engine(), transition, 0.0, always(), [&] {
+  EXPECT_EQ(clock.waits, waits) << "the engine's own environment is back";
+  engine().withLiveTransition(0.0, always(), [&] {
     EXPECT_FALSE(engine().groupFrameTransition()) << "a duration of 0 animates nothing";
+    return WindowActionResult::applied;
+  });
+  engine().setLiveFrameTransition(nullptr);
+  engine().withLiveTransition(std::nullopt, always(), [&] {
+    EXPECT_FALSE(engine().groupFrameTransition()) << "no transition, nothing animated";
     return WindowActionResult::applied;
   });
 }

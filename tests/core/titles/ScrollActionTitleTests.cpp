@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/actions/ScrollActionTitle.h"
+#include "core/titles/ActionTitles.h"
 
 namespace corvane {
-namespace {
+namespace scroll_action_title_test {
 
 MouseMapping scrollMapping(ScrollDirection direction, double sensitivity, ScrollMode mode = ScrollMode::linear) {
   ScrollSpec spec;
@@ -41,5 +41,5 @@ TEST(ScrollActionTitleTest, PresetKeysFollowDirectionAndSensitivity) {
   EXPECT_NE(title->find(" \u00B7 "), std::string::npos);
 }
 
-}  // namespace
+}  // namespace scroll_action_title_test
 }  // namespace corvane

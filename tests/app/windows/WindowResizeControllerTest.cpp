@@ -1,0 +1,194 @@
+#include "app/windows/WindowResizeController.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/input/CursorMotionEngine.h"
+#include "platform/sim/SimulatedHost.h"
+
+namespace corvane {
+namespace window_resize_controller_test {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventFlag::command;
+using platform::EventFlag::control;
+using platform::EventType;
+
+const Rect kWindow{200, 100, 800, 600};
+
+struct RecordingBracket final : WindowResizeFeedback {
+  std::vector<std::string> calls;
+  std::vector<Rect> frames;
+  void show(WindowResizeCorner corner, const Rect& frame) override {
+    calls.push_back("show " + std::string(rawValue(corner)));
+    frames.push_back(frame);
+  }
+  void update(const Rect& frame) override {
+    calls.push_back("update");
+    frames.push_back(frame);
+  }
+  void hide() override { calls.push_back("hide"); }
+};
+
+struct WindowResizeControllerTest : ::testing::Test {
+  sim::SimulatedHost host;
+  std::shared_ptr<platform::DispatchQueue> dragQueue = host.dispatch().makeSerialQueue("test.window-drag");
+  std::shared_ptr<platform::DispatchQueue> readQueue = host.dispatch().makeSerialQueue("test.window-resize-feedback");
+  RecordingBracket bracket;
+  std::function<void(std::optional<WindowResizeController::Prepared>)> pendingCompletion;
+  bool ready = true;
+  bool closingUpFails = false;
+  int reads = 0;
+  std::optional<Rect> liveFrame = kWindow;
+  std::vector<Event> posted;
+  int failures = 0;
+  int trackingChanges = 0;
+  std::unique_ptr<WindowResizeController> controller;
+  Event last;
+
+  void SetUp() override {
+    WindowResizeController::Environment e;
+    e.capture = [](Point) { return WindowResizeController::Target{501, 42, kWindow, "com.example.editor", {}}; };
+    e.prepare = [this](const WindowResizeController::Target&, std::function<bool()>,
+                       std::function<void(std::optional<WindowResizeController::Prepared>)> completion) {
+      pendingCompletion = std::move(completion);
+    };
+    e.ready = [this](const WindowResizeController::Target&, Point) { return ready; };
+    e.post = [this](const Event& ev) { posted.push_back(ev); };
+    e.makeClosingUp = [this](Point at, platform::EventFlags strip) -> std::optional<Event> {
+      if (closingUpFails) return std::nullopt;
+      return window_synthetic_drag::makeClosingUp(host.eventSystem(), at, strip);
+    };
+    e.observe = [this](double interval, std::function<std::optional<Rect>()> read,
+                       std::function<void(std::optional<Rect>)> done) {
+      readQueue->asyncAfter(interval, [read, done] { done(read()); });
+    };
+    controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), dragQueue, &host);
+    controller->onFailure = [this] { ++failures; };
+    controller->onTrackingChange = [this] { ++trackingChanges; };
+  }
+
+  std::optional<bool> move(Point p, platform::EventFlags flags = 0) {
+    last = Event(EventType::otherMouseDragged);
+    last.setLocation(p);
+    last.setFlags(flags);
+    return controller->handleEvent(EventType::otherMouseDragged, last);
+  }
+  WindowResizeController::Prepared withReads(bool readable) {
+    WindowResizeController::Prepared p;
+    if (readable) p.readFrame = [this] {
+      ++reads;
+      return liveFrame;
+    };
+    p.visibleFrame = Rect(0, 25, 1440, 850);
+    return p;
+  }
+  // A press near the bottom-right corner, prepared and past the readiness test.
+  void pressed(bool readable, std::set<int64_t> buttons = {3}, platform::EventFlags triggerFlags = 0) {
+    controller->beginResize(buttons, "D1", triggerFlags, Point{900, 600});
+    host.runDue();
+    pendingCompletion(withReads(readable));
+    EXPECT_EQ(move(Point{903, 600}), true);
+    host.advance(0.001);
+  }
+};
+
+TEST_F(WindowResizeControllerTest, ThePressLandsInsideTheCornerAndTheDragKeepsTheOffset) {
+  pressed(false, {1}, command);
+  EXPECT_EQ(bracket.calls.front(), "show bottomRight");
+  EXPECT_EQ(move(Point{910, 605}, command | control | platform::EventFlag::shift), false);
+  EXPECT_EQ(last.type(), EventType::leftMouseDown);
+  EXPECT_EQ(last.location(), (Point{995, 695}));  // 5 points inside the corner
+  EXPECT_EQ(last.flags(), platform::EventFlag::shift);  // a left trigger loses its own modifiers
+  EXPECT_EQ(last.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
+  EXPECT_EQ(move(Point{950, 650}), false);
+  EXPECT_EQ(last.type(), EventType::leftMouseDragged);
+  EXPECT_EQ(last.location(), (Point{1045, 745}));
+  host.runDue();
+  // Without a frame reader the bracket follows the predicted frame.
+  EXPECT_EQ(bracket.frames.back(), Rect(200, 100, 850, 650));
+  controller->releaseButton(1, std::nullopt, Point{960, 660});
+  host.runDue();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
+  EXPECT_EQ(posted[0].location(), (Point{1055, 755}));
+  EXPECT_EQ(bracket.calls.back(), "hide");
+  EXPECT_EQ(trackingChanges, 2);
+}
+
+TEST_F(WindowResizeControllerTest, AMiddleTriggerKeepsItsModifiersAndReadsAreCoalesced) {
+  pressed(true, {3}, command);
+  EXPECT_EQ(move(Point{910, 605}, command | control), false);
+  EXPECT_EQ(last.flags(), command);
+  liveFrame = Rect(200, 100, 900, 700);
+  for (int i = 0; i < 5; ++i) move(Point{920.0 + i, 610});
+  host.advance(0.001);
+  EXPECT_EQ(reads, 0);  // one read waits for its interval
+  host.advance(0.1);
+  EXPECT_EQ(reads, 2);  // that one, and one more for the motion since
+  EXPECT_EQ(bracket.frames.back(), Rect(200, 100, 900, 700));
+  liveFrame.reset();  // the window closed: the last frame stays
+  move(Point{930, 620});
+  host.advance(0.1);
+  EXPECT_EQ(bracket.frames.back(), Rect(200, 100, 900, 700));
+}
+
+TEST_F(WindowResizeControllerTest, AReleaseWithoutMotionShowsAndHidesAndPostsNothing) {
+  controller->beginResize({3}, "D1", 0, Point{900, 600});
+  host.runDue();
+  EXPECT_EQ(move(Point{902.9, 600}), true);  // before preparation: swallowed
+  pendingCompletion(withReads(false));
+  EXPECT_EQ(move(Point{902.9, 600}), true);
+  controller->releaseButton(4, std::nullopt, std::nullopt);
+  controller->releaseButton(3, "D2", std::nullopt);
+  EXPECT_TRUE(controller->hasSession());
+  controller->releaseButton(3, std::nullopt, std::nullopt);
+  host.runDue();
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(bracket.calls, (std::vector<std::string>{"show bottomRight", "hide"}));
+  EXPECT_EQ(trackingChanges, 2);
+  EXPECT_FALSE(controller->finishResize());
+  EXPECT_EQ(trackingChanges, 2);
+}
+
+TEST_F(WindowResizeControllerTest, NoPressWithoutItsClosingUpAndAlwaysTheUpAfterAPress) {
+  closingUpFails = true;
+  pressed(false);
+  EXPECT_EQ(move(Point{910, 605}), true);
+  EXPECT_FALSE(controller->hasSession());
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(failures, 1);
+
+  closingUpFails = false;
+  pressed(false);
+  EXPECT_EQ(move(Point{910, 605}), false);
+  host.eventSystem().setSourceCreationFails(true);
+  EXPECT_EQ(move(Point{std::numeric_limits<double>::infinity(), 0}), true);  // ends the resize
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].location(), (Point{1005, 700}));  // at the last finite pointer
+}
+
+TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
+  ready = false;
+  pressed(false);
+  EXPECT_FALSE(controller->hasSession());
+  EXPECT_EQ(failures, 1);
+
+  controller->beginResize({3}, "D1", 0, Point{900, 600});
+  pendingCompletion(std::nullopt);
+  EXPECT_EQ(failures, 2);
+  controller->beginResize({}, "D1", 0, Point{900, 600});
+  controller->beginResize({3}, "D1", 0, Point{10, 10});
+  EXPECT_EQ(failures, 4);
+
+  ready = true;
+  pressed(false);
+  Event right(EventType::rightMouseDown);
+  EXPECT_EQ(controller->handleEvent(EventType::rightMouseDown, right), std::nullopt);
+  EXPECT_FALSE(controller->hasSession());
+}
+
+}  // namespace window_resize_controller_test
+}  // namespace corvane
