@@ -75,32 +75,6 @@ std::pair<SettingsCard*, QVBoxLayout*> card(double radius, int height, QWidget* 
 
 }  // namespace wheel_settings_panel_view
 
-SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
-  setCheckable(true);
-  setFixedSize(36, 16);
-}
-
-void SwitchControl::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor accent = palette().color(QPalette::Highlight);
-  QColor off = primaryColor(palette(), 0.15);
-  QColor track = isChecked() ? accent : off;
-  if (!isEnabled()) {
-    // An inactive switch is fully desaturated.
-    int gray = qGray(track.rgb());
-    track = QColor(gray, gray, gray, track.alpha() / 2);
-  }
-  QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(Qt::NoPen);
-  p.setBrush(track);
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  double knob = r.height() - 2;
-  double x = isChecked() ? r.right() - knob - 1 : r.left() + 1;
-  p.setBrush(isEnabled() ? QColor(Qt::white) : QColor(230, 230, 230));
-  p.drawEllipse(QRectF(x, r.top() + 1, knob, knob));
-}
-
 SettingsCard::SettingsCard(double cornerRadius, QWidget* parent) : QFrame(parent), radius_(cornerRadius) {}
 
 void SettingsCard::paintEvent(QPaintEvent*) {
