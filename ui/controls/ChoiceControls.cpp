@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include "ui/controls/ControlStyle.h"
@@ -150,6 +151,32 @@ void LabeledCheckbox::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mouseReleaseEvent(event);
+}
+
+SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
+  setCheckable(true);
+  setFixedSize(36, 16);
+}
+
+void SwitchControl::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor accent = palette().color(QPalette::Highlight);
+  QColor off = primaryColor(palette(), 0.15);
+  QColor track = isChecked() ? accent : off;
+  if (!isEnabled()) {
+    // An inactive switch is fully desaturated.
+    int gray = qGray(track.rgb());
+    track = QColor(gray, gray, gray, track.alpha() / 2);
+  }
+  QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(track);
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  double knob = r.height() - 2;
+  double x = isChecked() ? r.right() - knob - 1 : r.left() + 1;
+  p.setBrush(isEnabled() ? QColor(Qt::white) : QColor(230, 230, 230));
+  p.drawEllipse(QRectF(x, r.top() + 1, knob, knob));
 }
 
 ThresholdStepper::ThresholdStepper(QWidget* parent)

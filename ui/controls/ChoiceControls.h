@@ -1,12 +1,14 @@
 #pragma once
 // The small choice controls of the settings pages: the featured/all scope switch (an exclusive
 // button group of two checkable segments), a title-less radio button that only reports the
-// click, a title-less checkbox bound to a Boolean, a checkbox row whose whole area toggles, and
-// the integer field with a stepper and a unit suffix. Updates from the owner never write back.
+// click, a title-less checkbox bound to a Boolean, a checkbox row whose whole area toggles, an
+// on/off switch, and the integer field with a stepper and a unit suffix. Updates from the owner
+// never write back.
 
 #include <functional>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -84,6 +86,18 @@ class LabeledCheckbox : public QWidget {
   settings::SettingBinding<bool> isOn_;
   MacCheckbox* checkbox_;
   QWidget* label_;
+};
+
+// An on/off switch drawn as a 36 × 16 pill; a click writes the opposite value.
+class SwitchControl : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit SwitchControl(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return QSize(36, 16); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class ThresholdStepper : public QWidget {

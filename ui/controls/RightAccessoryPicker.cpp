@@ -114,7 +114,13 @@ std::optional<double> RightAccessoryPopup::shownImageWidth() const {
 }
 
 void RightAccessoryPopup::rebuildMenu() {
-  menu_->clear();
+  // A choice may lead to a rebuild while its action is still being triggered: the old items go
+  // once control returns to the event loop.
+  for (QAction* action : menu_->actions()) {
+    menu_->removeAction(action);
+    if (QMenu* sub = action->menu()) sub->deleteLater();
+    if (action->parent() == menu_) action->deleteLater();
+  }
   auto addEntries = [this](QMenu* into, const std::vector<settings::RightAccessoryMenuEntry>& entries, auto& self)
       -> void {
     for (const auto& entry : entries) {

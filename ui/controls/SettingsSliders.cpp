@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -125,6 +127,20 @@ void StepSlider::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: stepBy(+1); event->accept(); return;
     default: DoubleSlider::keyPressEvent(event);
   }
+}
+
+settings::NativeSheetSizeSync::Window sheetSizeSyncWindow(QWidget* window) {
+  QPointer<QWidget> guarded(window);
+  return {[guarded] {
+            return guarded ? std::pair<double, double>{guarded->width(), guarded->height()}
+                           : std::pair<double, double>{0, 0};
+          },
+          [guarded](double width, double height) {
+            if (guarded) guarded->resize(static_cast<int>(width), static_cast<int>(height));
+          },
+          [guarded] {
+            if (guarded && guarded->layout()) guarded->layout()->activate();
+          }};
 }
 
 WindowTransitionControl::WindowTransitionControl(settings::SettingBinding<double> duration, QWidget* parent)

@@ -69,6 +69,9 @@ class StepSlider : public DoubleSlider {
   settings::PreviewBorderWidthSlider model_;
 };
 
+// The window record of a sheet size sync for a Qt window: its content is the widget itself.
+settings::NativeSheetSizeSync::Window sheetSizeSyncWindow(QWidget* window);
+
 class WindowTransitionControl : public QWidget {
   Q_OBJECT
 

@@ -139,6 +139,16 @@ void SystemShortcutRecorderView::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+bool SystemShortcutRecorderView::event(QEvent* event) {
+  // While recording, a key that is some window's shortcut is the recorder's: accepting the
+  // override keeps the shortcut from firing and hands the key on as a key press.
+  if (event->type() == QEvent::ShortcutOverride && recorder_->isRecording()) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void SystemShortcutRecorderView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   recorder_->resignFirstResponder();

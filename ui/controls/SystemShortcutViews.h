@@ -32,6 +32,7 @@ class SystemShortcutRecorderView : public QWidget {
   QSize sizeHint() const override { return QSize(168, 22); }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

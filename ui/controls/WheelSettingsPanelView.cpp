@@ -75,32 +75,6 @@ std::pair<SettingsCard*, QVBoxLayout*> card(double radius, int height, QWidget* 
 
 }  // namespace wheel_settings_panel_view
 
-SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent) {
-  setCheckable(true);
-  setFixedSize(36, 16);
-}
-
-void SwitchControl::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor accent = palette().color(QPalette::Highlight);
-  QColor off = primaryColor(palette(), 0.15);
-  QColor track = isChecked() ? accent : off;
-  if (!isEnabled()) {
-    // An inactive switch is fully desaturated.
-    int gray = qGray(track.rgb());
-    track = QColor(gray, gray, gray, track.alpha() / 2);
-  }
-  QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(Qt::NoPen);
-  p.setBrush(track);
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  double knob = r.height() - 2;
-  double x = isChecked() ? r.right() - knob - 1 : r.left() + 1;
-  p.setBrush(isEnabled() ? QColor(Qt::white) : QColor(230, 230, 230));
-  p.drawEllipse(QRectF(x, r.top() + 1, knob, knob));
-}
-
 SettingsCard::SettingsCard(double cornerRadius, QWidget* parent) : QFrame(parent), radius_(cornerRadius) {}
 
 void SettingsCard::paintEvent(QPaintEvent*) {
@@ -265,6 +239,11 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
     model_->showingRatchet = !model_->showingRatchet;
     refresh();
   });
+  // A choice shows at once (the advanced popover, the speed list without its legacy entry),
+  // also before the page's next update.
+  std::vector<RightAccessoryPopup*> popups{smoothness_->widget(), reversal_->widget(), speed_->widget()};
+  for (const auto& [kind, picker] : modifiers_) popups.push_back(picker->widget());
+  for (auto* popup : popups) connect(popup, &RightAccessoryPopup::optionSelected, this, [this] { refresh(); });
   for (auto* switchControl : {trackpad_.control, precision_.control}) {
     connect(switchControl, &SwitchControl::clicked, this, [this, switchControl](bool on) {
       auto id = switchControl == trackpad_.control ? WheelSettingsPanel::SwitchRowID::trackpadSimulation

@@ -22,18 +22,6 @@
 
 namespace corvane::ui {
 
-// An on/off switch drawn as a 36 × 16 pill; a click writes the opposite value.
-class SwitchControl : public QAbstractButton {
-  Q_OBJECT
-
- public:
-  explicit SwitchControl(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return QSize(36, 16); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // A rounded card filled with the label colour at 3 %, rows divided by hairlines.
 class SettingsCard : public QFrame {
   Q_OBJECT

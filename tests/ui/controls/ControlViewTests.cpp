@@ -2,6 +2,7 @@
 
 #include "app/settings/NativeRightAccessoryPicker.h"
 #include "core/foundation/Localization.h"
+#include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
@@ -198,6 +199,19 @@ TEST_F(ControlViews, StepSliderFollowsTheDragSnappedAndStepsByKeys) {
   // The accessibility increment moves one step of the value.
   free.triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(size.value(), 184);
+}
+
+TEST_F(ControlViews, SheetSizeSyncResizesTheWindowOncePerTurn) {
+  sim::SimulatedHost host;
+  QDialog sheet;
+  sheet.resize(100, 100);
+  auto sync = settings::NativeSheetSizeSync::make(host.dispatch().mainQueue());
+  sync->setWindow(sheetSizeSyncWindow(&sheet));
+  sync->requestContentSize(300, 200.2);
+  sync->requestContentSize(320, 240);
+  EXPECT_EQ(sheet.size(), QSize(100, 100));
+  host.advance(0);
+  EXPECT_EQ(sheet.size(), QSize(320, 240));
 }
 
 TEST_F(ControlViews, TransitionControlShowsMillisecondsAndStoresSeconds) {

@@ -90,6 +90,18 @@ TEST_F(RecorderView, LeavingTheWindowEndsRecordingAndKeepsTheValue) {
   EXPECT_EQ(recorder->accessibleName().toStdString(), localizedString("systemOperation.keyboardShortcut"));
 }
 
+TEST_F(RecorderView, WhileRecordingNoShortcutOverridesTheRecorder) {
+  QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Q, Qt::MetaModifier, 12 + 8, 0, 0, "q");
+  override.ignore();
+  QCoreApplication::sendEvent(recorder, &override);
+  EXPECT_FALSE(override.isAccepted()) << "not recording: shortcuts work";
+  click();
+  QKeyEvent again(QEvent::ShortcutOverride, Qt::Key_Q, Qt::MetaModifier, 12 + 8, 0, 0, "q");
+  again.ignore();
+  QCoreApplication::sendEvent(recorder, &again);
+  EXPECT_TRUE(again.isAccepted());
+}
+
 TEST_F(RecorderView, AutofocusStartsOnceInAWindow) {
   auto id = Uuid::fromCounter(5);
   recorder->update(std::nullopt, id, [](const ShortcutSpec&) {});

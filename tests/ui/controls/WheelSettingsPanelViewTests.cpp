@@ -55,13 +55,22 @@ TEST_F(WheelPanelView, AdvancedChoiceOpensThePopoverAndKeepsTheSpeed) {
   std::string medium = localizedString("wheel.experience.speed.medium");
   EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), medium);
   wheelMenuItem(view.speedPopup(), localizedString("wheel.advanced.configuration"))->trigger();
-  view.update(page.inputs());
   EXPECT_TRUE(view.advancedPopover()->isVisible());
   EXPECT_EQ(page.speed.value(), WheelSpeedSelection::preset(WheelScrollSpeed::medium));
   EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), medium);
   view.advancedPopover()->hide();
   EXPECT_FALSE(view.model().showingAdvanced);
   EXPECT_FALSE(view.ratchetEntry()->isVisibleTo(&view)) << "no ratchet content, no entry";
+
+  // Leaving per-axis speeds: the list loses its legacy entry while the choice is made.
+  page.speed.value() = WheelSpeedSelection::legacy();
+  view.update(page.inputs());
+  EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), localizedString("wheel.scope.custom"));
+  wheelMenuItem(view.speedPopup(), localizedString("common.fast"))->trigger();
+  EXPECT_EQ(page.speed.value(), WheelSpeedSelection::preset(WheelScrollSpeed::fast));
+  EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), localizedString("common.fast"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(wheelMenuItem(view.speedPopup(), localizedString("wheel.scope.custom")), nullptr);
 }
 
 TEST_F(WheelPanelView, InheritedSettingsDisableRowsButNotTheScope) {
