@@ -201,6 +201,7 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
 }
 
 ProfilePageView::~ProfilePageView() {
+  liveFeedback_.reset();
   subscriptions_.clear();
   *self_ = nullptr;
   sheets_.windowClosed();

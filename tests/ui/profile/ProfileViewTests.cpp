@@ -311,6 +311,36 @@ TEST_F(ProfileViews, ProfileListPanelLayoutAndSwitch) {
   EXPECT_EQ(toggle.size(), QSize(36, 16));
 }
 
+struct LiveButton {
+  std::string deviceID;
+  int64_t button = 0;
+  bool isDown = false;
+};
+struct LiveWheel {
+  std::string deviceID;
+};
+
+TEST_F(ProfileViews, LiveInputHighlightsThePictureAndTheCard) {
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  auto picture = v->findChild<ui::MousePictureView*>();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->activeButton(), 4);
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    EXPECT_EQ(card->card().isActive, card->card().button == 4);
+  }
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->findChild<ui::MousePictureView*>()->activeButton(), std::nullopt);
+}
+
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
   for (auto* b : root.findChildren<QToolButton*>()) {
     if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
