@@ -392,6 +392,11 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   });
   more->setFixedSize(20, 20);
   more->setToolTip(profileText("chords.more"));
+  more->setAccessibleName(profileText("chords.more"));
+  if (auto image = profileBundleTemplateImage("FigmaChordMore")) {
+    more->setIcon(*image);
+    more->setText(QString());
+  }
   h->addWidget(more);
   column->addWidget(header);
 
