@@ -124,7 +124,9 @@ void expectReadable(QWidget& root) {
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
   const std::filesystem::path golden = folder / (name + ".png");
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
   QImage expected(QString::fromStdString(golden.string()));
   ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
   expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
