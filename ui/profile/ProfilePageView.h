@@ -68,6 +68,7 @@ class ProfilePageView final : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildButtonsTab(QWidget* into);
@@ -77,6 +78,7 @@ class ProfilePageView final : public QWidget {
   void showDialog(QDialog* dialog);
   // Asks before clearing the listed chords; a failed clear is reported.
   void confirmClearChords(const std::set<Uuid>& listed);
+  void disarmDeleteButtons();
   void presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>& mapping);
 
   platform::Host& host_;
@@ -89,6 +91,7 @@ class ProfilePageView final : public QWidget {
   QWidget* content_ = nullptr;
   QWidget* cover_ = nullptr;
   QPointer<QDialog> shownSheet_;
+  QPointer<QWidget> armedButton_;
   // Which of the page's sheets and alerts are requested or shown, so each is asked once.
   bool mappingEditorRequested_ = false;
   bool extendedEditorRequested_ = false;

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -374,6 +375,37 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
   EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// Counts the key presses that reach it.
+class KeyProbe final : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
+
+// Escape disarms an armed delete button and is not delivered further.
+TEST_F(ProfileViews, EscapeDisarmsTheDeleteButton) {
+  MouseMapping a = mapping(82, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain")));
+  KeyProbe probe;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&probe, &escape);
+  EXPECT_EQ(probe.presses, 0) << "swallowed while armed";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "disarmed";
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&probe, &again);
+  EXPECT_EQ(probe.presses, 1) << "delivered once nothing is armed";
 }
 
 // The person's path: choose the application profile, open button 2's card, give it an action,
