@@ -7,6 +7,7 @@
 // `shown()` holds and reports the user's button through `userDismissed`.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 

@@ -1,9 +1,14 @@
 #include "ui/profile/ProfileControls.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -65,8 +70,12 @@ QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const
   auto* b = new QToolButton(parent);
   b->setAutoRaise(true);
   b->setFixedSize(size);
-  if (auto image = symbolImage(symbol)) {
-    b->setIcon(*image);
+  // Drawn in the palette's icon colour, so it reads in either appearance.
+  const int side = std::min(16, std::min(size.width(), size.height()));
+  const QColor tint = profileIconColor(parent && appearance(*parent).dark);
+  if (auto image = tintedSymbolImage(symbol, QSize(side, side), tint)) {
+    b->setIcon(QIcon(QPixmap::fromImage(*image)));
+    b->setIconSize(QSize(side, side));
   } else {
     b->setText(fallback);
   }

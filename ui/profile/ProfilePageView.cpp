@@ -18,6 +18,7 @@
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -201,6 +202,8 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
 }
 
 ProfilePageView::~ProfilePageView() {
+  qApp->removeEventFilter(this);
+  liveFeedback_.reset();
   subscriptions_.clear();
   *self_ = nullptr;
   sheets_.windowClosed();
@@ -227,7 +230,42 @@ void ProfilePageView::setShowsLiveInputFeedback(bool shows) {
   rebuild();
 }
 
+void ProfilePageView::disarmDeleteButtons() {
+  qApp->removeEventFilter(this);
+  bool any = false;
+  for (auto& [id, button] : deleteButtons_) {
+    any |= button.isArmed();
+    button.disarm();
+  }
+  if (any) QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool onButton = widget && armedButton_ && (widget == armedButton_ || armedButton_->isAncestorOf(widget));
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->isAutoRepeat()) return false;
+      const bool confirming = key->key() == Qt::Key_Return || key->key() == Qt::Key_Space || key->key() == Qt::Key_Enter;
+      if (confirming && armedButton_ && armedButton_->hasFocus()) return false;
+      disarmDeleteButtons();
+      return key->key() == Qt::Key_Escape;  // swallowed, so a sheet around the table does not close
+    }
+    case QEvent::MouseButtonPress:
+      if (!onButton) disarmDeleteButtons();
+      return false;
+    case QEvent::Wheel:
+    case QEvent::ApplicationDeactivate:
+    case QEvent::WindowDeactivate:
+      disarmDeleteButtons();
+      return false;
+    default: return false;
+  }
+}
+
 void ProfilePageView::rebuild() {
+  armedButton_ = nullptr;
   delete content_;
   content_ = new QWidget(this);
   content_->setGeometry(0, 0, kWidth, kHeight);
@@ -391,6 +429,11 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   });
   more->setFixedSize(20, 20);
   more->setToolTip(profileText("chords.more"));
+  more->setAccessibleName(profileText("chords.more"));
+  if (auto image = profileBundleTemplateImage("FigmaChordMore")) {
+    more->setIcon(*image);
+    more->setText(QString());
+  }
   h->addWidget(more);
   column->addWidget(header);
 
@@ -424,7 +467,10 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     arming.expire(host_.clock().uptime());
     auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
                                 profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
-    if (arming.isArmed()) remove->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+    if (arming.isArmed()) {
+      remove->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+      armedButton_ = remove;
+    }
     QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
     QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
     std::weak_ptr<ProfilePageView*> weak = self_;
@@ -440,6 +486,8 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
           auto strong = weak.lock();
           if (strong && *strong) (*strong)->rebuild();
         });
+        // While armed, almost anything else the user does disarms (watched application-wide).
+        qApp->installEventFilter(this);
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
       } else if (result == InlineDeleteArming::Activation::confirmed) {
         page_.deleteMapping(m);

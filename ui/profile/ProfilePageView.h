@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/profile/InlineDeleteArming.h"
+#include "app/profile/MouseInputFeedback.h"
 #include "app/profile/ProfilePage.h"
 #include "app/profile/SheetRequestQueue.h"
 #include "core/foundation/Published.h"
@@ -46,6 +47,18 @@ class ProfilePageView final : public QWidget {
   void setTab(ProfilePageTab tab);
   void setActiveControl(std::optional<int64_t> control);
   void setShowsLiveInputFeedback(bool shows);
+  // Follows the HID monitor's published input of the page's device: the picture and the cards
+  // highlight the active control (redrawn on the next turn of the event loop).
+  template <class ButtonEvent, class WheelEvent>
+  void followLiveInput(Published<std::optional<ButtonEvent>>& lastButton, Published<std::optional<WheelEvent>>& lastWheel,
+                       Published<std::optional<WheelInputDirection>>& activeDirection) {
+    auto feedback = std::make_shared<MouseInputFeedback<ButtonEvent, WheelEvent>>(
+        lastButton, lastWheel, activeDirection, page_.device().id(), std::nullopt, [this](std::optional<int64_t> active) {
+          QMetaObject::invokeMethod(this, [this, active] { setActiveControl(active); }, Qt::QueuedConnection);
+        });
+    setActiveControl(feedback->activeControl());
+    liveFeedback_ = feedback;
+  }
   // Opens the advanced button settings (the shell's presenter).
   std::function<void()> openBackgroundWindowClickSettings;
 
@@ -55,6 +68,7 @@ class ProfilePageView final : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildButtonsTab(QWidget* into);
@@ -64,6 +78,7 @@ class ProfilePageView final : public QWidget {
   void showDialog(QDialog* dialog);
   // Asks before clearing the listed chords; a failed clear is reported.
   void confirmClearChords(const std::set<Uuid>& listed);
+  void disarmDeleteButtons();
   void presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>& mapping);
 
   platform::Host& host_;
@@ -76,6 +91,7 @@ class ProfilePageView final : public QWidget {
   QWidget* content_ = nullptr;
   QWidget* cover_ = nullptr;
   QPointer<QDialog> shownSheet_;
+  QPointer<QWidget> armedButton_;
   // Which of the page's sheets and alerts are requested or shown, so each is asked once.
   bool mappingEditorRequested_ = false;
   bool extendedEditorRequested_ = false;
@@ -86,6 +102,7 @@ class ProfilePageView final : public QWidget {
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
   std::optional<Uuid> hoveredChord_;
   std::vector<Subscription> subscriptions_;
+  std::shared_ptr<void> liveFeedback_;
   std::shared_ptr<ProfilePageView*> self_;
 };
 

@@ -62,8 +62,12 @@ TEST_F(GestureChoicesTest, UnavailableQuickActions) {
   GestureChoices onMiddle(middle, true, nullptr);
   EXPECT_EQ(onMiddle.unavailableReason(Item::back, S::wheelUp), "quickAction.unsupportedTrigger");
   for (const auto& entry : onMiddle.actionOptions(S::wheelUp)) {
-    if (entry.value == GestureActionChoice::notSet()) EXPECT_TRUE(entry.isEnabled);
-    if (entry.imageItem) EXPECT_FALSE(entry.isEnabled);
+    if (entry.value == GestureActionChoice::notSet()) {
+      EXPECT_TRUE(entry.isEnabled);
+    }
+    if (entry.imageItem) {
+      EXPECT_FALSE(entry.isEnabled);
+    }
   }
   MouseGestureDraft four(4, {}, {});
   GestureChoices held(four, true, nullptr);

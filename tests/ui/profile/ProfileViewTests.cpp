@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -124,7 +125,9 @@ void expectReadable(QWidget& root) {
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
   const std::filesystem::path golden = folder / (name + ".png");
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
   QImage expected(QString::fromStdString(golden.string()));
   ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
   expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -311,6 +314,36 @@ TEST_F(ProfileViews, ProfileListPanelLayoutAndSwitch) {
   EXPECT_EQ(toggle.size(), QSize(36, 16));
 }
 
+struct LiveButton {
+  std::string deviceID;
+  int64_t button = 0;
+  bool isDown = false;
+};
+struct LiveWheel {
+  std::string deviceID;
+};
+
+TEST_F(ProfileViews, LiveInputHighlightsThePictureAndTheCard) {
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  auto picture = v->findChild<ui::MousePictureView*>();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->activeButton(), 4);
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    EXPECT_EQ(card->card().isActive, card->card().button == 4);
+  }
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->findChild<ui::MousePictureView*>()->activeButton(), std::nullopt);
+}
+
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
   for (auto* b : root.findChildren<QToolButton*>()) {
     if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
@@ -342,6 +375,37 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
   EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// Counts the key presses that reach it.
+class KeyProbe final : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
+
+// Escape disarms an armed delete button and is not delivered further.
+TEST_F(ProfileViews, EscapeDisarmsTheDeleteButton) {
+  MouseMapping a = mapping(82, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain")));
+  KeyProbe probe;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&probe, &escape);
+  EXPECT_EQ(probe.presses, 0) << "swallowed while armed";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "disarmed";
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&probe, &again);
+  EXPECT_EQ(probe.presses, 1) << "delivered once nothing is armed";
 }
 
 // The person's path: choose the application profile, open button 2's card, give it an action,
