@@ -14,6 +14,7 @@
 #include "app/settings/WheelSettingsPanel.h"
 #include "app/settings/WindowLayoutSettingsView.h"
 #include "platform/sim/SimulatedHost.h"
+#include "core/foundation/Text.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/TestNumbers.h"
 
@@ -268,7 +269,7 @@ TEST(TriggerModifierPickerModel, SegmentsMirrorTheSelectionAndClicksWriteIt) {
   EXPECT_TRUE(states[0].selected);
   EXPECT_FALSE(states[1].selected);
   EXPECT_TRUE(states[2].selected);
-  EXPECT_EQ(states[0].label, "cmd");
+  EXPECT_EQ(states[0].label, text::lowercased(localizedString("chords.modifier.compact.command")));
   EXPECT_EQ(states[4].toolTip, localizedString("wheel.modifier.function"));
 
   auto selection = std::make_shared<ModifierSet>(ModifierSet{ModifierSet::command, ModifierSet::option});
