@@ -424,6 +424,14 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   EXPECT_EQ(view->statusBar()->height(), 34);
   EXPECT_EQ(window->height(), view->height());
 
+  // The Preferences shortcut opens the general settings window.
+  QTest::keySequence(window, MainSettingsContent::generalSettingsShortcut());
+  settle();
+  const QWidgetList topLevels = QApplication::topLevelWidgets();
+  EXPECT_TRUE(std::any_of(topLevels.begin(), topLevels.end(), [](QWidget* w) {
+    return w->objectName() == "CorvanePreferences" && w->isVisible();
+  }));
+
   window->close();
   EXPECT_FALSE(window->isVisible());
   host.advance(SettingsWindowController::kUnloadDelay);
