@@ -184,6 +184,7 @@ ActionExecutor::WindowSwitchCapture ActionExecutor::beginWindowSwitchCapture(Poi
 }
 
 void ActionExecutor::requestApplicationWindowSwitch(int direction, WindowSwitchCapture capture) {
+  capture = mouseWindowSwitcher_->renewedIfAged(capture);
   std::weak_ptr<MouseApplicationWindowSwitcher> switcher = mouseWindowSwitcher_;
   const auto scope = ports_.applicationWindowScope;
   mouseWindowSwitcher_->queue()->async([w = weak(), switcher, capture, direction, scope] {

@@ -259,6 +259,11 @@ class ActionExecutor final {
   void postDockSwipe(int64_t phase, int kind, double progress, double velocity);
   void postDockSwipeDelta(int64_t phase, double progress, double velocity);
   void repostScrollEvent(const platform::Event& event);
+  // The scroll gesture (type 29, subtype 6) that goes with a phased continuous scroll event,
+  // after it; none when no event can be made. Shared with the smooth-scroll animator.
+  static std::optional<platform::Event> scrollGestureEvent(platform::EventSystem& events,
+                                                           const platform::Event& scroll, int64_t phase,
+                                                           double vertical, double horizontal);
 
   // --- Gestures and zoom ---
   void postZoomGesture(const MappingAction& action, int64_t phase, double amount, bool allowsActivation);

@@ -41,9 +41,11 @@ bool isRotation(const MappingAction& action) {
                      control->value == SystemControlAction::rotateRight);
 }
 
-// A scroll gesture companion of a phased scroll event.
-std::optional<Event> scrollGesture(platform::EventSystem& events, const Event& scroll, int64_t phase, double vertical,
-                                   double horizontal) {
+}  // namespace ActionExecutorGestures
+
+std::optional<Event> ActionExecutor::scrollGestureEvent(platform::EventSystem& events, const Event& scroll,
+                                                        int64_t phase, double vertical, double horizontal) {
+  using ActionExecutorGestures::kGestureScrollFactor;
   auto g = events.createEvent(nullptr);
   if (!g) return std::nullopt;
   g->setIntegerField(EventField::eventType, 29);
@@ -55,8 +57,6 @@ std::optional<Event> scrollGesture(platform::EventSystem& events, const Event& s
   g->setFlags(scroll.flags());
   return g;
 }
-
-}  // namespace ActionExecutorGestures
 
 void ActionExecutor::postLineScroll(int64_t vertical, int64_t horizontal, ModifierSet modifiers) {
   if (vertical == 0 && horizontal == 0) return;
@@ -108,7 +108,7 @@ void ActionExecutor::postConfiguredScroll(int64_t vertical, int64_t horizontal, 
     e->setIntegerField(EventField::scrollWheelEventPhaseFlag, phaseFlagMode);
   }
   std::optional<Event> gesture;
-  if (scrollPhase != 0) gesture = ActionExecutorGestures::scrollGesture(events, *e, scrollPhase, v, h);
+  if (scrollPhase != 0) gesture = scrollGestureEvent(events, *e, scrollPhase, v, h);
   postScrollOrObserve(std::move(*e), location);
   if (gesture) postScrollOrObserve(std::move(*gesture), location);
 }

@@ -14,7 +14,6 @@ using platform::EventField;
 
 namespace WheelScrollAnimatorDetail {
 
-constexpr double kGestureScrollFactor = 1.67;
 constexpr double kZoomDivisor = 800;
 
 class DisplayLinkDriver final : public WheelScrollFrameDriver {
@@ -239,16 +238,7 @@ void WheelScrollAnimator::postFrame(int64_t v, int64_t h, int64_t scrollPhase, i
   std::optional<Event> gesture;
   if (scrollPhase != 0) {
     e->setIntegerField(EventField::scrollWheelEventPhaseFlag, 1);
-    gesture = events.createEvent(nullptr);
-    if (gesture) {
-      gesture->setIntegerField(EventField::eventType, 29);
-      gesture->setIntegerField(EventField::gestureHIDType, 6);
-      gesture->setIntegerField(EventField::gesturePhase, scrollPhase);
-      gesture->setDoubleField(EventField::gestureScrollX, ch * WheelScrollAnimatorDetail::kGestureScrollFactor);
-      gesture->setDoubleField(EventField::gestureScrollY, cv * WheelScrollAnimatorDetail::kGestureScrollFactor);
-      gesture->setTimestamp(e->timestamp());
-      gesture->setFlags(e->flags());
-    }
+    gesture = ActionExecutor::scrollGestureEvent(events, *e, scrollPhase, cv, ch);
   } else if (momentumPhase != 0) {
     e->setIntegerField(EventField::scrollWheelEventPhaseFlag, 1);
   }

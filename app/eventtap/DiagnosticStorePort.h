@@ -24,6 +24,7 @@ class DiagnosticStorePort final : public EventTapDiagnosticsPort {
   void observeButton(const std::string& deviceID, int button, DiagnosticObservationSource source,
                      DiagnosticInputSource inputSource, DiagnosticInputPhase phase) override;
   MouseClickTrace* mouseClickTrace() override { return &store_.mouseClickTrace(); }
+  std::weak_ptr<MouseClickTrace> mouseClickTraceReference() override { return store_.mouseClickTraceReference(); }
   bool isAvailable() const override;
 
   // Installs the executor's diagnostic handlers; they hold nothing but the store.

@@ -21,19 +21,6 @@ bool isDown(EventType t) {
   return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
 }
 
-// The first mapping whose trigger is exactly (button, modifiers, chord, single, no long press).
-const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button, ModifierSet modifiers,
-                                 std::optional<int64_t> chord) {
-  for (const auto& m : mappings) {
-    const auto& t = m.trigger;
-    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
-        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
-
 bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings) {
   if (button == 1) return false;
   return std::any_of(mappings.begin(), mappings.end(), [&](const MouseMapping& m) {
@@ -73,6 +60,24 @@ DiagnosticEventDetail inputDetail(DiagnosticInputSource source, bool down, int b
 }
 
 }  // namespace eventtap_buttons
+
+bool EventTapEngine::takesDirectBackgroundClick(int button, ModifierSet modifiers) const {
+  const auto& clicks = configuration_.backgroundWindowClickSettings;
+  return ports_.backgroundClicks != nullptr && modifiers.isEmpty() &&
+         ((button == 1 && clicks.directLeftClick) || (button == 2 && clicks.directRightClick));
+}
+
+const MouseMapping* EventTapEngine::exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
+                                                 ModifierSet modifiers, std::optional<int64_t> chord) {
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
+        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- tap button path
 
@@ -145,9 +150,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
   } else {
     recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
                      std::nullopt, true, inputDetail(DiagnosticInputSource::quartz, down, button));
-    const auto& clicks = configuration_.backgroundWindowClickSettings;
-    if (down && modifiers.isEmpty() && ((button == 1 && clicks.directLeftClick) || (button == 2 && clicks.directRightClick)) &&
-        ports_.backgroundClicks != nullptr) {
+    if (down && takesDirectBackgroundClick(button, modifiers)) {
       guard.unlock();
       after.run();
       return ports_.backgroundClicks->handleMouseDown(button, event, location) ? TapResult::swallow()
@@ -233,9 +236,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
       const auto& f = output.get<O::FireSingle>();
       const MouseMapping* m = exactMapping(mappings, f.button, f.modifiers, std::nullopt);
       if (m == nullptr) {
-        const auto& clicks = configuration_.backgroundWindowClickSettings;
-        if (f.modifiers.isEmpty() && ((f.button == 1 && clicks.directLeftClick) || (f.button == 2 && clicks.directRightClick)) &&
-            ports_.backgroundClicks != nullptr) {
+        if (takesDirectBackgroundClick(f.button, f.modifiers)) {
           guard.unlock();
           after.run();
           return ports_.backgroundClicks->handleMouseDown(button, event, location) ? TapResult::swallow()
@@ -646,6 +647,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
       if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) && !leadsChord) {
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
+        e.cancelWindowCapture();
         pendingButtonGestures_.erase(it);
         updateDirectionalMotionDemandLocked();
         consumedButtons_.consume(button, keyDevice);
@@ -691,13 +693,12 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::armButtonGestureLocked(
   g.deviceIsAttributed = deviceIsAttributed;
   g.location = location;
   g.downLocation = location;
-  // Window-switching actions switch among the windows of the application under the press.
-  if (std::any_of(mappings.begin(), mappings.end(), [](const auto& m) {
-        const auto* c = m.second.action.template getIf<MappingAction::SystemControl>();
-        return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
-                                c->value == SystemControlAction::nextApplicationWindow);
-      })) {
-    g.windowCapture = location;
+  // Window-switching actions switch among the windows of the application under the press: the
+  // capture starts now, while the press is still being classified.
+  const auto switchesWindows = [](const auto& m) { return switchesApplicationWindows(m.second.action); };
+  if (ports_.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
+                                    std::any_of(directional.begin(), directional.end(), switchesWindows))) {
+    g.windowCapture = ports_.actions->beginWindowSwitchCapture(location);
   }
   g.mappings = std::move(mappings);
   g.directionalMappings = std::move(directional);
@@ -716,6 +717,12 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::armButtonGestureLocked(
   pendingButtonGestures_[g.key()] = std::move(g);
   updateDirectionalMotionDemandLocked();
   return leadsChord ? ButtonGestureHandling::notHandled() : ButtonGestureHandling::consume();
+}
+
+bool EventTapEngine::switchesApplicationWindows(const MappingAction& action) {
+  const auto* c = action.getIf<MappingAction::SystemControl>();
+  return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
+                          c->value == SystemControlAction::nextApplicationWindow);
 }
 
 void EventTapEngine::scheduleLongPressLocked(PendingButtonGesture& gesture) {
@@ -772,7 +779,7 @@ void EventTapEngine::longPressDue(const Uuid& id) {
   std::optional<MouseMapping> mapping;
   std::string device;
   int button = 0;
-  std::optional<Point> windowCapture;
+  EventTapActionPort::WindowCapture windowCapture;
   {
     std::scoped_lock guard(lock_);
     auto it = std::find_if(pendingButtonGestures_.begin(), pendingButtonGestures_.end(),
@@ -793,7 +800,7 @@ void EventTapEngine::longPressDue(const Uuid& id) {
       g.finalizationWorkItem.reset();
     }
     g.longPressWorkItem.reset();
-    windowCapture = std::exchange(g.windowCapture, std::nullopt);
+    windowCapture = std::exchange(g.windowCapture, nullptr);
     device = g.sourceDeviceID;
     button = g.button;
     stateMachine_.claimGesture(g.button, g.modifiers, chordDeviceIDLocked(g.button, g.sourceDeviceID));
@@ -812,6 +819,7 @@ void EventTapEngine::finalizeButtonGestureLocked(const PendingButtonGesture& ges
                                       : ButtonPressKind::tripleClick;
   auto it = gesture.mappings.find(kind);
   if (it == gesture.mappings.end()) {
+    gesture.cancelWindowCapture();  // the press was a plain click after all
     if (originalClickForwarder) {
       originalClickForwarder(gesture.button, gesture.location, count);
     } else if (ports_.actions != nullptr) {
@@ -835,6 +843,7 @@ void EventTapEngine::finalizeButtonGestureLocked(const PendingButtonGesture& ges
 
 void EventTapEngine::discardPendingGestureLocked(const PendingButtonGesture& gesture) {
   traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
+  gesture.cancelWindowCapture();
   if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
   pendingButtonGestures_.erase(gesture.key());
@@ -855,12 +864,14 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::attributePendingGestureLoc
     PendingButtonGesture& e = eit->second;
     if (e.isDown) {
       if (u.longPressWorkItem) u.longPressWorkItem->cancel();
+      u.cancelWindowCapture();
       updateDirectionalMotionDemandLocked();
       return ButtonGestureHandling::consume();
     }
     if (e.modifiers == u.modifiers && std::isfinite(e.downTime) && std::isfinite(u.downTime) &&
         e.downTime <= u.downTime && u.downTime <= e.downTime + e.interval) {
       if (u.longPressWorkItem) u.longPressWorkItem->cancel();
+      u.cancelWindowCapture();
       if (e.finalizationWorkItem) {
         e.finalizationWorkItem->cancel();
         e.finalizationWorkItem.reset();
@@ -875,6 +886,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::attributePendingGestureLoc
           !leadsChordByMappings(button, e.modifiers, resolvedButtonMappings_)) {
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
+        e.cancelWindowCapture();
         ModifierSet modifiers = e.modifiers;
         pendingButtonGestures_.erase(eit);
         updateDirectionalMotionDemandLocked();
@@ -943,6 +955,7 @@ void EventTapEngine::clearButtonGestureStateLocked() {
 void EventTapEngine::cancelPendingButtonGesturesLocked() {
   for (auto& [key, g] : pendingButtonGestures_) {
     traceStep(g.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
+    g.cancelWindowCapture();
     if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
     if (g.longPressWorkItem) g.longPressWorkItem->cancel();
   }

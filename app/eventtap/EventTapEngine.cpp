@@ -65,6 +65,10 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
   resolvedButtonMappings_ = DefaultNavigationMapping::applyingDefaults({});
   lastPointerLocation_ = events_.cursorPosition();
   if (ports_.diagnostics != nullptr) clickTrace_ = ports_.diagnostics->mouseClickTrace();
+  // The executor's posted clicks join the trace of the press that caused them.
+  if (ports_.diagnostics != nullptr && ports_.actions != nullptr) {
+    ports_.actions->attachClickTrace(ports_.diagnostics->mouseClickTraceReference());
+  }
   isScrollDirectionInvertedFromDevice = [&events = events_](const Event& event) {
     auto local = events.applicationEvent(event);
     return local.has_value() && local->isDirectionInvertedFromDevice;

@@ -104,6 +104,11 @@ class EventTapEngine final {
   static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
   static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
 
+  // The first mapping whose trigger is exactly (button, modifiers, chord, single, no long
+  // press): a button's single press, a button chord, or a wheel chord (chord = control id).
+  static const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
+                                          ModifierSet modifiers, std::optional<int64_t> chord);
+
   // --- Lifecycle (main thread) ---
   void start();
   void stop();
@@ -197,7 +202,8 @@ class EventTapEngine final {
   struct PendingButtonGesture {
     Uuid id;
     std::optional<MouseClickTrace::Context> traceContext;
-    std::optional<Point> windowCapture;  // for previous and next application window actions
+    // Begun at the first down for previous and next application window actions.
+    EventTapActionPort::WindowCapture windowCapture;
     int button = 0;
     ModifierSet modifiers;
     std::string sourceDeviceID;
@@ -217,6 +223,10 @@ class EventTapEngine final {
     std::shared_ptr<platform::WorkItem> longPressWorkItem;
     ButtonGestureKey key() const {
       return {deviceIsAttributed ? std::optional<std::string>(sourceDeviceID) : std::nullopt, button};
+    }
+    // The press no longer leads to a window switch: a capture still queued or running stops.
+    void cancelWindowCapture() const {
+      if (windowCapture) windowCapture->cancel();
     }
   };
   struct ActiveMouseHold {
@@ -384,13 +394,18 @@ class EventTapEngine final {
   void cancelPendingButtonGesturesLocked();
 
   // ----- execution -----
-  // `windowCapture`: where the press captured the window for the previous and next
-  // application window actions.
+  // `windowCapture`: the window the press captured for the previous and next application
+  // window actions.
   void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                       const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer,
-                      std::optional<Point> windowCapture = std::nullopt);
+                      const EventTapActionPort::WindowCapture& windowCapture = nullptr);
   void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-                              std::optional<Point> windowCapture = std::nullopt);
+                              const EventTapActionPort::WindowCapture& windowCapture = nullptr);
+  // An unmapped plain left or right press that the background-window click-through may take
+  // (lock held: reads the configuration).
+  bool takesDirectBackgroundClick(int button, ModifierSet modifiers) const;
+  // The previous and next application window actions, which use the window captured at the press.
+  static bool switchesApplicationWindows(const MappingAction& action);
   void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
                                const std::string& sourceDeviceID, bool startsLatched, DeferredWork& after);
   void beginCanvasPanLocked(const std::set<int64_t>& buttons, const std::string& deviceID, const Uuid& mappingID,
@@ -456,7 +471,7 @@ class EventTapEngine final {
   void endNativeWheelGesture(const ActiveNativeWheel& gesture);
   // A fired mapping to the dispatcher hook when one is installed, else to the executor.
   void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
-                           std::optional<Point> windowCapture = std::nullopt);
+                           const EventTapActionPort::WindowCapture& windowCapture = nullptr);
 
   // ----- gesture animators (main thread, created on first use) -----
   KestrelDockSwipeAnimator& desktopWheelAnimator();
@@ -465,6 +480,8 @@ class EventTapEngine final {
   KestrelTouchAnimator& pointerPanAnimator();
   KestrelDockSwipeSequence& pointerDockGesture();
   KestrelPointerFreeze& gesturePointerFreeze();
+  // Stops the animators made so far; they stay for their next use.
+  void stopGestureAnimators();
   void postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase);
   void applyDirectionalDragMotionLocked(ActiveDirectionalDrag& drag, int64_t phase, double dx, double dy);
   void endDirectionalGestureLocked(const ActiveDirectionalDrag& drag);

@@ -3,6 +3,7 @@
 // that feeds drags, holds, pans and motion scrolls.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/eventtap/EventTapEngine.h"
 #include "app/eventtap/EventTapHeldActions.h"
@@ -41,7 +42,7 @@ int buttonOfDrag(EventType type, const Event& event) {
 
 void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                                     const std::string& sourceDeviceID, bool isProvisional, Point point,
-                                    bool usesCurrentPointer, std::optional<Point> windowCapture) {
+                                    bool usesCurrentPointer, const EventTapActionPort::WindowCapture& windowCapture) {
   using namespace eventtap_execution;
   if (mappingDispatcher) {
     mappingDispatcher(mapping, sourceDeviceID);
@@ -106,7 +107,7 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
 
 void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,
                                             const std::optional<std::string>& sourceDeviceID,
-                                            std::optional<Point> windowCapture) {
+                                            const EventTapActionPort::WindowCapture& windowCapture) {
   using namespace eventtap_execution;
   MouseMapping adapted = mapping;
   if (auto spec = mouseHoldSpec(mapping.action)) {
@@ -455,6 +456,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
   const double dy = event.location().y - gesture->downLocation.y;
   auto replayClick = [&]() {
     PendingButtonGesture g = *gesture;
+    g.cancelWindowCapture();
     if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
     if (g.longPressWorkItem) g.longPressWorkItem->cancel();
     pendingButtonGestures_.erase(g.key());
@@ -466,6 +468,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
     return ButtonGestureHandling::passThrough();
   };
   auto claim = [&](const PendingButtonGesture& g) {
+    g.cancelWindowCapture();
     pendingButtonGestures_.erase(g.key());
     updateDirectionalMotionDemandLocked();
     stateMachine_.claimGesture(g.button, modifiers, chordDeviceIDLocked(g.button, g.sourceDeviceID));
@@ -525,8 +528,12 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
       activeDirectionalDrag_.reset();
     }
     activeDirectionalDrag_ = drag;
+    // A one-shot window switch runs with the press's window capture; any other drag drops it.
+    const bool oneShot = !drag.dockMotion && !drag.continuous && !drag.stepping;
+    EventTapActionPort::WindowCapture windowCapture =
+        oneShot && switchesApplicationWindows(mapping.action) ? std::exchange(g.windowCapture, nullptr) : nullptr;
     claim(g);
-    if (drag.dockMotion || drag.continuous || drag.stepping) {
+    if (!oneShot) {
       if (drag.dockMotion || (drag.continuous && mapping.action.is<MappingAction::ConfiguredScroll>())) {
         panOrigin_ = event.location();
         panInvertedFromDevice_ = drag.usesKestrelPan ? std::optional<bool>(drag.naturalPan) : std::nullopt;
@@ -536,7 +543,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
       return ButtonGestureHandling::consume();
     }
     guard.unlock();
-    executeMapping(mapping, {g.button}, g.sourceDeviceID, false, Point{}, true);
+    executeMapping(mapping, {g.button}, g.sourceDeviceID, false, Point{}, true, windowCapture);
     return ButtonGestureHandling::consume();
   }
   std::optional<MouseMapping> held;

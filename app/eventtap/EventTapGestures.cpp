@@ -103,7 +103,7 @@ KestrelPointerFreeze& EventTapEngine::gesturePointerFreeze() {
 
 void EventTapEngine::postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase) {
   const auto [v, h] = panSteps_.take(delta, phase);
-  if (ports_.actions != nullptr) ports_.actions->postPanScroll(v, h, phase, momentumPhase, panOrigin_);
+  if (ports_.actions != nullptr) ports_.actions->postPanScroll(v, h, phase, momentumPhase, panOrigin_, panInvertedFromDevice_);
 }
 
 // ---------------------------------------------------------------- directional drags
@@ -186,14 +186,18 @@ void EventTapEngine::endDirectionalDragLocked() {
   updateDirectionalMotionDemandLocked();
 }
 
-void EventTapEngine::endPointerAndWheelGesturesLocked() {
-  nativeGestureEndingPhase_ = kPhaseCancelled;
-  setActiveNativeWheelLocked(std::nullopt);
+void EventTapEngine::stopGestureAnimators() {
   if (desktopWheelAnimator_) desktopWheelAnimator_->stop();
   if (spacesWheelAnimator_) spacesWheelAnimator_->stop();
   if (contentWheelAnimator_) contentWheelAnimator_->stop();
   if (pointerPanAnimator_) pointerPanAnimator_->stop();
   if (pointerDockGesture_) pointerDockGesture_->cancel();
+}
+
+void EventTapEngine::endPointerAndWheelGesturesLocked() {
+  nativeGestureEndingPhase_ = kPhaseCancelled;
+  setActiveNativeWheelLocked(std::nullopt);
+  stopGestureAnimators();
   endDirectionalDragLocked();
   nativeGestureEndingPhase_ = kPhaseEnded;
 }

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "app/system/MouseApplicationWindowSwitcher.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/MouseMapping.h"
@@ -36,10 +38,19 @@ class EventTapActionPort {
   // Carries out a mapping for a device (the window capture of previous/next window actions
   // is the executor's own business here).
   virtual void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID) = 0;
-  // A previous or next application window action whose window was captured where the button
-  // went down (the press may have been classified a while later, elsewhere).
+  // The window under a press whose mappings switch among the windows of the application there:
+  // begun at the button down (the capture runs in the background while the press is being
+  // classified), handed to the action, cancelled when the press comes to nothing. Begun with
+  // the engine's lock held: it must not call back into the engine. The default captures
+  // nothing and only keeps the point.
+  using WindowCapture = std::shared_ptr<MouseApplicationWindowSwitcher::Context>;
+  virtual WindowCapture beginWindowSwitchCapture(Point at) {
+    return std::make_shared<MouseApplicationWindowSwitcher::Context>(0, at, 0);
+  }
+  // A previous or next application window action with the capture of its press (the press may
+  // have been classified a while later, elsewhere).
   virtual void performCapturingWindow(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
-                                      Point /*capture*/) {
+                                      const WindowCapture& /*capture*/) {
     perform(mapping, sourceDeviceID);
   }
   // Held button outputs: the button goes down now and up at `releaseMouseHold`.
@@ -72,6 +83,9 @@ class EventTapActionPort {
   // Installed by the engine: the executor reports a hold that ended on its own (its click
   // lock, its own release of every hold), so that the engine forgets it.
   virtual void setMouseHoldEndedObserver(std::function<void(const Uuid& holdID)> observer) = 0;
+  // Installed by the engine with the diagnostics' click tracer: the clicks the executor posts
+  // for a traced press are linked to that press.
+  virtual void attachClickTrace(std::weak_ptr<MouseClickTrace> /*trace*/) {}
 
   // ----- Wheel and gesture output. The defaults do nothing: a port without them lets wheel
   // events through unanimated and posts no native gestures. -----
@@ -91,9 +105,11 @@ class EventTapActionPort {
   virtual bool repostScrollEvent(const platform::Event& /*event*/) { return false; }
   // One discrete pinch-zoom step of a wheel notch.
   virtual void performZoomStep(const MappingAction& /*action*/, double /*amount*/) {}
-  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none).
+  // One frame of a pointer pan: a continuous pixel scroll at `origin` (the pointer when none),
+  // flagged as inverted from the device or not as the pan's start decided (none: left to the
+  // phase).
   virtual void postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase, int64_t momentumPhase,
-                             std::optional<Point> /*origin*/) {
+                             std::optional<Point> /*origin*/, std::optional<bool> /*invertedFromDevice*/) {
     postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase);
   }
 };
@@ -162,6 +178,8 @@ class EventTapDiagnosticsPort {
                              DiagnosticInputSource /*inputSource*/, DiagnosticInputPhase /*phase*/) {}
   // The store's click tracer, which follows single presses while a capture runs; none without.
   virtual MouseClickTrace* mouseClickTrace() { return nullptr; }
+  // The same tracer for holders that may outlive the store (the executor); none without.
+  virtual std::weak_ptr<MouseClickTrace> mouseClickTraceReference() { return {}; }
   // Whether the store takes records at all (device routing snapshots are skipped otherwise).
   virtual bool isAvailable() const { return true; }
 };

@@ -19,22 +19,6 @@ using platform::EventField;
 using platform::EventType;
 using platform::TapResult;
 
-namespace eventtap_wheel {
-
-const MouseMapping* wheelChord(const std::vector<MouseMapping>& mappings, int64_t leader, ModifierSet modifiers,
-                               std::optional<int64_t> control) {
-  for (const auto& m : mappings) {
-    const auto& t = m.trigger;
-    if (t.sourceButton == leader && t.modifiers == modifiers && t.chordButton == control &&
-        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace eventtap_wheel
-
 void EventTapEngine::recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp) {
   std::scoped_lock guard(lock_);
   observedWheelSource_ = ObservedWheelSource{deviceID, direction, timestamp};
@@ -170,7 +154,7 @@ bool isAutoConfiguredScroll(const MappingAction& a) {
 // `action` (a scroll preset spread over the wheel directions of a held button).
 bool leaderChordHasAction(WheelInputDirection direction, const MappingAction& action,
                           const std::vector<MouseMapping>& mappings, const MouseMapping& chord) {
-  const auto* m = wheelChord(mappings, chord.trigger.sourceButton, chord.trigger.modifiers, controlID(direction));
+  const auto* m = EventTapEngine::exactMapping(mappings, chord.trigger.sourceButton, chord.trigger.modifiers, controlID(direction));
   return m != nullptr && m->action == action;
 }
 
@@ -275,7 +259,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const int control = controlID(mapped);
   const auto output = stateMachine_.transientControl(
       control, modifiers, device, dragTakeover, [&](int leader, int second, ModifierSet mods) {
-        return wheelChord(resolvedMappings_, leader, mods, second) != nullptr;
+        return exactMapping(resolvedMappings_, leader, mods, second) != nullptr;
       });
   updateWheelChordObservationLocked();
   if (output.is<ChordStateMachine::Output::Suppress>()) return TapResult::swallow();
@@ -288,7 +272,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       endDirectionalDragLocked();
       nativeGestureEndingPhase_ = kPhaseEnded;
     }
-    if (const auto* m = wheelChord(resolvedMappings_, fired->leader, fired->modifiers, fired->second)) {
+    if (const auto* m = exactMapping(resolvedMappings_, fired->leader, fired->modifiers, fired->second)) {
       chord = *m;
       consumed = {fired->leader};
     }
@@ -305,11 +289,11 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
 
   // Mapping, routing and settings.
   std::optional<MouseMapping> wheelMapping;
-  if (const auto* m = wheelChord(resolvedMappings_, control, modifiers, std::nullopt)) {
+  if (const auto* m = exactMapping(resolvedMappings_, control, modifiers, std::nullopt)) {
     wheelMapping = *m;
   } else if (!mappedVertical) {
     const int fallback = mapped == WheelInputDirection::horizontalLeft ? 103 : 104;
-    if (const auto* f = wheelChord(resolvedMappings_, fallback, modifiers, std::nullopt)) wheelMapping = *f;
+    if (const auto* f = exactMapping(resolvedMappings_, fallback, modifiers, std::nullopt)) wheelMapping = *f;
   }
   std::optional<WheelModifierResolution> resolution;
   if (!chord) {
@@ -484,24 +468,20 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
 }
 
 void EventTapEngine::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
-                                         std::optional<Point> windowCapture) {
+                                         const EventTapActionPort::WindowCapture& windowCapture) {
   if (mappingDispatcher) {
     mappingDispatcher(mapping, deviceID);
   } else if (ports_.actions == nullptr) {
     return;
   } else if (windowCapture) {
-    ports_.actions->performCapturingWindow(mapping, deviceID, *windowCapture);
+    ports_.actions->performCapturingWindow(mapping, deviceID, windowCapture);
   } else {
     ports_.actions->perform(mapping, deviceID);
   }
 }
 
 void EventTapEngine::resetScrollState() {
-  if (desktopWheelAnimator_) desktopWheelAnimator_->stop();
-  if (spacesWheelAnimator_) spacesWheelAnimator_->stop();
-  if (contentWheelAnimator_) contentWheelAnimator_->stop();
-  if (pointerPanAnimator_) pointerPanAnimator_->stop();
-  if (pointerDockGesture_) pointerDockGesture_->cancel();
+  stopGestureAnimators();
   if (ports_.actions != nullptr) ports_.actions->resetScrollAnimation();
   std::scoped_lock guard(lock_);
   resetWheelDynamicsLocked();
@@ -649,9 +629,9 @@ bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std:
       std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), *p->deviceID) == connectedDeviceIDs_.end()) {
     return false;
   }
-  const auto* upMapping = eventtap_wheel::wheelChord(previous, p->button, p->modifiers,
+  const auto* upMapping = exactMapping(previous, p->button, p->modifiers,
                                                      controlID(WheelInputDirection::verticalUp));
-  const auto* downMapping = eventtap_wheel::wheelChord(previous, p->button, p->modifiers,
+  const auto* downMapping = exactMapping(previous, p->button, p->modifiers,
                                                        controlID(WheelInputDirection::verticalDown));
   auto contained = [&](const MouseMapping* m) { return std::find(next.begin(), next.end(), *m) != next.end(); };
   if (upMapping == nullptr || downMapping == nullptr || !contained(upMapping) || !contained(downMapping)) return false;

@@ -10,10 +10,15 @@ void ExecutorActionPort::perform(const MouseMapping& mapping, const std::optiona
   executor_.perform(mapping, sourceDeviceID);
 }
 
+ExecutorActionPort::WindowCapture ExecutorActionPort::beginWindowSwitchCapture(Point at) {
+  // Only queues the capture on the executor's context-action queue; nothing comes back here.
+  return executor_.beginWindowSwitchCapture(at);
+}
+
 void ExecutorActionPort::performCapturingWindow(const MouseMapping& mapping,
-                                                const std::optional<std::string>& sourceDeviceID, Point capture) {
-  // The press location picks the window whose application the switch starts from.
-  executor_.perform(mapping, sourceDeviceID, executor_.beginWindowSwitchCapture(capture));
+                                                const std::optional<std::string>& sourceDeviceID,
+                                                const WindowCapture& capture) {
+  executor_.perform(mapping, sourceDeviceID, capture);
 }
 
 void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) {
@@ -80,6 +85,10 @@ void ExecutorActionPort::setMouseHoldEndedObserver(std::function<void(const Uuid
   executor_.onMouseHoldEnded = std::move(observer);
 }
 
+void ExecutorActionPort::attachClickTrace(std::weak_ptr<MouseClickTrace> trace) {
+  executor_.mouseClickTrace = std::move(trace);
+}
+
 WheelScrollAnimator& ExecutorActionPort::wheelScrollAnimator() {
   if (!wheelScrollAnimator_) wheelScrollAnimator_ = std::make_unique<WheelScrollAnimator>(executor_);
   return *wheelScrollAnimator_;
@@ -112,9 +121,10 @@ void ExecutorActionPort::performZoomStep(const MappingAction& action, double amo
 }
 
 void ExecutorActionPort::postPanScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
-                                       int64_t momentumPhase, std::optional<Point> origin) {
+                                       int64_t momentumPhase, std::optional<Point> origin,
+                                       std::optional<bool> invertedFromDevice) {
   executor_.postConfiguredScroll(verticalPixels, horizontalPixels, phase, momentumPhase, origin,
-                                 kConfiguredScrollPhaseFlagMode);
+                                 panPhaseFlagMode(invertedFromDevice));
 }
 
 }  // namespace corvane

@@ -135,6 +135,7 @@ class HIDDeviceMonitor final {
                      int64_t value, double timestamp)>
       onStandardHIDValue;
   std::function<void(const std::string&, int64_t reportID, const std::vector<uint8_t>&, double timestamp)> onRawHIDReport;
+  // A device's receiver session was dropped; the receiver's identity as `receiverIdentityText`.
   std::function<void(const std::string&, const std::string& receiverIdentity)> onLogitechReceiverOffline;
   // Raw reports of a further endpoint of the device, and those that serve as its wheel-tilt
   // evidence (one independent source per device).
@@ -214,6 +215,8 @@ class HIDDeviceMonitor final {
   static DeviceIdentity makeDeviceIdentity(const platform::HidDevice& device,
                                            const std::optional<std::set<int64_t>>& reportedButtonUsages = {});
   static std::vector<platform::HidMatching> pointingDeviceMatching();
+  // "vid=0x046D pid=0xC52B hardware-id=…", "unknown" for what the receiver did not tell.
+  static std::string receiverIdentityText(const LogitechReceiverHIDPPSession::ReceiverIdentity& receiver);
   static std::vector<platform::HidMatching> inputValueMatching(bool all, bool wheels, bool buttons);
   const std::vector<platform::HidMatching>& currentValueMatching() const { return inputValueQueueMatching_; }
   size_t trackedCollectionCount() const { return deviceIDs_.size(); }

@@ -19,6 +19,11 @@ std::string hexText(const char* format, uint64_t value) {
   return buffer;
 }
 
+// A receiver's vendor or product id as the receiver lines write it.
+std::string receiverIDText(const std::optional<int64_t>& value) {
+  return value ? hexText("0x%04X", static_cast<uint64_t>(*value)) : std::string("unknown");
+}
+
 std::string bytesText(const std::vector<uint8_t>& bytes) {
   std::string out;
   for (uint8_t byte : bytes) {
@@ -479,11 +484,8 @@ struct HIDSessionHandlerSet {
     auto session = c.session.lock();
     std::optional<uint8_t> slot = associate(m, c.deviceID, session, inventory);
     const auto& receiver = inventory.receiver;
-    m.log("Logitech receiver verified vid=" +
-          (receiver.vendorID ? hsh::hexText("0x%04X", static_cast<uint64_t>(*receiver.vendorID)) : std::string("unknown")) +
-          " pid=" +
-          (receiver.productID ? hsh::hexText("0x%04X", static_cast<uint64_t>(*receiver.productID)) : std::string("unknown")) +
-          " address=0xFF slots=" + std::to_string(inventory.slots.size()));
+    m.log("Logitech receiver verified vid=" + hsh::receiverIDText(receiver.vendorID) +
+          " pid=" + hsh::receiverIDText(receiver.productID) + " address=0xFF slots=" + std::to_string(inventory.slots.size()));
     for (const auto& s : inventory.slots) {
       m.log("Logitech receiver slot=" + std::to_string(s.slot) + " logical-device=" +
             s.logicalDeviceName.value_or("unknown") + " association=" + (slot == s.slot ? "verified" : "inventory-only") +
@@ -634,6 +636,11 @@ struct HIDSessionHandlerSet {
     if (m.onIndependentVendorTiltEvidenceReport) m.onIndependentVendorTiltEvidenceReport(deviceID, endpoint, 0x11, report, now);
   }
 };
+
+std::string HIDDeviceMonitor::receiverIdentityText(const LogitechReceiverHIDPPSession::ReceiverIdentity& receiver) {
+  return "vid=" + hsh::receiverIDText(receiver.vendorID) + " pid=" + hsh::receiverIDText(receiver.productID) +
+         " hardware-id=" + receiver.hardwareIdentifier.value_or("unknown");
+}
 
 void HIDDeviceMonitor::installSessionHandlers(const std::shared_ptr<HIDPPSessionPort>& session,
                                               const DeviceIdentity& identity, int64_t connectionGeneration) {

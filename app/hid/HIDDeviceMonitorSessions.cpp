@@ -89,7 +89,7 @@ void HIDDeviceMonitor::dropSession(const std::string& deviceID) {
   SessionEntry removed = entry->second;
   sessions_.erase(entry);
   if (removed.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver && onLogitechReceiverOffline) {
-    onLogitechReceiverOffline(deviceID, "");
+    onLogitechReceiverOffline(deviceID, receiverIdentityText(removed.session->receiverIdentity()));
   }
   retireSession(deviceID, removed);
 }

@@ -44,6 +44,7 @@ class HIDPPSessionPort {
   using ReprogrammableControlsCapability = LogitechReceiverHIDPPSession::ReprogrammableControlsCapability;
   using ReprogrammableControlObservation = LogitechReceiverHIDPPSession::ReprogrammableControlObservation;
   using Failure = LogitechReceiverHIDPPSession::Failure;
+  using ReceiverIdentity = LogitechReceiverHIDPPSession::ReceiverIdentity;
 
   virtual ~HIDPPSessionPort() = default;
   virtual HIDLifecycleDiagnostic::SessionKind kind() const = 0;
@@ -52,6 +53,9 @@ class HIDPPSessionPort {
   virtual void stop(std::function<void()> completion) = 0;
   virtual bool isRunning() const = 0;
   virtual void setInterfaceFeedbackEnabled(bool enabled) = 0;
+  // A receiver session: the receiver it talks to, read from its endpoint; nothing known for a
+  // direct one.
+  virtual ReceiverIdentity receiverIdentity() const { return {}; }
 
   struct Handlers {
     // Direct sessions.

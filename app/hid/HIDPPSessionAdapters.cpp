@@ -148,6 +148,7 @@ class ReceiverSessionAdapter final : public HIDPPSessionPort {
   void start() override { session_->start(); }
   void stop(std::function<void()> completion) override { session_->stop(deferred(host_, std::move(completion))); }
   bool isRunning() const override { return session_->isRunning() && !session_->isStopping(); }
+  ReceiverIdentity receiverIdentity() const override { return session_->receiverIdentity(); }
   // Interface feedback is a direct session's; a receiver has nothing to switch.
   void setInterfaceFeedbackEnabled(bool) override {}
   void setHandlers(Handlers handlers) override { handlers_ = std::move(handlers); }

@@ -4,6 +4,9 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingController.h"
+#include "app/cursor/CursorSnappingMotion.h"
+#include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "app/cursor/CursorSnappingStore.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/ExecutorActionPort.h"
@@ -115,6 +118,8 @@ AppModel::~AppModel() {
   if (hardwareWheelReconcileWorkItem_) hardwareWheelReconcileWorkItem_->cancel();
   for (auto& [id, item] : hardwareDPIApplyWorkItems_) item->cancel();
   // The engines go before the objects their callbacks reach.
+  if (defaultsChangeDebounce_) defaultsChangeDebounce_->cancel();
+  cursorSnapping_.reset();
   engine_.reset();
   trackpadEngine_.reset();
   hidMonitor_->onDeviceDiscovered = nullptr;
@@ -238,10 +243,15 @@ void AppModel::installCallbacks() {
     if (AppModel* m = model()) m->handleDeviceDiscovered(identity);
   };
   monitor.onButtonEvent = [model](const HIDDeviceMonitor::ButtonEvent& event) {
-    if (AppModel* m = model()) {
-      m->engine_->handleHIDButtonEvent(
-          {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
-    }
+    if (AppModel* m = model()) m->handleHIDButtonEvent(event);
+  };
+  monitor.onStandardHIDValue = [model](const std::string& deviceID, int64_t usagePage, int64_t usage,
+                                       std::optional<int64_t> reportID, int64_t value, double timestamp) {
+    if (AppModel* m = model()) m->handleStandardHIDValue(deviceID, usagePage, usage, reportID, value, timestamp);
+  };
+  monitor.onRawHIDReport = [model](const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                                   double timestamp) {
+    if (AppModel* m = model()) m->handleRawHIDReport(deviceID, reportID, bytes, timestamp);
   };
   // The source recorder goes straight to the engine.
   EventTapEngine* engine = engine_.get();
@@ -249,8 +259,9 @@ void AppModel::installCallbacks() {
     engine->recordButtonSource(
         {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
   };
-  monitor.onWheelEvent = [engine](const HIDDeviceMonitor::WheelEvent& event) {
+  monitor.onWheelEvent = [engine, model](const HIDDeviceMonitor::WheelEvent& event) {
     engine->recordWheelSource(event.deviceID, event.direction, event.timestamp);
+    if (AppModel* m = model()) m->handleHIDWheelEvent(event);
   };
   monitor.onDeviceActivity = [model](const std::string& deviceID) {
     if (AppModel* m = model()) m->handleDeviceActivity(deviceID);
@@ -271,6 +282,13 @@ void AppModel::installSubscriptions() {
       if (strong && *strong != nullptr) body(**strong, value);
     };
   };
+  // The reproduction capture also turns on the shadow observation of input.
+  cancellables_.push_back(diagnostics_->isReproducing().subscribe(with([](AppModel& m, bool reproducing) {
+    if (m.reproducing_ == reproducing) return;
+    m.reproducing_ = reproducing;
+    m.hidMonitor_->setDiagnosticCaptureEnabled(reproducing);
+    m.setShadowObservation(reproducing);
+  })));
   cancellables_.push_back(store_->publishedConfiguration().subscribe(
       with([](AppModel& m, const CorvaneConfiguration& c) { m.handleConfigurationChange(c); })));
   cancellables_.push_back(hidMonitor_->connectedDevices.subscribe(
@@ -279,6 +297,8 @@ void AppModel::installSubscriptions() {
       with([](AppModel& m, const std::map<std::string, NativeCursorStatus>& s) { m.cursorNativeStatuses.set(s); })));
   cancellables_.push_back(hidMonitor_->batteryStates.subscribe(
       with([](AppModel& m, const std::map<std::string, DeviceBatteryState>& s) { m.handleBatteryStates(s); })));
+  cancellables_.push_back(hidMonitor_->hardwareWheelStatuses.subscribe(
+      with([](AppModel& m, const std::map<std::string, HardwareWheelStatus>& s) { m.handleHardwareWheelStatuses(s); })));
   cancellables_.push_back(hidMonitor_->hardwareDPIStatuses.subscribe(
       with([](AppModel& m, const std::map<std::string, HardwareDPIStatus>& s) { m.handleHardwareDPIStatuses(s); })));
   auto& workspace = host_.workspace();
@@ -295,6 +315,22 @@ void AppModel::installSubscriptions() {
   cancellables_.push_back(host_.displays().addScreenParametersObserver(weakly([](AppModel& m) {
     m.handleScreenParametersChange();
   })));
+  // Any change of the user defaults (a snapping rule among them) re-reads the snapping rule of
+  // the frontmost application once the burst is over.
+  cancellables_.push_back(host_.defaults().standard().observeAll([weak](const std::string&) {
+    auto strong = weak.lock();
+    if (!strong || *strong == nullptr) return;
+    AppModel& m = **strong;
+    m.host_.dispatch().mainQueue().async([weak] {
+      auto again = weak.lock();
+      if (!again || *again == nullptr) return;
+      AppModel& model = **again;
+      if (model.defaultsChangeDebounce_) model.defaultsChangeDebounce_->cancel();
+      model.defaultsChangeDebounce_ =
+          std::make_shared<platform::WorkItem>(model.weakly([](AppModel& self) { self.activateCursorSnapping(); }));
+      model.host_.dispatch().mainQueue().asyncAfter(kDefaultsChangeDebounce, model.defaultsChangeDebounce_);
+    });
+  }));
   cancellables_.push_back(workspace.addObserver(
       platform::WorkspaceNotification::willSleep, with([](AppModel& m, const platform::WorkspaceEvent&) { m.handleSleep(); })));
 }
@@ -351,6 +387,7 @@ void AppModel::refreshRuntime() {
   updateTrackpadEngine();
   configureCursorEngine();
   forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
+  activateCursorSnapping();
   if (startedNow) reapplyReadyHardwareDPI();
 }
 
@@ -406,8 +443,7 @@ void AppModel::scheduleHardwareWheelReconcile(double delay) {
   // The reconcile itself belongs to the HID monitor's wheel writes; until they land the
   // scheduler only keeps its generation so that bursts collapse.
   hardwareWheelReconcileWorkItem_ = std::make_shared<platform::WorkItem>(weakly([generation](AppModel& m) {
-    if (m.hardwareWheelReconcileGeneration_ != generation) return;
-    m.logger_.debug("hardware wheel reconcile");
+    if (m.hardwareWheelReconcileGeneration_ == generation) m.reconcileHardwareWheel();
   }));
   host_.dispatch().mainQueue().asyncAfter(effective, hardwareWheelReconcileWorkItem_);
 }
@@ -422,6 +458,7 @@ std::optional<std::string> AppModel::frontmostBundleID() const {
 
 void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configuration, std::optional<std::string> bundleID,
                                   bool useFrontmost) {
+  // The engine takes neither the hardware wheel modes nor the feedback device yet.
   const CorvaneConfiguration c = configuration ? std::move(*configuration) : store_->configuration();
   const std::optional<std::string> b = bundleID || !useFrontmost ? bundleID : frontmostBundleID();
   if (trackpadEngine_) trackpadEngine_->update(c);
@@ -458,6 +495,36 @@ void AppModel::handleApplicationActivation(const std::optional<platform::Running
   hardwareWheelApplicationStableAfter_ = host_.clock().uptime() + 0.3;
   applyConfiguration(std::nullopt, currentApplicationBundleID_, false);
   scheduleHardwareWheelReconcile(0.3);
+  activateCursorSnapping();
+}
+
+CursorSnappingController& AppModel::cursorSnapping() {
+  if (!cursorSnapping_) {
+    cursorSnappingAccessibility_ = std::make_unique<LiveCursorSnappingAccessibility>(host_);
+    cursorSnappingMotion_ = std::make_unique<CursorSnappingMotion>(host_.eventSystem(), host_.dispatch());
+    cursorSnapping_ = std::make_unique<CursorSnappingController>(
+        *cursorSnappingAccessibility_, *cursorSnappingMotion_, CursorSnappingController::Environment::of(host_),
+        [weak = std::weak_ptr<AppModel*>(self_)] {
+          auto strong = weak.lock();
+          if (!strong || *strong == nullptr) return false;
+          const AppModel& m = **strong;
+          return !m.isPreparingForTermination_ && m.isRuntimeAllowed() && m.permissions_->hasRequiredPermissions();
+        },
+        host_.dispatch().mainQueue(), host_.clock());
+  }
+  return *cursorSnapping_;
+}
+
+void AppModel::activateCursorSnapping() {
+  const auto front = host_.workspace().frontmostApplication();
+  const bool allowed = !isPreparingForTermination_ && isRuntimeAllowed() && permissions_->hasRequiredPermissions();
+  if (!allowed || !front || front->processIdentifier == host_.workspace().currentApplication().processIdentifier) {
+    if (cursorSnapping_) cursorSnapping_->stop();
+    return;
+  }
+  const CursorSnappingSettings settings = loadCursorSnappingSettings(*cursorDefaults_);
+  const std::string key = front->bundleIdentifier.value_or(std::string(CursorSnappingSettings::defaultRuleID));
+  cursorSnapping().activate(front->processIdentifier, settings.resolvedProfile(key), true);
 }
 
 void AppModel::handleEngineStatus(const EventTapEngine::Status& status) { engineStatus.set(status); }

@@ -20,9 +20,12 @@
 #include "app/shell/PermissionManager.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/controls/PhysicalControlRegistry.h"
+#include "core/controls/RawHIDLearningSession.h"
+#include "core/input/InputNormalizer.h"
 #include "core/devices/DeviceCapability.h"
 #include "core/devices/DeviceTopologyRegistry.h"
 #include "core/devices/HardwareDPI.h"
+#include "core/devices/HardwareWheelTransition.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Published.h"
 #include "core/input/CursorSettings.h"
@@ -34,6 +37,9 @@ namespace corvane {
 class ActionExecutor;
 class ConfigStore;
 class CursorEngine;
+class CursorSnappingController;
+class CursorSnappingMotion;
+class LiveCursorSnappingAccessibility;
 class DiagnosticStore;
 class ExecutorActionPort;
 class InputSessionActivity;
@@ -106,6 +112,25 @@ class AppModel final {
   Published<HardwareDPISettings> selectedHardwareDPISettings;
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
+  Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
+  Published<std::optional<PhysicalControlAddress>> activeExtendedControlAddress;
+  struct ThumbWheelCalibrationObservation {
+    std::string deviceID;
+    WheelInputDirection rawDirection = WheelInputDirection::horizontalLeft;
+    uint64_t sequence = 0;
+    bool operator==(const ThumbWheelCalibrationObservation&) const = default;
+  };
+  Published<std::optional<ThumbWheelCalibrationObservation>> thumbWheelCalibrationObservation;
+
+  // ----- derived answers, read afresh each time -----
+  std::optional<Profile> selectedProfile() const;
+  std::optional<DeviceIdentity> selectedDevice() const;
+  std::optional<HardwareDPIStatus> selectedHardwareDPIStatus() const;
+  std::optional<HardwareDPIState> selectedHardwareDPIState(const std::string& deviceID) const;
+  bool canAdjustHardwareDPI() const;
+  // `disconnected` for a device that is not connected, `reading` before the first answer.
+  DeviceBatteryState batteryState(const std::string& deviceID) const;
+  std::optional<std::string> trackpadFeatureNoticeKey() const;
 
   // ----- owned objects -----
   ConfigStore& store() { return *store_; }
@@ -144,9 +169,47 @@ class AppModel final {
   void selectDevice(const std::optional<std::string>& deviceID);
   std::optional<LogicalDeviceID> logicalDeviceID(const std::string& deviceID) const;
   void stepHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID);
+  // The cursor page's edits of the selected device.
+  void setCursorSpeedEnabled(bool enabled);
+  void setCursorAcceleration(double acceleration);
+  void setCursorSensitivity(double sensitivity);
+  void resetCursorSettings();
+  void resetCursorSettingsOfSelection();
+  void setHardwareDPIManagementEnabled(bool enabled);
+  void setHardwareDPI(int64_t requested);
+  void scheduleHardwareDPIReconcile(const std::string& deviceID, double delay);
   void handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,
                            const std::optional<std::string>& deviceID);
   WheelInputDirection resolveHorizontalWheelDirection(const std::string& deviceID, WheelInputDirection raw) const;
+
+  // ----- input observation -----
+  static constexpr size_t kRawReportPreviewLimit = 48;
+  // The logical device and endpoint of a device id (an endpoint of its own for a device that
+  // sends input before it was discovered).
+  std::pair<LogicalDeviceID, HIDEndpointID> resolveInputEndpoint(const std::string& deviceID);
+  void handleStandardHIDValue(const std::string& deviceID, int64_t usagePage, int64_t usage,
+                              std::optional<int64_t> reportID, int64_t value, double timestamp);
+  void handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                          double timestamp);
+  void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
+  // Starts learning a control of the device from its raw reports.
+  void beginRawHIDLearning(const std::string& deviceID);
+  void cancelRawHIDLearning();
+  void setShadowObservation(bool enabled);
+  InputNormalizer& inputNormalizer() { return inputNormalizer_; }
+  PhysicalControlRegistry& physicalControlRegistry() { return physicalControlRegistry_; }
+
+  // ----- interface feedback and calibration -----
+  static constexpr double kExtendedControlFeedbackDuration = 0.18;
+  void setInterfaceFeedbackScope(InterfaceFeedbackScope scope);
+  InterfaceFeedbackScope interfaceFeedbackScope() const { return interfaceFeedbackScope_; }
+  void beginThumbWheelCalibration(const std::string& deviceID);
+  void endThumbWheelCalibration();
+  // Highlights a control in the settings while it is used.
+  void showExtendedControlFeedback(const PhysicalControlAddress& address, NormalizedInputPhase phase);
+  void handleHIDWheelEvent(const HIDDeviceMonitor::WheelEvent& event);
+  // The extra controls of a connected device, as the settings list them.
+  std::vector<RegisteredPhysicalControl> extendedControls(const std::string& deviceID);
 
   // ----- per-device cursor -----
   static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
@@ -159,6 +222,18 @@ class AppModel final {
   void reconcileCursorState(const std::string& deviceID);
   void updateCursorSpeedBypass(platform::EventFlags flags);
   bool handleCursorResetKey(int64_t keyCode, platform::EventFlags flags);
+
+  // ----- cursor snapping -----
+  static constexpr double kDefaultsChangeDebounce = 0.1;
+  // Built on first use.
+  CursorSnappingController& cursorSnapping();
+  // Starts snapping for the frontmost application with its rule, or stops it.
+  void activateCursorSnapping();
+
+  // ----- hardware wheel -----
+  void reconcileHardwareWheel();
+  // The wheel states captured before the program changed them, given back at shutdown.
+  const std::map<std::string, HardwareWheelState>& hardwareWheelSnapshots() const { return hardwareWheelSnapshots_; }
 
   // ----- conflicting drivers -----
   void scanDriverConflicts();
@@ -215,7 +290,11 @@ class AppModel final {
   void ensureDeviceSelection();
   void ensureSelectedProfile();
   void reapplyReadyHardwareDPI();
-  void applyHardwareDPI(const std::string& deviceID);
+  void reconcileHardwareDPI(const std::string& deviceID);
+  void finishHardwareDPIWrite(bool succeeded, const std::string& deviceID, const Uuid& token,
+                              const HardwareDPISettings& snapshot);
+  void editSelectedCursorSettings(const std::function<CursorSettings(const CursorSettings&)>& edit);
+  void storeHardwareDPISettings(const std::string& deviceID, const HardwareDPISettings& settings);
   void finishHardwareDPIStep(std::optional<HardwareDPIState> state, const std::string& deviceID, const Uuid& token);
   void publishHardwareDPIFailure(const std::string& deviceID, const std::string& reason);
 
@@ -236,6 +315,14 @@ class AppModel final {
   void storePausedLaunchAgents(const std::vector<std::string>& paths);
 
   void readLaunchAtLoginState();
+  void handleHardwareWheelStatuses(const std::map<std::string, HardwareWheelStatus>& statuses);
+  void finishHardwareWheelWrite(bool succeeded, const std::string& deviceID, const HardwareWheelTransitionPlan& plan,
+                                uint64_t generation);
+  void pruneHardwareWheelState();
+  void restoreHardwareWheelSnapshots();
+  void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
+                               const std::optional<std::string>& hidDeviceID);
+  void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
   void stopTrackpadEngine();
 
   // cursor
@@ -270,12 +357,18 @@ class AppModel final {
   bool trackpadDesired_ = false;
   DeviceTopologyRegistry topologyRegistry_;
   PhysicalControlRegistry physicalControlRegistry_;
+  InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};
+  RawHIDLearningSession rawHIDLearningSession_{RawHIDLearningPolicy(2, 0.03, 4)};
   CapabilityRegistry capabilityRegistry_;
   std::map<std::string, HIDEndpointID> inputEndpointIDs_;
   std::map<std::string, LogicalDeviceID> logicalDeviceIDsByPointer_;
   std::unique_ptr<CursorEngine> cursorEngine_;
   std::unique_ptr<ScreenZoomHUDController> screenZoomHUD_;
   std::unique_ptr<MotionScrollFeedbackController> motionScrollFeedback_;
+  std::unique_ptr<LiveCursorSnappingAccessibility> cursorSnappingAccessibility_;
+  std::unique_ptr<CursorSnappingMotion> cursorSnappingMotion_;
+  std::unique_ptr<CursorSnappingController> cursorSnapping_;
+  std::shared_ptr<platform::WorkItem> defaultsChangeDebounce_;
 
   std::vector<Subscription> cancellables_;
   std::unique_ptr<platform::Timer> permissionTimer_;
@@ -289,9 +382,20 @@ class AppModel final {
   HardwareDPIStateRetention hardwareDPIStateRetention_;
   std::map<std::string, std::shared_ptr<platform::WorkItem>> hardwareDPIApplyWorkItems_;
   std::map<std::string, Uuid> hardwareDPIWritesInFlight_;
+  // The last DPI written per device and the state it was written over: the same value is not
+  // written again until the device reports a new state (a device that answers success but keeps
+  // its DPI would otherwise be written to without end).
+  std::map<std::string, std::pair<int64_t, HardwareDPIState>> hardwareDPILastWrites_;
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
   bool isCursorSpeedBypassActive_ = false;
+  InterfaceFeedbackScope interfaceFeedbackScope_;
+  std::optional<std::string> thumbWheelCalibrationDeviceID_;
+  uint64_t thumbWheelCalibrationSequence_ = 0;
+  uint64_t extendedControlFeedbackGeneration_ = 0;
+  std::map<std::string, HardwareWheelState> hardwareWheelSnapshots_;
+  std::set<std::string> hardwareWheelApplyInFlight_;
+  std::optional<bool> reproducing_;
   std::unique_ptr<platform::LocalEventMonitor> cursorResetLocalMonitor_;
   std::unique_ptr<platform::LocalEventMonitor> cursorBypassLocalMonitor_;
 

@@ -118,7 +118,11 @@ bool AppModel::handleCursorResetKey(int64_t keyCode, platform::EventFlags flags)
   return true;
 }
 
-void AppModel::resetCursorSettingsToSystem(const std::vector<std::string>& deviceIDs) {
+void AppModel::resetCursorSettingsToSystem(const std::vector<std::string>& listed) {
+  std::vector<std::string> deviceIDs;
+  for (const auto& id : listed) {
+    if (std::find(deviceIDs.begin(), deviceIDs.end(), id) == deviceIDs.end()) deviceIDs.push_back(id);
+  }
   if (deviceIDs.empty()) {
     hidMonitor_->restoreAllNativeCursors();
     return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/cursor/CursorEngine.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
@@ -222,10 +223,17 @@ void AppModel::handleHardwareDPIStatuses(const std::map<std::string, HardwareDPI
       }
       recordDeviceCapability(*logical, DeviceCapabilityKind::dpi, CapabilityAccess::readableWritable, support, capability);
     }
-    // A device whose DPI just became readable gets its managed DPI.
-    auto before = old.find(deviceID);
-    const bool wasReady = before != old.end() && before->second.state().has_value();
-    if (status.state() && !wasReady) applyHardwareDPI(deviceID);
+    if (status.is<HardwareDPIStatus::Disconnected>()) {
+      if (auto it = hardwareDPIApplyWorkItems_.find(deviceID); it != hardwareDPIApplyWorkItems_.end()) {
+        it->second->cancel();
+        hardwareDPIApplyWorkItems_.erase(it);
+      }
+      hardwareDPIWritesInFlight_.erase(deviceID);
+    } else if (status.state()) {
+      // A new or changed readable DPI gets the managed value.
+      auto before = old.find(deviceID);
+      if (before == old.end() || !(before->second == status)) scheduleHardwareDPIReconcile(deviceID, kHardwareDPIApplyDelay);
+    }
   }
 }
 
@@ -233,40 +241,171 @@ void AppModel::handleHardwareDPIStatuses(const std::map<std::string, HardwareDPI
 
 void AppModel::reapplyReadyHardwareDPI() {
   for (const auto& [deviceID, status] : hardwareDPIStatuses.value()) {
-    if (status.state()) applyHardwareDPI(deviceID);
+    if (status.state()) scheduleHardwareDPIReconcile(deviceID, kHardwareDPIApplyDelay);
   }
 }
 
-void AppModel::applyHardwareDPI(const std::string& deviceID) {
+void AppModel::storeHardwareDPISettings(const std::string& deviceID, const HardwareDPISettings& settings) {
+  const auto values = hardwareDPISettingsByDevice_->values();
+  auto stored = values.find(deviceID);
+  if (stored != values.end() && stored->second == settings) return;
+  hardwareDPISettingsByDevice_->update(settings, deviceID);
+  if (selectedDeviceID.value() == deviceID) selectedHardwareDPISettings.set(settings);
+  saveHardwareDPISettings();
+}
+
+void AppModel::scheduleHardwareDPIReconcile(const std::string& deviceID, double delay) {
   if (auto it = hardwareDPIApplyWorkItems_.find(deviceID); it != hardwareDPIApplyWorkItems_.end()) {
     it->second->cancel();
+    hardwareDPIApplyWorkItems_.erase(it);
   }
-  auto item = std::make_shared<platform::WorkItem>(weakly([deviceID](AppModel& m) {
-    m.hardwareDPIApplyWorkItems_.erase(deviceID);
-    if (!m.isRuntimeAllowed() || !m.driverConflicts.value().empty()) return;
-    const auto state = m.hardwareDPIStateRetention_.state(deviceID);
-    if (!state || m.hardwareDPIWritesInFlight_.contains(deviceID)) return;
-    HardwareDPISettings settings = m.deviceHardwareDPISettings(deviceID);
-    const auto target = settings.reconciliationTarget(*state);
-    m.hardwareDPISettingsByDevice_->update(settings, deviceID);
-    m.saveHardwareDPISettings();
-    if (!target || *target == state->currentDPI) return;
-    if (!m.hidMonitor_->session(deviceID)) {
-      m.publishHardwareDPIFailure(deviceID, "no-session");
-      return;
-    }
-    const auto direction = *target > state->currentDPI ? HardwareDPIAdjustment::increase : HardwareDPIAdjustment::decrease;
-    const Uuid token = Uuid::random();
-    m.hardwareDPIWritesInFlight_[deviceID] = token;
-    std::weak_ptr<AppModel*> weak = m.self_;
-    m.hidMonitor_->adjustHardwareDPI(direction, DPIAdjustmentStep::dpi50, deviceID,
-                                     [weak, deviceID, token](std::optional<HardwareDPIState> result) {
-                                       auto strong = weak.lock();
-                                       if (strong && *strong) (*strong)->finishHardwareDPIStep(result, deviceID, token);
-                                     });
-  }));
+  if (hardwareDPIWritesInFlight_.contains(deviceID) || !isRuntimeAllowed() || !driverConflicts.value().empty()) return;
+  const auto values = hardwareDPISettingsByDevice_->values();
+  auto stored = values.find(deviceID);
+  if (stored == values.end()) return;
+  if (!stored->second.isEnabled() && !stored->second.restorationDPI()) return;
+  auto item = std::make_shared<platform::WorkItem>(weakly([deviceID](AppModel& m) { m.reconcileHardwareDPI(deviceID); }));
   hardwareDPIApplyWorkItems_[deviceID] = item;
-  host_.dispatch().mainQueue().asyncAfter(kHardwareDPIApplyDelay, item);
+  host_.dispatch().mainQueue().asyncAfter(delay, item);
+}
+
+void AppModel::reconcileHardwareDPI(const std::string& deviceID) {
+  hardwareDPIApplyWorkItems_.erase(deviceID);
+  if (!isRuntimeAllowed() || !driverConflicts.value().empty() || hardwareDPIWritesInFlight_.contains(deviceID) ||
+      !isConnected(deviceID)) {
+    return;
+  }
+  const auto statuses = hardwareDPIStatuses.value();
+  auto status = statuses.find(deviceID);
+  if (status == statuses.end() || !status->second.state()) return;
+  const HardwareDPIState state = *status->second.state();
+  HardwareDPISettings settings = deviceHardwareDPISettings(deviceID);
+  const auto target = settings.reconciliationTarget(state);
+  storeHardwareDPISettings(deviceID, settings);
+  if (!target) return;
+  if (auto last = hardwareDPILastWrites_.find(deviceID);
+      last != hardwareDPILastWrites_.end() && last->second == std::pair{*target, state}) {
+    return;
+  }
+  hardwareDPILastWrites_[deviceID] = {*target, state};
+  const Uuid token = Uuid::random();
+  hardwareDPIWritesInFlight_[deviceID] = token;
+  const HardwareDPISettings snapshot = hardwareDPISettingsByDevice_->settings(deviceID);
+  // The write needs the device's session; without one it fails at once, and says so.
+  if (!options_.collaborators.writeHardwareDPI) {
+    publishHardwareDPIFailure(deviceID, "no-session");
+    finishHardwareDPIWrite(false, deviceID, token, snapshot);
+    return;
+  }
+  std::weak_ptr<AppModel*> weak = self_;
+  options_.collaborators.writeHardwareDPI(deviceID, *target, [weak, deviceID, token, snapshot](bool succeeded) {
+    auto strong = weak.lock();
+    if (strong && *strong) (*strong)->finishHardwareDPIWrite(succeeded, deviceID, token, snapshot);
+  });
+}
+
+void AppModel::finishHardwareDPIWrite(bool succeeded, const std::string& deviceID, const Uuid& token,
+                                      const HardwareDPISettings& snapshot) {
+  auto it = hardwareDPIWritesInFlight_.find(deviceID);
+  if (it == hardwareDPIWritesInFlight_.end() || it->second != token) return;
+  hardwareDPIWritesInFlight_.erase(it);
+  if (succeeded) {
+    auto failures = hardwareDPIFailures.value();
+    if (failures.erase(deviceID) > 0) hardwareDPIFailures.set(failures);
+    scheduleHardwareDPIReconcile(deviceID, 0);
+    return;
+  }
+  // A failed write waits for the next status or edit; an edit made meanwhile is tried again.
+  hardwareDPILastWrites_.erase(deviceID);
+  if (!(hardwareDPISettingsByDevice_->settings(deviceID) == snapshot)) scheduleHardwareDPIReconcile(deviceID, 0);
+}
+
+// ---------------------------------------------------------------- the cursor page's edits
+
+void AppModel::editSelectedCursorSettings(const std::function<CursorSettings(const CursorSettings&)>& edit) {
+  const auto selected = selectedDeviceID.value();
+  if (!selected) return;
+  const CursorSettings current = deviceCursorSettings(*selected);
+  const CursorSettings next = edit(current).sanitized();
+  const CursorSettings stored = cursorSettingsByDevice_->settings(*selected);
+  if (next.mode == stored.mode && next.displayedSensitivity == stored.displayedSensitivity &&
+      next.displayedAcceleration == stored.displayedAcceleration) {
+    return;
+  }
+  cursorSettingsByDevice_->update(next, *selected);
+  selectedCursorSettings.set(next);
+  saveCursorSettings();
+  cursorEngine_->configure(false, next.displayedAcceleration, next.displayedSensitivity, std::nullopt);
+  scheduleCursorReconcile(*selected);
+}
+
+void AppModel::setCursorSpeedEnabled(bool enabled) {
+  editSelectedCursorSettings([enabled](const CursorSettings& c) {
+    CursorSettings n = c;
+    n.mode = !enabled ? CursorMode::system : c.displayedAcceleration == 0 ? CursorMode::linear : CursorMode::custom;
+    return n;
+  });
+}
+
+void AppModel::setCursorAcceleration(double acceleration) {
+  editSelectedCursorSettings([acceleration](const CursorSettings& c) {
+    CursorSettings n = c;
+    n.mode = c.mode == CursorMode::system ? CursorMode::system
+             : acceleration == 0          ? CursorMode::linear
+                                          : CursorMode::custom;
+    n.displayedAcceleration = acceleration;
+    return n;
+  });
+}
+
+void AppModel::setCursorSensitivity(double sensitivity) {
+  editSelectedCursorSettings([sensitivity](const CursorSettings& c) {
+    CursorSettings n = c;
+    n.displayedSensitivity = sensitivity;
+    return n;
+  });
+}
+
+void AppModel::resetCursorSettings() {
+  editSelectedCursorSettings([](const CursorSettings& c) {
+    return CursorSettings{c.mode == CursorMode::system ? CursorMode::system : CursorMode::custom,
+                          CursorSettings::defaultDisplayedSensitivity, CursorSettings::defaultDisplayedAcceleration};
+  });
+}
+
+void AppModel::resetCursorSettingsOfSelection() {
+  if (auto selected = selectedDeviceID.value()) {
+    resetCursorSettingsToSystem({*selected});
+    return;
+  }
+  std::vector<std::string> all;
+  for (const auto& device : connectedDevices.value()) all.push_back(device.id());
+  resetCursorSettingsToSystem(all);
+}
+
+void AppModel::setHardwareDPIManagementEnabled(bool enabled) {
+  const auto selected = selectedDeviceID.value();
+  if (!selected) return;
+  const auto state = selectedHardwareDPIState(*selected);
+  if (!state || (enabled && !canAdjustHardwareDPI())) return;
+  HardwareDPISettings settings = deviceHardwareDPISettings(*selected);
+  settings.setManagementEnabled(enabled, *state);
+  storeHardwareDPISettings(*selected, settings);
+  scheduleHardwareDPIReconcile(*selected, 0);
+}
+
+void AppModel::setHardwareDPI(int64_t requested) {
+  const auto selected = selectedDeviceID.value();
+  if (!selected || !canAdjustHardwareDPI()) return;
+  const auto state = selectedHardwareDPIState(*selected);
+  if (!state) return;
+  const auto preferred = state->nearestSupportedDPI(requested);
+  if (!preferred || !selectedHardwareDPISettings.value().isEnabled()) return;
+  HardwareDPISettings settings = deviceHardwareDPISettings(*selected);
+  settings.rememberBaseline(*state);
+  settings.setPreferredDPI(*preferred);
+  storeHardwareDPISettings(*selected, settings);
+  scheduleHardwareDPIReconcile(*selected, 0.25);
 }
 
 void AppModel::handleDeviceControl(DeviceControlAction action, std::optional<DPIAdjustmentStep> step,

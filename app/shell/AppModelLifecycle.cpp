@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingController.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
@@ -22,10 +23,19 @@ void AppModel::prepareForTermination() {
   trace("prepareForTermination");
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   driverInterceptionRefresh_.reset();
+  if (!interfaceFeedbackScope_.isEmpty()) {
+    interfaceFeedbackScope_ = {};
+    endThumbWheelCalibration();
+    setShadowObservation(diagnostics_->isReproducing().value());
+    hidMonitor_->setInterfaceFeedbackScope(interfaceFeedbackScope_);
+    applyConfiguration();
+  }
   engine_->stop();
   stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();
+  if (cursorSnapping_) cursorSnapping_->stop();
   cursorEngine_->stop();
+  restoreHardwareWheelSnapshots();
   hidMonitor_->stopMonitoring();
   diagnostics_->endSession();
   restoreDriverAgents();
@@ -72,6 +82,7 @@ void AppModel::handleSessionActivityChange(bool active) {
     hidMonitor_->updateInputReportCallbackRegistration();
   }
   stopTrackpadEngine();
+  if (cursorSnapping_) cursorSnapping_->stop();
 }
 
 void AppModel::stopTrackpadEngine() {

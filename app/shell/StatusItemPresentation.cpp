@@ -1,7 +1,5 @@
 #include "app/shell/StatusItemPresentation.h"
 
-#include <algorithm>
-
 #include "app/shell/AppModel.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
@@ -9,16 +7,9 @@
 namespace corvane::StatusItemPresentation {
 
 std::optional<DeviceBatteryState> selectedBatteryState(const AppModel& model) {
-  const auto selected = model.selectedDeviceID.value();
-  if (!selected) return std::nullopt;
-  const auto devices = model.connectedDevices.value();
-  if (std::none_of(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == *selected; })) {
-    return std::nullopt;
-  }
-  const auto states = model.batteryStates.value();
-  auto it = states.find(*selected);
-  if (it == states.end()) return std::nullopt;
-  return it->second;
+  const auto device = model.selectedDevice();
+  if (!device) return std::nullopt;
+  return model.batteryState(device->id());
 }
 
 Glyph glyph(const std::optional<DeviceBatteryState>& state) {

@@ -43,6 +43,13 @@ bool MouseApplicationWindowSwitcher::isCurrent(const Context& context) const {
   return now - context.capturedAt < captureLifetime;
 }
 
+std::shared_ptr<MouseApplicationWindowSwitcher::Context> MouseApplicationWindowSwitcher::renewedIfAged(
+    const std::shared_ptr<Context>& context) {
+  if (!context || isCurrent(*context) || !isCurrentCapture(*context)) return context;
+  context->cancel();
+  return beginCapture(context->point);
+}
+
 void MouseApplicationWindowSwitcher::invalidateContexts() {
   std::scoped_lock guard(lock_);
   ++generation_;

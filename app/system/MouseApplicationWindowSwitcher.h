@@ -87,6 +87,10 @@ class MouseApplicationWindowSwitcher : public std::enable_shared_from_this<Mouse
 
   bool isCurrent(const Context& context) const;
   bool isCurrentCapture(const Context& context) const;
+  // A capture that is still valid but older than `captureLifetime` (a long press, or a click
+  // that waited out the double-click interval) is taken again at the press point, so such
+  // mappings can switch at all; any other context is returned as it is.
+  std::shared_ptr<Context> renewedIfAged(const std::shared_ptr<Context>& context);
   // Makes every earlier context stale.
   void invalidateContexts();
 

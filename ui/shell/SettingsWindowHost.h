@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/shell/ShellVocabulary.h"
 #include "platform/Host.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ class SettingsWindowController final : public QObject {
  public:
   static constexpr int kWidth = 788;
   static constexpr double kUnloadDelay = 2.0;
-  static constexpr const char* kWindowIdentifier = "CorvaneSettings";
+  static constexpr const char* kWindowIdentifier = ShellVocabulary::kSettingsWindowIdentifier;
 
   SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content);
   ~SettingsWindowController() override;

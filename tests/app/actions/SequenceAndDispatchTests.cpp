@@ -252,7 +252,7 @@ TEST_F(WindowSwitchTest, InvalidatedWindowSwitchesAreDropped) {
 
 // The engine captures the window under the pointer at the button down; the action that fires
 // later switches that window's application, not the one under the pointer by then.
-TEST_F(WindowSwitchTest, ACaptureTakenAtTheButtonDownServesTheSwitchWithinItsLifetime) {
+TEST_F(WindowSwitchTest, ACaptureTakenAtTheButtonDownServesTheSwitchAndIsRenewedWhenAged) {
   ports.applicationWindowScope = ApplicationWindowSwitchScope::dockOnly;
   make();
   host.eventSystem().warpCursor({300, 200});
@@ -265,21 +265,29 @@ TEST_F(WindowSwitchTest, ACaptureTakenAtTheButtonDownServesTheSwitchWithinItsLif
   EXPECT_EQ(cycling->directions, std::vector<int>{1});
   EXPECT_EQ(cycling->scopes, std::vector<ApplicationWindowSwitchScope>{ApplicationWindowSwitchScope::dockOnly});
 
-  // Too old: the switcher refuses it.
+  // Older than it lives (a long press, a click that waited out the double-click interval): taken
+  // again at the press point, so the switch still happens; a cancelled press stays unavailable.
   capture = executor->beginWindowSwitchCapture({10, 20});
   host.advance(MouseApplicationWindowSwitcher::captureLifetime + 0.01);
   executor->perform(mapping(MappingAction::systemControl(SystemControlAction::previousApplicationWindow)),
                     std::nullopt, capture);
   host.advance(0.01);
-  EXPECT_EQ(cycling->directions.size(), 1u);
-  EXPECT_EQ(results, (std::vector<WindowSwitchResult>{WindowSwitchResult::switched, WindowSwitchResult::unavailable}));
+  EXPECT_EQ(captures, (std::vector<Point>{{10, 20}, {10, 20}, {10, 20}}));
+  EXPECT_EQ(cycling->directions, (std::vector<int>{1, -1}));
+  capture = executor->beginWindowSwitchCapture({10, 20});
+  capture->cancel();
+  executor->perform(mapping(MappingAction::systemControl(SystemControlAction::previousApplicationWindow)),
+                    std::nullopt, capture);
+  host.advance(0.01);
+  EXPECT_EQ(results, (std::vector<WindowSwitchResult>{WindowSwitchResult::switched, WindowSwitchResult::switched,
+                                                      WindowSwitchResult::unavailable}));
 
   // Other callers (an action loop) capture at the pointer now.
   executor->execute(MappingAction::systemControl(SystemControlAction::previousApplicationWindow), std::nullopt, 0,
                     std::nullopt, std::nullopt, std::nullopt, std::nullopt);
   host.advance(0.01);
   EXPECT_EQ(captures.back(), (Point{300, 200}));
-  EXPECT_EQ(cycling->directions, (std::vector<int>{1, -1}));
+  EXPECT_EQ(cycling->directions, (std::vector<int>{1, -1, -1}));
 }
 
 TEST_F(DispatchTest, WhileHeldSequenceOnAWheelDirectionPlaysAsACount) {

@@ -223,12 +223,56 @@ TEST_F(EventTapButtons, HooksTakeFiredMappingsAndGivenBackClicks) {
   EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
 }
 
-TEST_F(EventTapButtons, WindowSwitchActionsCarryThePressLocation) {
-  apply({mapping(3, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
-         mapping(3, shortcutAction(), ButtonPressKind::doubleClick)});
-  replay({down(0, 3, {40, 50}), up(0.05, 3, {70, 80})});
-  host.advance(1);
-  EXPECT_EQ(actions.calls, (std::vector<std::string>{"capture 40,50"}));
+// The window under a press whose mappings switch application windows is captured when the
+// button goes down; the capture goes to the action that uses it and is cancelled when the press
+// comes to something else (another drag, a plain click, a cleared gesture).
+TEST_F(EventTapButtons, WindowSwitchCapturesBeginAtTheDownAndEndWithADiscardedPress) {
+  const auto next = MappingAction::systemControl(SystemControlAction::nextApplicationWindow);
+  struct Case {
+    const char* name;
+    std::vector<MouseMapping> mappings;
+    std::vector<Input> inputs;
+    bool used;  // the action ran with the capture; otherwise the capture is cancelled
+  };
+  const Point press{40, 50};
+  const std::vector<Case> cases = {
+      {"single press, decided later",
+       {mapping(3, next), mapping(3, shortcutAction(), ButtonPressKind::doubleClick)},
+       {down(0, 3, press), up(0.05, 3, {70, 80})},
+       true},
+      {"one-shot drag that switches windows",
+       {mapping(3, shortcutAction()), mapping(3, next, ButtonPressKind::dragLeft)},
+       {down(0, 3, press), dragged(0.05, 3, {0, 50}), up(0.1, 3, {0, 50})},
+       true},
+      {"drag to another action",
+       {mapping(3, next), mapping(3, shortcutAction(), ButtonPressKind::dragLeft)},
+       {down(0, 3, press), dragged(0.05, 3, {0, 50}), up(0.1, 3, {0, 50})},
+       false},
+      {"plain click", {mapping(3, next, ButtonPressKind::doubleClick)}, {down(0, 3, press), up(0.05, 3, press)}, false},
+      {"gesture cleared by a new configuration", {mapping(3, next, ButtonPressKind::doubleClick)}, {down(0, 3, press)},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    apply(c.mappings);
+    actions.calls.clear();
+    actions.windowCaptures.clear();
+    start = host.clock().uptime();
+    replay(c.inputs);
+    ASSERT_EQ(actions.windowCaptures.size(), 1u) << "captured at the down";
+    EXPECT_EQ(actions.windowCaptures[0]->point, press);
+    host.advance(1);
+    apply({});  // clears a gesture still pending
+    EXPECT_EQ(actions.windowCaptures[0]->isCancelled(), !c.used);
+    const bool performed = std::find(actions.calls.begin(), actions.calls.end(), "capture 40,50") != actions.calls.end();
+    EXPECT_EQ(performed, c.used);
+  }
+  // No switching action: nothing is captured.
+  apply({mapping(3, shortcutAction(), ButtonPressKind::doubleClick)});
+  actions.windowCaptures.clear();
+  start = host.clock().uptime();
+  replay({down(0, 3, press), up(0.05, 3, press)});
+  EXPECT_TRUE(actions.windowCaptures.empty());
 }
 
 }  // namespace corvane::eventtap_test

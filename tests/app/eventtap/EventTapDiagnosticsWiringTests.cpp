@@ -1,7 +1,9 @@
 // The engine over the real diagnostic store through its adapter: records land in the store with
 // the capture's trace identifier, observed buttons and wheel directions reach the device states,
 // and a press followed by the click trace shows the engine's steps.
+#include "app/actions/ActionExecutor.h"
 #include "app/eventtap/DiagnosticStorePort.h"
+#include "app/eventtap/ExecutorActionPort.h"
 #include "tests/app/diagnostics/DiagnosticsTestSupport.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
@@ -139,6 +141,81 @@ TEST_F(EventTapWithDiagnosticStore, RoutingSnapshotsOnePerConnectedDeviceInIdOrd
                                     : std::nullopt);
     }
     EXPECT_EQ(seen, k.devices);
+  }
+}
+
+}  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// The engine over the real executor and the real store: the clicks the executor posts for a
+// mapped press are linked to that press in the click trace, whether they go out while the press
+// is handled (a held click) or later from the gesture's timer (a click that waited for a
+// possible double click).
+class EventTapExecutorClickTrace : public ::testing::Test, public diagnostics_test::StoreFixture {
+ protected:
+  EventTapExecutorClickTrace() {
+    host.eventSystem().setDoubleClickInterval(0.3);
+    host.eventSystem().setNaturalScrolling(false);
+    open();
+    diagnosticsPort = std::make_unique<DiagnosticStorePort>(*store);
+    engine = std::make_unique<EventTapEngine>(
+        host, EventTapCollaborators{&actionPort, nullptr, nullptr, diagnosticsPort.get(), nullptr});
+    engine->start();
+    settle();
+  }
+  ~EventTapExecutorClickTrace() override { engine.reset(); }
+
+  ActionExecutor executor{host};
+  ExecutorActionPort actionPort{executor};
+  std::unique_ptr<DiagnosticStorePort> diagnosticsPort;
+  std::unique_ptr<EventTapEngine> engine;
+};
+
+TEST_F(EventTapExecutorClickTrace, PostedClicksCarryThePressTheyWerePostedFor) {
+  const MouseMapping click = mapping(3, MappingAction::mouse(MouseOutputAction::leftClick));
+  const std::vector<std::pair<const char*, std::vector<MouseMapping>>> cases = {
+      {"held click", {click}},
+      {"click after the double-click window", {click, mapping(3, shortcutAction(), ButtonPressKind::doubleClick)}},
+  };
+  for (const auto& [name, mappings] : cases) {
+    SCOPED_TRACE(name);
+    engine->applyConfiguration(configurationWith(mappings), {makeDevice("A")}, std::nullopt);
+    store->clearAll();
+    settle();
+    store->startReproduction(true);
+    for (EventType type : {EventType::otherMouseDown, EventType::otherMouseUp}) {
+      Event e(type);
+      e.setLocation({200, 150});
+      e.setIntegerField(EventField::mouseEventButtonNumber, 2);
+      e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+      EXPECT_FALSE(host.eventSystem().injectHardwareEvent(e).has_value());
+      host.advance(0.05);
+    }
+    host.advance(1);
+    store->stopReproduction(false);
+    settle();
+
+    std::optional<uint64_t> press;
+    std::vector<MouseClickTraceDetail> posted;
+    for (const auto& e : events()) {
+      if (e.code() != DiagnosticCode::mouseClickTrace || !e.detail() || !e.detail()->mouseClickTrace) continue;
+      const MouseClickTraceDetail& d = *e.detail()->mouseClickTrace;
+      if (!press && !d.synthetic && d.layer == Layer::engine && d.outcome == Outcome::entered &&
+          d.eventType == platform::rawValue(EventType::otherMouseDown)) {
+        press = d.eventID;
+      }
+      if (d.layer == Layer::executor && d.outcome == Outcome::postRequested) posted.push_back(d);
+    }
+    ASSERT_TRUE(press);
+    ASSERT_EQ(posted.size(), 2u) << "the posted down and up";
+    EXPECT_EQ(posted[0].eventType, platform::rawValue(EventType::leftMouseDown));
+    EXPECT_EQ(posted[1].eventType, platform::rawValue(EventType::leftMouseUp));
+    for (const auto& d : posted) {
+      EXPECT_TRUE(d.synthetic);
+      EXPECT_TRUE(d.parentEventID.has_value());
+      EXPECT_EQ(d.interactionID, *press) << "linked to the physical press";
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/actions/ActionExecutor.h"
 #include "app/eventtap/BackgroundClickThroughPort.h"
 #include "app/eventtap/ExecutorActionPort.h"
+#include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
 namespace corvane::eventtap_test {
@@ -147,6 +148,37 @@ TEST_F(EventTapWithExecutor, SpacesWheelChordPlaysADockSwipe) {
   EXPECT_NE(std::find(phases.begin(), phases.end(), EventTapEngine::kPhaseEnded), phases.end());
 }
 
+// A drag of the pan preset: the executor's pan frames carry the pan's inverted-from-device
+// answer (the system's natural scrolling when the pan began) in their phase flag.
+TEST_F(EventTapWithExecutor, PanFramesCarryTheInvertedFromDeviceFlag) {
+  const auto pan = mouse_drag_preset::actions(MouseDragPreset::panAndScroll);
+  apply({mapping(3, pan[1], ButtonPressKind::dragLeft), mapping(3, pan[2], ButtonPressKind::dragRight),
+         mapping(3, pan[3], ButtonPressKind::dragUp), mapping(3, pan[4], ButtonPressKind::dragDown)});
+  for (const bool natural : {true, false}) {
+    SCOPED_TRACE(natural ? "natural" : "not natural");
+    host.defaults().standard().set("com.apple.swipescrolldirection", natural);
+    host.eventSystem().clearRecords();
+    host.eventSystem().warpCursor({100, 100});
+    EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+    for (double y : {130.0, 160.0}) {
+      Event drag(EventType::otherMouseDragged);
+      drag.setLocation({100, y});
+      drag.setIntegerField(EventField::mouseEventButtonNumber, 2);
+      EXPECT_FALSE(host.eventSystem().injectHardwareEvent(drag).has_value());
+      host.advance(0.05);
+    }
+    EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+    host.advance(1);
+    size_t frames = 0;
+    for (const auto& p : host.eventSystem().posted()) {
+      if (p.event.type() != EventType::scrollWheel) continue;
+      ++frames;
+      EXPECT_EQ(p.event.integerField(EventField::scrollWheelEventPhaseFlag), natural ? 1 : 0);
+    }
+    EXPECT_GE(frames, 2u);
+  }
+}
+
 }  // namespace corvane::eventtap_test
 
 
@@ -183,6 +215,80 @@ TEST(EventTapBackgroundClick, AnUnmappedLeftPressOnABackgroundWindowIsReplayedOn
     EXPECT_EQ(p.fate, sim::EventSystem::Fate::delivered) << "the replay passes the engine untouched";
   }
   EXPECT_EQ(posted, (std::vector{EventType::leftMouseDown, EventType::leftMouseUp}));
+}
+
+}  // namespace corvane::eventtap_test
+
+namespace corvane::eventtap_test {
+
+// The Dock window switcher's side of a switch: how often it was asked.
+struct EventTapSwitchCycling final : WindowCycling {
+  int sessions = 0;
+  std::optional<uint64_t> beginSession(const WindowSwitchTarget&, int, ApplicationWindowSwitchScope,
+                                       const std::function<bool()>&) override {
+    ++sessions;
+    return 1;
+  }
+  WindowSwitchResult switchForMouse(uint64_t, const WindowSwitchTarget&, ApplicationWindowSwitchScope,
+                                    const std::function<bool()>&) override {
+    return WindowSwitchResult::switched;
+  }
+};
+
+// A button mapped to the next application window: the executor's switcher captures the window
+// under the press as soon as the button goes down, and the switch, fired once the press is
+// classified, uses that capture while it is young; a press held longer than the capture lives
+// is captured again at the press point when it fires, so it still switches.
+TEST(EventTapWindowSwitch, TheCaptureStartsAtTheDownAndServesTheSwitch) {
+  sim::SimulatedHost host;
+  host.eventSystem().setDoubleClickInterval(0.3);
+  host.eventSystem().setNaturalScrolling(false);
+  std::vector<Point> captures;
+  auto cycling = std::make_shared<EventTapSwitchCycling>();
+  ActionExecutorPorts ports;
+  ports.captureWindowSwitchTarget = [&](Point p, const std::function<bool()>&) {
+    captures.push_back(p);
+    return std::optional<WindowSwitchTarget>(WindowSwitchTarget{600, 9, false});
+  };
+  ports.windowCycling = cycling;
+  ActionExecutor executor(host, ports);
+  std::vector<WindowSwitchResult> results;
+  executor.mouseWindowSwitcher().onResult = [&](WindowSwitchResult r) { results.push_back(r); };
+  ExecutorActionPort port(executor);
+  EventTapEngine engine(host, EventTapCollaborators{&port, nullptr, nullptr, nullptr, nullptr});
+  engine.start();
+  engine.applyConfiguration(
+      configurationWith({mapping(3, MappingAction::systemControl(SystemControlAction::nextApplicationWindow)),
+                         mapping(3, shortcutAction(), ButtonPressKind::doubleClick)}),
+      {makeDevice("A")}, std::nullopt);
+  host.runDue();
+  auto edge = [&](EventType type, Point at) {
+    Event e(type);
+    e.setLocation(at);
+    e.setIntegerField(EventField::mouseEventButtonNumber, 2);
+    e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+    EXPECT_FALSE(host.eventSystem().injectHardwareEvent(e).has_value());
+  };
+  struct Case {
+    const char* name;
+    double held;
+    size_t captures;
+  };
+  for (const auto& c : {Case{"quick press", 0.05, 1}, Case{"held past the capture's lifetime", 0.5, 2}}) {
+    SCOPED_TRACE(c.name);
+    captures.clear();
+    results.clear();
+    edge(EventType::otherMouseDown, {40, 50});
+    host.advance(0.01);
+    EXPECT_EQ(captures, (std::vector<Point>{{40, 50}})) << "captured while the press is still undecided";
+    host.advance(c.held);
+    edge(EventType::otherMouseUp, {70, 80});
+    host.advance(1);
+    EXPECT_EQ(captures.size(), c.captures) << "a young capture serves; an aged one is taken again";
+    EXPECT_EQ(captures.back(), (Point{40, 50})) << "always at the press point";
+    EXPECT_EQ(results, (std::vector<WindowSwitchResult>{WindowSwitchResult::switched}));
+  }
+  EXPECT_EQ(cycling->sessions, 2);
 }
 
 }  // namespace corvane::eventtap_test

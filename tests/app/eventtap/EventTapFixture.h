@@ -34,9 +34,18 @@ class FakeActions final : public EventTapActionPort {
                     " " + d.value_or("-"));
     if (duringCall) duringCall();
   }
-  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&, Point at) override {
-    calls.push_back("capture " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+  // Window captures are kept (not listed in `calls`) so that a test can see them cancelled.
+  WindowCapture beginWindowSwitchCapture(Point at) override {
+    windowCaptures.push_back(EventTapActionPort::beginWindowSwitchCapture(at));
+    return windowCaptures.back();
   }
+  void performCapturingWindow(const MouseMapping&, const std::optional<std::string>&,
+                              const WindowCapture& capture) override {
+    calls.push_back(std::string(capture->isCancelled() ? "cancelled " : "") + "capture " +
+                    std::to_string(static_cast<int>(capture->point.x)) + "," +
+                    std::to_string(static_cast<int>(capture->point.y)));
+  }
+  std::vector<WindowCapture> windowCaptures;
   void beginMouseHold(const MouseClickSpec&, const Uuid& id) override {
     calls.push_back("holdBegin");
     lastHold = id;
@@ -95,9 +104,11 @@ class FakeActions final : public EventTapActionPort {
     reposted.push_back(e);
     return true;
   }
-  void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin) override {
+  void postPanScroll(int64_t v, int64_t h, int64_t phase, int64_t, std::optional<Point> origin,
+                     std::optional<bool> invertedFromDevice) override {
     panFrames.push_back({v, h, phase});
     panOrigin = origin;
+    panInverted = invertedFromDevice;
   }
 
   struct Frame {
@@ -107,6 +118,7 @@ class FakeActions final : public EventTapActionPort {
   std::vector<Frame> panFrames;
   std::vector<Event> reposted;
   std::optional<Point> panOrigin;
+  std::optional<bool> panInverted;
   struct Smoothed {
     int64_t vertical, horizontal;
     WheelScrollInputMode mode;

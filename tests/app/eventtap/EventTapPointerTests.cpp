@@ -147,6 +147,21 @@ TEST_F(EventTapPointer, DockMotionAndPanPresetDragsDriveTheirAnimators) {
   EXPECT_EQ(vertical, 60) << "natural panning: the content follows the pointer, in whole pixels";
   EXPECT_EQ(actions.panFrames.front().phase, EventTapEngine::kPhaseBegan);
   EXPECT_EQ(actions.panOrigin, (Point{100, 130}));
+  EXPECT_EQ(actions.panInverted, std::optional<bool>(true)) << "the frames say the pan is inverted from the device";
+
+  // Natural scrolling off: the content moves against the pointer and the frames say so.
+  host.defaults().standard().set("com.apple.swipescrolldirection", false);
+  actions.panFrames.clear();
+  actions.panInverted.reset();
+  start = host.clock().uptime();
+  replay({down(0, 3, {100, 100}), dragged(0.05, 3, {100, 130}), dragged(0.1, 3, {100, 160})});
+  host.advance(0.3);
+  replay({up(0.5, 3, {100, 160})});
+  host.advance(1);
+  vertical = 0;
+  for (const auto& f : actions.panFrames) vertical += f.vertical;
+  EXPECT_EQ(vertical, -60);
+  EXPECT_EQ(actions.panInverted, std::optional<bool>(false));
 }
 
 }  // namespace corvane::eventtap_test

@@ -175,7 +175,9 @@ TEST(HIDDeviceMonitorRecovery, WakeWhileClosedIsOnlyRecordedAndTheWatchdogEndsAS
 TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDppInterface) {
   MonitorRig rig;
   std::vector<std::string> offline;
-  rig.monitor->onLogitechReceiverOffline = [&](const std::string& id, const std::string&) { offline.push_back(id); };
+  rig.monitor->onLogitechReceiverOffline = [&](const std::string& id, const std::string& receiver) {
+    offline.push_back(id + " " + receiver);
+  };
   auto parts = rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
   rig.monitor->startMonitoring();
   rig.host.advance(0.1);
@@ -198,10 +200,13 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
   EXPECT_EQ(rig.diagnostics.records(HIDLifecycleDiagnostic::Phase::associationDecision).back().associationState,
             "ambiguous");
-  // The receiver's HID++ interface goes away: its session is dropped and the owner told.
+  // The receiver's HID++ interface goes away: its session is dropped and the owner told which
+  // receiver went (the identity the session read from its endpoint).
+  EXPECT_EQ(rig.sessions.made[0]->receiverIdentity().vendorID, 0x046D);
+  rig.sessions.made[0]->receiver.hardwareIdentifier = "RCV-1";
   rig.host.hid().unplug(parts[2]);
   rig.host.advance(0.1);
-  EXPECT_EQ(offline, (std::vector<std::string>{mouseID}));
+  EXPECT_EQ(offline, (std::vector<std::string>{mouseID + " vid=0x046D pid=0xC52B hardware-id=RCV-1"}));
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
   // The mouse is set up again on what remains: its own collection.
   ASSERT_TRUE(rig.monitor->session(mouseID));

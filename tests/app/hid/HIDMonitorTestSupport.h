@@ -114,6 +114,7 @@ struct FakeSession final : HIDPPSessionPort {
   bool discoveryAnswer = true;
   std::optional<bool> interfaceFeedback;
   std::optional<uint8_t> associatedSlot;
+  ReceiverIdentity receiver;  // a receiver session's, from its endpoint
   int inventoryRefreshes = 0;
   int horizontalWheelConfigurations = 0;
   std::vector<std::string> calls;  // wheel and DPI requests and thumb-wheel demands, in order
@@ -129,6 +130,7 @@ struct FakeSession final : HIDPPSessionPort {
     if (stopAnswers) host->dispatch().mainQueue().asyncAfter(latency, std::move(completion));
   }
   bool isRunning() const override { return running; }
+  ReceiverIdentity receiverIdentity() const override { return receiver; }
   void setInterfaceFeedbackEnabled(bool enabled) override { interfaceFeedback = enabled; }
   void setHandlers(Handlers h) override { handlers = std::move(h); }
   void configureControls(bool) override {
@@ -194,9 +196,14 @@ struct FakeSessionFactory final : HIDPPSessionFactory {
                                                       const DeviceIdentity& identity) override {
     return make(identity, HIDLifecycleDiagnostic::SessionKind::direct);
   }
-  std::shared_ptr<HIDPPSessionPort> makeReceiverSession(const std::shared_ptr<platform::HidDevice>&,
+  std::shared_ptr<HIDPPSessionPort> makeReceiverSession(const std::shared_ptr<platform::HidDevice>& endpoint,
                                                         const DeviceIdentity& identity) override {
-    return make(identity, HIDLifecycleDiagnostic::SessionKind::receiver);
+    auto session = make(identity, HIDLifecycleDiagnostic::SessionKind::receiver);
+    auto& receiver = static_cast<FakeSession&>(*session).receiver;
+    receiver.vendorID = endpoint->integerProperty(platform::HidKey::vendorID);
+    receiver.productID = endpoint->integerProperty(platform::HidKey::productID);
+    receiver.hardwareIdentifier = endpoint->textProperty(platform::HidKey::serialNumber);
+    return session;
   }
 };
 

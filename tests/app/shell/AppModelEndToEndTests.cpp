@@ -117,3 +117,70 @@ TEST_F(AppModelEndToEnd, TheEngineRunsOnTheStoredConfigurationFromTheStart) {
 }
 
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+// An extra control seen only by the HID monitor (button 9) becomes a registered control
+// of the mouse; a mapping on it runs through the engine and the executor.
+TEST_F(AppModelEndToEnd, AStandardHIDControlRunsItsMapping) {
+  const std::string id = model->connectedDevices.value().front().id();
+  model->handleStandardHIDValue(id, 9, 9, std::nullopt, 0, host.clock().uptime());
+  const auto logical = model->logicalDeviceID(id);
+  ASSERT_TRUE(logical);
+  const auto controls = model->physicalControlRegistry().controls(*logical);
+  ASSERT_EQ(controls.size(), 1u);
+
+  auto c = model->store().configuration();
+  ExtendedControlMapping mapping;
+  mapping.id = Uuid::random();
+  mapping.control = controls.front();
+  mapping.action = shortcut(21);
+  c.profiles.front().extendedControlMappings.push_back(mapping);
+  model->store().save(c);
+  host.runDue();
+  EXPECT_EQ(model->learnedPhysicalControls.value().size(), 1u);
+
+  model->handleStandardHIDValue(id, 9, 9, std::nullopt, 1, host.clock().uptime());
+  // The settings highlight the control while it is used.
+  EXPECT_EQ(model->activeExtendedControlAddress.value(), controls.front().address);
+  host.advance(0.1);
+  EXPECT_EQ(postedKeys(), kShortcutKeys);
+  host.advance(AppModel::kExtendedControlFeedbackDuration);
+  EXPECT_FALSE(model->activeExtendedControlAddress.value());
+}
+
+// While the thumb wheel is being calibrated, each horizontal edge of that mouse is shown.
+TEST_F(AppModelEndToEnd, CalibrationPublishesHorizontalWheelEdges) {
+  const std::string id = model->connectedDevices.value().front().id();
+  auto mouse = host.hid().pluggedDevices().front();
+  model->setInterfaceFeedbackScope({InterfaceFeedbackScope::wheel});
+  model->beginThumbWheelCalibration(id);
+  mouse->pulse(0x0C, 0x238, 1);  // AC Pan
+  host.advance(0.1);
+  ASSERT_TRUE(model->thumbWheelCalibrationObservation.value());
+  EXPECT_EQ(model->thumbWheelCalibrationObservation.value()->deviceID, id);
+  EXPECT_EQ(model->thumbWheelCalibrationObservation.value()->sequence, 1u);
+  // Leaving the wheel feedback ends the calibration.
+  model->setInterfaceFeedbackScope({});
+  mouse->pulse(0x0C, 0x238, -1);
+  host.advance(0.1);
+  EXPECT_FALSE(model->thumbWheelCalibrationObservation.value());
+}
+
+TEST_F(AppModelEndToEnd, AReproductionCaptureLogsTheInputItSees) {
+  model->diagnostics().startReproduction(false);
+  host.runDue();
+  inject(EventType::otherMouseDown, 4);
+  inject(EventType::otherMouseUp, 4);
+  host.runDue();
+  const auto log = model->hidMonitor().diagnosticLogEntries.value();
+  const auto shadowLines = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("shadow input") != std::string::npos && l.find("control=") != std::string::npos;
+  });
+  EXPECT_EQ(shadowLines, 2);  // the press and the release
+  model->diagnostics().stopReproduction(false);
+  host.runDue();
+  EXPECT_FALSE(model->engine().onShadowInput);
+}
+
+}  // namespace corvane::shell_test

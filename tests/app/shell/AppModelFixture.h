@@ -87,6 +87,13 @@ class AppModelFixture : public ::testing::Test {
       trackpad = engine.get();
       return engine;
     };
+    if (writesDPI) {
+      o.collaborators.writeHardwareDPI = [this](const std::string& deviceID, int64_t dpi,
+                                                std::function<void(bool)> completion) {
+        dpiWrites.emplace_back(deviceID, dpi);
+        completion(true);
+      };
+    }
     o.collaborators.makeTrackpadPresence = [this] {
       auto p = std::make_unique<FakeTrackpadPresence>();
       presence = p.get();
@@ -168,6 +175,8 @@ class AppModelFixture : public ::testing::Test {
   sim::SimulatedHost host;
   FakeTrackpadEngine* trackpad = nullptr;
   FakeTrackpadPresence* presence = nullptr;
+  bool writesDPI = false;
+  std::vector<std::pair<std::string, int64_t>> dpiWrites;
   std::unique_ptr<AppModel> model;
 };
 

@@ -3,6 +3,7 @@
 // sleep, wake and the one shutdown.
 #include <algorithm>
 
+#include "app/cursor/CursorSnappingController.h"
 #include "app/shell/ProgramLaunch.h"
 #include "core/config/ScreenZoomSession.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -146,6 +147,7 @@ class AppModelDPITest : public AppModelTest {
     id = model->connectedDevices.value().front().id();
     HardwareDPIState state;
     state.currentDPI = 1000;
+    state.capability = DPICapability({400, 800, 1000, 1600, 3200});
     model->hidMonitor().hardwareDPIStatuses.set({{id, HardwareDPIStatus::ready(state)}});
   }
   std::string id;
@@ -469,6 +471,149 @@ TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
   EXPECT_FALSE(host.eventSystem().injectLocalEvent(key).has_value());  // consumed
   EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::system);
   EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1600);
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+// A readable wheel is recorded as a capability and reconciled; the user's global choice is
+// written without keeping a snapshot (only an application's own choice keeps one).
+TEST_F(AppModelTest, AReadableWheelIsRecordedAndReconciled) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  auto c = model->store().configuration();
+  for (auto& device : c.devices) {
+    if (device.id() == id) device.hardwareWheelSettings = HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, false, 20, true);
+  }
+  model->store().save(c);
+  HardwareWheelState live;
+  live.mode = HardwareWheelMode::ratchet;
+  live.smartShiftEnabled = true;
+  live.threshold = 12;
+  model->hidMonitor().hardwareWheelStatuses.set({{id, HardwareWheelStatus::ready(live)}});
+  host.advance(1.0);
+  EXPECT_TRUE(model->hardwareWheelSnapshots().empty());
+  const auto capability = model->capabilityRegistry().capability(*model->logicalDeviceID(id), DeviceCapabilityKind::wheelMode);
+  ASSERT_TRUE(capability);
+  EXPECT_EQ(capability->state.value, std::optional<std::string>("mode=ratchet smart-shift=true threshold=12"));
+  model->prepareForTermination();
+  EXPECT_TRUE(model->hardwareWheelSnapshots().empty());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelTest, CursorSnappingFollowsTheFrontmostApplication) {
+  start();
+  platform::RunningApplication writer;
+  // The snapping rule lives in the defaults; a change is picked up once the burst is over.
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("saveOrConfirmButton"));
+  writer.processIdentifier = 700;
+  writer.bundleIdentifier = "com.example.writer";
+  host.workspace().launch(writer);
+  host.workspace().activate(700);
+  host.runDue();
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("none"));
+  host.advance(AppModel::kDefaultsChangeDebounce);
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
+  host.defaults().standard().set("cursor.snapDestination", DefaultsValue("saveOrConfirmButton"));
+  host.advance(AppModel::kDefaultsChangeDebounce);
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  // Switched off: snapping stops with the engines.
+  model->setEnabled(false);
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
+  model->setEnabled(true);
+  EXPECT_TRUE(model->cursorSnapping().hasContext());
+  model->prepareForTermination();
+  EXPECT_FALSE(model->cursorSnapping().hasContext());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST_F(AppModelDPITest, DerivedAnswersFollowThePublishedState) {
+  ASSERT_TRUE(model->selectedDevice());
+  EXPECT_EQ(model->selectedDevice()->id(), id);
+  // The USB mouse reports no battery; before any answer a device reads as being read.
+  EXPECT_EQ(model->batteryState(id), model->batteryStates.value().at(id));
+  model->hidMonitor().batteryStates.set({});
+  EXPECT_TRUE(model->batteryState(id).is<DeviceBatteryState::Reading>());
+  EXPECT_TRUE(model->batteryState("gone").is<DeviceBatteryState::Disconnected>());
+  EXPECT_TRUE(model->canAdjustHardwareDPI());
+  EXPECT_EQ(model->selectedHardwareDPIState(id)->currentDPI, 1000);
+  model->setEnabled(false);
+  EXPECT_FALSE(model->canAdjustHardwareDPI());
+  ASSERT_TRUE(model->selectedProfile());
+  EXPECT_FALSE(model->selectedProfile()->applicationBundleID);
+  // Automatic with no trackpad known: the trackpad page says it waits for one.
+  EXPECT_TRUE(model->trackpadFeatureNoticeKey().has_value());
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+struct CursorEditCase {
+  const char* name;
+  std::function<void(AppModel&)> edit;
+  CursorSettings expected;
+};
+
+TEST_F(AppModelTest, TheCursorPageEditsTheSelectedMouse) {
+  start();
+  plugMouse();
+  const std::vector<CursorEditCase> cases = {
+      {"speed on", [](AppModel& m) { m.setCursorSpeedEnabled(true); }, {CursorMode::custom, 1600, 0.6875}},
+      {"acceleration 0", [](AppModel& m) { m.setCursorAcceleration(0); }, {CursorMode::linear, 1600, 0}},
+      {"sensitivity", [](AppModel& m) { m.setCursorSensitivity(900); }, {CursorMode::linear, 900, 0}},
+      {"reset", [](AppModel& m) { m.resetCursorSettings(); }, {CursorMode::custom, 1600, 0.6875}},
+      {"speed off", [](AppModel& m) { m.setCursorSpeedEnabled(false); }, {CursorMode::system, 1600, 0.6875}},
+      {"acceleration while off", [](AppModel& m) { m.setCursorAcceleration(2); }, {CursorMode::system, 1600, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit(*model);
+    EXPECT_EQ(model->selectedCursorSettings.value(), c.expected);
+  }
+  model->resetCursorSettingsOfSelection();
+  EXPECT_EQ(model->selectedCursorSettings.value(), (CursorSettings{CursorMode::system, 1600, 0.6875}));
+}
+
+class AppModelDPIWriteTest : public AppModelDPITest {
+ protected:
+  void SetUp() override {
+    writesDPI = true;
+    AppModelDPITest::SetUp();
+  }
+};
+
+TEST_F(AppModelDPIWriteTest, TheChosenDPIIsWrittenOnceManagementIsOn) {
+  model->setHardwareDPI(1500);  // management off: nothing
+  host.advance(1);
+  EXPECT_TRUE(dpiWrites.empty());
+  model->setHardwareDPIManagementEnabled(true);
+  model->setHardwareDPI(1500);
+  EXPECT_EQ(model->selectedHardwareDPISettings.value().preferredDPI(), std::optional<int64_t>(1600));
+  host.advance(1);
+  // Written once: a device that has not reported its new DPI yet is not written to again.
+  EXPECT_EQ(dpiWrites, (std::vector<std::pair<std::string, int64_t>>{{id, 1600}}));
+  // While another mouse driver runs, nothing is written.
+  model->driverConflicts.set({AppModel::DriverConflict{"logi-options-plus", "Logi Options+", {}, {}, {}}});
+  model->setHardwareDPI(800);
+  host.advance(1);
+  EXPECT_EQ(dpiWrites.size(), 1u);
+}
+
+TEST_F(AppModelDPITest, AWriteWithoutASessionSaysSo) {
+  model->setHardwareDPIManagementEnabled(true);
+  model->setHardwareDPI(3200);
+  host.advance(1);
+  EXPECT_EQ(model->hardwareDPIFailures.value(), (std::map<std::string, std::string>{{id, "no-session"}}));
 }
 
 }  // namespace corvane::shell_test

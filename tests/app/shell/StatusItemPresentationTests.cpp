@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/ShellVocabulary.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
@@ -57,6 +58,22 @@ TEST_F(StatusItemPresentationTest, OneEntryPointAlwaysStays) {
   d.set(kShowMenuBarKey, platform::DefaultsValue(false));
   EXPECT_TRUE(resolveStatusItemVisibility(d));
   EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(true));
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+TEST(ShellVocabularyTest, TheInterfaceLanguageGivesTheLocale) {
+  using ShellVocabulary::interfaceLocale;
+  EXPECT_EQ(interfaceLocale("pt"), std::optional<std::string>("pt-PT"));
+  EXPECT_EQ(interfaceLocale("zh-Hant"), std::optional<std::string>("zh-Hant-TW"));
+  EXPECT_EQ(interfaceLocale("ja"), std::optional<std::string>("ja"));
+  EXPECT_EQ(interfaceLocale("zh-Hans"), std::optional<std::string>("zh-Hans"));
+  EXPECT_FALSE(interfaceLocale("system"));
+  EXPECT_FALSE(interfaceLocale("klingon"));
+  EXPECT_EQ(ShellVocabulary::appearanceMode("dark"), ShellVocabulary::AppearanceMode::dark);
+  EXPECT_EQ(ShellVocabulary::appearanceMode("sepia"), ShellVocabulary::AppearanceMode::system);
 }
 
 }  // namespace corvane::shell_test
