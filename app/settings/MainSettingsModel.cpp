@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "app/hid/HIDDeviceMonitor.h"
 #include "app/store/ConfigStore.h"
-#include "core/devices/DeviceListPolicy.h"
 #include "core/foundation/Localization.h"
 
 namespace corvane {
@@ -112,7 +110,7 @@ MainSettingsModel::MainSettingsModel(AppModel& model, MainSettingsNavigation& na
                                      FeedbackScopeSink feedbackScope)
     : model_(model), navigation_(navigation), feedbackScope_(std::move(feedbackScope)) {
   if (!feedbackScope_) {
-    feedbackScope_ = [&model](uint8_t scope) { model.hidMonitor().setInterfaceFeedbackScope({scope}); };
+    feedbackScope_ = [&model](uint8_t scope) { model.setInterfaceFeedbackScope({scope}); };
   }
   // Every change of the selection after the first value sets the page's scope.
   bool first = true;
@@ -129,26 +127,9 @@ MainSettingsModel::MainSettingsModel(AppModel& model, MainSettingsNavigation& na
   });
 }
 
-std::optional<Profile> MainSettingsModel::selectedProfile() const {
-  const auto id = model_.selectedProfileID.value();
-  if (!id) return std::nullopt;
-  for (const auto& profile : model_.store().configuration().profiles) {
-    if (profile.id == *id) return profile;
-  }
-  return std::nullopt;
-}
+std::optional<Profile> MainSettingsModel::selectedProfile() const { return model_.selectedProfile(); }
 
-std::optional<DeviceIdentity> MainSettingsModel::selectedDevice() const {
-  const auto visible =
-      DeviceListPolicy::visibleDevices(model_.store().configuration().devices, model_.connectedDevices.value());
-  if (const auto selected = model_.selectedDeviceID.value()) {
-    for (const auto& device : visible) {
-      if (device.id() == *selected) return device;
-    }
-  }
-  if (visible.empty()) return std::nullopt;
-  return visible.front();
-}
+std::optional<DeviceIdentity> MainSettingsModel::selectedDevice() const { return model_.selectedDevice(); }
 
 MainSettingsState MainSettingsModel::state() const {
   MainSettingsState state;
@@ -158,18 +139,7 @@ MainSettingsState MainSettingsModel::state() const {
   state.isSettingsSelected = state.selection == SettingsTab::device;
   const auto device = selectedDevice();
   state.page = mainSettingsPage(state.selection, selectedProfile(), device);
-  DeviceBatteryState battery = DeviceBatteryState::disconnected();
-  if (device) {
-    const auto connected = model_.connectedDevices.value();
-    const std::string id = device->id();
-    const bool online = std::any_of(connected.begin(), connected.end(),
-                                    [&](const DeviceIdentity& d) { return d.id() == id; });
-    if (online) {
-      const auto states = model_.batteryStates.value();
-      const auto it = states.find(id);
-      battery = it == states.end() ? DeviceBatteryState::reading() : it->second;
-    }
-  }
+  const DeviceBatteryState battery = device ? model_.batteryState(device->id()) : DeviceBatteryState::disconnected();
   state.isEnabled = model_.isEnabled.value();
   state.deviceStatus = mainWindowDeviceStatus(device, model_.connectedDevices.value(), state.isEnabled, battery);
   state.deviceText = mainWindowDeviceText(state.deviceStatus);

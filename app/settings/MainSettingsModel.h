@@ -111,8 +111,8 @@ struct MainSettingsState {
 
 class MainSettingsModel final {
  public:
-  // Hands the live input feedback a page needs to the application (by default to the HID
-  // monitor); called only when the scope changes.
+  // Hands the live input feedback a page needs to the application (by default
+  // `AppModel::setInterfaceFeedbackScope`); called only when the scope changes.
   using FeedbackScopeSink = std::function<void(uint8_t scope)>;
 
   MainSettingsModel(AppModel& model, MainSettingsNavigation& navigation, FeedbackScopeSink feedbackScope = {});

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QSysInfo>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -149,8 +150,19 @@ int main(int argc, char** argv) {
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
+    corvane::GeneralSettingsModel::Services generalSettings;
+    generalSettings.updates = &updates;
+    generalSettings.hasUpdateKey = true;
+    generalSettings.crashReporting = &crashReporting;
+    generalSettings.build.shortVersion = CORVANE_VERSION;
+    generalSettings.build.buildNumber = CORVANE_BUILD_NUMBER;
+    generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
+    generalSettings.pasteboard = &host.pasteboard();
+    generalSettings.quit = [] { QCoreApplication::quit(); };
     corvane::ui::ApplicationDelegate delegate(
-        host, model, std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); }));
+        host, model,
+        std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); },
+                                                           std::move(generalSettings)));
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model

@@ -206,12 +206,18 @@ MainWindowTopActionBar::MainWindowTopActionBar(QWidget* parent) : QWidget(parent
   auto* actions = new QHBoxLayout();
   actions->setSpacing(12);
   gear_ = new SettingsGearButton(this);
-  switch_ = makeSettingsSwitch(this);
+  switchFrame_ = new QWidget(this);
+  switchFrame_->setFixedSize(58, 28);
+  auto* frameLayout = new QHBoxLayout(switchFrame_);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  switch_ = makeSettingsSwitch(switchFrame_);
+  switch_->setFixedSize(40, 22);  // the regular size in the top bar
+  frameLayout->addWidget(switch_, 0, Qt::AlignCenter);
   switch_->setObjectName("main.enabled");
   switch_->setAccessibleName(localizedQt("menu.enabled"));
   device_ = new MainWindowDeviceButton(this);
   actions->addWidget(gear_);
-  actions->addWidget(switch_);
+  actions->addWidget(switchFrame_);
   actions->addWidget(device_);
   row->addLayout(actions);
   connect(gear_, &QAbstractButton::clicked, this, [this] {

@@ -93,12 +93,15 @@ class MainWindowTopActionBar final : public QWidget {
 
   SettingsGearButton* settingsButton() const { return gear_; }
   QAbstractButton* enabledSwitch() const { return switch_; }
+  // The 58 by 28 frame the switch sits in.
+  QWidget* enabledSwitchFrame() const { return switchFrame_; }
   MainWindowDeviceButton* deviceButton() const { return device_; }
 
  private:
   QWidget* profileStrip_ = nullptr;
   SettingsGearButton* gear_ = nullptr;
   QAbstractButton* switch_ = nullptr;
+  QWidget* switchFrame_ = nullptr;
   MainWindowDeviceButton* device_ = nullptr;
 };
 

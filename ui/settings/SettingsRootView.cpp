@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
@@ -12,6 +13,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -217,8 +219,9 @@ void SettingsRootView::refresh() {
   }
 }
 
-MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch)
-    : host_(host), model_(model), relaunch_(std::move(relaunch)) {
+MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch,
+                                         GeneralSettingsModel::Services generalServices)
+    : generalServices_(std::move(generalServices)), host_(host), model_(model), relaunch_(std::move(relaunch)) {
   std::weak_ptr<bool> alive = alive_;
   appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
     if (alive.expired()) return;
@@ -235,6 +238,32 @@ void MainSettingsContent::applyStoredAppearance() {
   applyAppearanceMode(host_.defaults().standard().string(kAppearanceModeKey).value_or("system"));
 }
 
-QWidget* MainSettingsContent::makePage(QWidget* parent) { return new SettingsRootView(model_, relaunch_, parent); }
+MainSettingsContent::~MainSettingsContent() { delete general_.data(); }
+
+QKeySequence MainSettingsContent::generalSettingsShortcut() {
+  // The platform's Preferences keys where it has them, else Ctrl+Comma.
+  const QKeySequence preferences(QKeySequence::Preferences);
+  return preferences.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : preferences;
+}
+
+QWidget* MainSettingsContent::makePage(QWidget* parent) {
+  auto* root = new SettingsRootView(model_, relaunch_, parent);
+  auto* shortcut = new QShortcut(generalSettingsShortcut(), root);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, root, [this] { showGeneralSettings(); });
+  return root;
+}
+
+void MainSettingsContent::showGeneralSettings() {
+  if (!general_) {
+    general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
+    general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    general_->setWindowTitle(localizedQt("settings.title"));
+    general_->setObjectName("CorvanePreferences");
+  }
+  general_->show();
+  general_->raise();
+  general_->activateWindow();
+}
 
 }  // namespace corvane::ui

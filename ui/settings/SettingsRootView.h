@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/PermissionOnboardingModel.h"
 #include "ui/shell/SettingsWindowHost.h"
 
+#include <QKeySequence>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -77,11 +80,21 @@ class SettingsRootView final : public QWidget {
 // ("appearance.mode") to the whole application, now and whenever any writer changes it.
 class MainSettingsContent final : public SettingsContent {
  public:
-  MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch);
+  MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch,
+                      GeneralSettingsModel::Services generalServices = GeneralSettingsModel::Services());
+  ~MainSettingsContent() override;
   QWidget* makePage(QWidget* parent) override;
+
+  // The general settings window, opened from the main window by `generalSettingsShortcut()`.
+  void showGeneralSettings();
+  static QKeySequence generalSettingsShortcut();
+  QWidget* generalSettingsWindow() const { return general_; }
 
  private:
   void applyStoredAppearance();
+
+  GeneralSettingsModel::Services generalServices_;
+  QPointer<QWidget> general_;
 
   platform::Host& host_;
   AppModel& model_;

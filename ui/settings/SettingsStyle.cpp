@@ -2,11 +2,11 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -105,15 +105,6 @@ void SettingsSymbolView::paintEvent(QPaintEvent*) {
 QString localizedQt(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
 namespace settings_style {
-// A check box that takes clicks over its whole frame, as a switch does.
-class SwitchStandIn final : public QCheckBox {
- public:
-  using QCheckBox::QCheckBox;
-
- protected:
-  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
 // A segment that shows its selection in the accent colour, as a segmented control does.
 class SegmentStandIn final : public QPushButton {
  public:
@@ -138,11 +129,7 @@ class SegmentStandIn final : public QPushButton {
 };
 }  // namespace settings_style
 
-QAbstractButton* makeSettingsSwitch(QWidget* parent) {
-  auto* toggle = new settings_style::SwitchStandIn(parent);
-  toggle->setFixedSize(58, 28);
-  return toggle;
-}
+QAbstractButton* makeSettingsSwitch(QWidget* parent) { return new SwitchControl(parent); }
 
 QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices,
                                            QHBoxLayout* into) {

@@ -66,8 +66,7 @@ class SettingsSymbolView final : public QWidget {
 inline QString qtText(const std::string& text) { return QString::fromStdString(text); }
 QString localizedQt(std::string_view key);
 
-// Stand-in for the shared switch control until it exists: a checkable button the size the top
-// bar gives it. Swap this one function when the shared control lands.
+// The shared switch control (36 by 16).
 QAbstractButton* makeSettingsSwitch(QWidget* parent);
 // Stand-ins for the shared segmented control (an exclusive group of checkable buttons, 250
 // points wide, added to `into`) and pop-up picker (a combo box); swap these when they land.

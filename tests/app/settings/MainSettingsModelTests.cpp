@@ -250,6 +250,10 @@ TEST_F(SettingsModelOnHost, FeedbackScopeFollowsTheSelectionOnlyWhenItChanges) {
   settings.selectTab(SettingsTab::buttons);
   EXPECT_EQ(scopes, (std::vector<uint8_t>{3, 2, 0, 3}));
   EXPECT_EQ(navigation.selection.value(), SettingsTab::buttons);
+  // Without a sink the application model takes the scope.
+  MainSettingsModel wired(*model, navigation);
+  wired.selectTab(SettingsTab::wheel);
+  EXPECT_EQ(model->interfaceFeedbackScope().rawValue, 2);
 }
 
 TEST_F(SettingsModelOnHost, StateFollowsTheModelAndTheSwitchWritesThrough) {

@@ -330,7 +330,7 @@ TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
       {"status bar", view.statusBar(), QSize(788, 34)},
       {"device button", view.topBar()->deviceButton(), QSize(224, 38)},
       {"settings button", view.topBar()->settingsButton(), QSize(28, 28)},
-      {"switch", view.topBar()->enabledSwitch(), QSize(58, 28)},
+      {"switch frame", view.topBar()->enabledSwitchFrame(), QSize(58, 28)},
   };
   for (const Row& row : rows) EXPECT_EQ(row.widget->size(), row.size) << row.what;
   ASSERT_EQ(view.tabBar()->items().size(), 5u);
@@ -423,6 +423,14 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   settle();
   EXPECT_EQ(view->statusBar()->height(), 34);
   EXPECT_EQ(window->height(), view->height());
+
+  // The Preferences shortcut opens the general settings window.
+  QTest::keySequence(window, MainSettingsContent::generalSettingsShortcut());
+  settle();
+  const QWidgetList topLevels = QApplication::topLevelWidgets();
+  EXPECT_TRUE(std::any_of(topLevels.begin(), topLevels.end(), [](QWidget* w) {
+    return w->objectName() == "CorvanePreferences" && w->isVisible();
+  }));
 
   window->close();
   EXPECT_FALSE(window->isVisible());
