@@ -9,6 +9,8 @@
 #include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "app/cursor/CursorSnappingStore.h"
 #include "app/diagnostics/DiagnosticStore.h"
+#include "app/eventtap/BackgroundClickThroughPort.h"
+#include "app/eventtap/DiagnosticStorePort.h"
 #include "app/eventtap/ExecutorActionPort.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/store/ConfigStore.h"
@@ -18,20 +20,6 @@
 #include "core/controls/CapturePolicies.h"
 
 namespace corvane {
-
-// The event tap engine's records go to the diagnostic store.
-class AppModelEngineDiagnostics final : public EventTapDiagnosticsPort {
- public:
-  explicit AppModelEngineDiagnostics(DiagnosticStore& store) : store_(store) {}
-  void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
-              const std::optional<std::string>& deviceID, bool highFrequency,
-              const std::optional<DiagnosticEventDetail>& detail) override {
-    store_.record(stage, code, severity, deviceID, std::nullopt, highFrequency, detail);
-  }
-
- private:
-  DiagnosticStore& store_;
-};
 
 AppModel::AppModel(platform::Host& host) : AppModel(host, Options{}) {}
 
@@ -65,9 +53,16 @@ AppModel::AppModel(platform::Host& host, Options options)
   executor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
   if (options_.collaborators.makeWindowSessions) windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
-  engineDiagnostics_ = std::make_unique<AppModelEngineDiagnostics>(*diagnostics_);
+  backgroundClickThrough_ =
+      std::make_unique<BackgroundWindowClickThrough>(BackgroundWindowClickThrough::liveEnvironment(host_));
+  backgroundClickPort_ = std::make_unique<BackgroundClickThroughPort>(*backgroundClickThrough_);
+  // The store's own port: records carry the capture's trace, and the executor gets the click tracer.
+  auto engineDiagnostics = std::make_unique<DiagnosticStorePort>(*diagnostics_);
+  engineDiagnostics->attachExecutor(*executor_);
+  engineDiagnostics_ = std::move(engineDiagnostics);
   engine_ = std::make_unique<EventTapEngine>(
-      host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), nullptr, engineDiagnostics_.get(), nullptr});
+      host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), backgroundClickPort_.get(),
+                                   engineDiagnostics_.get(), nullptr});
   trace("engine");
 
   // 5. The trackpad engine over its own executor.
@@ -458,11 +453,23 @@ std::optional<std::string> AppModel::frontmostBundleID() const {
 
 void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configuration, std::optional<std::string> bundleID,
                                   bool useFrontmost) {
-  // The engine takes neither the hardware wheel modes nor the feedback device yet.
   const CorvaneConfiguration c = configuration ? std::move(*configuration) : store_->configuration();
   const std::optional<std::string> b = bundleID || !useFrontmost ? bundleID : frontmostBundleID();
   if (trackpadEngine_) trackpadEngine_->update(c);
-  engine_->applyConfiguration(c, connectedDevices.value(), b);
+  // Only a wheel whose mode was read back steers the engine's wheel handling.
+  std::map<std::string, HardwareWheelMode> wheelModes;
+  for (const auto& [deviceID, status] : hidMonitor_->hardwareWheelStatuses.value()) {
+    if (auto state = status.state()) wheelModes[deviceID] = state->mode;
+  }
+  const std::optional<std::string> feedbackDevice = interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel)
+                                                        ? selectedDeviceID.value()
+                                                        : std::nullopt;
+  engine_->applyConfiguration(c, connectedDevices.value(), b, wheelModes, feedbackDevice);
+  // The thumb wheels the mappings now need through the vendor channel; while the other
+  // maker's driver runs, its diversion is given back when no mapping needs the wheel.
+  bool logitechConflict = false;
+  for (const auto& conflict : driverConflicts.value()) logitechConflict = logitechConflict || conflict.id.starts_with("logi");
+  hidMonitor_->setNativeThumbWheelReporting(engine_->thumbWheelReportingDeviceIDs(), b, logitechConflict);
 }
 
 void AppModel::handleConfigurationChange(const CorvaneConfiguration& configuration) {

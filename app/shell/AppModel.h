@@ -35,6 +35,7 @@
 namespace corvane {
 
 class ActionExecutor;
+class BackgroundWindowClickThrough;
 class ConfigStore;
 class CursorEngine;
 class CursorSnappingController;
@@ -345,6 +346,8 @@ class AppModel final {
   std::unique_ptr<HIDDeviceMonitor> hidMonitor_;
   std::unique_ptr<DiagnosticStore> diagnostics_;
   std::unique_ptr<EventTapDiagnosticsPort> engineDiagnostics_;
+  std::unique_ptr<BackgroundWindowClickThrough> backgroundClickThrough_;
+  std::unique_ptr<EventTapBackgroundClickPort> backgroundClickPort_;
   std::unique_ptr<InputSessionActivity> inputSession_;
   std::shared_ptr<ScreenZoomSessionState> zoomSession_;
   std::unique_ptr<ActionExecutor> executor_;

@@ -85,6 +85,8 @@ void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& d
   }
   ensureDeviceSelection();
   applyConfiguration();
+  // What each device routes, now that the engine knows the new list.
+  engine_->recordDeviceRoutingSnapshots();
   scheduleHardwareWheelReconcile(0.3);
 }
 

@@ -124,6 +124,7 @@ void AppModel::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
   interfaceFeedbackScope_ = scope;
   if (!scope.contains(InterfaceFeedbackScope::wheel)) endThumbWheelCalibration();
   setShadowObservation(diagnostics_->isReproducing().value());
+  engine_->setInterfaceFeedbackEnabled(scope.contains(InterfaceFeedbackScope::wheel));
   hidMonitor_->setInterfaceFeedbackScope(scope);
   applyConfiguration();
 }
@@ -132,11 +133,13 @@ void AppModel::beginThumbWheelCalibration(const std::string& deviceID) {
   if (!isConnected(deviceID)) return;
   thumbWheelCalibrationDeviceID_ = deviceID;
   thumbWheelCalibrationObservation.set(std::nullopt);
+  engine_->setThumbWheelCalibrationDeviceID(deviceID);
 }
 
 void AppModel::endThumbWheelCalibration() {
   thumbWheelCalibrationDeviceID_.reset();
   thumbWheelCalibrationObservation.set(std::nullopt);
+  engine_->setThumbWheelCalibrationDeviceID(std::nullopt);
 }
 
 void AppModel::showExtendedControlFeedback(const PhysicalControlAddress& address, NormalizedInputPhase phase) {
