@@ -293,17 +293,20 @@ void AppModel::reconcileHardwareDPI(const std::string& deviceID) {
   const Uuid token = Uuid::random();
   hardwareDPIWritesInFlight_[deviceID] = token;
   const HardwareDPISettings snapshot = hardwareDPISettingsByDevice_->settings(deviceID);
-  // The write needs the device's session; without one it fails at once, and says so.
-  if (!options_.collaborators.writeHardwareDPI) {
-    publishHardwareDPIFailure(deviceID, "no-session");
-    finishHardwareDPIWrite(false, deviceID, token, snapshot);
-    return;
-  }
   std::weak_ptr<AppModel*> weak = self_;
-  options_.collaborators.writeHardwareDPI(deviceID, *target, [weak, deviceID, token, snapshot](bool succeeded) {
+  auto completion = [weak, deviceID, token, snapshot](bool succeeded) {
     auto strong = weak.lock();
     if (strong && *strong) (*strong)->finishHardwareDPIWrite(succeeded, deviceID, token, snapshot);
-  });
+  };
+  if (options_.collaborators.writeHardwareDPI) {
+    options_.collaborators.writeHardwareDPI(deviceID, *target, std::move(completion));
+    return;
+  }
+  // The write needs the device's session; without one it fails at once, and says so.
+  if (!hidMonitor_->setHardwareDPI(deviceID, *target, std::move(completion))) {
+    publishHardwareDPIFailure(deviceID, "no-session");
+    finishHardwareDPIWrite(false, deviceID, token, snapshot);
+  }
 }
 
 void AppModel::finishHardwareDPIWrite(bool succeeded, const std::string& deviceID, const Uuid& token,
@@ -317,9 +320,10 @@ void AppModel::finishHardwareDPIWrite(bool succeeded, const std::string& deviceI
     scheduleHardwareDPIReconcile(deviceID, 0);
     return;
   }
-  // A failed write waits for the next status or edit; an edit made meanwhile is tried again.
+  // A failed write waits for the next status or edit; an edit made meanwhile is tried again
+  // once the device's DPI has been read afresh.
   hardwareDPILastWrites_.erase(deviceID);
-  if (!(hardwareDPISettingsByDevice_->settings(deviceID) == snapshot)) scheduleHardwareDPIReconcile(deviceID, 0);
+  if (!(hardwareDPISettingsByDevice_->settings(deviceID) == snapshot)) hidMonitor_->refreshHardwareDPIStatus(deviceID);
 }
 
 // ---------------------------------------------------------------- the cursor page's edits
@@ -469,6 +473,7 @@ void AppModel::finishHardwareDPIStep(std::optional<HardwareDPIState> state, cons
   hardwareDPIWritesInFlight_.erase(it);
   if (!state) {
     publishHardwareDPIFailure(deviceID, "write-failed");
+    hidMonitor_->refreshHardwareDPIStatus(deviceID);
     return;
   }
   HardwareDPISettings settings = deviceHardwareDPISettings(deviceID);

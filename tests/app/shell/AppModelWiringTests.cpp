@@ -40,3 +40,34 @@ TEST_F(AppModelWiringTest, TheEngineGetsTheReadWheelModesAndTheFeedbackDevice) {
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+#include "tests/app/hid/HIDMonitorTestSupport.h"
+
+namespace corvane::shell_test {
+namespace {
+
+// Without a write collaborator the chosen DPI goes through the HID monitor's session.
+TEST_F(AppModelWiringTest, TheChosenDPIIsWrittenThroughTheDevicesSession) {
+  hid_test::FakeSessionFactory sessions;
+  sessions.host = &host;
+  start();
+  model->hidMonitor().sessionFactory = &sessions;
+  auto mouse = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  host.advance(0.5);
+  ASSERT_EQ(sessions.made.size(), 1u);
+  const std::string id = hid_test::kBluetoothID;
+  HardwareDPIState state;
+  state.currentDPI = 1000;
+  state.capability = DPICapability({400, 800, 1000, 1600, 3200});
+  model->hidMonitor().hardwareDPIStatuses.set({{id, HardwareDPIStatus::ready(state)}});
+  model->selectDevice(id);
+  model->setHardwareDPIManagementEnabled(true);
+  model->setHardwareDPI(1600);
+  host.advance(1);
+  const auto& calls = sessions.made[0]->calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "setDPI 1600"), 1);
+  EXPECT_TRUE(model->hardwareDPIFailures.value().empty());
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
