@@ -261,11 +261,13 @@ void AppModel::installCallbacks() {
   monitor.onDeviceActivity = [model](const std::string& deviceID) {
     if (AppModel* m = model()) m->handleDeviceActivity(deviceID);
   };
+  monitor.onLogitechReceiverInventory = [model](const std::string& deviceID,
+                                                 const HIDPPSessionPort::Inventory& inventory,
+                                                 std::optional<uint8_t> pointingSlot) {
+    if (AppModel* m = model()) m->handleReceiverInventory(deviceID, inventory, pointingSlot);
+  };
   monitor.onLogitechReceiverOffline = [model](const std::string& deviceID, const std::string&) {
-    AppModel* m = model();
-    if (!m) return;
-    m->store_->markReceiverDeviceDisconnected(deviceID);
-    m->logicalDeviceIDsByPointer_.erase(deviceID);
+    if (AppModel* m = model()) m->handleReceiverOffline(deviceID);
   };
 }
 

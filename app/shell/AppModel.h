@@ -147,6 +147,8 @@ class AppModel final {
   ScreenZoomHUDController& screenZoomHUD() { return *screenZoomHUD_; }
   MotionScrollFeedbackController& motionScrollFeedback() { return *motionScrollFeedback_; }
   CapabilityRegistry& capabilityRegistry() { return capabilityRegistry_; }
+  ReceiverCapabilityRegistry& receiverCapabilityRegistry() { return receiverCapabilityRegistry_; }
+  DeviceTopologyRegistry& topologyRegistry() { return topologyRegistry_; }
   const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
 
   // The names of the objects built and the start steps run, in order.
@@ -279,6 +281,9 @@ class AppModel final {
   void handleDeviceDiscovered(const DeviceIdentity& identity);
   void handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices);
   void handleDeviceActivity(const std::string& deviceID);
+  void handleReceiverInventory(const std::string& deviceID, const LogitechReceiverHIDPPSession::Inventory& inventory,
+                               std::optional<uint8_t> pointingSlot);
+  void handleReceiverOffline(const std::string& deviceID);
   void handleBatteryStates(const std::map<std::string, DeviceBatteryState>& states);
   void handleHardwareDPIStatuses(const std::map<std::string, HardwareDPIStatus>& statuses);
   void registerConnectedDevice(const DeviceIdentity& identity);
@@ -363,6 +368,8 @@ class AppModel final {
   InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};
   RawHIDLearningSession rawHIDLearningSession_{RawHIDLearningPolicy(2, 0.03, 4)};
   CapabilityRegistry capabilityRegistry_;
+  ReceiverCapabilityRegistry receiverCapabilityRegistry_;
+  std::map<std::string, ReceiverID> receiverIDsByPointer_;
   std::map<std::string, HIDEndpointID> inputEndpointIDs_;
   std::map<std::string, LogicalDeviceID> logicalDeviceIDsByPointer_;
   std::unique_ptr<CursorEngine> cursorEngine_;

@@ -2,6 +2,7 @@
 // settings, battery and DPI statuses with their capability records, and the DPI step.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/cursor/CursorEngine.h"
 #include "app/eventtap/InputSessionActivity.h"
@@ -54,6 +55,132 @@ void AppModel::registerConnectedDevice(const DeviceIdentity& identity) {
     capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, kind, CapabilityAccess::unknown, std::nullopt,
                                                       CapabilitySupport::unknown));
   }
+}
+
+namespace app_model_devices {
+
+std::string receiverHexText(std::optional<int64_t> value) {
+  if (!value) return "unknown";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(*value & 0xFFFF));
+  return text;
+}
+
+std::string receiverVidPidText(const LogitechReceiverHIDPPSession::ReceiverIdentity& receiver) {
+  return "VID=" + receiverHexText(receiver.vendorID) + " PID=" + receiverHexText(receiver.productID);
+}
+
+}  // namespace app_model_devices
+
+void AppModel::handleReceiverInventory(const std::string& deviceID,
+                                       const LogitechReceiverHIDPPSession::Inventory& inventory,
+                                       std::optional<uint8_t> pointingSlot) {
+  const auto& devices = connectedDevices.value();
+  auto pointer = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
+  if (pointer == devices.end()) return;
+  const DeviceIdentity identity = *pointer;
+  registerConnectedDevice(identity);
+  auto endpoint = inputEndpointIDs_.find(deviceID);
+  if (endpoint == inputEndpointIDs_.end()) return;
+  const HIDEndpointID pointerEndpoint = endpoint->second;
+  const auto& receiver = inventory.receiver;
+
+  using Slot = LogitechReceiverHIDPPSession::SlotIdentity;
+  auto isKnown = [](const Slot& slot) { return slot.wpid.has_value() && slot.deviceType.has_value(); };
+  if (pointingSlot) {
+    for (const Slot& slot : inventory.slots) {
+      if (slot.slot != *pointingSlot || !isKnown(slot)) continue;
+      store_->assignReceiverSlotIdentity(deviceID, receiver.vendorID, receiver.productID, receiver.hardwareIdentifier,
+                                         slot.slot, *slot.wpid, *slot.deviceType);
+      break;
+    }
+  }
+  std::optional<std::string> continuityToken;
+  for (const auto& stored : store_->configuration().devices) {
+    if (stored.id() == deviceID) continuityToken = stored.receiverSlotKey;
+  }
+  std::optional<std::string> receiverToken;
+  if (receiver.hardwareIdentifier && pointingSlot) {
+    receiverToken = "logitech-receiver:" + *receiver.hardwareIdentifier + ":slot:" + std::to_string(*pointingSlot);
+  }
+
+  const TransportDescriptor transport = app_model_devices::transportOf(identity);
+  const ReceiverID receiverID(transport.id);
+  if (auto previous = receiverIDsByPointer_.find(deviceID);
+      previous != receiverIDsByPointer_.end() && !(previous->second == receiverID)) {
+    topologyRegistry_.removeReceiver(previous->second);
+  }
+  receiverIDsByPointer_.insert_or_assign(deviceID, receiverID);
+
+  const Date now = host_.clock().now();
+  auto operation = [&](ReceiverOperationKind kind, CapabilitySupport support, CapabilityState state) {
+    ReceiverOperationCapability capability;
+    capability.receiverID = receiverID;
+    capability.kind = kind;
+    capability.source = CapabilitySource::vendorAdapter;
+    capability.support = support;
+    capability.state = std::move(state);
+    capability.updatedAt = now;
+    receiverCapabilityRegistry_.upsert(capability);
+  };
+  operation(ReceiverOperationKind::slotInventory, CapabilitySupport::supported, CapabilityState::available("enumerated"));
+  operation(ReceiverOperationKind::pair, CapabilitySupport::unknown, CapabilityState::blocked("not-implemented"));
+  operation(ReceiverOperationKind::unpair, CapabilitySupport::unknown, CapabilityState::blocked("not-implemented"));
+
+  // Every inventory rebuilds the receiver's slots from scratch.
+  topologyRegistry_.removeReceiver(receiverID);
+  HIDEndpointDescriptor receiverEndpoint;
+  receiverEndpoint.id = HIDEndpointID("hid:receiver:" + transport.id.rawValue);
+  receiverEndpoint.transportID = transport.id;
+  receiverEndpoint.role = HIDEndpointRole::receiver;
+  receiverEndpoint.isStableAcrossReconnects = true;
+  topologyRegistry_.registerReceiverEndpoint(receiverEndpoint, receiverID, transport);
+
+  const std::string vidPid = app_model_devices::receiverVidPidText(receiver);
+  for (const Slot& slot : inventory.slots) {
+    if (!isKnown(slot)) continue;
+    const bool isPointing = pointingSlot && slot.slot == *pointingSlot;
+    std::optional<std::string> serialToken;
+    if (slot.serialNumber) serialToken = "logitech-slot-serial:" + *slot.serialNumber;
+    const std::optional<std::string> vendorToken = isPointing && receiverToken ? receiverToken : serialToken;
+    const auto descriptor = topologyRegistry_.associate(
+        ReceiverSlotID{receiverID, std::to_string(slot.slot)},
+        isPointing ? std::set<HIDEndpointID>{pointerEndpoint} : std::set<HIDEndpointID>{}, vendorToken,
+        isPointing ? continuityToken : std::nullopt);
+    const std::string connection = slot.isOnline.value_or(true) ? "connected" : "disconnected";
+    capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, DeviceCapabilityKind::connection,
+                                                      CapabilityAccess::readable, CapabilitySource::vendorAdapter,
+                                                      CapabilitySupport::supported,
+                                                      CapabilityState::available(connection), connection, now));
+    capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, DeviceCapabilityKind::battery,
+                                                      CapabilityAccess::readable, CapabilitySource::vendorAdapter,
+                                                      CapabilitySupport::unknown, CapabilityState::unknown()));
+    const std::string origin(rawValue(descriptor.identityOrigin));
+    hidMonitor_->log("Topology receiver=" + vidPid + " slot=" + std::to_string(slot.slot) +
+                     " logical-device-origin=" + origin +
+                     " logical-device=" + slot.logicalDeviceName.value_or("unknown") + " association=" + origin +
+                     " evidence=" + slot.diagnosticDescription());
+    if (isPointing) logicalDeviceIDsByPointer_.insert_or_assign(deviceID, descriptor.id);
+  }
+  if (!pointingSlot) logicalDeviceIDsByPointer_.erase(deviceID);
+  if (inventory.slots.empty()) hidMonitor_->log("Topology receiver=" + vidPid + " logical-devices=offline inventory=empty");
+}
+
+void AppModel::handleReceiverOffline(const std::string& deviceID) {
+  store_->markReceiverDeviceDisconnected(deviceID);
+  logicalDeviceIDsByPointer_.erase(deviceID);
+  std::optional<ReceiverID> receiverID;
+  if (auto it = receiverIDsByPointer_.find(deviceID); it != receiverIDsByPointer_.end()) {
+    receiverID = it->second;
+    receiverIDsByPointer_.erase(it);
+  } else {
+    const auto& devices = connectedDevices.value();
+    auto pointer = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
+    if (pointer == devices.end()) return;
+    receiverID = ReceiverID(app_model_devices::transportOf(*pointer).id);
+  }
+  topologyRegistry_.removeReceiver(*receiverID);
+  hidMonitor_->log("Topology receiver=" + receiverID->id() + " logical-devices=offline");
 }
 
 std::optional<LogicalDeviceID> AppModel::logicalDeviceID(const std::string& deviceID) const {

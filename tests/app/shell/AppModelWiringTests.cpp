@@ -71,3 +71,55 @@ TEST_F(AppModelWiringTest, TheChosenDPIIsWrittenThroughTheDevicesSession) {
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+namespace {
+
+// A receiver's inventory rebuilds its slots in the topology; the pointing slot carries the
+// mouse's endpoint and the receiver's vendor token, the others their serial numbers.
+TEST_F(AppModelWiringTest, AReceiverInventoryAndItsOfflineShapeTheTopology) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  auto inventory = hid_test::receiverInventory({hid_test::SlotSpec(1, 2), hid_test::SlotSpec(2, 2),
+                                                hid_test::SlotSpec(3, 2, true, false)});
+  inventory.receiver.hardwareIdentifier = "R1";
+  inventory.slots[1].serialNumber = "S2";
+  auto& monitor = model->hidMonitor();
+  monitor.onLogitechReceiverInventory(id, inventory, uint8_t{1});
+  // Twice: each inventory starts the receiver's slots afresh.
+  monitor.onLogitechReceiverInventory(id, inventory, uint8_t{1});
+  EXPECT_EQ(model->logicalDeviceID(id), LogicalDeviceID("vendor:logitech-receiver:R1:slot:1"));
+  auto snapshot = model->topologyRegistry().snapshot();
+  ASSERT_EQ(snapshot.receiverSlots.size(), 2u);  // the unverified slot 3 is left out
+  EXPECT_EQ(snapshot.receiverSlots[1].logicalDeviceID, LogicalDeviceID("vendor:logitech-slot-serial:S2"));
+  EXPECT_TRUE(snapshot.receiverSlots[1].endpointIDs.empty());
+  const ReceiverID receiver = snapshot.receivers.at(0).id;
+  const auto inventoryCapability = model->receiverCapabilityRegistry().capability(receiver, ReceiverOperationKind::slotInventory);
+  ASSERT_TRUE(inventoryCapability);
+  EXPECT_EQ(inventoryCapability->state.value, std::optional<std::string>("enumerated"));
+  const auto connection = model->capabilityRegistry().capability(*model->logicalDeviceID(id), DeviceCapabilityKind::connection);
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->source, std::optional<CapabilitySource>(CapabilitySource::vendorAdapter));
+  const auto log = monitor.diagnosticLogEntries.value();
+  EXPECT_NE(log.back().find("Topology receiver=VID=046D PID=C52B slot=2 logical-device-origin=vendorVerified"),
+            std::string::npos);
+
+  // Without a pointing slot the mouse is no longer taken for a slot.
+  monitor.onLogitechReceiverInventory(id, inventory, std::nullopt);
+  EXPECT_EQ(model->logicalDeviceID(id), std::nullopt);
+  monitor.onLogitechReceiverInventory(id, hid_test::receiverInventory({}), uint8_t{1});
+  EXPECT_NE(monitor.diagnosticLogEntries.value().back().find("logical-devices=offline inventory=empty"), std::string::npos);
+
+  monitor.onLogitechReceiverInventory(id, inventory, uint8_t{1});
+  monitor.onLogitechReceiverOffline(id, "vid=046D");
+  EXPECT_EQ(model->logicalDeviceID(id), std::nullopt);
+  snapshot = model->topologyRegistry().snapshot();
+  EXPECT_TRUE(snapshot.receivers.empty());
+  EXPECT_TRUE(snapshot.receiverSlots.empty());
+  EXPECT_NE(monitor.diagnosticLogEntries.value().back().find("Topology receiver=" + receiver.id() + " logical-devices=offline"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
