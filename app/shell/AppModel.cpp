@@ -261,6 +261,23 @@ void AppModel::installCallbacks() {
   monitor.onDeviceActivity = [model](const std::string& deviceID) {
     if (AppModel* m = model()) m->handleDeviceActivity(deviceID);
   };
+  monitor.onAdditionalRawHIDReport = [model](const std::string& deviceID, const HIDEndpointID& endpoint,
+                                             int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp) {
+    if (AppModel* m = model()) m->handleAdditionalRawHIDReport(deviceID, endpoint, reportID, bytes, timestamp);
+  };
+  monitor.onIndependentVendorTiltEvidenceReport = [model](const std::string& deviceID, const HIDEndpointID& endpoint,
+                                                          int64_t reportID, const std::vector<uint8_t>& bytes,
+                                                          double timestamp) {
+    if (AppModel* m = model()) m->handleIndependentVendorTiltEvidence(deviceID, endpoint, reportID, bytes, timestamp);
+  };
+  monitor.onVendorControlObservation = [model](const std::string& deviceID, uint16_t controlID,
+                                               std::optional<int64_t> pseudoButton, bool isDown, double timestamp) {
+    if (AppModel* m = model()) m->handleVendorControlObservation(deviceID, controlID, pseudoButton, isDown, timestamp);
+  };
+  monitor.onVendorHorizontalWheelObservation = [model](const std::string& deviceID, uint16_t featureID, int64_t delta,
+                                                       double timestamp) {
+    if (AppModel* m = model()) m->handleVendorHorizontalWheelObservation(deviceID, featureID, delta, timestamp);
+  };
   monitor.onLogitechReceiverInventory = [model](const std::string& deviceID,
                                                  const HIDPPSessionPort::Inventory& inventory,
                                                  std::optional<uint8_t> pointingSlot) {

@@ -21,6 +21,7 @@
 #include "core/config/CorvaneConfiguration.h"
 #include "core/controls/PhysicalControlRegistry.h"
 #include "core/controls/RawHIDLearningSession.h"
+#include "core/controls/WheelTiltEvidenceSession.h"
 #include "core/input/InputNormalizer.h"
 #include "core/devices/DeviceCapability.h"
 #include "core/devices/DeviceTopologyRegistry.h"
@@ -114,6 +115,8 @@ class AppModel final {
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
   Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
+  Published<std::optional<WheelTiltEvidenceStage>> wheelTiltEvidenceStage;
+  Published<std::optional<WheelTiltEvidenceVerification>> wheelTiltEvidenceVerification;
   Published<std::optional<PhysicalControlAddress>> activeExtendedControlAddress;
   struct ThumbWheelCalibrationObservation {
     std::string deviceID;
@@ -194,6 +197,22 @@ class AppModel final {
                               std::optional<int64_t> reportID, int64_t value, double timestamp);
   void handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
                           double timestamp);
+  // A further endpoint's raw report, handled like the device's own.
+  void handleAdditionalRawHIDReport(const std::string& deviceID, const HIDEndpointID& endpointID, int64_t reportID,
+                                    const std::vector<uint8_t>& bytes, double timestamp);
+  // Raw reports that serve as the device's wheel-tilt evidence.
+  void handleIndependentVendorTiltEvidence(const std::string& deviceID, const HIDEndpointID& endpointID,
+                                           int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
+  void handleVendorControlObservation(const std::string& deviceID, uint16_t controlID,
+                                      std::optional<int64_t> pseudoButton, bool isDown, double timestamp);
+  void handleVendorHorizontalWheelObservation(const std::string& deviceID, uint16_t featureID, int64_t delta,
+                                              double timestamp);
+  // Applies a step of the tilt evidence; verified tilts become controls with scroll mappings.
+  void applyTiltEvidenceUpdate(const WheelTiltEvidenceUpdate& update, const std::string& deviceID);
+  // Scroll-left and scroll-right mappings of the verified tilts in the global profile, where
+  // the user has none.
+  void addDefaultTiltMappings(const RegisteredPhysicalControl& left, const RegisteredPhysicalControl& right);
+  WheelTiltEvidenceSession& wheelTiltEvidenceSession() { return wheelTiltEvidenceSession_; }
   void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
   // Starts learning a control of the device from its raw reports.
   void beginRawHIDLearning(const std::string& deviceID);
@@ -329,6 +348,9 @@ class AppModel final {
   void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
                                const std::optional<std::string>& hidDeviceID);
   void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
+  RawHIDObservation rawObservation(const std::string& deviceID, const std::optional<HIDEndpointID>& endpointID,
+                                   int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
+  void handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation);
   void stopTrackpadEngine();
 
   // cursor
@@ -367,6 +389,7 @@ class AppModel final {
   PhysicalControlRegistry physicalControlRegistry_;
   InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};
   RawHIDLearningSession rawHIDLearningSession_{RawHIDLearningPolicy(2, 0.03, 4)};
+  WheelTiltEvidenceSession wheelTiltEvidenceSession_;
   CapabilityRegistry capabilityRegistry_;
   ReceiverCapabilityRegistry receiverCapabilityRegistry_;
   std::map<std::string, ReceiverID> receiverIDsByPointer_;

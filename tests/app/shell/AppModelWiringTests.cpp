@@ -123,3 +123,50 @@ TEST_F(AppModelWiringTest, AReceiverInventoryAndItsOfflineShapeTheTopology) {
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+namespace {
+
+// Verified tilt evidence registers the two tilts and maps them to horizontal scrolling in the
+// global profile, never over a mapping the user already has.
+TEST_F(AppModelWiringTest, VerifiedTiltsGetDefaultScrollMappingsWhereNoneExist) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  const HIDEndpointID vendor("hid:vendor");
+  WheelTiltEvidenceSnapshot snapshot;
+  snapshot.verification = WheelTiltEvidenceVerification::verified;
+  snapshot.leftSignature = RawControlSignature(vendor, 0x11, {RawControlChange{2, 0x01, 0, 1}});
+  snapshot.rightSignature = RawControlSignature(vendor, 0x11, {RawControlChange{2, 0x02, 0, 2}});
+
+  // The user's own mapping of the left tilt, made before the verification.
+  const auto logical = model->resolveInputEndpoint(id).first;
+  const auto left = model->physicalControlRegistry().registerVerifiedWheelTilt(
+      logical, WheelTiltDirection::left, *snapshot.leftSignature, "left");
+  auto c = model->store().configuration();
+  ExtendedControlMapping own;
+  own.id = Uuid::random();
+  own.control = left;
+  own.action = shortcut(21);
+  c.profiles.front().extendedControlMappings.push_back(own);
+  model->store().save(c);
+  host.runDue();
+
+  model->applyTiltEvidenceUpdate(WheelTiltEvidenceUpdate::advanced(WheelTiltEvidenceStage::rightFirst, snapshot), id);
+  EXPECT_EQ(model->wheelTiltEvidenceStage.value(), std::optional(WheelTiltEvidenceStage::rightFirst));
+  model->applyTiltEvidenceUpdate(WheelTiltEvidenceUpdate::completed(snapshot), id);
+  EXPECT_EQ(model->wheelTiltEvidenceStage.value(), std::nullopt);
+  EXPECT_EQ(model->wheelTiltEvidenceVerification.value(), std::optional(WheelTiltEvidenceVerification::verified));
+
+  const auto global = model->store().configuration().profiles.front();
+  ASSERT_FALSE(global.applicationBundleID);
+  std::vector<MappingAction> actions;
+  for (const auto& m : global.extendedControlMappings) actions.push_back(m.action);
+  EXPECT_NE(std::find(actions.begin(), actions.end(), shortcut(21)), actions.end());
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), MappingAction::scroll(ScrollDirection::right)), 1);
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), MappingAction::scroll(ScrollDirection::left)), 0);
+  EXPECT_NE(model->hidMonitor().diagnosticLogEntries.value().back().find("mapping=active"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
