@@ -546,8 +546,9 @@ void AppModel::handleDeviceControl(DeviceControlAction action, std::optional<DPI
   if (!deviceID || !isRuntimeAllowed()) return;
   switch (action) {
     case DeviceControlAction::switchWheelMode:
-      // The wheel-mode switch is the HID monitor's SmartShift write.
-      hidMonitor_->log("Wheel mode switch requested for " + *deviceID);
+      // The session reads the wheel, writes the other mode and publishes what it reads back;
+      // a device without a HID++ route reads as unsupported.
+      hidMonitor_->refreshHardwareWheelStatus(*deviceID);
       break;
     case DeviceControlAction::increaseDPI:
       stepHardwareDPI(HardwareDPIAdjustment::increase, step.value_or(DPIAdjustmentStep::dpi50), *deviceID);

@@ -170,3 +170,37 @@ TEST_F(AppModelWiringTest, VerifiedTiltsGetDefaultScrollMappingsWhereNoneExist) 
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+namespace {
+
+// A mouse with a HID++ session: the wheel-mode switch and the thumb-wheel reporting demand go
+// through it; a mouse without one reads as unsupported.
+TEST_F(AppModelWiringTest, TheWheelSwitchAndTheThumbWheelDemandReachTheSession) {
+  hid_test::FakeSessionFactory sessions;
+  sessions.host = &host;
+  start();
+  model->hidMonitor().sessionFactory = &sessions;
+  auto wireless = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  plugMouse();
+  ASSERT_EQ(sessions.made.size(), 1u);
+  const auto& calls = sessions.made[0]->calls;
+  std::string usb;
+  for (const auto& d : model->connectedDevices.value()) {
+    if (d.id() != hid_test::kBluetoothID) usb = d.id();
+  }
+
+  model->handleDeviceControl(DeviceControlAction::switchWheelMode, std::nullopt, hid_test::kBluetoothID);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "refreshWheel"), 1);
+  model->handleDeviceControl(DeviceControlAction::switchWheelMode, std::nullopt, usb);
+  EXPECT_EQ(model->hidMonitor().hardwareWheelStatuses.value().at(usb), HardwareWheelStatus::unsupported());
+
+  // While the other maker's driver runs, the diversion is given back to it.
+  model->driverConflicts.set({AppModel::DriverConflict{"logi-options-plus", "Logi Options+", {}, {}, {}}});
+  model->applyConfiguration();
+  host.advance(1);
+  EXPECT_EQ(calls.back(), "thumbWheel required=0 restore=1");
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
