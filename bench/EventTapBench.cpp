@@ -47,9 +47,9 @@ class NullActions final : public EventTapActionPort {
 class IdleWindowSession final : public EventTapWindowPort {
  public:
   TrackingObservers observers;
-  WindowSessionAnswer resizeHandleEvent(EventType, const Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer dragHandleEvent(EventType, const Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer actionUpdateSession(EventType, const Event&, const std::optional<std::string>&) override {
+  WindowSessionAnswer resizeHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
+  WindowSessionAnswer dragHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
+  WindowSessionAnswer actionUpdateSession(EventType, Event&, const std::optional<std::string>&) override {
     return WindowSessionAnswer::notHandled;
   }
   bool finishDrag() override { return false; }

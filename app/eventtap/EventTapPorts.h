@@ -117,13 +117,14 @@ class EventTapActionPort {
 // How a window session answers an event.
 enum class WindowSessionAnswer { notHandled, pass, swallow };
 
-// The window resize, window drag and window-panel controllers, as the engine uses them.
+// The window resize, window drag and window-panel controllers, as the engine uses them. The
+// handlers get the tap callback's own event: a drag rewrites it before it passes.
 class EventTapWindowPort {
  public:
   virtual ~EventTapWindowPort() = default;
-  virtual WindowSessionAnswer resizeHandleEvent(platform::EventType type, const platform::Event& event) = 0;
-  virtual WindowSessionAnswer dragHandleEvent(platform::EventType type, const platform::Event& event) = 0;
-  virtual WindowSessionAnswer actionUpdateSession(platform::EventType type, const platform::Event& event,
+  virtual WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) = 0;
+  virtual WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) = 0;
+  virtual WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,
                                                   const std::optional<std::string>& actionSource) = 0;
   // Each answers whether it ended something.
   virtual bool finishDrag() = 0;

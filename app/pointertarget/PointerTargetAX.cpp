@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/windows/WindowAccessibilityAccess.h"
 #include "core/trackpad/TrackpadDisplayGeometry.h"
 #include "core/windows/WindowPolicies.h"
 
@@ -130,17 +131,8 @@ std::optional<Rect> PointerTargetAX::frame(const AXUIElementRef& element) const 
   return Rect(*p, *s);
 }
 
-std::optional<uint32_t> TrackpadWindowLookup::windowNumber(platform::Accessibility& ax,
-                                                          const AXUIElementRef& element) {
-  if (!element) return std::nullopt;
-  ax.setMessagingTimeout(element, PointerTargetAX::kMessagingTimeout);
-  auto r = ax.getWindow(element);
-  if (!r.ok() || r.value == 0) return std::nullopt;
-  return r.value;
-}
-
 std::optional<uint32_t> PointerTargetAX::windowNumber(const AXUIElementRef& element) const {
-  return TrackpadWindowLookup::windowNumber(ax(), element);
+  return windowengine::WindowAccessibilityAccess::windowNumber(ax(), element);
 }
 
 bool PointerTargetAX::isSettable(const AXUIElementRef& element, std::string_view name) const {

@@ -20,11 +20,6 @@ namespace corvane {
 
 
 
-namespace TrackpadWindowLookup {
-// The window-server number of an Accessibility window (asked with the 0.04 s time-out); none
-// for a failure or 0.
-std::optional<uint32_t> windowNumber(platform::Accessibility& ax, const platform::AXUIElementRef& element);
-}  // namespace TrackpadWindowLookup
 
 // Frames of windows read during one capture, so that none is read twice.
 class TargetFrameCache {

@@ -18,8 +18,8 @@
 
 namespace corvane {
 
-// How a window command ended.
-enum class WindowActionOutcome { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
+// How a window command ended: the window engine's result.
+using WindowActionOutcome = windowengine::WindowActionResult;
 
 // The window engine's record of windows it laid out: the frame before the first layout and the
 // frame the latest layout produced (bottom-left space).

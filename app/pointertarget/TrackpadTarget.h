@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/pointertarget/OwnWindowPort.h"
+#include "app/windows/WindowEngineTypes.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadGesture.h"
@@ -30,23 +31,20 @@ struct TrackpadOwnWindow {
 };
 
 // Which window a command acts on: the process (one launch of it), the window's Accessibility
-// element and, for the program's own windows, its number.
-struct TargetWindowID {
-  int32_t pid = 0;
-  std::optional<Date> launchDate;
-  platform::AXUIElementRef element;
-  std::optional<int64_t> nativeWindowNumber;
-
-  bool operator==(const TargetWindowID& other) const {
-    return pid == other.pid && launchDate == other.launchDate && nativeWindowNumber == other.nativeWindowNumber &&
-           (element == other.element || platform::sameElement(element, other.element));
-  }
-};
+// element and, for the program's own windows, its number. The window engine's identity.
+using TargetWindowID = windowengine::WindowTargetID;
 
 // A window that a command can act on; `nativeWindow` is present for the program's own windows.
+// The window engine's `WindowTarget` with the own window's weak handle in place of its number.
 struct TargetWindow {
   TargetWindowID id;
   std::shared_ptr<TrackpadOwnWindow> nativeWindow;
+
+  // The engine's form: an own window by its number.
+  windowengine::WindowTarget engineTarget() const {
+    return windowengine::WindowTarget{
+        id, nativeWindow ? std::optional<platform::WindowID>(nativeWindow->number) : std::nullopt};
+  }
 };
 
 struct TrackpadTarget {

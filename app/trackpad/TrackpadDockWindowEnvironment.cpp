@@ -1,5 +1,6 @@
 #include "app/trackpad/TrackpadDockWindowEnvironment.h"
 
+#include <optional>
 #include <set>
 
 namespace corvane {
@@ -114,9 +115,37 @@ bool isOwnProcess(platform::Host& host, int32_t pid) {
   return pid == host.workspace().currentApplication().processIdentifier;
 }
 
+// Own windows live on the main thread: from a worker, the work runs there synchronously.
+template <class F>
+auto onMainQueue(platform::Host& host, F&& work) -> decltype(work()) {
+  if (host.dispatch().isMainThread()) return work();
+  std::optional<decltype(work())> result;
+  host.dispatch().mainQueue().sync([&] { result.emplace(work()); });
+  return std::move(*result);
+}
+
+std::optional<TrackpadDockWindowSwitcher::Snapshot> ownSnapshot(platform::Host& host, TrackpadOwnDockWindowsPort* own,
+                                                                const TrackpadTarget& target) {
+  if (!own) return std::nullopt;
+  auto snapshot = onMainQueue(host, [own] { return own->switchableWindows(); });
+  for (auto& w : snapshot.windows) {
+    w.pid = target.pid;
+    w.launchDate = target.launchDate;
+  }
+  return snapshot;
+}
+
+bool ownWindowCall(platform::Host& host, TrackpadOwnDockWindowsPort* own, const WindowTarget& window,
+                   bool (TrackpadOwnDockWindowsPort::*call)(int64_t)) {
+  if (!own || !window.nativeWindowNumber) return false;
+  const int64_t number = *window.nativeWindowNumber;
+  return onMainQueue(host, [&] { return (own->*call)(number); });
+}
+
 }  // namespace trackpad_dock_window_environment
 
-TrackpadDockWindowSwitcher::Environment TrackpadDockWindowEnvironment::live(platform::Host& host) {
+TrackpadDockWindowSwitcher::Environment TrackpadDockWindowEnvironment::live(platform::Host& host,
+                                                                          TrackpadOwnDockWindowsPort* ownWindows) {
   using namespace trackpad_dock_window_environment;
   TrackpadDockWindowSwitcher::Environment env;
   env.applicationLaunchDate = [&host](int32_t pid) -> std::optional<Date> {
@@ -125,12 +154,12 @@ TrackpadDockWindowSwitcher::Environment TrackpadDockWindowEnvironment::live(plat
     }
     return std::nullopt;
   };
-  env.snapshot = [&host](const TrackpadTarget& target,
-                         const Check& check) -> std::optional<TrackpadDockWindowSwitcher::Snapshot> {
+  env.snapshot = [&host, ownWindows](const TrackpadTarget& target,
+                                     const Check& check) -> std::optional<TrackpadDockWindowSwitcher::Snapshot> {
     if (!check()) return std::nullopt;
-    // Accessibility of other applications never runs on the main thread; own windows are not
-    // switched here.
-    if (isOwnProcess(host, target.pid) || host.dispatch().isMainThread()) return std::nullopt;
+    if (isOwnProcess(host, target.pid)) return ownSnapshot(host, ownWindows, target);
+    // Accessibility of other applications never runs on the main thread.
+    if (host.dispatch().isMainThread()) return std::nullopt;
     auto& ax = host.accessibility();
     const auto onScreen = onScreenWindowNumbers(host.windowServer(), target.pid);
     const auto app = ax.createApplication(target.pid);
@@ -151,8 +180,13 @@ TrackpadDockWindowSwitcher::Environment TrackpadDockWindowEnvironment::live(plat
     if (focused) snapshot.focusedWindowNumber = windowNumberOf(ax, focused);
     return snapshot;
   };
-  env.activateAndRaise = [&host](const WindowTarget& window, const TrackpadTarget& target, const Check& check) {
-    if (isOwnProcess(host, target.pid) || host.dispatch().isMainThread() || !check()) return false;
+  env.activateAndRaise = [&host, ownWindows](const WindowTarget& window, const TrackpadTarget& target,
+                                             const Check& check) {
+    if (!check()) return false;
+    if (isOwnProcess(host, target.pid)) {
+      return ownWindowCall(host, ownWindows, window, &TrackpadOwnDockWindowsPort::activateAndRaise);
+    }
+    if (host.dispatch().isMainThread()) return false;
     auto& ax = host.accessibility();
     const auto app = ax.createApplication(target.pid);
     if (!app) return false;
@@ -162,8 +196,12 @@ TrackpadDockWindowSwitcher::Environment TrackpadDockWindowEnvironment::live(plat
     ax.setMessagingTimeout(window.element, kTimeout);
     return ax.performAction(window.element, platform::kAXRaiseAction) == platform::AXError::success;
   };
-  env.isFocused = [&host](const WindowTarget& window, const TrackpadTarget& target, const Check& check) {
-    if (isOwnProcess(host, target.pid) || host.dispatch().isMainThread() || !check() || !window.element) return false;
+  env.isFocused = [&host, ownWindows](const WindowTarget& window, const TrackpadTarget& target, const Check& check) {
+    if (!check()) return false;
+    if (isOwnProcess(host, target.pid)) {
+      return ownWindowCall(host, ownWindows, window, &TrackpadOwnDockWindowsPort::isFocused);
+    }
+    if (host.dispatch().isMainThread() || !window.element) return false;
     auto& ax = host.accessibility();
     const auto onScreen = onScreenWindowNumbers(host.windowServer(), target.pid);
     const auto again = switchableWindow(host, window.element, target, onScreen, check);

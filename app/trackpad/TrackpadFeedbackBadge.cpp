@@ -200,6 +200,57 @@ void TrackpadFeedbackBadge::showDockSwitch(const MappingAction& action, bool ava
   content_ = std::move(c);
 }
 
+TrackpadBadgePicture TrackpadBadgePicture::of(const TrackpadBadgeContent& content) {
+  using K = TrackpadBadgeContent::Kind;
+  using G = TrackpadFeedbackGlyph::Kind;
+  TrackpadBadgePicture picture;
+  auto glyph = [&picture](WindowPanelCommand command) {
+    picture.kind = Kind::layoutGlyph;
+    picture.command = command;
+    return picture;
+  };
+  switch (content.kind) {
+    case K::layoutGlyph:
+      if (!content.glyph) return picture;
+      switch (content.glyph->kind) {
+        case G::layout: return glyph(WindowPanelCommand::layout(content.glyph->layout));
+        case G::arrangement: return glyph(WindowPanelCommand::arrange(content.glyph->arrangement));
+        case G::nearMaximize: return glyph(WindowPanelCommand::nearMaximize());
+        case G::showDesktop: picture.kind = Kind::emptyScreen; return picture;
+        case G::fullScreen: return picture;  // the symbol: the panels draw no full-screen glyph
+      }
+      return picture;
+    case K::tripleLayout:
+      if (content.tripleLayout) return glyph(WindowPanelCommand::arrangeThree(*content.tripleLayout));
+      return picture;
+    case K::snapLayout:
+      if (content.snapLayout) {
+        picture.kind = Kind::snapGlyph;
+        picture.snapLayout = content.snapLayout;
+      }
+      return picture;
+    case K::visual:
+      // The centre visual is the centred layout's glyph; the other visuals keep their symbols.
+      if (isTrackpadCenterAction(content.visualAction)) return glyph(WindowPanelCommand::layout(WindowLayout::center));
+      return picture;
+    case K::dockSwitch: {
+      const auto control = trackpadSystemControl(content.visualAction);
+      if (control == SystemControlAction::previousApplicationWindow ||
+          control == SystemControlAction::nextApplicationWindow) {
+        picture.kind = Kind::navigation;
+        picture.navigationAction = MappingAction::systemControl(control == SystemControlAction::previousApplicationWindow
+                                                                    ? SystemControlAction::moveWindowLeftSpace
+                                                                    : SystemControlAction::moveWindowRightSpace);
+      }
+      return picture;
+    }
+    case K::none:
+    case K::symbol:
+    case K::moveGlyph: return picture;
+  }
+  return picture;
+}
+
 Rect TrackpadFeedbackBadge::buttonFrame(Size bounds) const {
   if (!(bounds.width > 16 && bounds.height > 16)) return {};
   Rect r(8, 8, bounds.width - 16, bounds.height - 16);

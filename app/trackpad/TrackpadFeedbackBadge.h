@@ -14,6 +14,7 @@
 #include "core/trackpad/TrackpadTripleLayout.h"
 #include "core/windows/WindowArrangement.h"
 #include "core/windows/WindowLayout.h"
+#include "core/windows/WindowPanelCommand.h"
 
 namespace corvane {
 
@@ -99,6 +100,26 @@ struct TrackpadBadgeContent {
   std::optional<TrackpadSnapLayout> snapLayout;
   double imagePadding = 0;
   std::string label;  // the accessibility label; the badge shows no text
+};
+
+// The drawn picture the badge button shows for its content, when it has one: the window
+// panels' layout glyph of a command, a snap layout's glyph, the empty screen of showing the
+// desktop, or the navigation picture of a window with an arrow (the previous or next window of
+// a Dock switch, as the action of moving a window one step that way draws it). Without one the
+// badge draws the content's symbol.
+struct TrackpadBadgePicture {
+  enum class Kind { none, layoutGlyph, snapGlyph, emptyScreen, navigation };
+  Kind kind = Kind::none;
+  std::optional<WindowPanelCommand> command;  // layoutGlyph
+  std::optional<TrackpadSnapLayout> snapLayout;
+  MappingAction navigationAction;  // navigation: the action whose picture it is
+  // Layout glyphs are drawn at 52 × 42 points inside a 5-point padding, then fill the button.
+  static constexpr double glyphWidth = 52;
+  static constexpr double glyphHeight = 42;
+  static constexpr double glyphPadding = 5;
+
+  static TrackpadBadgePicture of(const TrackpadBadgeContent& content);
+  bool operator==(const TrackpadBadgePicture&) const = default;
 };
 
 class TrackpadFeedbackBadge {

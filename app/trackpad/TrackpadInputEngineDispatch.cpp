@@ -5,7 +5,7 @@
 
 #include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
-#include "core/foundation/Localization.h"
+#include "app/windows/WindowActionFeedback.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowLayout.h"
 
@@ -46,6 +46,19 @@ bool addressesWindow(const trackpadport::TrackpadTarget& t) {
 }
 
 double clampedOr0(double value, double lo, double hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : 0; }
+windowengine::WindowActionResult windowEngineResult(trackpadport::WindowActionResult result) {
+  using From = trackpadport::WindowActionResult;
+  using To = windowengine::WindowActionResult;
+  switch (result) {
+    case From::applied: return To::applied;
+    case From::unavailable: return To::unavailable;
+    case From::insufficientWindows: return To::insufficientWindows;
+    case From::cannotFit: return To::cannotFit;
+    case From::spaceBoundary: return To::spaceBoundary;
+    case From::failed: return To::failed;
+  }
+  return To::unavailable;
+}
 }  // namespace trackpad_engine_dispatch
 
 std::string_view trackpadport::caseName(WindowActionResult result) {
@@ -426,21 +439,11 @@ Point TrackpadInputEngine::followPoint(const trackpadport::TrackpadTarget& t, co
 
 void TrackpadInputEngine::showWindowExtensionResult(const Session& s, trackpadport::WindowActionResult result,
                                                     const TrackpadRuntimeRule& rule) {
-  using trackpadport::WindowActionResult;
-  if (!isSessionCurrent(s)) return;
-  const int direction = trackpadSpaceMoveDirection(rule.action);
-  std::optional<std::string_view> key;
-  if (result == WindowActionResult::failed &&
-      (rule.action.getIf<TrackpadRuntimeAction::ArrangeThree>() || rule.action.getIf<TrackpadRuntimeAction::Snap>() ||
-       direction != 0)) {
-    key = "windowManagement.result.failed";
-  } else if (result == WindowActionResult::spaceBoundary && direction < 0) {
-    key = "trackpad.spaceBoundary.left";
-  } else if (result == WindowActionResult::spaceBoundary && direction > 0) {
-    key = "trackpad.spaceBoundary.right";
-  }
-  if (!key || !ports_.resultFeedback) return;
-  ports_.resultFeedback->show(localizedString(*key), result);
+  if (!isSessionCurrent(s) || !ports_.resultFeedback) return;
+  // The window engine's result panel decides the text, so both roads say the same.
+  const auto text = windowengine::WindowActionFeedbackController::message(
+      trackpad_engine_dispatch::windowEngineResult(result), rule.action);
+  if (text) ports_.resultFeedback->show(*text, result);
 }
 
 void TrackpadInputEngine::submitLiveLayout(const TrackpadRuntimeRule& rule, const Session& s) {

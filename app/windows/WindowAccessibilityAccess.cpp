@@ -74,8 +74,12 @@ std::optional<std::string> WindowAccessibilityAccess::readText(const platform::A
 }
 
 std::optional<uint32_t> WindowAccessibilityAccess::windowNumber(const platform::AXUIElementRef& element) {
+  return windowNumber(host_.accessibility(), element);
+}
+
+std::optional<uint32_t> WindowAccessibilityAccess::windowNumber(platform::Accessibility& ax,
+                                                                const platform::AXUIElementRef& element) {
   if (!element) return std::nullopt;
-  auto& ax = host_.accessibility();
   ax.setMessagingTimeout(element, static_cast<float>(kWindowNumberTimeout));
   const auto answer = ax.getWindow(element);
   if (!answer.ok() || answer.value == 0) return std::nullopt;

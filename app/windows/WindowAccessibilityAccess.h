@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/windows/WindowEngineTypes.h"
+#include "core/trackpad/TrackpadTargetRules.h"
 #include "platform/Host.h"
 
 namespace corvane::windowengine {
@@ -32,10 +33,7 @@ class WindowAccessibilityAccess final {
   static constexpr const char* kGuestMaximizedAttribute = "AX.prl.pd.maximized";
 
   // One window under consideration when matching a captured window.
-  struct Candidate {
-    std::optional<uint32_t> number;
-    std::optional<Rect> frame;
-  };
+  using Candidate = TrackpadWindowLookup::Candidate;
   enum class StackDecision { accept, skip, stop };
 
   explicit WindowAccessibilityAccess(platform::Host& host);
@@ -51,6 +49,9 @@ class WindowAccessibilityAccess final {
   std::optional<bool> readBool(const platform::AXUIElementRef& element, std::string_view name);
   std::optional<std::string> readText(const platform::AXUIElementRef& element, std::string_view name);
   std::optional<uint32_t> windowNumber(const platform::AXUIElementRef& element);
+  // The window-server number of an Accessibility window, asked with the 0.04 s time-out; none
+  // for a failure or 0. The pointer-target runtime's look-up too.
+  static std::optional<uint32_t> windowNumber(platform::Accessibility& ax, const platform::AXUIElementRef& element);
   // "AXFrame", else "AXPosition" with "AXSize"; Accessibility (top-left) space.
   std::optional<Rect> axWindowFrame(const platform::AXUIElementRef& element);
   // The window's frame, bottom-left space, only when usable.
@@ -87,10 +88,6 @@ class WindowAccessibilityAccess final {
   std::optional<WindowTarget> resolveCapturedWindow(int32_t pid, uint32_t number, const Rect& frame);
   std::optional<WindowTarget> resolveCapturedWindows(int32_t pid, const std::vector<WindowCapturedWindow>& stack);
   StackDecision capturedStackDecision(const WindowTarget& target, double deadline);
-  // The one candidate containing `point` with that number, else the one numberless candidate
-  // within 2 points of `frame`; never a guess between look-alikes.
-  static std::optional<size_t> matchingCandidate(const std::vector<Candidate>& candidates, uint32_t number,
-                                                 const Rect& frame, Point point);
   // Other processes' windows whose centre lies in the display's work area, front to back.
   std::vector<WindowTarget> orderedWindows(const WindowTarget& anchor, const WindowDisplay& display, bool excludeSelf,
                                            size_t limit);

@@ -12,26 +12,6 @@ namespace corvane::windowengine {
 
 // --- resolving captured windows
 
-std::optional<size_t> WindowAccessibilityAccess::matchingCandidate(const std::vector<Candidate>& candidates,
-                                                                   uint32_t number, const Rect& frame, Point point) {
-  std::vector<size_t> containing;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const auto& f = candidates[i].frame;
-    if (f && isUsable(*f) && f->contains(point)) containing.push_back(i);
-  }
-  if (containing.empty()) return std::nullopt;
-  for (size_t i : containing) {
-    if (candidates[i].number == number) return i;
-  }
-  std::optional<size_t> match;
-  for (size_t i : containing) {
-    if (candidates[i].number || !framesMatch(candidates[i].frame, frame)) continue;
-    if (match) return std::nullopt;  // look-alikes: no guess
-    match = i;
-  }
-  return match;
-}
-
 std::optional<WindowTarget> WindowAccessibilityAccess::resolveCaptured(int32_t pid, const Rect& frame) {
   // Bounded like the other resolvers, so a slow application cannot hold a worker for long.
   const double deadline = now() + kCapturedBudget;
@@ -59,7 +39,7 @@ std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindow(int
     candidates.push_back(Candidate{std::nullopt, windowFrame(target)});
     targets.push_back(std::move(target));
   }
-  const auto index = matchingCandidate(candidates, number, frame, frame.center());
+  const auto index = TrackpadWindowLookup::matchingCandidate(candidates, number, frame, frame.center());
   if (!index || now() >= deadline) return std::nullopt;
   if (!isStandardWindow(targets[*index])) return std::nullopt;
   return targets[*index];
@@ -85,7 +65,7 @@ std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindows(
     for (size_t i = 0; i < candidates.size() && !index; ++i) {
       if (candidates[i].number == captured.number) index = i;
     }
-    if (!index) index = matchingCandidate(candidates, captured.number, captured.frame, captured.frame.center());
+    if (!index) index = TrackpadWindowLookup::matchingCandidate(candidates, captured.number, captured.frame, captured.frame.center());
     if (!index) return std::nullopt;
     switch (capturedStackDecision(targets[*index], deadline)) {
       case StackDecision::accept:

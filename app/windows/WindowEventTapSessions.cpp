@@ -27,15 +27,15 @@ Point WindowEventTapSessions::toScreen(Point event) const {
 
 // The modifier drags rewrite the tap's event in place; the engine hands it on after the answer,
 // and the object itself is the callback's mutable event.
-WindowSessionAnswer WindowEventTapSessions::resizeHandleEvent(platform::EventType type, const platform::Event& event) {
-  return window_event_tap_sessions::answerOf(resize_.handleEvent(type, const_cast<platform::Event&>(event)));
+WindowSessionAnswer WindowEventTapSessions::resizeHandleEvent(platform::EventType type, platform::Event& event) {
+  return window_event_tap_sessions::answerOf(resize_.handleEvent(type, event));
 }
 
-WindowSessionAnswer WindowEventTapSessions::dragHandleEvent(platform::EventType type, const platform::Event& event) {
-  return window_event_tap_sessions::answerOf(drag_.handleEvent(type, const_cast<platform::Event&>(event)));
+WindowSessionAnswer WindowEventTapSessions::dragHandleEvent(platform::EventType type, platform::Event& event) {
+  return window_event_tap_sessions::answerOf(drag_.handleEvent(type, event));
 }
 
-WindowSessionAnswer WindowEventTapSessions::actionUpdateSession(platform::EventType type, const platform::Event& event,
+WindowSessionAnswer WindowEventTapSessions::actionUpdateSession(platform::EventType type, platform::Event& event,
                                                                 const std::optional<std::string>& actionSource) {
   return window_event_tap_sessions::answerOf(actions_.handleEvent(type, event, actionSource));
 }
@@ -66,11 +66,20 @@ void WindowEventTapSessions::beginDrag(const std::set<int64_t>& buttons, const s
   drag_.beginDrag(buttons, deviceID, location);
 }
 
-void WindowEventTapSessions::beginSession(int64_t confirmButton, const std::string& deviceID, bool /*isProvisional*/,
+void WindowEventTapSessions::beginSession(int64_t confirmButton, const std::string& deviceID, bool isProvisional,
                                           Point anchor) {
-  actions_.beginSession(WindowManagementConfirmation::release(confirmButton), deviceID,
-                        sessionSettings.showsAllDisplays, sessionSettings.style, sessionSettings.liveLayouts,
-                        toScreen(anchor), std::nullopt, sessionSettings.resolver);
+  const auto confirmation = WindowManagementConfirmation::release(confirmButton);
+  if (trackpadOptions) {
+    // The panel as the global trackpad options describe it; a provisional session (it may
+    // still turn out to be something else) never lays windows out live.
+    const TrackpadGestureOptions options = trackpadOptions();
+    actions_.beginSession(confirmation, deviceID, options.layoutShowsAllDisplays, options.layoutPanelStyle,
+                          !isProvisional && options.liveWindowLayouts, toScreen(anchor), std::nullopt,
+                          [options](const std::optional<std::string>&) { return options; });
+    return;
+  }
+  actions_.beginSession(confirmation, deviceID, sessionSettings.showsAllDisplays, sessionSettings.style,
+                        sessionSettings.liveLayouts, toScreen(anchor), std::nullopt, sessionSettings.resolver);
 }
 
 bool WindowEventTapSessions::hasActionSession() const { return actions_.hasSession(); }

@@ -27,11 +27,16 @@ class WindowEventTapSessions final : public EventTapWindowPort {
   WindowEventTapSessions(WindowActionController& actions, WindowDragController& drag, WindowResizeController& resize,
                          platform::Host& host);
 
+  // Used only while `trackpadOptions` is unset.
   SessionSettings sessionSettings;
+  // The global trackpad gesture options of the stored configuration (`resolvedTrackpadOptions`
+  // with no application). When set, a button session takes its panel style, all-displays flag
+  // and live layouts from them (live layouts only when the session is not provisional).
+  std::function<TrackpadGestureOptions()> trackpadOptions;
 
-  WindowSessionAnswer resizeHandleEvent(platform::EventType type, const platform::Event& event) override;
-  WindowSessionAnswer dragHandleEvent(platform::EventType type, const platform::Event& event) override;
-  WindowSessionAnswer actionUpdateSession(platform::EventType type, const platform::Event& event,
+  WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) override;
+  WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) override;
+  WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,
                                           const std::optional<std::string>& actionSource) override;
   bool finishDrag() override;
   bool finishResize() override;

@@ -107,7 +107,16 @@ std::optional<platform::LocalEvent> keyEvent(QKeyEvent* key, bool press, uint64_
     local.event.setType(press ? EventType::keyDown : EventType::keyUp);
     flags |= sim::EventSystem::standardKeyFlags(*code);
     local.characters = key->text().toStdString();
-    local.charactersIgnoringModifiers = local.characters;
+    // Control and Command change what a key types (Control-C types U+0003); the key itself
+    // still names its character. Shift is not ignored, as on the other system.
+    const int qtKey = key->key();
+    if (qtKey > 0x20 && qtKey < 0x7F) {
+      char c = static_cast<char>(qtKey);
+      if (c >= 'A' && c <= 'Z' && !key->modifiers().testFlag(Qt::ShiftModifier)) c = static_cast<char>(c - 'A' + 'a');
+      local.charactersIgnoringModifiers = std::string(1, c);
+    } else {
+      local.charactersIgnoringModifiers = local.characters;
+    }
   }
   local.event.setFlags(flags);
   local.event.setIntegerField(EventField::keyboardEventKeycode, *code);

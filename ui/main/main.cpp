@@ -9,6 +9,7 @@
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
+#include "ui/settings/SettingsRootView.h"
 #include "ui/shell/ApplicationDelegate.h"
 // --- end application model
 
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
-    corvane::ui::ApplicationDelegate delegate(host, model);
+    corvane::ui::ApplicationDelegate delegate(
+        host, model, std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); }));
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model

@@ -79,6 +79,10 @@ void SettingsWindowController::hideSettingsWindow() {
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::LayoutRequest && page_) {
+    // The pages changed their height (a taller status bar, onboarding and main view): follow.
+    window_->setFixedSize(kWidth, std::max(1, page_->sizeHint().height()));
+  }
   if (watched == window_ && event->type() == QEvent::Close) {
     // Closing hides: the window and its place are kept for the next opening.
     event->ignore();

@@ -5,8 +5,10 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "ui/common/Appearance.h"
 #include "ui/common/OverlayWindow.h"
 #include "ui/common/TintedImage.h"
+#include "ui/panels/WindowGlyphImages.h"
 #include "ui/trackpad/TrackpadMoveGlyphImage.h"
 
 namespace corvane::ui {
@@ -26,6 +28,16 @@ QRect toQRect(const Rect& r) {
                static_cast<int>(std::lround(r.absWidth())), static_cast<int>(std::lround(r.absHeight())));
 }
 
+// A copy of a mask image in one colour wherever it is opaque. Tinted apart from the panel: the
+// tint must not spread over what the panel already drew beneath.
+QImage tintedCopy(const QImage& mask, const QColor& tint) {
+  QImage out = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&out);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(out.rect(), tint);
+  return out;
+}
+
 // A catalogued symbol, tinted and centred in `box` at `pointSize`.
 void drawSymbol(QPainter& painter, const std::string& name, const QColor& tint, const QRectF& box, double pointSize) {
   auto icon = symbolImage(name);
@@ -34,8 +46,49 @@ void drawSymbol(QPainter& painter, const std::string& name, const QColor& tint, 
   const double side = std::max(1.0, pointSize);
   const QImage image = icon->pixmap(QSize(static_cast<int>(side * 2), static_cast<int>(side * 2))).toImage();
   const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-  drawTintedImage(painter, image, false, tint, target.size(), target);
+  painter.drawImage(target, tintedCopy(image, tint));
 }
+
+// The badge's drawn picture filling `box`, when its content has one; false to fall back on the
+// symbol.
+bool drawPicture(QPainter& painter, const TrackpadBadgeContent& content, const Appearance& look, const QRectF& box,
+                 double pixelRatio) {
+  using P = TrackpadBadgePicture;
+  const P picture = P::of(content);
+  // Drawn at the glyph's own size, at the pixels it will cover, then stretched into the box.
+  const double density = std::max(1.0, pixelRatio * box.width() / P::glyphWidth);
+  std::optional<QImage> image;
+  switch (picture.kind) {
+    case P::Kind::none: return false;
+    case P::Kind::layoutGlyph:
+      image = WindowLayoutGlyph::image(*picture.command, look, P::glyphWidth, P::glyphHeight, P::glyphPadding, density);
+      break;
+    case P::Kind::snapGlyph:
+      image = WindowLayoutGlyph::snapLayoutImage(*picture.snapLayout, look, P::glyphWidth, P::glyphHeight,
+                                                 P::glyphPadding, density);
+      break;
+    case P::Kind::emptyScreen:
+      image = WindowLayoutGlyph::emptyScreenImage(look, P::glyphWidth, P::glyphHeight, P::glyphPadding, density);
+      break;
+    case P::Kind::navigation: {
+      // A template picture, in the accent colour (grey while the switch is unavailable).
+      const double side = std::min(box.width(), box.height()) * 0.8;
+      const auto mask = WindowNavigationGlyph::image(picture.navigationAction, side, side, pixelRatio);
+      if (!mask) return false;
+      const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+      const QColor tint = content.available ? colourOf(TrackpadBadgeColour::blue) : colourOf(TrackpadBadgeColour::grey);
+      painter.drawImage(target, tintedCopy(*mask, tint));
+      return true;
+    }
+  }
+  if (!image) return false;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(box, *image);
+  painter.restore();
+  return true;
+}
+
 // One outline of a placement preview.
 class PreviewOutline final : public QWidget {
  public:
@@ -119,11 +172,12 @@ void TrackpadFeedbackPanelWindow::paintEvent(QPaintEvent*) {
     case K::snapLayout:
     case K::visual:
     case K::dockSwitch: {
-      // A rounded plate with the action's symbol (the drawn layout glyphs and window visuals
-      // come with the window panels).
+      // A rounded plate with the drawn picture, else the action's symbol (the window-action
+      // visuals other than centring have no drawing of their own yet).
       painter.setPen(Qt::NoPen);
       painter.setBrush(dark ? QColor(50, 50, 50, 235) : QColor(255, 255, 255, 235));
       painter.drawRoundedRect(box, 8, 8);
+      if (drawPicture(painter, c, appearance(*this), box, devicePixelRatioF())) return;
       std::string name = c.symbolName;
       if (name.empty()) name = c.kind == K::visual || c.kind == K::dockSwitch ? trackpadActionSymbolName(c.visualAction) : "rectangle";
       const QColor tint = c.kind == K::dockSwitch && !c.available ? colourOf(TrackpadBadgeColour::grey)

@@ -145,9 +145,9 @@ class FakeWindows final : public EventTapWindowPort {
   // Imitates the real controller: starting a session notifies the tracking observer at once.
   bool notifiesInline = true;
 
-  WindowSessionAnswer resizeHandleEvent(EventType, const Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer dragHandleEvent(EventType, const Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer actionUpdateSession(EventType, const Event&, const std::optional<std::string>&) override {
+  WindowSessionAnswer resizeHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
+  WindowSessionAnswer dragHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
+  WindowSessionAnswer actionUpdateSession(EventType, Event&, const std::optional<std::string>&) override {
     return WindowSessionAnswer::notHandled;
   }
   bool dragSession = false;

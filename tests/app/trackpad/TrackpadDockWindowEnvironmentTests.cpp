@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/trackpad/TrackpadDockWindowEnvironment.h"
-#include "platform/sim/SimulatedHost.h"
+#include <algorithm>
 
-namespace corvane {
+#include "app/trackpad/TrackpadDockWindowEnvironment.h"
+#include "app/trackpad/TrackpadOwnDockWindows.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/pointertarget/FakeOwnWindows.h"
+
+namespace corvane::trackpad_dock_environment_test {
 namespace {
 
 using trackpadport::TrackpadTarget;
@@ -76,5 +80,114 @@ TEST(TrackpadDockWindowEnvironment, RefusesOnTheMainThreadAndForARelaunch) {
   EXPECT_FALSE(next);
 }
 
+// One of the program's own windows that comes to the front of the application's window list
+// when it is made key, as the window system orders them.
+class OrderedOwnWindow final : public OwnWindow {
+ public:
+  OrderedOwnWindow(uint32_t number, std::vector<std::shared_ptr<OwnWindow>>& order) : number_(number), order_(order) {}
+  uint32_t style = kOwnWindowTitled | kOwnWindowResizable;
+  bool visible = true;
+  int raised = 0;
+  uint32_t windowNumber() const override { return number_; }
+  Rect frame() const override { return Rect(100, 100, 500, 400); }
+  uint32_t styleMask() const override { return style; }
+  bool isVisible() const override { return visible; }
+  bool isMiniaturized() const override { return false; }
+  int level() const override { return 0; }
+  bool isSheet() const override { return false; }
+  bool hasAttachedSheet() const override { return false; }
+  bool isControlAt(Point) const override { return false; }
+  void setFrame(const Rect&) override {}
+  void setFrameOrigin(Point) override {}
+  void miniaturize() override {}
+  void deminiaturize() override {}
+  void performClose() override {}
+  void toggleFullScreen() override {}
+  void makeKeyAndOrderFront() override {
+    ++raised;
+    auto self = std::find_if(order_.begin(), order_.end(), [&](const auto& w) { return w.get() == this; });
+    if (self != order_.end()) std::rotate(order_.begin(), self, self + 1);
+  }
+
+ private:
+  uint32_t number_;
+  std::vector<std::shared_ptr<OwnWindow>>& order_;
+};
+
+struct OwnDockSwitch {
+  sim::SimulatedHost host;
+  test::FakeOwnApplication application;
+  test::FakeSnapRegistry registry;
+  TrackpadOwnWindowController controller{host, application, registry, {}};
+  TrackpadOwnDockWindows own{host, controller, application};
+  TrackpadDockWindowSwitcher switcher{TrackpadDockWindowEnvironment::live(host, &own)};
+  std::shared_ptr<platform::DispatchQueue> worker = host.dispatch().makeSerialQueue("test.own-dock-switch");
+  TrackpadTarget target;
+  std::shared_ptr<OrderedOwnWindow> settings = std::make_shared<OrderedOwnWindow>(21, application.windows);
+  std::shared_ptr<OrderedOwnWindow> editor = std::make_shared<OrderedOwnWindow>(34, application.windows);
+  std::shared_ptr<OrderedOwnWindow> player = std::make_shared<OrderedOwnWindow>(55, application.windows);
+
+  OwnDockSwitch() {
+    player->style |= kOwnWindowFullScreen;
+    application.windows = {settings, editor, player};
+    const auto self = host.workspace().currentApplication();
+    host.workspace().activate(self.processIdentifier);
+    target.region = TrackpadRegion::dock;
+    target.pid = self.processIdentifier;
+    target.launchDate = self.launchDate;
+  }
+
+  // From the worker, as the target executor calls it: the own windows are reached on the main
+  // queue while the worker waits.
+  std::pair<std::optional<trackpadport::WindowTarget>, WindowActionResult> switchOnce(int direction) {
+    std::optional<trackpadport::WindowTarget> next;
+    WindowActionResult result = WindowActionResult::unavailable;
+    const auto always = [] { return true; };
+    worker->async([&] {
+      next = switcher.nextWindow(target, direction, ApplicationWindowSwitchScope::dockOnly, always);
+      if (next) result = switcher.switchWindows(*next, target, ApplicationWindowSwitchScope::dockOnly, always);
+    });
+    host.advance(1);
+    return {next, result};
+  }
+};
+
+TEST(TrackpadDockWindowEnvironment, SwitchesBetweenTheProgramsOwnWindows) {
+  OwnDockSwitch d;
+  auto [next, result] = d.switchOnce(1);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->nativeWindowNumber, 34);  // the full-screen window is passed over
+  EXPECT_EQ(next->pid, d.target.pid);
+  EXPECT_EQ(result, WindowActionResult::applied);
+  EXPECT_EQ(d.editor->raised, 1);
+  EXPECT_EQ(d.application.windows.front().get(), d.editor.get());
+  // From the editor the next one wraps round to the settings window.
+  std::tie(next, result) = d.switchOnce(1);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->nativeWindowNumber, 21);
+  EXPECT_EQ(result, WindowActionResult::applied);
+}
+
+TEST(TrackpadDockWindowEnvironment, OwnWindowsAreNotFocusedWhileTheProgramIsInTheBackground) {
+  OwnDockSwitch d;
+  platform::RunningApplication other;
+  other.processIdentifier = 700;
+  other.bundleIdentifier = "com.example.other";
+  d.host.workspace().launch(other);
+  d.host.workspace().activate(700);
+  // The program's activation does not come through: the raise alone is no switch.
+  const auto env = TrackpadDockWindowEnvironment::live(d.host, &d.own);
+  trackpadport::WindowTarget w;
+  w.pid = d.target.pid;
+  w.nativeWindowNumber = 21;
+  EXPECT_FALSE(env.isFocused(w, d.target, [] { return true; }));
+  // Without the port the program's own windows are never switched.
+  TrackpadDockWindowSwitcher bare{TrackpadDockWindowEnvironment::live(d.host)};
+  std::optional<trackpadport::WindowTarget> next = trackpadport::WindowTarget{};
+  d.worker->async([&] { next = bare.nextWindow(d.target, 1, ApplicationWindowSwitchScope::dockOnly, [] { return true; }); });
+  d.host.advance(1);
+  EXPECT_FALSE(next);
+}
+
 }  // namespace
-}  // namespace corvane
+}  // namespace corvane::trackpad_dock_environment_test

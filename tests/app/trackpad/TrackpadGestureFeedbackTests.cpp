@@ -264,6 +264,48 @@ TEST(TrackpadFeedbackBadge, ContentPerAction) {
   EXPECT_NE(badge.content().label.find(" \u00B7 "), std::string::npos);
 }
 
+// Which drawn picture each kind of badge content gets from the window panels' glyphs.
+TEST(TrackpadFeedbackBadge, DrawnPicturePerContent) {
+  using P = TrackpadBadgePicture;
+  using S = SystemControlAction;
+  auto shown = [](const MappingAction& action, TrackpadRegion region = TrackpadRegion::titlebar) {
+    TrackpadFeedbackBadge badge;
+    badge.show(action, region);
+    return P::of(badge.content());
+  };
+  auto glyph = [](WindowPanelCommand command) {
+    P p;
+    p.kind = P::Kind::layoutGlyph;
+    p.command = command;
+    return p;
+  };
+  EXPECT_EQ(shown(MappingAction::windowTiling(WindowLayout::leftHalf)), glyph(WindowPanelCommand::layout(WindowLayout::leftHalf)));
+  EXPECT_EQ(shown(MappingAction::systemControl(S::maximizeWindow)), glyph(WindowPanelCommand::layout(WindowLayout::maximize)));
+  EXPECT_EQ(shown(MappingAction::windowArrangement(WindowArrangement::quarters)),
+            glyph(WindowPanelCommand::arrange(WindowArrangement::quarters)));
+  EXPECT_EQ(shown(MappingAction::systemControl(S::nearMaximizeWindow)), glyph(WindowPanelCommand::nearMaximize()));
+  EXPECT_EQ(shown(MappingAction::systemControl(S::centerWindow)), glyph(WindowPanelCommand::layout(WindowLayout::center)));
+  EXPECT_EQ(shown(MappingAction::system(SystemAction::showDesktop)).kind, P::Kind::emptyScreen);
+  // Visuals without a drawing and plain symbols keep their symbols.
+  EXPECT_EQ(shown(MappingAction::systemControl(S::closeWindow)).kind, P::Kind::none);
+  EXPECT_EQ(shown(MappingAction::systemControl(S::fullscreenWindow)).kind, P::Kind::none);
+  EXPECT_EQ(shown(MappingAction::noAction()).kind, P::Kind::none);
+
+  TrackpadFeedbackBadge badge;
+  badge.showTriple(TrackpadTripleLayout::rows, "Rows");
+  EXPECT_EQ(P::of(badge.content()), glyph(WindowPanelCommand::arrangeThree(TrackpadTripleLayout::rows)));
+  badge.showSnap(TrackpadSnapLayout::nearMaximize());
+  EXPECT_EQ(P::of(badge.content()).kind, P::Kind::snapGlyph);
+  EXPECT_EQ(P::of(badge.content()).snapLayout, TrackpadSnapLayout::nearMaximize());
+  badge.showDockSwitch(MappingAction::systemControl(S::previousApplicationWindow), false);
+  EXPECT_EQ(P::of(badge.content()).kind, P::Kind::navigation);
+  EXPECT_EQ(P::of(badge.content()).navigationAction, MappingAction::systemControl(S::moveWindowLeftSpace));
+  badge.showDockSwitch(MappingAction::systemControl(S::nextApplicationWindow), true);
+  EXPECT_EQ(P::of(badge.content()).navigationAction, MappingAction::systemControl(S::moveWindowRightSpace));
+  badge.showDockSwitch(MappingAction::systemControl(S::activateApplication), true);
+  EXPECT_EQ(P::of(badge.content()).kind, P::Kind::none);
+}
+
 TEST(TrackpadMoveGlyph, GeometryOfTheRightDisplayGlyph) {
   const auto g = TrackpadMoveGlyphGeometry::of(TrackpadMoveGlyph::display(TrackpadDirection::right));
   EXPECT_EQ(g.imageSize, (Size{88, 38}));

@@ -189,22 +189,6 @@ TEST_F(DesktopTest, CapturedWindowsByNumberAndByStack) {
       << "a first entry that matches nothing ends the search";
 }
 
-TEST(WindowCandidateMatching, NumbersWinAndLookAlikesAreNeverGuessed) {
-  using C = WindowAccessibilityAccess::Candidate;
-  const Rect frame{0, 0, 100, 100};
-  const Point p{50, 50};
-  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{7, frame}, C{std::nullopt, frame}}, 7, frame, p), 0u);
-  EXPECT_EQ(
-      WindowAccessibilityAccess::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
-      1u);
-  EXPECT_FALSE(
-      WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
-  EXPECT_EQ(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102, 100)}}, 7, frame, p), 0u);
-  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{std::nullopt, Rect(0, 0, 102.5, 100)}}, 7, frame, p));
-  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({C{7, Rect(0, 0, 0, 100)}}, 7, frame, p));
-  EXPECT_FALSE(WindowAccessibilityAccess::matchingCandidate({}, 7, frame, p));
-}
-
 // The program's own windows, as a test double of what ui/ provides.
 class FakeOwnWindows final : public WindowEngineOwnWindows {
  public:

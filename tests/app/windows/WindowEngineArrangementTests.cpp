@@ -26,7 +26,7 @@ TEST_F(ArrangementTest, ThreeColumnsShareTheWorkAreaInWindowOrder) {
   EXPECT_EQ(frameOf("a"), Rect(0, 70, 504, 888));
   EXPECT_EQ(frameOf("b"), Rect(504, 70, 504, 888));
   EXPECT_EQ(frameOf("c"), Rect(1008, 70, 504, 888));
-  EXPECT_EQ(registry->entries.size(), 3u) << "every arranged window can be restored";
+  EXPECT_EQ(registry->count(), 3u) << "every arranged window can be restored";
   EXPECT_EQ(perform(WindowPanelCommand::restore(), b), WindowActionResult::applied);
   EXPECT_EQ(frameOf("b"), host.displays().toBottomLeft(Rect(150, 150, 700, 450)));
 }
@@ -69,7 +69,7 @@ TEST_F(ArrangementTest, ThreeRowsThatCannotFitAnyWayLeaveEveryWindowWhereItWas) 
   EXPECT_EQ(frameOf("a"), host.displays().toBottomLeft(Rect(100, 100, 600, 400)));
   EXPECT_EQ(frameOf("b"), host.displays().toBottomLeft(Rect(150, 100, 700, 820)));
   EXPECT_EQ(frameOf("c"), host.displays().toBottomLeft(Rect(200, 200, 500, 400)));
-  EXPECT_TRUE(registry->entries.empty());
+  EXPECT_EQ(registry->count(), 0u);
 }
 
 TEST_F(ArrangementTest, TwoWindowsForAThreeWindowArrangementAreInsufficient) {

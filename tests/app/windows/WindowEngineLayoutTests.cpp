@@ -53,7 +53,7 @@ TEST_F(DesktopTest, MaximizeTwiceRestoresAndGapsInsetTheWorkArea) {
   const Rect before = frameOf("w");
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::maximize), target), WindowActionResult::applied);
   EXPECT_EQ(frameOf("w"), Rect(10, 80, 1492, 868));
-  EXPECT_EQ(registry->entries.at(target.id).snapped, Rect(10, 80, 1492, 868));
+  EXPECT_EQ(registry->originalFrame(target.id)->snapped, Rect(10, 80, 1492, 868));
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::maximize), target), WindowActionResult::applied);
   EXPECT_EQ(frameOf("w"), before);
 

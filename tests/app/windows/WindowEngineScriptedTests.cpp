@@ -204,7 +204,7 @@ TEST_F(ScriptedTest, RememberedFramesEvictTheOldestWindowFirst) {
 }
 
 TEST_F(ScriptedTest, ForgettingAProcessLeavesOtherProcessesInEngineAndRegistry) {
-  auto registry = std::make_shared<MemorySnapRegistry>();
+  auto registry = std::make_shared<WindowSnapRegistry>(nullptr);
   WindowAccessibilityEngine withRegistry(script.environment(), registry);
   const auto other = script.add({0, 0, 200, 200}, 800);
   withRegistry.rememberOriginal(target, std::nullopt, {1, 1, 100, 100});

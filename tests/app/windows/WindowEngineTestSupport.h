@@ -1,6 +1,6 @@
 #pragma once
-// A simulated desktop with the live window environment over it, an engine, and a small
-// in-memory snap registry; plus a scripted environment for engine decisions that the desktop
+// A simulated desktop with the live window environment over it, an engine, and the process's
+// snap registry; plus a scripted environment for engine decisions that the desktop
 // cannot show (failing minimise, supersession, what the engine asks for).
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "app/windows/WindowAccessibilityAccess.h"
 #include "app/windows/WindowAccessibilityEngine.h"
 #include "app/windows/WindowEngineDisplaySnapshot.h"
-#include "app/windows/WindowEngineSnapRegistry.h"
+#include "app/windows/WindowSnapRegistry.h"
 #include "app/windows/WindowEnvironmentLive.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/windows/TestPrinting.h"
@@ -27,37 +27,6 @@ inline void PrintTo(WindowActionResult r, std::ostream* os) {
 namespace corvane::window_engine_test {
 
 using namespace corvane::windowengine;
-
-class MemorySnapRegistry final : public WindowEngineSnapRegistry {
- public:
-  std::optional<WindowSnapEntry> entry(const WindowTarget& target) const override {
-    auto it = entries.find(target.id);
-    if (it == entries.end()) return std::nullopt;
-    return it->second;
-  }
-  void registerWindow(const WindowTarget& target, const std::optional<windowengine::GuestWindowRestoreState>& guest,
-                      const Rect& original, const Rect& snapped) override {
-    if (!isUsable(original) || !isUsable(snapped)) return;
-    auto it = entries.find(target.id);
-    if (it != entries.end()) {
-      it->second.target = target;
-      it->second.snapped = snapped;
-      return;
-    }
-    entries.emplace(target.id, WindowSnapEntry{target, original, snapped, std::nullopt, guest});
-  }
-  void setGuestNormalFrame(const WindowTarget& target, const Rect& frame) override {
-    auto it = entries.find(target.id);
-    if (it != entries.end() && it->second.guestRestore && !it->second.guestRestore->normalFrame && isUsable(frame)) {
-      it->second.guestRestore->normalFrame = frame;
-    }
-  }
-  void remove(const WindowTargetID& id) override { entries.erase(id); }
-  void removeProcess(int32_t pid) override {
-    std::erase_if(entries, [pid](const auto& e) { return e.first.pid == pid; });
-  }
-  std::unordered_map<WindowTargetID, WindowSnapEntry> entries;
-};
 
 inline WindowIsCurrent always() {
   return [] { return true; };
@@ -77,7 +46,7 @@ class DesktopTest : public ::testing::Test {
     app.launchDate = Date{700000000};
     host.desktop().addApplication(app);
     access = std::make_shared<WindowAccessibilityAccess>(host);
-    registry = std::make_shared<MemorySnapRegistry>();
+    registry = std::make_shared<WindowSnapRegistry>(nullptr);
     engine = std::make_unique<WindowAccessibilityEngine>(WindowEnvironmentLive::make(access, nullptr), registry);
   }
 
@@ -111,7 +80,7 @@ class DesktopTest : public ::testing::Test {
 
   sim::SimulatedHost host;
   std::shared_ptr<WindowAccessibilityAccess> access;
-  std::shared_ptr<MemorySnapRegistry> registry;
+  std::shared_ptr<WindowSnapRegistry> registry;
   std::unique_ptr<WindowAccessibilityEngine> engine;
 };
 

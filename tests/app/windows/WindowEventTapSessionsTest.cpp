@@ -70,5 +70,32 @@ TEST_F(WindowEventTapSessionsTest, AMappedMiddleButtonDragsTheWindowThroughTheEn
   EXPECT_EQ(host.desktop().window(42)->frame, Rect(300, 150, 800, 600));
 }
 
+// A button session opens the panel the global trackpad options describe; a provisional one
+// never lays windows out live.
+TEST_F(WindowEventTapSessionsTest, ButtonSessionsTakeTheGlobalTrackpadOptions) {
+  engine->desk.windows[42] = {Rect(200, 200, 800, 600)};
+  engine->numberReadable[42] = true;
+  TrackpadGestureOptions options;
+  options.layoutPanelStyle = WindowLayoutPanelStyle::grid;
+  options.layoutShowsAllDisplays = false;
+  options.liveWindowLayouts = true;
+  sessions.trackpadOptions = [&options] { return options; };
+  struct Case {
+    bool provisional;
+    bool live;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    sessions.beginSession(3, "A", c.provisional, Point{700, 400});
+    host.advance(0.05);
+    const auto session = actions.sessionSnapshot();
+    ASSERT_TRUE(session && session->options) << c.provisional;
+    EXPECT_EQ(session->style, WindowLayoutPanelStyle::grid);
+    EXPECT_EQ(session->liveWindowLayouts, c.live) << c.provisional;
+    EXPECT_FALSE(session->options->layoutShowsAllDisplays);
+    actions.cancelSession();
+    host.advance(0.05);
+  }
+}
+
 }  // namespace window_event_tap_sessions_test
 }  // namespace corvane

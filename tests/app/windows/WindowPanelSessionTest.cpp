@@ -50,11 +50,7 @@ struct WindowPanelSessionTest : ::testing::Test {
   const Rect original{200, 200, 800, 600};
 
   void SetUp() override {
-    sim::SimDisplay display;
-    display.bounds = Rect(0, 0, 1440, 900);
-    display.menuBarHeight = 25;
-    host.displays().setDisplays({display});
-    testing::addEditor(host);
+    testing::addEditorOnPanelDisplay(host);
     engine->desk.windows[42] = {original};
     engine->available = {C::cancel(), C::fullScreen(), C::layout(WindowLayout::leftHalf),
                          C::layout(WindowLayout::rightHalf), C::minimize()};

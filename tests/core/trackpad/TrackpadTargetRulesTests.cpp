@@ -134,5 +134,21 @@ TEST(TrackpadWindowLookup, MatchingCandidate) {
   EXPECT_EQ(TrackpadWindowLookup::matchingCandidate({}, 7, frame, p), std::nullopt);
 }
 
+TEST(TrackpadWindowLookupTest, TheToleranceIsTwoPointsAndUnusableFramesNeverMatch) {
+  using C = TrackpadWindowLookup::Candidate;
+  const Rect frame{0, 0, 100, 100};
+  const Point p{50, 50};
+  EXPECT_EQ(TrackpadWindowLookup::matchingCandidate({C{7, frame}, C{std::nullopt, frame}}, 7, frame, p), 0u);
+  EXPECT_EQ(
+      TrackpadWindowLookup::matchingCandidate({C{9, frame}, C{std::nullopt, Rect(1, 1, 100, 100)}}, 7, frame, p),
+      1u);
+  EXPECT_FALSE(
+      TrackpadWindowLookup::matchingCandidate({C{std::nullopt, frame}, C{std::nullopt, frame}}, 7, frame, p));
+  EXPECT_EQ(TrackpadWindowLookup::matchingCandidate({C{std::nullopt, Rect(0, 0, 102, 100)}}, 7, frame, p), 0u);
+  EXPECT_FALSE(TrackpadWindowLookup::matchingCandidate({C{std::nullopt, Rect(0, 0, 102.5, 100)}}, 7, frame, p));
+  EXPECT_FALSE(TrackpadWindowLookup::matchingCandidate({C{7, Rect(0, 0, 0, 100)}}, 7, frame, p));
+  EXPECT_FALSE(TrackpadWindowLookup::matchingCandidate({}, 7, frame, p));
+}
+
 }  // namespace
 }  // namespace corvane

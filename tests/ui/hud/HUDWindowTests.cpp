@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// The window management runtime (its models have members named `slots`) before Qt.
+#include "app/windows/WindowManagementRuntime.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -186,6 +189,23 @@ TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {
   EXPECT_GT(window.width(), 360 + 2 * 14) << "the compact form grows with its text";
   EXPECT_LT(window.height(), wrappedHeight);
   host.advance(2.1);
+  QApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+// The window action controller's results reach the HUD window through the runtime's result
+// panel model: a failure shows it, the next other result hides it.
+TEST(HUDWindows, TheRuntimesWindowResultsDriveTheResultHUD) {
+  hudApplication();
+  sim::SimulatedHost host;
+  WindowManagementRuntime runtime(host, WindowManagementRuntime::Collaborators{});
+  WindowActionFeedbackHUDWindow window(runtime.resultFeedback().panel(), host.displays());
+
+  runtime.actions().reportResult(windowengine::WindowActionResult::failed);
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.accessibleName().toStdString(), localizedString("windowManagement.result.failed"));
+  runtime.actions().reportResult(windowengine::WindowActionResult::unavailable);
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
 }

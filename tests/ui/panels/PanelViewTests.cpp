@@ -13,6 +13,7 @@
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/panels/WindowPlacementPreviewWindow.h"
 #include "ui/panels/WindowRadialPanel.h"
+#include "tests/ui/panels/PanelsTestApplication.h"
 
 #include <QApplication>
 #include <QFont>
@@ -23,20 +24,6 @@
 
 namespace corvane::ui {
 namespace {
-
-QApplication& panelsApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_panels";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    // The pinned font, so golden images match from one machine to the next.
-    QApplication::setFont(QFont("DejaVu Sans", 10));
-    return a;
-  }();
-  return *app;
-}
 
 class PanelViews : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tests/support/SourceDir.h"
+#include "ui/common/Appearance.h"
 #include "ui/common/OverlayWindow.h"
 #include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
 #include "ui/trackpad/TrackpadMoveGlyphImage.h"
@@ -47,6 +48,27 @@ int accentPixels(const QImage& image) {
     }
   }
   return count;
+}
+
+// With CORVANE_UPDATE_GOLDEN set the golden is written (look at it once); otherwise the sheet is
+// compared with it loosely.
+void expectReviewedSheet(const QImage& sheet, const char* name) {
+  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name;
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
+  QImage reviewed(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(reviewed.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  reviewed = reviewed.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(reviewed.size(), sheet.size());
+  int differing = 0;
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QColor a = sheet.pixelColor(x, y), b = reviewed.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48) ++differing;
+    }
+  }
+  EXPECT_LT(differing, sheet.width() * sheet.height() / 100) << name;
 }
 
 struct PanelFixture {
@@ -137,8 +159,7 @@ TEST(TrackpadFeedbackPanel, SymbolBadgeAndPreviewsRender) {
   EXPECT_FALSE(f.previews.windows()[0]->isVisible());
 }
 
-// The six move glyphs, light and dark, side by side. With CORVANE_UPDATE_GOLDEN set the golden
-// is written (look at it once); otherwise it is compared loosely.
+// The six move glyphs, light and dark, side by side.
 TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
   trackpadApplication();
   const std::vector<TrackpadMoveGlyph> glyphs{
@@ -157,25 +178,54 @@ TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
       }
     }
   }
-  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / "trackpad-move-glyphs.png";
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage reviewed(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(reviewed.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  reviewed = reviewed.convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(reviewed.size(), sheet.size());
-  int differing = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      const QColor a = sheet.pixelColor(x, y), b = reviewed.pixelColor(x, y);
-      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48) ++differing;
-    }
-  }
-  EXPECT_LT(differing, sheet.width() * sheet.height() / 100);
+  expectReviewedSheet(sheet, "trackpad-move-glyphs.png");
   // The scaled image keeps the glyph's proportions.
   const QImage up = trackpadMoveGlyphImage(TrackpadMoveGlyph::display(TrackpadDirection::up), false, 2, 1);
   EXPECT_EQ(up.size(), QSize(96, 136));
+}
+
+// The badges with drawn pictures (layout, arrangement, near-maximise, show desktop, three
+// windows, snap, centre, the Dock switch available and not) and two with symbols, light and
+// dark, as the panel draws them.
+TEST(TrackpadFeedbackPanel, DrawnBadgesMatchTheReviewedSheet) {
+  PanelFixture f;  // the application and the resources
+  using S = SystemControlAction;
+  std::vector<TrackpadBadgeContent> contents;
+  auto add = [&](auto&& fill) {
+    TrackpadFeedbackBadge badge;
+    fill(badge);
+    contents.push_back(badge.content());
+  };
+  add([](auto& b) { b.show(MappingAction::windowTiling(WindowLayout::leftHalf), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::windowArrangement(WindowArrangement::quarters), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::nearMaximizeWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::system(SystemAction::showDesktop), TrackpadRegion::anywhere); });
+  add([](auto& b) { b.showTriple(TrackpadTripleLayout::columns, "Columns"); });
+  add([](auto& b) { b.showSnap(*TrackpadSnapLayout::seed(TrackpadGesture::swipeUpRight)); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::centerWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.showDockSwitch(MappingAction::systemControl(S::nextApplicationWindow), true); });
+  add([](auto& b) { b.showDockSwitch(MappingAction::systemControl(S::previousApplicationWindow), false); });
+  // Symbols tint only their own shape, in the round button and on the plate.
+  add([](auto& b) { b.show(MappingAction::noAction(), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::closeWindow), TrackpadRegion::titlebar); });
+  const QSize cell(84, 70);
+  QImage sheet(cell.width() * static_cast<int>(contents.size()), cell.height() * 2, QImage::Format_ARGB32);
+  sheet.fill(QColor(128, 128, 128));
+  {
+    QPainter painter(&sheet);
+    for (int dark = 0; dark < 2; ++dark) {
+      for (size_t i = 0; i < contents.size(); ++i) {
+        TrackpadFeedbackPanelWindow panel;
+        panel.setPalette(standardPalette(dark == 1));
+        panel.setBadge(contents[i], 1);
+        panel.setFrame(Rect(0, 0, cell.width(), cell.height()));
+        const QImage shot = panel.grab().toImage();
+        painter.drawImage(QPoint(cell.width() * static_cast<int>(i), cell.height() * dark), shot);
+      }
+    }
+  }
+  saveTrackpadScreenshot(sheet, "trackpad-badges.png");
+  expectReviewedSheet(sheet, "trackpad-badges.png");
 }
 
 }  // namespace

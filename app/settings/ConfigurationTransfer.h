@@ -1,0 +1,51 @@
+#pragma once
+// Export and import of the whole configuration from the settings: the suggested file name, the
+// outcome messages, and the merge-or-replace step between choosing a file and importing it.
+// One model for every page that offers the transfer.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/foundation/Date.h"
+
+namespace corvane {
+
+class ConfigStore;
+
+class ConfigurationTransfer final {
+ public:
+  static constexpr const char* kExtension = "corvaneconfig";
+  static constexpr const char* kFormerExtension = "dunmereconfig";
+
+  // "Corvane 2025-03-14.corvaneconfig": the local day in the Gregorian calendar with ASCII
+  // digits, whatever calendar or digits the user's locale prefers, so names sort and read alike
+  // everywhere. `utcOffsetSeconds` is the local time zone's offset at `now`.
+  static std::string exportFileName(Date now, int utcOffsetSeconds);
+
+  // `afterImport` runs after a successful import (the model selects the global profile then).
+  ConfigurationTransfer(ConfigStore& store, std::function<void()> afterImport = {});
+
+  void exportTo(const std::filesystem::path& destination);
+  // The user picked a file: it waits for the choice of merge or replace.
+  void chooseImportFile(const std::filesystem::path& file) { pendingImportFile_ = file; }
+  void importPending(bool replace);
+  void cancelImport() { pendingImportFile_.reset(); }
+  // The vendor utility's import reported `count` items.
+  void vendorImportFinished(int64_t count);
+
+  const std::optional<std::filesystem::path>& pendingImportFile() const { return pendingImportFile_; }
+  // The last outcome, in the interface language at the time it happened; kept until the next.
+  const std::optional<std::string>& transferMessage() const { return transferMessage_; }
+  void setTransferMessage(std::string message) { transferMessage_ = std::move(message); }
+
+ private:
+  ConfigStore& store_;
+  std::function<void()> afterImport_;
+  std::optional<std::filesystem::path> pendingImportFile_;
+  std::optional<std::string> transferMessage_;
+};
+
+}  // namespace corvane

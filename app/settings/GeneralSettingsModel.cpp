@@ -1,0 +1,188 @@
+#include "app/settings/GeneralSettingsModel.h"
+
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
+#include "app/shell/StatusItemPresentation.h"
+#include "app/store/ConfigStore.h"
+#include "core/foundation/Localization.h"
+#include "platform/UserDefaults.h"
+
+namespace corvane {
+
+const std::array<GeneralSettingsSection, 7>& generalSettingsSections() {
+  static const std::array<GeneralSettingsSection, 7> sections{{
+      {"settings.appearance", "preferences.settings.appearance.0"},
+      {"settings.general", "preferences.settings.general.1"},
+      {"settings.updates", "preferences.settings.updates.2"},
+      {"settings.diagnostics", "preferences.settings.diagnostics.3"},
+      {"settings.configuration", "preferences.settings.configuration.4"},
+      {"settings.permissions", "preferences.settings.permissions.5"},
+      {"settings.about", "preferences.settings.about.6"},
+  }};
+  return sections;
+}
+
+GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services)
+    : model_(model),
+      defaults_(defaults),
+      services_(std::move(services)),
+      transfer_(model.store(), [&model] { model.selectGlobalProfile(); }) {
+  if (CrashReportingController* crash = services_.crashReporting) {
+    crashConsentObserver_ = defaults_.observe(std::string(CrashReportingPreference::storageKey),
+                                              [crash](const std::optional<platform::DefaultsValue>& value) {
+                                                if (const auto on = value ? value->asBool() : std::nullopt) {
+                                                  crash->setEnabled(*on);
+                                                }
+                                              });
+  }
+}
+
+GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults)
+    : GeneralSettingsModel(model, defaults, Services{}) {}
+
+bool GeneralSettingsModel::automaticChecks() const {
+  return services_.updates && services_.updates->automaticChecks.value();
+}
+
+void GeneralSettingsModel::setAutomaticChecks(bool enabled) {
+  if (automaticChecksEnabled()) services_.updates->setAutomaticChecks(enabled);
+}
+
+std::vector<GeneralSettingsChoice> GeneralSettingsModel::channelChoices() {
+  return {{"stable", localizedString("settings.updates.channel.stable")},
+          {"beta", localizedString("settings.updates.channel.beta")}};
+}
+
+UpdateChannel GeneralSettingsModel::channel() const {
+  return services_.updates ? services_.updates->channel.value() : UpdateChannel::stable;
+}
+
+bool GeneralSettingsModel::channelEnabled() const {
+  return services_.updates && !services_.updates->isUpdateSessionInProgress.value();
+}
+
+void GeneralSettingsModel::setChannel(UpdateChannel channel) {
+  if (channelEnabled()) services_.updates->setChannel(channel);
+}
+
+bool GeneralSettingsModel::copyFeedbackInformation() {
+  if (!services_.pasteboard) return false;
+  return VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build);
+}
+
+std::string GeneralSettingsModel::lastResultText() const {
+  const auto result = services_.updates ? services_.updates->checkState.value().result : UpdateCheckResult::never;
+  return localizedString("settings.updates.result." + std::string(rawValue(result)));
+}
+
+std::string GeneralSettingsModel::lastResultTooltip() const {
+  if (!services_.updates || !services_.hasUpdateKey) return localizedString("settings.updates.unconfigured");
+  return services_.updates->lastCheckResultText();
+}
+
+std::array<GeneralSettingsModel::PermissionRow, 2> GeneralSettingsModel::permissionRows() const {
+  const auto& permissions = model_.permissions();
+  return {PermissionRow{PermissionKind::accessibility, "permission.accessibility",
+                        PermissionManager::isPresent(permissions.accessibilityStatus.value())},
+          PermissionRow{PermissionKind::inputMonitoring, "permission.inputMonitoring",
+                        PermissionManager::isPresent(permissions.inputMonitoringStatus.value())}};
+}
+
+void GeneralSettingsModel::openPrivacySettings(PermissionKind kind) {
+  model_.permissions().openPrivacySettings(kind == PermissionKind::accessibility
+                                               ? PermissionManager::kAccessibilityPaneURL
+                                               : PermissionManager::kInputMonitoringPaneURL);
+}
+
+std::string GeneralSettingsModel::checkButtonTitle() const {
+  // The controller answers with a key.
+  return localizedString(services_.updates ? services_.updates->checkButtonTitle() : "settings.checkUpdates");
+}
+
+bool GeneralSettingsModel::checkButtonEnabled() const {
+  return services_.updates && services_.updates->canCheckForUpdates.value();
+}
+
+void GeneralSettingsModel::checkForUpdates() {
+  if (!services_.hasUpdateKey || !checkButtonEnabled()) return;
+  services_.updates->checkForUpdates();
+}
+
+void GeneralSettingsModel::quit() {
+  if (services_.quit) services_.quit();
+}
+
+bool GeneralSettingsModel::crashReportingEnabled() const {
+  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(false);
+}
+
+void GeneralSettingsModel::setCrashReportingEnabled(bool enabled) {
+  // Written to the defaults; the observer hands it to the crash reporter (as any writer's change).
+  defaults_.set(std::string(CrashReportingPreference::storageKey), platform::DefaultsValue(enabled));
+}
+
+std::string GeneralSettingsModel::crashReportingCaption() const {
+  const bool configured = services_.crashReporting && services_.crashReporting->isConfigured();
+  return localizedString(configured ? "settings.crashReporting.detail" : "settings.crashReporting.unconfigured");
+}
+
+std::vector<GeneralSettingsChoice> GeneralSettingsModel::appearanceChoices() {
+  std::vector<GeneralSettingsChoice> choices;
+  for (const char* mode : {"system", "dark", "light"}) {
+    choices.push_back({mode, localizedString(std::string("settings.appearance.") + mode)});
+  }
+  return choices;
+}
+
+std::string GeneralSettingsModel::appearanceMode() const {
+  return defaults_.string(kAppearanceModeKey).value_or("system");
+}
+
+void GeneralSettingsModel::setAppearanceMode(const std::string& mode) {
+  defaults_.set(kAppearanceModeKey, platform::DefaultsValue(mode));
+}
+
+bool GeneralSettingsModel::showsMenuBar() const {
+  return defaults_.boolean(StatusItemPresentation::kShowMenuBarKey).value_or(true);
+}
+
+bool GeneralSettingsModel::showsDockIcon() const {
+  return !defaults_.boolean(StatusItemPresentation::kHideDockIconKey).value_or(false);
+}
+
+void GeneralSettingsModel::setShowsMenuBar(bool shown) {
+  if (!shown && !showsDockIcon()) {
+    showingEntryPointRequiredAlert_ = true;
+    return;
+  }
+  defaults_.set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(shown));
+}
+
+void GeneralSettingsModel::setShowsDockIcon(bool shown) {
+  if (!shown && !showsMenuBar()) {
+    showingEntryPointRequiredAlert_ = true;
+    return;
+  }
+  defaults_.set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(!shown));
+}
+
+bool GeneralSettingsModel::launchAtLogin() const { return model_.launchAtLogin.value(); }
+
+void GeneralSettingsModel::setLaunchAtLogin(bool enabled) { model_.setLaunchAtLogin(enabled); }
+
+std::vector<GeneralSettingsChoice> GeneralSettingsModel::languageChoices() {
+  std::vector<GeneralSettingsChoice> choices{{"system", localizedString("settings.followSystem")}};
+  for (const auto& code : AppLanguages::supportedLocalizationCodes()) {
+    choices.push_back({code, localizedString("settings.language." + code)});
+  }
+  return choices;
+}
+
+std::string GeneralSettingsModel::languageMode() const { return defaults_.string(kLanguageKey).value_or("system"); }
+
+void GeneralSettingsModel::setLanguageMode(const std::string& code) {
+  defaults_.set(kLanguageKey, platform::DefaultsValue(code));
+}
+
+}  // namespace corvane

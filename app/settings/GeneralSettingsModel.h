@@ -1,0 +1,139 @@
+#pragma once
+// The general settings page (the smaller settings window): its sections, the appearance and
+// general rows with the rule that the menu-bar item and the Dock icon are never both hidden,
+// the interface language, launch at login, and the configuration transfer. Stored settings are
+// read from the defaults each time, so any writer's change shows.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/VersionInformation.h"
+#include "app/shell/PermissionManager.h"
+#include "core/diagnostics/UpdateChannel.h"
+#include "core/foundation/Published.h"
+
+namespace corvane {
+
+class AppModel;
+class CrashReportingController;
+class UpdateController;
+namespace platform {
+class Pasteboard;
+class UserDefaults;
+}
+
+struct GeneralSettingsSection {
+  std::string titleKey;
+  std::string anchorIdentifier;  // "preferences.settings.<name>.<index>"
+};
+const std::array<GeneralSettingsSection, 7>& generalSettingsSections();
+
+struct GeneralSettingsChoice {
+  std::string value;
+  std::string title;
+};
+
+class GeneralSettingsModel final {
+ public:
+  static constexpr int kWidth = 500;
+  static constexpr int kHeight = 640;
+  static constexpr const char* kAppearanceModeKey = "appearance.mode";
+  static constexpr const char* kLanguageKey = "settings.language";
+
+  // The program's shared controllers; a page without them shows their rows disabled.
+  struct Services {
+    UpdateController* updates = nullptr;
+    // False when the build has no update feed: the automatic-checks switch is disabled.
+    bool hasUpdateKey = false;
+    CrashReportingController* crashReporting = nullptr;
+    BuildInformation build;
+    // Where the version label copies the feedback information.
+    platform::Pasteboard* pasteboard = nullptr;
+    // Ends the program (the footer's Quit).
+    std::function<void()> quit;
+  };
+
+  GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
+  GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults);
+
+  const Services& services() const { return services_; }
+
+  // ----- appearance -----
+  // "system", "dark" or "light" with their titles, in that order.
+  static std::vector<GeneralSettingsChoice> appearanceChoices();
+  std::string appearanceMode() const;
+  void setAppearanceMode(const std::string& mode);
+
+  // ----- general -----
+  bool showsMenuBar() const;
+  bool showsDockIcon() const;
+  // Refused (nothing written, the alert shows) when it would hide both ways into the program.
+  void setShowsMenuBar(bool shown);
+  void setShowsDockIcon(bool shown);
+  bool showingEntryPointRequiredAlert() const { return showingEntryPointRequiredAlert_; }
+  void dismissEntryPointRequiredAlert() { showingEntryPointRequiredAlert_ = false; }
+  bool launchAtLogin() const;
+  void setLaunchAtLogin(bool enabled);
+  // "Follow System" first, then every supported language titled in the interface language.
+  static std::vector<GeneralSettingsChoice> languageChoices();
+  std::string languageMode() const;
+  void setLanguageMode(const std::string& code);
+
+  // ----- updates -----
+  bool automaticChecks() const;
+  bool automaticChecksEnabled() const { return services_.updates && services_.hasUpdateKey; }
+  void setAutomaticChecks(bool enabled);
+  static std::vector<GeneralSettingsChoice> channelChoices();
+  UpdateChannel channel() const;
+  bool channelEnabled() const;
+  void setChannel(UpdateChannel channel);
+  std::string versionLine() const { return VersionInformation::versionLine(services_.build); }
+  // Copies the feedback information for a support request; false without a pasteboard.
+  bool copyFeedbackInformation();
+  // The last check's result in words, and the longer text as its tooltip.
+  std::string lastResultText() const;
+  std::string lastResultTooltip() const;
+
+  // ----- diagnostics -----
+  // The consent as the crash reporter reads it: only an answer the user gave counts, so a
+  // missing value shows off.
+  bool crashReportingEnabled() const;
+  // Stores the consent through the crash reporter (which starts or stops its client).
+  void setCrashReportingEnabled(bool enabled);
+  std::string crashReportingCaption() const;
+
+  // ----- permissions and about -----
+  struct PermissionRow {
+    PermissionKind kind = PermissionKind::accessibility;
+    std::string titleKey;
+    bool granted = false;  // granted or waiting for a restart
+  };
+  std::array<PermissionRow, 2> permissionRows() const;
+  // The privacy pane of that permission.
+  void openPrivacySettings(PermissionKind kind);
+  // The short version, "1.0.0" when the build has none.
+  std::string aboutVersion() const { return services_.build.shortVersion.value_or("1.0.0"); }
+
+  // ----- footer -----
+  std::string checkButtonTitle() const;
+  bool checkButtonEnabled() const;
+  void checkForUpdates();
+  void quit();
+
+  // ----- configuration -----
+  ConfigurationTransfer& transfer() { return transfer_; }
+
+ private:
+  AppModel& model_;
+  platform::UserDefaults& defaults_;
+  Services services_;
+  ConfigurationTransfer transfer_;
+  bool showingEntryPointRequiredAlert_ = false;
+  // Another writer of the consent reaches the crash reporter too.
+  Subscription crashConsentObserver_;
+};
+
+}  // namespace corvane

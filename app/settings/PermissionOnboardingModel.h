@@ -1,0 +1,53 @@
+#pragma once
+// What the permission onboarding shows and does: one card per permission with its state, the
+// finish button's hint, and the finish action that restarts the program once both are present.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/shell/PermissionManager.h"
+
+namespace corvane {
+
+class AppModel;
+
+struct PermissionCardState {
+  PermissionKind kind = PermissionKind::accessibility;
+  std::string symbol;
+  std::string titleKey;
+  std::string detailKey;
+  bool granted = false;
+  // "permission.granted" (disabled) or "permission.allow".
+  std::string buttonKey;
+  bool buttonEnabled = true;
+  bool operator==(const PermissionCardState&) const = default;
+};
+
+struct PermissionOnboardingState {
+  std::array<PermissionCardState, 2> cards;
+  // "permission.restartHint" while a restart is pending, else "permission.staleRecordHint".
+  std::string finishHintKey;
+};
+
+PermissionOnboardingState permissionOnboardingState(PermissionManager::Status accessibility,
+                                                    PermissionManager::Status inputMonitoring);
+
+class PermissionOnboardingModel final {
+ public:
+  // `relaunch` opens a new instance and ends this one (the shell supplies it).
+  PermissionOnboardingModel(AppModel& model, std::function<void()> relaunch);
+
+  PermissionOnboardingState state() const;
+  void request(PermissionKind kind);
+  // Refreshes as after a request; runtime refreshed; relaunches when both are present.
+  void finishSetup();
+  // The onboarding came on screen: the statuses are refreshed as after a request.
+  void appeared();
+
+ private:
+  AppModel& model_;
+  std::function<void()> relaunch_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,55 @@
+#pragma once
+// The pieces of the trigger dialogs (the chord picker, the trackpad trigger editor): the
+// five-segment modifier picker in which any combination of modifiers can be on, the height of
+// a notice, and the width a dialog needs for its rows and the modifier row.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings/SettingBinding.h"
+#include "core/config/ModifierSet.h"
+
+namespace corvane::settings {
+
+class TriggerModifierPicker {
+ public:
+  struct Segment {
+    ModifierSet modifier;
+    std::string_view labelKey;  // shown lower-cased
+    std::string_view toolTipKey;
+    std::optional<std::string_view> symbol;
+  };
+  struct SegmentState {
+    std::string label;
+    std::string toolTip;
+    bool selected = false;
+    bool enabled = true;
+    bool operator==(const SegmentState&) const = default;
+  };
+  struct DialogRow {
+    std::string titleKey;
+    std::vector<std::string> optionTexts;
+  };
+  static constexpr double kSegmentWidth = 48;
+
+  // In `ModifierSet` order: command, shift, option, control, function.
+  static const std::array<Segment, 5>& segments();
+  // A segment is selected when the selection holds its modifier; enabled unless the modifier
+  // is disabled, but a selected segment always stays enabled.
+  static std::array<SegmentState, 5> states(ModifierSet selection, ModifierSet disabledModifiers);
+  // The user's click: each segment adds or removes its modifier from the current selection;
+  // a disabled picker changes nothing.
+  static void selectionChanged(const SettingBinding<ModifierSet>& selection, const std::array<bool, 5>& selected,
+                               bool isEnabled);
+  // The dialog's width; `textWidth(text)` measures in the 13-point medium system font.
+  static double measuredSize(const std::vector<DialogRow>& rows,
+                             const std::function<double(const std::string&)>& textWidth);
+  // A notice's height for the height its text wraps to (none for an empty message).
+  static double noticeHeight(const std::string& message, const std::function<double(const std::string&)>& wrappedHeight);
+};
+
+}  // namespace corvane::settings

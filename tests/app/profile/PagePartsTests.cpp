@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include "app/profile/ApplicationIcons.h"
+#include "app/profile/ApplicationStrip.h"
+#include "app/profile/InlineDeleteArming.h"
+#include "app/profile/MouseInputFeedback.h"
+#include "app/profile/MousePicture.h"
+#include "app/profile/SheetRequestQueue.h"
+#include "app/profile/ThumbWheelCalibrationAlert.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+
+namespace corvane::profile_test {
+namespace {
+
+class PagePartsTest : public ProfilePageTest {};
+
+TEST_F(PagePartsTest, PictureChoiceByName) {
+  DeviceIdentity d = mouse({1, 2, 3}, false, "Office Mouse");
+  EXPECT_EQ(mouse_picture::kind(d), MousePictureKind::generic);
+  d.customName = "my mx master";
+  EXPECT_EQ(mouse_picture::kind(d), MousePictureKind::thumbWheel);
+  d.customName = "";
+  EXPECT_EQ(mouse_picture::kind(d), MousePictureKind::generic);
+  d.productName = "MX Master 3S";
+  EXPECT_EQ(mouse_picture::kind(d), MousePictureKind::thumbWheel);
+}
+
+TEST_F(PagePartsTest, HitAreasOfTheShippedPictures) {
+  struct Case {
+    MousePictureKind kind;
+    Point point;
+    std::optional<int64_t> control;
+  };
+  const std::vector<Case> cases{
+      // The thumb-wheel picture, in its 345 × 585 image coordinates.
+      {MousePictureKind::thumbWheel, {100, 100}, 1},
+      {MousePictureKind::thumbWheel, {260, 100}, 2},
+      {MousePictureKind::thumbWheel, {190, 120}, 101},  // a wheel half wins over the strip
+      {MousePictureKind::thumbWheel, {190, 190}, 102},
+      {MousePictureKind::thumbWheel, {190, 156}, 3},    // between the halves: the wheel press
+      {MousePictureKind::thumbWheel, {35, 320}, 4},
+      {MousePictureKind::thumbWheel, {33, 250}, 5},
+      {MousePictureKind::thumbWheel, {32, 386}, 17},
+      {MousePictureKind::thumbWheel, {191, 280}, 18},
+      {MousePictureKind::thumbWheel, {33, 185}, 31},
+      {MousePictureKind::thumbWheel, {71, 178}, 32},
+      {MousePictureKind::thumbWheel, {300, 500}, std::nullopt},
+      // The generic picture, in its 104 × 182 frame (side buttons stand out on the left).
+      {MousePictureKind::generic, {20, 20}, 1},
+      {MousePictureKind::generic, {80, 20}, 2},
+      {MousePictureKind::generic, {52, 45}, 101},
+      {MousePictureKind::generic, {52, 62}, 102},
+      {MousePictureKind::generic, {-2, 90}, 5},
+      {MousePictureKind::generic, {-2, 118}, 4},
+      {MousePictureKind::generic, {52, 150}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mouse_picture::hitTest(c.kind, c.point), c.control) << c.point.x << "," << c.point.y;
+  }
+  // The thumb wheel's areas are tilted: a point inside the unrotated rectangle's corner is out.
+  EXPECT_EQ(mouse_picture::hitTest(MousePictureKind::thumbWheel, {17, 197}), std::nullopt);
+  EXPECT_EQ(mouse_picture::thumbWheelHighlight(31)->rotation, -10);
+  EXPECT_FALSE(mouse_picture::thumbWheelHighlight(99));
+}
+
+TEST_F(PagePartsTest, PictureLayoutAndCaption) {
+  auto layout = mouse_picture::imageLayout(Size{242, 600});
+  EXPECT_DOUBLE_EQ(layout.scale, 1.0);
+  EXPECT_EQ(layout.imageRect, Rect((242 - 345) / 2.0, 19, 345, 585));
+  EXPECT_EQ(mouse_picture::imageLayout(Size{242, 20}).scale, 0);
+  auto generic = mouse_picture::genericLayout(Size{242, 218});
+  EXPECT_DOUBLE_EQ(generic.scale, 1.0);
+  EXPECT_EQ(generic.shapeRect, Rect(69, 28, 104, 182));
+
+  EXPECT_EQ(mouse_picture::caption(false, 3), std::nullopt);
+  EXPECT_EQ(mouse_picture::caption(true, std::nullopt), "*" + localizedString("device.pressToIdentify"));
+  EXPECT_EQ(mouse_picture::caption(true, 17), localizedString("button.gesture"));
+  EXPECT_EQ(mouse_picture::caption(true, 101), localizedString("wheel.direction.verticalUp"));
+}
+
+TEST_F(PagePartsTest, LiveFeedbackRule) {
+  const std::string me = "me";
+  const std::optional<std::string> other = std::string("other");
+  using mouse_picture::activeControl;
+  // Held button, a wheel turn over it, then the direction clears.
+  EXPECT_EQ(activeControl(me, std::nullopt, me, 3, true, std::nullopt, std::nullopt), 3);
+  EXPECT_EQ(activeControl(me, std::nullopt, me, 3, true, me, WheelInputDirection::verticalUp), 101);
+  EXPECT_EQ(activeControl(me, std::nullopt, me, 3, true, me, std::nullopt), 3);
+  EXPECT_EQ(activeControl(me, std::nullopt, me, 3, false, me, std::nullopt), std::nullopt);
+  // Another device's input never counts.
+  EXPECT_EQ(activeControl(me, std::nullopt, other, 3, true, other, WheelInputDirection::verticalUp), std::nullopt);
+  // A card matches its own control only.
+  EXPECT_EQ(activeControl(me, 2, me, 2, true, std::nullopt, std::nullopt), 2);
+  EXPECT_EQ(activeControl(me, 2, me, 3, true, std::nullopt, std::nullopt), std::nullopt);
+}
+
+// A request made while a sheet is shown waits its turn instead of being dropped.
+TEST_F(PagePartsTest, SheetRequestsQueueBehindTheShownSheet) {
+  SheetRequestQueue queue;
+  std::vector<std::string> shown;
+  queue.request("chordPicker", [&] { shown.push_back("chordPicker"); });
+  queue.request("mappingEditor", [&] { shown.push_back("mappingEditor"); });
+  std::optional<SheetRequestQueue::WithdrawReason> calibrationEnded;
+  auto calibration = queue.request("calibration", [&] { shown.push_back("calibration"); },
+                                   [&](SheetRequestQueue::WithdrawReason r) { calibrationEnded = r; });
+  EXPECT_EQ(shown, (std::vector<std::string>{"chordPicker"}));
+  EXPECT_EQ(queue.waitingCount(), 2u);
+  queue.sheetEnded();
+  EXPECT_EQ(shown, (std::vector<std::string>{"chordPicker", "mappingEditor"}));
+  // The calibration finished while it waited: withdrawn with a reason to show.
+  queue.withdraw(calibration);
+  EXPECT_EQ(calibrationEnded, SheetRequestQueue::WithdrawReason::cancelledByOwner);
+  EXPECT_EQ(thumbWheelCalibrationEndedKey(*calibrationEnded), "wheel.thumbCalibration.ended.cancelled");
+  queue.sheetEnded();
+  EXPECT_FALSE(queue.isShowing());
+  // The window closes with a request waiting.
+  queue.request("a", [] {});
+  queue.request("b", [] {}, [&](SheetRequestQueue::WithdrawReason r) { calibrationEnded = r; });
+  queue.windowClosed();
+  EXPECT_EQ(calibrationEnded, SheetRequestQueue::WithdrawReason::windowClosed);
+  EXPECT_NE(localizedString(thumbWheelCalibrationEndedKey(*calibrationEnded)),
+            thumbWheelCalibrationEndedKey(*calibrationEnded));
+}
+
+TEST_F(PagePartsTest, DeleteArmsThenConfirmsAndClampsTheDoubleClickInterval) {
+  using A = InlineDeleteArming::Activation;
+  InlineDeleteArming button;
+  EXPECT_EQ(button.activate(10, 0.5, true, false), A::armed);
+  EXPECT_EQ(button.symbolName(), "trash.fill");
+  EXPECT_EQ(button.tooltipKey("mapping.deleteChord"), "mapping.deleteAgain");
+  EXPECT_EQ(button.activate(10.2, 0.5, true, false), A::ignored) << "the second click of a double click";
+  EXPECT_EQ(button.activate(10.7, 0.5, true, false), A::confirmed);
+  EXPECT_FALSE(button.isArmed());
+  // Expiry after five seconds; a late activation arms again.
+  button.activate(20, 0.5, true, false);
+  EXPECT_FALSE(button.expire(24.9));
+  EXPECT_TRUE(button.expire(25));
+  EXPECT_EQ(button.activate(30, 0.5, true, true), A::ignored) << "key repeats neither arm nor confirm";
+  EXPECT_EQ(button.activate(30, 0.5, false, false), A::ignored);
+  // A double-click interval of five seconds or more would never let a delete through.
+  for (double interval : {5.0, 9.0, std::numeric_limits<double>::infinity()}) {
+    InlineDeleteArming b;
+    b.activate(0, interval, true, false);
+    EXPECT_EQ(b.activate(InlineDeleteArming::kMaximumDoubleClickInterval, interval, true, false), A::confirmed)
+        << interval;
+  }
+  EXPECT_EQ(InlineDeleteArming::clampedDoubleClickInterval(-1), 0);
+  // The row's updates.
+  InlineDeleteArming row;
+  const Uuid id = Uuid::fromCounter(1);
+  row.configure(id, true, false, true);
+  row.activate(0, 0.5, true, false);
+  row.configure(id, true, false, true);
+  EXPECT_TRUE(row.isArmed());
+  row.configure(id, false, false, true);
+  EXPECT_FALSE(row.isArmed()) << "no longer hovered";
+  row.activate(1, 0.5, true, false);
+  row.configure(Uuid::fromCounter(2), false, false, true);
+  EXPECT_FALSE(row.isArmed()) << "another row";
+}
+
+TEST_F(PagePartsTest, StripSizesAndSelection) {
+  start({});
+  ApplicationStrip strip(*store_, model_);
+  model_.selected = kGlobalID;
+  EXPECT_EQ(strip.iconListWidth(), 32 + 4);
+  EXPECT_EQ(strip.controlsWidth(), 70.5);
+  EXPECT_FALSE(strip.showsPauseButton());
+  EXPECT_EQ(strip.stripWidth(), 70.5 + 36 + 34 + 5 + 8);
+  model_.selected = kAppID;
+  EXPECT_EQ(strip.controlsWidth(), 94.5);
+  EXPECT_EQ(strip.pauseSymbol(), "pause.circle");
+  strip.togglePause();
+  EXPECT_EQ(strip.pauseSymbol(), "play.circle");
+  EXPECT_EQ(strip.pauseHelpKey(), "profile.resumeMappings");
+  EXPECT_EQ(application_strip::iconListContentWidth(6), 216);
+  EXPECT_EQ(application_strip::iconListContentWidth(7), 252);
+  // No application profiles: no icon list, 113.5 wide with the global profile selected.
+  store_->deleteAllApplicationProfiles();
+  model_.selected = kGlobalID;
+  EXPECT_EQ(strip.stripWidth(), 113.5);
+}
+
+TEST_F(PagePartsTest, StripMenusAndConfirmations) {
+  start({mapping(1, chord(2, 3))}, {mapping(2, chord(3, 2))});
+  ApplicationStrip strip(*store_, model_);
+  model_.selected = kGlobalID;
+  auto more = strip.moreMenuItems();
+  ASSERT_EQ(more.size(), 3u);
+  EXPECT_FALSE(more[0].isEnabled) << "the global profile cannot be deleted";
+  EXPECT_TRUE(more[1].isEnabled);
+  EXPECT_EQ(strip.clearConfigurationTitle(), localizedString("profile.clearGlobalConfiguration.confirmTitle"));
+  more[2].action();
+  EXPECT_TRUE(strip.showingClearConfigurationConfirmation());
+  strip.confirmClearConfiguration();
+  EXPECT_TRUE(stored(kGlobalID).mappings().empty());
+  EXPECT_FALSE(stored(kAppID).mappings().empty());
+
+  model_.selected = kAppID;
+  EXPECT_EQ(strip.clearConfigurationTitle(),
+            formatLocalized(localizedString("profile.clearConfiguration.confirmTitleFormat"), {TextArgument("Writer")}));
+  more = strip.moreMenuItems();
+  more[0].action();
+  EXPECT_TRUE(strip.applicationProfiles().empty());
+  EXPECT_EQ(model_.globalSelections, 1);
+
+  auto running = strip.runningApplicationItems({});
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_FALSE(running[0].isEnabled);
+  running = strip.runningApplicationItems({{"com.example.paint", "Paint"}});
+  running[0].action();
+  EXPECT_EQ(model_.added, (std::vector<std::pair<std::string, std::string>>{{"com.example.paint", "Paint"}}));
+}
+
+TEST_F(PagePartsTest, IconListScrollingAndIconLooks) {
+  using application_strip::scrolledOffset;
+  EXPECT_EQ(scrolledOffset(0, 216, 216, 0, 1, false), std::nullopt) << "six icons never scroll";
+  EXPECT_EQ(scrolledOffset(0, 252, 216, 0, -1, false), 18);
+  EXPECT_EQ(scrolledOffset(30, 252, 216, 0, -1, false), 36);
+  EXPECT_EQ(scrolledOffset(10, 252, 216, 0, 1, false), 0);
+  EXPECT_EQ(scrolledOffset(10, 252, 216, -5, 40, true), 15) << "a sideways delta wins";
+  EXPECT_EQ(scrolledOffset(10, 252, 216, 0, 0, true), 10);
+
+  std::vector<Profile> apps;
+  for (int i = 0; i < 7; ++i) apps.push_back(Profile::make(Uuid::fromCounter(100 + i), "b" + std::to_string(i), "A", true, {}));
+  EXPECT_EQ(application_strip::selectedIconRect(apps, Uuid::fromCounter(106)), Rect(216, 0, 36, 36));
+  EXPECT_EQ(application_strip::selectedIconRect(apps, Uuid::fromCounter(101)), Rect(36, 0, 32, 36));
+  EXPECT_EQ(application_strip::selectedIconRect(apps, kGlobalID), std::nullopt);
+
+  Profile paused = apps[0];
+  paused.isEnabled = false;
+  auto look = application_strip::iconLook(paused, paused.id, true);
+  EXPECT_TRUE(look.showsCheckmark && look.showsPauseBadge && look.showsSelectionRing);
+  EXPECT_EQ(look.backgroundOpacity, 0.38);
+  EXPECT_EQ(look.pictureOpacity, 0.52);
+  Profile global = Profile::make(kGlobalID, std::nullopt, std::nullopt, false, {});
+  look = application_strip::iconLook(global, std::nullopt, true);
+  EXPECT_EQ(look.size, 28);
+  EXPECT_FALSE(look.showsPauseBadge);
+  EXPECT_EQ(look.backgroundOpacity, 0.06);
+  EXPECT_EQ(application_strip::iconAccessibilityLabel(global), localizedString("profile.allApps"));
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+struct FeedbackButtonEvent {
+  std::string deviceID;
+  int64_t button = 0;
+  bool isDown = false;
+};
+struct FeedbackWheelEvent {
+  std::string deviceID;
+};
+
+TEST(MouseInputFeedbackTest, FollowsTheDeviceAndSkipsEqualResults) {
+  Published<std::optional<FeedbackButtonEvent>> button;
+  Published<std::optional<FeedbackWheelEvent>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  // Created while button 4 is held: the first value shows it.
+  button.set(FeedbackButtonEvent{"me", 4, true});
+  std::vector<std::optional<int64_t>> picture;
+  MouseInputFeedback<FeedbackButtonEvent, FeedbackWheelEvent> feedback(button, wheel, direction, "me", std::nullopt,
+                                                                      [&](auto v) { picture.push_back(v); });
+  EXPECT_EQ(feedback.activeControl(), 4);
+  std::vector<std::optional<int64_t>> card;
+  MouseInputFeedback<FeedbackButtonEvent, FeedbackWheelEvent> cardTwo(button, wheel, direction, "me", 2,
+                                                                     [&](auto v) { card.push_back(v); });
+  button.set(FeedbackButtonEvent{"me", 3, true});
+  button.set(FeedbackButtonEvent{"me", 3, true});  // a held button: no second report
+  wheel.set(FeedbackWheelEvent{"me"});
+  direction.set(WheelInputDirection::verticalUp);
+  direction.set(std::nullopt);
+  button.set(FeedbackButtonEvent{"me", 3, false});
+  button.set(FeedbackButtonEvent{"other", 2, true});
+  button.set(FeedbackButtonEvent{"me", 2, true});
+  EXPECT_EQ(picture, (std::vector<std::optional<int64_t>>{3, 101, 3, std::nullopt, 2}));
+  EXPECT_EQ(card, (std::vector<std::optional<int64_t>>{2}));
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+struct CalibrationProbe {
+  SheetRequestQueue sheets;
+  std::vector<bool> binding;
+  std::vector<ThumbWheelCalibrationAlert::Texts> presented;
+  int dismissed = 0;
+  std::vector<std::string> ended;
+  ThumbWheelCalibrationAlert alert{sheets, [this](bool v) { binding.push_back(v); },
+                                   [this](const ThumbWheelCalibrationAlert::Texts& t) { presented.push_back(t); },
+                                   [this] { ++dismissed; }, [this](const std::string& k) { ended.push_back(k); }};
+};
+
+TEST(ThumbWheelCalibrationAlertTest, WaitsBehindAnotherSheetAndSaysWhyItEnded) {
+  using State = ThumbWheelCalibrationAlert::State;
+  const ThumbWheelCalibrationAlert::Texts step1{"Calibrate", "Turn left", "Cancel"};
+  const ThumbWheelCalibrationAlert::Texts step2{"Calibrate", "Turn right", "Cancel"};
+  {
+    CalibrationProbe p;
+    p.sheets.request("chordPicker", [] {});
+    p.alert.update(true, step1);
+    EXPECT_EQ(p.alert.state(), State::waiting) << "queued, not dropped";
+    EXPECT_TRUE(p.binding.empty());
+    p.sheets.sheetEnded();
+    EXPECT_EQ(p.alert.state(), State::shown);
+    p.alert.update(true, step2);
+    EXPECT_EQ(p.presented, (std::vector<ThumbWheelCalibrationAlert::Texts>{step1, step2})) << "texts follow";
+    p.alert.userDismissed();
+    EXPECT_EQ(p.binding, (std::vector<bool>{false}));
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_FALSE(p.sheets.isShowing());
+  }
+  {
+    // The page ends the calibration: the alert goes, the binding is not written again.
+    CalibrationProbe p;
+    p.alert.update(true, step1);
+    p.alert.update(false, step1);
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_TRUE(p.binding.empty());
+  }
+  {
+    // The window closes while the alert waits: the calibration ends and says why.
+    CalibrationProbe p;
+    p.sheets.request("editor", [] {});
+    p.alert.update(true, step1);
+    p.sheets.windowClosed();
+    EXPECT_EQ(p.binding, (std::vector<bool>{false}));
+    EXPECT_EQ(p.ended, (std::vector<std::string>{"wheel.thumbCalibration.ended.windowClosed"}));
+  }
+  {
+    // Torn down while shown: nothing is written to the binding.
+    CalibrationProbe p;
+    p.alert.update(true, step1);
+    p.alert.tearDown();
+    EXPECT_EQ(p.dismissed, 1);
+    EXPECT_TRUE(p.binding.empty());
+  }
+}
+
+}  // namespace
+}  // namespace corvane::profile_test
+
+namespace corvane::profile_test {
+namespace {
+
+TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
+  platform::Image picture{1, 1, {1, 2, 3, 255}};
+  host_.workspace().install("com.example.paint", "/Applications/Paint.app", picture);
+  ApplicationIconCache cache(host_.workspace());
+  EXPECT_EQ(cache.icon("com.example.paint"), picture);
+  EXPECT_EQ(cache.icon("com.example.paint"), picture);
+  EXPECT_EQ(cache.count(), 1u);
+  // Not installed: nothing, nothing cached, asked again later.
+  EXPECT_EQ(cache.icon("com.example.later"), std::nullopt);
+  EXPECT_EQ(cache.count(), 1u);
+  host_.workspace().install("com.example.later", "/Applications/Later.app", picture);
+  EXPECT_EQ(cache.icon("com.example.later"), picture);
+
+  auto app = [](int32_t pid, std::string id, std::string name) {
+    platform::RunningApplication a;
+    a.processIdentifier = pid;
+    a.bundleIdentifier = std::move(id);
+    a.localizedName = std::move(name);
+    return a;
+  };
+  host_.workspace().launch(app(701, "com.example.writer", "Writer"));
+  host_.workspace().launch(app(702, "com.example.atlas", "Atlas"));
+  host_.workspace().launch(app(703, "com.example.writer", "Writer"));
+  platform::RunningApplication agent = app(704, "com.example.agent", "Agent");
+  agent.activationPolicy = platform::ActivationPolicy::accessory;
+  host_.workspace().launch(agent);
+  auto entries = runningApplicationEntries(host_.workspace());
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Atlas", "Writer"}));
+}
+
+}  // namespace
+}  // namespace corvane::profile_test

@@ -1,0 +1,343 @@
+// The decisions of the settings window shell: tables of state to what the window shows, and the
+// model on the simulated host for what it calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/MainSettingsModel.h"
+#include "app/settings/PermissionOnboardingModel.h"
+#include "app/settings/SettingsPalette.h"
+#include "app/store/ConfigStore.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+
+namespace corvane {
+namespace {
+
+using Status = PermissionManager::Status;
+
+DeviceIdentity mouse(std::string product, std::set<int64_t> buttons = {1, 2, 3}, std::optional<std::string> custom = {}) {
+  DeviceIdentity d;
+  d.vendorID = 0x46d;
+  d.productID = 0xb034;
+  d.serialNumber = product;
+  d.transport = "Bluetooth";
+  d.productName = std::move(product);
+  d.buttonUsages = std::move(buttons);
+  d.customName = std::move(custom);
+  return d;
+}
+
+class SettingsShellTest : public ::testing::Test {
+ protected:
+  titles_test::ResourceLocalization localization;
+};
+
+TEST_F(SettingsShellTest, TabsRawValuesTitlesAndFeedbackScopes) {
+  struct Row {
+    SettingsTab tab;
+    const char* raw;
+    const char* title;
+    uint8_t scope;
+  };
+  for (const Row& row : {Row{SettingsTab::buttons, "buttons", "tab.buttons", 3}, Row{SettingsTab::wheel, "wheel", "tab.wheel", 2},
+                         Row{SettingsTab::chords, "chords", "tab.chords", 0}, Row{SettingsTab::cursor, "cursor", "tab.cursor", 0},
+                         Row{SettingsTab::trackpad, "trackpad", "tab.trackpad", 0},
+                         Row{SettingsTab::device, "device", "settings.title", 0}}) {
+    EXPECT_EQ(SettingsTabs::rawValue(row.tab), row.raw);
+    EXPECT_EQ(SettingsTabs::fromRawValue(row.raw), row.tab);
+    EXPECT_EQ(SettingsTabs::titleKey(row.tab), row.title);
+    EXPECT_EQ(SettingsTabs::interfaceFeedbackScope(row.tab), row.scope) << row.raw;
+  }
+  EXPECT_FALSE(SettingsTabs::fromRawValue("Buttons"));
+  EXPECT_FALSE(SettingsTabs::fromRawValue(""));
+}
+
+TEST_F(SettingsShellTest, OnboardingUntilBothGrantedWithoutRestart) {
+  struct Row {
+    Status accessibility, inputMonitoring;
+    SettingsRootContent expected;
+  };
+  for (const Row& row : {Row{Status::granted, Status::deniedOrNotGranted, SettingsRootContent::onboarding},
+                         Row{Status::granted, Status::needsRestart, SettingsRootContent::onboarding},
+                         Row{Status::unknown, Status::granted, SettingsRootContent::onboarding},
+                         Row{Status::granted, Status::granted, SettingsRootContent::mainSettings}}) {
+    EXPECT_EQ(settingsRootContent(row.accessibility, row.inputMonitoring), row.expected);
+  }
+}
+
+TEST_F(SettingsShellTest, PageForTheSelection) {
+  Profile profile;
+  profile.id = Uuid::random();
+  // The settings page shows the dashboard even without a profile.
+  EXPECT_EQ(mainSettingsPage(SettingsTab::device, std::nullopt, std::nullopt).kind, MainSettingsPageKind::dashboard);
+  EXPECT_EQ(mainSettingsPage(SettingsTab::wheel, std::nullopt, mouse("MX")).kind, MainSettingsPageKind::emptyDevice);
+  // A profile without a selected device: the five-button placeholder, no live feedback.
+  const auto placeholder = mainSettingsPage(SettingsTab::buttons, profile, std::nullopt);
+  EXPECT_EQ(placeholder.kind, MainSettingsPageKind::profile);
+  EXPECT_EQ(placeholder.device.productName, "Mouse");
+  EXPECT_EQ(placeholder.device.transport, "Unknown");
+  EXPECT_EQ(placeholder.device.buttonUsages, (std::set<int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(placeholder.device.vendorID);
+  EXPECT_FALSE(placeholder.showsLiveInputFeedback);
+  EXPECT_EQ(placeholder.rename, "Mouse");
+  const auto named = mainSettingsPage(SettingsTab::chords, profile, mouse("MX", {}, "Desk"));
+  EXPECT_TRUE(named.showsLiveInputFeedback);
+  EXPECT_EQ(named.rename, "Desk");
+  EXPECT_EQ(mainSettingsPage(SettingsTab::chords, profile, mouse("MX", {}, "")).rename, "MX");
+}
+
+TEST_F(SettingsShellTest, TopBarDeviceTexts) {
+  const DeviceIdentity mx = mouse("MX Anywhere", {1, 2});
+  struct Row {
+    std::optional<DeviceIdentity> device;
+    bool connected;
+    bool enabled;
+    std::string name;
+    std::optional<std::string> details;
+    DeviceStatusColour colour;
+  };
+  const std::vector<Row> rows{
+      {std::nullopt, false, true, "No Mouse", std::nullopt, DeviceStatusColour::grey},
+      {mx, true, true, "MX Anywhere", "Bluetooth \u00B7 3 buttons", DeviceStatusColour::green},
+      {mx, true, false, "MX Anywhere", "Bluetooth \u00B7 3 buttons", DeviceStatusColour::red},
+      {mx, false, true, "MX Anywhere", "Bluetooth \u00B7 3 buttons", DeviceStatusColour::grey},
+      {mouse("Seven", {1, 2, 3, 4, 5, 6, 7}), true, true, "Seven", "Bluetooth \u00B7 7 buttons", DeviceStatusColour::green},
+      {mouse("MX", {1, 2, 3}, ""), true, true, "MX", "Bluetooth \u00B7 3 buttons", DeviceStatusColour::green},
+      {mouse("MX", {1, 2, 3}, " "), true, true, " ", "Bluetooth \u00B7 3 buttons", DeviceStatusColour::green},
+  };
+  for (const Row& row : rows) {
+    std::vector<DeviceIdentity> connected;
+    if (row.connected && row.device) connected.push_back(*row.device);
+    const auto status = mainWindowDeviceStatus(row.device, connected, row.enabled, DeviceBatteryState::reading());
+    const auto text = mainWindowDeviceText(status);
+    EXPECT_EQ(text.name, row.name);
+    EXPECT_EQ(text.details, row.details) << row.name;
+    EXPECT_EQ(text.colour, row.colour) << row.name;
+    EXPECT_EQ(text.showsBattery, row.device.has_value());
+    EXPECT_EQ(text.tooltip, row.device ? row.device->productName : "");
+  }
+  // Without a device: not online, not enabled, battery disconnected.
+  const auto none = mainWindowDeviceStatus(std::nullopt, {mx}, true, DeviceBatteryState::reading());
+  EXPECT_FALSE(none.isEnabled);
+  EXPECT_EQ(none.batteryState, DeviceBatteryState::disconnected());
+}
+
+TEST_F(SettingsShellTest, StatusBarShowsTheStoreErrorBeforeTheConflict) {
+  AppModel::DriverConflict a{"a", "Mouse Helper", {}, {}, {}};
+  AppModel::DriverConflict b{"b", "Wheel Tool", {}, {}, {}};
+  EXPECT_EQ(conflictDetail({a, b}), "Mouse Helper\u3001Wheel Tool may change the same buttons and wheel.");
+
+  const PreservedFileNotice damaged{"The file is not valid JSON.", "config.v1.json.damaged"};
+  using Kind = StatusBarNotice::Kind;
+  struct Row {
+    std::optional<std::string> error;
+    bool dismissed;
+    std::optional<PreservedFileNotice> preserved;
+    std::vector<AppModel::DriverConflict> conflicts;
+    std::optional<Kind> shown;
+  };
+  const std::vector<Row> rows{
+      {std::nullopt, false, std::nullopt, {}, std::nullopt},
+      {std::nullopt, false, std::nullopt, {a}, Kind::driverConflict},
+      {"Disk full", false, std::nullopt, {a}, Kind::storeError},
+      {"Disk full", true, std::nullopt, {a}, Kind::driverConflict},
+      {"Disk full", false, damaged, {}, Kind::storeError},
+      {std::nullopt, false, damaged, {a, b}, Kind::preservedFile},
+  };
+  for (const Row& row : rows) {
+    const auto content = statusBarContent(row.error, row.dismissed, row.preserved, row.conflicts);
+    ASSERT_EQ(content.notice.has_value(), row.shown.has_value());
+    EXPECT_EQ(content.height(), row.shown ? 63 : 34);
+    if (!row.shown) continue;
+    EXPECT_EQ(content.notice->kind, *row.shown);
+    EXPECT_FALSE(titles_test::looksLikeRawKey(content.notice->title)) << content.notice->title;
+    EXPECT_FALSE(titles_test::looksLikeRawKey(content.notice->buttonTitle)) << content.notice->buttonTitle;
+  }
+  const auto error = statusBarContent("Disk full", false, std::nullopt, {a});
+  EXPECT_EQ(error.notice->detail, "Disk full");
+  EXPECT_EQ(error.notice->buttonTitle, "Dismiss");
+  const auto preserved = statusBarContent(std::nullopt, false, damaged, {});
+  EXPECT_NE(preserved.notice->detail.find("config.v1.json.damaged"), std::string::npos);
+  EXPECT_NE(preserved.notice->detail.find("not valid JSON"), std::string::npos);
+}
+
+TEST_F(SettingsShellTest, OnboardingCardsAndFinishHint) {
+  const auto partial = permissionOnboardingState(Status::granted, Status::deniedOrNotGranted);
+  EXPECT_TRUE(partial.cards[0].granted);
+  EXPECT_EQ(partial.cards[0].buttonKey, "permission.granted");
+  EXPECT_FALSE(partial.cards[0].buttonEnabled);
+  EXPECT_FALSE(partial.cards[1].granted);
+  EXPECT_EQ(partial.cards[1].buttonKey, "permission.allow");
+  EXPECT_TRUE(partial.cards[1].buttonEnabled);
+  EXPECT_EQ(partial.finishHintKey, "permission.staleRecordHint");
+  const auto restart = permissionOnboardingState(Status::needsRestart, Status::granted);
+  EXPECT_TRUE(restart.cards[0].granted);
+  EXPECT_EQ(restart.finishHintKey, "permission.restartHint");
+  EXPECT_FALSE(permissionOnboardingState(Status::unknown, Status::granted).cards[0].granted);
+}
+
+TEST_F(SettingsShellTest, PaletteValuesByAppearance) {
+  const SettingsSystemColours system{{1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}, {0, 122, 255, 1}, {4, 4, 4, 1}};
+  const auto dark = SettingsPalette::make(true, system);
+  const auto light = SettingsPalette::make(false, system);
+  EXPECT_EQ(dark.primaryText, (SettingsColour{0xF5, 0xF5, 0xF5, 1.0}));
+  EXPECT_EQ(light.primaryText, (SettingsColour{0x1A, 0x1A, 0x1A, 1.0}));
+  EXPECT_EQ(dark.contrastOverlayFaint, (SettingsColour{255, 255, 255, 0.03}));
+  EXPECT_EQ(light.contrastOverlayFaint, (SettingsColour{0, 0, 0, 0.03}));
+  EXPECT_EQ(light.pageBackgroundBottom, (SettingsColour{0xE9, 0xEB, 0xED, 1.0}));
+  EXPECT_DOUBLE_EQ(light.primaryTextTint.opacity, 0.045);
+  EXPECT_EQ(light.iconAccent, system.accent);
+  EXPECT_EQ(light.highlightAccent, system.accent);
+}
+
+// Every key the shell looks up has an English text.
+TEST_F(SettingsShellTest, EveryShellKeyHasAnEnglishText) {
+  std::vector<std::string> keys{"menu.enabled", "device.none", "device.buttonsFormat", "device.connectHint",
+                                "conflict.title", "conflict.detail", "conflict.quit", "status.storeError.title",
+                                "status.preservedFile.title", "status.preservedFile.detail", "status.dismiss",
+                                "settings.exportSuccess", "settings.exportFailure", "settings.importSuccess",
+                                "settings.importFailure", "logi.import.success", "onboarding.title",
+                                "onboarding.subtitle", "permission.finishSetup", "settings.page.placeholder"};
+  for (SettingsTab tab : SettingsTabs::allCases) keys.emplace_back(SettingsTabs::titleKey(tab));
+  for (const auto& card : permissionOnboardingState(Status::granted, Status::unknown).cards) {
+    keys.insert(keys.end(), {card.titleKey, card.detailKey, card.buttonKey});
+  }
+  keys.insert(keys.end(), {"permission.granted", "permission.restartHint", "permission.staleRecordHint"});
+  for (const auto& key : keys) EXPECT_NE(localizedString(key, AppLanguage::english), key) << key;
+}
+
+TEST_F(SettingsShellTest, ExportNameIsTheGregorianLocalDayInAsciiDigits) {
+  // 2025-03-14 12:00 UTC.
+  const Date noon = Date::fromUnix(1741953600);
+  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon, 0), "Corvane 2025-03-14.corvaneconfig");
+  // Late in the evening east of Greenwich it is already the next day; west, still the same.
+  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon.addingSeconds(11 * 3600), 2 * 3600),
+            "Corvane 2025-03-15.corvaneconfig");
+  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon.addingSeconds(11 * 3600), -5 * 3600),
+            "Corvane 2025-03-14.corvaneconfig");
+  // A user whose locale prefers another calendar or other digits gets the same name: the name
+  // never consults the locale.
+  const ScopedLocalization japanese(titles_test::languageSource("ja"), std::string(CORVANE_SOURCE_DIR) + "/resources");
+  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon, 9 * 3600), "Corvane 2025-03-14.corvaneconfig");
+}
+
+class SettingsModelOnHost : public SettingsShellTest {
+ protected:
+  SettingsModelOnHost() {
+    AppModel::Options options;
+    options.configurationFile = folder.path() / "config.v1.json";
+    model = std::make_unique<AppModel>(host, std::move(options));
+  }
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  std::unique_ptr<AppModel> model;
+  MainSettingsNavigation navigation;
+};
+
+TEST_F(SettingsModelOnHost, FeedbackScopeFollowsTheSelectionOnlyWhenItChanges) {
+  std::vector<uint8_t> scopes;
+  MainSettingsModel settings(*model, navigation, [&](uint8_t scope) { scopes.push_back(scope); });
+  EXPECT_TRUE(scopes.empty());  // not for the first value
+  settings.appeared();
+  settings.selectTab(SettingsTab::wheel);
+  settings.selectTab(SettingsTab::cursor);
+  settings.selectTab(SettingsTab::chords);  // same scope: nothing
+  settings.openSettings();
+  settings.selectTab(SettingsTab::buttons);
+  EXPECT_EQ(scopes, (std::vector<uint8_t>{3, 2, 0, 3}));
+  EXPECT_EQ(navigation.selection.value(), SettingsTab::buttons);
+}
+
+TEST_F(SettingsModelOnHost, StateFollowsTheModelAndTheSwitchWritesThrough) {
+  MainSettingsModel settings(*model, navigation, [](uint8_t) {});
+  int changes = 0;
+  auto subscriptions = settings.observe([&] { ++changes; });
+  const int initial = changes;
+  auto state = settings.state();
+  EXPECT_EQ(state.root, SettingsRootContent::mainSettings);
+  EXPECT_EQ(state.page.kind, MainSettingsPageKind::profile);  // the global profile is selected
+  EXPECT_EQ(state.deviceText.name, "No Mouse");
+  EXPECT_EQ(state.statusBar.height(), 34);
+
+  settings.setEnabled(false);
+  EXPECT_FALSE(model->isEnabled.value());
+  EXPECT_FALSE(settings.state().isEnabled);
+  model->driverConflicts.set({AppModel::DriverConflict{"x", "Helper", {}, {}, {}}});
+  EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::driverConflict);
+  settings.openSettings();
+  EXPECT_TRUE(settings.state().isSettingsSelected);
+  EXPECT_EQ(settings.state().page.kind, MainSettingsPageKind::dashboard);
+  EXPECT_GT(changes, initial + 2);
+  host.permissions().setProcessTrusted(false);
+  model->pollPermissions();
+  EXPECT_EQ(settings.state().root, SettingsRootContent::onboarding);
+}
+
+// A failed write shows in the status bar until dismissed; after a successful write a new
+// failure shows again.
+TEST_F(SettingsModelOnHost, FailedWriteShowsUntilDismissed) {
+  MainSettingsModel settings(*model, navigation, [](uint8_t) {});
+  model->driverConflicts.set({AppModel::DriverConflict{"x", "Helper", {}, {}, {}}});
+  const auto file = folder.path() / "config.v1.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");  // the write cannot replace a folder
+  auto configuration = model->store().configuration();
+  model->store().save(configuration);
+  ASSERT_TRUE(model->store().lastError());
+  auto notice = settings.state().statusBar.notice;
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->kind, StatusBarNotice::Kind::storeError);
+  EXPECT_EQ(notice->detail, *model->store().lastError());
+
+  settings.pressStatusBarButton();
+  EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::driverConflict);
+  model->store().save(configuration);  // fails again with the same text: still dismissed
+  EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::driverConflict);
+
+  std::filesystem::remove_all(file);
+  model->store().save(configuration);
+  ASSERT_FALSE(model->store().lastError());
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");
+  model->store().save(configuration);
+  EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::storeError);
+}
+
+TEST_F(SettingsModelOnHost, TransferOutcomesAndPendingImport) {
+  int imports = 0;
+  ConfigurationTransfer transfer(model->store(), [&] { ++imports; });
+  transfer.exportTo(folder.path() / "missing-folder" / "x.corvaneconfig");
+  EXPECT_EQ(transfer.transferMessage(), "The configuration could not be exported.");
+  const auto exported = folder.path() / "out.corvaneconfig";
+  transfer.exportTo(exported);
+  EXPECT_EQ(transfer.transferMessage(), "The configuration was exported.");
+
+  const auto broken = folder.path() / "broken.corvaneconfig";
+  std::ofstream(broken) << "{ not json";
+  const auto before = model->store().configuration();
+  transfer.chooseImportFile(broken);
+  transfer.importPending(false);
+  EXPECT_EQ(transfer.transferMessage(), "The configuration could not be imported.");
+  EXPECT_FALSE(transfer.pendingImportFile());
+  EXPECT_EQ(imports, 0);
+  EXPECT_EQ(model->store().configuration(), before);
+
+  transfer.importPending(true);  // nothing pending: nothing happens
+  EXPECT_EQ(imports, 0);
+  transfer.chooseImportFile(exported);
+  transfer.cancelImport();
+  EXPECT_FALSE(transfer.pendingImportFile());
+  transfer.chooseImportFile(exported);
+  transfer.importPending(true);
+  EXPECT_EQ(transfer.transferMessage(), "The configuration was imported.");
+  EXPECT_EQ(imports, 1);
+  transfer.vendorImportFinished(4);
+  EXPECT_EQ(transfer.transferMessage(), "4 settings were imported.");
+}
+
+}  // namespace
+}  // namespace corvane

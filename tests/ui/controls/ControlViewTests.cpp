@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "app/settings/NativeRightAccessoryPicker.h"
+#include "core/foundation/Localization.h"
+#include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/SettingsSliders.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace corvane::ui {
+namespace {
+
+using ui_controls_test::Stored;
+
+struct ControlViews : ::testing::Test {
+  void SetUp() override { ui_controls_test::controlsApplication(); }
+  titles_test::ResourceLocalization localization;
+};
+
+TEST_F(ControlViews, ScopeControlWritesEveryClickAndFitsItsColumn) {
+  Stored<bool> all(false);
+  AppActionScopeControl control;
+  settings::NativeAppActionScopeControl::Inputs inputs{all.binding(), localizedString("appAction.featured"),
+                                                        localizedString("appAction.all"), 300,
+                                                        localizedString("appAction.column.operations")};
+  control.update(inputs);
+  EXPECT_TRUE(control.segment(0)->isChecked());
+  EXPECT_EQ(*all.writes, 0) << "showing writes nothing";
+  control.segment(1)->click();
+  EXPECT_TRUE(all.value());
+  EXPECT_TRUE(control.segment(1)->isChecked());
+  control.segment(1)->click();
+  EXPECT_EQ(*all.writes, 2) << "a click on the selected segment writes again";
+  EXPECT_LE(control.width(), 300);
+
+  inputs.maximumWidth = 50;
+  control.update(inputs);
+  EXPECT_LE(control.width(), 50);
+  EXPECT_LT(control.segment(0)->width(), 40);
+  EXPECT_EQ(control.accessibleName().toStdString(), localizedString("appAction.column.operations"));
+}
+
+TEST_F(ControlViews, RadioButtonOnlyReportsTheClick) {
+  MacRadioButton radio;
+  int actions = 0;
+  radio.update(false, true, [&] { ++actions; });
+  radio.click();
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(radio.isChecked()) << "the owner decides the state";
+  radio.update(true, true, [&] { ++actions; });
+  EXPECT_TRUE(radio.isChecked());
+  EXPECT_EQ(actions, 1) << "an update runs no action";
+  radio.click();
+  EXPECT_EQ(actions, 2) << "a click on a selected button runs the action again";
+  radio.update(true, false, [&] { ++actions; });
+  EXPECT_FALSE(radio.isEnabled());
+}
+
+struct PickerViews : ControlViews {
+  Stored<int> selection{3};
+  RightAccessoryPicker<int> picker;
+
+  settings::NativeRightAccessoryPicker<int>::Inputs inputs(std::vector<settings::NativeRightAccessoryOption<int>> options) {
+    settings::NativeRightAccessoryPicker<int>::Inputs in;
+    in.selection = selection.binding();
+    in.options = std::move(options);
+    in.accessibilityLabel = "Speed";
+    in.presentation = settings::NativeRightAccessoryPresentation::wheel;
+    return in;
+  }
+  static std::vector<settings::NativeRightAccessoryOption<int>> options() {
+    using O = settings::NativeRightAccessoryOption<int>;
+    auto b = O::item(2, "Medium");
+    b.submenuTitle = "More";
+    auto c = O::item(3, "Fast");
+    c.submenuTitle = "More";
+    return {O::item(1, "Slow"), O::separator(), b, c};
+  }
+};
+
+TEST_F(PickerViews, MenuMirrorsTheOptionsAndAChoiceWritesItsValue) {
+  picker.update(inputs(options()));
+  auto* popup = picker.widget();
+  EXPECT_EQ(popup->titleLabel()->text().toStdString(), "More \u00B7 Fast");
+  auto actions = popup->menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_TRUE(actions[1]->isSeparator());
+  ASSERT_NE(actions[2]->menu(), nullptr);
+  EXPECT_TRUE(actions[2]->isChecked());
+  EXPECT_EQ(popup->positioningAction(), actions[2]);
+  QAction* medium = actions[2]->menu()->actions()[0];
+  medium->trigger();
+  EXPECT_EQ(selection.value(), 2);
+  EXPECT_FALSE(medium->isChecked()) << "the check mark waits for the owner's update";
+  picker.update(inputs(options()));
+  EXPECT_TRUE(medium->isChecked());
+  EXPECT_EQ(popup->titleLabel()->text().toStdString(), "More \u00B7 Medium");
+  EXPECT_EQ(popup->accessibleName(), "Speed");
+}
+
+TEST_F(PickerViews, UnmatchedSelectionShowsNoneAndAnEmptyListCannotOpen) {
+  selection.value() = 99;
+  picker.update(inputs(options()));
+  auto* popup = picker.widget();
+  EXPECT_EQ(popup->titleLabel()->text().toStdString(), localizedString("common.none"));
+  for (QAction* a : popup->menu()->actions()) EXPECT_FALSE(a->isChecked());
+  EXPECT_EQ(popup->positioningAction(), nullptr);
+  EXPECT_TRUE(popup->isEnabled());
+
+  picker.update(inputs({}));
+  EXPECT_FALSE(popup->isEnabled());
+  EXPECT_FALSE(popup->chevronButton()->isEnabled());
+  EXPECT_EQ(popup->titleLabel()->text().toStdString(), localizedString("common.none"));
+  popup->showMenu();
+  EXPECT_FALSE(popup->menu()->isVisible());
+  EXPECT_EQ(*selection.writes, 0);
+}
+
+TEST_F(PickerViews, TheMenuOpensRightAlignedWithTheAccessoryAndOnScreen) {
+  picker.update(inputs(options()));
+  QWidget window;
+  window.resize(400, 100);
+  auto* popup = picker.widget();
+  popup->setParent(&window);
+  popup->setGeometry(0, 10, 100, 24);
+  window.show();
+  QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+  // Near the left edge the menu would start left of the screen.
+  window.move(visible.x(), visible.y() + 50);
+  EXPECT_EQ(popup->menuLocation().x(), visible.x());
+  window.move(visible.x() + 200, visible.y() + 50);
+  QPoint chevronRight = popup->mapToGlobal(QPoint(popup->chevronButton()->geometry().right() + 1, 0));
+  int menuWidth = popup->menu()->sizeHint().width();
+  if (chevronRight.x() - menuWidth >= visible.x()) {
+    EXPECT_EQ(popup->menuLocation().x(), chevronRight.x() - menuWidth);
+  }
+  EXPECT_EQ(popup->menuLocation().y(), popup->mapToGlobal(QPoint(0, popup->height())).y());
+  popup->showMenu();
+  EXPECT_TRUE(popup->menu()->isVisible());
+  popup->menu()->hide();
+  // The wheel title sits 8 from the left and leaves room for the gap and the accessory.
+  EXPECT_EQ(popup->titleLabel()->geometry(), QRect(8, 4, 58, 16));
+  EXPECT_EQ(popup->chevronButton()->geometry(), QRect(76, 4, 16, 16));
+}
+
+TEST_F(ControlViews, TrackingSliderCommitsAtReleaseWhenNotContinuous) {
+  Stored<double> value(2);
+  settings::NativeTrackingSlider::Inputs inputs{value.binding(), {0, 10}, 0.5, 5, false, true};
+  TrackingSlider slider(inputs);
+  slider.setSliderDown(true);
+  slider.setSliderPosition(326);  // 3.26
+  EXPECT_EQ(value.value(), 2) << "not continuous: nothing before the release";
+  value.value() = 7;
+  slider.update(inputs);
+  EXPECT_EQ(slider.sliderPosition(), 326) << "the knob stays under the pointer";
+  slider.setSliderDown(false);
+  EXPECT_EQ(value.value(), 3.5);
+  EXPECT_DOUBLE_EQ(slider.doubleValue(), 3.5) << "the knob settles on the step";
+
+  inputs.isContinuous = true;
+  TrackingSlider continuous(inputs);
+  continuous.setSliderDown(true);
+  continuous.setSliderPosition(800);
+  EXPECT_EQ(value.value(), 8);
+  continuous.setSliderDown(false);
+}
+
+TEST_F(ControlViews, StepSliderFollowsTheDragSnappedAndStepsByKeys) {
+  Stored<double> width(1);
+  StepSlider slider({width.binding(), {0, 10}, 1, "trackpad.options.previewBorderWidth"});
+  EXPECT_EQ(slider.maximum(), 10) << "one step per tick: only tick values";
+  EXPECT_EQ(slider.accessibleName().toStdString(), localizedString("trackpad.options.previewBorderWidth"));
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(&slider, &left);
+  EXPECT_EQ(width.value(), 0);
+  slider.setEnabled(false);
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(&slider, &right);
+  EXPECT_FALSE(slider.stepBy(+1));
+  EXPECT_EQ(width.value(), 0);
+
+  Stored<double> size(200);
+  StepSlider free({size.binding(), {180, 360}, 2, "windowManagement.radialDiameter"});
+  EXPECT_EQ(free.maximum(), 1000);
+  free.setSliderDown(true);
+  free.setSliderPosition(6);  // 181.08
+  EXPECT_EQ(size.value(), 182);
+  free.update(free.model().inputs());
+  EXPECT_EQ(free.sliderPosition(), 6);
+  free.setSliderDown(false);
+  EXPECT_DOUBLE_EQ(free.doubleValue(), 181.98) << "the nearest position to 182";
+  // The accessibility increment moves one step of the value.
+  free.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(size.value(), 184);
+}
+
+TEST_F(ControlViews, TransitionControlShowsMillisecondsAndStoresSeconds) {
+  Stored<double> duration(0.5);
+  WindowTransitionControl control(duration.binding());
+  EXPECT_EQ(control.valueLabel()->text().toStdString(), "300 ms");
+  EXPECT_EQ(*duration.writes, 0);
+  control.slider()->setSliderPosition(1000 * 250 / 300);
+  EXPECT_NEAR(duration.value(), 0.25, 1e-9);
+  EXPECT_EQ(control.valueLabel()->text().toStdString(), "250 ms");
+  EXPECT_EQ(control.toolTip().toStdString(), localizedString("windowTransition.help"));
+  EXPECT_EQ(control.width(), 160);
+}
+
+TEST_F(ControlViews, CheckboxRowToggleAndThresholdField) {
+  Stored<bool> on(false);
+  LabeledCheckbox row(new QLabel("Reverse"), 14, 6);
+  row.resize(200, 20);
+  row.update(on.binding(), true);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(150, 10), QPointF(150, 10), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&row, &release);
+  EXPECT_TRUE(on.value());
+  row.checkbox()->click();
+  EXPECT_FALSE(on.value());
+  EXPECT_EQ(*on.writes, 2);
+  EXPECT_EQ(row.accessibleName(), "Reverse");
+
+  Stored<int64_t> threshold(10);
+  ThresholdStepper stepper;
+  stepper.resize(72, 24);
+  settings::NativeThresholdStepper::Inputs inputs{threshold.binding(), 1, 50, "%", 1, true};
+  stepper.update(inputs);
+  EXPECT_EQ(stepper.field()->text(), "10%");
+  EXPECT_TRUE(stepper.field()->alignment() & Qt::AlignLeft);
+  stepper.field()->setText(" 80 ");
+  Q_EMIT stepper.field()->editingFinished();
+  EXPECT_EQ(threshold.value(), 50);
+  EXPECT_EQ(stepper.field()->text(), "50%");
+  stepper.update(inputs);
+  stepper.upButton()->click();
+  EXPECT_EQ(threshold.value(), 50) << "no wrap-around at the upper bound";
+  stepper.downButton()->click();
+  EXPECT_EQ(threshold.value(), 49);
+  EXPECT_EQ(stepper.field()->text(), "49%");
+  inputs.isEnabled = false;
+  stepper.update(inputs);
+  EXPECT_FALSE(stepper.field()->isEnabled());
+  EXPECT_FALSE(stepper.upButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(ControlViews, ASheetWithAThresholdFieldOpensWithoutTheCaretInIt) {
+  QDialog sheet;
+  auto* stepper = new ThresholdStepper(&sheet);
+  stepper->setGeometry(10, 10, 72, 24);
+  Stored<int64_t> value(3);
+  stepper->update({value.binding(), 1, 10, "", 1, true});
+  sheet.open();  // the dialog gives its first field the focus
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(stepper->field()->hasFocus());
+  EXPECT_NE(sheet.focusWidget(), stepper->field());
+  EXPECT_TRUE(stepper->field()->alignment() & Qt::AlignHCenter) << "a bare number is centred";
+  sheet.close();
+}
+
+}  // namespace
+}  // namespace corvane::ui

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "app/settings/WheelSettingsPanel.h"
+#include "core/foundation/Localization.h"
+#include "tests/ui/controls/ControlTestSupport.h"
+#include "tests/ui/controls/WheelPageState.h"
+#include "ui/controls/WheelSettingsPanelView.h"
+
+#include <QGraphicsEffect>
+#include <QLabel>
+
+namespace corvane::ui {
+namespace {
+
+using settings::WheelSettingsPanel;
+using settings::WheelSpeedSelection;
+using ui_controls_test::Stored;
+using ui_controls_test::WheelPageState;
+
+struct WheelPanelView : ::testing::Test {
+  void SetUp() override { ui_controls_test::controlsApplication(); }
+  titles_test::ResourceLocalization localization;
+  WheelPageState page;
+};
+
+QAction* wheelMenuItem(RightAccessoryPopup* popup, const std::string& title) {
+  for (QAction* a : popup->menu()->actions()) {
+    if (a->text().toStdString() == title) return a;
+  }
+  return nullptr;
+}
+
+TEST_F(WheelPanelView, TrackpadSwitchWaitsForHighSmoothness) {
+  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  EXPECT_EQ(view.size(), QSize(518, 368));
+  EXPECT_FALSE(view.trackpadSwitch()->isEnabled());
+  auto* row = view.switchRow(WheelSettingsPanel::SwitchRowID::trackpadSimulation);
+  EXPECT_EQ(row->toolTip().toStdString(), localizedString("wheel.experience.trackpad.unavailable"));
+  auto labels = row->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[1]->text().toStdString(), localizedString("wheel.experience.trackpad.detail"));
+  wheelMenuItem(view.smoothnessPopup(), localizedString("wheel.experience.high"))->trigger();
+  EXPECT_EQ(page.smoothness.value(), WheelSmoothness::high);
+  view.update(page.inputs());
+  EXPECT_TRUE(view.trackpadSwitch()->isEnabled());
+  view.trackpadSwitch()->click();
+  EXPECT_TRUE(page.trackpad.value());
+  EXPECT_TRUE(view.precisionSwitch()->isEnabled()) << "a preset speed";
+}
+
+TEST_F(WheelPanelView, AdvancedChoiceOpensThePopoverAndKeepsTheSpeed) {
+  page.ratchet = false;
+  WheelSettingsPanelView view(page.inputs(), nullptr, new QLabel("advanced"));
+  view.show();
+  std::string medium = localizedString("wheel.experience.speed.medium");
+  EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), medium);
+  wheelMenuItem(view.speedPopup(), localizedString("wheel.advanced.configuration"))->trigger();
+  view.update(page.inputs());
+  EXPECT_TRUE(view.advancedPopover()->isVisible());
+  EXPECT_EQ(page.speed.value(), WheelSpeedSelection::preset(WheelScrollSpeed::medium));
+  EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), medium);
+  view.advancedPopover()->hide();
+  EXPECT_FALSE(view.model().showingAdvanced);
+  EXPECT_FALSE(view.ratchetEntry()->isVisibleTo(&view)) << "no ratchet content, no entry";
+}
+
+TEST_F(WheelPanelView, InheritedSettingsDisableRowsButNotTheScope) {
+  page.editable = false;
+  page.application = true;
+  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  for (auto* popup : {view.smoothnessPopup(), view.speedPopup(), view.reversalPopup(),
+                      view.modifierPopup(ModifierWheelPresetKind::zoom)}) {
+    EXPECT_FALSE(popup->isEnabled());
+    EXPECT_EQ(popup->parentWidget()->toolTip().toStdString(), localizedString("wheel.scope.inherited.detail"));
+  }
+  EXPECT_FALSE(view.precisionSwitch()->isEnabled());
+  EXPECT_TRUE(view.scopeRadio(false)->isEnabled());
+  view.scopeRadio(false)->click();
+  EXPECT_FALSE(page.override_.value());
+  EXPECT_FALSE(view.ratchetEntry()->isEnabled());
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view.ratchetEntry()->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_DOUBLE_EQ(effect->opacity(), 0.45);
+  EXPECT_EQ(view.ratchetEntry()->toolTip().toStdString(), localizedString("wheel.hardware.globalOnly"));
+  EXPECT_EQ(view.modifierPopup(ModifierWheelPresetKind::precise)->titleLabel()->text(), "\u2325");
+}
+
+}  // namespace
+}  // namespace corvane::ui

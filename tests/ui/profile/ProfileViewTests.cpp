@@ -1,0 +1,398 @@
+// Model headers first: Qt's keywords would clash with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/profile/ApplicationStrip.h"
+#include "core/titles/ActionTitles.h"
+#include "core/foundation/Localization.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/SourceDir.h"
+#include "ui/common/Appearance.h"
+#include "ui/profile/ApplicationStripView.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/ChordPickerDialog.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/MousePictureView.h"
+#include "ui/profile/ProfileConfigurationPanel.h"
+#include "ui/profile/ProfileControls.h"
+#include "ui/profile/ProfilePageView.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace corvane::profile_test {
+namespace {
+
+using ui::ProfilePageView;
+
+QApplication& profileApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_profile";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // The pinned font, so golden images match from one machine to the next.
+    QApplication::setFont(QFont("DejaVu Sans", 10));
+    return a;
+  }();
+  return *app;
+}
+
+// An editor stand-in that records what it was given and lets the test act as the user.
+class FakeEditors final : public ui::MappingEditorPageFactory {
+ public:
+  std::optional<MappingEditorRequest> request;
+  std::function<void()> close;
+  int made = 0;
+  QWidget* makeEditor(MappingEditorRequest r, std::function<void()> c, QWidget* parent) override {
+    request = std::move(r);
+    close = std::move(c);
+    ++made;
+    return new QWidget(parent);
+  }
+};
+
+class ProfileViews : public ProfilePageTest {
+ protected:
+  void SetUp() override { profileApplication(); }
+
+  std::unique_ptr<ProfilePageView> view(const Uuid& profileID, DeviceIdentity device, ProfilePageTab tab, bool dark) {
+    auto v = std::make_unique<ProfilePageView>(host_, *store_, model_, stored(profileID), std::move(device), tab, editors_);
+    v->setPalette(ui::standardPalette(dark));
+    v->setAutoFillBackground(true);
+    v->show();
+    QCoreApplication::processEvents();
+    return v;
+  }
+
+  FakeEditors editors_;
+  ui::PlaceholderMappingEditorFactory placeholder_;
+};
+
+DeviceIdentity fiveButtonMouse() { return mouse({1, 2, 3, 4, 5}, false, "Office Mouse"); }
+
+DeviceIdentity thumbWheelMouse() {
+  DeviceIdentity d = mouse({1, 2, 3, 4, 5, 17}, true, "MX Master Example");
+  d.specialButtonKeys = std::map<int64_t, std::string>{{17, "button.gesture"}};
+  return d;
+}
+
+// Every shown text is a looked-up text (never a key) and every child lies inside its parent.
+void expectReadable(QWidget& root) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root)) continue;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      text = l->text();
+      // A label that does not wrap shows its whole text.
+      if (!l->wordWrap() && !text.contains('\n')) {
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(text), l->contentsRect().width() + 1) << text.toStdString();
+      }
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    for (const QString& line : text.split('\n')) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
+    }
+    QWidget* parent = w->parentWidget();
+    // A scroll area's content may be larger than its viewport.
+    const bool scrolled = parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    if (parent && parent != &root && !w->isWindow() && !scrolled) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << w->metaObject()->className() << " " << w->geometry().x() << "," << w->geometry().y() << " "
+          << w->geometry().width() << "x" << w->geometry().height() << " outside " << parent->metaObject()->className()
+          << " " << parent->width() << "x" << parent->height();
+    }
+  }
+}
+
+// Compares with the reviewed image; CORVANE_UPDATE_GOLDEN rewrites it. On a mismatch the actual
+// image and a difference image are written beside it.
+void expectMatchesGolden(const QImage& sheet, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
+  const std::filesystem::path golden = folder / (name + ".png");
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  double total = 0;
+  QImage difference(sheet.size(), QImage::Format_RGB32);
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      QRgb a = sheet.pixel(x, y);
+      QRgb b = expected.pixel(x, y);
+      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      total += d;
+      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
+    }
+  }
+  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
+  if (mean >= 0.005) {
+    sheet.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
+    difference.save(QString::fromStdString((folder / (name + ".difference.png")).string()));
+  }
+  EXPECT_LT(mean, 0.005);
+}
+
+TEST_F(ProfileViews, PageRendersAsReviewed) {
+  const ShortcutSpec copy(8, ModifierSet::command, "C");
+  start({mapping(1, plain(2), MappingAction::keyboardShortcut(copy)),
+         mapping(2, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop)),
+         mapping(3, MouseTrigger(3, ModifierSet::command, std::nullopt, ButtonPressKind::dragUp),
+                 MappingAction::systemControl(SystemControlAction::launchpad), false)},
+        {mapping(4, plain(4), MappingAction::systemControl(SystemControlAction::missionControl)),
+         mapping(5, chord(5, 101), MappingAction::musicControl(MusicControlAction::volumeUp))});
+  struct Shot {
+    Uuid profile;
+    DeviceIdentity device;
+    ProfilePageTab tab;
+    std::optional<int64_t> active;
+  };
+  const std::vector<Shot> shots{{kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, 2},
+                                {kGlobalID, thumbWheelMouse(), ProfilePageTab::buttons, 31},
+                                {kAppID, fiveButtonMouse(), ProfilePageTab::buttons, std::nullopt},
+                                {kAppID, fiveButtonMouse(), ProfilePageTab::chords, std::nullopt},
+                                {kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, std::nullopt}};
+  const int cellW = ProfilePageView::kWidth + 12;
+  const int cellH = ProfilePageView::kHeight + 12;
+  QImage sheet(2 * cellW, int(shots.size()) * cellH, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (size_t row = 0; row < shots.size(); ++row) {
+    for (bool dark : {false, true}) {
+      const Shot& s = shots[row];
+      model_.selected = s.profile;
+      auto v = view(s.profile, s.device, s.tab, dark);
+      v->setShowsLiveInputFeedback(true);
+      v->setActiveControl(s.active);
+      if (row == 4) v->page().selectChord(Uuid::fromCounter(2));
+      QCoreApplication::processEvents();
+      expectReadable(*v);
+      v->render(&painter, QPoint((dark ? cellW : 0) + 6, int(row) * cellH + 6));
+    }
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "profile-page");
+}
+
+TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
+  start({}, {mapping(4, chord(4, 2))}, false);
+  auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  expectReadable(*v);
+  bool coverShown = false;
+  for (auto* l : v->findChildren<QLabel*>()) {
+    coverShown |= l->text().toStdString() == *v->page().pausedCoverTitle();
+  }
+  EXPECT_TRUE(coverShown);
+  // The picker sizes itself from its menus and grows with a hint that wraps.
+  ChordPickerSession session(v->page().chordPickerContents(ChordPickerKind::newChord));
+  ui::ChordPickerDialog dialog(session, nullptr, nullptr);
+  EXPECT_GE(dialog.width(), 398);
+  EXPECT_EQ(dialog.height(), 238);
+  dialog.attemptSave();
+  EXPECT_TRUE(dialog.hintLabel()->isVisibleTo(&dialog));
+  EXPECT_GE(dialog.height(), 238 + 38);
+  expectReadable(dialog);
+}
+
+TEST_F(ProfileViews, StripRendersAsReviewed) {
+  CorvaneConfiguration c;
+  c.version = 3;
+  c.profiles.push_back(Profile::make(kGlobalID, std::nullopt, std::nullopt, true, {}));
+  for (int i = 0; i < 7; ++i) {
+    c.profiles.push_back(Profile::make(Uuid::fromCounter(300 + i), "com.example.app" + std::to_string(i),
+                                       "App " + std::to_string(i), i != 2, {}));
+  }
+  std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
+  store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+  QImage sheet(2 * 360, 3 * 48, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  const std::vector<std::optional<Uuid>> selections{kGlobalID, Uuid::fromCounter(302), Uuid::fromCounter(306)};
+  for (size_t row = 0; row < selections.size(); ++row) {
+    for (bool dark : {false, true}) {
+      model_.selected = selections[row];
+      ui::ApplicationStripView strip(*store_, model_);
+      // Two applications have icons of their own (a coloured square); the others draw the symbol.
+      strip.iconFor = [](const std::string& id) -> std::optional<platform::Image> {
+        if (id != "com.example.app0" && id != "com.example.app2") return std::nullopt;
+        platform::Image image{16, 16, {}};
+        for (int i = 0; i < 256; ++i) image.rgba.insert(image.rgba.end(), {230, 120, uint8_t(i % 16 * 12), 255});
+        return image;
+      };
+      strip.rebuild();
+      strip.setPalette(ui::standardPalette(dark));
+      strip.show();
+      QCoreApplication::processEvents();
+      expectReadable(strip);
+      EXPECT_EQ(strip.width(), int(std::ceil(strip.strip().stripWidth())));
+      strip.render(&painter, QPoint(dark ? 366 : 6, int(row) * 48 + 6));
+    }
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "profile-strip");
+}
+
+// A sheet request made while the chord picker is shown waits for it: saving a new chord opens
+// the mapping editor once the picker has closed.
+TEST_F(ProfileViews, NewChordEditorWaitsForThePicker) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().openNewChordPicker();
+  auto* picker = dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet());
+  ASSERT_TRUE(picker);
+  picker->state().setSecondInput(ChordInput::button(3));
+  picker->attemptSave();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editors_.made, 1);
+  ASSERT_TRUE(editors_.request);
+  EXPECT_TRUE(editors_.request->isNewMapping);
+  EXPECT_EQ(editors_.request->original->trigger, chord(2, 3));
+}
+
+// A trigger the store refuses keeps the sheet open with the refusal in its hint line.
+TEST_F(ProfileViews, RefusedSaveKeepsThePickerOpen) {
+  start({});
+  ChordPickerSession::Contents contents;
+  contents.availableButtons = {1, 2, 3};
+  ChordPickerSession session(contents);
+  int saves = 0;
+  ui::ChordPickerDialog dialog(session, [&](const MouseMapping&) -> ChordPickerSaveRefusal {
+    ++saves;
+    return std::string("mapping.conflict");
+  }, nullptr);
+  dialog.open();
+  dialog.state().setSecondInput(ChordInput::button(3));
+  dialog.attemptSave();
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.hintLabel()->text().toStdString(), "\u26A0 " + localizedString("mapping.conflict"));
+}
+
+TEST_F(ProfileViews, ProfileListPanelLayoutAndSwitch) {
+  ui::ProfileConfigurationPanelLayout panel("applicationControls.addManually", "applicationControls.delete");
+  panel.setPalette(ui::standardPalette(false));
+  panel.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.size(), QSize(388, 334));
+  EXPECT_EQ(panel.listPanel()->size(), QSize(348, 256));
+  EXPECT_EQ(panel.doneButton()->size(), QSize(58, 24));
+  int adds = 0;
+  int closes = 0;
+  panel.onAdd = [&] { ++adds; };
+  panel.close = [&] { ++closes; };
+  panel.setCanRemove(false);
+  EXPECT_FALSE(panel.removeButton()->isEnabled());
+  EXPECT_TRUE(panel.addButton()->isEnabled());
+  panel.addButton()->click();
+  panel.doneButton()->click();
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(closes, 1);
+  expectReadable(panel);
+  ui::ProfileConfigurationSwitch toggle;
+  bool seen = false;
+  QObject::connect(&toggle, &QAbstractButton::toggled, [&](bool on) { seen = on; });
+  toggle.click();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(toggle.size(), QSize(36, 16));
+}
+
+QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
+  for (auto* b : root.findChildren<QToolButton*>()) {
+    if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
+  }
+  return nullptr;
+}
+
+// The row's delete arms on the first click and deletes on a second one after the double-click
+// interval; a second click inside it (a double click) deletes nothing.
+TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
+  MouseMapping a = mapping(81, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  QToolButton* remove = buttonWithTip(*v, ui::profileText("mapping.deleteChord"));
+  ASSERT_TRUE(remove);
+  remove->click();
+  QCoreApplication::processEvents();
+  remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+  ASSERT_TRUE(remove) << "armed";
+  remove->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u) << "inside the double-click interval";
+  host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+  remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+  ASSERT_TRUE(remove);
+  remove->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+  EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// The person's path: choose the application profile, open button 2's card, give it an action,
+// then change its press kind; the card and the configuration file follow.
+TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
+  start({});
+  ApplicationStrip strip(*store_, model_);
+  strip.select(kAppID);
+  ASSERT_EQ(model_.selected, kAppID);
+  auto v = view(*model_.selected, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  v->show();
+  auto cardOf = [&](int64_t button) -> ui::AssignmentCardView* {
+    for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+      if (card->card().button == button) return card;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(cardOf(2));
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  ASSERT_EQ(editors_.made, 1);
+  MouseMapping edited = *editors_.request->original;
+  edited.action = MappingAction::systemControl(SystemControlAction::launchpad);
+  ASSERT_TRUE(editors_.request->save(edited));
+  editors_.close();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(cardOf(2));
+  EXPECT_EQ(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited));
+
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  ASSERT_EQ(editors_.made, 2);
+  EXPECT_EQ(editors_.request->original->id, edited.id);
+  edited.trigger.pressKind = ButtonPressKind::doubleClick;
+  ASSERT_TRUE(editors_.request->save(edited));
+  editors_.close();
+  QCoreApplication::processEvents();
+  // The plain click is gone; the double click makes the button's gestures custom.
+  EXPECT_EQ(cardOf(2)->card().subtitle, localizedString("action.kind.gesture") + "-" + localizedString("wheel.scope.custom"));
+  EXPECT_FALSE(cardOf(2)->card().showsRestore);
+  std::ifstream in(store_->fileURL());
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json file = Json::parse(text.str());
+  bool found = false;
+  for (const auto& profile : file.at("profiles")) {
+    if (profile.at("id") != kAppID.uuidString()) continue;
+    for (const auto& rule : profile.at("combinationRules")) {
+      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
+    }
+  }
+  EXPECT_TRUE(found) << text.str();
+}
+
+}  // namespace
+}  // namespace corvane::profile_test

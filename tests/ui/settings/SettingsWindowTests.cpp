@@ -1,0 +1,550 @@
+// The settings window shell under the offscreen platform: golden images in both appearances,
+// a walk of every rendered view (no raw keys, nothing outside its parent, unelided labels fit),
+// the geometry of the bars, and a person's path through the window.
+#include "app/settings/MainSettingsModel.h"
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
+#include "app/store/ConfigStore.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/SourceDir.h"
+#include "ui/common/Appearance.h"
+#include "ui/settings/AdvancedButtonSettingsSheet.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/MainSettingsBars.h"
+#include "ui/settings/MainSettingsView.h"
+#include "ui/settings/SettingsRootView.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/shell/SettingsWindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+
+namespace corvane::ui {
+namespace {
+
+QApplication& settingsApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_settings";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    // Stable pictures: one style, the pinned font, fixed palettes.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 10));
+    QApplication::setPalette(settingsWindowPalette(false));
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+    return a;
+  }();
+  return *app;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+DeviceIdentity fixtureMouse(std::string name, std::string serial, std::set<int64_t> buttons, std::string transport) {
+  DeviceIdentity d;
+  d.vendorID = 0x46d;
+  d.productID = 0xb034;
+  d.serialNumber = std::move(serial);
+  d.transport = std::move(transport);
+  d.manufacturer = "Logi";
+  d.productName = std::move(name);
+  d.buttonUsages = std::move(buttons);
+  return d;
+}
+
+// The application model on the simulated host with two devices and three application profiles.
+class SettingsWindowFixture : public ::testing::Test {
+ protected:
+  SettingsWindowFixture() {
+    settingsApplication();
+    AppModel::Options options;
+    options.configurationFile = folder.path() / "config.v1.json";
+    model = std::make_unique<AppModel>(host, std::move(options));
+    desk = fixtureMouse("MX Master 3S", "A1", {1, 2, 3, 4, 5, 6, 7}, "Bluetooth Low Energy");
+    travel = fixtureMouse("MX Anywhere 3", "B2", {1, 2}, "USB");
+    auto configuration = model->store().configuration();
+    configuration.devices = {desk, travel};
+    model->store().save(configuration);
+    for (auto [bundle, name] : {std::pair{"com.example.browser", "Browser"}, std::pair{"com.example.editor", "Editor"},
+                                std::pair{"com.example.mail", "Mail"}}) {
+      model->store().addApplicationProfile(bundle, name);
+    }
+    model->connectedDevices.set({desk});
+    model->batteryStates.set({{desk.id(), DeviceBatteryState::available(80, false)}});
+    model->selectDevice(desk.id());
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+  }
+  ~SettingsWindowFixture() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
+
+  std::unique_ptr<SettingsRootView> makeRoot(bool dark) {
+    auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {});
+    root->setPalette(settingsWindowPalette(dark));
+    root->setAttribute(Qt::WA_DontShowOnScreen);
+    root->show();
+    settle();
+    return root;
+  }
+
+  titles_test::ResourceLocalization localization;
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  std::unique_ptr<AppModel> model;
+  DeviceIdentity desk, travel;
+};
+
+// ----- the walk -----
+
+// A lookup key shown as text; version numbers ("2.4.1") have the shape but no letter.
+bool shownKey(const QString& text) {
+  return titles_test::looksLikeRawKey(text.toStdString()) &&
+         std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+void walkWidgetTree(const QWidget& widget, std::vector<std::string>& problems) {
+  const QRect inside(QPoint(0, 0), widget.size());
+  for (QObject* object : widget.children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child || !child->isVisible() || child->isWindow()) continue;
+    const std::string name = child->objectName().toStdString() + " in " + widget.objectName().toStdString();
+    // A scroll area's content may be larger than its viewport: that is what scrolls.
+    const bool scrolled = widget.objectName() == "qt_scrollarea_viewport";
+    if (!scrolled && !inside.contains(child->geometry())) problems.push_back("outside its parent: " + name);
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(child)) {
+      text = label->text();
+      if (!label->wordWrap() && !text.isEmpty() && !text.contains(QChar(0x2026)) &&
+          label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width()) {
+        problems.push_back("label does not fit: " + text.toStdString());
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+      text = button->text();
+    }
+    if (!text.isEmpty() && shownKey(text)) {
+      problems.push_back("raw key shown: " + text.toStdString());
+    }
+    for (const QString& t : {child->toolTip(), child->accessibleName()}) {
+      if (!t.isEmpty() && shownKey(t)) problems.push_back("raw key: " + t.toStdString());
+    }
+    walkWidgetTree(*child, problems);
+  }
+}
+
+void expectCleanTree(const QWidget& root, const std::string& what) {
+  std::vector<std::string> problems;
+  walkWidgetTree(root, problems);
+  for (const auto& p : problems) ADD_FAILURE() << what << ": " << p;
+}
+
+// ----- golden images -----
+
+struct Shot {
+  std::string name;
+  QImage image;
+};
+
+// The mean channel difference of two images of one size, 0 to 1.
+double imageDifference(const QImage& a, const QImage& b, QImage* difference) {
+  double total = 0;
+  if (difference) *difference = QImage(a.size(), QImage::Format_RGB32);
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+      total += d;
+      if (difference) difference->setPixel(x, y, qRgb(std::min(255, d * 4), 0, 0));
+    }
+  }
+  return total / (a.width() * a.height() * 3.0 * 255.0);
+}
+
+// All shots on one sheet, each with its name above it, two columns.
+QImage contactSheet(const std::vector<Shot>& shots) {
+  const int columnWidth = 788 + 24;
+  int rowHeights[16] = {};
+  for (size_t i = 0; i < shots.size(); ++i) {
+    rowHeights[i / 2] = std::max(rowHeights[i / 2], shots[i].image.height() + 28);
+  }
+  int height = 12;
+  for (size_t r = 0; r < (shots.size() + 1) / 2; ++r) height += rowHeights[r];
+  QImage sheet(columnWidth * 2 + 12, height, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  painter.setFont(QFont("DejaVu Sans", 10));
+  int y = 12;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const int x = 12 + static_cast<int>(i % 2) * columnWidth;
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(x, y + 14), QString::fromStdString(shots[i].name));
+    painter.drawImage(QPointF(x, y + 22), shots[i].image);
+    if (i % 2 == 1 || i + 1 == shots.size()) y += rowHeights[i / 2];
+  }
+  return sheet;
+}
+
+void expectMatchesGolden(const QImage& actual, const std::string& name) {
+  const auto folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden";
+  const QString golden = QString::fromStdString((folder / (name + ".png")).string());
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(actual.save(golden));
+  }
+  QImage expected(golden);
+  ASSERT_FALSE(expected.isNull()) << name << ": no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage shown = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  bool same = expected.size() == shown.size();
+  QImage difference;
+  if (same) same = imageDifference(shown, expected, &difference) < 0.003;
+  if (!same) {
+    shown.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
+    if (!difference.isNull()) difference.save(QString::fromStdString((folder / (name + ".diff.png")).string()));
+  }
+  EXPECT_TRUE(same) << name << " differs from the reviewed image; see " << name << ".actual.png and .diff.png";
+}
+
+QImage grabbed(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances) {
+  std::vector<Shot> shots;
+  for (bool dark : {false, true}) {
+    const std::string appearanceName = dark ? "dark" : "light";
+    auto root = makeRoot(dark);
+    ASSERT_NE(root->mainView(), nullptr);
+    for (SettingsTab tab : SettingsTabs::allCases) {
+      MainSettingsNavigation::shared().select(tab);
+      settle();
+      expectCleanTree(*root, std::string(SettingsTabs::rawValue(tab)));
+      // The five profile tabs look alike until their pages come: two of them stand for all.
+      if (tab == SettingsTab::buttons || tab == SettingsTab::device) {
+        shots.push_back({"main " + std::string(SettingsTabs::rawValue(tab)) + " " + appearanceName, grabbed(*root)});
+      }
+    }
+    // A failed write before a driver conflict, in the taller status bar.
+    MainSettingsNavigation::shared().select(SettingsTab::wheel);
+    model->driverConflicts.set({AppModel::DriverConflict{"a", "Mouse Helper", {}, {}, {}},
+                                AppModel::DriverConflict{"b", "Wheel Tool", {}, {}, {}}});
+    settle();
+    shots.push_back({"conflict " + appearanceName, grabbed(*root)});
+    expectCleanTree(*root, "conflict");
+    model->driverConflicts.set({});
+    settle();
+  }
+  // No profile selected: the empty device page. Permissions missing: the onboarding.
+  model->selectedProfileID.set(std::nullopt);
+  for (bool dark : {false, true}) {
+    auto root = makeRoot(dark);
+    shots.push_back({std::string("no profile ") + (dark ? "dark" : "light"), grabbed(*root)});
+    expectCleanTree(*root, "empty device");
+  }
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  for (bool dark : {false, true}) {
+    auto root = makeRoot(dark);
+    ASSERT_NE(root->onboarding(), nullptr);
+    shots.push_back({std::string("onboarding ") + (dark ? "dark" : "light"), grabbed(*root)});
+    expectCleanTree(*root, "onboarding");
+  }
+  // The advanced button settings sheet, off and with a switch on (the warning shows).
+  for (bool dark : {false, true}) {
+    for (bool on : {false, true}) {
+      AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{false, on}, nullptr);
+      sheet.setPalette(settingsWindowPalette(dark));
+      sheet.setAttribute(Qt::WA_DontShowOnScreen);
+      sheet.show();
+      settle();
+      expectCleanTree(sheet, "advanced button sheet");
+      shots.push_back({std::string("advanced buttons ") + (on ? "on " : "off ") + (dark ? "dark" : "light"),
+                       grabbed(sheet)});
+    }
+  }
+  // The general settings page, with a transfer message shown.
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.build.shortVersion = "2.4.1";
+  services.build.buildNumber = "310";
+  for (bool dark : {false, true}) {
+    GeneralSettingsView page(*model, host.defaults().standard(), services);
+    page.model().transfer().setTransferMessage(localizedString("settings.exportSuccess"));
+    page.refresh();
+    page.setPalette(settingsWindowPalette(dark));
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    settle();
+    expectCleanTree(page, "general settings");
+    shots.push_back({std::string("general settings ") + (dark ? "dark" : "light"), grabbed(page)});
+    // Scrolled to the end: permissions, about and the transfer message.
+    auto* scroll = page.findChild<QScrollArea*>("preferences.scroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    shots.push_back({std::string("general settings scrolled ") + (dark ? "dark" : "light"), grabbed(page)});
+  }
+  // Each view as its own file beside the sheet, for a closer look.
+  for (const Shot& shot : shots) {
+    QString file = QString::fromStdString("corvane-settings-" + shot.name + ".png").replace(' ', '-');
+    shot.image.save(QString::fromStdString(std::filesystem::temp_directory_path().string()) + "/" + file);
+  }
+  const QImage sheet = contactSheet(shots);
+  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-settings-shell.png").string()));
+  expectMatchesGolden(sheet, "settings-shell-sheet");
+}
+
+TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
+  auto root = makeRoot(false);
+  MainSettingsView& view = *root->mainView();
+  struct Row {
+    const char* what;
+    QWidget* widget;
+    QSize size;
+  };
+  const std::vector<Row> rows{
+      {"view width", &view, QSize(788, view.height())},
+      {"top bar", view.topBar(), QSize(788, 38)},
+      {"tab bar", view.tabBar(), QSize(640, 36)},
+      {"page slot", view.pageSlot(), QSize(788, 368)},
+      {"status bar", view.statusBar(), QSize(788, 34)},
+      {"device button", view.topBar()->deviceButton(), QSize(224, 38)},
+      {"settings button", view.topBar()->settingsButton(), QSize(28, 28)},
+      {"switch", view.topBar()->enabledSwitch(), QSize(58, 28)},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.widget->size(), row.size) << row.what;
+  ASSERT_EQ(view.tabBar()->items().size(), 5u);
+  for (auto* item : view.tabBar()->items()) EXPECT_EQ(item->size(), QSize(128, 36));
+  EXPECT_EQ(view.tabBar()->geometry().left(), (788 - 640) / 2);
+  EXPECT_EQ(view.height(), 16 + 38 + 18 + 36 + 18 + 368 + 34);
+  model->driverConflicts.set({AppModel::DriverConflict{"a", std::string(300, 'x'), {}, {}, {}}});
+  settle();
+  EXPECT_EQ(view.statusBar()->height(), 63);
+  EXPECT_EQ(view.height(), 16 + 38 + 18 + 36 + 18 + 368 + 63);
+  // A long detail is cut at the end, shown whole as tooltip, and the button keeps its width.
+  auto* button = view.statusBar()->button();
+  EXPECT_TRUE(view.statusBar()->detailLabel()->text().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(view.statusBar()->detailLabel()->toolTip().contains(QString(300, 'x')));
+  EXPECT_EQ(button->width(), button->sizeHint().width());
+  EXPECT_LE(button->geometry().right(), 788 - 20);
+}
+
+TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
+  auto root = makeRoot(false);
+  auto* device = root->mainView()->topBar()->deviceButton();
+  EXPECT_EQ(device->text().name, "MX Master 3S");
+  EXPECT_EQ(device->text().details, "Bluetooth Low Energy \u00B7 7 buttons");
+  EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
+  EXPECT_EQ(device->toolTip(), "MX Master 3S");
+  model->connectedDevices.set({desk, travel});
+  model->selectDevice(travel.id());
+  settle();
+  EXPECT_EQ(device->text().name, "MX Anywhere 3");
+  EXPECT_EQ(device->text().details, "USB \u00B7 3 buttons");  // two buttons count as three
+  EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
+  model->connectedDevices.set({});
+  settle();
+  EXPECT_EQ(device->text().name, "No Mouse");
+  EXPECT_FALSE(device->text().details);
+  EXPECT_EQ(device->text().colour, DeviceStatusColour::grey);
+}
+
+// A person's path: open the window, switch tabs, open the settings page, turn the program off,
+// read a failed save and dismiss it, close the window.
+TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
+  SettingsWindowController controller(host, std::make_unique<MainSettingsContent>(host, *model, [] {}));
+  controller.showSettingsWindow();
+  settle();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  auto* root = window->findChild<SettingsRootView*>();
+  ASSERT_NE(root, nullptr);
+  MainSettingsView* view = root->mainView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(window->width(), 788);
+  EXPECT_EQ(window->height(), view->height());
+
+  auto* wheel = view->tabBar()->items()[1];
+  QTest::mouseClick(wheel, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::wheel);
+  EXPECT_TRUE(wheel->isSelected());
+  EXPECT_FALSE(view->tabBar()->items()[0]->isSelected());
+
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
+  EXPECT_TRUE(view->topBar()->settingsButton()->isSelected());
+  for (auto* item : view->tabBar()->items()) EXPECT_FALSE(item->isSelected());
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);  // stays on the settings page
+  EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
+
+  QTest::mouseClick(view->topBar()->enabledSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(model->isEnabled.value());
+  EXPECT_EQ(view->topBar()->deviceButton()->text().colour, DeviceStatusColour::red);
+  // A programmatic change shows without writing back.
+  model->setEnabled(true);
+  settle();
+  EXPECT_TRUE(view->topBar()->enabledSwitch()->isChecked());
+  EXPECT_TRUE(model->isEnabled.value());
+
+  // A save that fails shows in the taller status bar; the window grows with it; Dismiss hides it.
+  const auto file = folder.path() / "config.v1.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");
+  model->store().save(model->store().configuration());
+  settle();
+  ASSERT_TRUE(view->statusBar()->button()->isVisible());
+  EXPECT_EQ(view->statusBar()->height(), 63);
+  EXPECT_EQ(window->height(), view->height());
+  EXPECT_EQ(view->statusBar()->button()->text(), "Dismiss");
+  QTest::mouseClick(view->statusBar()->button(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view->statusBar()->height(), 34);
+  EXPECT_EQ(window->height(), view->height());
+
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  host.advance(SettingsWindowController::kUnloadDelay);
+  EXPECT_FALSE(controller.isContentLoaded());
+  // The selection outlives the window.
+  controller.showSettingsWindow();
+  settle();
+  EXPECT_EQ(controller.window()->findChild<SettingsRootView*>()->mainView()->shownState().selection, SettingsTab::device);
+}
+
+// The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
+// Done writes the store once the sheet has closed; a second request waits for the first sheet.
+TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  AdvancedButtonSettingsSheetPresenter presenter(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetPresenter second(model->store(), Uuid::random(), &window);
+  presenter.model().present();
+  second.model().present();
+  settle();
+  AdvancedButtonSettingsSheet* sheet = presenter.sheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(second.sheet(), nullptr);
+  EXPECT_TRUE(sheet->isModal());
+  EXPECT_FALSE(sheet->warningLabel()->isVisible());
+  const int before = sheet->height();
+  QTest::mouseClick(sheet->rightSwitch(), Qt::LeftButton);
+  EXPECT_TRUE(sheet->warningLabel()->isVisible());
+  EXPECT_GT(sheet->height(), before);
+  EXPECT_EQ(sheet->height(), AdvancedButtonSettingsSheet::contentSize({false, true}).height);
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{}));
+  QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
+  EXPECT_FALSE(presenter.model().isPresented());
+  // The waiting sheet opens now, built from the stored settings; Escape cancels it.
+  ASSERT_NE(second.sheet(), nullptr);
+  EXPECT_TRUE(second.sheet()->rightSwitch()->isChecked());
+  QTest::mouseClick(second.sheet()->rightSwitch(), Qt::LeftButton);
+  QTest::keyClick(second.sheet(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(second.model().isShown());
+  EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
+}
+
+// The general settings: change the appearance (the whole application follows), turn launch at
+// login on, and try to hide both ways back into the program.
+TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
+  MainSettingsContent content(host, *model, [] {});
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  CrashReportingController crash(host, {"", DiagnosticAppInfo{}, folder.path() / "Crashes"});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.crashReporting = &crash;
+  services.pasteboard = &host.pasteboard();
+  int quits = 0;
+  services.quit = [&] { ++quits; };
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  EXPECT_EQ(page.size(), QSize(500, 640));
+  EXPECT_TRUE(page.appearanceControl()->button(0)->isChecked());  // system
+  QTest::mouseClick(page.appearanceControl()->button(1), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(host.defaults().standard().string("appearance.mode"), "dark");
+  EXPECT_TRUE(appearance(QApplication::palette()).dark);
+  EXPECT_TRUE(page.appearanceControl()->button(1)->isChecked());
+
+  QTest::mouseClick(page.launchAtLoginSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(model->launchAtLogin.value());
+  EXPECT_TRUE(page.launchAtLoginSwitch()->isChecked());
+
+  QTest::mouseClick(page.dockIconSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(host.defaults().standard().boolean("settings.hideDockIcon"), true);
+  QTest::mouseClick(page.menuBarSwitch(), Qt::LeftButton);  // refused
+  settle();
+  ASSERT_NE(page.entryPointAlert(), nullptr);
+  EXPECT_TRUE(page.entryPointAlert()->isVisible());
+  EXPECT_FALSE(host.defaults().standard().boolean("settings.showMenuBar").has_value());
+  EXPECT_TRUE(page.menuBarSwitch()->isChecked());  // back where it was
+  page.entryPointAlert()->reject();
+  settle();
+  EXPECT_EQ(page.entryPointAlert(), nullptr);
+
+  // Updates, crash reports and the version label.
+  QTest::mouseClick(page.channelControl()->button(1), Qt::LeftButton);
+  EXPECT_EQ(updates.channel.value(), UpdateChannel::beta);
+  QTest::mouseClick(page.automaticChecksSwitch(), Qt::LeftButton);
+  EXPECT_FALSE(updates.automaticChecks.value());
+  EXPECT_FALSE(page.crashReportingSwitch()->isChecked());
+  QTest::mouseClick(page.crashReportingSwitch(), Qt::LeftButton);
+  EXPECT_EQ(host.defaults().standard().boolean("diagnostics.crashReportingEnabled"), true);
+  QTest::mouseClick(page.versionButton(), Qt::LeftButton);
+  ASSERT_TRUE(host.pasteboard().string());
+  EXPECT_TRUE(host.pasteboard().string()->starts_with("Corvane Feedback Information\n"));
+
+  QTest::mouseClick(page.quitButton(), Qt::LeftButton);
+  EXPECT_EQ(quits, 1);
+
+  page.languagePicker()->setCurrentIndex(1);
+  Q_EMIT page.languagePicker()->activated(1);
+  EXPECT_EQ(host.defaults().standard().string("settings.language"),
+            page.languagePicker()->itemData(1).toString().toStdString());
+  QApplication::setPalette(settingsWindowPalette(false));
+}
+
+TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
+  MainSettingsContent content(host, *model, [] {});
+  host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("dark")));
+  settle();
+  EXPECT_TRUE(appearance(QApplication::palette()).dark);
+  host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("light")));
+  settle();
+  EXPECT_FALSE(appearance(QApplication::palette()).dark);
+  QApplication::setPalette(settingsWindowPalette(false));
+}
+
+}  // namespace
+}  // namespace corvane::ui

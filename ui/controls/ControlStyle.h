@@ -1,0 +1,25 @@
+#pragma once
+// Fonts and colours shared by the settings controls: the system font at a size in points
+// (pixels at device pixel ratio 1) and weight, and the primary colour of an appearance.
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include "app/settings/NativeRightAccessoryPicker.h"
+
+namespace corvane::ui {
+
+QFont controlFont(double pointSize,
+                  settings::NativeRightAccessoryMetrics::Weight weight = settings::NativeRightAccessoryMetrics::Weight::regular);
+// Black in a light appearance, white in a dark one, at `opacity`.
+QColor primaryColor(const QPalette& palette, double opacity = 1);
+QColor disabledTextColor(const QPalette& palette);
+// The fixed light or dark palette with the roles buttons, fields and sliders draw with, for
+// views that must look alike on every desktop (the settings window, golden images).
+QPalette controlPalette(bool dark);
+// A segment of a segmented control: the accent fills a selected one.
+void applySegmentLook(QWidget& segment, bool selected);
+QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color);
+
+}  // namespace corvane::ui

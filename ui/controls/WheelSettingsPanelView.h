@@ -1,0 +1,123 @@
+#pragma once
+// The scroll-wheel settings block of the wheel page (518 × 368): a header with the title, the
+// scope options of an application profile and the ratchet entry; a card with smoothness,
+// trackpad-like scrolling and reverse direction; a card with scroll speed and automatic
+// precision; and a card with the four modifier-wheel functions in two columns. Decisions are
+// the app's WheelSettingsPanel; the ratchet and advanced-speed contents are the page's widgets,
+// shown in popovers (Qt::Popup windows).
+
+#include <map>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QLineF>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+#include <QWidget>
+
+#include "app/settings/WheelSettingsPanel.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/controls/RightAccessoryPicker.h"
+
+namespace corvane::ui {
+
+// An on/off switch drawn as a 36 × 16 pill; a click writes the opposite value.
+class SwitchControl : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit SwitchControl(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return QSize(36, 16); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A rounded card filled with the label colour at 3 %, rows divided by hairlines.
+class SettingsCard : public QFrame {
+  Q_OBJECT
+
+ public:
+  SettingsCard(double cornerRadius, QWidget* parent = nullptr);
+  void setDividers(std::vector<QLineF> lines) { dividers_ = std::move(lines); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double radius_;
+  std::vector<QLineF> dividers_;
+};
+
+class WheelSettingsPanelView : public QWidget {
+  Q_OBJECT
+
+ public:
+  WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs, QWidget* ratchetContent,
+                         QWidget* advancedContent, QWidget* parent = nullptr);
+  ~WheelSettingsPanelView() override;
+  // A new render from the page: re-reads every binding.
+  void update(settings::WheelSettingsPanel::Inputs inputs);
+
+  const settings::WheelSettingsPanel& model() const { return *model_; }
+  RightAccessoryPopup* smoothnessPopup() const { return smoothness_->widget(); }
+  RightAccessoryPopup* speedPopup() const { return speed_->widget(); }
+  RightAccessoryPopup* reversalPopup() const { return reversal_->widget(); }
+  RightAccessoryPopup* modifierPopup(ModifierWheelPresetKind kind) const;
+  SwitchControl* trackpadSwitch() const { return trackpadSwitch_; }
+  SwitchControl* precisionSwitch() const { return precisionSwitch_; }
+  QWidget* switchRow(settings::WheelSettingsPanel::SwitchRowID id) const;
+  MacRadioButton* scopeRadio(bool custom) const { return custom ? customRadio_ : globalRadio_; }
+  QToolButton* ratchetEntry() const { return ratchetEntry_; }
+  QWidget* advancedPopover() const { return advancedPopover_; }
+  QWidget* ratchetPopover() const { return ratchetPopover_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct SwitchParts {
+    QWidget* row = nullptr;
+    QLabel* title = nullptr;
+    QLabel* detail = nullptr;
+    SwitchControl* control = nullptr;
+  };
+  QWidget* popUpRow(const std::string& titleKey, QWidget* control, QLabel** title, double height);
+  SwitchParts makeSwitchRow();
+  void refresh();
+  void refreshSwitch(SwitchParts& parts, settings::WheelSettingsPanel::SwitchRowID id);
+  void showPopover(QWidget* popover, QWidget* anchor);
+  void styleTitle(QLabel* label, bool active);
+
+  std::unique_ptr<settings::WheelSettingsPanel> model_;
+  std::unique_ptr<RightAccessoryPicker<WheelSmoothness>> smoothness_;
+  std::unique_ptr<RightAccessoryPicker<settings::WheelReversalSelection>> reversal_;
+  std::unique_ptr<RightAccessoryPicker<settings::WheelSpeedSelection>> speed_;
+  std::map<ModifierWheelPresetKind, std::unique_ptr<RightAccessoryPicker<ModifierWheelPresetTrigger>>> modifiers_;
+  std::map<ModifierWheelPresetKind, QLabel*> modifierTitles_;
+  QLabel* title_ = nullptr;
+  QLabel* modifierTitle_ = nullptr;
+  QLabel* smoothnessTitle_ = nullptr;
+  QLabel* reversalTitle_ = nullptr;
+  QLabel* speedTitle_ = nullptr;
+  QWidget* smoothnessRow_ = nullptr;
+  QWidget* reversalRow_ = nullptr;
+  QWidget* speedRow_ = nullptr;
+  std::map<ModifierWheelPresetKind, QWidget*> modifierRows_;
+  SwitchParts trackpad_;
+  SwitchParts precision_;
+  SwitchControl* trackpadSwitch_ = nullptr;
+  SwitchControl* precisionSwitch_ = nullptr;
+  QWidget* scopeOptions_ = nullptr;
+  MacRadioButton* globalRadio_ = nullptr;
+  MacRadioButton* customRadio_ = nullptr;
+  QLabel* globalLabel_ = nullptr;
+  QLabel* customLabel_ = nullptr;
+  QToolButton* ratchetEntry_ = nullptr;
+  QWidget* ratchetPopover_ = nullptr;
+  QWidget* advancedPopover_ = nullptr;
+  QLabel* divider_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,155 @@
+#include "ui/profile/AssignmentCardView.h"
+
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
+#include "ui/common/Appearance.h"
+#include "ui/profile/ProfileControls.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvane::ui {
+
+AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : QWidget(parent), card_(std::move(card)) {
+  setFixedHeight(int(card_.height));
+  setMinimumWidth(180);
+  setAttribute(Qt::WA_Hover);
+  setToolTip(QString::fromStdString(card_.title));
+}
+
+QRectF AssignmentCardView::restoreRect() const {
+  if (!card_.showsRestore) return {};
+  return QRectF(width() - 10 - 48, (height() - 24) / 2.0, 48, 24);
+}
+
+QString AssignmentCardView::secondLine() const {
+  if (card_.shortcut) return QString::fromStdString(shortcutDisplayTitle(*card_.shortcut));
+  return QString::fromStdString(card_.subtitle);
+}
+
+void AssignmentCardView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Appearance look = appearance(*this);
+  const QColor text = withAlpha(look.label, 0.85);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, 14, 14);
+  QColor fill = look.dark ? withAlpha(Qt::white, 0.03) : withAlpha(Qt::black, 0.03);
+  if (card_.isActive) {
+    fill = withAlpha(look.accent, 0.18);
+  } else if (hovered_ && card_.isAvailable) {
+    fill = withAlpha(look.accent, 0.08);
+  }
+  painter.fillPath(shape, fill);
+  painter.setPen(QPen(card_.isActive ? withAlpha(look.accent, 0.78) : (look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05)), 0.5));
+  painter.drawPath(shape);
+
+  // Badge: 38 × 38 on the accent, radius 10.
+  const QRectF badge(10, (height() - 38) / 2.0, 38, 38);
+  QPainterPath badgePath;
+  badgePath.addRoundedRect(badge, 10, 10);
+  painter.fillPath(badgePath, look.accent);
+  painter.setPen(Qt::white);
+  QFont badgeFont = font();
+  badgeFont.setPixelSize(card_.badge.size() > 2 ? 12 : 16);
+  badgeFont.setBold(true);
+  painter.setFont(badgeFont);
+  if (!card_.badge.empty()) {
+    painter.drawText(badge, Qt::AlignCenter, QString::fromStdString(card_.badge));
+  } else if (auto image = tintedSymbolImage("switch.2", QSize(18, 18), Qt::white)) {
+    painter.drawImage(badge.center() - QPointF(9, 9), *image);
+  } else {
+    painter.drawText(badge, Qt::AlignCenter, QStringLiteral("\u2387"));
+  }
+
+  // Trailing element.
+  const double trailingWidth = card_.showsRestore ? 48 : 15;
+  const double textLeft = badge.right() + 6;
+  const double textRight = width() - 10 - trailingWidth - 6;
+  if (card_.showsRestore) {
+    QRectF r = restoreRect();
+    QPainterPath restore;
+    restore.addRoundedRect(r, 6, 6);
+    painter.fillPath(restore, withAlpha(look.label, 0.05));
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::Medium);
+    QString title = profileText("mapping.restoreShort");
+    QFontMetricsF metrics(f);
+    if (metrics.horizontalAdvance(title) > r.width() - 4) f.setPixelSize(int(11 * 0.75));
+    painter.setFont(f);
+    painter.setPen(text);
+    painter.drawText(r, Qt::AlignCenter, title);
+  } else {
+    const QColor symbolColor = card_.isAvailable ? profileIconColor(look.dark) : QColor(255, 149, 0);
+    const QRectF r(width() - 10 - 15, (height() - 15) / 2.0, 15, 15);
+    if (auto image = tintedSymbolImage(card_.isAvailable ? "chevron.right" : "nosign", QSize(15, 15), symbolColor)) {
+      painter.drawImage(r.topLeft(), *image);
+    }
+  }
+
+  // Text column.
+  QFont titleFont = font();
+  titleFont.setPixelSize(13);
+  titleFont.setWeight(QFont::Medium);
+  QFont noteFont = font();
+  noteFont.setPixelSize(10);
+  noteFont.setWeight(QFont::DemiBold);
+  QFont subtitleFont = font();
+  subtitleFont.setPixelSize(11);
+  const bool showsNote = !card_.isAvailable && card_.unavailableMessage;
+  const double lineGap = 2;
+  double total = QFontMetricsF(titleFont).height() + lineGap + QFontMetricsF(subtitleFont).height();
+  if (showsNote) total += QFontMetricsF(noteFont).height() + lineGap;
+  double y = (height() - total) / 2.0;
+  const double w = std::max(0.0, textRight - textLeft);
+  auto line = [&](const QFont& f, const QColor& c, const QString& s) {
+    QFontMetricsF m(f);
+    painter.setFont(f);
+    painter.setPen(c);
+    painter.drawText(QRectF(textLeft, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     m.elidedText(s, Qt::ElideRight, w));
+    y += m.height() + lineGap;
+  };
+  line(titleFont, text, QString::fromStdString(card_.title));
+  if (showsNote) line(noteFont, QColor(255, 149, 0), QString::fromStdString(*card_.unavailableMessage));
+  const QColor subtitleColor = card_.subtitleColor == ProfilePaletteRole::accent ? look.accent : profileIconColor(look.dark);
+  line(subtitleFont, subtitleColor, secondLine());
+}
+
+void AssignmentCardView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  if (card_.showsRestore && restoreRect().contains(event->position())) {
+    if (restoreDefault) restoreDefault();
+    return;
+  }
+  if (edit) edit();
+}
+
+void AssignmentCardView::enterEvent(QEnterEvent*) {
+  hovered_ = card_.isAvailable;
+  update();
+}
+
+void AssignmentCardView::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+void AssignmentCardView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!card_.showsRestore) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* action = menu->addAction(profileText("mapping.restoreDefault"));
+  connect(action, &QAction::triggered, this, [this] {
+    if (restoreDefault) restoreDefault();
+  });
+  menu->popup(event->globalPos());
+}
+
+}  // namespace corvane::ui

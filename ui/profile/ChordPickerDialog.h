@@ -1,0 +1,49 @@
+#pragma once
+// The chord picker sheet: two input menus, the modifier picker, the hint line, Cancel and Save.
+// Its decisions are app/profile/ChordPicker; a save the page refuses keeps it open with the
+// refusal in the hint line.
+
+#include <functional>
+
+#include "app/profile/ChordPicker.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace corvane::ui {
+
+class ChordPickerDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  using Save = std::function<ChordPickerSaveRefusal(const MouseMapping&)>;
+  ChordPickerDialog(ChordPickerSession& session, Save save, QWidget* parent);
+
+  ChordPickerSheetState& state() { return state_; }
+  QComboBox* firstMenu() const { return first_; }
+  QComboBox* secondMenu() const { return second_; }
+  QLabel* hintLabel() const { return hint_; }
+  // Save as the button does.
+  void attemptSave();
+  // Reads the inputs back after the session's contents changed.
+  void reload();
+
+ private:
+  void rebuildMenus();
+  void refresh();
+  ChordPickerSession& session_;
+  ChordPickerSheetState state_;
+  Save save_;
+  QComboBox* first_ = nullptr;
+  QComboBox* second_ = nullptr;
+  QLabel* hint_ = nullptr;
+  std::vector<QToolButton*> modifierButtons_;
+  QWidget* panel_ = nullptr;
+  QWidget* firstHolder_ = nullptr;
+  QWidget* secondHolder_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The mapping editor reaches the profile page only through this factory, so the page does not
+// depend on the editor's widgets. Until the editor exists, a placeholder stands in.
+
+#include <functional>
+
+#include "app/profile/ProfilePage.h"
+
+#include <QWidget>
+
+namespace corvane::ui {
+
+class MappingEditorPageFactory {
+ public:
+  virtual ~MappingEditorPageFactory() = default;
+  // The editor's content for the sheet. It calls `close` when it is done: after a commit
+  // closure answered true, or on cancel; a false answer keeps it open.
+  virtual QWidget* makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) = 0;
+};
+
+// A neutral page with a line of text and a close button.
+class PlaceholderMappingEditorFactory final : public MappingEditorPageFactory {
+ public:
+  QWidget* makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) override;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,583 @@
+#include "ui/profile/ProfilePageView.h"
+
+#include <cmath>
+
+#include "app/store/ConfigStore.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionSymbols.h"
+#include "core/titles/ActionTitles.h"
+#include "ui/common/Appearance.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/ChordPickerDialog.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/MousePictureView.h"
+#include "ui/profile/ProfileControls.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QApplication>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace profile_page_view {
+
+// A panel of the page: its hairline outline, the top-trailing corner square when asked.
+class PanelFrame final : public QWidget {
+ public:
+  PanelFrame(bool flatTopTrailing, QWidget* parent) : QWidget(parent), flat_(flatTopTrailing) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
+    p.drawPath(profilePanelShape(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), flat_));
+  }
+
+ private:
+  bool flat_;
+};
+
+// The table's 0.5-point divider in the hairline colour.
+class HairlineDivider final : public QWidget {
+ public:
+  explicit HairlineDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
+    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+  }
+};
+
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setPixelSize(pixelSize);
+  f.setWeight(weight);
+  l->setFont(f);
+  return l;
+}
+
+// One chord row: number, trigger, modifiers, function, and the actions shown while the row is
+// hovered or selected. A press selects; a double click edits the trigger or the action.
+class ChordRowView final : public QWidget {
+ public:
+  ChordRowView(const ChordRow& row, QWidget* parent) : QWidget(parent), row_(row) {
+    setFixedHeight(32);
+    setAttribute(Qt::WA_Hover);
+    setToolTip(QString::fromStdString(row.functionTitle));
+  }
+  std::function<void()> select, editTrigger, editAction, hoverChanged;
+  std::function<void(bool)> setHovered;
+  QWidget* actions = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const Appearance look = appearance(*this);
+    if (row_.isSelected) {
+      p.fillRect(rect(), withAlpha(look.label, 0.08));
+    } else if (underMouse()) {
+      p.fillRect(rect(), withAlpha(look.label, 0.045));
+    }
+    QFont f = font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    QFontMetricsF m(f);
+    p.setPen(withAlpha(look.label, 0.85));
+    auto cell = [&](double x, double w, const QString& text) {
+      p.drawText(QRectF(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(text, Qt::ElideRight, w));
+    };
+    p.drawText(QRectF(18, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
+    cell(18 + 38, 208, QString::fromStdString(row_.triggerTitle));
+    const ModifierLabelLayout modifiers =
+        modifierLabelLayout(row_.mapping.trigger.modifiers, [this](const std::string& text, double size) {
+          QFont measured = font();
+          measured.setPixelSize(int(size));
+          return QFontMetricsF(measured).horizontalAdvance(QString::fromStdString(text));
+        });
+    {
+      QFont small = f;
+      small.setPixelSize(int(modifiers.fontSize));
+      p.setFont(small);
+      p.drawText(QRectF(18 + 38 + 216, 0, 68, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::fromStdString(modifiers.text));
+      p.setFont(f);
+    }
+    const double functionLeft = 18 + 322 + 8;
+    const double functionWidth = width() - functionLeft - 18 - 86 - 8;
+    // Action icon, then the title (or the shortcut), the disabled note and the warning.
+    const QRectF icon(functionLeft, (height() - 15) / 2.0, 21, 15);
+    if (auto image = tintedSymbolImage(mappingActionSymbolName(row_.mapping.action), QSize(15, 15), look.accent)) {
+      p.drawImage(icon.topLeft() + QPointF(3, 0), *image);
+    }
+    QString function = row_.shortcut ? QString::fromStdString(shortcutDisplayTitle(*row_.shortcut))
+                                     : QString::fromStdString(row_.functionTitle);
+    double x = icon.right() + 7;
+    double room = std::max(0.0, functionLeft + functionWidth - x);
+    QString notes;
+    if (!row_.mapping.isEnabled) notes = profileText("mapping.disabled");
+    double notesWidth = notes.isEmpty() ? 0 : m.horizontalAdvance(notes) + 7;
+    double warningWidth = row_.isAvailable ? 0 : 18;
+    QString shown = m.elidedText(function, Qt::ElideRight, std::max(0.0, room - notesWidth - warningWidth));
+    p.drawText(QRectF(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    x += m.horizontalAdvance(shown) + 7;
+    if (!notes.isEmpty()) {
+      p.setPen(look.secondaryLabel);
+      p.drawText(QRectF(x, 0, notesWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, notes);
+      x += notesWidth;
+    }
+    if (!row_.isAvailable) {
+      if (auto image = tintedSymbolImage("exclamationmark.triangle.fill", QSize(14, 14), QColor(255, 149, 0))) {
+        p.drawImage(QPointF(x, (height() - 14) / 2.0), *image);
+      } else {
+        p.setPen(QColor(255, 149, 0));
+        p.drawText(QRectF(x, 0, 16, height()), Qt::AlignCenter, QStringLiteral("!"));
+      }
+    }
+    p.setPen(QPen(profileHairline(look.dark), 0.5));
+    p.drawLine(QPointF(18, height() - 0.25), QPointF(width() - 18, height() - 0.25));
+  }
+  void mousePressEvent(QMouseEvent*) override {
+    if (select) select();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    const bool onTrigger = event->position().x() < 18 + 322 + 8;
+    if (onTrigger && editTrigger) editTrigger();
+    if (!onTrigger && editAction) editAction();
+  }
+  void enterEvent(QEnterEvent*) override {
+    if (setHovered) setHovered(true);
+  }
+  void leaveEvent(QEvent*) override {
+    if (setHovered) setHovered(false);
+  }
+
+ private:
+  ChordRow row_;
+};
+
+}  // namespace profile_page_view
+
+
+ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, ProfilePageModelPort& model, Profile profile,
+                                 DeviceIdentity device, ProfilePageTab tab, MappingEditorPageFactory& editors,
+                                 QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      store_(store),
+      page_(store, model, std::move(profile), std::move(device), tab),
+      editors_(editors),
+      newChordSession_(std::make_unique<ChordPickerSession>()),
+      triggerSession_(std::make_unique<ChordPickerSession>()),
+      self_(std::make_shared<ProfilePageView*>(this)) {
+  setFixedSize(kWidth, kHeight);
+  page_.onStateChange = [this] {
+    syncSheets();
+    // Rebuilt on the next turn: the widget that asked may still be running its handler.
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  };
+  page_.presentChordPicker = [this](ChordPickerKind kind, const std::optional<MouseMapping>& mapping) {
+    presentChordPicker(kind, mapping);
+  };
+  subscriptions_.push_back(store_.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) {
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+  }));
+  rebuild();
+}
+
+ProfilePageView::~ProfilePageView() {
+  subscriptions_.clear();
+  *self_ = nullptr;
+  sheets_.windowClosed();
+}
+
+void ProfilePageView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && content_) rebuild();
+}
+
+void ProfilePageView::setTab(ProfilePageTab tab) {
+  page_.setTab(tab);
+  rebuild();
+}
+
+void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
+  if (control == activeControl_) return;
+  activeControl_ = control;
+  rebuild();
+}
+
+void ProfilePageView::setShowsLiveInputFeedback(bool shows) {
+  showsLiveInputFeedback_ = shows;
+  rebuild();
+}
+
+void ProfilePageView::rebuild() {
+  delete content_;
+  content_ = new QWidget(this);
+  content_->setGeometry(0, 0, kWidth, kHeight);
+  // Buttons take the page's text and background colours in either appearance.
+  QPalette colours = palette();
+  colours.setColor(QPalette::ButtonText, colours.color(QPalette::WindowText));
+  colours.setColor(QPalette::Button, colours.color(QPalette::Window));
+  content_->setPalette(colours);
+  auto* inner = new QWidget(content_);
+  inner->setGeometry(content_->rect());
+  switch (page_.tab()) {
+    case ProfilePageTab::buttons: buildButtonsTab(inner); break;
+    case ProfilePageTab::chords: buildChordsTab(inner); break;
+    default: {
+      // The wheel, cursor and trackpad pages come later; the shell's placeholder stands in.
+      auto* l = new QVBoxLayout(inner);
+      l->addWidget(profile_page_view::label(profileText("settings.placeholder"), 13, QFont::Normal, inner), 0, Qt::AlignCenter);
+      break;
+    }
+  }
+  if (page_.showsPausedCover()) {
+    auto* blur = new QGraphicsBlurEffect(inner);
+    blur->setBlurRadius(4.4);
+    inner->setGraphicsEffect(blur);
+    inner->setEnabled(false);
+    buildCover();
+  }
+  content_->setEnabled(page_.isContentEnabled());
+  if (page_.contentOpacity() < 1) {
+    auto* dim = new QGraphicsOpacityEffect(content_);
+    dim->setOpacity(page_.contentOpacity());
+    content_->setGraphicsEffect(dim);
+  }
+  content_->show();
+}
+
+void ProfilePageView::buildCover() {
+  auto* cover = new QWidget(content_);
+  cover->setGeometry(content_->rect());
+  cover->setAttribute(Qt::WA_StyledBackground, false);
+  auto* layout = new QVBoxLayout(cover);
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setSpacing(7);
+  layout->addStretch(1);
+  auto* title = profile_page_view::label(QString::fromStdString(page_.pausedCoverTitle().value_or("")), 20, QFont::DemiBold, cover);
+  title->setAlignment(Qt::AlignCenter);
+  title->setWordWrap(true);
+  title->setMaximumWidth(420);
+  auto* text = profile_page_view::label(profileText("profile.applicationMappingsPaused.usingGlobalFormat"), 13, QFont::Normal, cover);
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  text->setMaximumWidth(420);
+  auto* resume = new QPushButton(profileText("profile.applicationMappingsPaused.resume"), cover);
+  resume->setDefault(true);
+  QObject::connect(resume, &QPushButton::clicked, this, [this] { page_.resumeApplicationMappings(); });
+  layout->addWidget(title, 0, Qt::AlignHCenter);
+  layout->addWidget(text, 0, Qt::AlignHCenter);
+  layout->addWidget(resume, 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  cover_ = cover;
+}
+
+void ProfilePageView::buildButtonsTab(QWidget* into) {
+  auto* row = new QHBoxLayout(into);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  auto* panel = new profile_page_view::PanelFrame(false, into);
+  panel->setFixedSize(498, kHeight);
+  auto* scroll = new QScrollArea(panel);
+  scroll->setGeometry(panel->rect());
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->viewport()->setAutoFillBackground(false);
+  const AssignmentGridMetrics metrics = page_.gridMetrics();
+  scroll->setVerticalScrollBarPolicy(metrics.needsScrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* grid = new QWidget;
+  grid->setAutoFillBackground(false);
+  auto* gridLayout = new QGridLayout(grid);
+  gridLayout->setContentsMargins(18, 28, 18, 28);
+  gridLayout->setHorizontalSpacing(18);
+  gridLayout->setVerticalSpacing(int(metrics.rowSpacing));
+  int index = 0;
+  for (const AssignmentCard& card : page_.assignmentCards(activeControl_)) {
+    auto* view = new AssignmentCardView(card, grid);
+    if (metrics.columns == 2) view->setFixedWidth(221);
+    if (card.button) {
+      const int64_t b = *card.button;
+      view->edit = [this, b] { page_.editButtonMapping(b); };
+      view->restoreDefault = [this, b] { page_.restoreButtonDefault(b); };
+    } else if (card.control) {
+      const RegisteredPhysicalControl control = *card.control;
+      view->edit = [this, control] { page_.editExtendedControl(control); };
+      view->restoreDefault = [this, control] { page_.restoreExtendedControlDefault(control); };
+    }
+    gridLayout->addWidget(view, index / metrics.columns, index % metrics.columns);
+    ++index;
+  }
+  gridLayout->setRowStretch(gridLayout->rowCount(), 1);
+  scroll->setWidget(grid);
+  auto* background = new QToolButton(panel);
+  background->setAutoRaise(true);
+  background->setGeometry(498 - 18 - 28, 0, 28, 28);
+  background->setToolTip(profileText("backgroundWindowClick.open"));
+  background->setAccessibleName(profileText("backgroundWindowClick.open"));
+  if (auto image = profileBundleTemplateImage("AdvancedButtonSettings")) background->setIcon(*image);
+  QObject::connect(background, &QToolButton::clicked, this, [this] {
+    if (openBackgroundWindowClickSettings) openBackgroundWindowClickSettings();
+  });
+  row->addWidget(panel);
+  auto* picture = new MousePictureView(into);
+  picture->setDevice(page_.device());
+  picture->setActiveButton(activeControl_);
+  picture->setShowsLiveInputFeedback(showsLiveInputFeedback_);
+  picture->setFlatTopTrailingCorner(page_.applicationProfileName().has_value());
+  row->addWidget(picture);
+  row->addStretch(1);
+}
+
+void ProfilePageView::buildChordsTab(QWidget* into) {
+  auto* panel = new profile_page_view::PanelFrame(page_.applicationProfileName().has_value(), into);
+  panel->setGeometry(into->rect());
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QWidget(panel);
+  header->setFixedHeight(38);
+  auto* h = new QHBoxLayout(header);
+  h->setContentsMargins(18, 0, 18, 0);
+  h->setSpacing(8);
+  auto addColumn = [&](const char* key, int width) {
+    auto* l = profile_page_view::label(profileText(key), 13, QFont::Medium, header);
+    if (width > 0) l->setFixedWidth(width);
+    h->addWidget(l, width > 0 ? 0 : 1);
+  };
+  addColumn("chords.columnIndex", 30);
+  addColumn("mapping.trigger", 208);
+  addColumn("mapping.modifiers", 68);
+  addColumn("chords.columnFunction", 0);
+  auto* presets = makeMenuButton(header, profileText("chords.presets"), [this] {
+    std::vector<MenuEntry> entries;
+    for (const auto& item : page_.chordPresetItems()) {
+      const ChordPreset preset = item.preset;
+      entries.push_back({QString::fromStdString(item.title), item.isEnabled, [this, preset] { page_.applyChordPreset(preset); }});
+    }
+    return entries;
+  });
+  presets->setFixedSize(68, 24);
+  h->addWidget(presets);
+  auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), header);
+  QObject::connect(add, &QToolButton::clicked, this, [this] { page_.openNewChordPicker(); });
+  h->addWidget(add);
+  const auto rows = page_.chordRows();
+  auto* more = makeMenuButton(header, QStringLiteral("\u2026"), [this, rows] {
+    std::set<Uuid> listed;
+    for (const auto& r : rows) listed.insert(r.mapping.id);
+    const int64_t count = int64_t(listed.size());
+    return std::vector<MenuEntry>{
+        {profileText("chords.clearAll"), count > 0, [this, listed] { confirmClearChords(listed); }}};
+  });
+  more->setFixedSize(20, 20);
+  more->setToolTip(profileText("chords.more"));
+  h->addWidget(more);
+  column->addWidget(header);
+
+  column->addWidget(new profile_page_view::HairlineDivider(panel));
+
+  auto* scroll = new QScrollArea(panel);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // The table scrolls without indicators.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* list = new QWidget;
+  auto* listLayout = new QVBoxLayout(list);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->setSpacing(0);
+  for (const ChordRow& r : rows) {
+    auto* view = new profile_page_view::ChordRowView(r, list);
+    const MouseMapping m = r.mapping;
+    view->select = [this, m] { page_.selectChord(m.id); };
+    view->editTrigger = [this, m] { page_.openChordPicker(m); };
+    view->editAction = [this, m] { page_.editChordAction(m); };
+    auto* actions = new QWidget(view);
+    auto* a = new QHBoxLayout(actions);
+    a->setContentsMargins(0, 0, 0, 0);
+    a->setSpacing(2);
+    auto* trigger = makeSymbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), QSize(20, 20), actions);
+    auto* action = makeSymbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), QSize(20, 20), actions);
+    InlineDeleteArming& arming = deleteButtons_[m.id];
+    arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
+    arming.expire(host_.clock().uptime());
+    auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
+                                profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
+    if (arming.isArmed()) remove->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+    QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
+    QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
+    std::weak_ptr<ProfilePageView*> weak = self_;
+    QObject::connect(remove, &QToolButton::clicked, this, [this, m, weak] {
+      InlineDeleteArming& button = deleteButtons_[m.id];
+      const double now = host_.clock().uptime();
+      auto result = button.activate(now, QApplication::doubleClickInterval() / 1000.0, true, false);
+      if (result == InlineDeleteArming::Activation::armed) {
+        for (auto& [id, other] : deleteButtons_) {
+          if (id != m.id) other.disarm();  // one armed delete button at a time
+        }
+        host_.dispatch().mainQueue().asyncAfter(InlineDeleteArming::kConfirmWindow, [weak] {
+          auto strong = weak.lock();
+          if (strong && *strong) (*strong)->rebuild();
+        });
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+      } else if (result == InlineDeleteArming::Activation::confirmed) {
+        page_.deleteMapping(m);
+      }
+    });
+    a->addWidget(trigger);
+    a->addWidget(action);
+    a->addWidget(remove);
+    actions->setGeometry(kWidth - 18 - 64, 6, 64, 20);
+    actions->setVisible(r.isSelected || hoveredChord_ == m.id);
+    view->setHovered = [this, m, actions, r](bool hovered) {
+      if (hovered) {
+        hoveredChord_ = m.id;
+      } else if (hoveredChord_ == m.id) {
+        hoveredChord_.reset();
+        deleteButtons_[m.id].configure(m.id, false, r.isSelected, true);
+      }
+      actions->setVisible(hovered || r.isSelected);
+    };
+    listLayout->addWidget(view);
+  }
+  if (rows.empty()) {
+    auto* hint = new QPushButton(list);
+    hint->setFlat(true);
+    hint->setMinimumHeight(180);
+    hint->setText(QStringLiteral("+\n") + profileText("chords.addHint"));
+    QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });
+    listLayout->addWidget(hint);
+  }
+  listLayout->addStretch(1);
+  scroll->setWidget(list);
+  column->addWidget(scroll, 1);
+}
+
+void ProfilePageView::confirmClearChords(const std::set<Uuid>& listed) {
+  sheets_.request("clearChords", [this, listed] {
+    const int64_t count = int64_t(listed.size());
+    auto* box = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.title"),
+                                QString::fromStdString(formatLocalized(localizedString("chords.clearAll.message"),
+                                                                       {TextArgument(count)})),
+                                QMessageBox::Cancel, this);
+    QPushButton* confirm = box->addButton(profileText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
+    box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm, listed] {
+      if (box->clickedButton() != confirm || page_.deleteChord(listed)) return;
+      // The store did not take it: say so, after this alert has gone.
+      sheets_.request("clearChordsFailed", [this] {
+        auto* failed = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.failed"), QString(),
+                                       QMessageBox::Ok, this);
+        failed->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+        showDialog(failed);
+      });
+    });
+    showDialog(box);
+  });
+}
+
+void ProfilePageView::showDialog(QDialog* dialog) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  shownSheet_ = dialog;
+  QObject::connect(dialog, &QDialog::finished, this, [this] { sheets_.sheetEnded(); });
+  dialog->open();
+}
+
+void ProfilePageView::syncSheets() {
+  // Both editor sheets: shown in turn, each clearing its request when it closes.
+  auto editorSheet = [this](bool& requested, const char* name, std::function<std::optional<MappingEditorRequest>()> make,
+                            std::function<void()> dismiss) {
+    requested = true;
+    sheets_.request(name, [this, &requested, make, dismiss] {
+      auto request = make();
+      if (!request) {
+        requested = false;
+        sheets_.sheetEnded();
+        return;
+      }
+      auto* dialog = new QDialog(this);
+      dialog->setWindowModality(Qt::WindowModal);
+      auto* layout = new QVBoxLayout(dialog);
+      layout->addWidget(editors_.makeEditor(std::move(*request), [dialog] { dialog->accept(); }, dialog));
+      QObject::connect(dialog, &QDialog::finished, this, [&requested, dismiss] {
+        requested = false;
+        dismiss();
+      });
+      showDialog(dialog);
+    });
+  };
+  if (page_.editingMapping() && !mappingEditorRequested_) {
+    editorSheet(mappingEditorRequested_, "mappingEditor", [this]() -> std::optional<MappingEditorRequest> {
+      if (auto m = page_.editingMapping()) return page_.mappingEditorRequest(*m);
+      return std::nullopt;
+    }, [this] { page_.dismissMappingEditor(); });
+  }
+  if (page_.editingExtendedControl() && !extendedEditorRequested_) {
+    editorSheet(extendedEditorRequested_, "extendedControlEditor", [this]() -> std::optional<MappingEditorRequest> {
+      if (auto c = page_.editingExtendedControl()) return page_.extendedControlEditorRequest(*c);
+      return std::nullopt;
+    }, [this] { page_.dismissExtendedControlEditor(); });
+  }
+  auto alert = [this](bool& requested, const char* name, std::function<QString()> title, std::function<QString()> message,
+                      std::function<void()> dismiss) {
+    requested = true;
+    sheets_.request(name, [this, &requested, title, message, dismiss] {
+      auto* box = new QMessageBox(QMessageBox::Information, title(), message(), QMessageBox::Ok, this);
+      box->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+      QObject::connect(box, &QMessageBox::finished, this, [&requested, dismiss] {
+        requested = false;
+        dismiss();
+      });
+      showDialog(box);
+    });
+  };
+  if (page_.showingPrimaryButtonProtection() && !protectionRequested_) {
+    alert(protectionRequested_, "primaryButtonProtection", [] { return profileText("mapping.primaryButtonProtected.title"); },
+          [] { return profileText("mapping.primaryButtonProtected.message"); },
+          [this] { page_.dismissPrimaryButtonProtection(); });
+  }
+  if (page_.showingPresetConflict() && !presetConflictRequested_) {
+    alert(presetConflictRequested_, "presetConflict", [] { return profileText("chords.presetConflict.title"); },
+          [this] { return QString::fromStdString(page_.presetConflictMessage()); },
+          [this] { page_.dismissPresetConflict(); });
+  }
+}
+
+void ProfilePageView::presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>&) {
+  sheets_.request("chordPicker", [this, kind] {
+    ChordPickerSession& session = kind == ChordPickerKind::newChord ? *newChordSession_ : *triggerSession_;
+    session.load(page_.chordPickerContents(kind));
+    ChordPickerDialog::Save save = [this, kind](const MouseMapping& m) {
+      return kind == ChordPickerKind::newChord ? page_.saveNewChord(m) : page_.saveChordTrigger(m);
+    };
+    auto* dialog = new ChordPickerDialog(session, save, this);
+    QObject::connect(dialog, &QDialog::finished, this, [this, kind, &session] {
+      session.renewRevision();
+      if (kind == ChordPickerKind::editTrigger) page_.dismissChordTriggerPicker();
+    });
+    showDialog(dialog);
+  });
+}
+
+}  // namespace corvane::ui

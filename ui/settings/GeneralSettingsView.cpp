@@ -1,0 +1,392 @@
+#include "ui/settings/GeneralSettingsView.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/UpdateController.h"
+#include "app/shell/StatusItemPresentation.h"
+#include "core/foundation/Localization.h"
+#include "platform/UserDefaults.h"
+#include "ui/settings/SettingsStyle.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace general_settings_view {
+QLabel* sectionHeader(const std::string& key, QWidget* parent) {
+  auto* header = new QLabel(localizedQt(key), parent);
+  header->setFont(settingsFont(13, QFont::Bold));
+  return header;
+}
+}  // namespace general_settings_view
+
+GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults,
+                                         GeneralSettingsModel::Services services, QWidget* parent)
+    : QWidget(parent), model_(model, defaults, std::move(services)) {
+  using general_settings_view::sectionHeader;
+  setObjectName("preferences.page");
+  setFixedSize(GeneralSettingsModel::kWidth, GeneralSettingsModel::kHeight);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(14);
+  auto* title = new QLabel(localizedQt("settings.title"), this);
+  title->setFont(settingsFont(16, QFont::Bold));
+  title->setAlignment(Qt::AlignCenter);
+  title->setFixedHeight(24);
+  column->addWidget(title);
+
+  // The form scrolls when its rows are taller than the page.
+  // It sits inset in the rounded form the page draws, on the same text background.
+  auto* frame = new QWidget(this);
+  frame->setObjectName("preferences.form");
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->setContentsMargins(6, 8, 6, 8);
+  auto* scroll = new QScrollArea(frame);
+  scroll->setObjectName("preferences.scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setBackgroundRole(QPalette::Base);
+  scroll->viewport()->setAutoFillBackground(true);
+  frameLayout->addWidget(scroll);
+  auto* form = new QWidget(scroll);
+  form->setObjectName("preferences.formContent");
+  form->setBackgroundRole(QPalette::Base);
+  scroll->setWidget(form);
+  auto* rows = new QVBoxLayout(form);
+  rows->setContentsMargins(10, 4, 10, 4);
+  rows->setSpacing(8);
+  const auto& sections = generalSettingsSections();
+
+  rows->addWidget(sectionHeader(sections[0].titleKey, form));
+  auto* appearanceRow = new QHBoxLayout();
+  appearanceRow->addWidget(new QLabel(localizedQt("settings.appearanceMode"), form));
+  appearanceRow->addStretch(1);
+  auto* segments = new QHBoxLayout();
+  appearance_ = makeSettingsSegmentedControl(form, GeneralSettingsModel::appearanceChoices(), segments);
+  appearanceRow->addLayout(segments);
+  rows->addLayout(appearanceRow);
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[1].titleKey, form));
+  auto switchRow = [&](const char* key) {
+    auto* row = new QHBoxLayout();
+    auto* label = new QLabel(localizedQt(key), form);
+    row->addWidget(label, 1);
+    QAbstractButton* toggle = makeSettingsSwitch(form);
+    toggle->setAccessibleName(label->text());
+    row->addWidget(toggle);
+    rows->addLayout(row);
+    return toggle;
+  };
+  menuBar_ = switchRow("settings.showMenuBar");
+  dockIcon_ = switchRow("settings.showDockIcon");
+  launchAtLogin_ = switchRow("settings.launchAtLogin");
+  auto* languageRow = new QHBoxLayout();
+  languageRow->addWidget(new QLabel(localizedQt("settings.language"), form), 1);
+  language_ = makeSettingsPicker(form, GeneralSettingsModel::languageChoices());
+  languageRow->addWidget(language_);
+  rows->addLayout(languageRow);
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[2].titleKey, form));
+  automaticChecks_ = switchRow("settings.updates.automatic");
+  auto* channelRow = new QHBoxLayout();
+  channelRow->addWidget(new QLabel(localizedQt("settings.updates.channel"), form));
+  channelRow->addStretch(1);
+  auto* channelSegments = new QHBoxLayout();
+  channel_ = makeSettingsSegmentedControl(form, GeneralSettingsModel::channelChoices(), channelSegments);
+  channelRow->addLayout(channelSegments);
+  rows->addLayout(channelRow);
+  auto* versionRow = new QHBoxLayout();
+  versionRow->addWidget(new QLabel(localizedQt("settings.updates.currentVersion"), form), 1);
+  version_ = new QPushButton(qtText(model_.versionLine()), form);
+  version_->setObjectName("preferences.version");
+  version_->setFlat(true);
+  version_->setForegroundRole(kSecondaryTextRole);
+  versionRow->addWidget(version_);
+  rows->addLayout(versionRow);
+  auto* resultRow = new QHBoxLayout();
+  resultRow->addWidget(new QLabel(localizedQt("settings.updates.lastResult"), form), 1);
+  lastResult_ = new QLabel(form);
+  lastResult_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  resultRow->addWidget(lastResult_);
+  rows->addLayout(resultRow);
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[3].titleKey, form));
+  crashReporting_ = switchRow("settings.crashReporting");
+  crashCaption_ = new QLabel(form);
+  crashCaption_->setFont(settingsFont(11));
+  crashCaption_->setForegroundRole(kSecondaryTextRole);
+  crashCaption_->setWordWrap(true);
+  rows->addWidget(crashCaption_);
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[4].titleKey, form));
+  auto* transferRow = new QHBoxLayout();
+  export_ = new QPushButton(localizedQt("settings.export"), form);
+  import_ = new QPushButton(localizedQt("settings.import"), form);
+  transferRow->addWidget(export_);
+  transferRow->addWidget(import_);
+  transferRow->addStretch(1);
+  rows->addLayout(transferRow);
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[5].titleKey, form));
+  const auto permissionRows = model_.permissionRows();
+  for (size_t i = 0; i < permissionRows.size(); ++i) {
+    auto* row = new QWidget(form);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(new QLabel(localizedQt(permissionRows[i].titleKey), row), 1);
+    permissionGranted_[i] = new QLabel(QString::fromUtf8("\u2714 ") + localizedQt("permission.granted"), row);
+    QPalette green = permissionGranted_[i]->palette();
+    green.setColor(QPalette::WindowText, deviceStatusColour(DeviceStatusColour::green));
+    permissionGranted_[i]->setPalette(green);
+    permissionOpen_[i] = new QPushButton(localizedQt("permission.openSettings"), row);
+    rowLayout->addWidget(permissionGranted_[i]);
+    rowLayout->addWidget(permissionOpen_[i]);
+    const PermissionKind kind = permissionRows[i].kind;
+    connect(permissionOpen_[i], &QPushButton::clicked, this, [this, kind] { model_.openPrivacySettings(kind); });
+    permissionRows_[i] = row;
+    rows->addWidget(row);
+  }
+
+  rows->addSpacing(8);
+  rows->addWidget(sectionHeader(sections[6].titleKey, form));
+  auto* aboutRow = new QHBoxLayout();
+  aboutRow->addWidget(new QLabel(localizedQt("Corvane"), form), 1);
+  aboutRow->addWidget(new QLabel(qtText(model_.aboutVersion()), form));
+  rows->addLayout(aboutRow);
+  auto* localOnly = new QLabel(localizedQt("settings.localOnly"), form);
+  localOnly->setForegroundRole(kSecondaryTextRole);
+  localOnly->setWordWrap(true);
+  rows->addWidget(localOnly);
+
+  transferMessage_ = new QLabel(form);
+  transferMessage_->setFont(settingsFont(11));
+  transferMessage_->setForegroundRole(kSecondaryTextRole);
+  transferMessage_->setWordWrap(true);
+  rows->addWidget(transferMessage_);
+  rows->addStretch(1);
+  column->addWidget(frame, 1);
+  // The footer: check for updates and quit (the web site and the feedback mail come with the
+  // support pages).
+  auto* footer = new QHBoxLayout();
+  footer->setSpacing(8);
+  check_ = new QPushButton(this);
+  check_->setObjectName("preferences.checkForUpdates");
+  quit_ = new QPushButton(localizedQt("settings.quit"), this);
+  quit_->setObjectName("preferences.quit");
+  footer->addWidget(check_, 1);
+  footer->addWidget(quit_, 1);
+  column->addLayout(footer);
+  connect(check_, &QPushButton::clicked, this, [this] {
+    model_.checkForUpdates();
+    refresh();
+  });
+  connect(quit_, &QPushButton::clicked, this, [this] { model_.quit(); });
+
+  connect(appearance_, &QButtonGroup::idClicked, this, [this](int id) {
+    model_.setAppearanceMode(GeneralSettingsModel::appearanceChoices()[static_cast<size_t>(id)].value);
+    refresh();
+  });
+  connect(menuBar_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setShowsMenuBar(on);
+    showEntryPointAlertIfNeeded();
+    refresh();
+  });
+  connect(dockIcon_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setShowsDockIcon(on);
+    showEntryPointAlertIfNeeded();
+    refresh();
+  });
+  connect(launchAtLogin_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setLaunchAtLogin(on);
+    refresh();
+  });
+  connect(automaticChecks_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setAutomaticChecks(on);
+    refresh();
+  });
+  connect(channel_, &QButtonGroup::idClicked, this, [this](int id) {
+    model_.setChannel(id == 1 ? UpdateChannel::beta : UpdateChannel::stable);
+    refresh();
+  });
+  connect(version_, &QPushButton::clicked, this, [this] { model_.copyFeedbackInformation(); });
+  connect(crashReporting_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setCrashReportingEnabled(on);
+    refresh();
+  });
+  connect(language_, &QComboBox::activated, this, [this](int index) {
+    model_.setLanguageMode(language_->itemData(index).toString().toStdString());
+    refresh();
+  });
+  connect(export_, &QPushButton::clicked, this, [this] {
+    auto* dialog = new QFileDialog(window(), localizedQt("settings.export"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
+    const QDateTime now = QDateTime::currentDateTime();
+    dialog->selectFile(qtText(ConfigurationTransfer::exportFileName(
+        Date::fromUnix(static_cast<double>(now.toSecsSinceEpoch())), now.offsetFromUtc())));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+      model_.transfer().exportTo(file.toStdString());
+      refresh();
+    });
+    dialog->open();
+  });
+  connect(import_, &QPushButton::clicked, this, [this] {
+    auto* dialog = new QFileDialog(window(), localizedQt("settings.import"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QString("Corvane (*.%1 *.%2 *.json)")
+                              .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+      model_.transfer().chooseImportFile(file.toStdString());
+      auto* choice = new QMessageBox(QMessageBox::Question, localizedQt("settings.importMode"),
+                                     localizedQt("settings.importModeHint"), QMessageBox::NoButton, window());
+      choice->setAttribute(Qt::WA_DeleteOnClose);
+      auto* merge = choice->addButton(localizedQt("settings.importMerge"), QMessageBox::AcceptRole);
+      auto* replace = choice->addButton(localizedQt("settings.importReplace"), QMessageBox::DestructiveRole);
+      choice->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
+      connect(choice, &QMessageBox::buttonClicked, this, [this, merge, replace](QAbstractButton* button) {
+        if (button == merge || button == replace) {
+          model_.transfer().importPending(button == replace);
+        } else {
+          model_.transfer().cancelImport();
+        }
+        refresh();
+      });
+      choice->open();
+    });
+    dialog->open();
+  });
+
+  // Any writer's change of the stored settings or the login item shows here.
+  std::weak_ptr<bool> alive = alive_;
+  QPointer<GeneralSettingsView> self(this);
+  auto schedule = [alive, self](const auto&) {
+    if (alive.expired() || !self) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self] {
+          if (self) self->refresh();
+        },
+        Qt::QueuedConnection);
+  };
+  for (const char* key : {StatusItemPresentation::kShowMenuBarKey, StatusItemPresentation::kHideDockIconKey,
+                          GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey,
+                          CrashReportingPreference::storageKey.data()}) {
+    subscriptions_.push_back(defaults.observe(key, schedule));
+  }
+  subscriptions_.push_back(model.launchAtLogin.subscribe(schedule));
+  subscriptions_.push_back(model.permissions().accessibilityStatus.subscribe(schedule));
+  subscriptions_.push_back(model.permissions().inputMonitoringStatus.subscribe(schedule));
+  if (UpdateController* updates = model_.services().updates) {
+    subscriptions_.push_back(updates->automaticChecks.subscribe(schedule));
+    subscriptions_.push_back(updates->channel.subscribe(schedule));
+    subscriptions_.push_back(updates->checkState.subscribe(schedule));
+    subscriptions_.push_back(updates->isUpdateSessionInProgress.subscribe(schedule));
+    subscriptions_.push_back(updates->canCheckForUpdates.subscribe(schedule));
+  }
+  refresh();
+}
+
+GeneralSettingsView::~GeneralSettingsView() {
+  *alive_ = false;
+  subscriptions_.clear();
+}
+
+void GeneralSettingsView::refresh() {
+  const auto appearanceChoices = GeneralSettingsModel::appearanceChoices();
+  for (size_t i = 0; i < appearanceChoices.size(); ++i) {
+    QAbstractButton* segment = appearance_->button(static_cast<int>(i));
+    const QSignalBlocker blocker(segment);
+    segment->setChecked(appearanceChoices[i].value == model_.appearanceMode());
+  }
+  auto set = [](QAbstractButton* toggle, bool on) {
+    const QSignalBlocker blocker(toggle);
+    toggle->setChecked(on);
+  };
+  set(menuBar_, model_.showsMenuBar());
+  set(dockIcon_, model_.showsDockIcon());
+  set(launchAtLogin_, model_.launchAtLogin());
+  {
+    const QSignalBlocker blocker(language_);
+    const int index = language_->findData(qtText(model_.languageMode()));
+    language_->setCurrentIndex(index < 0 ? 0 : index);
+  }
+  set(automaticChecks_, model_.automaticChecks());
+  automaticChecks_->setEnabled(model_.automaticChecksEnabled());
+  for (int id = 0; id < 2; ++id) {
+    QAbstractButton* segment = channel_->button(id);
+    const QSignalBlocker blocker(segment);
+    segment->setChecked((model_.channel() == UpdateChannel::beta) == (id == 1));
+    segment->setEnabled(model_.channelEnabled());
+  }
+  lastResult_->setText(qtText(model_.lastResultText()));
+  lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
+  set(crashReporting_, model_.crashReportingEnabled());
+  crashCaption_->setText(qtText(model_.crashReportingCaption()));
+  const auto permissionRows = model_.permissionRows();
+  for (size_t i = 0; i < permissionRows.size(); ++i) {
+    permissionGranted_[i]->setVisible(permissionRows[i].granted);
+    permissionOpen_[i]->setVisible(!permissionRows[i].granted);
+  }
+  check_->setText(qtText(model_.checkButtonTitle()));
+  check_->setEnabled(model_.checkButtonEnabled());
+  if (UpdateController* updates = model_.services().updates) check_->setToolTip(qtText(updates->lastCheckResultText()));
+  const auto& message = model_.transfer().transferMessage();
+  transferMessage_->setVisible(message.has_value());
+  if (message) transferMessage_->setText(qtText(*message));
+}
+
+void GeneralSettingsView::showEntryPointAlertIfNeeded() {
+  if (!model_.showingEntryPointRequiredAlert() || alert_) return;
+  alert_ = new QMessageBox(QMessageBox::Information, localizedQt("settings.entryPointRequired.title"),
+                           localizedQt("settings.entryPointRequired.message"), QMessageBox::NoButton, window());
+  alert_->setObjectName("preferences.entryPointAlert");
+  alert_->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);
+  connect(alert_, &QDialog::finished, this, [this] {
+    model_.dismissEntryPointRequiredAlert();
+    alert_->deleteLater();
+    alert_ = nullptr;
+  });
+  alert_->open();
+}
+
+void GeneralSettingsView::paintEvent(QPaintEvent*) {
+  const SettingsPalette p = settingsPalette(*this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient gradient(0, 0, 0, height());
+  gradient.setColorAt(0, toQColor(p.pageBackgroundTop));
+  gradient.setColorAt(1, toQColor(p.pageBackgroundBottom));
+  QPainterPath page;
+  page.addRoundedRect(QRectF(rect()), 22, 22);
+  painter.fillPath(page, gradient);
+  // The form: text background inside a rounded rectangle with a faint border.
+  if (auto* form = findChild<QWidget*>("preferences.form")) {
+    QColor border = toQColor(p.separator);
+    border.setAlphaF(border.alphaF() * 0.75f);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(toQColor(p.textBackground));
+    painter.drawRoundedRect(QRectF(form->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  }
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,78 @@
+#pragma once
+// The general settings window's page, 500 by 640: a title row, a grouped form of the appearance,
+// general and configuration sections, and the page's one status line. The sections of the
+// updates, diagnostics, permissions and about parts come with their own pages.
+
+#include <array>
+#include <memory>
+
+#include "app/settings/GeneralSettingsModel.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+
+namespace corvane::ui {
+
+class GeneralSettingsView final : public QWidget {
+ public:
+  GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults, GeneralSettingsModel::Services services,
+                      QWidget* parent = nullptr);
+  ~GeneralSettingsView() override;
+
+  void refresh();
+  GeneralSettingsModel& model() { return model_; }
+  QButtonGroup* appearanceControl() const { return appearance_; }
+  QAbstractButton* menuBarSwitch() const { return menuBar_; }
+  QAbstractButton* dockIconSwitch() const { return dockIcon_; }
+  QAbstractButton* launchAtLoginSwitch() const { return launchAtLogin_; }
+  QComboBox* languagePicker() const { return language_; }
+  QAbstractButton* automaticChecksSwitch() const { return automaticChecks_; }
+  QButtonGroup* channelControl() const { return channel_; }
+  QPushButton* versionButton() const { return version_; }
+  QAbstractButton* crashReportingSwitch() const { return crashReporting_; }
+  QPushButton* exportButton() const { return export_; }
+  QPushButton* importButton() const { return import_; }
+  QLabel* transferMessage() const { return transferMessage_; }
+  QMessageBox* entryPointAlert() const { return alert_; }
+  QPushButton* checkForUpdatesButton() const { return check_; }
+  QPushButton* quitButton() const { return quit_; }
+  QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void showEntryPointAlertIfNeeded();
+
+  GeneralSettingsModel model_;
+  QButtonGroup* appearance_ = nullptr;
+  QAbstractButton* menuBar_ = nullptr;
+  QAbstractButton* dockIcon_ = nullptr;
+  QAbstractButton* launchAtLogin_ = nullptr;
+  QComboBox* language_ = nullptr;
+  QAbstractButton* automaticChecks_ = nullptr;
+  QButtonGroup* channel_ = nullptr;
+  QPushButton* version_ = nullptr;
+  QLabel* lastResult_ = nullptr;
+  QAbstractButton* crashReporting_ = nullptr;
+  QLabel* crashCaption_ = nullptr;
+  std::array<QWidget*, 2> permissionRows_{};
+  std::array<QLabel*, 2> permissionGranted_{};
+  std::array<QPushButton*, 2> permissionOpen_{};
+  QPushButton* check_ = nullptr;
+  QPushButton* quit_ = nullptr;
+  QPushButton* export_ = nullptr;
+  QPushButton* import_ = nullptr;
+  QLabel* transferMessage_ = nullptr;
+  QMessageBox* alert_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,300 @@
+#include "ui/settings/MainSettingsBars.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+// ----- tab bar -----
+
+MainTabBarItem::MainTabBarItem(SettingsTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
+  setFixedSize(128, 36);
+  setCursor(Qt::PointingHandCursor);
+  setText(localizedQt(SettingsTabs::titleKey(tab)));
+  setAccessibleName(text());
+}
+
+void MainTabBarItem::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  setAccessibleDescription(selected ? "selected" : "");
+  update();
+}
+
+void MainTabBarItem::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void MainTabBarItem::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+void MainTabBarItem::paintEvent(QPaintEvent*) {
+  const SettingsPalette p = settingsPalette(*this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  QColor fill = Qt::transparent;
+  QColor title = toQColor(p.primaryText);
+  if (selected_) {
+    fill = toQColor(p.iconAccent);
+    title = Qt::white;
+  } else if (hovered_) {
+    fill = toQColor(p.primaryTextTint);
+  }
+  if (fill.alpha() > 0) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  }
+  painter.setPen(title);
+  painter.setFont(settingsFont(13, QFont::Bold));
+  painter.drawText(r, Qt::AlignCenter, painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
+}
+
+MainTabBar::MainTabBar(QWidget* parent) : QWidget(parent) {
+  setFixedSize(kWidth, kHeight);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (SettingsTab tab : SettingsTabs::tabBarItems) {
+    auto* item = new MainTabBarItem(tab, this);
+    item->setObjectName(QString("tab.") + QString::fromUtf8(SettingsTabs::rawValue(tab).data()));
+    connect(item, &QAbstractButton::clicked, this, [this, tab] {
+      if (onSelect) onSelect(tab);
+    });
+    row->addWidget(item);
+    items_.push_back(item);
+  }
+}
+
+void MainTabBar::display(SettingsTab selection) {
+  for (MainTabBarItem* item : items_) item->setSelected(item->tab() == selection);
+}
+
+void MainTabBar::refreshTexts() {
+  for (MainTabBarItem* item : items_) item->setText(localizedQt(SettingsTabs::titleKey(item->tab())));
+}
+
+void MainTabBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor fill = toQColor(settingsPalette(*this).primaryText);
+  fill.setAlphaF(0.05f);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+}
+
+// ----- top bar -----
+
+SettingsGearButton::SettingsGearButton(QWidget* parent) : QAbstractButton(parent) {
+  setFixedSize(28, 28);
+  setCursor(Qt::PointingHandCursor);
+  setObjectName("main.settings");
+  setToolTip(localizedQt("settings.title"));
+  setAccessibleName(toolTip());
+}
+
+void SettingsGearButton::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  setAccessibleDescription(selected ? "selected" : "");
+  update();
+}
+
+void SettingsGearButton::paintEvent(QPaintEvent*) {
+  const SettingsPalette p = settingsPalette(*this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (selected_) {
+    // The selection surface: a soft accent tile behind the symbol.
+    QColor surface = toQColor(p.iconAccent);
+    surface.setAlphaF(0.14f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(surface);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+  const QColor tint = selected_ ? toQColor(p.iconAccent) : toQColor(p.label);
+  if (auto image = tintedSymbolImage("gearshape", QSize(18, 18), tint)) {
+    painter.drawImage(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0), *image);
+  }
+}
+
+MainWindowDeviceButton::MainWindowDeviceButton(QWidget* parent) : QAbstractButton(parent) {
+  setFixedSize(224, 38);
+  setCursor(Qt::PointingHandCursor);
+  setObjectName("main.device");
+}
+
+void MainWindowDeviceButton::display(const MainWindowDeviceStatus& status, const MainWindowDeviceText& text) {
+  status_ = status;
+  text_ = text;
+  setAccessibleName(qtText(text.name));
+  setToolTip(qtText(text.tooltip));
+  update();
+}
+
+namespace main_settings_bars {
+// The compact battery text of the top bar until the device pages' battery indicator exists.
+QString compactBatteryText(const DeviceBatteryState& state) {
+  if (const auto percent = state.percent()) return QString::number(*percent) + "%";
+  return {};
+}
+}  // namespace main_settings_bars
+
+void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
+  const SettingsPalette p = settingsPalette(*this);
+  const QColor status = deviceStatusColour(text_.colour);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor tile = status;
+  tile.setAlphaF(0.12f);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tile);
+  painter.drawRoundedRect(QRectF(0, 0, 38, 38), 10.5, 10.5);
+  if (auto image = tintedSymbolImage("computermouse", QSize(20, 20), status)) {
+    painter.drawImage(QPointF(9, 9), *image);
+  }
+  const double left = 44;
+  const QFont nameFont = settingsFont(14, QFont::Bold);
+  const QFont detailFont = settingsFont(11);
+  const QFontMetricsF nameMetrics(nameFont);
+  const QFontMetricsF detailMetrics(detailFont);
+  const QString battery = text_.showsBattery ? main_settings_bars::compactBatteryText(status_.batteryState) : QString();
+  const double batteryWidth = battery.isEmpty() ? 0 : detailMetrics.horizontalAdvance(battery) + 8;
+  const double nameTop = text_.details ? 2 : (38 - nameMetrics.height()) / 2;
+  const QString name = nameMetrics.elidedText(qtText(text_.name), Qt::ElideRight, 180 - batteryWidth);
+  painter.setFont(nameFont);
+  painter.setPen(toQColor(p.primaryText));
+  painter.drawText(QRectF(left, nameTop, 180, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+  painter.setFont(detailFont);
+  if (!battery.isEmpty()) {
+    painter.setPen(toQColor(p.secondaryLabel));
+    painter.drawText(QRectF(left + nameMetrics.horizontalAdvance(name) + 8, nameTop, batteryWidth, nameMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, battery);
+  }
+  if (text_.details) {
+    painter.setPen(toQColor(p.secondaryLabel));
+    painter.drawText(QRectF(left, nameTop + nameMetrics.height() + 1, 180, detailMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     detailMetrics.elidedText(qtText(*text_.details), Qt::ElideRight, 180));
+  }
+}
+
+MainWindowTopActionBar::MainWindowTopActionBar(QWidget* parent) : QWidget(parent) {
+  setFixedSize(kMainSettingsWidth, kHeight);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(28, 0, 28, 0);
+  row->setSpacing(0);
+  // The per-application profile strip of the profile pages goes here; an empty place holds it.
+  profileStrip_ = new QWidget(this);
+  profileStrip_->setObjectName("main.profileStrip");
+  profileStrip_->setFixedHeight(kHeight);
+  row->addWidget(profileStrip_);
+  row->addStretch(1);
+  auto* actions = new QHBoxLayout();
+  actions->setSpacing(12);
+  gear_ = new SettingsGearButton(this);
+  switch_ = makeSettingsSwitch(this);
+  switch_->setObjectName("main.enabled");
+  switch_->setAccessibleName(localizedQt("menu.enabled"));
+  device_ = new MainWindowDeviceButton(this);
+  actions->addWidget(gear_);
+  actions->addWidget(switch_);
+  actions->addWidget(device_);
+  row->addLayout(actions);
+  connect(gear_, &QAbstractButton::clicked, this, [this] {
+    if (onOpenSettings) onOpenSettings();
+  });
+  connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
+    if (onSetEnabled) onSetEnabled(on);
+  });
+  connect(device_, &QAbstractButton::clicked, this, [this] {
+    if (onOpenDeviceCenter) onOpenDeviceCenter();
+  });
+}
+
+void MainWindowTopActionBar::display(const MainSettingsState& state) {
+  gear_->setSelected(state.isSettingsSelected);
+  {
+    const QSignalBlocker blocker(switch_);
+    switch_->setChecked(state.isEnabled);
+  }
+  device_->display(state.deviceStatus, state.deviceText);
+}
+
+// ----- status bar -----
+
+AppStatusBar::AppStatusBar(QWidget* parent) : QWidget(parent) {
+  setFixedSize(kMainSettingsWidth, StatusBarContent::kHeight);
+  setObjectName("main.statusBar");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(24, 8, 20, 12);
+  row->setSpacing(18);
+  column_ = new QWidget(this);
+  column_->setFixedHeight(43);
+  auto* texts = new QVBoxLayout(column_);
+  texts->setContentsMargins(0, 0, 0, 0);
+  texts->setSpacing(0);
+  QPalette warning = palette();
+  warning.setColor(QPalette::WindowText, statusBarWarningColour());
+  title_ = new QLabel(column_);
+  title_->setFont(settingsFont(13));
+  title_->setPalette(warning);
+  detail_ = new QLabel(column_);
+  detail_->setFont(settingsFont(11));
+  detail_->setPalette(warning);
+  detail_->setMinimumWidth(1);
+  texts->addWidget(title_);
+  texts->addWidget(detail_);
+  texts->addStretch(1);
+  row->addWidget(column_, 1);
+  button_ = new QPushButton(this);
+  button_->setObjectName("main.statusBar.button");
+  button_->setDefault(true);
+  button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(button_, 0, Qt::AlignBottom | Qt::AlignRight);
+  connect(button_, &QPushButton::clicked, this, [this] {
+    if (onButton) onButton();
+  });
+  display(StatusBarContent{});
+}
+
+void AppStatusBar::display(const StatusBarContent& content) {
+  content_ = content;
+  setFixedHeight(content.height());
+  const bool shown = content.notice.has_value();
+  column_->setVisible(shown);
+  button_->setVisible(shown);
+  if (!shown) return;
+  title_->setText(QString::fromUtf8("\u26A0 ") + qtText(content.notice->title));
+  title_->setToolTip(title_->text());
+  detail_->setToolTip(qtText(content.notice->detail));
+  button_->setText(qtText(content.notice->buttonTitle));
+  button_->setFixedSize(button_->sizeHint());
+  elideDetail();
+}
+
+void AppStatusBar::resizeEvent(QResizeEvent*) { elideDetail(); }
+
+void AppStatusBar::elideDetail() {
+  if (!content_.notice) return;
+  // The width left beside the button, which keeps its full width.
+  const int available = width() - 24 - 20 - 18 - button_->width();
+  detail_->setText(detail_->fontMetrics().elidedText(qtText(content_.notice->detail), Qt::ElideRight, available));
+  title_->setText(title_->fontMetrics().elidedText(QString::fromUtf8("\u26A0 ") + qtText(content_.notice->title),
+                                                   Qt::ElideRight, available));
+}
+
+}  // namespace corvane::ui

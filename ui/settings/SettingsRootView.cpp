@@ -1,0 +1,240 @@
+#include "ui/settings/SettingsRootView.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+#include "ui/settings/MainSettingsView.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+// ----- onboarding -----
+
+PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setFixedSize(620, 76);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16 + 48 + 16, 0, 16, 0);  // the tile is painted at the left
+  row->setSpacing(16);
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(4);
+  auto* title = new QLabel(localizedQt(state.titleKey), this);
+  title->setFont(settingsFont(16, QFont::DemiBold));
+  auto* detail = new QLabel(localizedQt(state.detailKey), this);
+  detail->setFont(settingsFont(13, QFont::Medium));
+  detail->setWordWrap(true);
+  detail->setForegroundRole(kSecondaryTextRole);
+  texts->addStretch(1);
+  texts->addWidget(title);
+  texts->addWidget(detail);
+  texts->addStretch(1);
+  row->addLayout(texts, 1);
+  row->addSpacing(12 + 16);  // the status dot is painted here
+  button_ = new QPushButton(this);
+  button_->setFixedWidth(86);
+  row->addWidget(button_);
+  connect(button_, &QPushButton::clicked, this, [this] {
+    if (onRequest) onRequest(state_.kind);
+  });
+  display(state);
+}
+
+void PermissionCard::display(const PermissionCardState& state) {
+  state_ = state;
+  button_->setText(localizedQt(state.buttonKey));
+  button_->setEnabled(state.buttonEnabled);
+  update();
+}
+
+void PermissionCard::paintEvent(QPaintEvent*) {
+  const SettingsPalette p = settingsPalette(*this);
+  const Appearance a = appearance(*this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor fill = a.controlBackground;
+  fill.setAlphaF(0.72f);
+  QColor stroke = toQColor(p.separator);
+  stroke.setAlphaF(stroke.alphaF() * 0.72f);
+  painter.setPen(QPen(stroke, 1));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  // The symbol tile.
+  QColor tile = toQColor(p.iconAccent);
+  tile.setAlphaF(0.08f);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tile);
+  const QRectF tileRect(16, 14, 48, 48);
+  painter.drawRoundedRect(tileRect, 11, 11);
+  // The catalogue has no drawing for either permission's own symbol yet: the nearest ones stand in.
+  const char* standIn = state_.kind == PermissionKind::accessibility ? "cursorarrow" : "keyboard";
+  for (const char* name : {state_.symbol.c_str(), standIn}) {
+    if (auto image = tintedSymbolImage(name, QSize(26, 26), toQColor(p.iconAccent))) {
+      painter.drawImage(tileRect.center() - QPointF(13, 13), *image);
+      break;
+    }
+  }
+  // The status dot, left of the button.
+  const QRectF dot(button_->geometry().left() - 16 - 12, (height() - 12) / 2.0, 12, 12);
+  if (state_.granted) {
+    painter.setBrush(QColor(52, 199, 89));
+    painter.setPen(QPen(QColor(255, 255, 255, 184), 1));
+  } else {
+    QColor empty = a.label;
+    empty.setAlphaF(0.1f);
+    QColor ring = a.label;
+    ring.setAlphaF(0.26f * 0.52f);
+    painter.setBrush(empty);
+    painter.setPen(QPen(ring, 1));
+  }
+  painter.drawEllipse(dot);
+}
+
+PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName("main.onboarding");
+  setFixedSize(kMainSettingsWidth, kHeight);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 34, 0, 0);
+  column->setSpacing(0);
+  // The program's icon: the mouse symbol in the accent colour until the program has one.
+  auto* icon = new SettingsSymbolView("computermouse", 64, QPalette::Highlight, this);
+  icon->setFixedSize(96, 96);
+  column->addWidget(icon, 0, Qt::AlignHCenter);
+  column->addSpacing(12);
+  auto* title = new QLabel(localizedQt("onboarding.title"), this);
+  title->setFont(settingsFont(28, QFont::Bold));
+  column->addWidget(title, 0, Qt::AlignHCenter);
+  column->addSpacing(5);
+  auto* subtitle = new QLabel(localizedQt("onboarding.subtitle"), this);
+  subtitle->setFont(settingsFont(16, QFont::Medium));
+  subtitle->setAlignment(Qt::AlignCenter);
+  subtitle->setForegroundRole(kSecondaryTextRole);
+  column->addWidget(subtitle, 0, Qt::AlignHCenter);
+  column->addSpacing(22);
+  const auto state = model_.state();
+  for (size_t i = 0; i < cards_.size(); ++i) {
+    if (i > 0) column->addSpacing(10);
+    cards_[i] = new PermissionCard(state.cards[i], this);
+    cards_[i]->onRequest = [this](PermissionKind kind) {
+      model_.request(kind);
+      refresh();
+    };
+    column->addWidget(cards_[i], 0, Qt::AlignHCenter);
+  }
+  column->addSpacing(20);
+  finish_ = new QPushButton(localizedQt("permission.finishSetup"), this);
+  finish_->setObjectName("onboarding.finish");
+  finish_->setFont(settingsFont(16, QFont::DemiBold));
+  finish_->setFixedSize(136, 30);
+  finish_->setDefault(true);
+  column->addWidget(finish_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+  connect(finish_, &QPushButton::clicked, this, [this] {
+    model_.finishSetup();
+    refresh();
+  });
+  refresh();
+}
+
+void PermissionOnboardingView::refresh() {
+  const auto state = model_.state();
+  for (size_t i = 0; i < cards_.size(); ++i) cards_[i]->display(state.cards[i]);
+  finish_->setToolTip(localizedQt(state.finishHintKey));
+  finish_->setAccessibleDescription(finish_->toolTip());
+}
+
+void PermissionOnboardingView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  model_.appeared();
+}
+
+void PermissionOnboardingView::paintEvent(QPaintEvent*) {
+  const Appearance a = appearance(*this);
+  QPainter painter(this);
+  painter.fillRect(rect(), a.dark ? a.windowBackground : QColor(Qt::white));
+}
+
+// ----- root -----
+
+SettingsRootView::SettingsRootView(AppModel& model, std::function<void()> relaunch, QWidget* parent,
+                                   MainSettingsModel::FeedbackScopeSink feedbackScope)
+    : QWidget(parent),
+      model_(std::make_unique<MainSettingsModel>(model, MainSettingsNavigation::shared(), std::move(feedbackScope))),
+      onboardingModel_(std::make_unique<PermissionOnboardingModel>(model, std::move(relaunch))) {
+  setObjectName("settings.root");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  std::weak_ptr<bool> alive = alive_;
+  QPointer<SettingsRootView> self(this);
+  auto schedule = [alive, self] {
+    if (alive.expired() || !self) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self] {
+          if (self) self->refresh();
+        },
+        Qt::QueuedConnection);
+  };
+  subscriptions_.push_back(model.permissions().accessibilityStatus.subscribe([schedule](const auto&) { schedule(); }));
+  subscriptions_.push_back(model.permissions().inputMonitoringStatus.subscribe([schedule](const auto&) { schedule(); }));
+  shown_ = model_->state().root == SettingsRootContent::mainSettings ? SettingsRootContent::onboarding
+                                                                      : SettingsRootContent::mainSettings;
+  refresh();
+}
+
+SettingsRootView::~SettingsRootView() {
+  *alive_ = false;
+  subscriptions_.clear();
+  // The views hold references to the models: they go first.
+  delete main_;
+  delete onboarding_;
+}
+
+void SettingsRootView::refresh() {
+  const SettingsRootContent wanted = model_->state().root;
+  if (wanted == shown_) {
+    if (onboarding_) onboarding_->refresh();
+    return;
+  }
+  shown_ = wanted;
+  delete main_;
+  delete onboarding_;
+  main_ = nullptr;
+  onboarding_ = nullptr;
+  if (wanted == SettingsRootContent::mainSettings) {
+    main_ = new MainSettingsView(*model_, this);
+    layout()->addWidget(main_);
+  } else {
+    onboarding_ = new PermissionOnboardingView(*onboardingModel_, this);
+    layout()->addWidget(onboarding_);
+  }
+}
+
+MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch)
+    : host_(host), model_(model), relaunch_(std::move(relaunch)) {
+  std::weak_ptr<bool> alive = alive_;
+  appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
+    if (alive.expired()) return;
+    QMetaObject::invokeMethod(
+        qApp, [this, alive] {
+          if (!alive.expired()) applyStoredAppearance();
+        },
+        Qt::QueuedConnection);
+  });
+  applyStoredAppearance();
+}
+
+void MainSettingsContent::applyStoredAppearance() {
+  applyAppearanceMode(host_.defaults().standard().string(kAppearanceModeKey).value_or("system"));
+}
+
+QWidget* MainSettingsContent::makePage(QWidget* parent) { return new SettingsRootView(model_, relaunch_, parent); }
+
+}  // namespace corvane::ui

@@ -1,0 +1,93 @@
+#pragma once
+// The content of the main settings window: the permission onboarding until both permissions are
+// granted without a pending restart, then the main settings view. `MainSettingsContent` is what
+// the settings window host builds it through.
+
+#include <functional>
+#include <memory>
+
+#include "app/settings/MainSettingsModel.h"
+#include "app/settings/PermissionOnboardingModel.h"
+#include "ui/shell/SettingsWindowHost.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace corvane::ui {
+
+class MainSettingsView;
+
+// One permission: symbol tile, title and detail, status dot and request button, 620 by 76.
+class PermissionCard final : public QWidget {
+ public:
+  PermissionCard(const PermissionCardState& state, QWidget* parent);
+  void display(const PermissionCardState& state);
+  QPushButton* button() const { return button_; }
+  std::function<void(PermissionKind)> onRequest;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  PermissionCardState state_;
+  QPushButton* button_ = nullptr;
+};
+
+class PermissionOnboardingView final : public QWidget {
+ public:
+  static constexpr int kHeight = 523;
+  explicit PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent = nullptr);
+  void refresh();
+  PermissionCard* card(int index) const { return cards_[static_cast<size_t>(index)]; }
+  QPushButton* finishButton() const { return finish_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  PermissionOnboardingModel& model_;
+  std::array<PermissionCard*, 2> cards_{};
+  QPushButton* finish_ = nullptr;
+};
+
+class SettingsRootView final : public QWidget {
+ public:
+  SettingsRootView(AppModel& model, std::function<void()> relaunch, QWidget* parent = nullptr,
+                   MainSettingsModel::FeedbackScopeSink feedbackScope = {});
+  ~SettingsRootView() override;
+
+  SettingsRootContent shown() const { return shown_; }
+  MainSettingsView* mainView() const { return main_; }
+  PermissionOnboardingView* onboarding() const { return onboarding_; }
+  MainSettingsModel& model() { return *model_; }
+  void refresh();
+
+ private:
+  std::unique_ptr<MainSettingsModel> model_;
+  std::unique_ptr<PermissionOnboardingModel> onboardingModel_;
+  SettingsRootContent shown_ = SettingsRootContent::onboarding;
+  MainSettingsView* main_ = nullptr;
+  PermissionOnboardingView* onboarding_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<Subscription> subscriptions_;
+};
+
+// The settings window's pages for the host. It also applies the stored appearance
+// ("appearance.mode") to the whole application, now and whenever any writer changes it.
+class MainSettingsContent final : public SettingsContent {
+ public:
+  MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch);
+  QWidget* makePage(QWidget* parent) override;
+
+ private:
+  void applyStoredAppearance();
+
+  platform::Host& host_;
+  AppModel& model_;
+  std::function<void()> relaunch_;
+  Subscription appearanceObserver_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace corvane::ui
