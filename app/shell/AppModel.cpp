@@ -16,6 +16,8 @@
 #include "app/store/ConfigStore.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
+#include "app/windows/WindowManagementRuntime.h"
+#include "core/trackpad/TrackpadConfiguration.h"
 #include "core/config/ScreenZoomSession.h"
 #include "core/controls/CapturePolicies.h"
 
@@ -50,9 +52,31 @@ AppModel::AppModel(platform::Host& host, Options options)
 
   // 4. The event tap engine with its executor. Both executors share one screen-zoom session.
   zoomSession_ = std::make_shared<ScreenZoomSessionState>();
-  executor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  // Window commands go to the window management runtime's action controller once it exists.
+  ActionExecutorPorts executorPorts;
+  std::weak_ptr<AppModel*> weakSelf = self_;
+  executorPorts.performWindowCommand = [weakSelf](const WindowPanelCommand& command, double duration) {
+    auto strong = weakSelf.lock();
+    if (strong && *strong && (*strong)->windowManagement_) {
+      (*strong)->windowManagement_->runtime().actions().perform(command, duration);
+    }
+  };
+  executor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
-  if (options_.collaborators.makeWindowSessions) windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
+  if (options_.collaborators.makeWindowSessions) {
+    windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
+  } else {
+    WindowManagementRuntime::Collaborators windows;
+    windows.diagnostics = diagnostics_.get();
+    windows.trackpadOptions = [weakSelf] {
+      auto strong = weakSelf.lock();
+      if (!strong || !*strong) return TrackpadGestureOptions();
+      return resolvedTrackpadOptions((*strong)->store_->configuration(), std::nullopt);
+    };
+    auto management = makeWindowManagement(host_, std::move(windows), executor_.get());
+    windowManagement_ = management.get();
+    windowSessions_ = std::move(management);
+  }
   backgroundClickThrough_ =
       std::make_unique<BackgroundWindowClickThrough>(BackgroundWindowClickThrough::liveEnvironment(host_));
   backgroundClickPort_ = std::make_unique<BackgroundClickThroughPort>(*backgroundClickThrough_);
@@ -66,7 +90,7 @@ AppModel::AppModel(platform::Host& host, Options options)
   trace("engine");
 
   // 5. The trackpad engine over its own executor.
-  trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   if (options_.collaborators.makeTrackpadEngine) trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
   trace("trackpadEngine");
 

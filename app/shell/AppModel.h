@@ -47,6 +47,7 @@ class ExecutorActionPort;
 class InputSessionActivity;
 class MotionScrollFeedbackController;
 class ScreenZoomHUDController;
+class WindowManagementSessions;
 struct ScreenZoomSessionState;
 struct ScreenZoomSessionSnapshot;
 
@@ -153,6 +154,8 @@ class AppModel final {
   ReceiverCapabilityRegistry& receiverCapabilityRegistry() { return receiverCapabilityRegistry_; }
   DeviceTopologyRegistry& topologyRegistry() { return topologyRegistry_; }
   const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
+  // The window management runtime, when no window-session factory was given.
+  WindowManagementSessions* windowManagement() { return windowManagement_; }
 
   // The names of the objects built and the start steps run, in order.
   const std::vector<std::string>& startupTrace() const { return startupTrace_; }
@@ -380,6 +383,8 @@ class AppModel final {
   std::unique_ptr<ActionExecutor> executor_;
   std::unique_ptr<ExecutorActionPort> executorPort_;
   std::unique_ptr<EventTapWindowPort> windowSessions_;
+  // The window management runtime behind `windowSessions_` when the model made it itself.
+  WindowManagementSessions* windowManagement_ = nullptr;
   std::unique_ptr<EventTapEngine> engine_;
   std::unique_ptr<ActionExecutor> trackpadExecutor_;
   std::unique_ptr<TrackpadEnginePort> trackpadEngine_;

@@ -204,3 +204,26 @@ TEST_F(AppModelWiringTest, TheWheelSwitchAndTheThumbWheelDemandReachTheSession) 
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+#include "tests/app/windows/EditorDesktop.h"
+
+namespace corvane::shell_test {
+namespace {
+
+// A button mapped to a window layout: the executor's window command reaches the window
+// management runtime the model built, which lays the window under the pointer out.
+TEST_F(AppModelWiringTest, AMappedWindowLayoutMovesTheWindowThroughTheRuntime) {
+  testing::addEditorOnPanelDisplay(host);
+  start();
+  ASSERT_NE(model->windowManagement(), nullptr);
+  plugMouse();
+  addRule(buttonMapping(4, MappingAction::windowTiling(WindowLayout::leftHalf)));
+  host.eventSystem().warpCursor(Point{700, 400});
+  inject(EventType::otherMouseDown, 4);
+  inject(EventType::otherMouseUp, 4);
+  host.advance(2);
+  EXPECT_EQ(host.desktop().window(42)->frame, Rect(0, 25, 720, 875));
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
