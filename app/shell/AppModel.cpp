@@ -14,6 +14,7 @@
 #include "app/eventtap/ExecutorActionPort.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/store/ConfigStore.h"
+#include "app/pointertarget/TrackpadPresenceMonitor.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
 #include "app/windows/WindowManagementRuntime.h"
@@ -22,6 +23,22 @@
 #include "core/controls/CapturePolicies.h"
 
 namespace corvane {
+
+// The trackpad presence watcher over the host's multitouch devices. The host announces no
+// device arrivals, so a change is noticed at start and at each wake.
+class AppModelTrackpadPresence final : public TrackpadPresencePort {
+ public:
+  explicit AppModelTrackpadPresence(platform::Host& host)
+      : monitor_(host, false, TrackpadPresenceMonitor::hostProbe(host)) {}
+  void start() override { monitor_.start(); }
+  void stop() override { monitor_.stop(); }
+  void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) override {
+    monitor_.onChange = std::move(onChange);
+  }
+
+ private:
+  TrackpadPresenceMonitor monitor_;
+};
 
 AppModel::AppModel(platform::Host& host) : AppModel(host, Options{}) {}
 
@@ -97,7 +114,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   // 6. Trackpad preference and presence.
   trackpadFeaturePreference.set(corvane::trackpadFeaturePreference(
       host_.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey))));
-  if (options_.collaborators.makeTrackpadPresence) trackpadPresence_ = options_.collaborators.makeTrackpadPresence();
+  trackpadPresence_ = options_.collaborators.makeTrackpadPresence ? options_.collaborators.makeTrackpadPresence()
+                                                                   : std::make_unique<AppModelTrackpadPresence>(host_);
   trace("trackpadPresenceMonitor");
 
   // 7. Registries (members), 8. cursor engine and feedback controllers.

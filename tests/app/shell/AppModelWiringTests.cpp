@@ -227,3 +227,19 @@ TEST_F(AppModelWiringTest, AMappedWindowLayoutMovesTheWindowThroughTheRuntime) {
 
 }  // namespace
 }  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+namespace {
+
+// Without a presence factory the model watches the host's multitouch devices itself.
+TEST_F(AppModelWiringTest, TheModelsOwnPresenceWatcherSeesTheHostsTrackpad) {
+  host.multitouch().attach(sim::SimTrackpad{});
+  auto o = options();
+  o.collaborators.makeTrackpadPresence = nullptr;
+  model = std::make_unique<AppModel>(host, std::move(o));
+  host.runDue();
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+}
+
+}  // namespace
+}  // namespace corvane::shell_test
