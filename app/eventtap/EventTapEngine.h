@@ -137,6 +137,14 @@ class EventTapEngine final {
   void setInterfaceFeedbackEnabled(bool enabled);
   // The device whose thumb wheel is being calibrated: its horizontal ticks are swallowed.
   void setThumbWheelCalibrationDeviceID(const std::optional<std::string>& deviceID);
+  // The device-feedback settings in force, as the owner last gave them.
+  struct FeedbackSettings {
+    bool interfaceFeedbackEnabled = false;
+    std::optional<std::string> preferredInterfaceFeedbackDeviceID;
+    std::optional<std::string> thumbWheelCalibrationDeviceID;
+    std::map<std::string, HardwareWheelMode> hardwareWheelModes;
+  };
+  FeedbackSettings feedbackSettings() const;
 
   // Runs the extended-control mapping of a registered extra control's press; a mapped tilt
   // is remembered so that the wheel path can swallow the scroll the same tilt produces.

@@ -60,6 +60,12 @@ void EventTapEngine::setThumbWheelCalibrationDeviceID(const std::optional<std::s
   thumbWheelCalibrationDeviceID_ = deviceID;
 }
 
+EventTapEngine::FeedbackSettings EventTapEngine::feedbackSettings() const {
+  std::scoped_lock guard(lock_);
+  return {interfaceFeedbackEnabled_, preferredInterfaceFeedbackDeviceID_, thumbWheelCalibrationDeviceID_,
+          hardwareWheelModes_};
+}
+
 std::optional<std::pair<std::string, WheelInputDirection>> EventTapEngine::observedHorizontalSourceLocked(
     double now) const {
   if (!observedWheelSource_ || corvane::isVertical(observedWheelSource_->direction)) return std::nullopt;

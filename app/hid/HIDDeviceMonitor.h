@@ -178,6 +178,10 @@ class HIDDeviceMonitor final {
   void adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step, const std::string& deviceID,
                          std::function<void(std::optional<HardwareDPIState>)> completion);
 
+  // Writes an absolute DPI through the device's HID++ session (direct, or its receiver slot).
+  // False, without calling the completion, when the device has no session to write through.
+  bool setHardwareDPI(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion);
+
   // Writes saved wheel settings back through each device's session without blocking the main
   // queue; `finished` runs once, with each device's result, when all have answered or
   // `bound` seconds have passed (a device that has not answered by then counts as failed).

@@ -363,6 +363,22 @@ void HIDDeviceMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdj
   });
 }
 
+bool HIDDeviceMonitor::setHardwareDPI(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion) {
+  auto found = hardwareSession(deviceID);
+  if (!found) return false;
+  std::weak_ptr<HIDPPSessionPort> weakSession = found;
+  // On the main queue like every other answer, so the caller never sees it before returning.
+  host_.dispatch().mainQueue().async([weakSession, dpi, completion] {
+    auto session = weakSession.lock();
+    if (!session || !session->isRunning()) {
+      if (completion) completion(false);
+      return;
+    }
+    session->setHardwareDPI(dpi, completion);
+  });
+  return true;
+}
+
 namespace hid_device_monitor_sessions {
 
 // Collects the answers of one quit-time restore; finishes once, on the last answer or the bound.

@@ -112,6 +112,11 @@ class HIDPPSessionPort {
                                           std::function<void(bool succeeded)> completion) = 0;
   virtual void adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
                                  std::function<void(std::optional<HardwareDPIState>)> completion) = 0;
+  // Writes an absolute DPI; the completion says whether the device took it. A session that
+  // cannot write one says no.
+  virtual void setHardwareDPI(int64_t /*dpi*/, std::function<void(bool succeeded)> completion) {
+    if (completion) completion(false);
+  }
 };
 
 class HIDPPSessionFactory {

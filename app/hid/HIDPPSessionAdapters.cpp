@@ -104,6 +104,9 @@ class DirectSessionAdapter final : public HIDPPSessionPort {
                          std::function<void(std::optional<HardwareDPIState>)> completion) override {
     session_->adjustHardwareDPI(direction, step, deferred(host_, std::move(completion)));
   }
+  void setHardwareDPI(int64_t dpi, std::function<void(bool)> completion) override {
+    session_->setHardwareDPI(dpi, deferred(host_, std::move(completion)));
+  }
 
   Handlers handlers_;
 
@@ -184,6 +187,11 @@ class ReceiverSessionAdapter final : public HIDPPSessionPort {
     if (!slot_) return done(std::nullopt);
     session_->publishHardwareDPIStatus(HardwareDPIStatus::checking(), *slot_);
     session_->adjustHardwareDPI(*slot_, direction, step, std::move(done));
+  }
+  void setHardwareDPI(int64_t dpi, std::function<void(bool)> completion) override {
+    auto done = deferred(host_, std::move(completion));
+    if (!slot_) return done(false);
+    session_->setHardwareDPI(dpi, *slot_, std::move(done));
   }
 
   Handlers handlers_;

@@ -9,28 +9,35 @@
 #include "app/cursor/LiveCursorSnappingAccessibility.h"
 #include "app/cursor/CursorSnappingStore.h"
 #include "app/diagnostics/DiagnosticStore.h"
+#include "app/eventtap/BackgroundClickThroughPort.h"
+#include "app/eventtap/DiagnosticStorePort.h"
 #include "app/eventtap/ExecutorActionPort.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/store/ConfigStore.h"
+#include "app/pointertarget/TrackpadPresenceMonitor.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
+#include "app/windows/WindowManagementRuntime.h"
+#include "core/trackpad/TrackpadConfiguration.h"
 #include "core/config/ScreenZoomSession.h"
 #include "core/controls/CapturePolicies.h"
 
 namespace corvane {
 
-// The event tap engine's records go to the diagnostic store.
-class AppModelEngineDiagnostics final : public EventTapDiagnosticsPort {
+// The trackpad presence watcher over the host's multitouch devices. The host announces no
+// device arrivals, so a change is noticed at start and at each wake.
+class AppModelTrackpadPresence final : public TrackpadPresencePort {
  public:
-  explicit AppModelEngineDiagnostics(DiagnosticStore& store) : store_(store) {}
-  void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
-              const std::optional<std::string>& deviceID, bool highFrequency,
-              const std::optional<DiagnosticEventDetail>& detail) override {
-    store_.record(stage, code, severity, deviceID, std::nullopt, highFrequency, detail);
+  explicit AppModelTrackpadPresence(platform::Host& host)
+      : monitor_(host, false, TrackpadPresenceMonitor::hostProbe(host)) {}
+  void start() override { monitor_.start(); }
+  void stop() override { monitor_.stop(); }
+  void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) override {
+    monitor_.onChange = std::move(onChange);
   }
 
  private:
-  DiagnosticStore& store_;
+  TrackpadPresenceMonitor monitor_;
 };
 
 AppModel::AppModel(platform::Host& host) : AppModel(host, Options{}) {}
@@ -62,23 +69,53 @@ AppModel::AppModel(platform::Host& host, Options options)
 
   // 4. The event tap engine with its executor. Both executors share one screen-zoom session.
   zoomSession_ = std::make_shared<ScreenZoomSessionState>();
-  executor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  // Window commands go to the window management runtime's action controller once it exists.
+  ActionExecutorPorts executorPorts;
+  std::weak_ptr<AppModel*> weakSelf = self_;
+  executorPorts.performWindowCommand = [weakSelf](const WindowPanelCommand& command, double duration) {
+    auto strong = weakSelf.lock();
+    if (strong && *strong && (*strong)->windowManagement_) {
+      (*strong)->windowManagement_->runtime().actions().perform(command, duration);
+    }
+  };
+  executor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
-  if (options_.collaborators.makeWindowSessions) windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
-  engineDiagnostics_ = std::make_unique<AppModelEngineDiagnostics>(*diagnostics_);
+  if (options_.collaborators.makeWindowSessions) {
+    windowSessions_ = options_.collaborators.makeWindowSessions(*executor_);
+  } else {
+    WindowManagementRuntime::Collaborators windows;
+    windows.diagnostics = diagnostics_.get();
+    windows.trackpadOptions = [weakSelf] {
+      auto strong = weakSelf.lock();
+      if (!strong || !*strong) return TrackpadGestureOptions();
+      return resolvedTrackpadOptions((*strong)->store_->configuration(), std::nullopt);
+    };
+    auto management = makeWindowManagement(host_, std::move(windows), executor_.get());
+    windowManagement_ = management.get();
+    windowSessions_ = std::move(management);
+  }
+  backgroundClickThrough_ =
+      std::make_unique<BackgroundWindowClickThrough>(BackgroundWindowClickThrough::liveEnvironment(host_));
+  backgroundClickPort_ = std::make_unique<BackgroundClickThroughPort>(*backgroundClickThrough_);
+  // The store's own port: records carry the capture's trace, and the executor gets the click tracer.
+  auto engineDiagnostics = std::make_unique<DiagnosticStorePort>(*diagnostics_);
+  engineDiagnostics->attachExecutor(*executor_);
+  engineDiagnostics_ = std::move(engineDiagnostics);
   engine_ = std::make_unique<EventTapEngine>(
-      host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), nullptr, engineDiagnostics_.get(), nullptr});
+      host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), backgroundClickPort_.get(),
+                                   engineDiagnostics_.get(), nullptr});
   trace("engine");
 
   // 5. The trackpad engine over its own executor.
-  trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, ActionExecutorPorts{}, zoomSession_);
+  trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   if (options_.collaborators.makeTrackpadEngine) trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
   trace("trackpadEngine");
 
   // 6. Trackpad preference and presence.
   trackpadFeaturePreference.set(corvane::trackpadFeaturePreference(
       host_.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey))));
-  if (options_.collaborators.makeTrackpadPresence) trackpadPresence_ = options_.collaborators.makeTrackpadPresence();
+  trackpadPresence_ = options_.collaborators.makeTrackpadPresence ? options_.collaborators.makeTrackpadPresence()
+                                                                   : std::make_unique<AppModelTrackpadPresence>(host_);
   trace("trackpadPresenceMonitor");
 
   // 7. Registries (members), 8. cursor engine and feedback controllers.
@@ -266,11 +303,30 @@ void AppModel::installCallbacks() {
   monitor.onDeviceActivity = [model](const std::string& deviceID) {
     if (AppModel* m = model()) m->handleDeviceActivity(deviceID);
   };
+  monitor.onAdditionalRawHIDReport = [model](const std::string& deviceID, const HIDEndpointID& endpoint,
+                                             int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp) {
+    if (AppModel* m = model()) m->handleAdditionalRawHIDReport(deviceID, endpoint, reportID, bytes, timestamp);
+  };
+  monitor.onIndependentVendorTiltEvidenceReport = [model](const std::string& deviceID, const HIDEndpointID& endpoint,
+                                                          int64_t reportID, const std::vector<uint8_t>& bytes,
+                                                          double timestamp) {
+    if (AppModel* m = model()) m->handleIndependentVendorTiltEvidence(deviceID, endpoint, reportID, bytes, timestamp);
+  };
+  monitor.onVendorControlObservation = [model](const std::string& deviceID, uint16_t controlID,
+                                               std::optional<int64_t> pseudoButton, bool isDown, double timestamp) {
+    if (AppModel* m = model()) m->handleVendorControlObservation(deviceID, controlID, pseudoButton, isDown, timestamp);
+  };
+  monitor.onVendorHorizontalWheelObservation = [model](const std::string& deviceID, uint16_t featureID, int64_t delta,
+                                                       double timestamp) {
+    if (AppModel* m = model()) m->handleVendorHorizontalWheelObservation(deviceID, featureID, delta, timestamp);
+  };
+  monitor.onLogitechReceiverInventory = [model](const std::string& deviceID,
+                                                 const HIDPPSessionPort::Inventory& inventory,
+                                                 std::optional<uint8_t> pointingSlot) {
+    if (AppModel* m = model()) m->handleReceiverInventory(deviceID, inventory, pointingSlot);
+  };
   monitor.onLogitechReceiverOffline = [model](const std::string& deviceID, const std::string&) {
-    AppModel* m = model();
-    if (!m) return;
-    m->store_->markReceiverDeviceDisconnected(deviceID);
-    m->logicalDeviceIDsByPointer_.erase(deviceID);
+    if (AppModel* m = model()) m->handleReceiverOffline(deviceID);
   };
 }
 
@@ -458,11 +514,23 @@ std::optional<std::string> AppModel::frontmostBundleID() const {
 
 void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configuration, std::optional<std::string> bundleID,
                                   bool useFrontmost) {
-  // The engine takes neither the hardware wheel modes nor the feedback device yet.
   const CorvaneConfiguration c = configuration ? std::move(*configuration) : store_->configuration();
   const std::optional<std::string> b = bundleID || !useFrontmost ? bundleID : frontmostBundleID();
   if (trackpadEngine_) trackpadEngine_->update(c);
-  engine_->applyConfiguration(c, connectedDevices.value(), b);
+  // Only a wheel whose mode was read back steers the engine's wheel handling.
+  std::map<std::string, HardwareWheelMode> wheelModes;
+  for (const auto& [deviceID, status] : hidMonitor_->hardwareWheelStatuses.value()) {
+    if (auto state = status.state()) wheelModes[deviceID] = state->mode;
+  }
+  const std::optional<std::string> feedbackDevice = interfaceFeedbackScope_.contains(InterfaceFeedbackScope::wheel)
+                                                        ? selectedDeviceID.value()
+                                                        : std::nullopt;
+  engine_->applyConfiguration(c, connectedDevices.value(), b, wheelModes, feedbackDevice);
+  // The thumb wheels the mappings now need through the vendor channel; while the other
+  // maker's driver runs, its diversion is given back when no mapping needs the wheel.
+  bool logitechConflict = false;
+  for (const auto& conflict : driverConflicts.value()) logitechConflict = logitechConflict || conflict.id.starts_with("logi");
+  hidMonitor_->setNativeThumbWheelReporting(engine_->thumbWheelReportingDeviceIDs(), b, logitechConflict);
 }
 
 void AppModel::handleConfigurationChange(const CorvaneConfiguration& configuration) {

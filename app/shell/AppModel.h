@@ -21,6 +21,7 @@
 #include "core/config/CorvaneConfiguration.h"
 #include "core/controls/PhysicalControlRegistry.h"
 #include "core/controls/RawHIDLearningSession.h"
+#include "core/controls/WheelTiltEvidenceSession.h"
 #include "core/input/InputNormalizer.h"
 #include "core/devices/DeviceCapability.h"
 #include "core/devices/DeviceTopologyRegistry.h"
@@ -35,6 +36,7 @@
 namespace corvane {
 
 class ActionExecutor;
+class BackgroundWindowClickThrough;
 class ConfigStore;
 class CursorEngine;
 class CursorSnappingController;
@@ -45,6 +47,7 @@ class ExecutorActionPort;
 class InputSessionActivity;
 class MotionScrollFeedbackController;
 class ScreenZoomHUDController;
+class WindowManagementSessions;
 struct ScreenZoomSessionState;
 struct ScreenZoomSessionSnapshot;
 
@@ -113,6 +116,8 @@ class AppModel final {
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
   Published<std::map<std::string, std::string>> hardwareDPIFailures;
   Published<RawHIDLearningState> rawHIDLearningState{RawHIDLearningState::idle};
+  Published<std::optional<WheelTiltEvidenceStage>> wheelTiltEvidenceStage;
+  Published<std::optional<WheelTiltEvidenceVerification>> wheelTiltEvidenceVerification;
   Published<std::optional<PhysicalControlAddress>> activeExtendedControlAddress;
   struct ThumbWheelCalibrationObservation {
     std::string deviceID;
@@ -146,7 +151,11 @@ class AppModel final {
   ScreenZoomHUDController& screenZoomHUD() { return *screenZoomHUD_; }
   MotionScrollFeedbackController& motionScrollFeedback() { return *motionScrollFeedback_; }
   CapabilityRegistry& capabilityRegistry() { return capabilityRegistry_; }
+  ReceiverCapabilityRegistry& receiverCapabilityRegistry() { return receiverCapabilityRegistry_; }
+  DeviceTopologyRegistry& topologyRegistry() { return topologyRegistry_; }
   const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
+  // The window management runtime, when no window-session factory was given.
+  WindowManagementSessions* windowManagement() { return windowManagement_; }
 
   // The names of the objects built and the start steps run, in order.
   const std::vector<std::string>& startupTrace() const { return startupTrace_; }
@@ -191,6 +200,22 @@ class AppModel final {
                               std::optional<int64_t> reportID, int64_t value, double timestamp);
   void handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
                           double timestamp);
+  // A further endpoint's raw report, handled like the device's own.
+  void handleAdditionalRawHIDReport(const std::string& deviceID, const HIDEndpointID& endpointID, int64_t reportID,
+                                    const std::vector<uint8_t>& bytes, double timestamp);
+  // Raw reports that serve as the device's wheel-tilt evidence.
+  void handleIndependentVendorTiltEvidence(const std::string& deviceID, const HIDEndpointID& endpointID,
+                                           int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
+  void handleVendorControlObservation(const std::string& deviceID, uint16_t controlID,
+                                      std::optional<int64_t> pseudoButton, bool isDown, double timestamp);
+  void handleVendorHorizontalWheelObservation(const std::string& deviceID, uint16_t featureID, int64_t delta,
+                                              double timestamp);
+  // Applies a step of the tilt evidence; verified tilts become controls with scroll mappings.
+  void applyTiltEvidenceUpdate(const WheelTiltEvidenceUpdate& update, const std::string& deviceID);
+  // Scroll-left and scroll-right mappings of the verified tilts in the global profile, where
+  // the user has none.
+  void addDefaultTiltMappings(const RegisteredPhysicalControl& left, const RegisteredPhysicalControl& right);
+  WheelTiltEvidenceSession& wheelTiltEvidenceSession() { return wheelTiltEvidenceSession_; }
   void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
   // Starts learning a control of the device from its raw reports.
   void beginRawHIDLearning(const std::string& deviceID);
@@ -278,6 +303,9 @@ class AppModel final {
   void handleDeviceDiscovered(const DeviceIdentity& identity);
   void handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices);
   void handleDeviceActivity(const std::string& deviceID);
+  void handleReceiverInventory(const std::string& deviceID, const LogitechReceiverHIDPPSession::Inventory& inventory,
+                               std::optional<uint8_t> pointingSlot);
+  void handleReceiverOffline(const std::string& deviceID);
   void handleBatteryStates(const std::map<std::string, DeviceBatteryState>& states);
   void handleHardwareDPIStatuses(const std::map<std::string, HardwareDPIStatus>& statuses);
   void registerConnectedDevice(const DeviceIdentity& identity);
@@ -323,6 +351,9 @@ class AppModel final {
   void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
                                const std::optional<std::string>& hidDeviceID);
   void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
+  RawHIDObservation rawObservation(const std::string& deviceID, const std::optional<HIDEndpointID>& endpointID,
+                                   int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
+  void handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation);
   void stopTrackpadEngine();
 
   // cursor
@@ -345,11 +376,15 @@ class AppModel final {
   std::unique_ptr<HIDDeviceMonitor> hidMonitor_;
   std::unique_ptr<DiagnosticStore> diagnostics_;
   std::unique_ptr<EventTapDiagnosticsPort> engineDiagnostics_;
+  std::unique_ptr<BackgroundWindowClickThrough> backgroundClickThrough_;
+  std::unique_ptr<EventTapBackgroundClickPort> backgroundClickPort_;
   std::unique_ptr<InputSessionActivity> inputSession_;
   std::shared_ptr<ScreenZoomSessionState> zoomSession_;
   std::unique_ptr<ActionExecutor> executor_;
   std::unique_ptr<ExecutorActionPort> executorPort_;
   std::unique_ptr<EventTapWindowPort> windowSessions_;
+  // The window management runtime behind `windowSessions_` when the model made it itself.
+  WindowManagementSessions* windowManagement_ = nullptr;
   std::unique_ptr<EventTapEngine> engine_;
   std::unique_ptr<ActionExecutor> trackpadExecutor_;
   std::unique_ptr<TrackpadEnginePort> trackpadEngine_;
@@ -359,7 +394,10 @@ class AppModel final {
   PhysicalControlRegistry physicalControlRegistry_;
   InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};
   RawHIDLearningSession rawHIDLearningSession_{RawHIDLearningPolicy(2, 0.03, 4)};
+  WheelTiltEvidenceSession wheelTiltEvidenceSession_;
   CapabilityRegistry capabilityRegistry_;
+  ReceiverCapabilityRegistry receiverCapabilityRegistry_;
+  std::map<std::string, ReceiverID> receiverIDsByPointer_;
   std::map<std::string, HIDEndpointID> inputEndpointIDs_;
   std::map<std::string, LogicalDeviceID> logicalDeviceIDsByPointer_;
   std::unique_ptr<CursorEngine> cursorEngine_;

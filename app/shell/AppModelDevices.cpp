@@ -2,6 +2,7 @@
 // settings, battery and DPI statuses with their capability records, and the DPI step.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/cursor/CursorEngine.h"
 #include "app/eventtap/InputSessionActivity.h"
@@ -56,6 +57,132 @@ void AppModel::registerConnectedDevice(const DeviceIdentity& identity) {
   }
 }
 
+namespace app_model_devices {
+
+std::string receiverHexText(std::optional<int64_t> value) {
+  if (!value) return "unknown";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(*value & 0xFFFF));
+  return text;
+}
+
+std::string receiverVidPidText(const LogitechReceiverHIDPPSession::ReceiverIdentity& receiver) {
+  return "VID=" + receiverHexText(receiver.vendorID) + " PID=" + receiverHexText(receiver.productID);
+}
+
+}  // namespace app_model_devices
+
+void AppModel::handleReceiverInventory(const std::string& deviceID,
+                                       const LogitechReceiverHIDPPSession::Inventory& inventory,
+                                       std::optional<uint8_t> pointingSlot) {
+  const auto& devices = connectedDevices.value();
+  auto pointer = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
+  if (pointer == devices.end()) return;
+  const DeviceIdentity identity = *pointer;
+  registerConnectedDevice(identity);
+  auto endpoint = inputEndpointIDs_.find(deviceID);
+  if (endpoint == inputEndpointIDs_.end()) return;
+  const HIDEndpointID pointerEndpoint = endpoint->second;
+  const auto& receiver = inventory.receiver;
+
+  using Slot = LogitechReceiverHIDPPSession::SlotIdentity;
+  auto isKnown = [](const Slot& slot) { return slot.wpid.has_value() && slot.deviceType.has_value(); };
+  if (pointingSlot) {
+    for (const Slot& slot : inventory.slots) {
+      if (slot.slot != *pointingSlot || !isKnown(slot)) continue;
+      store_->assignReceiverSlotIdentity(deviceID, receiver.vendorID, receiver.productID, receiver.hardwareIdentifier,
+                                         slot.slot, *slot.wpid, *slot.deviceType);
+      break;
+    }
+  }
+  std::optional<std::string> continuityToken;
+  for (const auto& stored : store_->configuration().devices) {
+    if (stored.id() == deviceID) continuityToken = stored.receiverSlotKey;
+  }
+  std::optional<std::string> receiverToken;
+  if (receiver.hardwareIdentifier && pointingSlot) {
+    receiverToken = "logitech-receiver:" + *receiver.hardwareIdentifier + ":slot:" + std::to_string(*pointingSlot);
+  }
+
+  const TransportDescriptor transport = app_model_devices::transportOf(identity);
+  const ReceiverID receiverID(transport.id);
+  if (auto previous = receiverIDsByPointer_.find(deviceID);
+      previous != receiverIDsByPointer_.end() && !(previous->second == receiverID)) {
+    topologyRegistry_.removeReceiver(previous->second);
+  }
+  receiverIDsByPointer_.insert_or_assign(deviceID, receiverID);
+
+  const Date now = host_.clock().now();
+  auto operation = [&](ReceiverOperationKind kind, CapabilitySupport support, CapabilityState state) {
+    ReceiverOperationCapability capability;
+    capability.receiverID = receiverID;
+    capability.kind = kind;
+    capability.source = CapabilitySource::vendorAdapter;
+    capability.support = support;
+    capability.state = std::move(state);
+    capability.updatedAt = now;
+    receiverCapabilityRegistry_.upsert(capability);
+  };
+  operation(ReceiverOperationKind::slotInventory, CapabilitySupport::supported, CapabilityState::available("enumerated"));
+  operation(ReceiverOperationKind::pair, CapabilitySupport::unknown, CapabilityState::blocked("not-implemented"));
+  operation(ReceiverOperationKind::unpair, CapabilitySupport::unknown, CapabilityState::blocked("not-implemented"));
+
+  // Every inventory rebuilds the receiver's slots from scratch.
+  topologyRegistry_.removeReceiver(receiverID);
+  HIDEndpointDescriptor receiverEndpoint;
+  receiverEndpoint.id = HIDEndpointID("hid:receiver:" + transport.id.rawValue);
+  receiverEndpoint.transportID = transport.id;
+  receiverEndpoint.role = HIDEndpointRole::receiver;
+  receiverEndpoint.isStableAcrossReconnects = true;
+  topologyRegistry_.registerReceiverEndpoint(receiverEndpoint, receiverID, transport);
+
+  const std::string vidPid = app_model_devices::receiverVidPidText(receiver);
+  for (const Slot& slot : inventory.slots) {
+    if (!isKnown(slot)) continue;
+    const bool isPointing = pointingSlot && slot.slot == *pointingSlot;
+    std::optional<std::string> serialToken;
+    if (slot.serialNumber) serialToken = "logitech-slot-serial:" + *slot.serialNumber;
+    const std::optional<std::string> vendorToken = isPointing && receiverToken ? receiverToken : serialToken;
+    const auto descriptor = topologyRegistry_.associate(
+        ReceiverSlotID{receiverID, std::to_string(slot.slot)},
+        isPointing ? std::set<HIDEndpointID>{pointerEndpoint} : std::set<HIDEndpointID>{}, vendorToken,
+        isPointing ? continuityToken : std::nullopt);
+    const std::string connection = slot.isOnline.value_or(true) ? "connected" : "disconnected";
+    capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, DeviceCapabilityKind::connection,
+                                                      CapabilityAccess::readable, CapabilitySource::vendorAdapter,
+                                                      CapabilitySupport::supported,
+                                                      CapabilityState::available(connection), connection, now));
+    capabilityRegistry_.upsert(DeviceCapability::make(descriptor.id, DeviceCapabilityKind::battery,
+                                                      CapabilityAccess::readable, CapabilitySource::vendorAdapter,
+                                                      CapabilitySupport::unknown, CapabilityState::unknown()));
+    const std::string origin(rawValue(descriptor.identityOrigin));
+    hidMonitor_->log("Topology receiver=" + vidPid + " slot=" + std::to_string(slot.slot) +
+                     " logical-device-origin=" + origin +
+                     " logical-device=" + slot.logicalDeviceName.value_or("unknown") + " association=" + origin +
+                     " evidence=" + slot.diagnosticDescription());
+    if (isPointing) logicalDeviceIDsByPointer_.insert_or_assign(deviceID, descriptor.id);
+  }
+  if (!pointingSlot) logicalDeviceIDsByPointer_.erase(deviceID);
+  if (inventory.slots.empty()) hidMonitor_->log("Topology receiver=" + vidPid + " logical-devices=offline inventory=empty");
+}
+
+void AppModel::handleReceiverOffline(const std::string& deviceID) {
+  store_->markReceiverDeviceDisconnected(deviceID);
+  logicalDeviceIDsByPointer_.erase(deviceID);
+  std::optional<ReceiverID> receiverID;
+  if (auto it = receiverIDsByPointer_.find(deviceID); it != receiverIDsByPointer_.end()) {
+    receiverID = it->second;
+    receiverIDsByPointer_.erase(it);
+  } else {
+    const auto& devices = connectedDevices.value();
+    auto pointer = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
+    if (pointer == devices.end()) return;
+    receiverID = ReceiverID(app_model_devices::transportOf(*pointer).id);
+  }
+  topologyRegistry_.removeReceiver(*receiverID);
+  hidMonitor_->log("Topology receiver=" + receiverID->id() + " logical-devices=offline");
+}
+
 std::optional<LogicalDeviceID> AppModel::logicalDeviceID(const std::string& deviceID) const {
   auto it = logicalDeviceIDsByPointer_.find(deviceID);
   if (it == logicalDeviceIDsByPointer_.end()) return std::nullopt;
@@ -85,6 +212,8 @@ void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& d
   }
   ensureDeviceSelection();
   applyConfiguration();
+  // What each device routes, now that the engine knows the new list.
+  engine_->recordDeviceRoutingSnapshots();
   scheduleHardwareWheelReconcile(0.3);
 }
 
@@ -291,17 +420,20 @@ void AppModel::reconcileHardwareDPI(const std::string& deviceID) {
   const Uuid token = Uuid::random();
   hardwareDPIWritesInFlight_[deviceID] = token;
   const HardwareDPISettings snapshot = hardwareDPISettingsByDevice_->settings(deviceID);
-  // The write needs the device's session; without one it fails at once, and says so.
-  if (!options_.collaborators.writeHardwareDPI) {
-    publishHardwareDPIFailure(deviceID, "no-session");
-    finishHardwareDPIWrite(false, deviceID, token, snapshot);
-    return;
-  }
   std::weak_ptr<AppModel*> weak = self_;
-  options_.collaborators.writeHardwareDPI(deviceID, *target, [weak, deviceID, token, snapshot](bool succeeded) {
+  auto completion = [weak, deviceID, token, snapshot](bool succeeded) {
     auto strong = weak.lock();
     if (strong && *strong) (*strong)->finishHardwareDPIWrite(succeeded, deviceID, token, snapshot);
-  });
+  };
+  if (options_.collaborators.writeHardwareDPI) {
+    options_.collaborators.writeHardwareDPI(deviceID, *target, std::move(completion));
+    return;
+  }
+  // The write needs the device's session; without one it fails at once, and says so.
+  if (!hidMonitor_->setHardwareDPI(deviceID, *target, std::move(completion))) {
+    publishHardwareDPIFailure(deviceID, "no-session");
+    finishHardwareDPIWrite(false, deviceID, token, snapshot);
+  }
 }
 
 void AppModel::finishHardwareDPIWrite(bool succeeded, const std::string& deviceID, const Uuid& token,
@@ -315,9 +447,10 @@ void AppModel::finishHardwareDPIWrite(bool succeeded, const std::string& deviceI
     scheduleHardwareDPIReconcile(deviceID, 0);
     return;
   }
-  // A failed write waits for the next status or edit; an edit made meanwhile is tried again.
+  // A failed write waits for the next status or edit; an edit made meanwhile is tried again
+  // once the device's DPI has been read afresh.
   hardwareDPILastWrites_.erase(deviceID);
-  if (!(hardwareDPISettingsByDevice_->settings(deviceID) == snapshot)) scheduleHardwareDPIReconcile(deviceID, 0);
+  if (!(hardwareDPISettingsByDevice_->settings(deviceID) == snapshot)) hidMonitor_->refreshHardwareDPIStatus(deviceID);
 }
 
 // ---------------------------------------------------------------- the cursor page's edits
@@ -413,8 +546,9 @@ void AppModel::handleDeviceControl(DeviceControlAction action, std::optional<DPI
   if (!deviceID || !isRuntimeAllowed()) return;
   switch (action) {
     case DeviceControlAction::switchWheelMode:
-      // The wheel-mode switch is the HID monitor's SmartShift write.
-      hidMonitor_->log("Wheel mode switch requested for " + *deviceID);
+      // The session reads the wheel, writes the other mode and publishes what it reads back;
+      // a device without a HID++ route reads as unsupported.
+      hidMonitor_->refreshHardwareWheelStatus(*deviceID);
       break;
     case DeviceControlAction::increaseDPI:
       stepHardwareDPI(HardwareDPIAdjustment::increase, step.value_or(DPIAdjustmentStep::dpi50), *deviceID);
@@ -467,6 +601,7 @@ void AppModel::finishHardwareDPIStep(std::optional<HardwareDPIState> state, cons
   hardwareDPIWritesInFlight_.erase(it);
   if (!state) {
     publishHardwareDPIFailure(deviceID, "write-failed");
+    hidMonitor_->refreshHardwareDPIStatus(deviceID);
     return;
   }
   HardwareDPISettings settings = deviceHardwareDPISettings(deviceID);

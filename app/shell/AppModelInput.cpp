@@ -9,6 +9,7 @@
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
 #include "core/input/ButtonPolicies.h"
+#include "core/foundation/Localization.h"
 
 namespace corvane {
 
@@ -32,6 +33,8 @@ void AppModel::handleStandardHIDValue(const std::string& deviceID, int64_t usage
   const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
   const auto control = physicalControlRegistry_.registerStandardHID(logical, endpoint, usagePage, usage, reportID);
   inputNormalizer_.observeHIDValue(logical, endpoint, usagePage, usage, reportID, value, timestamp);
+  // AC Pan: the consumer page's horizontal scroll, one of the tilt evidence's sources.
+  if (usagePage == 12 && usage == 568) wheelTiltEvidenceSession_.observeACPan(logical, value);
   if (!control || control->source != PhysicalControlRegistrationSource::standardHID) return;
   NormalizedInputEvent event;
   event.id = Uuid::random();
@@ -44,17 +47,107 @@ void AppModel::handleStandardHIDValue(const std::string& deviceID, int64_t usage
   dispatchExtendedControl(*control, event, std::nullopt);
 }
 
-void AppModel::handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
-                                  double timestamp) {
+RawHIDObservation AppModel::rawObservation(const std::string& deviceID, const std::optional<HIDEndpointID>& endpointID,
+                                           int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp) {
   const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
   RawHIDObservation observation;
   observation.id = Uuid::random();
   observation.logicalDeviceID = logical;
-  observation.endpointID = endpoint;
+  observation.endpointID = endpointID.value_or(endpoint);
   observation.reportID = reportID;
   observation.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
                                                              std::min(bytes.size(), kRawReportPreviewLimit)));
   observation.timestamp = timestamp;
+  return observation;
+}
+
+void AppModel::handleRawHIDReport(const std::string& deviceID, int64_t reportID, const std::vector<uint8_t>& bytes,
+                                  double timestamp) {
+  handleRawObservation(deviceID, rawObservation(deviceID, std::nullopt, reportID, bytes, timestamp));
+}
+
+void AppModel::handleAdditionalRawHIDReport(const std::string& deviceID, const HIDEndpointID& endpointID,
+                                            int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp) {
+  handleRawObservation(deviceID, rawObservation(deviceID, endpointID, reportID, bytes, timestamp));
+}
+
+void AppModel::handleIndependentVendorTiltEvidence(const std::string& deviceID, const HIDEndpointID& endpointID,
+                                                   int64_t reportID, const std::vector<uint8_t>& bytes,
+                                                   double timestamp) {
+  const auto observation = rawObservation(deviceID, endpointID, reportID, bytes, timestamp);
+  if (auto update = wheelTiltEvidenceSession_.observeIndependentVendorRaw(observation)) {
+    applyTiltEvidenceUpdate(*update, deviceID);
+  }
+}
+
+void AppModel::handleVendorControlObservation(const std::string& deviceID, uint16_t controlID,
+                                              std::optional<int64_t> pseudoButton, bool isDown, double timestamp) {
+  const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
+  inputNormalizer_.observeVendorControl(logical, controlID, pseudoButton, isDown, timestamp);
+}
+
+void AppModel::handleVendorHorizontalWheelObservation(const std::string& deviceID, uint16_t featureID, int64_t delta,
+                                                      double timestamp) {
+  const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
+  inputNormalizer_.observeVendorHorizontalWheel(logical, featureID, delta, timestamp);
+  wheelTiltEvidenceSession_.observeHIDPPHorizontalWheel(logical, delta);
+}
+
+void AppModel::applyTiltEvidenceUpdate(const WheelTiltEvidenceUpdate& update, const std::string& deviceID) {
+  const WheelTiltEvidenceSnapshot& snapshot = update.snapshot();
+  if (const auto* started = std::get_if<WheelTiltEvidenceUpdate::Started>(&update.value)) {
+    wheelTiltEvidenceStage.set(started->stage);
+  } else if (const auto* advanced = std::get_if<WheelTiltEvidenceUpdate::Advanced>(&update.value)) {
+    wheelTiltEvidenceStage.set(advanced->stage);
+  } else {
+    wheelTiltEvidenceStage.set(std::nullopt);
+  }
+  wheelTiltEvidenceVerification.set(snapshot.verification);
+  diagnostics_->setWheelTiltEvidence(snapshot);
+  if (!std::holds_alternative<WheelTiltEvidenceUpdate::Completed>(update.value)) return;
+  if (snapshot.verification == WheelTiltEvidenceVerification::verified && snapshot.leftSignature &&
+      snapshot.rightSignature) {
+    const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
+    const auto left = physicalControlRegistry_.registerVerifiedWheelTilt(
+        logical, WheelTiltDirection::left, *snapshot.leftSignature, localizedString("control.wheelTiltLeft"));
+    const auto right = physicalControlRegistry_.registerVerifiedWheelTilt(
+        logical, WheelTiltDirection::right, *snapshot.rightSignature, localizedString("control.wheelTiltRight"));
+    store_->addWheelTiltMappings(logical.id(), left, right);
+    learnedPhysicalControls.set(physicalControlRegistry_.controls(std::nullopt));
+    addDefaultTiltMappings(left, right);
+    hidMonitor_->log("wheel tilt verified left=" + left.address.logicalDeviceID.id() + "/" + left.control.id.id() +
+                     " right=" + right.address.logicalDeviceID.id() + "/" + right.control.id.id() +
+                     " mapping=active");
+  }
+  // The capture that collected the evidence ends, whatever it found.
+  diagnostics_->stopReproduction(false);
+}
+
+void AppModel::addDefaultTiltMappings(const RegisteredPhysicalControl& left, const RegisteredPhysicalControl& right) {
+  const auto configuration = store_->configuration();
+  const Profile* global = nullptr;
+  for (const auto& profile : configuration.profiles) {
+    if (!profile.applicationBundleID) {
+      global = &profile;
+      break;
+    }
+  }
+  if (!global) return;
+  for (const auto& [control, direction] : {std::pair{&left, ScrollDirection::left}, std::pair{&right, ScrollDirection::right}}) {
+    // A user's own mapping of the control is never replaced.
+    const bool mapped = std::any_of(global->extendedControlMappings.begin(), global->extendedControlMappings.end(),
+                                    [&](const ExtendedControlMapping& m) { return m.address() == control->address; });
+    if (mapped) continue;
+    ExtendedControlMapping mapping;
+    mapping.id = Uuid::random();
+    mapping.control = *control;
+    mapping.action = MappingAction::scroll(direction);
+    mapping.isEnabled = true;
+    store_->upsertExtendedControlMapping(mapping, global->id);
+  }
+}
+
+void AppModel::handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation) {
   inputNormalizer_.observeRawHIDReport(observation);
   if (auto update = rawHIDLearningSession_.observe(observation)) applyRawLearningUpdate(*update);
   for (const auto& event : physicalControlRegistry_.normalizedEvents(observation)) {
@@ -124,6 +217,7 @@ void AppModel::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
   interfaceFeedbackScope_ = scope;
   if (!scope.contains(InterfaceFeedbackScope::wheel)) endThumbWheelCalibration();
   setShadowObservation(diagnostics_->isReproducing().value());
+  engine_->setInterfaceFeedbackEnabled(scope.contains(InterfaceFeedbackScope::wheel));
   hidMonitor_->setInterfaceFeedbackScope(scope);
   applyConfiguration();
 }
@@ -132,11 +226,13 @@ void AppModel::beginThumbWheelCalibration(const std::string& deviceID) {
   if (!isConnected(deviceID)) return;
   thumbWheelCalibrationDeviceID_ = deviceID;
   thumbWheelCalibrationObservation.set(std::nullopt);
+  engine_->setThumbWheelCalibrationDeviceID(deviceID);
 }
 
 void AppModel::endThumbWheelCalibration() {
   thumbWheelCalibrationDeviceID_.reset();
   thumbWheelCalibrationObservation.set(std::nullopt);
+  engine_->setThumbWheelCalibrationDeviceID(std::nullopt);
 }
 
 void AppModel::showExtendedControlFeedback(const PhysicalControlAddress& address, NormalizedInputPhase phase) {

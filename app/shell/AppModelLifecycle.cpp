@@ -167,6 +167,8 @@ void AppModel::scanDriverConflicts() {
   scheduleHardwareWheelReconcile(0.3);
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   engine_->reinstallTap();
+  // The other driver may have taken the thumb wheels' diversion, or given it back.
+  hidMonitor_->scheduleThumbWheelReportingRefresh();
   driverInterceptionRefresh_ = std::make_shared<platform::WorkItem>(weakly([](AppModel& m) {
     m.refreshDriverInterception();
   }));

@@ -48,8 +48,9 @@ struct AppModelCollaborators {
   std::function<std::unique_ptr<TrackpadPresencePort>()> makeTrackpadPresence;
   // The window resize, drag and panel sessions the event tap engine consults.
   std::function<std::unique_ptr<EventTapWindowPort>(ActionExecutor& executor)> makeWindowSessions;
-  // Writes an absolute DPI through the device's HID++ session (direct, or its receiver slot);
-  // the completion says whether it took. Without one a DPI write fails and says so.
+  // Writes an absolute DPI; the completion says whether it took. Without one the model writes
+  // through the HID monitor's session of the device (direct, or its receiver slot), and a
+  // device without a session fails and says so.
   std::function<void(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion)>
       writeHardwareDPI;
 };

@@ -284,6 +284,28 @@ TEST(HIDDeviceMonitorSessions, DPIAdjustEndsWithAStatusWhenTheSessionHasGone) {
   EXPECT_FALSE(answers[2]);
 }
 
+TEST(HIDDeviceMonitorSessions, AnAbsoluteDPIGoesThroughTheDevicesSession) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.5);
+  std::vector<bool> answers;
+  EXPECT_TRUE(rig.monitor->setHardwareDPI(kBluetoothID, 1600, [&](bool ok) { answers.push_back(ok); }));
+  EXPECT_TRUE(answers.empty());  // never before the call returns
+  rig.host.advance(0.5);
+  EXPECT_EQ(answers, std::vector<bool>{true});
+  EXPECT_EQ(rig.sessions.made[0]->calls.back(), "setDPI 1600");
+  // A session that stopped before the write reached it says no.
+  EXPECT_TRUE(rig.monitor->setHardwareDPI(kBluetoothID, 800, [&](bool ok) { answers.push_back(ok); }));
+  rig.sessions.made[0]->running = false;
+  rig.host.advance(0.5);
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  // No session at all: refused at once, the completion never runs.
+  EXPECT_FALSE(rig.monitor->setHardwareDPI(kUsbID, 800, [&](bool ok) { answers.push_back(ok); }));
+  rig.host.advance(0.5);
+  EXPECT_EQ(answers.size(), 2u);
+}
+
 TEST(HIDDeviceMonitorSessions, SessionReportsCountOnlyFromTheCurrentSession) {
   MonitorRig rig;
   auto mouse = rig.host.hid().plug(fx::bluetoothMouse().descriptor(fx::mouseDescriptor()));

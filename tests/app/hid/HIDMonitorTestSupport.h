@@ -174,6 +174,10 @@ struct FakeSession final : HIDPPSessionPort {
       completion(HardwareDPIState{1600, {}, std::nullopt});
     });
   }
+  void setHardwareDPI(int64_t dpi, std::function<void(bool)> completion) override {
+    calls.push_back("setDPI " + std::to_string(dpi));
+    if (answers) host->dispatch().mainQueue().asyncAfter(latency, [completion] { completion(true); });
+  }
 };
 
 struct FakeSessionFactory final : HIDPPSessionFactory {
