@@ -85,6 +85,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   } else {
     WindowManagementRuntime::Collaborators windows;
     windows.diagnostics = diagnostics_.get();
+    windows.presenter = options_.collaborators.windowPanelPresenter;
+    windows.resizeFeedback = options_.collaborators.windowResizeFeedback;
     windows.trackpadOptions = [weakSelf] {
       auto strong = weakSelf.lock();
       if (!strong || !*strong) return TrackpadGestureOptions();

@@ -42,12 +42,22 @@ class TrackpadPresencePort {
   virtual void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) = 0;
 };
 
+namespace windowports {
+class WindowPanelPresenter;
+}
+class WindowResizeFeedback;
+
 struct AppModelCollaborators {
   // Builds the trackpad engine over the model's second action executor.
   std::function<std::unique_ptr<TrackpadEnginePort>(ActionExecutor& executor)> makeTrackpadEngine;
   std::function<std::unique_ptr<TrackpadPresencePort>()> makeTrackpadPresence;
   // The window resize, drag and panel sessions the event tap engine consults.
   std::function<std::unique_ptr<EventTapWindowPort>(ActionExecutor& executor)> makeWindowSessions;
+  // What the model's own window management draws with (ui/ implements them; they outlive the
+  // model): the radial and grid panels with their previews, and the resize corner bracket.
+  // None: sessions and resizes run without drawing.
+  windowports::WindowPanelPresenter* windowPanelPresenter = nullptr;
+  WindowResizeFeedback* windowResizeFeedback = nullptr;
   // Writes an absolute DPI; the completion says whether it took. Without one the model writes
   // through the HID monitor's session of the device (direct, or its receiver slot), and a
   // device without a session fails and says so.

@@ -9,8 +9,10 @@
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
+#include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "ui/windows/ResizeCornerFeedbackWindow.h"
 // --- end application model
 
 #include <QApplication>
@@ -146,7 +148,13 @@ int main(int argc, char** argv) {
     corvane::UpdateController updates(host, {CORVANE_VERSION, CORVANE_BUILD_NUMBER, std::nullopt, false, true});
     // --- end application model
     // --- application model: the model (which keeps the event log), then its delegate
+    // The window panels and the resize bracket the model's window management draws with.
+    corvane::ui::WindowPanelSessionPresenter windowPanels(
+        host.displays(), [&host] { return host.workspace().accessibilityDisplayShouldReduceMotion(); });
+    corvane::ui::ResizeCornerFeedbackWindow resizeBracket;
     corvane::AppModel::Options modelOptions;
+    modelOptions.collaborators.windowPanelPresenter = &windowPanels;
+    modelOptions.collaborators.windowResizeFeedback = &resizeBracket;
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
