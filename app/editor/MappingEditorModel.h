@@ -1,0 +1,202 @@
+#pragma once
+// The mapping editor's state and decisions, without a view: the fixed inputs of one editing
+// session, the draft the panels edit, loading a mapping into that draft, turning the draft back
+// into an action, validation with its message keys, and the commit through the presenter's
+// save closure. The views in ui/editor bind to it; later panels add their own states to the
+// draft and their decisions as further members.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/editor/MappingEditorVocabulary.h"
+#include "app/store/ConfigStore.h"
+#include "core/appactions/AppShortcutAction.h"
+#include "core/config/ActionSequence.h"
+#include "core/config/ModifierSet.h"
+#include "core/config/MouseClickSpec.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/OpenTarget.h"
+#include "core/config/ScrollSpec.h"
+#include "core/config/ShortcutSpec.h"
+#include "core/devices/DPIAdjustmentStep.h"
+#include "core/foundation/Uuid.h"
+
+namespace corvane::editor {
+
+// What the presenter fixes for the life of one editing session.
+struct MappingEditorInputs {
+  std::vector<int64_t> availableButtons;             // empty: 1 to 5
+  std::map<int64_t, std::string> buttonNameKeys;
+  std::optional<std::vector<int64_t>> outputButtons;  // none: availableButtons
+  std::optional<std::map<int64_t, std::string>> outputButtonNameKeys;
+  std::optional<MouseMapping> original;               // none: a new mapping
+  bool isUnsavedMapping = false;                      // original is a template no profile holds yet
+  double windowTransitionDurationFallback = 0;
+  MappingEditorContext editorContext = MappingEditorContext::button;
+  std::optional<std::string> inputDisplayNameOverride;
+  std::optional<std::string> applicationProfileName;
+  bool supportsHeldInput = false;
+  bool supportsHardwareDPIActions = false;
+  std::function<bool(const MappingAction&)> isActionSupported;  // none accepts every action
+  std::optional<WindowPanelCommand> initialRadialCommand;       // only a radial slot's editor
+  bool startsWithShortcutRecorder = false;
+  // The application action a new draft starts with (the first action of the first added
+  // application), and the category of each added application, by application id.
+  std::optional<AppShortcutAction> defaultAppShortcutAction;
+  std::map<std::string, std::string> appActionCategoryIDs;
+};
+
+// The states the action panels edit. Equality compares every state.
+struct MappingEditorDraft {
+  // Trigger of a new mapping.
+  int64_t sourceButton = 2;
+  ModifierSet modifiers;
+  bool chordEnabled = false;
+  int64_t chordButton = 2;
+
+  ActionKind kind = ActionKind::click;
+  std::optional<ActionLoopChildMode> actionLoopChildMode;
+
+  // Click.
+  MouseOutputAction clickAction = MouseOutputAction::leftClick;
+  ClickMethodSelection clickMethod = ClickMethodSelection::single;
+  ModifierSet clickModifiers;
+
+  // Scroll.
+  ScrollDirection scrollDirection = ScrollDirection::autoDirection;
+  ScrollMode scrollMode = ScrollMode::acceleration;
+  ModifierSet scrollModifiers;
+  double scrollAcceleration = ScrollSpec::defaultAcceleration;
+  double scrollSensitivity = ScrollSpec::defaultSensitivity;
+  ScrollBehavior scrollBehavior = ScrollBehavior::verticalAndHorizontal;
+  ScrollInputMode scrollInputMode = ScrollInputMode::mouse;
+  double scrollSpeed = ScrollSpec::defaultSpeed;
+  bool scrollReverseDirection = false;
+  ScrollConfigurationPanel scrollConfigurationPanel = ScrollConfigurationPanel::unset;
+  ScrollDirection lastFixedScrollDirection = ScrollDirection::up;
+
+  // Keyboard shortcuts and system operations.
+  SystemOperationSelection systemOperationSelection = SystemOperationSelection::System{SystemControlAction::spotlight};
+  SystemControlSelection systemControlSelection;
+  SystemControlAction systemControlAction = SystemControlAction::spotlight;
+  SystemControlAction powerManagementAction = SystemControlAction::lockScreen;
+  std::optional<ShortcutSpec> shortcut;
+  std::optional<ShortcutSpec> systemShortcut;
+  std::optional<Uuid> systemShortcutAutofocusRequestID;
+  ZoomAction zoomAction = ZoomAction::shortcutZoomIn;
+  ScreenZoomRestorePolicy screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds5;
+  DisplayBrightnessTarget displayBrightnessTarget = DisplayBrightnessTarget::displayUnderPointer;
+  DPIAdjustmentStep dpiAdjustmentStep = DPIAdjustmentStep::dpi50;
+  MissionControlAction missionAction = MissionControlAction::missionControl;
+  MusicControlAction musicAction = MusicControlAction::play;
+  ApplicationSwitcherAction appSwitcherAction = ApplicationSwitcherAction::nextApplication;
+  DeviceControlAction deviceControlAction = DeviceControlAction::switchWheelMode;
+
+  // Window management.
+  std::optional<double> windowTransitionDuration;
+  WindowManagementSelection windowManagementSelection;
+  WindowSwitchAction windowSwitchAction = WindowSwitchAction::nextApplication;
+  CursorSnappingAction cursorSnappingAction;
+
+  // Open targets.
+  OpenMode openMode = OpenMode::application;
+  std::string applicationBundleID;
+  std::string applicationPath;
+  std::string applicationName;  // empty until an application is chosen
+  std::string urlValue = "https://";
+  std::optional<Data> fileBookmark;
+  std::string fileName;
+  std::vector<OpenTarget> openTargets;
+
+  // Action loop.
+  ActionLoopSpec loopDraft;
+  std::vector<Uuid> actionLoopRowIDs;
+
+  // Application actions.
+  std::optional<AppShortcutAction> appShortcutAction;
+  std::optional<std::string> appActionBrowsingApplicationID;
+  std::set<std::string> expandedAppActionCategoryIDs;
+
+  // Sequences (the sequence editor owns the steps' editing).
+  std::vector<ActionSequenceStep> sequenceSteps;
+  int64_t sequenceRepeatCount = 1;
+  ActionSequenceExecutionMode sequenceExecutionMode = ActionSequenceExecutionMode::count;
+  std::optional<std::string> sequenceMacroName;
+
+  bool operator==(const MappingEditorDraft&) const = default;
+};
+
+class MappingEditorModel {
+ public:
+  // Stores the edited mapping; the answer says whether it was stored, or why not.
+  using SaveMapping = std::function<EditResult(const MouseMapping&)>;
+
+  MappingEditorModel(MappingEditorInputs inputs, SaveMapping save);
+
+  const MappingEditorInputs& inputs() const { return inputs_; }
+  const std::vector<int64_t>& availableButtons() const { return availableButtons_; }
+  const std::vector<MouseOutputAction>& outputButtonActions() const { return outputButtonActions_; }
+  double windowTransitionDurationFallback() const { return windowTransitionDurationFallback_; }
+
+  const MappingEditorDraft& draft() const { return draft_; }
+  // Every panel edit goes through here; an edit clears the last refusal's warning line.
+  template <class Edit>
+  void edit(Edit&& change) {
+    change(draft_);
+    errorText_.reset();
+  }
+
+  // Puts a default or preset action into the draft (restore defaults, thumb-wheel presets):
+  // only the selection, the kind and a few states of its panel.
+  void loadDraftState(const MappingAction& action);
+
+  // The action the mapping would have if committed now; none while the selected kind's draft
+  // is incomplete. A kind whose states the user did not touch gives back the original action.
+  std::optional<MappingAction> draftAction() const;
+
+  // The trigger Done stores: the original's unchanged, or one built from the trigger states.
+  MouseTrigger editedTrigger() const;
+  MouseMapping makeEditedMapping(const MappingAction& action) const;
+
+  // The message key of the first check the draft fails, or none.
+  std::optional<std::string> validationError() const;
+
+  // Validates, builds and stores the edited mapping. True: stored, the sheet may close.
+  bool commit();
+
+  // The warning line every panel layout shows: the key of the last refusal.
+  const std::optional<std::string>& errorText() const { return errorText_; }
+  bool showsSaveConflict() const { return showsSaveConflict_; }
+  void dismissSaveConflict() { showsSaveConflict_ = false; }
+
+  // Whether committing now would store something other than what the editor opened with.
+  // Identities are left out of the comparison: a new mapping gets a fresh one each time.
+  bool hasUnsavedChanges() const;
+
+  // The title key of a store's answer that was not a success.
+  static std::string refusalKey(const EditResult& result);
+
+ private:
+  void loadOriginal();
+  void loadAction(const MappingAction& action);
+  std::optional<MappingAction> convertDraft() const;
+  bool kindStatesUntouched() const;
+
+  MappingEditorInputs inputs_;
+  SaveMapping save_;
+  std::vector<int64_t> availableButtons_;
+  std::vector<MouseOutputAction> outputButtonActions_;
+  double windowTransitionDurationFallback_ = 0;
+  MappingEditorDraft draft_;
+  MappingEditorDraft loadedDraft_;  // the draft as loading left it
+  std::optional<MouseMapping> baseline_;
+  std::optional<std::string> errorText_;
+  bool showsSaveConflict_ = false;
+};
+
+}  // namespace corvane::editor
