@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/editor/MappingEditorModel.h"
+#include "app/editor/SystemOperationCatalogue.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+
+namespace corvane::editor {
+namespace {
+
+using Sel = SystemOperationSelection;
+using Cat = SystemOperationCategory;
+
+constexpr std::array<Cat, 5> kSystemOperationCatalogueTestCategories{Cat::system, Cat::window, Cat::zoom, Cat::media,
+                                                                     Cat::power};
+
+std::vector<SystemOperationMenuOption> allOfferedEntries() {
+  std::vector<SystemOperationMenuOption> out;
+  for (Cat c : kSystemOperationCatalogueTestCategories) {
+    for (auto& row : buildSystemOperationMenuOptions(c, true, true)) {
+      if (!row.isSeparator() && !row.value->is<Sel::None>()) out.push_back(row);
+    }
+  }
+  return out;
+}
+
+TEST(SystemOperationCatalogue, ListSizesFollowTheFlags) {
+  struct Case {
+    Cat category;
+    bool smartZoom, dpi;
+    size_t entries, separators;
+  };
+  for (const auto& c : std::vector<Case>{{Cat::system, false, false, 22, 5},
+                                         {Cat::system, false, true, 24, 6},
+                                         {Cat::window, true, true, 48, 8},
+                                         {Cat::zoom, false, true, 10, 3},
+                                         {Cat::zoom, true, false, 11, 3},
+                                         {Cat::media, true, true, 8, 1},
+                                         {Cat::power, true, true, 8, 1}}) {
+    const auto rows = buildSystemOperationMenuOptions(c.category, c.smartZoom, c.dpi);
+    const auto separators = static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const auto& r) {
+      return r.isSeparator();
+    }));
+    EXPECT_EQ(rows.size() - separators, c.entries) << static_cast<int>(c.category);
+    EXPECT_EQ(separators, c.separators) << static_cast<int>(c.category);
+    EXPECT_EQ(rows.front().value, Sel{Sel::None{}});
+    EXPECT_EQ(rows.front().symbolName, "minus.circle");
+  }
+  const auto zoom = buildSystemOperationMenuOptions(Cat::zoom, true, false);
+  EXPECT_EQ(zoom[11].value, Sel{Sel::Zoom{ZoomAction::smartZoom}});
+}
+
+// Every entry belongs to the category whose list offers it, stands for an action of the
+// configuration model, and no action is offered twice.
+TEST(SystemOperationCatalogue, EntriesMapToDistinctActionsOfTheirCategory) {
+  std::set<std::string> seen;
+  for (Cat c : kSystemOperationCatalogueTestCategories) {
+    for (const auto& row : buildSystemOperationMenuOptions(c, true, true)) {
+      if (row.isSeparator() || row.value->is<Sel::None>()) continue;
+      EXPECT_EQ(systemOperationCategory(*row.value), c) << row.title;
+      if (row.value->is<Sel::KeyboardShortcut>()) continue;
+      const auto action = systemOperationAction(*row.value);
+      ASSERT_TRUE(action) << row.title;
+      EXPECT_TRUE(seen.insert(action->toJson().dump()).second) << "offered twice: " << row.title;
+    }
+  }
+}
+
+// Each system control is either offered once or deliberately left out; eject never is.
+TEST(SystemOperationCatalogue, SystemControlsOfferedOrLeftOut) {
+  using S = SystemControlAction;
+  const std::set<S> leftOut{S::stageManager,  S::power,           S::eject,          S::maximizeWindow,
+                            S::leftHalfWindow, S::rightHalfWindow, S::centerWindow,   S::minimizeApplication,
+                            S::toggleMenuBar};
+  std::map<S, int> offered;
+  for (const auto& row : allOfferedEntries()) {
+    if (auto action = systemOperationAction(*row.value)) {
+      if (const auto* sc = action->getIf<MappingAction::SystemControl>()) ++offered[sc->value];
+      EXPECT_NE(*action, MappingAction::musicControl(MusicControlAction::eject));
+    }
+  }
+  for (int raw = 0; raw <= static_cast<int>(S::shutDown); ++raw) {
+    const auto s = static_cast<S>(raw);
+    SCOPED_TRACE(std::string(rawValue(s)));
+    EXPECT_EQ(offered[s], leftOut.contains(s) ? 0 : 1);
+  }
+}
+
+TEST(SystemOperationCatalogue, MembershipTitlesAndSubmenus) {
+  titles_test::ResourceLocalization english;
+  EXPECT_EQ(systemOperationCategory(Sel::System{SystemControlAction::rotateLeft}), Cat::zoom);
+  EXPECT_EQ(systemOperationCategory(Sel::Power{SystemControlAction::missionControl}), Cat::power);
+  EXPECT_FALSE(systemOperationCategory(Sel::None{}));
+  EXPECT_EQ(systemOperationAction(Sel::ApplicationWindows{}),
+            MappingAction::missionControl(MissionControlAction::applicationWindows));
+  EXPECT_EQ(systemOperationTitle(Sel::Window{SystemControlAction::minimizeApplication}),
+            systemOperationTitle(Sel::Window{SystemControlAction::minimizeWindow}));
+  EXPECT_EQ(systemOperationSymbolName(Sel::None{}), "");
+
+  const auto third = systemOperationOption(Sel::WindowTiling{WindowLayout::leftThird});
+  EXPECT_FALSE(third.submenuTitle.empty());
+  EXPECT_EQ(third.selectionTitle, third.title);
+  const auto half = systemOperationOption(Sel::WindowTiling{WindowLayout::leftHalf});
+  EXPECT_TRUE(half.submenuTitle.empty());
+  EXPECT_TRUE(half.selectionTitle.empty());
+
+  for (Cat c : kSystemOperationCatalogueTestCategories) {
+    for (const auto& row : buildSystemOperationMenuOptions(c, true, true)) {
+      if (row.isSeparator()) continue;
+      EXPECT_FALSE(titles_test::looksLikeRawKey(row.title)) << "raw key: " << row.title;
+      EXPECT_FALSE(row.symbolName.empty()) << row.title;
+      EXPECT_FALSE(titles_test::looksLikeRawKey(row.submenuTitle)) << "raw key: " << row.submenuTitle;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::editor
