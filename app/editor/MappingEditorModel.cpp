@@ -557,6 +557,9 @@ std::optional<std::string> MappingEditorModel::validationError() const {
     }
   }
   if (inputs_.isActionSupported && !inputs_.isActionSupported(*action)) return "mapping.extensionUnsupported";
+  if (draft_.kind == ActionKind::systemControl && !isSystemOperationSupported(draft_.systemOperationSelection)) {
+    return "mapping.extensionUnsupported";
+  }
   return std::nullopt;
 }
 
@@ -584,6 +587,103 @@ bool MappingEditorModel::commit() {
   errorText_ = refusalKey(result);
   showsSaveConflict_ = true;
   return false;
+}
+
+bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelection& selection) const {
+  // Radial window commands exist only in a radial slot's editor, which reports them itself.
+  if (selection.is<SystemOperationSelection::RadialWindow>()) return false;
+  const auto action = systemOperationAction(selection);
+  if (!action) return true;
+  if (action->is<MappingAction::CanvasPan>() || action->is<MappingAction::WindowManagement>() ||
+      action->is<MappingAction::WindowDrag>() || action->is<MappingAction::WindowResize>()) {
+    const bool wheelSource = wheel_direction::directionForControlID(draft_.sourceButton).has_value();
+    const bool wheelChord =
+        draft_.chordEnabled && wheel_direction::directionForControlID(draft_.chordButton).has_value();
+    if (!inputs_.supportsHeldInput || inputs_.editorContext == MappingEditorContext::wheel || wheelSource ||
+        wheelChord) {
+      return false;
+    }
+  }
+  return !inputs_.isActionSupported || inputs_.isActionSupported(*action);
+}
+
+std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOptions(
+    SystemOperationCategory category) {
+  using Sel = SystemOperationSelection;
+  const Sel& current = draft_.systemOperationSelection;
+  auto accepts = [this](const MappingAction& action) {
+    return !inputs_.isActionSupported || inputs_.isActionSupported(action);
+  };
+  const bool smartZoom = inputs_.editorContext == MappingEditorContext::button ||
+                         current == Sel{Sel::Zoom{ZoomAction::smartZoom}};
+  const bool dpi = inputs_.supportsHardwareDPIActions &&
+                   accepts(MappingAction::deviceControl(DeviceControlAction::increaseDPI)) &&
+                   accepts(MappingAction::deviceControl(DeviceControlAction::decreaseDPI));
+  if (menuCache_.languageMode != inputs_.languageMode || menuCache_.includesSmartZoom != smartZoom ||
+      menuCache_.includesDPIAdjustmentActions != dpi) {
+    menuCache_ = MenuCache{inputs_.languageMode, smartZoom, dpi, {}};
+  }
+  auto cached = menuCache_.options.find(category);
+  if (cached == menuCache_.options.end()) {
+    cached = menuCache_.options.emplace(category, buildSystemOperationMenuOptions(category, smartZoom, dpi)).first;
+  }
+  std::vector<SystemOperationMenuOption> rows = cached->second;
+
+  if (category == SystemOperationCategory::window) {
+    if (current.is<Sel::CanvasPan>()) {
+      rows.insert(rows.begin(), {systemOperationOption(Sel::CanvasPan{}), SystemOperationMenuOption{}});
+    }
+    // A stored window operation that a layout now stands for is shown as that layout's entry.
+    if (const auto* legacy = current.getIf<Sel::Window>()) {
+      std::optional<Sel> modern;
+      switch (legacy->value) {
+        case SystemControlAction::maximizeWindow: modern = Sel::WindowTiling{WindowLayout::maximize}; break;
+        case SystemControlAction::leftHalfWindow: modern = Sel::WindowTiling{WindowLayout::leftHalf}; break;
+        case SystemControlAction::rightHalfWindow: modern = Sel::WindowTiling{WindowLayout::rightHalf}; break;
+        case SystemControlAction::centerWindow: modern = Sel::WindowTiling{WindowLayout::center}; break;
+        case SystemControlAction::minimizeApplication:
+          modern = Sel::Window{SystemControlAction::minimizeWindow};
+          break;
+        default: break;
+      }
+      auto entry = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return modern && r.value == modern; });
+      if (entry != rows.end()) {
+        entry->value = current;
+        if (entry->title.empty()) entry->title = systemOperationTitle(*modern);
+        entry->submenuTitle.clear();
+        entry->selectionTitle.clear();
+      }
+    }
+  }
+
+  // Drop what this input cannot use; keep separators only between two kept entries.
+  std::vector<SystemOperationMenuOption> result;
+  bool pendingSeparator = false;
+  std::optional<std::string> pendingSubmenuSeparator;
+  for (auto& row : rows) {
+    if (row.isSeparator()) {
+      if (row.submenuTitle.empty()) {
+        if (!result.empty()) pendingSeparator = true;
+        pendingSubmenuSeparator.reset();
+      } else {
+        pendingSubmenuSeparator = row.submenuTitle;
+      }
+      continue;
+    }
+    if (!isSystemOperationSupported(*row.value)) continue;
+    if (pendingSeparator) {
+      result.push_back(SystemOperationMenuOption{});
+    } else if (pendingSubmenuSeparator && !result.empty() && result.back().submenuTitle == *pendingSubmenuSeparator &&
+               row.submenuTitle == *pendingSubmenuSeparator) {
+      SystemOperationMenuOption separator;
+      separator.submenuTitle = *pendingSubmenuSeparator;
+      result.push_back(std::move(separator));
+    }
+    pendingSeparator = false;
+    pendingSubmenuSeparator.reset();
+    result.push_back(std::move(row));
+  }
+  return result;
 }
 
 bool MappingEditorModel::hasUnsavedChanges() const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/editor/MappingEditorVocabulary.h"
+#include "app/editor/SystemOperationCatalogue.h"
 #include "app/store/ConfigStore.h"
 #include "core/appactions/AppShortcutAction.h"
 #include "core/config/ActionSequence.h"
@@ -49,6 +50,7 @@ struct MappingEditorInputs {
   // application), and the category of each added application, by application id.
   std::optional<AppShortcutAction> defaultAppShortcutAction;
   std::map<std::string, std::string> appActionCategoryIDs;
+  std::string languageMode = "system";  // the interface-language setting the menus are built for
 };
 
 // The states the action panels edit. Equality compares every state.
@@ -178,6 +180,13 @@ class MappingEditorModel {
   // Identities are left out of the comparison: a new mapping gets a fresh one each time.
   bool hasUnsavedChanges() const;
 
+  // Whether this input may use the system operation (held-input operations need a button that
+  // can be held; the presenter's filter decides the rest).
+  bool isSystemOperationSupported(const SystemOperationSelection& selection) const;
+  // The entries a category pop-up shows, filtered for this input, with the current choice
+  // carried by its entry.
+  std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
+
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
 
@@ -187,7 +196,15 @@ class MappingEditorModel {
   std::optional<MappingAction> convertDraft() const;
   bool kindStatesUntouched() const;
 
+  struct MenuCache {
+    std::optional<std::string> languageMode;
+    bool includesSmartZoom = false;
+    bool includesDPIAdjustmentActions = false;
+    std::map<SystemOperationCategory, std::vector<SystemOperationMenuOption>> options;
+  };
+
   MappingEditorInputs inputs_;
+  MenuCache menuCache_;
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;
   std::vector<MouseOutputAction> outputButtonActions_;

@@ -115,5 +115,103 @@ TEST(SystemOperationCatalogue, MembershipTitlesAndSubmenus) {
   }
 }
 
+bool offers(const std::vector<SystemOperationMenuOption>& rows, const Sel& value) {
+  return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.value == value; });
+}
+
+void expectSeparatorsOnlyBetweenEntries(const std::vector<SystemOperationMenuOption>& rows) {
+  ASSERT_FALSE(rows.empty());
+  EXPECT_FALSE(rows.front().isSeparator());
+  EXPECT_FALSE(rows.back().isSeparator());
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_FALSE(rows[i].isSeparator() && rows[i - 1].isSeparator()) << i;
+}
+
+// Held-input operations need an input that can be held and is no wheel direction.
+TEST(SystemOperationMenus, HeldOperationsOnlyForHeldButtons) {
+  struct Case {
+    const char* name;
+    MappingEditorContext context;
+    bool heldInput;
+    int64_t source;
+    std::optional<int64_t> chord;
+    bool offered;
+  };
+  for (const auto& c : std::vector<Case>{{"button", MappingEditorContext::button, true, 4, std::nullopt, true},
+                                         {"wheel page", MappingEditorContext::wheel, true, 101, std::nullopt, false},
+                                         {"not held", MappingEditorContext::button, false, 4, std::nullopt, false},
+                                         {"wheel source", MappingEditorContext::button, true, 31, std::nullopt, false},
+                                         {"wheel chord", MappingEditorContext::button, true, 4, 102, false}}) {
+    SCOPED_TRACE(c.name);
+    MappingEditorInputs in;
+    in.editorContext = c.context;
+    in.supportsHeldInput = c.heldInput;
+    MappingEditorModel model(in, {});
+    model.edit([&](auto& d) {
+      d.sourceButton = c.source;
+      d.chordEnabled = c.chord.has_value();
+      d.chordButton = c.chord.value_or(2);
+      d.kind = ActionKind::systemControl;
+      d.systemOperationSelection = Sel::WindowDrag{};
+    });
+    const auto rows = model.systemOperationMenuOptions(Cat::window);
+    for (const Sel& held : {Sel{Sel::WindowManagement{}}, Sel{Sel::WindowDrag{}}, Sel{Sel::WindowResize{}}}) {
+      EXPECT_EQ(offers(rows, held), c.offered);
+    }
+    expectSeparatorsOnlyBetweenEntries(rows);
+    EXPECT_EQ(model.validationError(),
+              c.offered ? std::nullopt : std::optional<std::string>("mapping.extensionUnsupported"));
+  }
+}
+
+TEST(SystemOperationMenus, FlagsLegacyChoicesAndFilter) {
+  MappingEditorInputs wheel;
+  wheel.editorContext = MappingEditorContext::wheel;
+  MappingEditorModel model(wheel, {});
+  EXPECT_FALSE(offers(model.systemOperationMenuOptions(Cat::zoom), Sel::Zoom{ZoomAction::smartZoom}));
+  model.edit([](auto& d) { d.systemOperationSelection = Sel::Zoom{ZoomAction::smartZoom}; });
+  EXPECT_TRUE(offers(model.systemOperationMenuOptions(Cat::zoom), Sel::Zoom{ZoomAction::smartZoom}));
+  EXPECT_FALSE(offers(model.systemOperationMenuOptions(Cat::system), Sel::Device{DeviceControlAction::increaseDPI}));
+
+  MappingEditorInputs dpi;
+  dpi.supportsHardwareDPIActions = true;
+  EXPECT_TRUE(offers(MappingEditorModel(dpi, {}).systemOperationMenuOptions(Cat::system),
+                     Sel::Device{DeviceControlAction::decreaseDPI}));
+  dpi.isActionSupported = [](const MappingAction& a) { return !a.is<MappingAction::DeviceControl>(); };
+  EXPECT_FALSE(offers(MappingEditorModel(dpi, {}).systemOperationMenuOptions(Cat::system),
+                      Sel::Device{DeviceControlAction::increaseDPI}));
+
+  // A stored left-half window operation is carried by the left-half layout's entry.
+  MappingEditorModel legacy(
+      MappingEditorInputs{.original = MouseMapping{.trigger = MouseTrigger(4, {}),
+                                                   .action = MappingAction::systemControl(
+                                                       SystemControlAction::leftHalfWindow)}},
+      {});
+  const auto rows = legacy.systemOperationMenuOptions(Cat::window);
+  EXPECT_TRUE(offers(rows, Sel::Window{SystemControlAction::leftHalfWindow}));
+  EXPECT_FALSE(offers(rows, Sel::WindowTiling{WindowLayout::leftHalf}));
+
+  // Canvas pan is offered only to keep it as the current choice.
+  MappingEditorInputs held;
+  held.supportsHeldInput = true;
+  MappingEditorModel pan(held, {});
+  EXPECT_FALSE(offers(pan.systemOperationMenuOptions(Cat::window), Sel::CanvasPan{}));
+  pan.edit([](auto& d) { d.systemOperationSelection = Sel::CanvasPan{}; });
+  const auto panRows = pan.systemOperationMenuOptions(Cat::window);
+  EXPECT_EQ(panRows.front().value, Sel{Sel::CanvasPan{}});
+  expectSeparatorsOnlyBetweenEntries(panRows);
+
+  // Filtering out a whole submenu leaves no stray separator inside it.
+  MappingEditorInputs noThirds;
+  noThirds.isActionSupported = [](const MappingAction& a) {
+    const auto* tiling = a.getIf<MappingAction::WindowTiling>();
+    return !(tiling && isFractional(tiling->value));
+  };
+  const auto filtered = MappingEditorModel(noThirds, {}).systemOperationMenuOptions(Cat::window);
+  expectSeparatorsOnlyBetweenEntries(filtered);
+  for (const auto& r : filtered) {
+    if (r.isSeparator()) EXPECT_NE(r.submenuTitle, localizedString("windowLayout.thirdsTitle"));
+  }
+}
+
 }  // namespace
 }  // namespace corvane::editor
