@@ -686,6 +686,36 @@ std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOp
   return result;
 }
 
+void MappingEditorModel::startAppActionScan(const AppActionApplication& application, bool openIfNeeded) {
+  if (!inputs_.appActionScans.start) return;
+  if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
+  std::weak_ptr<bool> alive = alive_;
+  struct ScanState {
+    std::optional<int64_t> request;
+    bool finished = false;
+  };
+  auto state = std::make_shared<ScanState>();
+  auto completion = [this, alive, state](bool succeeded) {
+    if (alive.expired()) return;
+    state->finished = true;
+    // A completion of a scan this editor no longer waits for changes nothing.
+    if (state->request && appActionScanRequest_ != state->request) return;
+    appActionScanRequest_.reset();
+    if (!succeeded) draft_.appActionFailureMessage = "appAction.scanFailed";
+  };
+  appActionScanRequest_.reset();
+  const int64_t started = inputs_.appActionScans.start(application, openIfNeeded, completion);
+  state->request = started;
+  if (!state->finished) appActionScanRequest_ = started;
+}
+
+void MappingEditorModel::leaveAppActionsPanel() {
+  draft_.appActionScanQueue.clear();
+  draft_.appActionOpenScanContinuesQueue = false;
+  if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
+  appActionScanRequest_.reset();
+}
+
 bool MappingEditorModel::hasUnsavedChanges() const {
   const auto action = draftAction();
   if (!action || !baseline_) return action.has_value() != baseline_.has_value();

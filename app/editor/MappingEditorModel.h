@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/editor/MappingEditorVocabulary.h"
 #include "app/editor/SystemOperationCatalogue.h"
 #include "app/store/ConfigStore.h"
+#include "core/appactions/AppActionCatalog.h"
 #include "core/appactions/AppShortcutAction.h"
 #include "core/config/ActionSequence.h"
 #include "core/config/ModifierSet.h"
@@ -28,6 +30,14 @@
 #include "core/foundation/Uuid.h"
 
 namespace corvane::editor {
+
+// Menu scans of applications, through the process-wide application-action provider. A scan is
+// identified by its request, so that an editor cancels only the scan it started.
+struct AppActionScanPort {
+  // Starts a scan and answers its request; the completion says whether the scan succeeded.
+  std::function<int64_t(const AppActionApplication&, bool openIfNeeded, std::function<void(bool)> completion)> start;
+  std::function<void(int64_t request)> cancel;
+};
 
 // What the presenter fixes for the life of one editing session.
 struct MappingEditorInputs {
@@ -51,6 +61,7 @@ struct MappingEditorInputs {
   std::optional<AppShortcutAction> defaultAppShortcutAction;
   std::map<std::string, std::string> appActionCategoryIDs;
   std::string languageMode = "system";  // the interface-language setting the menus are built for
+  AppActionScanPort appActionScans;
 };
 
 // The states the action panels edit. Equality compares every state.
@@ -124,6 +135,10 @@ struct MappingEditorDraft {
   std::optional<std::string> appActionBrowsingApplicationID;
   std::set<std::string> expandedAppActionCategoryIDs;
 
+  std::vector<AppActionApplication> appActionScanQueue;
+  bool appActionOpenScanContinuesQueue = false;
+  std::optional<std::string> appActionFailureMessage;  // a localisation key; the panel's alert
+
   // Sequences (the sequence editor owns the steps' editing).
   std::vector<ActionSequenceStep> sequenceSteps;
   int64_t sequenceRepeatCount = 1;
@@ -187,6 +202,13 @@ class MappingEditorModel {
   // carried by its entry.
   std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
 
+  // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
+  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded);
+  bool isScanningAppActions() const { return appActionScanRequest_.has_value(); }
+  // The application-actions panel left the view: its queue is abandoned and this editor's scan,
+  // if one runs, cancelled. Another window's scan keeps running.
+  void leaveAppActionsPanel();
+
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
 
@@ -205,6 +227,8 @@ class MappingEditorModel {
 
   MappingEditorInputs inputs_;
   MenuCache menuCache_;
+  std::optional<int64_t> appActionScanRequest_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;
   std::vector<MouseOutputAction> outputButtonActions_;

@@ -371,6 +371,49 @@ TEST(MappingEditorModel, CommitOfNewShortcutMapping) {
   EXPECT_FALSE(recorder.saved[0].screenZoomRestorePolicy);
 }
 
+// Two editors share the provider; leaving the panel cancels only the editor's own scan.
+TEST(MappingEditorModel, LeavingTheAppActionsPanelCancelsOnlyItsOwnScan) {
+  int64_t nextRequest = 0;
+  std::map<int64_t, std::function<void(bool)>> running;
+  std::vector<int64_t> cancelled;
+  AppActionScanPort port;
+  port.start = [&](const AppActionApplication&, bool, std::function<void(bool)> done) {
+    running[++nextRequest] = std::move(done);
+    return nextRequest;
+  };
+  port.cancel = [&](int64_t request) {
+    cancelled.push_back(request);
+    running.erase(request);
+  };
+  MappingEditorInputs in;
+  in.appActionScans = port;
+  MappingEditorModel first(in, {});
+  MappingEditorModel second(in, {});
+  AppActionApplication app;
+  app.id = "mail";
+  first.startAppActionScan(app, false);
+  second.startAppActionScan(app, false);
+  first.leaveAppActionsPanel();
+  EXPECT_EQ(cancelled, std::vector<int64_t>{1});
+  EXPECT_FALSE(first.isScanningAppActions());
+  ASSERT_TRUE(second.isScanningAppActions());
+  running.at(2)(false);
+  EXPECT_FALSE(second.isScanningAppActions());
+  EXPECT_EQ(second.draft().appActionFailureMessage, "appAction.scanFailed");
+  second.leaveAppActionsPanel();
+  EXPECT_EQ(cancelled, std::vector<int64_t>{1});
+
+  // A scan that finishes at once leaves nothing to cancel.
+  port.start = [](const AppActionApplication&, bool, std::function<void(bool)> done) {
+    done(true);
+    return int64_t{9};
+  };
+  in.appActionScans = port;
+  MappingEditorModel immediate(in, {});
+  immediate.startAppActionScan(app, true);
+  EXPECT_FALSE(immediate.isScanningAppActions());
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));

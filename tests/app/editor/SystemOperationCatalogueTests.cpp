@@ -181,11 +181,12 @@ TEST(SystemOperationMenus, FlagsLegacyChoicesAndFilter) {
                       Sel::Device{DeviceControlAction::increaseDPI}));
 
   // A stored left-half window operation is carried by the left-half layout's entry.
-  MappingEditorModel legacy(
-      MappingEditorInputs{.original = MouseMapping{.trigger = MouseTrigger(4, {}),
-                                                   .action = MappingAction::systemControl(
-                                                       SystemControlAction::leftHalfWindow)}},
-      {});
+  MouseMapping leftHalf;
+  leftHalf.trigger = MouseTrigger(4, {});
+  leftHalf.action = MappingAction::systemControl(SystemControlAction::leftHalfWindow);
+  MappingEditorInputs legacyInputs;
+  legacyInputs.original = leftHalf;
+  MappingEditorModel legacy(legacyInputs, {});
   const auto rows = legacy.systemOperationMenuOptions(Cat::window);
   EXPECT_TRUE(offers(rows, Sel::Window{SystemControlAction::leftHalfWindow}));
   EXPECT_FALSE(offers(rows, Sel::WindowTiling{WindowLayout::leftHalf}));
