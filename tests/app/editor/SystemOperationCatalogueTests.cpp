@@ -210,7 +210,9 @@ TEST(SystemOperationMenus, FlagsLegacyChoicesAndFilter) {
   const auto filtered = MappingEditorModel(noThirds, {}).systemOperationMenuOptions(Cat::window);
   expectSeparatorsOnlyBetweenEntries(filtered);
   for (const auto& r : filtered) {
-    if (r.isSeparator()) EXPECT_NE(r.submenuTitle, localizedString("windowLayout.thirdsTitle"));
+    if (r.isSeparator()) {
+      EXPECT_NE(r.submenuTitle, localizedString("windowLayout.thirdsTitle"));
+    }
   }
 }
 
