@@ -589,6 +589,156 @@ bool MappingEditorModel::commit() {
   return false;
 }
 
+std::vector<ActionGroup> MappingEditorModel::actionGroups() const {
+  // The gesture group joins once the button's gesture set is drafted (the gesture editor).
+  return {{"mouse", "action.group.mouse", {ActionKind::click, ActionKind::scroll, ActionKind::open}},
+          {"systemControl", "action.group.systemControl", {ActionKind::systemControl, ActionKind::appShortcut}},
+          {"other", "action.group.other", {ActionKind::shortcut, ActionKind::actionLoop}}};
+}
+
+std::vector<ActionGroup> MappingEditorModel::actionLoopChildGroups() {
+  return {{"mouse", "action.group.mouse", {ActionKind::click, ActionKind::scroll, ActionKind::open}},
+          {"systemControl", "action.group.systemControl", {ActionKind::systemControl, ActionKind::appShortcut}}};
+}
+
+void MappingEditorModel::selectActionKind(ActionKind kind) {
+  if (draft_.kind == ActionKind::appShortcut && kind != ActionKind::appShortcut) leaveAppActionsPanel();
+  draft_.kind = kind;
+}
+
+void MappingEditorModel::updateHoveredActionKind(bool hovering, ActionKind kind) {
+  if (hovering) {
+    hoveredActionKind_ = kind;
+  } else if (hoveredActionKind_ == kind) {
+    hoveredActionKind_.reset();
+  }
+}
+
+void MappingEditorModel::resetOpenTargetDrafts() {
+  auto& d = draft_;
+  d.applicationBundleID.clear();
+  d.applicationPath.clear();
+  d.applicationName.clear();
+  d.fileName.clear();
+  d.fileBookmark.reset();
+  d.urlValue = "https://";
+}
+
+void MappingEditorModel::resetDraftState() {
+  auto& d = draft_;
+  const bool wheel = inputs_.editorContext == MappingEditorContext::wheel;
+  errorText_.reset();
+  d.clickAction = MouseOutputAction::leftClick;
+  d.clickMethod = ClickMethodSelection::single;
+  d.clickModifiers = ModifierSet{};
+  d.scrollDirection = wheel ? ScrollDirection::down : ScrollDirection::autoDirection;
+  d.scrollMode = ScrollMode::acceleration;
+  d.scrollModifiers = ModifierSet{};
+  d.scrollAcceleration = ScrollSpec::defaultAcceleration;
+  d.scrollSensitivity = ScrollSpec::defaultSensitivity;
+  d.scrollBehavior = ScrollBehavior::verticalAndHorizontal;
+  d.scrollInputMode = ScrollInputMode::mouse;
+  d.scrollSpeed = ScrollSpec::defaultSpeed;
+  d.scrollReverseDirection = false;
+  d.scrollConfigurationPanel = wheel ? ScrollConfigurationPanel::wheelDirection : ScrollConfigurationPanel::follow;
+  d.systemControlAction = SystemControlAction::missionControl;
+  d.systemControlSelection.value = SystemControlSelection::System{SystemControlAction::missionControl};
+  d.systemOperationSelection = SystemOperationSelection::System{SystemControlAction::missionControl};
+  d.zoomAction = ZoomAction::shortcutZoomIn;
+  d.musicAction = MusicControlAction::play;
+  d.appSwitcherAction = ApplicationSwitcherAction::nextApplication;
+  d.windowSwitchAction = WindowSwitchAction::nextApplication;
+  d.openMode = OpenMode::application;
+  resetOpenTargetDrafts();
+  d.openTargets.clear();
+  d.appShortcutAction.reset();
+  d.appActionBrowsingApplicationID.reset();
+  d.kind = ActionKind::systemControl;
+}
+
+void MappingEditorModel::beginAddingLoopAction() {
+  resetDraftState();
+  draft_.kind = ActionKind::systemControl;
+  draft_.actionLoopChildMode = ActionLoopChildMode::add;
+}
+
+bool MappingEditorModel::isScreenZoomSelected() const {
+  return draft_.kind == ActionKind::systemControl &&
+         (draft_.systemOperationSelection == SystemOperationSelection::Zoom{ZoomAction::screenZoomIn} ||
+          draft_.systemOperationSelection == SystemOperationSelection::Zoom{ZoomAction::screenZoomOut});
+}
+
+bool MappingEditorModel::canAddLoopAction() const {
+  const auto action = convertDraft();
+  return action && action->isActionLoopEntry();
+}
+
+bool MappingEditorModel::commitLoopAction() {
+  // The add page builds a new action from the panels; the edited mapping's own action is no
+  // stand-in for it.
+  const auto action = convertDraft();
+  if (!action || !action->isActionLoopEntry()) {
+    errorText_ = "mapping.incomplete";
+    return false;
+  }
+  auto actions = draft_.loopDraft.actions();
+  actions.push_back(*action);
+  draft_.loopDraft.setActions(std::move(actions));
+  draft_.actionLoopRowIDs.push_back(Uuid::random());
+  leaveActionLoopChildMode();
+  return true;
+}
+
+void MappingEditorModel::leaveActionLoopChildMode() {
+  errorText_.reset();
+  draft_.actionLoopChildMode.reset();
+  draft_.kind = ActionKind::actionLoop;
+}
+
+void MappingEditorModel::clearActionLoop() {
+  draft_.loopDraft = ActionLoopSpec();
+  draft_.actionLoopRowIDs.clear();
+  draft_.draggingLoopActionID.reset();
+}
+
+void MappingEditorModel::moveLoopAction(size_t position, int offset) {
+  const auto target = static_cast<int64_t>(position) + offset;
+  const auto count = static_cast<int64_t>(std::min(draft_.loopDraft.actions().size(), draft_.actionLoopRowIDs.size()));
+  if (static_cast<int64_t>(position) >= count || target < 0 || target >= count) return;
+  auto actions = draft_.loopDraft.actions();
+  std::swap(actions[position], actions[static_cast<size_t>(target)]);
+  std::swap(draft_.actionLoopRowIDs[position], draft_.actionLoopRowIDs[static_cast<size_t>(target)]);
+  draft_.loopDraft.setActions(std::move(actions));
+}
+
+void MappingEditorModel::deleteLoopAction(size_t position) {
+  if (position >= draft_.loopDraft.actions().size() || position >= draft_.actionLoopRowIDs.size()) return;
+  auto actions = draft_.loopDraft.actions();
+  actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(position));
+  draft_.actionLoopRowIDs.erase(draft_.actionLoopRowIDs.begin() + static_cast<std::ptrdiff_t>(position));
+  draft_.loopDraft.setActions(std::move(actions));
+}
+
+void MappingEditorModel::loopDropEntered(const Uuid& targetRowID) {
+  auto& d = draft_;
+  if (!d.draggingLoopActionID || *d.draggingLoopActionID == targetRowID) return;
+  const auto& ids = d.actionLoopRowIDs;
+  const auto from = std::find(ids.begin(), ids.end(), *d.draggingLoopActionID) - ids.begin();
+  const auto to = std::find(ids.begin(), ids.end(), targetRowID) - ids.begin();
+  const auto count = static_cast<std::ptrdiff_t>(std::min(ids.size(), d.loopDraft.actions().size()));
+  if (from >= count || to >= count) return;
+  auto actions = d.loopDraft.actions();
+  MappingAction moved = actions[static_cast<size_t>(from)];
+  const Uuid movedID = ids[static_cast<size_t>(from)];
+  actions.erase(actions.begin() + from);
+  d.actionLoopRowIDs.erase(d.actionLoopRowIDs.begin() + from);
+  // The dragged row lands directly before the hovered one (so never last: kept as designed).
+  const auto insertAt = from < to ? to - 1 : to;
+  actions.insert(actions.begin() + insertAt, std::move(moved));
+  d.actionLoopRowIDs.insert(d.actionLoopRowIDs.begin() + insertAt, movedID);
+  d.loopDraft.setActions(std::move(actions));
+}
+
 bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelection& selection) const {
   // Radial window commands exist only in a radial slot's editor, which reports them itself.
   if (selection.is<SystemOperationSelection::RadialWindow>()) return false;

@@ -39,6 +39,14 @@ struct AppActionScanPort {
   std::function<void(int64_t request)> cancel;
 };
 
+// A group of kinds shown together in the sidebar.
+struct ActionGroup {
+  std::string id;
+  std::string titleKey;
+  std::vector<ActionKind> items;
+  bool operator==(const ActionGroup&) const = default;
+};
+
 // What the presenter fixes for the life of one editing session.
 struct MappingEditorInputs {
   std::vector<int64_t> availableButtons;             // empty: 1 to 5
@@ -129,6 +137,7 @@ struct MappingEditorDraft {
   // Action loop.
   ActionLoopSpec loopDraft;
   std::vector<Uuid> actionLoopRowIDs;
+  std::optional<Uuid> draggingLoopActionID;
 
   // Application actions.
   std::optional<AppShortcutAction> appShortcutAction;
@@ -195,6 +204,36 @@ class MappingEditorModel {
   // Identities are left out of the comparison: a new mapping gets a fresh one each time.
   bool hasUnsavedChanges() const;
 
+  // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
+  // selected only while it names the kind and no presets replace the panel.
+  std::vector<ActionGroup> actionGroups() const;
+  static std::vector<ActionGroup> actionLoopChildGroups();
+  bool isActionKindRowSelected(ActionKind kind) const { return draft_.kind == kind; }
+  void selectActionKind(ActionKind kind);
+  const std::optional<ActionKind>& hoveredActionKind() const { return hoveredActionKind_; }
+  // Enter and leave reports may arrive in any order when the pointer moves between rows.
+  void updateHoveredActionKind(bool hovering, ActionKind kind);
+
+  // Puts every panel's state back to its neutral value; the trigger and the loop stay.
+  void resetDraftState();
+  void resetOpenTargetDrafts();
+
+  // Action loop panel and its add page.
+  void beginAddingLoopAction();
+  bool isScreenZoomSelected() const;
+  bool canAddLoopAction() const;
+  // Appends the draft action to the loop and returns to the loop panel; refuses an incomplete
+  // draft or one a loop cannot hold with "mapping.incomplete".
+  bool commitLoopAction();
+  void leaveActionLoopChildMode();
+  void clearActionLoop();
+  void moveLoopAction(size_t position, int offset);
+  void deleteLoopAction(size_t position);
+  // Drag and drop of loop rows: the dragged row moves directly before the hovered one.
+  void beginDraggingLoopAction(const Uuid& rowID) { draft_.draggingLoopActionID = rowID; }
+  void loopDropEntered(const Uuid& targetRowID);
+  void performLoopDrop() { draft_.draggingLoopActionID.reset(); }
+
   // Whether this input may use the system operation (held-input operations need a button that
   // can be held; the presenter's filter decides the rest).
   bool isSystemOperationSupported(const SystemOperationSelection& selection) const;
@@ -227,6 +266,7 @@ class MappingEditorModel {
 
   MappingEditorInputs inputs_;
   MenuCache menuCache_;
+  std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;

@@ -414,6 +414,91 @@ TEST(MappingEditorModel, LeavingTheAppActionsPanelCancelsOnlyItsOwnScan) {
   EXPECT_FALSE(immediate.isScanningAppActions());
 }
 
+TEST(MappingEditorModel, SidebarRowsAndHover) {
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  std::vector<ActionKind> rows;
+  for (const auto& g : model.actionGroups()) rows.insert(rows.end(), g.items.begin(), g.items.end());
+  EXPECT_EQ(rows, (std::vector<ActionKind>{ActionKind::click, ActionKind::scroll, ActionKind::open,
+                                           ActionKind::systemControl, ActionKind::appShortcut, ActionKind::shortcut,
+                                           ActionKind::actionLoop}));
+  size_t childRows = 0;
+  for (const auto& g : MappingEditorModel::actionLoopChildGroups()) childRows += g.items.size();
+  EXPECT_EQ(childRows, 5u);
+
+  // Leave and enter reports of two neighbouring rows, in either order.
+  model.updateHoveredActionKind(true, ActionKind::scroll);
+  model.updateHoveredActionKind(false, ActionKind::click);
+  EXPECT_EQ(model.hoveredActionKind(), ActionKind::scroll);
+  model.updateHoveredActionKind(false, ActionKind::scroll);
+  EXPECT_FALSE(model.hoveredActionKind());
+
+  MappingEditorModel loaded(inputsFor(storedMapping(A::missionControl(MissionControlAction::desktop))), {});
+  for (ActionKind k : rows) EXPECT_FALSE(loaded.isActionKindRowSelected(k));
+}
+
+TEST(MappingEditorModel, ActionLoopEditing) {
+  const auto next = A::musicControl(MusicControlAction::next);
+  MappingEditorModel model(inputsFor(storedMapping(A::actionLoop(ActionLoopSpec({next})))), {});
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 1u);
+
+  model.beginAddingLoopAction();
+  EXPECT_EQ(model.draft().actionLoopChildMode, ActionLoopChildMode::add);
+  EXPECT_EQ(model.draft().kind, ActionKind::systemControl);
+  EXPECT_TRUE(model.canAddLoopAction());  // Mission Control, the reset choice
+  model.edit([](auto& d) { d.systemOperationSelection = Sel::Zoom{ZoomAction::screenZoomOut}; });
+  EXPECT_TRUE(model.isScreenZoomSelected());
+  // A scroll that follows the pointer cannot stand in a loop; a fixed direction can.
+  model.edit([](auto& d) { d.kind = ActionKind::scroll; });
+  EXPECT_FALSE(model.canAddLoopAction());
+  EXPECT_FALSE(model.commitLoopAction());
+  EXPECT_EQ(model.errorText(), "mapping.incomplete");
+  model.edit([](auto& d) {
+    d.scrollDirection = ScrollDirection::up;
+    d.scrollConfigurationPanel = ScrollConfigurationPanel::wheelDirection;
+  });
+  ASSERT_TRUE(model.commitLoopAction());
+  EXPECT_EQ(model.draft().kind, ActionKind::actionLoop);
+  EXPECT_FALSE(model.draft().actionLoopChildMode);
+  ASSERT_EQ(model.draft().loopDraft.actions().size(), 2u);
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 2u);
+
+  // Back without adding changes nothing.
+  model.beginAddingLoopAction();
+  model.leaveActionLoopChildMode();
+  EXPECT_EQ(model.draft().loopDraft.actions().size(), 2u);
+
+  model.beginAddingLoopAction();
+  model.edit([](auto& d) { d.systemOperationSelection = Sel::Media{MusicControlAction::mute}; });
+  ASSERT_TRUE(model.commitLoopAction());
+  const auto ids = model.draft().actionLoopRowIDs;
+  ASSERT_EQ(ids.size(), 3u);
+  const auto actions = model.draft().loopDraft.actions();  // [next, scroll up, mute]
+
+  // Dragging the last row over the first puts it first; the first over the last puts it before the last.
+  model.beginDraggingLoopAction(ids[2]);
+  model.loopDropEntered(ids[0]);
+  model.performLoopDrop();
+  EXPECT_EQ(model.draft().loopDraft.actions(), (std::vector<MappingAction>{actions[2], actions[0], actions[1]}));
+  EXPECT_EQ(model.draft().actionLoopRowIDs, (std::vector<Uuid>{ids[2], ids[0], ids[1]}));
+  EXPECT_FALSE(model.draft().draggingLoopActionID);
+  model.beginDraggingLoopAction(ids[2]);
+  model.loopDropEntered(ids[1]);
+  EXPECT_EQ(model.draft().actionLoopRowIDs, (std::vector<Uuid>{ids[0], ids[2], ids[1]}));
+  model.loopDropEntered(ids[2]);  // over itself
+  EXPECT_EQ(model.draft().actionLoopRowIDs, (std::vector<Uuid>{ids[0], ids[2], ids[1]}));
+
+  model.moveLoopAction(0, 1);
+  EXPECT_EQ(model.draft().actionLoopRowIDs, (std::vector<Uuid>{ids[2], ids[0], ids[1]}));
+  model.moveLoopAction(2, 1);  // past the end: nothing
+  model.deleteLoopAction(7);
+  EXPECT_EQ(model.draft().actionLoopRowIDs.size(), 3u);
+  model.deleteLoopAction(0);
+  EXPECT_EQ(model.draft().loopDraft.actions(), (std::vector<MappingAction>{actions[0], actions[1]}));
+  EXPECT_TRUE(model.draftAction()->is<A::ActionLoop>());
+  model.clearActionLoop();
+  EXPECT_FALSE(model.draftAction());
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));
