@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "core/config/WheelInputDirection.h"
+#include "core/foundation/Localization.h"
 #include "core/input/MouseQuickActions.h"
+#include "core/titles/ActionTitles.h"
+#include "core/titles/MappingSummaries.h"
 
 namespace corvane::editor {
 
@@ -587,6 +590,75 @@ bool MappingEditorModel::commit() {
   errorText_ = refusalKey(result);
   showsSaveConflict_ = true;
   return false;
+}
+
+ActionSummary MappingEditorModel::currentActionSummary() const {
+  const auto& d = draft_;
+  auto named = [](const std::string& key, const std::string& plain) {
+    return key.empty() ? plain : localizedString(key, plain);
+  };
+  switch (d.kind) {
+    case ActionKind::gesture: return {localizedString("action.kind.gesture"), "hand.draw"};
+    case ActionKind::click: {
+      std::string title;
+      if (d.clickMethod == ClickMethodSelection::clickLock && d.clickModifiers.isEmpty()) {
+        title = localizedString("mouse.clickLock");
+      } else {
+        const auto method = mappingEditorClickMethod(d.clickMethod);
+        title = mouseClickDescription(MouseClickSpec::make(
+            method ? d.clickAction : MouseOutputAction::clickLock, method, d.clickModifiers));
+      }
+      return {title, "computermouse"};
+    }
+    case ActionKind::scroll:
+      return {scrollActionSummary(ScrollSpec::make(d.scrollDirection, d.scrollMode, d.scrollModifiers,
+                                                   d.scrollAcceleration, d.scrollSensitivity, d.scrollBehavior,
+                                                   d.scrollInputMode, d.scrollSpeed, d.scrollReverseDirection)),
+              "arrow.up.and.down.and.arrow.left.and.right"};
+    case ActionKind::shortcut: {
+      // The sequence editor's own summary replaces this step list when it lands.
+      std::string title;
+      for (const auto& step : d.sequenceSteps) title += (title.empty() ? "" : " ") + sequenceStepText(step);
+      return {title, "keyboard"};
+    }
+    case ActionKind::appShortcut: {
+      if (!d.appShortcutAction) return {localizedString("appAction.selectAction"), "bolt.square"};
+      const auto& a = *d.appShortcutAction;
+      return {named(a.appNameKey, a.appName) + " \u2192 " + named(a.actionNameKey, a.actionName), a.actionIcon,
+              a.appIdentifier};
+    }
+    case ActionKind::systemControl: {
+      const auto& selection = d.systemOperationSelection;
+      if (selection.is<SystemOperationSelection::KeyboardShortcut>() && d.systemShortcut) {
+        return {shortcutDisplayTitle(*d.systemShortcut), "keyboard"};
+      }
+      ActionSummary summary{systemOperationTitle(selection), systemOperationSymbolName(selection)};
+      if (const auto* sp = selection.getIf<SystemOperationSelection::Space>();
+          sp && (sp->value == MissionControlAction::moveLeftSpace || sp->value == MissionControlAction::moveRightSpace)) {
+        summary.navigationGlyphAction = MappingAction::missionControl(sp->value);
+      }
+      return summary;
+    }
+    case ActionKind::missionControl: {
+      ActionSummary summary{missionControlActionTitle(d.missionAction), "rectangle.3.group"};
+      if (d.missionAction == MissionControlAction::moveLeftSpace) {
+        summary.symbolName = WindowActionSymbols::switchLeftSpace;
+        summary.navigationGlyphAction = MappingAction::missionControl(d.missionAction);
+      } else if (d.missionAction == MissionControlAction::moveRightSpace) {
+        summary.symbolName = WindowActionSymbols::switchRightSpace;
+        summary.navigationGlyphAction = MappingAction::missionControl(d.missionAction);
+      }
+      return summary;
+    }
+    case ActionKind::actionLoop: return {localizedString("action.kind.actionLoop"), "repeat"};
+    case ActionKind::open:
+      if (d.openTargets.empty()) return {localizedString("action.noOpenTargets"), "doc.on.doc"};
+      return {formatLocalized(localizedString("action.openTargetsCountFormat"),
+                              {static_cast<int64_t>(d.openTargets.size())}),
+              "doc.on.doc"};
+    case ActionKind::noAction: return {localizedString("action.kind.noAction"), "nosign"};
+    default: return {localizedString(actionKindTitleKey(d.kind)), std::string(actionKindSymbolName(d.kind))};
+  }
 }
 
 std::vector<ActionGroup> MappingEditorModel::actionGroups() const {

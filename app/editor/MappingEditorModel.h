@@ -47,6 +47,16 @@ struct ActionGroup {
   bool operator==(const ActionGroup&) const = default;
 };
 
+// One line saying what the edited mapping will do: a title, a symbol, and what may replace the
+// symbol (an application's icon, a navigation glyph).
+struct ActionSummary {
+  std::string title;
+  std::string symbolName;
+  std::optional<std::string> applicationIconID = std::nullopt;  // the application whose icon replaces the symbol
+  std::optional<MappingAction> navigationGlyphAction = std::nullopt;  // the action whose navigation glyph replaces it
+  bool operator==(const ActionSummary&) const = default;
+};
+
 // What the presenter fixes for the life of one editing session.
 struct MappingEditorInputs {
   std::vector<int64_t> availableButtons;             // empty: 1 to 5
@@ -203,6 +213,8 @@ class MappingEditorModel {
   // Whether committing now would store something other than what the editor opened with.
   // Identities are left out of the comparison: a new mapping gets a fresh one each time.
   bool hasUnsavedChanges() const;
+
+  ActionSummary currentActionSummary() const;
 
   // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
   // selected only while it names the kind and no presets replace the panel.

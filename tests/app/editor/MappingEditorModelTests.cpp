@@ -499,6 +499,48 @@ TEST(MappingEditorModel, ActionLoopEditing) {
   EXPECT_FALSE(model.draftAction());
 }
 
+TEST(MappingEditorModel, CurrentActionSummary) {
+  titles_test::ResourceLocalization english;
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  model.edit([](auto& d) { d.kind = ActionKind::appShortcut; });
+  EXPECT_EQ(model.currentActionSummary(), (ActionSummary{localizedString("appAction.selectAction"), "bolt.square"}));
+  AppShortcutAction mail;
+  mail.appIdentifier = "mail";
+  mail.appName = "Mail";
+  mail.actionNameKey = "no.such.key";
+  mail.actionName = "Reply";
+  mail.actionIcon = "arrowshape.turn.up.left";
+  model.edit([&](auto& d) { d.appShortcutAction = mail; });
+  EXPECT_EQ(model.currentActionSummary(),
+            (ActionSummary{"Mail \u2192 Reply", "arrowshape.turn.up.left", std::string("mail")}));
+
+  model.edit([](auto& d) {
+    d.kind = ActionKind::open;
+    d.openTargets.assign(3, OpenTarget{OpenTarget::Url{"https://example.com"}});
+  });
+  EXPECT_EQ(model.currentActionSummary().title, "Open 3 Items");
+  model.edit([](auto& d) { d.openTargets.clear(); });
+  EXPECT_EQ(model.currentActionSummary().title, localizedString("action.noOpenTargets"));
+
+  model.edit([](auto& d) {
+    d.kind = ActionKind::missionControl;
+    d.missionAction = MissionControlAction::applicationWindows;
+  });
+  EXPECT_EQ(model.currentActionSummary().symbolName, "rectangle.3.group");
+  EXPECT_FALSE(model.currentActionSummary().navigationGlyphAction);
+  model.edit([](auto& d) { d.missionAction = MissionControlAction::moveRightSpace; });
+  EXPECT_TRUE(model.currentActionSummary().navigationGlyphAction);
+
+  for (ActionKind kind : {ActionKind::click, ActionKind::scroll, ActionKind::systemControl, ActionKind::noAction,
+                          ActionKind::actionLoop, ActionKind::gesture}) {
+    model.edit([&](auto& d) { d.kind = kind; });
+    const auto summary = model.currentActionSummary();
+    EXPECT_FALSE(summary.title.empty());
+    EXPECT_FALSE(titles_test::looksLikeRawKey(summary.title)) << summary.title;
+    EXPECT_FALSE(summary.symbolName.empty());
+  }
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));
