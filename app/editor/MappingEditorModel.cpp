@@ -1,6 +1,7 @@
 #include "app/editor/MappingEditorModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -658,6 +659,45 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
               "doc.on.doc"};
     case ActionKind::noAction: return {localizedString("action.kind.noAction"), "nosign"};
     default: return {localizedString(actionKindTitleKey(d.kind)), std::string(actionKindSymbolName(d.kind))};
+  }
+}
+
+void MappingEditorModel::addApplicationTarget(const std::string& bundleIdentifier, const std::string& path,
+                                              const std::string& name) {
+  auto& d = draft_;
+  d.applicationBundleID = bundleIdentifier;
+  d.applicationPath = path;
+  d.applicationName = name;
+  d.openTargets.push_back(mappingEditorApplicationTarget(bundleIdentifier, path, name));
+  errorText_.reset();
+}
+
+void MappingEditorModel::addFileTarget(const Data& bookmark, const std::string& displayName) {
+  draft_.fileBookmark = bookmark;
+  draft_.fileName = displayName;
+  draft_.openTargets.push_back(OpenTarget{OpenTarget::File{bookmark, displayName}});
+  errorText_.reset();
+}
+
+bool MappingEditorModel::addURLTarget(const std::string& text) {
+  // A scheme: a letter, then letters, digits, "+", "-" or "."; then ":" and something after it.
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  if (text.find_first_of(" \t\r\n") != std::string::npos) return false;
+  draft_.urlValue = text;
+  draft_.openTargets.push_back(OpenTarget{OpenTarget::Url{text}});
+  errorText_.reset();
+  return true;
+}
+
+void MappingEditorModel::removeOpenTarget(size_t position) {
+  if (position < draft_.openTargets.size()) {
+    draft_.openTargets.erase(draft_.openTargets.begin() + static_cast<std::ptrdiff_t>(position));
   }
 }
 

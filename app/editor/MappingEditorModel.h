@@ -216,6 +216,17 @@ class MappingEditorModel {
 
   ActionSummary currentActionSummary() const;
 
+  // Open targets. Choosing a segment sets the mode; the view then runs that mode's chooser,
+  // whose result is appended (duplicates kept; cancelling adds nothing).
+  void chooseOpenMode(OpenMode mode) { draft_.openMode = mode; }
+  // The chosen application's own name is stored (none when the chooser gives none); an empty
+  // path is no path.
+  void addApplicationTarget(const std::string& bundleIdentifier, const std::string& path, const std::string& name);
+  void addFileTarget(const Data& bookmark, const std::string& displayName);
+  // Only text that parses as a URL with a scheme is added.
+  bool addURLTarget(const std::string& text);
+  void removeOpenTarget(size_t position);
+
   // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
   // selected only while it names the kind and no presets replace the panel.
   std::vector<ActionGroup> actionGroups() const;

@@ -541,6 +541,27 @@ TEST(MappingEditorModel, CurrentActionSummary) {
   }
 }
 
+TEST(MappingEditorModel, OpenTargetsAreAddedAsChosen) {
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  model.edit([](auto& d) { d.kind = ActionKind::open; });
+  model.chooseOpenMode(OpenMode::url);
+  EXPECT_FALSE(model.addURLTarget("example.com"));
+  EXPECT_FALSE(model.addURLTarget("https://exa mple.com"));
+  EXPECT_FALSE(model.addURLTarget("1http://x"));
+  EXPECT_TRUE(model.draft().openTargets.empty());
+  EXPECT_EQ(model.draft().openMode, OpenMode::url);
+  EXPECT_TRUE(model.addURLTarget("https://example.com"));
+  model.addApplicationTarget("com.example.mail", "", "Mail");
+  model.addApplicationTarget("com.example.mail", "", "Mail");  // duplicates stay
+  model.addFileTarget(Data{{1, 2}}, "Notes.txt");
+  ASSERT_EQ(model.draft().openTargets.size(), 4u);
+  EXPECT_EQ(model.draft().openTargets[1],
+            (OpenTarget{OpenTarget::Application{"com.example.mail", std::nullopt, "Mail"}}));
+  model.removeOpenTarget(9);
+  model.removeOpenTarget(0);
+  EXPECT_EQ(model.draftAction(), A::openTargets(model.draft().openTargets));
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));
