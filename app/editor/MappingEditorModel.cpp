@@ -662,6 +662,57 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
   }
 }
 
+std::optional<ScrollBehavior> MappingEditorModel::followScrollRange() const {
+  if (draft_.scrollConfigurationPanel != ScrollConfigurationPanel::follow) return std::nullopt;
+  return draft_.scrollBehavior;
+}
+
+void MappingEditorModel::chooseFollowScrollRange(std::optional<ScrollBehavior> behavior) {
+  auto& d = draft_;
+  if (!behavior) {
+    if (d.scrollConfigurationPanel == ScrollConfigurationPanel::follow) {
+      d.scrollConfigurationPanel = ScrollConfigurationPanel::unset;
+    }
+    return;
+  }
+  d.scrollBehavior = *behavior;
+  d.scrollDirection = ScrollDirection::autoDirection;
+  d.scrollConfigurationPanel = ScrollConfigurationPanel::follow;
+  errorText_.reset();
+}
+
+std::optional<ScrollDirection> MappingEditorModel::wheelScrollDirection() const {
+  if (draft_.scrollConfigurationPanel != ScrollConfigurationPanel::wheelDirection) return std::nullopt;
+  return draft_.scrollDirection;
+}
+
+void MappingEditorModel::chooseWheelScrollDirection(std::optional<ScrollDirection> direction) {
+  auto& d = draft_;
+  if (!direction) {
+    if (d.scrollConfigurationPanel == ScrollConfigurationPanel::wheelDirection) {
+      d.scrollConfigurationPanel = ScrollConfigurationPanel::unset;
+    }
+    return;
+  }
+  if (*direction == ScrollDirection::autoDirection) return;
+  d.scrollDirection = *direction;
+  d.lastFixedScrollDirection = *direction;
+  d.scrollConfigurationPanel = ScrollConfigurationPanel::wheelDirection;
+  errorText_.reset();
+}
+
+void MappingEditorModel::setFollowScrollSpeed(double speed) {
+  if (std::isnan(speed)) return;
+  draft_.scrollSpeed = std::clamp(speed, 0.0, 20.0);
+}
+
+double MappingEditorModel::directionalSpeedMultiplier() const { return std::exp2(draft_.scrollSensitivity); }
+
+void MappingEditorModel::setDirectionalSpeedMultiplier(double multiplier) {
+  if (std::isnan(multiplier)) return;
+  draft_.scrollSensitivity = multiplier <= 0.5 ? -1.0 : std::log2(std::min(multiplier, 2.0));
+}
+
 void MappingEditorModel::addApplicationTarget(const std::string& bundleIdentifier, const std::string& path,
                                               const std::string& name) {
   auto& d = draft_;

@@ -216,6 +216,17 @@ class MappingEditorModel {
 
   ActionSummary currentActionSummary() const;
 
+  // Scroll cards. Each card's picker shows its value only while its card is the active one
+  // (none: "not set"); choosing "not set" in the active card leaves the scroll action unset.
+  std::optional<ScrollBehavior> followScrollRange() const;
+  void chooseFollowScrollRange(std::optional<ScrollBehavior> behavior);
+  std::optional<ScrollDirection> wheelScrollDirection() const;
+  void chooseWheelScrollDirection(std::optional<ScrollDirection> direction);
+  void setFollowScrollSpeed(double speed);
+  // The directional card's speed is a multiplier 0.5x to 2x stored as its base-2 logarithm.
+  double directionalSpeedMultiplier() const;
+  void setDirectionalSpeedMultiplier(double multiplier);
+
   // Open targets. Choosing a segment sets the mode; the view then runs that mode's chooser,
   // whose result is appended (duplicates kept; cancelling adds nothing).
   void chooseOpenMode(OpenMode mode) { draft_.openMode = mode; }

@@ -562,6 +562,39 @@ TEST(MappingEditorModel, OpenTargetsAreAddedAsChosen) {
   EXPECT_EQ(model.draftAction(), A::openTargets(model.draft().openTargets));
 }
 
+TEST(MappingEditorModel, ScrollCards) {
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  model.edit([](auto& d) { d.kind = ActionKind::scroll; });
+  EXPECT_FALSE(model.followScrollRange());
+  EXPECT_FALSE(model.wheelScrollDirection());
+  model.chooseWheelScrollDirection(std::nullopt);  // inactive card: nothing
+  EXPECT_EQ(model.draft().scrollConfigurationPanel, ScrollConfigurationPanel::unset);
+  model.chooseFollowScrollRange(ScrollBehavior::verticalOnly);
+  EXPECT_EQ(model.followScrollRange(), ScrollBehavior::verticalOnly);
+  EXPECT_EQ(model.draft().scrollDirection, ScrollDirection::autoDirection);
+  model.chooseWheelScrollDirection(ScrollDirection::autoDirection);  // never offered: ignored
+  EXPECT_EQ(model.draft().scrollConfigurationPanel, ScrollConfigurationPanel::follow);
+  model.chooseWheelScrollDirection(ScrollDirection::left);
+  EXPECT_FALSE(model.followScrollRange());
+  EXPECT_EQ(model.wheelScrollDirection(), ScrollDirection::left);
+  model.chooseFollowScrollRange(std::nullopt);  // the other card is active: nothing
+  EXPECT_EQ(model.draft().scrollConfigurationPanel, ScrollConfigurationPanel::wheelDirection);
+  model.chooseWheelScrollDirection(std::nullopt);
+  EXPECT_EQ(model.draft().scrollConfigurationPanel, ScrollConfigurationPanel::unset);
+  EXPECT_FALSE(model.draftAction());
+
+  model.setFollowScrollSpeed(25);
+  EXPECT_EQ(model.draft().scrollSpeed, 20);
+  model.setFollowScrollSpeed(-1);
+  EXPECT_EQ(model.draft().scrollSpeed, 0);
+  model.setDirectionalSpeedMultiplier(0.4);
+  EXPECT_EQ(model.draft().scrollSensitivity, -1);
+  model.setDirectionalSpeedMultiplier(3);
+  EXPECT_EQ(model.draft().scrollSensitivity, 1);
+  model.setDirectionalSpeedMultiplier(1);
+  EXPECT_EQ(model.directionalSpeedMultiplier(), 1);
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));
