@@ -593,6 +593,15 @@ bool MappingEditorModel::commit() {
   return false;
 }
 
+MappingEditorLayout MappingEditorModel::layout() const {
+  if (inputs_.editsRadialSlot) return MappingEditorLayout::radialSlot;
+  return draft_.actionLoopChildMode ? MappingEditorLayout::actionLoopChild : MappingEditorLayout::standard;
+}
+
+std::pair<int, int> MappingEditorModel::layoutSize() const {
+  return inputs_.editsRadialSlot ? std::pair{358, 282} : std::pair{628, 398};
+}
+
 ActionSummary MappingEditorModel::currentActionSummary() const {
   const auto& d = draft_;
   auto named = [](const std::string& key, const std::string& plain) {

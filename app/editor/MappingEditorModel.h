@@ -47,6 +47,8 @@ struct ActionGroup {
   bool operator==(const ActionGroup&) const = default;
 };
 
+enum class MappingEditorLayout { standard, actionLoopChild, radialSlot };
+
 // One line saying what the edited mapping will do: a title, a symbol, and what may replace the
 // symbol (an application's icon, a navigation glyph).
 struct ActionSummary {
@@ -73,6 +75,7 @@ struct MappingEditorInputs {
   bool supportsHardwareDPIActions = false;
   std::function<bool(const MappingAction&)> isActionSupported;  // none accepts every action
   std::optional<WindowPanelCommand> initialRadialCommand;       // only a radial slot's editor
+  bool editsRadialSlot = false;  // the radial slot editor presents this editor (compact layout)
   bool startsWithShortcutRecorder = false;
   // The application action a new draft starts with (the first action of the first added
   // application), and the category of each added application, by application id.
@@ -205,9 +208,15 @@ class MappingEditorModel {
   // Validates, builds and stores the edited mapping. True: stored, the sheet may close.
   bool commit();
 
+  MappingEditorLayout layout() const;
+  // 628 x 398, or 358 x 282 for a radial slot.
+  std::pair<int, int> layoutSize() const;
+
   // The warning line every panel layout shows: the key of the last refusal.
   const std::optional<std::string>& errorText() const { return errorText_; }
   bool showsSaveConflict() const { return showsSaveConflict_; }
+  // The save alert is titled by the reason the store gave.
+  std::string saveConflictTitleKey() const { return errorText_.value_or("mapping.conflict"); }
   void dismissSaveConflict() { showsSaveConflict_ = false; }
 
   // Whether committing now would store something other than what the editor opened with.

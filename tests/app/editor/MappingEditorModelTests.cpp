@@ -595,6 +595,34 @@ TEST(MappingEditorModel, ScrollCards) {
   EXPECT_EQ(model.directionalSpeedMultiplier(), 1);
 }
 
+// The refusal shows in every layout, not only in one panel's; the alert names the reason.
+TEST(MappingEditorModel, WarningLineInEveryLayout) {
+  MappingEditorInputs radial;
+  radial.editsRadialSlot = true;
+  MappingEditorModel radialModel(radial, {});
+  EXPECT_EQ(radialModel.layout(), MappingEditorLayout::radialSlot);
+  EXPECT_EQ(radialModel.layoutSize(), (std::pair{358, 282}));
+  radialModel.edit([](auto& d) { d.kind = ActionKind::actionLoop; });
+  EXPECT_FALSE(radialModel.commit());
+  EXPECT_EQ(radialModel.errorText(), "mapping.incomplete");
+
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  model.beginAddingLoopAction();
+  EXPECT_EQ(model.layout(), MappingEditorLayout::actionLoopChild);
+  model.edit([](auto& d) { d.kind = ActionKind::open; });
+  EXPECT_FALSE(model.commitLoopAction());
+  EXPECT_EQ(model.errorText(), "mapping.incomplete");
+  model.leaveActionLoopChildMode();
+  EXPECT_EQ(model.layout(), MappingEditorLayout::standard);
+
+  Recorder recorder;
+  recorder.answer = EditResult::refused(EditRefusal::missingProfile);
+  MappingEditorModel refused(MappingEditorInputs{}, recorder.closure());
+  EXPECT_FALSE(refused.commit());
+  EXPECT_TRUE(refused.showsSaveConflict());
+  EXPECT_EQ(refused.saveConflictTitleKey(), "mapping.missingProfile");
+}
+
 TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
   EXPECT_FALSE(actionKindFromRawValue("loop"));
