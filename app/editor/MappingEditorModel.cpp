@@ -38,6 +38,23 @@ std::optional<MouseClickMethod> mappingEditorClickMethod(ClickMethodSelection me
   return std::nullopt;
 }
 
+void mappingEditorApplyScrollSpec(MappingEditorDraft& d, const ScrollSpec& s) {
+  d.scrollDirection = s.direction;
+  d.scrollMode = s.mode;
+  d.scrollModifiers = s.modifiers;
+  d.scrollAcceleration = s.acceleration;
+  d.scrollSensitivity = s.sensitivity;
+  d.scrollBehavior = s.behavior;
+  d.scrollInputMode = s.inputMode;
+  d.scrollSpeed = s.speed;
+  d.scrollReverseDirection = s.reverseDirection;
+}
+
+// "Not set" in a scroll card unsets the action only when that card is the active one.
+void mappingEditorClearScrollCard(MappingEditorDraft& d, ScrollConfigurationPanel card) {
+  if (d.scrollConfigurationPanel == card) d.scrollConfigurationPanel = ScrollConfigurationPanel::unset;
+}
+
 int64_t mappingEditorFirstButtonExcept(const std::vector<int64_t>& buttons, int64_t other) {
   for (int64_t b : buttons) {
     if (b != 1 && b != other) return b;
@@ -325,17 +342,8 @@ void MappingEditorModel::loadAction(const MappingAction& action) {
     d.kind = ActionKind::scroll;
     d.scrollDirection = scroll->value;
   } else if (const auto* configured = action.getIf<A::ConfiguredScroll>()) {
-    const ScrollSpec& s = configured->value;
     d.kind = ActionKind::scroll;
-    d.scrollDirection = s.direction;
-    d.scrollMode = s.mode;
-    d.scrollModifiers = s.modifiers;
-    d.scrollAcceleration = s.acceleration;
-    d.scrollSensitivity = s.sensitivity;
-    d.scrollBehavior = s.behavior;
-    d.scrollInputMode = s.inputMode;
-    d.scrollSpeed = s.speed;
-    d.scrollReverseDirection = s.reverseDirection;
+    mappingEditorApplyScrollSpec(d, configured->value);
   } else if (const auto* loop = action.getIf<A::ActionLoop>()) {
     d.kind = ActionKind::actionLoop;
     d.loopDraft = loop->value;
@@ -378,15 +386,7 @@ void MappingEditorModel::loadDraftState(const MappingAction& action) {
                                           ScrollSpec::defaultAcceleration, ScrollSpec::defaultSensitivity,
                                           ScrollBehavior::verticalAndHorizontal, ScrollInputMode::mouse,
                                           ScrollSpec::defaultSpeed, false);
-    d.scrollDirection = s.direction;
-    d.scrollMode = s.mode;
-    d.scrollModifiers = s.modifiers;
-    d.scrollAcceleration = s.acceleration;
-    d.scrollSensitivity = s.sensitivity;
-    d.scrollBehavior = s.behavior;
-    d.scrollInputMode = s.inputMode;
-    d.scrollSpeed = s.speed;
-    d.scrollReverseDirection = s.reverseDirection;
+    mappingEditorApplyScrollSpec(d, s);
     d.scrollConfigurationPanel = ScrollConfigurationPanel::wheelDirection;
     d.kind = ActionKind::scroll;
     return;
@@ -679,9 +679,7 @@ std::optional<ScrollBehavior> MappingEditorModel::followScrollRange() const {
 void MappingEditorModel::chooseFollowScrollRange(std::optional<ScrollBehavior> behavior) {
   auto& d = draft_;
   if (!behavior) {
-    if (d.scrollConfigurationPanel == ScrollConfigurationPanel::follow) {
-      d.scrollConfigurationPanel = ScrollConfigurationPanel::unset;
-    }
+    mappingEditorClearScrollCard(d, ScrollConfigurationPanel::follow);
     return;
   }
   d.scrollBehavior = *behavior;
@@ -698,9 +696,7 @@ std::optional<ScrollDirection> MappingEditorModel::wheelScrollDirection() const 
 void MappingEditorModel::chooseWheelScrollDirection(std::optional<ScrollDirection> direction) {
   auto& d = draft_;
   if (!direction) {
-    if (d.scrollConfigurationPanel == ScrollConfigurationPanel::wheelDirection) {
-      d.scrollConfigurationPanel = ScrollConfigurationPanel::unset;
-    }
+    mappingEditorClearScrollCard(d, ScrollConfigurationPanel::wheelDirection);
     return;
   }
   if (*direction == ScrollDirection::autoDirection) return;
