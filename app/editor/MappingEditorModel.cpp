@@ -11,6 +11,7 @@
 #include "core/input/MouseQuickActions.h"
 #include "core/titles/ActionTitles.h"
 #include "core/titles/MappingSummaries.h"
+#include "core/windows/WindowCommandConversions.h"
 
 namespace corvane::editor {
 
@@ -905,6 +906,49 @@ void MappingEditorModel::loopDropEntered(const Uuid& targetRowID) {
   actions.insert(actions.begin() + insertAt, std::move(moved));
   d.actionLoopRowIDs.insert(d.actionLoopRowIDs.begin() + insertAt, movedID);
   d.loopDraft.setActions(std::move(actions));
+}
+
+SystemOperationSelection MappingEditorModel::categorySystemOperationSelection(SystemOperationCategory category) const {
+  const auto& current = draft_.systemOperationSelection;
+  return systemOperationCategory(current) == category ? current : SystemOperationSelection::None{};
+}
+
+void MappingEditorModel::selectSystemOperation(const SystemOperationSelection& choice,
+                                               SystemOperationCategory category) {
+  auto& d = draft_;
+  if (choice.is<SystemOperationSelection::None>()) {
+    if (!categorySystemOperationSelection(category).is<SystemOperationSelection::None>()) {
+      d.systemOperationSelection = SystemOperationSelection::None{};
+    }
+    return;
+  }
+  // The recorder takes the focus once each time the shortcut operation is chosen anew.
+  if (choice.is<SystemOperationSelection::KeyboardShortcut>() &&
+      !d.systemOperationSelection.is<SystemOperationSelection::KeyboardShortcut>()) {
+    d.systemShortcutAutofocusRequestID = Uuid::random();
+  }
+  d.systemOperationSelection = choice;
+  errorText_.reset();
+}
+
+ActionOptionControl MappingEditorModel::actionOptionControl() const {
+  using Sel = SystemOperationSelection;
+  const auto& selection = draft_.systemOperationSelection;
+  if (!inputs_.editsRadialSlot && !draft_.actionLoopChildMode) {
+    if (const auto action = draftAction(); action && windowPlacementCommand(*action)) {
+      return ActionOptionControl::windowTransition;
+    }
+  }
+  if (selection == Sel{Sel::System{SystemControlAction::keyboardBacklightUp}} ||
+      selection == Sel{Sel::System{SystemControlAction::keyboardBacklightDown}}) {
+    return ActionOptionControl::brightnessTarget;
+  }
+  if (selection == Sel{Sel::Zoom{ZoomAction::screenZoomIn}}) return ActionOptionControl::restorePolicy;
+  if (selection == Sel{Sel::Device{DeviceControlAction::increaseDPI}} ||
+      selection == Sel{Sel::Device{DeviceControlAction::decreaseDPI}}) {
+    return ActionOptionControl::dpiStep;
+  }
+  return ActionOptionControl::none;
 }
 
 bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelection& selection) const {

@@ -49,6 +49,9 @@ struct ActionGroup {
 
 enum class MappingEditorLayout { standard, actionLoopChild, radialSlot };
 
+// The control placed after the chosen system operation: its option, if it has one.
+enum class ActionOptionControl { none, windowTransition, brightnessTarget, restorePolicy, dpiStep };
+
 // One line saying what the edited mapping will do: a title, a symbol, and what may replace the
 // symbol (an application's icon, a navigation glyph).
 struct ActionSummary {
@@ -276,6 +279,12 @@ class MappingEditorModel {
   void beginDraggingLoopAction(const Uuid& rowID) { draft_.draggingLoopActionID = rowID; }
   void loopDropEntered(const Uuid& targetRowID);
   void performLoopDrop() { draft_.draggingLoopActionID.reset(); }
+
+  // Category rows: the choice a category's pop-up shows (none when the choice is another
+  // category's), and a choice made in one. "Not set" clears only the row's own choice.
+  SystemOperationSelection categorySystemOperationSelection(SystemOperationCategory category) const;
+  void selectSystemOperation(const SystemOperationSelection& choice, SystemOperationCategory category);
+  ActionOptionControl actionOptionControl() const;
 
   // Whether this input may use the system operation (held-input operations need a button that
   // can be held; the presenter's filter decides the rest).

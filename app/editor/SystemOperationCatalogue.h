@@ -3,7 +3,9 @@
 // icon, and the ordered entries of each category's pop-up before any filtering.
 
 #include <optional>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/editor/MappingEditorVocabulary.h"
@@ -23,6 +25,20 @@ struct SystemOperationMenuOption {
   bool isSeparator() const { return !value.has_value(); }
   bool operator==(const SystemOperationMenuOption&) const = default;
 };
+
+// The five rows of the system-operation panel, in order.
+struct SystemOperationCategoryRow {
+  SystemOperationCategory category;
+  std::string_view symbolName;
+  std::string_view titleKey;
+};
+inline constexpr std::array<SystemOperationCategoryRow, 5> kSystemOperationCategoryRows{{
+    {SystemOperationCategory::system, "square.grid.2x2", "systemOperation.category.system"},
+    {SystemOperationCategory::window, "macwindow.on.rectangle", "systemOperation.category.window"},
+    {SystemOperationCategory::zoom, "text.magnifyingglass", "systemOperation.category.zoom"},
+    {SystemOperationCategory::media, "music.note", "systemOperation.category.media"},
+    {SystemOperationCategory::power, "power", "systemOperation.category.power"},
+}};
 
 // The category whose pop-up shows the choice; none for `none`.
 std::optional<SystemOperationCategory> systemOperationCategory(const SystemOperationSelection& selection);

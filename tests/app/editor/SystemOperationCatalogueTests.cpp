@@ -105,6 +105,11 @@ TEST(SystemOperationCatalogue, MembershipTitlesAndSubmenus) {
   EXPECT_TRUE(half.submenuTitle.empty());
   EXPECT_TRUE(half.selectionTitle.empty());
 
+  for (size_t i = 0; i < kSystemOperationCategoryRows.size(); ++i) {
+    EXPECT_EQ(kSystemOperationCategoryRows[i].category, kSystemOperationCatalogueTestCategories[i]);
+    const std::string key(kSystemOperationCategoryRows[i].titleKey);
+    EXPECT_NE(localizedString(key), key);
+  }
   for (Cat c : kSystemOperationCatalogueTestCategories) {
     for (const auto& row : buildSystemOperationMenuOptions(c, true, true)) {
       if (row.isSeparator()) continue;
@@ -113,6 +118,51 @@ TEST(SystemOperationCatalogue, MembershipTitlesAndSubmenus) {
       EXPECT_FALSE(titles_test::looksLikeRawKey(row.submenuTitle)) << "raw key: " << row.submenuTitle;
     }
   }
+}
+
+TEST(SystemOperationMenus, CategoryRowsAndOptionControls) {
+  MappingEditorInputs in;
+  MappingEditorModel model(in, {});
+  model.edit([](auto& d) { d.kind = ActionKind::systemControl; });
+  model.selectSystemOperation(Sel::Media{MusicControlAction::mute}, Cat::media);
+  EXPECT_EQ(model.categorySystemOperationSelection(Cat::media), Sel{Sel::Media{MusicControlAction::mute}});
+  EXPECT_EQ(model.categorySystemOperationSelection(Cat::zoom), Sel{Sel::None{}});
+  model.selectSystemOperation(Sel::None{}, Cat::zoom);  // another row's not-set entry
+  EXPECT_EQ(model.draft().systemOperationSelection, Sel{Sel::Media{MusicControlAction::mute}});
+  model.selectSystemOperation(Sel::None{}, Cat::media);
+  EXPECT_EQ(model.draft().systemOperationSelection, Sel{Sel::None{}});
+  model.selectSystemOperation(Sel::System{SystemControlAction::rotateLeft}, Cat::zoom);
+  EXPECT_EQ(model.categorySystemOperationSelection(Cat::zoom), Sel{Sel::System{SystemControlAction::rotateLeft}});
+  EXPECT_EQ(model.categorySystemOperationSelection(Cat::system), Sel{Sel::None{}});
+
+  // One focus request per arrival at the shortcut operation.
+  model.selectSystemOperation(Sel::KeyboardShortcut{}, Cat::system);
+  const auto request = model.draft().systemShortcutAutofocusRequestID;
+  ASSERT_TRUE(request);
+  model.selectSystemOperation(Sel::KeyboardShortcut{}, Cat::system);
+  EXPECT_EQ(model.draft().systemShortcutAutofocusRequestID, request);
+  model.selectSystemOperation(Sel::Media{MusicControlAction::play}, Cat::media);
+  model.selectSystemOperation(Sel::KeyboardShortcut{}, Cat::system);
+  EXPECT_NE(model.draft().systemShortcutAutofocusRequestID, request);
+
+  struct Case {
+    Sel selection;
+    ActionOptionControl control;
+  };
+  for (const auto& c : std::vector<Case>{
+           {Sel::Zoom{ZoomAction::screenZoomIn}, ActionOptionControl::restorePolicy},
+           {Sel::Zoom{ZoomAction::screenZoomOut}, ActionOptionControl::none},
+           {Sel::System{SystemControlAction::keyboardBacklightDown}, ActionOptionControl::brightnessTarget},
+           {Sel::Power{SystemControlAction::keyboardBacklightDown}, ActionOptionControl::none},
+           {Sel::Device{DeviceControlAction::increaseDPI}, ActionOptionControl::dpiStep},
+           {Sel::Device{DeviceControlAction::switchWheelMode}, ActionOptionControl::none},
+           {Sel::WindowTiling{WindowLayout::leftHalf}, ActionOptionControl::windowTransition}}) {
+    model.selectSystemOperation(c.selection, *systemOperationCategory(c.selection));
+    EXPECT_EQ(model.actionOptionControl(), c.control);
+  }
+  model.beginAddingLoopAction();
+  model.selectSystemOperation(Sel::WindowTiling{WindowLayout::leftHalf}, Cat::window);
+  EXPECT_EQ(model.actionOptionControl(), ActionOptionControl::none);
 }
 
 bool offers(const std::vector<SystemOperationMenuOption>& rows, const Sel& value) {
