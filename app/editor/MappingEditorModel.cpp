@@ -599,6 +599,20 @@ MappingEditorLayout MappingEditorModel::layout() const {
   return draft_.actionLoopChildMode ? MappingEditorLayout::actionLoopChild : MappingEditorLayout::standard;
 }
 
+KindPanel MappingEditorModel::kindPanel() const {
+  switch (draft_.kind) {
+    case ActionKind::gesture: return hasGestureDraft_ ? KindPanel::gestureSettings : KindPanel::fallback;
+    case ActionKind::click: return KindPanel::click;
+    case ActionKind::scroll: return KindPanel::scroll;
+    case ActionKind::systemControl: return KindPanel::systemOperation;
+    case ActionKind::shortcut: return KindPanel::sequence;
+    case ActionKind::actionLoop: return KindPanel::actionLoop;
+    case ActionKind::open: return KindPanel::open;
+    case ActionKind::noAction: return KindPanel::noAction;
+    default: return KindPanel::fallback;
+  }
+}
+
 std::pair<int, int> MappingEditorModel::layoutSize() const {
   return inputs_.editsRadialSlot ? std::pair{358, 282} : std::pair{628, 398};
 }

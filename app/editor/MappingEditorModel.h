@@ -49,6 +49,9 @@ struct ActionGroup {
 
 enum class MappingEditorLayout { standard, actionLoopChild, radialSlot };
 
+// The option panel the detail pane shows for the selected kind.
+enum class KindPanel { gestureSettings, click, scroll, systemOperation, sequence, actionLoop, open, noAction, fallback };
+
 // The control placed after the chosen system operation: its option, if it has one.
 enum class ActionOptionControl { none, windowTransition, brightnessTarget, restorePolicy, dpiStep };
 
@@ -212,6 +215,7 @@ class MappingEditorModel {
   bool commit();
 
   MappingEditorLayout layout() const;
+  KindPanel kindPanel() const;
   // 628 x 398, or 358 x 282 for a radial slot.
   std::pair<int, int> layoutSize() const;
 
@@ -319,6 +323,7 @@ class MappingEditorModel {
   MappingEditorInputs inputs_;
   MenuCache menuCache_;
   std::optional<ActionKind> hoveredActionKind_;
+  bool hasGestureDraft_ = false;  // the button's gesture set; drafted by the gesture editor's part
   std::optional<int64_t> appActionScanRequest_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;

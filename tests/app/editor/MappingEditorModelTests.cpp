@@ -615,6 +615,17 @@ TEST(MappingEditorModel, WarningLineInEveryLayout) {
   model.leaveActionLoopChildMode();
   EXPECT_EQ(model.layout(), MappingEditorLayout::standard);
 
+  const std::vector<std::pair<ActionKind, KindPanel>> panels{
+      {ActionKind::click, KindPanel::click},         {ActionKind::scroll, KindPanel::scroll},
+      {ActionKind::systemControl, KindPanel::systemOperation}, {ActionKind::shortcut, KindPanel::sequence},
+      {ActionKind::actionLoop, KindPanel::actionLoop}, {ActionKind::open, KindPanel::open},
+      {ActionKind::noAction, KindPanel::noAction},   {ActionKind::missionControl, KindPanel::fallback},
+      {ActionKind::gesture, KindPanel::fallback}};
+  for (const auto& [kind, panel] : panels) {
+    model.edit([kind = kind](auto& d) { d.kind = kind; });
+    EXPECT_EQ(model.kindPanel(), panel);
+  }
+
   Recorder recorder;
   recorder.answer = EditResult::refused(EditRefusal::missingProfile);
   MappingEditorModel refused(MappingEditorInputs{}, recorder.closure());
