@@ -154,6 +154,13 @@ void MappingEditorModel::loadOriginal() {
     d.kind = ActionKind::systemControl;
   }
 
+  // A plain button that can be held edits its whole gesture set.
+  if (original && inputs_.gestureMappings && original->trigger.isDirectButtonRule() &&
+      original->trigger.sourceButton != 1 && inputs_.supportsHeldInput && !inputs_.editsRadialSlot) {
+    d.gestureDraft = MouseGestureDraft(original->trigger.sourceButton, inputs_.buttonNameKeys, *inputs_.gestureMappings);
+    d.kind = ActionKind::gesture;
+  }
+
   if (d.kind == ActionKind::scroll) {
     d.scrollConfigurationPanel = d.scrollDirection == ScrollDirection::autoDirection
                                      ? ScrollConfigurationPanel::follow
@@ -601,7 +608,7 @@ MappingEditorLayout MappingEditorModel::layout() const {
 
 KindPanel MappingEditorModel::kindPanel() const {
   switch (draft_.kind) {
-    case ActionKind::gesture: return hasGestureDraft_ ? KindPanel::gestureSettings : KindPanel::fallback;
+    case ActionKind::gesture: return draft_.gestureDraft ? KindPanel::gestureSettings : KindPanel::fallback;
     case ActionKind::click: return KindPanel::click;
     case ActionKind::scroll: return KindPanel::scroll;
     case ActionKind::systemControl: return KindPanel::systemOperation;
@@ -773,10 +780,11 @@ void MappingEditorModel::removeOpenTarget(size_t position) {
 }
 
 std::vector<ActionGroup> MappingEditorModel::actionGroups() const {
-  // The gesture group joins once the button's gesture set is drafted (the gesture editor).
-  return {{"mouse", "action.group.mouse", {ActionKind::click, ActionKind::scroll, ActionKind::open}},
-          {"systemControl", "action.group.systemControl", {ActionKind::systemControl, ActionKind::appShortcut}},
-          {"other", "action.group.other", {ActionKind::shortcut, ActionKind::actionLoop}}};
+  std::vector<ActionGroup> groups;
+  if (draft_.gestureDraft) groups.push_back({"gesture", "action.kind.gesture", {ActionKind::gesture}});
+  for (auto& g : actionLoopChildGroups()) groups.push_back(std::move(g));
+  groups.push_back({"other", "action.group.other", {ActionKind::shortcut, ActionKind::actionLoop}});
+  return groups;
 }
 
 std::vector<ActionGroup> MappingEditorModel::actionLoopChildGroups() {

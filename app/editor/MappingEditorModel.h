@@ -28,6 +28,7 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/foundation/Uuid.h"
+#include "core/input/MouseGestureDraft.h"
 
 namespace corvane::editor {
 
@@ -83,6 +84,9 @@ struct MappingEditorInputs {
   std::optional<WindowPanelCommand> initialRadialCommand;       // only a radial slot's editor
   bool editsRadialSlot = false;  // the radial slot editor presents this editor (compact layout)
   bool startsWithShortcutRecorder = false;
+  // The source button's effective mappings, from which its gesture set is drafted (the profile
+  // page passes them for a plain button mapping).
+  std::optional<std::vector<MouseMapping>> gestureMappings;
   // The application action a new draft starts with (the first action of the first added
   // application), and the category of each added application, by application id.
   std::optional<AppShortcutAction> defaultAppShortcutAction;
@@ -101,6 +105,9 @@ struct MappingEditorDraft {
 
   ActionKind kind = ActionKind::click;
   std::optional<ActionLoopChildMode> actionLoopChildMode;
+
+  // The button's gesture set; committed through its own closure (the gesture editor's part).
+  std::optional<MouseGestureDraft> gestureDraft;
 
   // Click.
   MouseOutputAction clickAction = MouseOutputAction::leftClick;
@@ -323,7 +330,6 @@ class MappingEditorModel {
   MappingEditorInputs inputs_;
   MenuCache menuCache_;
   std::optional<ActionKind> hoveredActionKind_;
-  bool hasGestureDraft_ = false;  // the button's gesture set; drafted by the gesture editor's part
   std::optional<int64_t> appActionScanRequest_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;

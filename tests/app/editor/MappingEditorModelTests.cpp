@@ -432,6 +432,16 @@ TEST(MappingEditorModel, SidebarRowsAndHover) {
   model.updateHoveredActionKind(false, ActionKind::scroll);
   EXPECT_FALSE(model.hoveredActionKind());
 
+  // A plain button opened from the profile page with its mappings edits its gesture set.
+  MappingEditorInputs gestures = inputsFor(storedMapping(A::noAction()));
+  gestures.gestureMappings = std::vector<MouseMapping>{};
+  MappingEditorModel gestureModel(gestures, {});
+  EXPECT_EQ(gestureModel.draft().kind, ActionKind::gesture);
+  EXPECT_EQ(gestureModel.actionGroups().front().items, std::vector<ActionKind>{ActionKind::gesture});
+  EXPECT_EQ(gestureModel.kindPanel(), KindPanel::gestureSettings);
+  gestures.supportsHeldInput = false;
+  EXPECT_FALSE(MappingEditorModel(gestures, {}).draft().gestureDraft);
+
   MappingEditorModel loaded(inputsFor(storedMapping(A::missionControl(MissionControlAction::desktop))), {});
   for (ActionKind k : rows) EXPECT_FALSE(loaded.isActionKindRowSelected(k));
 }
