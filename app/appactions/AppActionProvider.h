@@ -105,6 +105,12 @@ class AppActionProvider final {
   using ScanCompletion = std::function<void(const std::variant<ScanOutcome, LibraryError>&)>;
   void openAndScan(const AppActionApplication& application, bool openIfNeeded, ScanCompletion completion);
   void cancelScan();
+  // The request the latest openAndScan started; one caller cancels only its own request, so
+  // a window that gives up its scan leaves another window's newer scan running.
+  int64_t currentScanRequest() const { return scanRequestGeneration_; }
+  void cancelScan(int64_t request) {
+    if (request == scanRequestGeneration_) cancelScan();
+  }
   const Published<std::optional<std::string>>& scanningApplicationID() const { return scanningApplicationID_; }
 
   // A finished menu scan of `application`: manual actions stay, scanned ones are replaced by

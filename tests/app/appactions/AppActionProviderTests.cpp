@@ -317,6 +317,20 @@ TEST_F(OpenAndScanTest, MissingApplicationsAndSupersededRequests) {
   provider->cancelScan();
   host.advance(1);
   EXPECT_EQ(second, 1);
+
+  // An editor that leaves its panel cancels its own request, never a newer one of another window.
+  int mine = 0, theirs = 0;
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++mine; });
+  const int64_t myRequest = provider->currentScanRequest();
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++theirs; });
+  provider->cancelScan(myRequest);
+  host.advance(1);
+  EXPECT_EQ(mine, 0);
+  EXPECT_EQ(theirs, 1);
+  provider->openAndScan(chrome, false, [&](const Outcome&) { ++mine; });
+  provider->cancelScan(provider->currentScanRequest());
+  host.advance(1);
+  EXPECT_EQ(mine, 0);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "app/editor/ActionLoopRowLabels.h"
+
+#include <filesystem>
+
+#include "app/editor/ClickPanelModel.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
+#include "core/windows/WindowArrangement.h"
+#include "core/windows/WindowLayout.h"
+
+namespace corvane::editor {
+
+namespace {
+
+std::string actionLoopRowOutputName(MouseOutputAction output, const std::map<int64_t, std::string>& names) {
+  if (const auto number = mouseButtonNumber(output)) return mouseButtonTitle(*number, names);
+  return mouseOutputActionTitle(output);
+}
+
+std::string actionLoopRowSystemHint(SystemAction action) {
+  switch (action) {
+    case SystemAction::appSwitcher: return shortcutHint("\u2318Tab", ModifierSet::command);
+    case SystemAction::spaceLeft: return shortcutHint("\u2303\u2190", ModifierSet::control);
+    case SystemAction::spaceRight: return shortcutHint("\u2303\u2192", ModifierSet::control);
+    default: return {};
+  }
+}
+
+std::string actionLoopRowZoomHint(ZoomAction zoom) {
+  switch (zoom) {
+    case ZoomAction::shortcutZoomIn: return shortcutHint("\u2318+", ModifierSet::command);
+    case ZoomAction::shortcutZoomOut: return shortcutHint("\u2318-", ModifierSet::command);
+    case ZoomAction::shortcutZoomReset: return shortcutHint("\u23180", ModifierSet::command);
+    default: return {};
+  }
+}
+
+std::string actionLoopRowMissionHint(MissionControlAction mission) {
+  switch (mission) {
+    case MissionControlAction::applicationWindows: return shortcutHint("\u2303\u2193", ModifierSet::control);
+    case MissionControlAction::moveLeftSpace: return shortcutHint("\u2303\u2190", ModifierSet::control);
+    case MissionControlAction::moveRightSpace: return shortcutHint("\u2303\u2192", ModifierSet::control);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string shortcutHint(const std::string& text, ModifierSet modifiers) {
+  std::string remaining = text;
+  for (const auto& [member, glyph] : ModifierSet::allCases()) {
+    (void)member;
+    for (auto at = remaining.find(glyph); at != std::string::npos; at = remaining.find(glyph)) {
+      remaining.erase(at, glyph.size());
+    }
+  }
+  const ModifierSet shown = modifiers.subtracting(ModifierSet::function);
+  if (!shown.isEmpty() && !remaining.empty()) return shown.symbols() + " " + remaining;
+  return remaining;
+}
+
+ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
+                                      const std::map<int64_t, std::string>& outputButtonNameKeys) {
+  using A = MappingAction;
+  if (const auto* app = action.getIf<A::AppShortcut>()) {
+    const auto& a = app->value;
+    return {a.actionNameKey.empty() ? a.actionName : localizedString(a.actionNameKey, a.actionName),
+            shortcutHint(a.shortcut.display, a.shortcut.modifiers)};
+  }
+  if (const auto* s = action.getIf<A::System>()) return {systemActionTitle(s->value), actionLoopRowSystemHint(s->value)};
+  if (const auto* sc = action.getIf<A::SystemControl>()) {
+    const auto raw = rawValue(sc->value);
+    return {localizedString("systemControl." + std::string(raw), humanizedRawValue(raw)), {}};
+  }
+  if (const auto* z = action.getIf<A::Zoom>()) return {zoomActionTitle(z->value), actionLoopRowZoomHint(z->value)};
+  if (const auto* m = action.getIf<A::MissionControl>()) {
+    return {missionControlActionTitle(m->value), actionLoopRowMissionHint(m->value)};
+  }
+  if (const auto* music = action.getIf<A::MusicControl>()) return {musicControlActionTitle(music->value), {}};
+  if (const auto* sw = action.getIf<A::ApplicationSwitcher>()) {
+    std::string hint;
+    if (sw->value == ApplicationSwitcherAction::nextApplication) {
+      hint = shortcutHint("\u2318Tab", ModifierSet::command);
+    } else if (sw->value == ApplicationSwitcherAction::previousApplication) {
+      hint = shortcutHint("\u2318\u21E7Tab", ModifierSet({ModifierSet::command, ModifierSet::shift}));
+    }
+    return {applicationSwitcherActionTitle(sw->value), hint};
+  }
+  if (const auto* to = action.getIf<A::SwitchToApplication>()) return {to->name, {}};
+  if (const auto* open = action.getIf<A::OpenApplication>()) {
+    if (open->path && !open->path->empty()) return {std::filesystem::path(*open->path).stem().string(), {}};
+    return {localizedString("action.noApplication"), {}};
+  }
+  if (const auto* url = action.getIf<A::OpenURL>()) return {url->value, {}};
+  if (const auto* file = action.getIf<A::OpenFile>()) return {file->displayName, {}};
+  if (const auto* targets = action.getIf<A::OpenTargets>()) {
+    std::string names;
+    for (const auto& target : targets->value) names += (names.empty() ? "" : ", ") + target.displayName();
+    return {names, {}};
+  }
+  if (const auto* mouse = action.getIf<A::Mouse>()) return {actionLoopRowOutputName(mouse->value, outputButtonNameKeys), {}};
+  if (const auto* click = action.getIf<A::MouseClick>()) {
+    const auto& spec = click->value;
+    if (spec.action == MouseOutputAction::clickLock) return {mouseOutputActionTitle(MouseOutputAction::clickLock), {}};
+    const auto method = spec.method == MouseClickMethod::doubleClick   ? ClickMethodSelection::doubleClick
+                        : spec.method == MouseClickMethod::tripleClick ? ClickMethodSelection::tripleClick
+                                                                       : ClickMethodSelection::single;
+    return {formatLocalized(localizedString("mouse.clickDescriptionFormat"),
+                            {actionLoopRowOutputName(spec.action, outputButtonNameKeys),
+                             click_panel::clickMethodTitle(method)}),
+            {}};
+  }
+  if (const auto* scroll = action.getIf<A::Scroll>()) return {scrollDirectionTitle(scroll->value), {}};
+  if (const auto* configured = action.getIf<A::ConfiguredScroll>()) {
+    return {scrollDirectionTitle(configured->value.direction), {}};
+  }
+  if (const auto* tiling = action.getIf<A::WindowTiling>()) return {localizedString(titleKey(tiling->value)), {}};
+  if (const auto* arrangement = action.getIf<A::WindowArrangementAction>()) {
+    return {localizedString(titleKey(arrangement->value)), {}};
+  }
+  if (action.is<A::WindowManagement>()) return {localizedString("windowManagement.title"), {}};
+  if (action.is<A::WindowDrag>()) return {localizedString("windowDrag.title"), {}};
+  if (action.is<A::WindowResize>()) return {localizedString("windowResize.title"), {}};
+  return {action.title(), {}};
+}
+
+}  // namespace corvane::editor

@@ -1,0 +1,346 @@
+#pragma once
+// The mapping editor's state and decisions, without a view: the fixed inputs of one editing
+// session, the draft the panels edit, loading a mapping into that draft, turning the draft back
+// into an action, validation with its message keys, and the commit through the presenter's
+// save closure. The views in ui/editor bind to it; later panels add their own states to the
+// draft and their decisions as further members.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/editor/MappingEditorVocabulary.h"
+#include "app/editor/SystemOperationCatalogue.h"
+#include "app/store/ConfigStore.h"
+#include "core/appactions/AppActionCatalog.h"
+#include "core/appactions/AppShortcutAction.h"
+#include "core/config/ActionSequence.h"
+#include "core/config/ModifierSet.h"
+#include "core/config/MouseClickSpec.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/OpenTarget.h"
+#include "core/config/ScrollSpec.h"
+#include "core/config/ShortcutSpec.h"
+#include "core/devices/DPIAdjustmentStep.h"
+#include "core/foundation/Uuid.h"
+#include "core/input/MouseGestureDraft.h"
+
+namespace corvane::editor {
+
+// Menu scans of applications, through the process-wide application-action provider. A scan is
+// identified by its request, so that an editor cancels only the scan it started.
+struct AppActionScanPort {
+  // Starts a scan and answers its request; the completion says whether the scan succeeded.
+  std::function<int64_t(const AppActionApplication&, bool openIfNeeded, std::function<void(bool)> completion)> start;
+  std::function<void(int64_t request)> cancel;
+};
+
+// A group of kinds shown together in the sidebar.
+struct ActionGroup {
+  std::string id;
+  std::string titleKey;
+  std::vector<ActionKind> items;
+  bool operator==(const ActionGroup&) const = default;
+};
+
+enum class MappingEditorLayout { standard, actionLoopChild, radialSlot };
+
+// The option panel the detail pane shows for the selected kind.
+enum class KindPanel { gestureSettings, click, scroll, systemOperation, sequence, actionLoop, open, noAction, fallback };
+
+// The control placed after the chosen system operation: its option, if it has one.
+enum class ActionOptionControl { none, windowTransition, brightnessTarget, restorePolicy, dpiStep };
+
+// One line saying what the edited mapping will do: a title, a symbol, and what may replace the
+// symbol (an application's icon, a navigation glyph).
+struct ActionSummary {
+  std::string title;
+  std::string symbolName;
+  std::optional<std::string> applicationIconID = std::nullopt;  // the application whose icon replaces the symbol
+  std::optional<MappingAction> navigationGlyphAction = std::nullopt;  // the action whose navigation glyph replaces it
+  bool operator==(const ActionSummary&) const = default;
+};
+
+// What the presenter fixes for the life of one editing session.
+struct MappingEditorInputs {
+  std::vector<int64_t> availableButtons;             // empty: 1 to 5
+  std::map<int64_t, std::string> buttonNameKeys;
+  std::optional<std::vector<int64_t>> outputButtons;  // none: availableButtons
+  std::optional<std::map<int64_t, std::string>> outputButtonNameKeys;
+  std::optional<MouseMapping> original;               // none: a new mapping
+  bool isUnsavedMapping = false;                      // original is a template no profile holds yet
+  double windowTransitionDurationFallback = 0;
+  MappingEditorContext editorContext = MappingEditorContext::button;
+  std::optional<std::string> inputDisplayNameOverride;
+  std::optional<std::string> applicationProfileName;
+  bool supportsHeldInput = false;
+  bool supportsHardwareDPIActions = false;
+  std::function<bool(const MappingAction&)> isActionSupported;  // none accepts every action
+  std::optional<WindowPanelCommand> initialRadialCommand;       // only a radial slot's editor
+  bool editsRadialSlot = false;  // the radial slot editor presents this editor (compact layout)
+  bool startsWithShortcutRecorder = false;
+  // The source button's effective mappings, from which its gesture set is drafted (the profile
+  // page passes them for a plain button mapping).
+  std::optional<std::vector<MouseMapping>> gestureMappings;
+  // The application action a new draft starts with (the first action of the first added
+  // application), and the category of each added application, by application id.
+  std::optional<AppShortcutAction> defaultAppShortcutAction;
+  std::map<std::string, std::string> appActionCategoryIDs;
+  std::string languageMode = "system";  // the interface-language setting the menus are built for
+  AppActionScanPort appActionScans;
+};
+
+// The states the action panels edit. Equality compares every state.
+struct MappingEditorDraft {
+  // Trigger of a new mapping.
+  int64_t sourceButton = 2;
+  ModifierSet modifiers;
+  bool chordEnabled = false;
+  int64_t chordButton = 2;
+
+  ActionKind kind = ActionKind::click;
+  std::optional<ActionLoopChildMode> actionLoopChildMode;
+
+  // The button's gesture set; committed through its own closure (the gesture editor's part).
+  std::optional<MouseGestureDraft> gestureDraft;
+
+  // Click.
+  MouseOutputAction clickAction = MouseOutputAction::leftClick;
+  ClickMethodSelection clickMethod = ClickMethodSelection::single;
+  ModifierSet clickModifiers;
+
+  // Scroll.
+  ScrollDirection scrollDirection = ScrollDirection::autoDirection;
+  ScrollMode scrollMode = ScrollMode::acceleration;
+  ModifierSet scrollModifiers;
+  double scrollAcceleration = ScrollSpec::defaultAcceleration;
+  double scrollSensitivity = ScrollSpec::defaultSensitivity;
+  ScrollBehavior scrollBehavior = ScrollBehavior::verticalAndHorizontal;
+  ScrollInputMode scrollInputMode = ScrollInputMode::mouse;
+  double scrollSpeed = ScrollSpec::defaultSpeed;
+  bool scrollReverseDirection = false;
+  ScrollConfigurationPanel scrollConfigurationPanel = ScrollConfigurationPanel::unset;
+  ScrollDirection lastFixedScrollDirection = ScrollDirection::up;
+
+  // Keyboard shortcuts and system operations.
+  SystemOperationSelection systemOperationSelection = SystemOperationSelection::System{SystemControlAction::spotlight};
+  SystemControlSelection systemControlSelection;
+  SystemControlAction systemControlAction = SystemControlAction::spotlight;
+  SystemControlAction powerManagementAction = SystemControlAction::lockScreen;
+  std::optional<ShortcutSpec> shortcut;
+  std::optional<ShortcutSpec> systemShortcut;
+  std::optional<Uuid> systemShortcutAutofocusRequestID;
+  ZoomAction zoomAction = ZoomAction::shortcutZoomIn;
+  ScreenZoomRestorePolicy screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds5;
+  DisplayBrightnessTarget displayBrightnessTarget = DisplayBrightnessTarget::displayUnderPointer;
+  DPIAdjustmentStep dpiAdjustmentStep = DPIAdjustmentStep::dpi50;
+  MissionControlAction missionAction = MissionControlAction::missionControl;
+  MusicControlAction musicAction = MusicControlAction::play;
+  ApplicationSwitcherAction appSwitcherAction = ApplicationSwitcherAction::nextApplication;
+  DeviceControlAction deviceControlAction = DeviceControlAction::switchWheelMode;
+
+  // Window management.
+  std::optional<double> windowTransitionDuration;
+  WindowManagementSelection windowManagementSelection;
+  WindowSwitchAction windowSwitchAction = WindowSwitchAction::nextApplication;
+  CursorSnappingAction cursorSnappingAction;
+
+  // Open targets.
+  OpenMode openMode = OpenMode::application;
+  std::string applicationBundleID;
+  std::string applicationPath;
+  std::string applicationName;  // empty until an application is chosen
+  std::string urlValue = "https://";
+  std::optional<Data> fileBookmark;
+  std::string fileName;
+  std::vector<OpenTarget> openTargets;
+
+  // Action loop.
+  ActionLoopSpec loopDraft;
+  std::vector<Uuid> actionLoopRowIDs;
+  std::optional<Uuid> draggingLoopActionID;
+
+  // Application actions.
+  std::optional<AppShortcutAction> appShortcutAction;
+  std::optional<std::string> appActionBrowsingApplicationID;
+  std::set<std::string> expandedAppActionCategoryIDs;
+
+  std::vector<AppActionApplication> appActionScanQueue;
+  bool appActionOpenScanContinuesQueue = false;
+  std::optional<std::string> appActionFailureMessage;  // a localisation key; the panel's alert
+
+  // Sequences (the sequence editor owns the steps' editing).
+  std::vector<ActionSequenceStep> sequenceSteps;
+  int64_t sequenceRepeatCount = 1;
+  ActionSequenceExecutionMode sequenceExecutionMode = ActionSequenceExecutionMode::count;
+  std::optional<std::string> sequenceMacroName;
+
+  bool operator==(const MappingEditorDraft&) const = default;
+};
+
+class MappingEditorModel {
+ public:
+  // Stores the edited mapping; the answer says whether it was stored, or why not.
+  using SaveMapping = std::function<EditResult(const MouseMapping&)>;
+
+  MappingEditorModel(MappingEditorInputs inputs, SaveMapping save);
+
+  const MappingEditorInputs& inputs() const { return inputs_; }
+  const std::vector<int64_t>& availableButtons() const { return availableButtons_; }
+  const std::vector<MouseOutputAction>& outputButtonActions() const { return outputButtonActions_; }
+  double windowTransitionDurationFallback() const { return windowTransitionDurationFallback_; }
+
+  const MappingEditorDraft& draft() const { return draft_; }
+  // Every panel edit goes through here; an edit clears the last refusal's warning line.
+  template <class Edit>
+  void edit(Edit&& change) {
+    change(draft_);
+    errorText_.reset();
+  }
+
+  // Puts a default or preset action into the draft (restore defaults, thumb-wheel presets):
+  // only the selection, the kind and a few states of its panel.
+  void loadDraftState(const MappingAction& action);
+
+  // The action the mapping would have if committed now; none while the selected kind's draft
+  // is incomplete. A kind whose states the user did not touch gives back the original action.
+  std::optional<MappingAction> draftAction() const;
+
+  // The trigger Done stores: the original's unchanged, or one built from the trigger states.
+  MouseTrigger editedTrigger() const;
+  MouseMapping makeEditedMapping(const MappingAction& action) const;
+
+  // The message key of the first check the draft fails, or none.
+  std::optional<std::string> validationError() const;
+
+  // Validates, builds and stores the edited mapping. True: stored, the sheet may close.
+  bool commit();
+
+  MappingEditorLayout layout() const;
+  KindPanel kindPanel() const;
+  // 628 x 398, or 358 x 282 for a radial slot.
+  std::pair<int, int> layoutSize() const;
+
+  // The warning line every panel layout shows: the key of the last refusal.
+  const std::optional<std::string>& errorText() const { return errorText_; }
+  bool showsSaveConflict() const { return showsSaveConflict_; }
+  // The save alert is titled by the reason the store gave.
+  std::string saveConflictTitleKey() const { return errorText_.value_or("mapping.conflict"); }
+  void dismissSaveConflict() { showsSaveConflict_ = false; }
+
+  // Whether committing now would store something other than what the editor opened with.
+  // Identities are left out of the comparison: a new mapping gets a fresh one each time.
+  bool hasUnsavedChanges() const;
+
+  ActionSummary currentActionSummary() const;
+
+  // Scroll cards. Each card's picker shows its value only while its card is the active one
+  // (none: "not set"); choosing "not set" in the active card leaves the scroll action unset.
+  std::optional<ScrollBehavior> followScrollRange() const;
+  void chooseFollowScrollRange(std::optional<ScrollBehavior> behavior);
+  std::optional<ScrollDirection> wheelScrollDirection() const;
+  void chooseWheelScrollDirection(std::optional<ScrollDirection> direction);
+  void setFollowScrollSpeed(double speed);
+  // The directional card's speed is a multiplier 0.5x to 2x stored as its base-2 logarithm.
+  double directionalSpeedMultiplier() const;
+  void setDirectionalSpeedMultiplier(double multiplier);
+
+  // Open targets. Choosing a segment sets the mode; the view then runs that mode's chooser,
+  // whose result is appended (duplicates kept; cancelling adds nothing).
+  void chooseOpenMode(OpenMode mode) { draft_.openMode = mode; }
+  // The chosen application's own name is stored (none when the chooser gives none); an empty
+  // path is no path.
+  void addApplicationTarget(const std::string& bundleIdentifier, const std::string& path, const std::string& name);
+  void addFileTarget(const Data& bookmark, const std::string& displayName);
+  // Only text that parses as a URL with a scheme is added.
+  bool addURLTarget(const std::string& text);
+  void removeOpenTarget(size_t position);
+
+  // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
+  // selected only while it names the kind and no presets replace the panel.
+  std::vector<ActionGroup> actionGroups() const;
+  static std::vector<ActionGroup> actionLoopChildGroups();
+  bool isActionKindRowSelected(ActionKind kind) const { return draft_.kind == kind; }
+  void selectActionKind(ActionKind kind);
+  const std::optional<ActionKind>& hoveredActionKind() const { return hoveredActionKind_; }
+  // Enter and leave reports may arrive in any order when the pointer moves between rows.
+  void updateHoveredActionKind(bool hovering, ActionKind kind);
+
+  // Puts every panel's state back to its neutral value; the trigger and the loop stay.
+  void resetDraftState();
+  void resetOpenTargetDrafts();
+
+  // Action loop panel and its add page.
+  void beginAddingLoopAction();
+  bool isScreenZoomSelected() const;
+  bool canAddLoopAction() const;
+  // Appends the draft action to the loop and returns to the loop panel; refuses an incomplete
+  // draft or one a loop cannot hold with "mapping.incomplete".
+  bool commitLoopAction();
+  void leaveActionLoopChildMode();
+  void clearActionLoop();
+  void moveLoopAction(size_t position, int offset);
+  void deleteLoopAction(size_t position);
+  // Drag and drop of loop rows: the dragged row moves directly before the hovered one.
+  void beginDraggingLoopAction(const Uuid& rowID) { draft_.draggingLoopActionID = rowID; }
+  void loopDropEntered(const Uuid& targetRowID);
+  void performLoopDrop() { draft_.draggingLoopActionID.reset(); }
+
+  // Category rows: the choice a category's pop-up shows (none when the choice is another
+  // category's), and a choice made in one. "Not set" clears only the row's own choice.
+  SystemOperationSelection categorySystemOperationSelection(SystemOperationCategory category) const;
+  void selectSystemOperation(const SystemOperationSelection& choice, SystemOperationCategory category);
+  ActionOptionControl actionOptionControl() const;
+
+  // Whether this input may use the system operation (held-input operations need a button that
+  // can be held; the presenter's filter decides the rest).
+  bool isSystemOperationSupported(const SystemOperationSelection& selection) const;
+  // The entries a category pop-up shows, filtered for this input, with the current choice
+  // carried by its entry.
+  std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
+
+  // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
+  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded);
+  bool isScanningAppActions() const { return appActionScanRequest_.has_value(); }
+  // The application-actions panel left the view: its queue is abandoned and this editor's scan,
+  // if one runs, cancelled. Another window's scan keeps running.
+  void leaveAppActionsPanel();
+
+  // The title key of a store's answer that was not a success.
+  static std::string refusalKey(const EditResult& result);
+
+ private:
+  void loadOriginal();
+  void loadAction(const MappingAction& action);
+  std::optional<MappingAction> convertDraft() const;
+  bool kindStatesUntouched() const;
+
+  struct MenuCache {
+    std::optional<std::string> languageMode;
+    bool includesSmartZoom = false;
+    bool includesDPIAdjustmentActions = false;
+    std::map<SystemOperationCategory, std::vector<SystemOperationMenuOption>> options;
+  };
+
+  MappingEditorInputs inputs_;
+  MenuCache menuCache_;
+  std::optional<ActionKind> hoveredActionKind_;
+  std::optional<int64_t> appActionScanRequest_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  SaveMapping save_;
+  std::vector<int64_t> availableButtons_;
+  std::vector<MouseOutputAction> outputButtonActions_;
+  double windowTransitionDurationFallback_ = 0;
+  MappingEditorDraft draft_;
+  MappingEditorDraft loadedDraft_;  // the draft as loading left it
+  std::optional<MouseMapping> baseline_;
+  std::optional<std::string> errorText_;
+  bool showsSaveConflict_ = false;
+};
+
+}  // namespace corvane::editor

@@ -1,0 +1,55 @@
+#pragma once
+// The system-operation kind's catalogue: the category each choice belongs to, its title and
+// icon, and the ordered entries of each category's pop-up before any filtering.
+
+#include <optional>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/editor/MappingEditorVocabulary.h"
+
+namespace corvane::editor {
+
+// One row of a category pop-up: an entry (value set) or a separator (no value). Entries and
+// separators whose submenuTitle is set go into the submenu of that title.
+struct SystemOperationMenuOption {
+  std::optional<SystemOperationSelection> value;
+  std::string title;
+  std::string symbolName;  // the icon; for layouts the fallback symbol of the layout glyph
+  std::optional<WindowPanelCommand> layoutGlyph;  // drawn instead of the symbol when set
+  std::string submenuTitle;
+  std::string selectionTitle;  // the title shown once chosen, for entries inside a submenu
+
+  bool isSeparator() const { return !value.has_value(); }
+  bool operator==(const SystemOperationMenuOption&) const = default;
+};
+
+// The five rows of the system-operation panel, in order.
+struct SystemOperationCategoryRow {
+  SystemOperationCategory category;
+  std::string_view symbolName;
+  std::string_view titleKey;
+};
+inline constexpr std::array<SystemOperationCategoryRow, 5> kSystemOperationCategoryRows{{
+    {SystemOperationCategory::system, "square.grid.2x2", "systemOperation.category.system"},
+    {SystemOperationCategory::window, "macwindow.on.rectangle", "systemOperation.category.window"},
+    {SystemOperationCategory::zoom, "text.magnifyingglass", "systemOperation.category.zoom"},
+    {SystemOperationCategory::media, "music.note", "systemOperation.category.media"},
+    {SystemOperationCategory::power, "power", "systemOperation.category.power"},
+}};
+
+// The category whose pop-up shows the choice; none for `none`.
+std::optional<SystemOperationCategory> systemOperationCategory(const SystemOperationSelection& selection);
+
+std::string systemOperationTitle(const SystemOperationSelection& selection);
+// The symbol of the choice's icon; empty for `none`.
+std::string systemOperationSymbolName(const SystemOperationSelection& selection);
+SystemOperationMenuOption systemOperationOption(const SystemOperationSelection& selection);
+
+std::vector<SystemOperationMenuOption> buildSystemOperationMenuOptions(SystemOperationCategory category,
+                                                                       bool includesSmartZoom,
+                                                                       bool includesDPIAdjustmentActions);
+
+}  // namespace corvane::editor

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "app/editor/ActionLoopRowLabels.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+
+namespace corvane::editor {
+namespace {
+
+using A = MappingAction;
+
+TEST(ActionLoopRowLabels, HintsFollowTheShortcutRule) {
+  EXPECT_EQ(shortcutHint("\u2318Tab", ModifierSet::command), "\u2318 Tab");
+  EXPECT_EQ(shortcutHint("\u2318", ModifierSet::command), "");
+  EXPECT_EQ(shortcutHint("F5", ModifierSet::function), "F5");
+  EXPECT_EQ(shortcutHint("\u2303\u2190", ModifierSet::control), "\u2303 \u2190");
+}
+
+TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
+  titles_test::ResourceLocalization english;
+  const std::map<int64_t, std::string> names;
+  struct Case {
+    MappingAction action;
+    std::string hint;
+  };
+  const std::vector<Case> cases{
+      {A::system(SystemAction::appSwitcher), "\u2318 Tab"},
+      {A::zoom(ZoomAction::shortcutZoomReset), "\u2318 0"},
+      {A::missionControl(MissionControlAction::applicationWindows), "\u2303 \u2193"},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), "\u2318\u21E7 Tab"},
+      {A::systemControl(SystemControlAction::revealDesktop), ""},
+      {A::musicControl(MusicControlAction::mute), ""},
+      {A::mouse(MouseOutputAction::rightClick), ""},
+      {A::mouseClick(MouseClickSpec::make(MouseOutputAction::button4Click, MouseClickMethod::hold, {})), ""},
+      {A::windowTiling(WindowLayout::leftHalf), ""},
+      {A::openApplication("com.example.notes", std::nullopt), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action.caseName()));
+    const auto label = actionLoopRowLabel(c.action, names);
+    EXPECT_FALSE(label.title.empty());
+    EXPECT_FALSE(titles_test::looksLikeRawKey(label.title)) << label.title;
+    EXPECT_EQ(label.hint, c.hint);
+  }
+  EXPECT_EQ(actionLoopRowLabel(A::openApplication("x", "/Applications/Notes.app"), names).title, "Notes");
+  EXPECT_EQ(actionLoopRowLabel(A::openTargets({OpenTarget{OpenTarget::Url{"https://a.example"}},
+                                               OpenTarget{OpenTarget::Application{"m", std::nullopt, "Mail"}}}),
+                               names)
+                .title,
+            "https://a.example, Mail");
+}
+
+}  // namespace
+}  // namespace corvane::editor

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/editor/MappingEditorModel.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/SourceDir.h"
+#include "ui/common/Appearance.h"
+#include "ui/editor/MappingEditorSidebar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QMouseEvent>
+
+namespace corvane::ui {
+namespace {
+
+QApplication& editorViewsApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tests_ui_editor";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // The pinned font, so golden images match from one machine to the next.
+    QApplication::setFont(QFont("DejaVu Sans", 10));
+    return a;
+  }();
+  return *app;
+}
+
+void clickAt(QWidget& widget, QPoint point) {
+  const QPointF global = widget.mapToGlobal(QPointF(point));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(&widget, &release);
+}
+
+class MappingEditorViews : public ::testing::Test {
+ protected:
+  void SetUp() override { editorViewsApplication(); }
+  titles_test::ResourceLocalization localization;
+};
+
+TEST_F(MappingEditorViews, SidebarClicksChooseKinds) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  int changes = 0;
+  MappingEditorSidebar sidebar(model, [&] { ++changes; });
+  EXPECT_EQ(sidebar.size(), QSize(188, 398));
+  const QRect scroll = sidebar.rowRect(editor::ActionKind::scroll);
+  ASSERT_FALSE(scroll.isEmpty());
+  EXPECT_TRUE(sidebar.rect().contains(sidebar.rowRect(editor::ActionKind::actionLoop)));
+  clickAt(sidebar, scroll.center());
+  EXPECT_EQ(model.draft().kind, editor::ActionKind::scroll);
+  EXPECT_EQ(changes, 1);
+  clickAt(sidebar, QPoint(90, 2));  // above the list
+  EXPECT_EQ(changes, 1);
+}
+
+QImage renderSidebarSheet() {
+  QImage sheet(2 * MappingEditorSidebar::kWidth + 10, MappingEditorSidebar::kHeight, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  int x = 0;
+  for (bool dark : {false, true}) {
+    editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+    model.selectActionKind(editor::ActionKind::systemControl);
+    model.updateHoveredActionKind(true, editor::ActionKind::open);
+    MappingEditorSidebar sidebar(model, {});
+    sidebar.setPalette(standardPalette(dark));
+    sidebar.setAutoFillBackground(true);
+    QImage image(sidebar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    sidebar.render(&image);
+    painter.drawImage(x, 0, image);
+    x += MappingEditorSidebar::kWidth + 10;
+  }
+  return sheet;
+}
+
+TEST_F(MappingEditorViews, SidebarMatchesTheReviewedImage) {
+  const std::filesystem::path golden =
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-sidebar.png";
+  QImage sheet = renderSidebarSheet();
+  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-editor-sidebar.png").string()));
+  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
+  }
+  QImage expected(QString::fromStdString(golden.string()));
+  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(expected.size(), sheet.size());
+  double total = 0;
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QRgb a = sheet.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  }
+  EXPECT_LT(total / (sheet.width() * sheet.height() * 3.0 * 255.0), 0.005);
+}
+
+}  // namespace
+}  // namespace corvane::ui

@@ -1,0 +1,113 @@
+#include "ui/editor/MappingEditorSidebar.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvane::ui {
+
+MappingEditorSidebar::MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed,
+                                           QWidget* parent)
+    : QWidget(parent), model_(model), changed_(std::move(changed)) {
+  setFixedSize(kWidth, kHeight);
+  setMouseTracking(true);
+}
+
+std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const {
+  const auto groups = model_.actionGroups();
+  int rows = 0;
+  for (const auto& g : groups) rows += static_cast<int>(g.items.size());
+  const int listHeight = rows * kRowHeight + kGroupSpacing * std::max(0, static_cast<int>(groups.size()) - 1);
+  int y = (kHeight - listHeight) / 2;  // the list sits vertically centred in the column
+  std::vector<Row> out;
+  for (const auto& g : groups) {
+    for (auto kind : g.items) {
+      out.push_back({kind, QRect(0, y, kWidth, kRowHeight)});
+      y += kRowHeight;
+    }
+    y += kGroupSpacing;
+  }
+  return out;
+}
+
+QRect MappingEditorSidebar::rowRect(editor::ActionKind kind) const {
+  for (const auto& row : layoutRows()) {
+    if (row.kind == kind) return row.rect;
+  }
+  return {};
+}
+
+std::optional<MappingEditorSidebar::Row> MappingEditorSidebar::rowAt(const QPoint& point) const {
+  for (const auto& row : layoutRows()) {
+    if (row.rect.contains(point)) return row;
+  }
+  return std::nullopt;
+}
+
+void MappingEditorSidebar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const bool dark = appearance(palette()).dark;
+  const QColor label = palette().color(QPalette::WindowText);
+  QColor background = dark ? label : QColor(230, 230, 230);
+  if (dark) background.setAlphaF(0.03);
+  painter.fillRect(rect(), background);
+
+  const QColor accent = palette().color(QPalette::Highlight);
+  QFont font = painter.font();
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  painter.setFont(font);
+  for (const auto& row : layoutRows()) {
+    const bool selected = model_.isActionKindRowSelected(row.kind);
+    const bool hovered = model_.hoveredActionKind() == row.kind;
+    const QRectF pill = QRectF(row.rect).adjusted(10, 0, -10, 0);
+    if (selected || hovered) {
+      QColor fill = accent;
+      if (!selected) fill.setAlphaF(0.08);
+      QPainterPath path;
+      path.addRoundedRect(pill, 8, 8);
+      painter.fillPath(path, fill);
+    }
+    const QColor foreground = selected ? QColor(Qt::white) : label;
+    const QColor iconColor = selected ? QColor(Qt::white) : (dark ? label : QColor(51, 51, 51));
+    const QRectF icon(pill.left() + 8, pill.center().y() - 8, 16, 16);
+    if (auto image = tintedSymbolImage(editor::actionKindSymbolName(row.kind), QSize(32, 32), iconColor)) {
+      painter.drawImage(icon, *image);
+    }
+    painter.setPen(foreground);
+    const QRectF text(icon.right() + 6, pill.top(), pill.right() - 10 - icon.right() - 6, pill.height());
+    const QString title = QString::fromStdString(localizedString(editor::actionKindTitleKey(row.kind)));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(text.width())));
+  }
+}
+
+void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
+  if (const auto row = rowAt(event->position().toPoint())) {
+    model_.selectActionKind(row->kind);
+    update();
+    if (changed_) changed_();
+  }
+}
+
+void MappingEditorSidebar::mouseMoveEvent(QMouseEvent* event) {
+  const auto previous = model_.hoveredActionKind();
+  const auto row = rowAt(event->position().toPoint());
+  if (previous && (!row || row->kind != *previous)) model_.updateHoveredActionKind(false, *previous);
+  if (row) model_.updateHoveredActionKind(true, row->kind);
+  if (model_.hoveredActionKind() != previous) update();
+}
+
+void MappingEditorSidebar::leaveEvent(QEvent*) {
+  if (const auto hovered = model_.hoveredActionKind()) {
+    model_.updateHoveredActionKind(false, *hovered);
+    update();
+  }
+}
+
+}  // namespace corvane::ui

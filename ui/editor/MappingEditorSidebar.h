@@ -1,0 +1,46 @@
+#pragma once
+// The mapping editor's left column: the action kinds in groups, the chosen one highlighted.
+// Every decision is the model's; this widget draws it and reports clicks back.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/editor/MappingEditorModel.h"
+
+#include <QWidget>
+
+namespace corvane::ui {
+
+class MappingEditorSidebar : public QWidget {
+ public:
+  static constexpr int kWidth = 188;
+  static constexpr int kHeight = 398;
+  static constexpr int kRowHeight = 30;
+  static constexpr int kGroupSpacing = 18;
+
+  // The model must outlive the sidebar. `changed` runs after a click changed the kind.
+  MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
+
+  // The row geometry, for hit tests and the views' checks.
+  QRect rowRect(editor::ActionKind kind) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  struct Row {
+    editor::ActionKind kind;
+    QRect rect;
+  };
+  std::vector<Row> layoutRows() const;
+  std::optional<Row> rowAt(const QPoint& point) const;
+
+  editor::MappingEditorModel& model_;
+  std::function<void()> changed_;
+};
+
+}  // namespace corvane::ui
