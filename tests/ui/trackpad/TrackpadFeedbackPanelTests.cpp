@@ -207,7 +207,14 @@ TEST(TrackpadFeedbackPanel, DrawnBadgesMatchTheReviewedSheet) {
   add([](auto& b) { b.showDockSwitch(MappingAction::systemControl(S::previousApplicationWindow), false); });
   // Symbols tint only their own shape, in the round button and on the plate.
   add([](auto& b) { b.show(MappingAction::noAction(), TrackpadRegion::titlebar); });
+  // The window-action visuals; restoring away from the Dock keeps its orange symbol.
   add([](auto& b) { b.show(MappingAction::systemControl(S::closeWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::quitApplication), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::minimizeWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::fullscreenWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::openApplication("com.example.editor", std::nullopt), TrackpadRegion::dock); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::restoreApplication), TrackpadRegion::dock); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::restoreApplication), TrackpadRegion::anywhere); });
   const QSize cell(84, 70);
   QImage sheet(cell.width() * static_cast<int>(contents.size()), cell.height() * 2, QImage::Format_ARGB32);
   sheet.fill(QColor(128, 128, 128));
