@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/common/OverlayWindow.h"
@@ -50,25 +51,10 @@ int accentPixels(const QImage& image) {
   return count;
 }
 
-// With CORVANE_UPDATE_GOLDEN set the golden is written (look at it once); otherwise the sheet is
-// compared with it loosely.
+// Compared loosely: under 1% of the pixels may differ clearly.
 void expectReviewedSheet(const QImage& sheet, const char* name) {
-  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name;
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage reviewed(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(reviewed.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  reviewed = reviewed.convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(reviewed.size(), sheet.size());
-  int differing = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      const QColor a = sheet.pixelColor(x, y), b = reviewed.pixelColor(x, y);
-      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48) ++differing;
-    }
-  }
-  EXPECT_LT(differing, sheet.width() * sheet.height() / 100) << name;
+  test_support::expectMatchesGoldenImage(sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name,
+                                         test_support::GoldenTolerance::differingPixelsBelow(0.01, 48));
 }
 
 struct PanelFixture {
