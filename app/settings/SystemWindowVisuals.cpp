@@ -71,39 +71,6 @@ std::vector<std::vector<Point>> glyphFills(ButtonGlyph glyph) {
   return {{{8.5, 15.5}, {15.5, 15.5}, {15.5, 8.5}}, {{12.5, 5.5}, {5.5, 5.5}, {5.5, 12.5}}};
 }
 
-std::optional<ActionImage> actionImage(const MappingAction& action, TrackpadRegion region) {
-  using S = SystemControlAction;
-  const auto* control = action.getIf<MappingAction::SystemControl>();
-  if (const auto* tiling = action.getIf<MappingAction::WindowTiling>(); tiling && tiling->value == WindowLayout::center) {
-    return ActionImage{};
-  }
-  if (control && control->value == S::centerWindow) return ActionImage{};
-  if (control && control->value == S::closeTab) return ActionImage{ButtonGlyph::closeTab};
-  if (control && control->value == S::quitApplication) return ActionImage{ButtonGlyph::quit};
-  if (region == TrackpadRegion::dock) {
-    if (action.is<MappingAction::OpenApplication>()) return ActionImage{ButtonGlyph::open};
-    if (control) {
-      switch (control->value) {
-        case S::restoreApplication:
-        case S::newApplicationWindow: return ActionImage{ButtonGlyph::open};
-        case S::previousApplicationWindow: return ActionImage{ButtonGlyph::previousWindow};
-        case S::nextApplicationWindow: return ActionImage{ButtonGlyph::nextWindow};
-        default: break;
-      }
-    }
-  }
-  if (control) {
-    switch (control->value) {
-      case S::closeWindow: return ActionImage{ButtonGlyph::close};
-      case S::minimizeWindow:
-      case S::minimizeApplication: return ActionImage{ButtonGlyph::minimize};
-      case S::fullscreenWindow: return ActionImage{ButtonGlyph::fullScreen};
-      default: break;
-    }
-  }
-  return std::nullopt;
-}
-
 std::string buttonCacheKey(std::string_view appearanceName, ButtonGlyph glyph, bool isActive) {
   return std::string(appearanceName) + "-" + std::string(glyphName(glyph)) + "-" + (isActive ? "true" : "false");
 }

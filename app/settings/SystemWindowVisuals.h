@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/config/MappingAction.h"
+#include "core/titles/WindowActionImage.h"
 #include "core/trackpad/TrackpadGesture.h"
 
 namespace corvane::settings {
@@ -24,7 +25,7 @@ std::string warningText(std::string_view text);
 
 namespace SystemWindowVisuals {
 
-enum class ButtonGlyph { close, closeTab, quit, minimize, fullScreen, open, previousWindow, nextWindow };
+using ButtonGlyph = WindowButtonGlyph;
 std::string_view glyphName(ButtonGlyph glyph);
 
 struct RGB {
@@ -44,11 +45,10 @@ std::vector<std::vector<Point>> glyphStrokes(ButtonGlyph glyph);
 std::vector<std::vector<Point>> glyphFills(ButtonGlyph glyph);
 
 // The image that stands for an action: a button glyph, the centre marker, or nothing.
-struct ActionImage {
-  std::optional<ButtonGlyph> glyph;  // none: the centre marker
-  bool operator==(const ActionImage&) const = default;
-};
-std::optional<ActionImage> actionImage(const MappingAction& action, TrackpadRegion region);
+using ActionImage = WindowActionImage;
+inline std::optional<ActionImage> actionImage(const MappingAction& action, TrackpadRegion region) {
+  return windowActionImage(action, region);
+}
 
 std::string buttonCacheKey(std::string_view appearanceName, ButtonGlyph glyph, bool isActive);
 std::string centerCacheKey(std::string_view appearanceName);

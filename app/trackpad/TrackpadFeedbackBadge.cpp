@@ -5,6 +5,7 @@
 
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
+#include "core/titles/WindowActionImage.h"
 #include "core/trackpad/TrackpadMapping.h"
 
 namespace corvane {
@@ -99,17 +100,7 @@ std::string trackpadActionSymbolName(const MappingAction& action) {
 }
 
 bool TrackpadFeedbackBadge::hasVisual(const MappingAction& action, TrackpadRegion region) {
-  using S = SystemControlAction;
-  if (isTrackpadCenterAction(action)) return true;
-  const auto control = trackpadSystemControl(action);
-  if (control == S::closeTab || control == S::quitApplication || control == S::closeWindow ||
-      control == S::minimizeWindow || control == S::minimizeApplication || control == S::fullscreenWindow) {
-    return true;
-  }
-  if (region != TrackpadRegion::dock) return false;
-  return action.is<MappingAction::OpenApplication>() || control == S::restoreApplication ||
-         control == S::newApplicationWindow || control == S::previousApplicationWindow ||
-         control == S::nextApplicationWindow;
+  return windowActionImage(action, region).has_value();
 }
 
 void TrackpadFeedbackBadge::show(const MappingAction& action, TrackpadRegion region) {
@@ -122,6 +113,7 @@ void TrackpadFeedbackBadge::show(const MappingAction& action, TrackpadRegion reg
   if (hasVisual(action, region)) {
     c.kind = TrackpadBadgeContent::Kind::visual;
     c.visualAction = action;
+    c.visualRegion = region;
     c.imagePadding = isTrackpadCenterAction(action) ? 5 * scale : 0;
     content_ = std::move(c);
     return;
@@ -230,7 +222,7 @@ TrackpadBadgePicture TrackpadBadgePicture::of(const TrackpadBadgeContent& conten
       }
       return picture;
     case K::visual:
-      // The centre visual is the centred layout's glyph; the other visuals keep their symbols.
+      // The centre visual is the centred layout's glyph; the view draws the other visuals.
       if (isTrackpadCenterAction(content.visualAction)) return glyph(WindowPanelCommand::layout(WindowLayout::center));
       return picture;
     case K::dockSwitch: {

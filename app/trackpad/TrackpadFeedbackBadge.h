@@ -94,6 +94,7 @@ struct TrackpadBadgeContent {
   Bezel bezel = Bezel::regularSquare;
   std::optional<TrackpadFeedbackGlyph> glyph;
   MappingAction visualAction;  // visual and dockSwitch
+  TrackpadRegion visualRegion = TrackpadRegion::anywhere;  // visual: where the gesture began
   bool available = true;       // dockSwitch
   std::optional<TrackpadMoveGlyph> moveGlyph;
   std::optional<TrackpadTripleLayout> tripleLayout;

@@ -8,6 +8,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/common/OverlayWindow.h"
 #include "ui/common/TintedImage.h"
+#include "ui/controls/SystemWindowVisuals.h"
 #include "ui/panels/WindowGlyphImages.h"
 #include "ui/trackpad/TrackpadMoveGlyphImage.h"
 
@@ -172,12 +173,25 @@ void TrackpadFeedbackPanelWindow::paintEvent(QPaintEvent*) {
     case K::snapLayout:
     case K::visual:
     case K::dockSwitch: {
-      // A rounded plate with the drawn picture, else the action's symbol (the window-action
-      // visuals other than centring have no drawing of their own yet).
+      // A rounded plate with the drawn picture or window-action visual, else the action's symbol.
       painter.setPen(Qt::NoPen);
       painter.setBrush(dark ? QColor(50, 50, 50, 235) : QColor(255, 255, 255, 235));
       painter.drawRoundedRect(box, 8, 8);
-      if (drawPicture(painter, c, appearance(*this), box, devicePixelRatioF())) return;
+      const Appearance look = appearance(*this);
+      if (drawPicture(painter, c, look, box, devicePixelRatioF())) return;
+      if (c.kind == K::visual) {
+        if (auto image = SystemWindowVisualImages::actionImage(c.visualAction, c.visualRegion, look)) {
+          // The visual at its own size times the badge's scale, centred, never scaled to fit.
+          const QSizeF size = image->deviceIndependentSize() * badge_.scale;
+          painter.save();
+          painter.setRenderHint(QPainter::SmoothPixmapTransform);
+          painter.drawImage(QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+                                   size.width(), size.height()),
+                            *image);
+          painter.restore();
+          return;
+        }
+      }
       std::string name = c.symbolName;
       if (name.empty()) name = c.kind == K::visual || c.kind == K::dockSwitch ? trackpadActionSymbolName(c.visualAction) : "rectangle";
       const QColor tint = c.kind == K::dockSwitch && !c.available ? colourOf(TrackpadBadgeColour::grey)

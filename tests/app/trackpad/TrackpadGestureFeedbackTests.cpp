@@ -252,6 +252,7 @@ TEST(TrackpadFeedbackBadge, ContentPerAction) {
   const auto open = MappingAction::openApplication("com.example.app", std::nullopt);
   badge.show(open, TrackpadRegion::dock);
   EXPECT_EQ(badge.content().kind, TrackpadBadgeContent::Kind::visual);
+  EXPECT_EQ(badge.content().visualRegion, TrackpadRegion::dock);  // the view draws the Dock's visual
   badge.show(open, TrackpadRegion::titlebar);
   EXPECT_EQ(badge.content().symbolName, "plus");
   EXPECT_EQ(badge.content().colour, TrackpadBadgeColour::orange);

@@ -5,6 +5,7 @@
 #include "app/settings/NativeRightAccessoryPicker.h"
 #include "core/foundation/Localization.h"
 #include "core/windows/WindowLayoutSettings.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "tests/ui/controls/WheelPageState.h"
@@ -286,32 +287,9 @@ TEST_F(LayoutView, ControlSheetPassesTheTreeChecksAndMatchesTheReviewedOne) {
     }
   }
 
-  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/controls/golden";
-  const auto golden = folder / "controls-sheet.png";
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
-  QImage difference(sheet.size(), QImage::Format_ARGB32_Premultiplied);
-  double total = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      QRgb a = sheet.pixel(x, y);
-      QRgb b = expected.pixel(x, y);
-      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-      total += d;
-      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
-    }
-  }
-  double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
-  if (mean >= 0.005) {
-    sheet.save(QString::fromStdString((folder / "controls-sheet.actual.png").string()));
-    difference.save(QString::fromStdString((folder / "controls-sheet.difference.png").string()));
-  }
-  EXPECT_LT(mean, 0.005);
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/controls/golden" / "controls-sheet.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/windows/WindowManagementGeometry.h"
 #include "core/windows/WindowRadialGeometry.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/OverlayWindow.h"
 #include "ui/panels/WindowGlyphImages.h"
@@ -230,23 +231,8 @@ TEST_F(PanelViews, SheetMatchesTheReviewedOne) {
       std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "panels" / "golden" / "panels-sheet.png";
   QImage sheet = renderPanelSheet();
   sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-panels-sheet.png").string()));
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
   // A small tolerance for antialiasing: the mean channel difference.
-  double total = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      QRgb a = sheet.pixel(x, y);
-      QRgb b = expected.pixel(x, y);
-      total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-    }
-  }
-  EXPECT_LT(total / (sheet.width() * sheet.height() * 3.0 * 255.0), 0.005);
+  test_support::expectMatchesGoldenImage(sheet, golden, test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
 }
 
 }  // namespace

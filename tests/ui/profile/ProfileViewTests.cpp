@@ -9,6 +9,7 @@
 #include "core/titles/ActionTitles.h"
 #include "core/foundation/Localization.h"
 #include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/profile/ApplicationStripView.h"
@@ -120,35 +121,10 @@ void expectReadable(QWidget& root) {
   }
 }
 
-// Compares with the reviewed image; CORVANE_UPDATE_GOLDEN rewrites it. On a mismatch the actual
-// image and a difference image are written beside it.
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden";
-  const std::filesystem::path golden = folder / (name + ".png");
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
-  double total = 0;
-  QImage difference(sheet.size(), QImage::Format_RGB32);
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      QRgb a = sheet.pixel(x, y);
-      QRgb b = expected.pixel(x, y);
-      int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-      total += d;
-      difference.setPixel(x, y, qRgb(std::min(255, d), 0, 0));
-    }
-  }
-  const double mean = total / (sheet.width() * sheet.height() * 3.0 * 255.0);
-  if (mean >= 0.005) {
-    sheet.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
-    difference.save(QString::fromStdString((folder / (name + ".difference.png")).string()));
-  }
-  EXPECT_LT(mean, 0.005);
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / (name + ".png"),
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
 }
 
 TEST_F(ProfileViews, PageRendersAsReviewed) {

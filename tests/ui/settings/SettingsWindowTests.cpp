@@ -9,6 +9,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
@@ -166,21 +167,6 @@ struct Shot {
 };
 
 // The mean channel difference of two images of one size, 0 to 1.
-double imageDifference(const QImage& a, const QImage& b, QImage* difference) {
-  double total = 0;
-  if (difference) *difference = QImage(a.size(), QImage::Format_RGB32);
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
-      const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-      total += d;
-      if (difference) difference->setPixel(x, y, qRgb(std::min(255, d * 4), 0, 0));
-    }
-  }
-  return total / (a.width() * a.height() * 3.0 * 255.0);
-}
-
 // All shots on one sheet, each with its name above it, two columns.
 QImage contactSheet(const std::vector<Shot>& shots) {
   const int columnWidth = 788 + 24;
@@ -206,23 +192,9 @@ QImage contactSheet(const std::vector<Shot>& shots) {
 }
 
 void expectMatchesGolden(const QImage& actual, const std::string& name) {
-  const auto folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden";
-  const QString golden = QString::fromStdString((folder / (name + ".png")).string());
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(golden));
-  }
-  QImage expected(golden);
-  ASSERT_FALSE(expected.isNull()) << name << ": no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage shown = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  bool same = expected.size() == shown.size();
-  QImage difference;
-  if (same) same = imageDifference(shown, expected, &difference) < 0.003;
-  if (!same) {
-    shown.save(QString::fromStdString((folder / (name + ".actual.png")).string()));
-    if (!difference.isNull()) difference.save(QString::fromStdString((folder / (name + ".diff.png")).string()));
-  }
-  EXPECT_TRUE(same) << name << " differs from the reviewed image; see " << name << ".actual.png and .diff.png";
+  test_support::expectMatchesGoldenImage(
+      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"),
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
 }
 
 QImage grabbed(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/common/OverlayWindow.h"
@@ -50,25 +51,10 @@ int accentPixels(const QImage& image) {
   return count;
 }
 
-// With CORVANE_UPDATE_GOLDEN set the golden is written (look at it once); otherwise the sheet is
-// compared with it loosely.
+// Compared loosely: under 1% of the pixels may differ clearly.
 void expectReviewedSheet(const QImage& sheet, const char* name) {
-  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name;
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage reviewed(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(reviewed.isNull()) << "no reviewed sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  reviewed = reviewed.convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(reviewed.size(), sheet.size());
-  int differing = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      const QColor a = sheet.pixelColor(x, y), b = reviewed.pixelColor(x, y);
-      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48) ++differing;
-    }
-  }
-  EXPECT_LT(differing, sheet.width() * sheet.height() / 100) << name;
+  test_support::expectMatchesGoldenImage(sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name,
+                                         test_support::GoldenTolerance::differingPixelsBelow(0.01, 48));
 }
 
 struct PanelFixture {
@@ -207,7 +193,14 @@ TEST(TrackpadFeedbackPanel, DrawnBadgesMatchTheReviewedSheet) {
   add([](auto& b) { b.showDockSwitch(MappingAction::systemControl(S::previousApplicationWindow), false); });
   // Symbols tint only their own shape, in the round button and on the plate.
   add([](auto& b) { b.show(MappingAction::noAction(), TrackpadRegion::titlebar); });
+  // The window-action visuals; restoring away from the Dock keeps its orange symbol.
   add([](auto& b) { b.show(MappingAction::systemControl(S::closeWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::quitApplication), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::minimizeWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::fullscreenWindow), TrackpadRegion::titlebar); });
+  add([](auto& b) { b.show(MappingAction::openApplication("com.example.editor", std::nullopt), TrackpadRegion::dock); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::restoreApplication), TrackpadRegion::dock); });
+  add([](auto& b) { b.show(MappingAction::systemControl(S::restoreApplication), TrackpadRegion::anywhere); });
   const QSize cell(84, 70);
   QImage sheet(cell.width() * static_cast<int>(contents.size()), cell.height() * 2, QImage::Format_ARGB32);
   sheet.fill(QColor(128, 128, 128));
