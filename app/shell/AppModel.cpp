@@ -89,6 +89,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   };
   executorPorts.windowCycling =
       std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
+  pointerTargets_ = std::make_unique<AppModelPointerTargets>(host_, options_.collaborators.ownApplication);
+  executorPorts.contextActions = pointerTargets_->contextActions();
   executor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
   if (options_.collaborators.makeWindowSessions) {
@@ -103,8 +105,11 @@ AppModel::AppModel(platform::Host& host, Options options)
       if (!strong || !*strong) return TrackpadGestureOptions();
       return resolvedTrackpadOptions((*strong)->store_->configuration(), std::nullopt);
     };
+    windows.snapRegistry = pointerTargets_->snapRegistry();
+    windows.ownWindows = pointerTargets_->engineOwnWindows();
     auto management = makeWindowManagement(host_, std::move(windows), executor_.get());
     windowManagement_ = management.get();
+    pointerTargets_->attach(management->runtime());
     windowSessions_ = std::move(management);
   }
   backgroundClickThrough_ =

@@ -87,3 +87,107 @@ WindowSwitchResult AppModelWindowCycling::switchForMouse(uint64_t window, const 
 }
 
 }  // namespace corvane
+
+#include "app/pointertarget/PointerTargetEngineAdapters.h"
+#include "app/pointertarget/TrackpadSpaceMover.h"
+#include "app/pointertarget/TrackpadTargetExecutor.h"
+#include "app/windows/WindowManagementRuntime.h"
+
+namespace corvane {
+
+// Without the program's windows: nothing of its own to act on.
+class AppModelNoOwnApplication final : public OwnApplication {
+ public:
+  std::vector<std::shared_ptr<OwnWindow>> orderedWindows() const override { return {}; }
+  void hide() override {}
+  void terminate() override {}
+  void openSettingsWindow() override {}
+  bool openNewWindow() override { return false; }
+};
+
+// Context actions never switch windows; the mouse switcher has its own cycling.
+class AppModelNoDockWindows final : public DockWindowSwitcherPort {
+ public:
+  std::optional<TargetWindow> nextWindow(const TrackpadTarget&, int, const StalenessTest&) override {
+    return std::nullopt;
+  }
+  bool switchWindows(const TargetWindow&, const TrackpadTarget&, const StalenessTest&) override { return false; }
+};
+
+struct AppModelPointerTargets::Parts {
+  AppModelNoOwnApplication noOwnApplication;
+  OwnApplication* ownApplication = nullptr;
+  std::shared_ptr<WindowSnapRegistry> registry;
+  std::unique_ptr<WindowSnapRegistryAdapter> registryPort;
+  std::unique_ptr<TrackpadOwnWindowController> ownWindows;
+  std::shared_ptr<OwnWindowEngineAdapter> engineOwnWindows;
+  AppModelNoDockWindows dockWindows;
+  std::unique_ptr<TrackpadSpaceMover> spaceMover;
+  std::unique_ptr<WindowEngineTargetAdapter> windows;
+  std::unique_ptr<TrackpadTargetExecutor> executor;
+};
+
+AppModelPointerTargets::AppModelPointerTargets(platform::Host& host, OwnApplication* ownApplication)
+    : host_(host), parts_(std::make_shared<Parts>()) {
+  auto& p = *parts_;
+  p.ownApplication = ownApplication ? ownApplication : &p.noOwnApplication;
+  p.registry = WindowManagementRuntime::makeSnapRegistry(host);
+  p.registryPort = std::make_unique<WindowSnapRegistryAdapter>(p.registry);
+  p.ownWindows = std::make_unique<TrackpadOwnWindowController>(host, *p.ownApplication, *p.registryPort,
+                                                               TrackpadOwnWindowController::OwnSpaceMove{});
+  p.engineOwnWindows = std::make_shared<OwnWindowEngineAdapter>(*p.ownWindows, *p.ownApplication);
+  p.spaceMover = std::make_unique<TrackpadSpaceMover>(host);
+}
+
+AppModelPointerTargets::~AppModelPointerTargets() = default;
+
+const std::shared_ptr<WindowSnapRegistry>& AppModelPointerTargets::snapRegistry() const { return parts_->registry; }
+
+std::shared_ptr<windowengine::WindowEngineOwnWindows> AppModelPointerTargets::engineOwnWindows() const {
+  return parts_->engineOwnWindows;
+}
+
+void AppModelPointerTargets::attach(WindowManagementRuntime& runtime) {
+  auto& p = *parts_;
+  p.windows = std::make_unique<WindowEngineTargetAdapter>(runtime.makeEngine());
+  p.executor = std::make_unique<TrackpadTargetExecutor>(
+      host_, TrackpadTargetExecutor::Collaborators{
+                 *p.windows, *p.ownWindows, *p.ownApplication, p.dockWindows,
+                 TrackpadTargetExecutor::liveMoveFixedWindow(host_),
+                 TrackpadTargetExecutor::liveNewWindow(host_, *p.ownApplication),
+                 TrackpadTargetExecutor::liveApplicationIsCurrent(host_),
+                 TrackpadTargetExecutor::liveMoveSpace(host_, *p.spaceMover)});
+}
+
+ContextActionPort AppModelPointerTargets::contextActions() {
+  // Each call finds the parts again: the port is given to the executors before the window
+  // management runtime (and so the target executor) exists, and may outlive the model.
+  std::weak_ptr<Parts> weakParts = parts_;
+  ContextActionPort port;
+  port.ownWindowTarget = [weakParts](Point point) -> std::optional<ContextActionPort::Target> {
+    const auto p = weakParts.lock();
+    if (!p || !p->executor) return std::nullopt;
+    if (auto target = p->ownWindows->windowTargetAt(point, true)) return ContextActionPort::Target(std::move(*target));
+    return std::nullopt;
+  };
+  port.captureTarget = [weakParts, &host = host_](std::optional<int32_t> frontmostPID, bool acceptsAnywhere,
+                                                  Point point) -> std::optional<ContextActionPort::Target> {
+    const auto p = weakParts.lock();
+    if (!p || !p->executor) return std::nullopt;
+    const PointerTargetAX ax(host);
+    TrackpadCaptureRequest request;
+    request.point = point;
+    request.pid = frontmostPID;
+    request.acceptsAnywhere = acceptsAnywhere;
+    if (auto target = captureTrackpadTarget(ax, request)) return ContextActionPort::Target(std::move(*target));
+    return std::nullopt;
+  };
+  port.perform = [weakParts](SystemControlAction action, const ContextActionPort::Target& target) {
+    const auto p = weakParts.lock();
+    const auto* captured = std::any_cast<TrackpadTarget>(&target);
+    if (p && p->executor && captured) p->executor->performContextAction(action, *captured, [] { return true; });
+  };
+  return port;
+}
+
+}  // namespace corvane

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/actions/ActionExecutor.h"
 #include "app/system/MouseApplicationWindowSwitcher.h"
 #include "app/trackpad/TrackpadDockWindowSwitcher.h"
 
@@ -19,6 +20,12 @@ namespace corvane {
 
 namespace platform {
 class Host;
+}
+class OwnApplication;
+class WindowManagementRuntime;
+class WindowSnapRegistry;
+namespace windowengine {
+class WindowEngineOwnWindows;
 }
 
 // What lies under the point in another application, as the switcher's target: the process
@@ -47,6 +54,30 @@ class AppModelWindowCycling final : public WindowCycling {
   TrackpadDockWindowSwitcher switcher_;
   std::mutex lock_;
   std::map<std::pair<int32_t, uint64_t>, trackpadport::WindowTarget> chosen_;
+};
+
+// The pointer-target runtime behind the executors' context actions (activate, hide, restore,
+// minimise or quit the application, a new window, close the tab, move the window one Space
+// over). Built in two steps: the own windows and the snap registry before the window management
+// runtime (which shares them), the target executor over one of its engines after it.
+class AppModelPointerTargets final {
+ public:
+  // `ownApplication` none: the program has no windows of its own to act on.
+  AppModelPointerTargets(platform::Host& host, OwnApplication* ownApplication);
+  ~AppModelPointerTargets();
+  AppModelPointerTargets(const AppModelPointerTargets&) = delete;
+  AppModelPointerTargets& operator=(const AppModelPointerTargets&) = delete;
+
+  const std::shared_ptr<WindowSnapRegistry>& snapRegistry() const;
+  std::shared_ptr<windowengine::WindowEngineOwnWindows> engineOwnWindows() const;
+  void attach(WindowManagementRuntime& runtime);
+  // Does nothing until `attach`.
+  ContextActionPort contextActions();
+
+ private:
+  struct Parts;
+  platform::Host& host_;
+  std::shared_ptr<Parts> parts_;
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
-// A button mapped to the next application window, through the whole program: the window under
-// the pointer is captured by the pointer-target runtime and the switch is made by the Dock
-// window switcher, on the simulated desktop.
+// A button mapped to the next application window or to a context action, through the whole
+// program: the window under the pointer is captured by the pointer-target runtime, the switch
+// is made by the Dock window switcher and the action by the target executor, on the simulated
+// desktop.
 #include "tests/app/shell/AppModelFixture.h"
 
 namespace corvane::shell_test {
@@ -50,6 +51,14 @@ TEST_F(AppModelWindowSwitch, NothingSwitchesOverTheDesktop) {
   host.eventSystem().warpCursor({1200, 800});
   press(4);
   EXPECT_EQ(host.desktop().windowOrder().front(), 40u);
+}
+
+// Context actions go to the pointer-target runtime: the application under the pointer is acted on.
+TEST_F(AppModelWindowSwitch, AContextActionMinimisesTheWindowUnderThePointer) {
+  addRule(buttonMapping(4, MappingAction::systemControl(SystemControlAction::minimizeApplication)));
+  press(4);
+  EXPECT_TRUE(host.desktop().window("front")->minimized);
+  EXPECT_FALSE(host.desktop().window("back")->minimized);
 }
 
 }  // namespace corvane::shell_test
