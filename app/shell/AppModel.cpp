@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "app/shell/AppModelWindowSwitching.h"
+#include "app/trackpad/TrackpadDockWindowEnvironment.h"
+
 #include "app/actions/ActionExecutor.h"
 #include "app/cursor/CursorEngine.h"
 #include "app/cursor/CursorSnappingController.h"
@@ -78,6 +81,16 @@ AppModel::AppModel(platform::Host& host, Options options)
       (*strong)->windowManagement_->runtime().actions().perform(command, duration);
     }
   };
+  // The mouse window switcher: the window under the pointer from the pointer-target runtime,
+  // the cycling from the Dock window switcher. Each executor gets its own cycling (its chosen
+  // windows belong to that executor's queue).
+  executorPorts.captureWindowSwitchTarget = [&host = host_](Point point, const std::function<bool()>& isCurrent) {
+    return captureMouseWindowSwitchTarget(host, point, isCurrent);
+  };
+  executorPorts.windowCycling =
+      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
+  pointerTargets_ = std::make_unique<AppModelPointerTargets>(host_, options_.collaborators.ownApplication);
+  executorPorts.contextActions = pointerTargets_->contextActions();
   executor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
   if (options_.collaborators.makeWindowSessions) {
@@ -92,8 +105,11 @@ AppModel::AppModel(platform::Host& host, Options options)
       if (!strong || !*strong) return TrackpadGestureOptions();
       return resolvedTrackpadOptions((*strong)->store_->configuration(), std::nullopt);
     };
+    windows.snapRegistry = pointerTargets_->snapRegistry();
+    windows.ownWindows = pointerTargets_->engineOwnWindows();
     auto management = makeWindowManagement(host_, std::move(windows), executor_.get());
     windowManagement_ = management.get();
+    pointerTargets_->attach(management->runtime());
     windowSessions_ = std::move(management);
   }
   backgroundClickThrough_ =
@@ -109,6 +125,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   trace("engine");
 
   // 5. The trackpad engine over its own executor.
+  executorPorts.windowCycling =
+      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
   trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   if (options_.collaborators.makeTrackpadEngine) trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
   trace("trackpadEngine");

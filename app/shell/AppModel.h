@@ -36,6 +36,7 @@
 namespace corvane {
 
 class ActionExecutor;
+class AppModelPointerTargets;
 class BackgroundWindowClickThrough;
 class ConfigStore;
 class CursorEngine;
@@ -380,6 +381,9 @@ class AppModel final {
   std::unique_ptr<EventTapBackgroundClickPort> backgroundClickPort_;
   std::unique_ptr<InputSessionActivity> inputSession_;
   std::shared_ptr<ScreenZoomSessionState> zoomSession_;
+  // The pointer-target runtime behind both executors' context actions; it outlives the window
+  // management runtime, which shares its own windows and snap registry.
+  std::unique_ptr<AppModelPointerTargets> pointerTargets_;
   std::unique_ptr<ActionExecutor> executor_;
   std::unique_ptr<ExecutorActionPort> executorPort_;
   std::unique_ptr<EventTapWindowPort> windowSessions_;

@@ -15,6 +15,7 @@ namespace corvane {
 class ActionExecutor;
 class DiagnosticStore;
 class EventTapWindowPort;
+class OwnApplication;
 
 // The trackpad input engine as the model drives it.
 class TrackpadEnginePort {
@@ -63,6 +64,9 @@ struct AppModelCollaborators {
   // device without a session fails and says so.
   std::function<void(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion)>
       writeHardwareDPI;
+  // The program's own windows as context actions reach them (ui/ implements it; it outlives the
+  // model). None: context actions act on other applications only.
+  OwnApplication* ownApplication = nullptr;
 };
 
 }  // namespace corvane

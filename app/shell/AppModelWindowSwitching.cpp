@@ -1,0 +1,193 @@
+#include "app/shell/AppModelWindowSwitching.h"
+
+#include "app/pointertarget/PointerTargetAX.h"
+#include "app/pointertarget/TrackpadTargetCapture.h"
+#include "app/windows/WindowAccessibilityAccess.h"
+#include "platform/Host.h"
+
+namespace corvane {
+
+std::optional<WindowSwitchTarget> captureMouseWindowSwitchTarget(platform::Host& host, Point point,
+                                                                 const std::function<bool()>& isCurrent) {
+  const PointerTargetAX ax(host);
+  TrackpadCaptureRequest request;
+  request.point = point;
+  request.acceptsAnywhere = true;
+  request.isCurrent = isCurrent;
+  const auto captured = captureTrackpadTarget(ax, request);
+  if (!captured || captured->pid <= 0) return std::nullopt;
+  WindowSwitchTarget target;
+  target.processIdentifier = captured->pid;
+  if (captured->window) {
+    // Windows of other applications are named by their element; the switcher wants the number.
+    const auto& id = captured->window->id;
+    if (id.nativeWindowNumber && *id.nativeWindowNumber > 0) {
+      target.windowNumber = static_cast<uint64_t>(*id.nativeWindowNumber);
+    } else if (id.element) {
+      if (const auto number = windowengine::WindowAccessibilityAccess::windowNumber(host.accessibility(), id.element)) {
+        target.windowNumber = *number;
+      }
+    }
+  }
+  return target;
+}
+
+AppModelWindowCycling::AppModelWindowCycling(TrackpadDockWindowSwitcher::Environment environment)
+    : environment_(environment), switcher_(std::move(environment)) {}
+
+std::optional<trackpadport::TrackpadTarget> AppModelWindowCycling::dockTarget(const WindowSwitchTarget& target) const {
+  // The program's own windows are not reached from here; a target without a window has no
+  // window to start from.
+  if (target.ownWindow || !target.windowNumber || target.processIdentifier <= 0) return std::nullopt;
+  trackpadport::TrackpadTarget dock;
+  dock.region = TrackpadRegion::anywhere;
+  dock.pid = target.processIdentifier;
+  dock.launchDate = environment_.applicationLaunchDate ? environment_.applicationLaunchDate(dock.pid) : std::nullopt;
+  trackpadport::WindowTarget window;
+  window.pid = dock.pid;
+  window.launchDate = dock.launchDate;
+  window.nativeWindowNumber = static_cast<int64_t>(*target.windowNumber);
+  dock.window = window;
+  return dock;
+}
+
+std::optional<uint64_t> AppModelWindowCycling::beginSession(const WindowSwitchTarget& target, int direction,
+                                                            ApplicationWindowSwitchScope scope,
+                                                            const std::function<bool()>& isCurrent) {
+  const auto dock = dockTarget(target);
+  if (!dock) return std::nullopt;
+  const auto next = switcher_.nextWindow(*dock, direction, scope, isCurrent);
+  if (!next || !next->nativeWindowNumber) return std::nullopt;
+  const auto number = static_cast<uint64_t>(*next->nativeWindowNumber);
+  std::scoped_lock guard(lock_);
+  chosen_.clear();  // one session at a time: the switcher's queue is serial
+  chosen_.emplace(std::pair{dock->pid, number}, *next);
+  return number;
+}
+
+WindowSwitchResult AppModelWindowCycling::switchForMouse(uint64_t window, const WindowSwitchTarget& target,
+                                                         ApplicationWindowSwitchScope scope,
+                                                         const std::function<bool()>& isCurrent) {
+  const auto dock = dockTarget(target);
+  if (!dock) return WindowSwitchResult::unavailable;
+  std::optional<trackpadport::WindowTarget> chosen;
+  {
+    std::scoped_lock guard(lock_);
+    if (auto found = chosen_.find({dock->pid, window}); found != chosen_.end()) chosen = found->second;
+  }
+  if (!chosen) return WindowSwitchResult::unavailable;
+  switch (switcher_.switchWindows(*chosen, *dock, scope, isCurrent)) {
+    case trackpadport::WindowActionResult::applied:
+      return WindowSwitchResult::switched;
+    case trackpadport::WindowActionResult::failed:
+      return WindowSwitchResult::failed;
+    default:
+      return WindowSwitchResult::unavailable;
+  }
+}
+
+}  // namespace corvane
+
+#include "app/pointertarget/PointerTargetEngineAdapters.h"
+#include "app/pointertarget/TrackpadSpaceMover.h"
+#include "app/pointertarget/TrackpadTargetExecutor.h"
+#include "app/windows/WindowManagementRuntime.h"
+
+namespace corvane {
+
+// Without the program's windows: nothing of its own to act on.
+class AppModelNoOwnApplication final : public OwnApplication {
+ public:
+  std::vector<std::shared_ptr<OwnWindow>> orderedWindows() const override { return {}; }
+  void hide() override {}
+  void terminate() override {}
+  void openSettingsWindow() override {}
+  bool openNewWindow() override { return false; }
+};
+
+// Context actions never switch windows; the mouse switcher has its own cycling.
+class AppModelNoDockWindows final : public DockWindowSwitcherPort {
+ public:
+  std::optional<TargetWindow> nextWindow(const TrackpadTarget&, int, const StalenessTest&) override {
+    return std::nullopt;
+  }
+  bool switchWindows(const TargetWindow&, const TrackpadTarget&, const StalenessTest&) override { return false; }
+};
+
+struct AppModelPointerTargets::Parts {
+  AppModelNoOwnApplication noOwnApplication;
+  OwnApplication* ownApplication = nullptr;
+  std::shared_ptr<WindowSnapRegistry> registry;
+  std::unique_ptr<WindowSnapRegistryAdapter> registryPort;
+  std::unique_ptr<TrackpadOwnWindowController> ownWindows;
+  std::shared_ptr<OwnWindowEngineAdapter> engineOwnWindows;
+  AppModelNoDockWindows dockWindows;
+  std::unique_ptr<TrackpadSpaceMover> spaceMover;
+  std::unique_ptr<WindowEngineTargetAdapter> windows;
+  std::unique_ptr<TrackpadTargetExecutor> executor;
+};
+
+AppModelPointerTargets::AppModelPointerTargets(platform::Host& host, OwnApplication* ownApplication)
+    : host_(host), parts_(std::make_shared<Parts>()) {
+  auto& p = *parts_;
+  p.ownApplication = ownApplication ? ownApplication : &p.noOwnApplication;
+  p.registry = WindowManagementRuntime::makeSnapRegistry(host);
+  p.registryPort = std::make_unique<WindowSnapRegistryAdapter>(p.registry);
+  p.ownWindows = std::make_unique<TrackpadOwnWindowController>(host, *p.ownApplication, *p.registryPort,
+                                                               TrackpadOwnWindowController::OwnSpaceMove{});
+  p.engineOwnWindows = std::make_shared<OwnWindowEngineAdapter>(*p.ownWindows, *p.ownApplication);
+  p.spaceMover = std::make_unique<TrackpadSpaceMover>(host);
+}
+
+AppModelPointerTargets::~AppModelPointerTargets() = default;
+
+const std::shared_ptr<WindowSnapRegistry>& AppModelPointerTargets::snapRegistry() const { return parts_->registry; }
+
+std::shared_ptr<windowengine::WindowEngineOwnWindows> AppModelPointerTargets::engineOwnWindows() const {
+  return parts_->engineOwnWindows;
+}
+
+void AppModelPointerTargets::attach(WindowManagementRuntime& runtime) {
+  auto& p = *parts_;
+  p.windows = std::make_unique<WindowEngineTargetAdapter>(runtime.makeEngine());
+  p.executor = std::make_unique<TrackpadTargetExecutor>(
+      host_, TrackpadTargetExecutor::Collaborators{
+                 *p.windows, *p.ownWindows, *p.ownApplication, p.dockWindows,
+                 TrackpadTargetExecutor::liveMoveFixedWindow(host_),
+                 TrackpadTargetExecutor::liveNewWindow(host_, *p.ownApplication),
+                 TrackpadTargetExecutor::liveApplicationIsCurrent(host_),
+                 TrackpadTargetExecutor::liveMoveSpace(host_, *p.spaceMover)});
+}
+
+ContextActionPort AppModelPointerTargets::contextActions() {
+  // Each call finds the parts again: the port is given to the executors before the window
+  // management runtime (and so the target executor) exists, and may outlive the model.
+  std::weak_ptr<Parts> weakParts = parts_;
+  ContextActionPort port;
+  port.ownWindowTarget = [weakParts](Point point) -> std::optional<ContextActionPort::Target> {
+    const auto p = weakParts.lock();
+    if (!p || !p->executor) return std::nullopt;
+    if (auto target = p->ownWindows->windowTargetAt(point, true)) return ContextActionPort::Target(std::move(*target));
+    return std::nullopt;
+  };
+  port.captureTarget = [weakParts, &host = host_](std::optional<int32_t> frontmostPID, bool acceptsAnywhere,
+                                                  Point point) -> std::optional<ContextActionPort::Target> {
+    const auto p = weakParts.lock();
+    if (!p || !p->executor) return std::nullopt;
+    const PointerTargetAX ax(host);
+    TrackpadCaptureRequest request;
+    request.point = point;
+    request.pid = frontmostPID;
+    request.acceptsAnywhere = acceptsAnywhere;
+    if (auto target = captureTrackpadTarget(ax, request)) return ContextActionPort::Target(std::move(*target));
+    return std::nullopt;
+  };
+  port.perform = [weakParts](SystemControlAction action, const ContextActionPort::Target& target) {
+    const auto p = weakParts.lock();
+    const auto* captured = std::any_cast<TrackpadTarget>(&target);
+    if (p && p->executor && captured) p->executor->performContextAction(action, *captured, [] { return true; });
+  };
+  return port;
+}
+
+}  // namespace corvane
