@@ -9,6 +9,7 @@
 
 #include "app/settings/SettingBinding.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/UiTestApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,19 +23,7 @@
 
 namespace corvane::ui_controls_test {
 
-inline QApplication& controlsApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_controls";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setFont(QFont("DejaVu Sans", 10));
-    return a;
-  }();
-  return *app;
-}
+inline QApplication& controlsApplication() { return test_ui::uiTestApplication("tests_ui_controls", true); }
 
 template <class T>
 struct Stored {

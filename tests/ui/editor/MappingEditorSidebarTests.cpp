@@ -7,6 +7,7 @@
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/MappingEditorSidebar.h"
+#include "tests/support/UiTestApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,20 +18,7 @@
 namespace corvane::ui {
 namespace {
 
-QApplication& editorViewsApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_editor";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    // The pinned font, so golden images match from one machine to the next.
-    QApplication::setFont(QFont("DejaVu Sans", 10));
-    return a;
-  }();
-  return *app;
-}
+QApplication& editorViewsApplication() { return test_ui::uiTestApplication("tests_ui_editor", true); }
 
 void clickAt(QWidget& widget, QPoint point) {
   const QPointF global = widget.mapToGlobal(QPointF(point));

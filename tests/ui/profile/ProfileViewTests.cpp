@@ -20,6 +20,7 @@
 #include "ui/profile/ProfileConfigurationPanel.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
+#include "tests/support/UiTestApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -39,20 +40,7 @@ namespace {
 
 using ui::ProfilePageView;
 
-QApplication& profileApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_profile";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    // The pinned font, so golden images match from one machine to the next.
-    QApplication::setFont(QFont("DejaVu Sans", 10));
-    return a;
-  }();
-  return *app;
-}
+QApplication& profileApplication() { return test_ui::uiTestApplication("tests_ui_profile", true); }
 
 // An editor stand-in that records what it was given and lets the test act as the user.
 class FakeEditors final : public ui::MappingEditorPageFactory {
