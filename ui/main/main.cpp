@@ -12,6 +12,7 @@
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
 #include "ui/windows/ResizeCornerFeedbackWindow.h"
 // --- end application model
 
@@ -152,9 +153,14 @@ int main(int argc, char** argv) {
     corvane::ui::WindowPanelSessionPresenter windowPanels(
         host.displays(), [&host] { return host.workspace().accessibilityDisplayShouldReduceMotion(); });
     corvane::ui::ResizeCornerFeedbackWindow resizeBracket;
+    corvane::ui::TrackpadPlacementPreviewWindows trackpadPreviews(host.displays());
     corvane::AppModel::Options modelOptions;
     modelOptions.collaborators.windowPanelPresenter = &windowPanels;
     modelOptions.collaborators.windowResizeFeedback = &resizeBracket;
+    modelOptions.collaborators.makeTrackpadFeedbackPanel = [] {
+      return std::make_unique<corvane::ui::TrackpadFeedbackPanelWindow>();
+    };
+    modelOptions.collaborators.trackpadPlacementPreviews = &trackpadPreviews;
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
