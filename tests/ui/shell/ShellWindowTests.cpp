@@ -1,4 +1,5 @@
 // The shell's windows under the offscreen platform, on the simulated host.
+#include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/shell/ApplicationDelegate.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace corvane::ui {
@@ -114,6 +116,19 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
     host.runDue();
     EXPECT_EQ(delegate.statusItem(), nullptr);
+
+    // Control-comma in any of the program's windows brings the settings back on the device tab.
+    delegate.settingsWindowController().hideSettingsWindow();
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+    QWidget other;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, ",");
+    QCoreApplication::sendEvent(&other, &press);
+    EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
+    EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, ",");
+    delegate.settingsWindowController().hideSettingsWindow();
+    QCoreApplication::sendEvent(&other, &plain);
+    EXPECT_FALSE(delegate.settingsWindowController().window()->isVisible());
   }
 }
 
