@@ -231,6 +231,16 @@ MainWindowTopActionBar::MainWindowTopActionBar(QWidget* parent) : QWidget(parent
   });
 }
 
+void MainWindowTopActionBar::setProfileStrip(QWidget* strip) {
+  if (!profileStrip_->layout()) {
+    auto* place = new QHBoxLayout(profileStrip_);
+    place->setContentsMargins(0, 0, 0, 0);
+  }
+  strip->setParent(profileStrip_);
+  profileStrip_->layout()->addWidget(strip);
+  profileStrip_->layout()->setAlignment(strip, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 void MainWindowTopActionBar::display(const MainSettingsState& state) {
   gear_->setSelected(state.isSettingsSelected);
   {

@@ -166,10 +166,11 @@ void PermissionOnboardingView::paintEvent(QPaintEvent*) {
 // ----- root -----
 
 SettingsRootView::SettingsRootView(AppModel& model, std::function<void()> relaunch, QWidget* parent,
-                                   MainSettingsModel::FeedbackScopeSink feedbackScope)
+                                   MainSettingsModel::FeedbackScopeSink feedbackScope, MainSettingsPages pages)
     : QWidget(parent),
       model_(std::make_unique<MainSettingsModel>(model, MainSettingsNavigation::shared(), std::move(feedbackScope))),
-      onboardingModel_(std::make_unique<PermissionOnboardingModel>(model, std::move(relaunch))) {
+      onboardingModel_(std::make_unique<PermissionOnboardingModel>(model, std::move(relaunch))),
+      pages_(std::move(pages)) {
   setObjectName("settings.root");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +212,7 @@ void SettingsRootView::refresh() {
   main_ = nullptr;
   onboarding_ = nullptr;
   if (wanted == SettingsRootContent::mainSettings) {
-    main_ = new MainSettingsView(*model_, this);
+    main_ = new MainSettingsView(*model_, this, pages_);
     layout()->addWidget(main_);
   } else {
     onboarding_ = new PermissionOnboardingView(*onboardingModel_, this);
@@ -222,6 +223,7 @@ void SettingsRootView::refresh() {
 MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch,
                                          GeneralSettingsModel::Services generalServices)
     : generalServices_(std::move(generalServices)), host_(host), model_(model), relaunch_(std::move(relaunch)) {
+  pages_.host = &host;
   std::weak_ptr<bool> alive = alive_;
   appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
     if (alive.expired()) return;
@@ -247,7 +249,7 @@ QKeySequence MainSettingsContent::generalSettingsShortcut() {
 }
 
 QWidget* MainSettingsContent::makePage(QWidget* parent) {
-  auto* root = new SettingsRootView(model_, relaunch_, parent);
+  auto* root = new SettingsRootView(model_, relaunch_, parent, {}, pages_);
   auto* shortcut = new QShortcut(generalSettingsShortcut(), root);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, root, [this] { showGeneralSettings(); });

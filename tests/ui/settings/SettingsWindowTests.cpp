@@ -12,6 +12,9 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
+#include "ui/profile/ApplicationStripView.h"
+#include "ui/profile/ProfilePageView.h"
+#include "ui/profile/ProfileTabPageFactory.h"
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsBars.h"
@@ -36,6 +39,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <functional>
@@ -101,7 +105,9 @@ class SettingsWindowFixture : public ::testing::Test {
   ~SettingsWindowFixture() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
 
   std::unique_ptr<SettingsRootView> makeRoot(bool dark) {
-    auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {});
+    MainSettingsPages pages;
+    pages.host = &host;
+    auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {}, pages);
     root->setPalette(settingsWindowPalette(dark));
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
@@ -412,6 +418,112 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   controller.showSettingsWindow();
   settle();
   EXPECT_EQ(controller.window()->findChild<SettingsRootView*>()->mainView()->shownState().selection, SettingsTab::device);
+}
+
+// Records the pages the profile page asks for, so a test sees which tab was made for what.
+class RecordingTabPages final : public ProfileTabPageFactory {
+ public:
+  QWidget* makeTabPage(const ProfileTabPageContext& context, QWidget* parent) override {
+    made.emplace_back(context.tab, context.device.id(), context.profile.id);
+    auto* page = new QWidget(parent);
+    page->setObjectName("fake.tabPage");
+    return page;
+  }
+  std::vector<std::tuple<ProfilePageTab, std::string, Uuid>> made;
+};
+
+// The page slot hosts the profile page for the five profile tabs (one page, its tab switched),
+// the factories' pages for wheel, cursor and trackpad (kept while the store changes) and the
+// dashboard for the device tab; the strip of application profiles shows with the profile page.
+TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
+  RecordingTabPages tabs;
+  int dashboards = 0;
+  MainSettingsPages pages;
+  pages.host = &host;
+  pages.profileTabs = &tabs;
+  pages.dashboard = [&dashboards](QWidget* parent) {
+    ++dashboards;
+    auto* page = new QWidget(parent);
+    page->setFixedSize(748, 368);
+    return page;
+  };
+  SettingsRootView root(*model, [] {}, nullptr, [](uint8_t) {}, pages);
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settle();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  ProfilePageView* profile = view->profilePage();
+  ASSERT_NE(profile, nullptr);
+  const Uuid global = *model->selectedProfileID.value();
+  EXPECT_EQ(profile->page().device().id(), desk.id());
+  EXPECT_EQ(profile->page().profile().id, global);
+  EXPECT_EQ(profile->page().tab(), ProfilePageTab::buttons);
+  EXPECT_TRUE(tabs.made.empty());
+  ASSERT_NE(view->applicationStrip(), nullptr);
+  EXPECT_TRUE(view->applicationStrip()->isVisible());
+
+  QTest::mouseClick(view->tabBar()->items()[1], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view->profilePage(), profile);
+  EXPECT_EQ(profile->page().tab(), ProfilePageTab::wheel);
+  ASSERT_EQ(tabs.made.size(), 1u);
+  EXPECT_EQ(tabs.made[0], std::make_tuple(ProfilePageTab::wheel, desk.id(), global));
+  QPointer<QWidget> wheelPage = profile->tabPage();
+  ASSERT_TRUE(wheelPage);
+  EXPECT_TRUE(wheelPage->isVisible());
+  EXPECT_EQ(wheelPage->size(), QSize(748, 368));
+  // The store publishes: the profile page redraws, the tab's page stays the same widget.
+  model->store().addApplicationProfile("com.example.chat", "Chat");
+  settle();
+  EXPECT_EQ(profile->tabPage(), wheelPage.data());
+  EXPECT_EQ(tabs.made.size(), 1u);
+
+  QTest::mouseClick(view->tabBar()->items()[2], Qt::LeftButton);  // chords: drawn by the page
+  settle();
+  EXPECT_FALSE(wheelPage);
+  EXPECT_EQ(profile->tabPage(), nullptr);
+  QTest::mouseClick(view->tabBar()->items()[3], Qt::LeftButton);
+  settle();
+  ASSERT_EQ(tabs.made.size(), 2u);
+  EXPECT_EQ(std::get<0>(tabs.made[1]), ProfilePageTab::cursor);
+
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view->profilePage(), nullptr);
+  EXPECT_EQ(dashboards, 1);
+  EXPECT_FALSE(view->applicationStrip()->isVisible());
+
+  // Another device builds the page anew for that device.
+  QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
+  settle();
+  model->connectedDevices.set({desk, travel});
+  model->selectDevice(travel.id());
+  settle();
+  ASSERT_NE(view->profilePage(), nullptr);
+  EXPECT_EQ(view->profilePage()->page().device().id(), travel.id());
+  EXPECT_EQ(view->profilePage()->page().tab(), ProfilePageTab::buttons);
+}
+
+// The buttons tab's advanced settings button opens the shell's sheet over the window.
+TEST_F(SettingsWindowFixture, TheProfilePageOpensTheAdvancedButtonSheet) {
+  auto root = makeRoot(false);
+  ProfilePageView* profile = root->mainView()->profilePage();
+  ASSERT_NE(profile, nullptr);
+  QToolButton* open = nullptr;
+  for (auto* button : profile->findChildren<QToolButton*>()) {
+    if (button->accessibleName() == localizedQt("backgroundWindowClick.open")) open = button;
+  }
+  ASSERT_NE(open, nullptr);
+  QTest::mouseClick(open, Qt::LeftButton);
+  settle();
+  auto* presenter = root->mainView()->advancedButtonSheet();
+  ASSERT_NE(presenter, nullptr);
+  ASSERT_NE(presenter->sheet(), nullptr);
+  EXPECT_TRUE(presenter->sheet()->isVisible());
+  EXPECT_EQ(presenter->sheet()->window()->windowModality(), Qt::WindowModal);
+  QTest::mouseClick(presenter->sheet()->cancelButton(), Qt::LeftButton);
+  settle();
 }
 
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
