@@ -5,10 +5,10 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/controls/RightAccessoryPicker.h"
 #include "ui/settings/SettingsStyle.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -29,7 +29,7 @@ namespace corvane::ui {
 namespace general_settings_view {
 QLabel* sectionHeader(const std::string& key, QWidget* parent) {
   auto* header = new QLabel(localizedQt(key), parent);
-  header->setFont(settingsFont(13, QFont::Bold));
+  header->setFont(controlFont(13, QFont::Bold));
   return header;
 }
 }  // namespace general_settings_view
@@ -44,7 +44,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(14);
   auto* title = new QLabel(localizedQt("settings.title"), this);
-  title->setFont(settingsFont(16, QFont::Bold));
+  title->setFont(controlFont(16, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedHeight(24);
   column->addWidget(title);
@@ -98,8 +98,8 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   launchAtLogin_ = switchRow("settings.launchAtLogin");
   auto* languageRow = new QHBoxLayout();
   languageRow->addWidget(new QLabel(localizedQt("settings.language"), form), 1);
-  language_ = makeSettingsPicker(form, GeneralSettingsModel::languageChoices());
-  languageRow->addWidget(language_);
+  language_ = std::make_unique<RightAccessoryPicker<std::string>>(form);
+  languageRow->addWidget(language_->widget());
   rows->addLayout(languageRow);
 
   rows->addSpacing(8);
@@ -131,7 +131,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(sectionHeader(sections[3].titleKey, form));
   crashReporting_ = switchRow("settings.crashReporting");
   crashCaption_ = new QLabel(form);
-  crashCaption_->setFont(settingsFont(11));
+  crashCaption_->setFont(controlFont(11));
   crashCaption_->setForegroundRole(kSecondaryTextRole);
   crashCaption_->setWordWrap(true);
   rows->addWidget(crashCaption_);
@@ -178,7 +178,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(localOnly);
 
   transferMessage_ = new QLabel(form);
-  transferMessage_->setFont(settingsFont(11));
+  transferMessage_->setFont(controlFont(11));
   transferMessage_->setForegroundRole(kSecondaryTextRole);
   transferMessage_->setWordWrap(true);
   rows->addWidget(transferMessage_);
@@ -230,10 +230,6 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   connect(version_, &QPushButton::clicked, this, [this] { model_.copyFeedbackInformation(); });
   connect(crashReporting_, &QAbstractButton::clicked, this, [this](bool on) {
     model_.setCrashReportingEnabled(on);
-    refresh();
-  });
-  connect(language_, &QComboBox::activated, this, [this](int index) {
-    model_.setLanguageMode(language_->itemData(index).toString().toStdString());
     refresh();
   });
   connect(export_, &QPushButton::clicked, this, [this] {
@@ -306,6 +302,8 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   refresh();
 }
 
+RightAccessoryPopup* GeneralSettingsView::languagePicker() const { return language_->widget(); }
+
 GeneralSettingsView::~GeneralSettingsView() {
   *alive_ = false;
   subscriptions_.clear();
@@ -326,9 +324,18 @@ void GeneralSettingsView::refresh() {
   set(dockIcon_, model_.showsDockIcon());
   set(launchAtLogin_, model_.launchAtLogin());
   {
-    const QSignalBlocker blocker(language_);
-    const int index = language_->findData(qtText(model_.languageMode()));
-    language_->setCurrentIndex(index < 0 ? 0 : index);
+    settings::NativeRightAccessoryPicker<std::string>::Inputs language;
+    language.selection = {[this] { return model_.languageMode(); },
+                          [this](const std::string& mode) {
+                            model_.setLanguageMode(mode);
+                            // The picker's own handler is still running: refresh after it.
+                            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+                          }};
+    for (const auto& choice : GeneralSettingsModel::languageChoices()) {
+      language.options.push_back(settings::NativeRightAccessoryOption<std::string>::item(choice.value, choice.title));
+    }
+    language.accessibilityLabel = localizedString("settings.language");
+    language_->update(std::move(language));
   }
   set(automaticChecks_, model_.automaticChecks());
   automaticChecks_->setEnabled(model_.automaticChecksEnabled());

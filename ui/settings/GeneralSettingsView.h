@@ -12,12 +12,15 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QComboBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
 
 namespace corvane::ui {
+
+class RightAccessoryPopup;
+template <class Value>
+class RightAccessoryPicker;
 
 class GeneralSettingsView final : public QWidget {
  public:
@@ -31,7 +34,7 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* menuBarSwitch() const { return menuBar_; }
   QAbstractButton* dockIconSwitch() const { return dockIcon_; }
   QAbstractButton* launchAtLoginSwitch() const { return launchAtLogin_; }
-  QComboBox* languagePicker() const { return language_; }
+  RightAccessoryPopup* languagePicker() const;
   QAbstractButton* automaticChecksSwitch() const { return automaticChecks_; }
   QButtonGroup* channelControl() const { return channel_; }
   QPushButton* versionButton() const { return version_; }
@@ -55,7 +58,7 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* menuBar_ = nullptr;
   QAbstractButton* dockIcon_ = nullptr;
   QAbstractButton* launchAtLogin_ = nullptr;
-  QComboBox* language_ = nullptr;
+  std::unique_ptr<RightAccessoryPicker<std::string>> language_;
   QAbstractButton* automaticChecks_ = nullptr;
   QButtonGroup* channel_ = nullptr;
   QPushButton* version_ = nullptr;

@@ -28,10 +28,10 @@ EmptyDeviceView::EmptyDeviceView(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
   auto* symbol = new SettingsSymbolView("computermouse", 44, kSecondaryTextRole, this);
   auto* title = new QLabel(localizedQt("device.none"), this);
-  title->setFont(settingsFont(17, QFont::Bold));
+  title->setFont(controlFont(17, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
   auto* hint = new QLabel(localizedQt("device.connectHint"), this);
-  hint->setFont(settingsFont(13));
+  hint->setFont(controlFont(13));
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
   hint->setForegroundRole(kSecondaryTextRole);
@@ -47,10 +47,10 @@ PlaceholderPageView::PlaceholderPageView(QWidget* parent, QSize size, const QStr
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   auto* heading = new QLabel(title, this);
-  heading->setFont(settingsFont(17, QFont::Bold));
+  heading->setFont(controlFont(17, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   auto* note = new QLabel(localizedQt("settings.page.placeholder"), this);
-  note->setFont(settingsFont(13));
+  note->setFont(controlFont(13));
   note->setAlignment(Qt::AlignCenter);
   column->addWidget(heading);
   column->addWidget(note);

@@ -28,9 +28,9 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   auto* texts = new QVBoxLayout();
   texts->setSpacing(4);
   auto* title = new QLabel(localizedQt(state.titleKey), this);
-  title->setFont(settingsFont(16, QFont::DemiBold));
+  title->setFont(controlFont(16, QFont::DemiBold));
   auto* detail = new QLabel(localizedQt(state.detailKey), this);
-  detail->setFont(settingsFont(13, QFont::Medium));
+  detail->setFont(controlFont(13, QFont::Medium));
   detail->setWordWrap(true);
   detail->setForegroundRole(kSecondaryTextRole);
   texts->addStretch(1);
@@ -111,11 +111,11 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(12);
   auto* title = new QLabel(localizedQt("onboarding.title"), this);
-  title->setFont(settingsFont(28, QFont::Bold));
+  title->setFont(controlFont(28, QFont::Bold));
   column->addWidget(title, 0, Qt::AlignHCenter);
   column->addSpacing(5);
   auto* subtitle = new QLabel(localizedQt("onboarding.subtitle"), this);
-  subtitle->setFont(settingsFont(16, QFont::Medium));
+  subtitle->setFont(controlFont(16, QFont::Medium));
   subtitle->setAlignment(Qt::AlignCenter);
   subtitle->setForegroundRole(kSecondaryTextRole);
   column->addWidget(subtitle, 0, Qt::AlignHCenter);
@@ -133,7 +133,7 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   column->addSpacing(20);
   finish_ = new QPushButton(localizedQt("permission.finishSetup"), this);
   finish_->setObjectName("onboarding.finish");
-  finish_->setFont(settingsFont(16, QFont::DemiBold));
+  finish_->setFont(controlFont(16, QFont::DemiBold));
   finish_->setFixedSize(136, 30);
   finish_->setDefault(true);
   column->addWidget(finish_, 0, Qt::AlignHCenter);

@@ -27,7 +27,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QComboBox>
+#include "ui/controls/RightAccessoryPicker.h"
 #include <QMessageBox>
 #include <QApplication>
 #include <QFont>
@@ -57,7 +57,7 @@ QApplication& settingsApplication() {
     // Stable pictures: one style, the pinned font, fixed palettes.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(QFont("DejaVu Sans", 10));
-    QApplication::setPalette(settingsWindowPalette(false));
+    QApplication::setPalette(controlPalette(false));
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     return a;
   }();
@@ -108,7 +108,7 @@ class SettingsWindowFixture : public ::testing::Test {
     MainSettingsPages pages;
     pages.host = &host;
     auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {}, pages);
-    root->setPalette(settingsWindowPalette(dark));
+    root->setPalette(controlPalette(dark));
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
     settle();
@@ -249,7 +249,7 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
   for (bool dark : {false, true}) {
     for (bool on : {false, true}) {
       AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{false, on}, nullptr);
-      sheet.setPalette(settingsWindowPalette(dark));
+      sheet.setPalette(controlPalette(dark));
       sheet.setAttribute(Qt::WA_DontShowOnScreen);
       sheet.show();
       settle();
@@ -269,7 +269,7 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     GeneralSettingsView page(*model, host.defaults().standard(), services);
     page.model().transfer().setTransferMessage(localizedString("settings.exportSuccess"));
     page.refresh();
-    page.setPalette(settingsWindowPalette(dark));
+    page.setPalette(controlPalette(dark));
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
     settle();
@@ -620,11 +620,15 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QTest::mouseClick(page.quitButton(), Qt::LeftButton);
   EXPECT_EQ(quits, 1);
 
-  page.languagePicker()->setCurrentIndex(1);
-  Q_EMIT page.languagePicker()->activated(1);
-  EXPECT_EQ(host.defaults().standard().string("settings.language"),
-            page.languagePicker()->itemData(1).toString().toStdString());
-  QApplication::setPalette(settingsWindowPalette(false));
+  // The language picker is the shared pop-up picker: choosing its second item stores it.
+  const auto languages = GeneralSettingsModel::languageChoices();
+  ASSERT_GT(languages.size(), 1u);
+  EXPECT_EQ(page.languagePicker()->titleLabel()->text(), qtText(languages[0].title));
+  Q_EMIT page.languagePicker()->optionSelected(1);
+  settle();
+  EXPECT_EQ(host.defaults().standard().string("settings.language"), languages[1].value);
+  EXPECT_EQ(page.languagePicker()->titleLabel()->text(), qtText(languages[1].title));
+  QApplication::setPalette(controlPalette(false));
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
@@ -635,7 +639,7 @@ TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("light")));
   settle();
   EXPECT_FALSE(appearance(QApplication::palette()).dark);
-  QApplication::setPalette(settingsWindowPalette(false));
+  QApplication::setPalette(controlPalette(false));
 }
 
 }  // namespace
