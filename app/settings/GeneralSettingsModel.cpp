@@ -28,6 +28,12 @@ GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaul
       defaults_(defaults),
       services_(std::move(services)),
       transfer_(model.store(), [&model] { model.selectGlobalProfile(); }) {
+  if (services_.mainQueue) {
+    copyNotice_ = std::make_unique<VersionCopyNotice>(*services_.mainQueue);
+    copyNotice_->onChange = [this] {
+      if (onCopyNoticeChange) onCopyNoticeChange();
+    };
+  }
   if (CrashReportingController* crash = services_.crashReporting) {
     crashConsentObserver_ = defaults_.observe(std::string(CrashReportingPreference::storageKey),
                                               [crash](const std::optional<platform::DefaultsValue>& value) {
@@ -68,7 +74,15 @@ void GeneralSettingsModel::setChannel(UpdateChannel channel) {
 
 bool GeneralSettingsModel::copyFeedbackInformation() {
   if (!services_.pasteboard) return false;
-  return VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build);
+  if (!VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build)) {
+    return false;
+  }
+  if (copyNotice_) copyNotice_->copied();
+  return true;
+}
+
+std::string GeneralSettingsModel::versionButtonTitle() const {
+  return VersionInformation::buttonTitle(services_.build, copyNotice_ && copyNotice_->isShown());
 }
 
 std::string GeneralSettingsModel::lastResultText() const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class GeneralSettingsModel final {
     platform::Pasteboard* pasteboard = nullptr;
     // Ends the program (the footer's Quit).
     std::function<void()> quit;
+    // Where the version's "copied" notice waits to hide; without it the notice never shows.
+    platform::DispatchQueue* mainQueue = nullptr;
   };
 
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
@@ -91,8 +94,12 @@ class GeneralSettingsModel final {
   bool channelEnabled() const;
   void setChannel(UpdateChannel channel);
   std::string versionLine() const { return VersionInformation::versionLine(services_.build); }
-  // Copies the feedback information for a support request; false without a pasteboard.
+  // Copies the feedback information for a support request; false without a pasteboard. A copy
+  // shows the "copied" notice in the version button's title for two minutes.
   bool copyFeedbackInformation();
+  std::string versionButtonTitle() const;
+  // Told when the notice shows or hides.
+  std::function<void()> onCopyNoticeChange;
   // The last check's result in words, and the longer text as its tooltip.
   std::string lastResultText() const;
   std::string lastResultTooltip() const;
@@ -131,6 +138,7 @@ class GeneralSettingsModel final {
   platform::UserDefaults& defaults_;
   Services services_;
   ConfigurationTransfer transfer_;
+  std::unique_ptr<VersionCopyNotice> copyNotice_;
   bool showingEntryPointRequiredAlert_ = false;
   // Another writer of the consent reaches the crash reporter too.
   Subscription crashConsentObserver_;

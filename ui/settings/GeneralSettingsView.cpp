@@ -8,6 +8,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/settings/SettingsStyle.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QFileDialog>
@@ -114,7 +115,15 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addLayout(channelRow);
   auto* versionRow = new QHBoxLayout();
   versionRow->addWidget(new QLabel(localizedQt("settings.updates.currentVersion"), form), 1);
-  version_ = new QPushButton(qtText(model_.versionLine()), form);
+  version_ = new QPushButton(qtText(model_.versionButtonTitle()), form);
+  version_->setToolTip(localizedQt("settings.version.copy"));
+  version_->setAccessibleName(localizedQt("settings.version.copy"));
+  version_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  {
+    auto* copy = new QAction(localizedQt("settings.version.copy"), version_);
+    connect(copy, &QAction::triggered, this, [this] { model_.copyFeedbackInformation(); });
+    version_->addAction(copy);
+  }
   version_->setObjectName("preferences.version");
   version_->setFlat(true);
   version_->setForegroundRole(kSecondaryTextRole);
@@ -228,6 +237,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     refresh();
   });
   connect(version_, &QPushButton::clicked, this, [this] { model_.copyFeedbackInformation(); });
+  model_.onCopyNoticeChange = [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection); };
   connect(crashReporting_, &QAbstractButton::clicked, this, [this](bool on) {
     model_.setCrashReportingEnabled(on);
     refresh();
@@ -345,6 +355,7 @@ void GeneralSettingsView::refresh() {
     segment->setChecked((model_.channel() == UpdateChannel::beta) == (id == 1));
     segment->setEnabled(model_.channelEnabled());
   }
+  version_->setText(qtText(model_.versionButtonTitle()));
   lastResult_->setText(qtText(model_.lastResultText()));
   lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
   set(crashReporting_, model_.crashReportingEnabled());

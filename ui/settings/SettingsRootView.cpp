@@ -258,6 +258,7 @@ QWidget* MainSettingsContent::makePage(QWidget* parent) {
 
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
+    if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
     general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));

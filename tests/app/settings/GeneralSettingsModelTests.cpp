@@ -215,3 +215,37 @@ TEST_F(GeneralSettingsTest, PermissionsAboutAndFooter) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The version button says "copied" from a copy until two minutes after the latest copy; a
+// copy that cannot reach the pasteboard shows nothing.
+TEST_F(GeneralSettingsTest, CopyNoticeLastsTwoMinutesAfterTheLatestCopy) {
+  GeneralSettingsModel::Services services;
+  services.build.shortVersion = "2.4.1";
+  services.build.buildNumber = "310";
+  services.mainQueue = &host.dispatch().mainQueue();
+  GeneralSettingsModel without(*model, defaults(), services);
+  EXPECT_FALSE(without.copyFeedbackInformation());
+  EXPECT_EQ(without.versionButtonTitle(), "Corvane 2.4.1");
+
+  services.pasteboard = &host.pasteboard();
+  GeneralSettingsModel page(*model, defaults(), services);
+  int changes = 0;
+  page.onCopyNoticeChange = [&] { ++changes; };
+  ASSERT_TRUE(page.copyFeedbackInformation());
+  const std::string copied = "Corvane 2.4.1 \u00B7 " + localizedString("settings.version.copied");
+  EXPECT_EQ(page.versionButtonTitle(), copied);
+  host.advance(60);
+  ASSERT_TRUE(page.copyFeedbackInformation());
+  host.advance(60.5);  // the first copy's wait has ended: the second one's still runs
+  EXPECT_EQ(page.versionButtonTitle(), copied);
+  EXPECT_EQ(changes, 1);
+  host.advance(60);
+  EXPECT_EQ(page.versionButtonTitle(), "Corvane 2.4.1");
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace corvane
