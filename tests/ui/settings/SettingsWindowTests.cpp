@@ -12,7 +12,10 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
+#include "core/titles/ActionTitles.h"
 #include "ui/profile/ApplicationStripView.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/ProfilePageView.h"
 #include "ui/profile/ProfileTabPageFactory.h"
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
@@ -42,7 +45,9 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace corvane::ui {
 namespace {
@@ -524,6 +529,95 @@ TEST_F(SettingsWindowFixture, TheProfilePageOpensTheAdvancedButtonSheet) {
   EXPECT_EQ(presenter->sheet()->window()->windowModality(), Qt::WindowModal);
   QTest::mouseClick(presenter->sheet()->cancelButton(), Qt::LeftButton);
   settle();
+}
+
+// An editor stand-in that records what it was given and lets the test act as the user.
+class RecordingEditors final : public MappingEditorPageFactory {
+ public:
+  QWidget* makeEditor(MappingEditorRequest r, std::function<void()> c, QWidget* parent) override {
+    request = std::move(r);
+    close = std::move(c);
+    ++made;
+    return new QWidget(parent);
+  }
+  std::optional<MappingEditorRequest> request;
+  std::function<void()> close;
+  int made = 0;
+};
+
+// A person's path through the window: choose an application profile in the top bar's strip,
+// open button 2's card, give it an action, then change its press kind; the card follows and
+// the configuration file holds the double click for that profile.
+TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
+  RecordingEditors editors;
+  auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
+  content->pages().editors = &editors;
+  SettingsWindowController controller(host, std::move(content));
+  controller.showSettingsWindow();
+  settle();
+  auto* root = controller.window()->findChild<SettingsRootView*>();
+  ASSERT_NE(root, nullptr);
+  MainSettingsView* view = root->mainView();
+  ASSERT_NE(view, nullptr);
+  QWidget* editorIcon = nullptr;
+  for (auto* widget : view->applicationStrip()->findChildren<QWidget*>()) {
+    if (widget->accessibleName() == "Editor") editorIcon = widget;
+  }
+  ASSERT_NE(editorIcon, nullptr);
+  QTest::mouseClick(editorIcon, Qt::LeftButton);
+  settle();
+  const Profile* editorProfile = nullptr;
+  const auto configuration = model->store().configuration();
+  for (const auto& profile : configuration.profiles) {
+    if (profile.applicationBundleID == "com.example.editor") editorProfile = &profile;
+  }
+  ASSERT_NE(editorProfile, nullptr);
+  const Uuid editorID = editorProfile->id;
+  EXPECT_EQ(model->selectedProfileID.value(), editorID);
+  ASSERT_NE(view->profilePage(), nullptr);
+  EXPECT_EQ(view->profilePage()->page().profile().id, editorID);
+
+  auto cardOf = [&](int64_t button) -> AssignmentCardView* {
+    for (auto* card : view->profilePage()->findChildren<AssignmentCardView*>()) {
+      if (card->card().button == button) return card;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(cardOf(2), nullptr);
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  settle();
+  ASSERT_EQ(editors.made, 1);
+  MouseMapping edited = *editors.request->original;
+  edited.action = MappingAction::systemControl(SystemControlAction::launchpad);
+  ASSERT_TRUE(editors.request->save(edited));
+  editors.close();
+  settle();
+  ASSERT_NE(cardOf(2), nullptr);
+  EXPECT_EQ(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited));
+
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  settle();
+  ASSERT_EQ(editors.made, 2);
+  EXPECT_EQ(editors.request->original->id, edited.id);
+  edited.trigger.pressKind = ButtonPressKind::doubleClick;
+  ASSERT_TRUE(editors.request->save(edited));
+  editors.close();
+  settle();
+  ASSERT_NE(cardOf(2), nullptr);
+  EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
+
+  std::ifstream in(model->store().fileURL());
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json file = Json::parse(text.str());
+  bool found = false;
+  for (const auto& profile : file.at("profiles")) {
+    if (profile.at("id") != editorID.uuidString()) continue;
+    for (const auto& rule : profile.at("combinationRules")) {
+      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
