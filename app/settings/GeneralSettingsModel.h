@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/SettingsPalette.h"
 #include "app/settings/VersionInformation.h"
 #include "app/shell/PermissionManager.h"
 #include "core/diagnostics/UpdateChannel.h"
@@ -24,6 +26,7 @@ class UpdateController;
 namespace platform {
 class Pasteboard;
 class UserDefaults;
+class Workspace;
 }
 
 struct GeneralSettingsSection {
@@ -57,6 +60,13 @@ class GeneralSettingsModel final {
     std::function<void()> quit;
     // Where the version's "copied" notice waits to hide; without it the notice never shows.
     platform::DispatchQueue* mainQueue = nullptr;
+    // Opens the maker's web site; without it the button does nothing.
+    platform::Workspace* workspace = nullptr;
+    std::string websiteAddress = "https://corvane.app/";
+    // Builds the support bundle and opens the feedback mail (throws when it fails); without it
+    // the feedback mail fails and the support address goes on the pasteboard.
+    std::function<SupportBundleOutcome(SupportFeedbackCategory)> sendFeedback;
+    std::string supportAddress = std::string(kDefaultSupportAddress);
   };
 
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
@@ -124,7 +134,25 @@ class GeneralSettingsModel final {
   // The short version, "1.0.0" when the build has none.
   std::string aboutVersion() const { return services_.build.shortVersion.value_or("1.0.0"); }
 
+  // ----- window controls -----
+  // The page's own three window buttons, left to right: close acts (the window goes and the
+  // main settings window comes up), minimise and zoom never act.
+  struct WindowButton {
+    SettingsColour colour;
+    std::string symbol;
+    std::string accessibilityKey;
+    bool isEnabled = false;
+    double opacity = 1;  // of the whole button
+  };
+  static std::array<WindowButton, 3> windowButtons();
+
   // ----- footer -----
+  // Opens the web site when its address is a valid web address; false otherwise.
+  bool openWebsite();
+  // The feedback mail's categories and their titles, in the order the dialog offers them.
+  static std::vector<std::pair<SupportFeedbackCategory, std::string>> feedbackCategories();
+  // Sends the feedback mail; the outcome (or the failure) becomes the transfer message.
+  void sendFeedback(SupportFeedbackCategory category);
   std::string checkButtonTitle() const;
   bool checkButtonEnabled() const;
   void checkForUpdates();

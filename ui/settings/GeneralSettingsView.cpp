@@ -7,12 +7,16 @@
 #include "platform/UserDefaults.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WindowControls.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -44,11 +48,27 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(14);
-  auto* title = new QLabel(localizedQt("settings.title"), this);
+  // The title row: the page's own window buttons at its leading end, the title centred.
+  auto* titleRow = new QWidget(this);
+  titleRow->setFixedHeight(24);
+  auto* title = new QLabel(localizedQt("settings.title"), titleRow);
   title->setFont(controlFont(16, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
-  title->setFixedHeight(24);
-  column->addWidget(title);
+  auto* titleLayout = new QGridLayout(titleRow);
+  titleLayout->setContentsMargins(0, 0, 0, 0);
+  windowControls_ = new WindowControlsRow(titleRow);
+  titleLayout->addWidget(title, 0, 0);
+  titleLayout->addWidget(windowControls_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  column->addWidget(titleRow);
+  windowControls_->onClose = [this] {
+    // The window goes, then the main settings window comes up on the next turn.
+    window()->hide();
+    QMetaObject::invokeMethod(
+        qApp, [open = openSettingsWindow] {
+          if (open) open();
+        },
+        Qt::QueuedConnection);
+  };
 
   // The form scrolls when its rows are taller than the page.
   // It sits inset in the rounded form the page draws, on the same text background.
@@ -193,17 +213,30 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(transferMessage_);
   rows->addStretch(1);
   column->addWidget(frame, 1);
-  // The footer: check for updates and quit (the web site and the feedback mail come with the
-  // support pages).
-  auto* footer = new QHBoxLayout();
-  footer->setSpacing(8);
-  check_ = new QPushButton(this);
-  check_->setObjectName("preferences.checkForUpdates");
-  quit_ = new QPushButton(localizedQt("settings.quit"), this);
-  quit_->setObjectName("preferences.quit");
-  footer->addWidget(check_, 1);
-  footer->addWidget(quit_, 1);
+  // The footer: two equal columns, the web site and the feedback mail, then check for updates
+  // and quit.
+  auto* footer = new QGridLayout();
+  footer->setHorizontalSpacing(8);
+  footer->setVerticalSpacing(8);
+  auto footerButton = [this](const char* symbol, const QString& title, const char* name) {
+    auto* button = new QPushButton(title, this);
+    button->setObjectName(name);
+    if (auto icon = symbolImage(symbol)) button->setIcon(*icon);
+    return button;
+  };
+  website_ = footerButton("globe", localizedQt("settings.officialWebsite"), "preferences.website");
+  feedback_ = footerButton("envelope", localizedQt("settings.emailFeedback"), "preferences.feedback");
+  check_ = footerButton("arrow.triangle.2.circlepath", QString(), "preferences.checkForUpdates");
+  quit_ = footerButton("power", localizedQt("settings.quit"), "preferences.quit");
+  footer->addWidget(website_, 0, 0);
+  footer->addWidget(feedback_, 0, 1);
+  footer->addWidget(check_, 1, 0);
+  footer->addWidget(quit_, 1, 1);
+  footer->setColumnStretch(0, 1);
+  footer->setColumnStretch(1, 1);
   column->addLayout(footer);
+  connect(website_, &QPushButton::clicked, this, [this] { model_.openWebsite(); });
+  connect(feedback_, &QPushButton::clicked, this, [this] { showFeedbackDisclosure(); });
   connect(check_, &QPushButton::clicked, this, [this] {
     model_.checkForUpdates();
     refresh();
@@ -313,6 +346,25 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
 }
 
 RightAccessoryPopup* GeneralSettingsView::languagePicker() const { return language_->widget(); }
+
+void GeneralSettingsView::showFeedbackDisclosure() {
+  if (disclosure_) return;
+  auto* box = new QMessageBox(QMessageBox::NoIcon, localizedQt("support.disclosure.title"),
+                              localizedQt("support.disclosure.message"), QMessageBox::NoButton, this);
+  box->setObjectName("preferences.feedbackDisclosure");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  for (const auto& [category, title] : GeneralSettingsModel::feedbackCategories()) {
+    QPushButton* button = box->addButton(qtText(title), QMessageBox::AcceptRole);
+    connect(button, &QPushButton::clicked, this, [this, category = category] {
+      model_.sendFeedback(category);
+      QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+  }
+  box->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
+  disclosure_ = box;
+  box->open();
+}
 
 GeneralSettingsView::~GeneralSettingsView() {
   *alive_ = false;

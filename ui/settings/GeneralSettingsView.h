@@ -4,10 +4,13 @@
 // updates, diagnostics, permissions and about parts come with their own pages.
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/settings/GeneralSettingsModel.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -19,6 +22,7 @@ class QPushButton;
 namespace corvane::ui {
 
 class RightAccessoryPopup;
+class WindowControlsRow;
 template <class Value>
 class RightAccessoryPicker;
 
@@ -30,6 +34,8 @@ class GeneralSettingsView final : public QWidget {
 
   void refresh();
   GeneralSettingsModel& model() { return model_; }
+  // Brings up the main settings window (the close button runs it after hiding this window).
+  std::function<void()> openSettingsWindow;
   QButtonGroup* appearanceControl() const { return appearance_; }
   QAbstractButton* menuBarSwitch() const { return menuBar_; }
   QAbstractButton* dockIconSwitch() const { return dockIcon_; }
@@ -43,6 +49,11 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* importButton() const { return import_; }
   QLabel* transferMessage() const { return transferMessage_; }
   QMessageBox* entryPointAlert() const { return alert_; }
+  QPushButton* websiteButton() const { return website_; }
+  QPushButton* feedbackButton() const { return feedback_; }
+  // The support disclosure while it is shown.
+  QMessageBox* feedbackDisclosure() const { return disclosure_; }
+  WindowControlsRow* windowControls() const { return windowControls_; }
   QPushButton* checkForUpdatesButton() const { return check_; }
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
@@ -52,6 +63,7 @@ class GeneralSettingsView final : public QWidget {
 
  private:
   void showEntryPointAlertIfNeeded();
+  void showFeedbackDisclosure();
 
   GeneralSettingsModel model_;
   QButtonGroup* appearance_ = nullptr;
@@ -68,6 +80,10 @@ class GeneralSettingsView final : public QWidget {
   std::array<QWidget*, 2> permissionRows_{};
   std::array<QLabel*, 2> permissionGranted_{};
   std::array<QPushButton*, 2> permissionOpen_{};
+  QPushButton* website_ = nullptr;
+  QPushButton* feedback_ = nullptr;
+  QPointer<QMessageBox> disclosure_;
+  WindowControlsRow* windowControls_ = nullptr;
   QPushButton* check_ = nullptr;
   QPushButton* quit_ = nullptr;
   QPushButton* export_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/settings/AppModelSupportModel.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsStyle.h"
@@ -259,10 +261,24 @@ QWidget* MainSettingsContent::makePage(QWidget* parent) {
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
     if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
+    if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
+    if (!generalServices_.sendFeedback) {
+      // The feedback mail builds its bundle over the application model and the diagnostics.
+      supportModel_ = std::make_unique<AppModelSupportModel>(model_, generalServices_.build);
+      generalServices_.sendFeedback = [this](SupportFeedbackCategory category) {
+        SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt,
+                                     generalServices_.supportAddress};
+        if (generalServices_.crashReporting) context.lastCrashEventID = generalServices_.crashReporting->lastEventID().value();
+        return SupportBundleController::sendFeedback(category, context);
+      };
+    }
     general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName("CorvanePreferences");
+    static_cast<GeneralSettingsView*>(general_.data())->openSettingsWindow = [this] {
+      if (openSettingsWindow) openSettingsWindow();
+    };
   }
   general_->show();
   general_->raise();

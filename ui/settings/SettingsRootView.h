@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/PermissionOnboardingModel.h"
@@ -91,12 +92,15 @@ class MainSettingsContent final : public SettingsContent {
   QWidget* generalSettingsWindow() const { return general_; }
   // The pages the main view hosts; the owner plugs in factories before the window opens.
   MainSettingsPages& pages() { return pages_; }
+  // Brings up the main settings window (the general settings window's close button).
+  std::function<void()> openSettingsWindow;
 
  private:
   void applyStoredAppearance();
 
   GeneralSettingsModel::Services generalServices_;
   MainSettingsPages pages_;
+  std::unique_ptr<SupportModel> supportModel_;
   QPointer<QWidget> general_;
 
   platform::Host& host_;

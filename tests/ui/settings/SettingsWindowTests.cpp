@@ -24,6 +24,7 @@
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WindowControls.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <gtest/gtest.h>
@@ -723,6 +724,55 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   EXPECT_EQ(host.defaults().standard().string("settings.language"), languages[1].value);
   EXPECT_EQ(page.languagePicker()->titleLabel()->text(), qtText(languages[1].title));
   QApplication::setPalette(controlPalette(false));
+}
+
+// The general settings page's footer and its own window buttons: the feedback button asks which
+// mail to send (general, crash, update, Cancel) and says what happened; close hides the page's
+// window and then brings up the main settings window.
+TEST_F(SettingsWindowFixture, GeneralSettingsFooterAndWindowButtons) {
+  GeneralSettingsModel::Services services;
+  services.pasteboard = &host.pasteboard();
+  std::vector<SupportFeedbackCategory> sent;
+  services.sendFeedback = [&](SupportFeedbackCategory category) {
+    sent.push_back(category);
+    return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
+  };
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
+  int opened = 0;
+  page.openSettingsWindow = [&] { ++opened; };
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  QTest::mouseClick(page.feedbackButton(), Qt::LeftButton);
+  settle();
+  QMessageBox* disclosure = page.feedbackDisclosure();
+  ASSERT_NE(disclosure, nullptr);
+  EXPECT_TRUE(disclosure->isVisible());
+  std::vector<QString> titles;
+  for (auto* button : disclosure->findChildren<QPushButton*>()) titles.push_back(button->text());
+  for (const QString& expected : {QString("Crash report"), QString("Update problem"), QString("General feedback"),
+                                  localizedQt("common.cancel")}) {
+    EXPECT_NE(std::find(titles.begin(), titles.end(), expected), titles.end()) << expected.toStdString();
+  }
+  QPushButton* crash = nullptr;
+  for (auto* button : disclosure->findChildren<QPushButton*>()) {
+    if (button->text() == "Crash report") crash = button;
+  }
+  ASSERT_NE(crash, nullptr);
+  QTest::mouseClick(crash, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sent, std::vector{SupportFeedbackCategory::crash});
+  EXPECT_EQ(page.transferMessage()->text(), localizedQt("support.mailOpened"));
+  EXPECT_TRUE(page.transferMessage()->isVisible());
+
+  QAbstractButton* close = page.windowControls()->button(0);
+  EXPECT_FALSE(page.windowControls()->button(1)->isEnabled());
+  EXPECT_FALSE(page.windowControls()->button(2)->isEnabled());
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_EQ(opened, 0) << "the main window comes up on the next turn";
+  settle();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
