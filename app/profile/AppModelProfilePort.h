@@ -26,8 +26,9 @@ class AppModelProfilePort final : public ProfilePageModelPort {
     }
     return out;
   }
-  // The model does not publish the active extra control yet.
-  std::optional<PhysicalControlAddress> activeExtendedControlAddress() const override { return std::nullopt; }
+  std::optional<PhysicalControlAddress> activeExtendedControlAddress() const override {
+    return model_.activeExtendedControlAddress.value();
+  }
   bool hasHardwareDPIState(const std::string& deviceID) const override {
     return model_.hardwareDPIStatuses.value().count(deviceID) > 0;
   }

@@ -113,6 +113,7 @@ class ProfilePage final {
   const Profile& profile() const { return profile_; }
   const DeviceIdentity& device() const { return device_; }
   ProfilePageTab tab() const { return tab_; }
+  ProfilePageModelPort& model() const { return model_; }
   void setTab(ProfilePageTab tab) { tab_ = tab; }
 
   // Told after each change of the page's own state (a sheet, an alert, the selection).

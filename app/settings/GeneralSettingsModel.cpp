@@ -6,7 +6,9 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
+#include "platform/SystemServices.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 
 namespace corvane {
 
@@ -28,6 +30,12 @@ GeneralSettingsModel::GeneralSettingsModel(AppModel& model, platform::UserDefaul
       defaults_(defaults),
       services_(std::move(services)),
       transfer_(model.store(), [&model] { model.selectGlobalProfile(); }) {
+  if (services_.mainQueue) {
+    copyNotice_ = std::make_unique<VersionCopyNotice>(*services_.mainQueue);
+    copyNotice_->onChange = [this] {
+      if (onCopyNoticeChange) onCopyNoticeChange();
+    };
+  }
   if (CrashReportingController* crash = services_.crashReporting) {
     crashConsentObserver_ = defaults_.observe(std::string(CrashReportingPreference::storageKey),
                                               [crash](const std::optional<platform::DefaultsValue>& value) {
@@ -68,7 +76,69 @@ void GeneralSettingsModel::setChannel(UpdateChannel channel) {
 
 bool GeneralSettingsModel::copyFeedbackInformation() {
   if (!services_.pasteboard) return false;
-  return VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build);
+  if (!VersionInformation::copyFeedbackInformation(*services_.pasteboard, model_, services_.updates, services_.build)) {
+    return false;
+  }
+  if (copyNotice_) copyNotice_->copied();
+  return true;
+}
+
+std::array<GeneralSettingsModel::WindowButton, 3> GeneralSettingsModel::windowButtons() {
+  auto colour = [](double r, double g, double b) {
+    return SettingsColour{static_cast<uint8_t>(r * 255 + 0.5), static_cast<uint8_t>(g * 255 + 0.5),
+                          static_cast<uint8_t>(b * 255 + 0.5), 1};
+  };
+  return {WindowButton{colour(1.0, 0.36, 0.34), "xmark", "settings.window.close", true, 1},
+          WindowButton{colour(1.0, 0.76, 0.18), "minus", "settings.window.minimize", false, 0.45},
+          WindowButton{colour(0.22, 0.78, 0.31), "arrow.up.left.and.arrow.down.right", "settings.window.zoom", false, 1}};
+}
+
+bool GeneralSettingsModel::openWebsite() {
+  const std::string& address = services_.websiteAddress;
+  // A web address with a host: the scheme, "://" and at least one character before any path.
+  const auto schemeEnd = address.find("://");
+  const std::string scheme = schemeEnd == std::string::npos ? std::string() : address.substr(0, schemeEnd);
+  const bool valid = (scheme == "https" || scheme == "http") && address.size() > schemeEnd + 3 &&
+                     address[schemeEnd + 3] != '/' &&
+                     address.find_first_of(" \t\r\n") == std::string::npos;
+  if (!valid || !services_.workspace) return false;
+  return services_.workspace->openURL(address);
+}
+
+std::vector<std::pair<SupportFeedbackCategory, std::string>> GeneralSettingsModel::feedbackCategories() {
+  std::vector<std::pair<SupportFeedbackCategory, std::string>> out;
+  for (auto category : {SupportFeedbackCategory::general, SupportFeedbackCategory::crash, SupportFeedbackCategory::update}) {
+    out.emplace_back(category, localizedString(localizationKey(category)));
+  }
+  return out;
+}
+
+void GeneralSettingsModel::sendFeedback(SupportFeedbackCategory category) {
+  std::optional<SupportBundleOutcome> outcome;
+  try {
+    if (services_.sendFeedback) outcome = services_.sendFeedback(category);
+  } catch (const std::exception&) {
+    outcome.reset();
+  }
+  if (!outcome) {
+    // The person can still write to us: the address is on the pasteboard.
+    if (services_.pasteboard) {
+      services_.pasteboard->clearContents();
+      services_.pasteboard->setString(services_.supportAddress);
+    }
+    transfer_.setTransferMessage(localizedString("support.failed"));
+    return;
+  }
+  if (outcome->kind == SupportBundleOutcome::Kind::mailOpened || !outcome->savedLocation) {
+    transfer_.setTransferMessage(localizedString("support.mailOpened"));
+    return;
+  }
+  transfer_.setTransferMessage(formatLocalized(localizedString("support.savedFormat"),
+                                               {outcome->savedLocation->string(), services_.supportAddress}));
+}
+
+std::string GeneralSettingsModel::versionButtonTitle() const {
+  return VersionInformation::buttonTitle(services_.build, copyNotice_ && copyNotice_->isShown());
 }
 
 std::string GeneralSettingsModel::lastResultText() const {

@@ -6,10 +6,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/SettingsPalette.h"
 #include "app/settings/VersionInformation.h"
 #include "app/shell/PermissionManager.h"
 #include "core/diagnostics/UpdateChannel.h"
@@ -23,6 +26,7 @@ class UpdateController;
 namespace platform {
 class Pasteboard;
 class UserDefaults;
+class Workspace;
 }
 
 struct GeneralSettingsSection {
@@ -54,6 +58,15 @@ class GeneralSettingsModel final {
     platform::Pasteboard* pasteboard = nullptr;
     // Ends the program (the footer's Quit).
     std::function<void()> quit;
+    // Where the version's "copied" notice waits to hide; without it the notice never shows.
+    platform::DispatchQueue* mainQueue = nullptr;
+    // Opens the maker's web site; without it the button does nothing.
+    platform::Workspace* workspace = nullptr;
+    std::string websiteAddress = "https://corvane.app/";
+    // Builds the support bundle and opens the feedback mail (throws when it fails); without it
+    // the feedback mail fails and the support address goes on the pasteboard.
+    std::function<SupportBundleOutcome(SupportFeedbackCategory)> sendFeedback;
+    std::string supportAddress = std::string(kDefaultSupportAddress);
   };
 
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
@@ -91,8 +104,12 @@ class GeneralSettingsModel final {
   bool channelEnabled() const;
   void setChannel(UpdateChannel channel);
   std::string versionLine() const { return VersionInformation::versionLine(services_.build); }
-  // Copies the feedback information for a support request; false without a pasteboard.
+  // Copies the feedback information for a support request; false without a pasteboard. A copy
+  // shows the "copied" notice in the version button's title for two minutes.
   bool copyFeedbackInformation();
+  std::string versionButtonTitle() const;
+  // Told when the notice shows or hides.
+  std::function<void()> onCopyNoticeChange;
   // The last check's result in words, and the longer text as its tooltip.
   std::string lastResultText() const;
   std::string lastResultTooltip() const;
@@ -117,7 +134,25 @@ class GeneralSettingsModel final {
   // The short version, "1.0.0" when the build has none.
   std::string aboutVersion() const { return services_.build.shortVersion.value_or("1.0.0"); }
 
+  // ----- window controls -----
+  // The page's own three window buttons, left to right: close acts (the window goes and the
+  // main settings window comes up), minimise and zoom never act.
+  struct WindowButton {
+    SettingsColour colour;
+    std::string symbol;
+    std::string accessibilityKey;
+    bool isEnabled = false;
+    double opacity = 1;  // of the whole button
+  };
+  static std::array<WindowButton, 3> windowButtons();
+
   // ----- footer -----
+  // Opens the web site when its address is a valid web address; false otherwise.
+  bool openWebsite();
+  // The feedback mail's categories and their titles, in the order the dialog offers them.
+  static std::vector<std::pair<SupportFeedbackCategory, std::string>> feedbackCategories();
+  // Sends the feedback mail; the outcome (or the failure) becomes the transfer message.
+  void sendFeedback(SupportFeedbackCategory category);
   std::string checkButtonTitle() const;
   bool checkButtonEnabled() const;
   void checkForUpdates();
@@ -131,6 +166,7 @@ class GeneralSettingsModel final {
   platform::UserDefaults& defaults_;
   Services services_;
   ConfigurationTransfer transfer_;
+  std::unique_ptr<VersionCopyNotice> copyNotice_;
   bool showingEntryPointRequiredAlert_ = false;
   // Another writer of the consent reaches the crash reporter too.
   Subscription crashConsentObserver_;

@@ -7,12 +7,19 @@
 #include "app/shell/UpdateController.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
+#include "platform/Dispatch.h"
 #include "platform/SystemServices.h"
 
 namespace corvane::VersionInformation {
 
 std::string versionLine(const BuildInformation& build) {
   return "Corvane " + build.shortVersion.value_or("1.0.0") + " (" + build.buildNumber.value_or("0") + ")";
+}
+
+std::string buttonTitle(const BuildInformation& build, bool showsCopyNotice) {
+  std::string title = "Corvane " + build.shortVersion.value_or("1.0.0");
+  if (showsCopyNotice) title += " \u00B7 " + localizedString("settings.version.copied");
+  return title;
 }
 
 std::string versionText(const BuildInformation& build) {
@@ -89,3 +96,30 @@ bool copyFeedbackInformation(platform::Pasteboard& pasteboard, AppModel& model, 
 }
 
 }  // namespace corvane::VersionInformation
+
+namespace corvane {
+
+VersionCopyNotice::VersionCopyNotice(platform::DispatchQueue& mainQueue)
+    : mainQueue_(mainQueue), self_(std::make_shared<VersionCopyNotice*>(this)) {}
+
+VersionCopyNotice::~VersionCopyNotice() { *self_ = nullptr; }
+
+void VersionCopyNotice::copied() {
+  const uint64_t generation = ++generation_;
+  const bool changed = !shown_;
+  shown_ = true;
+  std::weak_ptr<VersionCopyNotice*> self = self_;
+  mainQueue_.asyncAfter(kShownSeconds, [self, generation] {
+    if (auto notice = self.lock(); notice && *notice) (*notice)->expire(generation);
+  });
+  if (changed && onChange) onChange();
+}
+
+void VersionCopyNotice::expire(uint64_t generation) {
+  // Only the wait of the latest copy hides the notice.
+  if (generation != generation_ || !shown_) return;
+  shown_ = false;
+  if (onChange) onChange();
+}
+
+}  // namespace corvane

@@ -1,5 +1,8 @@
 #include "ui/controls/ChoiceControls.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -258,6 +261,17 @@ bool ThresholdStepper::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void SegmentButton::paintEvent(QPaintEvent*) {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (isChecked()) {
+    option.palette.setColor(QPalette::Button, option.palette.color(QPalette::Highlight));
+    option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+  }
+  QStylePainter painter(this);
+  painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 }  // namespace corvane::ui

@@ -45,6 +45,17 @@ class AppActionScopeControl : public QWidget {
   double fittingWidth_ = 0;
 };
 
+// One segment of a segmented control: a checkable push button drawn in the accent while it is
+// checked (the look of `applySegmentLook`, taken from the palette in force at each paint, so a
+// change of appearance or a programmatic check needs no further call).
+class SegmentButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A radio button without a title. It decides nothing: a click runs the action, and the
 // owner's next update turns it on or off.
 class MacRadioButton : public QRadioButton {

@@ -3,21 +3,27 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/settings/SettingsPalette.h"
 #include "ui/common/Appearance.h"
 
 namespace corvane::ui {
 
-QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weight weight) {
+QFont controlFont(double pointSize, QFont::Weight weight) {
   QFont font = QApplication::font();
-  font.setPixelSize(static_cast<int>(pointSize));
+  font.setPixelSize(static_cast<int>(pointSize + 0.5));
+  font.setWeight(weight);
+  return font;
+}
+
+QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weight weight) {
   using W = settings::NativeRightAccessoryMetrics::Weight;
   switch (weight) {
-    case W::regular: font.setWeight(QFont::Normal); break;
-    case W::medium: font.setWeight(QFont::Medium); break;
-    case W::semibold: font.setWeight(QFont::DemiBold); break;
-    case W::bold: font.setWeight(QFont::Bold); break;
+    case W::regular: return controlFont(pointSize, QFont::Normal);
+    case W::medium: return controlFont(pointSize, QFont::Medium);
+    case W::semibold: return controlFont(pointSize, QFont::DemiBold);
+    case W::bold: return controlFont(pointSize, QFont::Bold);
   }
-  return font;
+  return controlFont(pointSize, QFont::Normal);
 }
 
 QColor primaryColor(const QPalette& palette, double opacity) {
@@ -40,7 +46,6 @@ QPalette controlPalette(bool dark) {
     p.setColor(QPalette::Mid, QColor(60, 60, 62));
     p.setColor(QPalette::Dark, QColor(35, 35, 36));
     p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 100));
   } else {
     p.setColor(QPalette::Button, QColor(250, 250, 250));
     p.setColor(QPalette::ButtonText, QColor(0, 0, 0, 217));
@@ -49,8 +54,15 @@ QPalette controlPalette(bool dark) {
     p.setColor(QPalette::Mid, QColor(190, 190, 190));
     p.setColor(QPalette::Dark, QColor(160, 160, 160));
     p.setColor(QPalette::Shadow, QColor(120, 120, 120));
-    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 100));
   }
+  const QColor window = p.color(QPalette::Window);
+  p.setColor(QPalette::ToolTipBase, p.color(QPalette::Button));
+  p.setColor(QPalette::ToolTipText, p.color(QPalette::WindowText));
+  p.setColor(QPalette::AlternateBase, dark ? window.lighter(110) : window.darker(104));
+  const SettingsColour secondary = SettingsPalette::make(dark, {}).secondaryText;
+  QColor secondaryText(secondary.red, secondary.green, secondary.blue);
+  secondaryText.setAlphaF(static_cast<float>(secondary.opacity));
+  p.setColor(QPalette::PlaceholderText, secondaryText);
   p.setColor(QPalette::Disabled, QPalette::WindowText, disabledTextColor(p));
   p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledTextColor(p));
   p.setColor(QPalette::Disabled, QPalette::Text, disabledTextColor(p));

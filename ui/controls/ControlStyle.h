@@ -1,6 +1,7 @@
 #pragma once
-// Fonts and colours shared by the settings controls: the system font at a size in points
-// (pixels at device pixel ratio 1) and weight, and the primary colour of an appearance.
+// Fonts and colours of the settings window and its controls: the application's font at a size
+// in points (pixels at device pixel ratio 1) and weight, the fixed light and dark palettes, and
+// the primary colour of an appearance.
 
 #include <QColor>
 #include <QFont>
@@ -10,13 +11,14 @@
 
 namespace corvane::ui {
 
-QFont controlFont(double pointSize,
-                  settings::NativeRightAccessoryMetrics::Weight weight = settings::NativeRightAccessoryMetrics::Weight::regular);
+QFont controlFont(double pointSize, QFont::Weight weight = QFont::Normal);
+QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weight weight);
 // Black in a light appearance, white in a dark one, at `opacity`.
 QColor primaryColor(const QPalette& palette, double opacity = 1);
 QColor disabledTextColor(const QPalette& palette);
-// The fixed light or dark palette with the roles buttons, fields and sliders draw with, for
-// views that must look alike on every desktop (the settings window, golden images).
+// The fixed light or dark palette with the roles buttons, fields, sliders, menus and tooltips
+// draw with, for views that must look alike on every desktop (the settings window, golden
+// images). Its PlaceholderText role is the secondary text colour that secondary labels use.
 QPalette controlPalette(bool dark);
 // A segment of a segmented control: the accent fills a selected one.
 void applySegmentLook(QWidget& segment, bool selected);

@@ -201,6 +201,8 @@ void ApplicationStripView::rebuild() {
       }, picture, icons));
     }
     iconList_->setWidget(icons);
+    // The list sits on the strip's own background (setWidget turns filling on).
+    icons->setAutoFillBackground(false);
     if (auto r = application_strip::selectedIconRect(apps, modelSelection)) {
       // Moves only as far as needed to show the selected icon (and the 4 points after the last).
       QScrollBar* bar = iconList_->horizontalScrollBar();

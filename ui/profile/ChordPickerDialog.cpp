@@ -4,9 +4,9 @@
 
 #include "core/foundation/Localization.h"
 #include "core/titles/ChordPickerSizing.h"
+#include "ui/controls/RightAccessoryPicker.h"
 #include "ui/profile/ProfileControls.h"
 
-#include <QComboBox>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,17 +18,20 @@ namespace corvane::ui {
 
 namespace chord_picker_dialog {
 
-std::vector<PopUpEntry> entries(const std::vector<ChordInputOption>& options) {
-  std::vector<PopUpEntry> out;
-  for (const auto& o : options) out.push_back({QString::fromStdString(o.title), true});
-  return out;
-}
-
-int indexOf(const std::vector<ChordInputOption>& options, const ChordInput& input) {
-  for (size_t i = 0; i < options.size(); ++i) {
-    if (options[i].input && *options[i].input == input) return int(i);
+std::vector<settings::NativeRightAccessoryOption<ChordInput>> pickerOptions(const std::vector<ChordInputOption>& options) {
+  std::vector<settings::NativeRightAccessoryOption<ChordInput>> out;
+  for (const auto& o : options) {
+    if (o.isSeparator()) {
+      out.push_back(settings::NativeRightAccessoryOption<ChordInput>::separator());
+      continue;
+    }
+    settings::NativeRightAccessoryOption<ChordInput> item;
+    item.value = o.input;
+    item.title = o.title;
+    item.isEnabled = o.input.has_value();
+    out.push_back(std::move(item));
   }
-  return 0;
+  return out;
 }
 
 QLabel* rowLabel(const std::string& key, QWidget* parent) {
@@ -129,34 +132,36 @@ ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWi
   refresh();
 }
 
+ChordPickerDialog::~ChordPickerDialog() = default;
+
+RightAccessoryPopup* ChordPickerDialog::firstMenu() const { return first_ ? first_->widget() : nullptr; }
+RightAccessoryPopup* ChordPickerDialog::secondMenu() const { return second_ ? second_->widget() : nullptr; }
+
 void ChordPickerDialog::rebuildMenus() {
-  auto firstOptions = state_.inputOptions(false);
-  auto secondOptions = state_.inputOptions(true);
-  auto replace = [this](QComboBox*& box, QWidget* holder, const std::vector<ChordInputOption>& options,
-                        const ChordInput& selected, bool second) {
-    if (box) {
-      holder->layout()->removeWidget(box);
-      box->hide();
-      box->deleteLater();  // it may be the sender of the running choice
+  auto update = [this](std::unique_ptr<RightAccessoryPicker<ChordInput>>& picker, QWidget* holder, bool second) {
+    if (!picker) {
+      picker = std::make_unique<RightAccessoryPicker<ChordInput>>(holder);
+      picker->widget()->setFixedHeight(24);
+      holder->layout()->addWidget(picker->widget());
     }
-    box = nullptr;
-    box = makePopUpPicker(holder, chord_picker_dialog::entries(options), chord_picker_dialog::indexOf(options, selected),
-                          [this, options, second](int index) {
-                            if (!options[size_t(index)].input) return;
-                            if (second) {
-                              state_.setSecondInput(*options[size_t(index)].input);
-                            } else {
-                              state_.setFirstInput(*options[size_t(index)].input);
-                            }
-                            rebuildMenus();
-                            refresh();
-                          });
-    box->setFixedHeight(24);
-    holder->layout()->addWidget(box);
+    settings::NativeRightAccessoryPicker<ChordInput>::Inputs inputs;
+    inputs.selection = {[this, second] { return second ? state_.secondInput() : state_.firstInput(); },
+                        [this, second](const ChordInput& input) {
+                          if (second) {
+                            state_.setSecondInput(input);
+                          } else {
+                            state_.setFirstInput(input);
+                          }
+                          rebuildMenus();
+                          refresh();
+                        }};
+    inputs.options = chord_picker_dialog::pickerOptions(state_.inputOptions(second));
+    inputs.accessibilityLabel = localizedString(second ? "chords.trigger.secondary" : "chords.trigger.primary");
+    inputs.isEnabled = !second || state_.isSecondInputEnabled();
+    picker->update(std::move(inputs));
   };
-  replace(first_, firstHolder_, firstOptions, state_.firstInput(), false);
-  replace(second_, secondHolder_, secondOptions, state_.secondInput(), true);
-  second_->setEnabled(state_.isSecondInputEnabled());
+  update(first_, firstHolder_, false);
+  update(second_, secondHolder_, true);
 }
 
 void ChordPickerDialog::refresh() {

@@ -4,16 +4,20 @@
 // refusal in the hint line.
 
 #include <functional>
+#include <memory>
 
 #include "app/profile/ChordPicker.h"
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QToolButton;
 
 namespace corvane::ui {
+
+class RightAccessoryPopup;
+template <class Value>
+class RightAccessoryPicker;
 
 class ChordPickerDialog final : public QDialog {
   Q_OBJECT
@@ -21,10 +25,11 @@ class ChordPickerDialog final : public QDialog {
  public:
   using Save = std::function<ChordPickerSaveRefusal(const MouseMapping&)>;
   ChordPickerDialog(ChordPickerSession& session, Save save, QWidget* parent);
+  ~ChordPickerDialog() override;
 
   ChordPickerSheetState& state() { return state_; }
-  QComboBox* firstMenu() const { return first_; }
-  QComboBox* secondMenu() const { return second_; }
+  RightAccessoryPopup* firstMenu() const;
+  RightAccessoryPopup* secondMenu() const;
   QLabel* hintLabel() const { return hint_; }
   // Save as the button does.
   void attemptSave();
@@ -37,8 +42,8 @@ class ChordPickerDialog final : public QDialog {
   ChordPickerSession& session_;
   ChordPickerSheetState state_;
   Save save_;
-  QComboBox* first_ = nullptr;
-  QComboBox* second_ = nullptr;
+  std::unique_ptr<RightAccessoryPicker<ChordInput>> first_;
+  std::unique_ptr<RightAccessoryPicker<ChordInput>> second_;
   QLabel* hint_ = nullptr;
   std::vector<QToolButton*> modifierButtons_;
   QWidget* panel_ = nullptr;

@@ -6,40 +6,14 @@
 
 #include <algorithm>
 
-#include <QComboBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace corvane::ui {
 
 QString profileText(const std::string& key) { return QString::fromStdString(localizedString(key)); }
-
-QComboBox* makePopUpPicker(QWidget* parent, const std::vector<PopUpEntry>& entries, int selected,
-                           std::function<void(int)> chosen) {
-  auto* box = new QComboBox(parent);
-  auto* model = qobject_cast<QStandardItemModel*>(box->model());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].title.isEmpty()) {
-      box->insertSeparator(box->count());
-      continue;
-    }
-    box->addItem(entries[i].title, int(i));
-    if (!entries[i].isEnabled && model) model->item(box->count() - 1)->setEnabled(false);
-  }
-  for (int row = 0; row < box->count(); ++row) {
-    if (box->itemData(row).toInt() == selected && box->itemText(row) == entries[size_t(selected)].title) {
-      box->setCurrentIndex(row);
-    }
-  }
-  // Only what the user does reaches `chosen`; programmatic changes do not.
-  QObject::connect(box, &QComboBox::activated, box, [box, chosen](int row) {
-    if (chosen) chosen(box->itemData(row).toInt());
-  });
-  return box;
-}
 
 QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function<std::vector<MenuEntry>()> entries) {
   auto* button = new QToolButton(parent);

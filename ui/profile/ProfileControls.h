@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the settings window's shared controls while they are being built: a pop-up
-// picker is a plain QComboBox and a menu button a QToolButton with a QMenu. Each page builds
-// them only through these functions, so the shared controls can replace them in one place.
+// The small buttons of the profile page: a menu button (a borderless QToolButton that pops up a
+// QMenu built at each click) and a symbol button, plus the page's texts and colours. Pop-up
+// pickers are the shared RightAccessoryPicker of ui/controls.
 
 #include <functional>
 #include <string>
@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 
-class QComboBox;
 class QMenu;
 class QToolButton;
 class QWidget;
@@ -20,14 +19,6 @@ namespace corvane::ui {
 
 // A looked-up text as a QString.
 QString profileText(const std::string& key);
-
-struct PopUpEntry {
-  QString title;  // empty: a separator
-  bool isEnabled = true;
-};
-// A pop-up picker of titled entries; `chosen` hears the index the user picked.
-QComboBox* makePopUpPicker(QWidget* parent, const std::vector<PopUpEntry>& entries, int selected,
-                           std::function<void(int)> chosen);
 
 struct MenuEntry {
   QString title;

@@ -12,6 +12,7 @@
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/MousePictureView.h"
 #include "ui/profile/ProfileControls.h"
+#include "ui/profile/ProfileTabPageFactory.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
@@ -177,12 +178,13 @@ class ChordRowView final : public QWidget {
 
 ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, ProfilePageModelPort& model, Profile profile,
                                  DeviceIdentity device, ProfilePageTab tab, MappingEditorPageFactory& editors,
-                                 QWidget* parent)
+                                 QWidget* parent, ProfileTabPageFactory* tabPages)
     : QWidget(parent),
       host_(host),
       store_(store),
       page_(store, model, std::move(profile), std::move(device), tab),
       editors_(editors),
+      tabPages_(tabPages ? *tabPages : PlaceholderProfileTabPageFactory::shared()),
       newChordSession_(std::make_unique<ChordPickerSession>()),
       triggerSession_(std::make_unique<ChordPickerSession>()),
       self_(std::make_shared<ProfilePageView*>(this)) {
@@ -266,6 +268,11 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
 
 void ProfilePageView::rebuild() {
   armedButton_ = nullptr;
+  // The tab's own page outlives the content it sits in.
+  if (tabPage_) {
+    tabPage_->hide();
+    tabPage_->setParent(this);
+  }
   delete content_;
   content_ = new QWidget(this);
   content_->setGeometry(0, 0, kWidth, kHeight);
@@ -279,12 +286,24 @@ void ProfilePageView::rebuild() {
   switch (page_.tab()) {
     case ProfilePageTab::buttons: buildButtonsTab(inner); break;
     case ProfilePageTab::chords: buildChordsTab(inner); break;
-    default: {
-      // The wheel, cursor and trackpad pages come later; the shell's placeholder stands in.
-      auto* l = new QVBoxLayout(inner);
-      l->addWidget(profile_page_view::label(profileText("settings.placeholder"), 13, QFont::Normal, inner), 0, Qt::AlignCenter);
+    case ProfilePageTab::wheel:
+    case ProfilePageTab::cursor:
+    case ProfilePageTab::trackpad: {
+      if (!tabPage_ || tabPageTab_ != page_.tab()) {
+        delete tabPage_.data();
+        tabPage_ = tabPages_.makeTabPage(
+            ProfileTabPageContext{host_, store_, page_.model(), page_.profile(), page_.device(), page_.tab()}, inner);
+        tabPageTab_ = page_.tab();
+      }
+      tabPage_->setParent(inner);
+      tabPage_->setGeometry(inner->rect());
+      tabPage_->show();
       break;
     }
+  }
+  if (tabPage_ && tabPage_->parent() == this) {
+    delete tabPage_.data();
+    tabPageTab_.reset();
   }
   if (page_.showsPausedCover()) {
     auto* blur = new QGraphicsBlurEffect(inner);

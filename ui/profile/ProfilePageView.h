@@ -27,6 +27,7 @@ namespace corvane::ui {
 
 class ChordPickerDialog;
 class MappingEditorPageFactory;
+class ProfileTabPageFactory;
 
 class ProfilePageView final : public QWidget {
   Q_OBJECT
@@ -37,7 +38,7 @@ class ProfilePageView final : public QWidget {
 
   ProfilePageView(platform::Host& host, ConfigStore& store, ProfilePageModelPort& model, Profile profile,
                   DeviceIdentity device, ProfilePageTab tab, MappingEditorPageFactory& editors,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, ProfileTabPageFactory* tabPages = nullptr);
   ~ProfilePageView() override;
 
   ProfilePage& page() { return page_; }
@@ -65,6 +66,8 @@ class ProfilePageView final : public QWidget {
   // The sheet shown now, if any (tests drive it).
   QDialog* shownSheet() const { return shownSheet_; }
   QWidget* content() const { return content_; }
+  // The wheel, cursor or trackpad tab's page, made by the tab page factory.
+  QWidget* tabPage() const { return tabPage_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -85,6 +88,10 @@ class ProfilePageView final : public QWidget {
   ConfigStore& store_;
   ProfilePage page_;
   MappingEditorPageFactory& editors_;
+  ProfileTabPageFactory& tabPages_;
+  // Kept across rebuilds while the tab stays (it follows the store itself).
+  QPointer<QWidget> tabPage_;
+  std::optional<ProfilePageTab> tabPageTab_;
   SheetRequestQueue sheets_;
   std::optional<int64_t> activeControl_;
   bool showsLiveInputFeedback_ = false;

@@ -17,7 +17,7 @@ namespace advanced_button_sheet {
 constexpr int kTextWidth = 304;
 
 int measuredHeight(const std::string& text) {
-  const QFontMetrics metrics(settingsFont(11));
+  const QFontMetrics metrics(controlFont(11));
   return metrics.boundingRect(QRect(0, 0, kTextWidth, 100000), Qt::TextWordWrap, qtText(text)).height();
 }
 
@@ -28,7 +28,7 @@ QWidget* switchRow(QWidget* parent, const std::string& title, QAbstractButton*& 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
   auto* label = new QLabel(qtText(title), row);
-  label->setFont(settingsFont(13));
+  label->setFont(controlFont(13));
   label->setWordWrap(true);
   layout->addWidget(label, 1);
   toggle = makeSettingsSwitch(row);
@@ -55,7 +55,7 @@ AdvancedButtonSettingsSheet::AdvancedButtonSettingsSheet(const BackgroundWindowC
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* title = new QLabel(qtText(texts.title), this);
-  title->setFont(settingsFont(13, QFont::Medium));
+  title->setFont(controlFont(13, QFont::Medium));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedHeight(52);
   column->addWidget(title);
@@ -72,11 +72,11 @@ AdvancedButtonSettingsSheet::AdvancedButtonSettingsSheet(const BackgroundWindowC
   explanation->setSpacing(0);
   description_ = new QLabel(card);
   description_->setWordWrap(true);
-  description_->setFont(settingsFont(11));
+  description_->setFont(controlFont(11));
   description_->setForegroundRole(kSecondaryTextRole);
   warning_ = new QLabel(card);
   warning_->setWordWrap(true);
-  warning_->setFont(settingsFont(11));
+  warning_->setFont(controlFont(11));
   QPalette warningPalette = warning_->palette();
   warningPalette.setColor(QPalette::WindowText, statusBarWarningColour());
   warning_->setPalette(warningPalette);

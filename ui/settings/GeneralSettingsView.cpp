@@ -5,13 +5,18 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/controls/RightAccessoryPicker.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WindowControls.h"
+#include "ui/titles/SymbolImages.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -29,7 +34,7 @@ namespace corvane::ui {
 namespace general_settings_view {
 QLabel* sectionHeader(const std::string& key, QWidget* parent) {
   auto* header = new QLabel(localizedQt(key), parent);
-  header->setFont(settingsFont(13, QFont::Bold));
+  header->setFont(controlFont(13, QFont::Bold));
   return header;
 }
 }  // namespace general_settings_view
@@ -43,11 +48,27 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(14);
-  auto* title = new QLabel(localizedQt("settings.title"), this);
-  title->setFont(settingsFont(16, QFont::Bold));
+  // The title row: the page's own window buttons at its leading end, the title centred.
+  auto* titleRow = new QWidget(this);
+  titleRow->setFixedHeight(24);
+  auto* title = new QLabel(localizedQt("settings.title"), titleRow);
+  title->setFont(controlFont(16, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
-  title->setFixedHeight(24);
-  column->addWidget(title);
+  auto* titleLayout = new QGridLayout(titleRow);
+  titleLayout->setContentsMargins(0, 0, 0, 0);
+  windowControls_ = new WindowControlsRow(titleRow);
+  titleLayout->addWidget(title, 0, 0);
+  titleLayout->addWidget(windowControls_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  column->addWidget(titleRow);
+  windowControls_->onClose = [this] {
+    // The window goes, then the main settings window comes up on the next turn.
+    window()->hide();
+    QMetaObject::invokeMethod(
+        qApp, [open = openSettingsWindow] {
+          if (open) open();
+        },
+        Qt::QueuedConnection);
+  };
 
   // The form scrolls when its rows are taller than the page.
   // It sits inset in the rounded form the page draws, on the same text background.
@@ -98,8 +119,8 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   launchAtLogin_ = switchRow("settings.launchAtLogin");
   auto* languageRow = new QHBoxLayout();
   languageRow->addWidget(new QLabel(localizedQt("settings.language"), form), 1);
-  language_ = makeSettingsPicker(form, GeneralSettingsModel::languageChoices());
-  languageRow->addWidget(language_);
+  language_ = std::make_unique<RightAccessoryPicker<std::string>>(form);
+  languageRow->addWidget(language_->widget());
   rows->addLayout(languageRow);
 
   rows->addSpacing(8);
@@ -114,7 +135,15 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addLayout(channelRow);
   auto* versionRow = new QHBoxLayout();
   versionRow->addWidget(new QLabel(localizedQt("settings.updates.currentVersion"), form), 1);
-  version_ = new QPushButton(qtText(model_.versionLine()), form);
+  version_ = new QPushButton(qtText(model_.versionButtonTitle()), form);
+  version_->setToolTip(localizedQt("settings.version.copy"));
+  version_->setAccessibleName(localizedQt("settings.version.copy"));
+  version_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  {
+    auto* copy = new QAction(localizedQt("settings.version.copy"), version_);
+    connect(copy, &QAction::triggered, this, [this] { model_.copyFeedbackInformation(); });
+    version_->addAction(copy);
+  }
   version_->setObjectName("preferences.version");
   version_->setFlat(true);
   version_->setForegroundRole(kSecondaryTextRole);
@@ -131,7 +160,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(sectionHeader(sections[3].titleKey, form));
   crashReporting_ = switchRow("settings.crashReporting");
   crashCaption_ = new QLabel(form);
-  crashCaption_->setFont(settingsFont(11));
+  crashCaption_->setFont(controlFont(11));
   crashCaption_->setForegroundRole(kSecondaryTextRole);
   crashCaption_->setWordWrap(true);
   rows->addWidget(crashCaption_);
@@ -178,23 +207,36 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->addWidget(localOnly);
 
   transferMessage_ = new QLabel(form);
-  transferMessage_->setFont(settingsFont(11));
+  transferMessage_->setFont(controlFont(11));
   transferMessage_->setForegroundRole(kSecondaryTextRole);
   transferMessage_->setWordWrap(true);
   rows->addWidget(transferMessage_);
   rows->addStretch(1);
   column->addWidget(frame, 1);
-  // The footer: check for updates and quit (the web site and the feedback mail come with the
-  // support pages).
-  auto* footer = new QHBoxLayout();
-  footer->setSpacing(8);
-  check_ = new QPushButton(this);
-  check_->setObjectName("preferences.checkForUpdates");
-  quit_ = new QPushButton(localizedQt("settings.quit"), this);
-  quit_->setObjectName("preferences.quit");
-  footer->addWidget(check_, 1);
-  footer->addWidget(quit_, 1);
+  // The footer: two equal columns, the web site and the feedback mail, then check for updates
+  // and quit.
+  auto* footer = new QGridLayout();
+  footer->setHorizontalSpacing(8);
+  footer->setVerticalSpacing(8);
+  auto footerButton = [this](const char* symbol, const QString& title, const char* name) {
+    auto* button = new QPushButton(title, this);
+    button->setObjectName(name);
+    if (auto icon = symbolImage(symbol)) button->setIcon(*icon);
+    return button;
+  };
+  website_ = footerButton("globe", localizedQt("settings.officialWebsite"), "preferences.website");
+  feedback_ = footerButton("envelope", localizedQt("settings.emailFeedback"), "preferences.feedback");
+  check_ = footerButton("arrow.triangle.2.circlepath", QString(), "preferences.checkForUpdates");
+  quit_ = footerButton("power", localizedQt("settings.quit"), "preferences.quit");
+  footer->addWidget(website_, 0, 0);
+  footer->addWidget(feedback_, 0, 1);
+  footer->addWidget(check_, 1, 0);
+  footer->addWidget(quit_, 1, 1);
+  footer->setColumnStretch(0, 1);
+  footer->setColumnStretch(1, 1);
   column->addLayout(footer);
+  connect(website_, &QPushButton::clicked, this, [this] { model_.openWebsite(); });
+  connect(feedback_, &QPushButton::clicked, this, [this] { showFeedbackDisclosure(); });
   connect(check_, &QPushButton::clicked, this, [this] {
     model_.checkForUpdates();
     refresh();
@@ -228,12 +270,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     refresh();
   });
   connect(version_, &QPushButton::clicked, this, [this] { model_.copyFeedbackInformation(); });
+  model_.onCopyNoticeChange = [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection); };
   connect(crashReporting_, &QAbstractButton::clicked, this, [this](bool on) {
     model_.setCrashReportingEnabled(on);
-    refresh();
-  });
-  connect(language_, &QComboBox::activated, this, [this](int index) {
-    model_.setLanguageMode(language_->itemData(index).toString().toStdString());
     refresh();
   });
   connect(export_, &QPushButton::clicked, this, [this] {
@@ -306,6 +345,27 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   refresh();
 }
 
+RightAccessoryPopup* GeneralSettingsView::languagePicker() const { return language_->widget(); }
+
+void GeneralSettingsView::showFeedbackDisclosure() {
+  if (disclosure_) return;
+  auto* box = new QMessageBox(QMessageBox::NoIcon, localizedQt("support.disclosure.title"),
+                              localizedQt("support.disclosure.message"), QMessageBox::NoButton, this);
+  box->setObjectName("preferences.feedbackDisclosure");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  for (const auto& [category, title] : GeneralSettingsModel::feedbackCategories()) {
+    QPushButton* button = box->addButton(qtText(title), QMessageBox::AcceptRole);
+    connect(button, &QPushButton::clicked, this, [this, category = category] {
+      model_.sendFeedback(category);
+      QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+  }
+  box->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
+  disclosure_ = box;
+  box->open();
+}
+
 GeneralSettingsView::~GeneralSettingsView() {
   *alive_ = false;
   subscriptions_.clear();
@@ -326,9 +386,18 @@ void GeneralSettingsView::refresh() {
   set(dockIcon_, model_.showsDockIcon());
   set(launchAtLogin_, model_.launchAtLogin());
   {
-    const QSignalBlocker blocker(language_);
-    const int index = language_->findData(qtText(model_.languageMode()));
-    language_->setCurrentIndex(index < 0 ? 0 : index);
+    settings::NativeRightAccessoryPicker<std::string>::Inputs language;
+    language.selection = {[this] { return model_.languageMode(); },
+                          [this](const std::string& mode) {
+                            model_.setLanguageMode(mode);
+                            // The picker's own handler is still running: refresh after it.
+                            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+                          }};
+    for (const auto& choice : GeneralSettingsModel::languageChoices()) {
+      language.options.push_back(settings::NativeRightAccessoryOption<std::string>::item(choice.value, choice.title));
+    }
+    language.accessibilityLabel = localizedString("settings.language");
+    language_->update(std::move(language));
   }
   set(automaticChecks_, model_.automaticChecks());
   automaticChecks_->setEnabled(model_.automaticChecksEnabled());
@@ -338,6 +407,7 @@ void GeneralSettingsView::refresh() {
     segment->setChecked((model_.channel() == UpdateChannel::beta) == (id == 1));
     segment->setEnabled(model_.channelEnabled());
   }
+  version_->setText(qtText(model_.versionButtonTitle()));
   lastResult_->setText(qtText(model_.lastResultText()));
   lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
   set(crashReporting_, model_.crashReportingEnabled());

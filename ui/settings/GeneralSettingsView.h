@@ -4,20 +4,27 @@
 // updates, diagnostics, permissions and about parts come with their own pages.
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/settings/GeneralSettingsModel.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
 class QButtonGroup;
-class QComboBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
 
 namespace corvane::ui {
+
+class RightAccessoryPopup;
+class WindowControlsRow;
+template <class Value>
+class RightAccessoryPicker;
 
 class GeneralSettingsView final : public QWidget {
  public:
@@ -27,11 +34,13 @@ class GeneralSettingsView final : public QWidget {
 
   void refresh();
   GeneralSettingsModel& model() { return model_; }
+  // Brings up the main settings window (the close button runs it after hiding this window).
+  std::function<void()> openSettingsWindow;
   QButtonGroup* appearanceControl() const { return appearance_; }
   QAbstractButton* menuBarSwitch() const { return menuBar_; }
   QAbstractButton* dockIconSwitch() const { return dockIcon_; }
   QAbstractButton* launchAtLoginSwitch() const { return launchAtLogin_; }
-  QComboBox* languagePicker() const { return language_; }
+  RightAccessoryPopup* languagePicker() const;
   QAbstractButton* automaticChecksSwitch() const { return automaticChecks_; }
   QButtonGroup* channelControl() const { return channel_; }
   QPushButton* versionButton() const { return version_; }
@@ -40,6 +49,11 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* importButton() const { return import_; }
   QLabel* transferMessage() const { return transferMessage_; }
   QMessageBox* entryPointAlert() const { return alert_; }
+  QPushButton* websiteButton() const { return website_; }
+  QPushButton* feedbackButton() const { return feedback_; }
+  // The support disclosure while it is shown.
+  QMessageBox* feedbackDisclosure() const { return disclosure_; }
+  WindowControlsRow* windowControls() const { return windowControls_; }
   QPushButton* checkForUpdatesButton() const { return check_; }
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
@@ -49,13 +63,14 @@ class GeneralSettingsView final : public QWidget {
 
  private:
   void showEntryPointAlertIfNeeded();
+  void showFeedbackDisclosure();
 
   GeneralSettingsModel model_;
   QButtonGroup* appearance_ = nullptr;
   QAbstractButton* menuBar_ = nullptr;
   QAbstractButton* dockIcon_ = nullptr;
   QAbstractButton* launchAtLogin_ = nullptr;
-  QComboBox* language_ = nullptr;
+  std::unique_ptr<RightAccessoryPicker<std::string>> language_;
   QAbstractButton* automaticChecks_ = nullptr;
   QButtonGroup* channel_ = nullptr;
   QPushButton* version_ = nullptr;
@@ -65,6 +80,10 @@ class GeneralSettingsView final : public QWidget {
   std::array<QWidget*, 2> permissionRows_{};
   std::array<QLabel*, 2> permissionGranted_{};
   std::array<QPushButton*, 2> permissionOpen_{};
+  QPushButton* website_ = nullptr;
+  QPushButton* feedback_ = nullptr;
+  QPointer<QMessageBox> disclosure_;
+  WindowControlsRow* windowControls_ = nullptr;
   QPushButton* check_ = nullptr;
   QPushButton* quit_ = nullptr;
   QPushButton* export_ = nullptr;

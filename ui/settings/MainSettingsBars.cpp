@@ -58,7 +58,7 @@ void MainTabBarItem::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }
   painter.setPen(title);
-  painter.setFont(settingsFont(13, QFont::Bold));
+  painter.setFont(controlFont(13, QFont::Bold));
   painter.drawText(r, Qt::AlignCenter, painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
 }
 
@@ -167,8 +167,8 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(9, 9), *image);
   }
   const double left = 44;
-  const QFont nameFont = settingsFont(14, QFont::Bold);
-  const QFont detailFont = settingsFont(11);
+  const QFont nameFont = controlFont(14, QFont::Bold);
+  const QFont detailFont = controlFont(11);
   const QFontMetricsF nameMetrics(nameFont);
   const QFontMetricsF detailMetrics(detailFont);
   const QString battery = text_.showsBattery ? main_settings_bars::compactBatteryText(status_.batteryState) : QString();
@@ -231,6 +231,16 @@ MainWindowTopActionBar::MainWindowTopActionBar(QWidget* parent) : QWidget(parent
   });
 }
 
+void MainWindowTopActionBar::setProfileStrip(QWidget* strip) {
+  if (!profileStrip_->layout()) {
+    auto* place = new QHBoxLayout(profileStrip_);
+    place->setContentsMargins(0, 0, 0, 0);
+  }
+  strip->setParent(profileStrip_);
+  profileStrip_->layout()->addWidget(strip);
+  profileStrip_->layout()->setAlignment(strip, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 void MainWindowTopActionBar::display(const MainSettingsState& state) {
   gear_->setSelected(state.isSettingsSelected);
   {
@@ -256,10 +266,10 @@ AppStatusBar::AppStatusBar(QWidget* parent) : QWidget(parent) {
   QPalette warning = palette();
   warning.setColor(QPalette::WindowText, statusBarWarningColour());
   title_ = new QLabel(column_);
-  title_->setFont(settingsFont(13));
+  title_->setFont(controlFont(13));
   title_->setPalette(warning);
   detail_ = new QLabel(column_);
-  detail_->setFont(settingsFont(11));
+  detail_->setFont(controlFont(11));
   detail_->setPalette(warning);
   detail_->setMinimumWidth(1);
   texts->addWidget(title_);

@@ -96,6 +96,9 @@ class MainWindowTopActionBar final : public QWidget {
   // The 58 by 28 frame the switch sits in.
   QWidget* enabledSwitchFrame() const { return switchFrame_; }
   MainWindowDeviceButton* deviceButton() const { return device_; }
+  // Puts the application profile strip in its place at the bar's leading end (the bar owns it).
+  void setProfileStrip(QWidget* strip);
+  QWidget* profileStripPlace() const { return profileStrip_; }
 
  private:
   QWidget* profileStrip_ = nullptr;

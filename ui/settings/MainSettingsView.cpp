@@ -1,6 +1,13 @@
 #include "ui/settings/MainSettingsView.h"
 
+#include "app/profile/AppModelProfilePort.h"
+#include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
+#include "ui/profile/ApplicationStripView.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/ProfilePageView.h"
+#include "ui/profile/ProfileTabPageFactory.h"
+#include "ui/settings/AdvancedButtonSettingsSheet.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
@@ -21,10 +28,10 @@ EmptyDeviceView::EmptyDeviceView(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
   auto* symbol = new SettingsSymbolView("computermouse", 44, kSecondaryTextRole, this);
   auto* title = new QLabel(localizedQt("device.none"), this);
-  title->setFont(settingsFont(17, QFont::Bold));
+  title->setFont(controlFont(17, QFont::Bold));
   title->setAlignment(Qt::AlignCenter);
   auto* hint = new QLabel(localizedQt("device.connectHint"), this);
-  hint->setFont(settingsFont(13));
+  hint->setFont(controlFont(13));
   hint->setAlignment(Qt::AlignCenter);
   hint->setWordWrap(true);
   hint->setForegroundRole(kSecondaryTextRole);
@@ -40,10 +47,10 @@ PlaceholderPageView::PlaceholderPageView(QWidget* parent, QSize size, const QStr
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   auto* heading = new QLabel(title, this);
-  heading->setFont(settingsFont(17, QFont::Bold));
+  heading->setFont(controlFont(17, QFont::Bold));
   heading->setAlignment(Qt::AlignCenter);
   auto* note = new QLabel(localizedQt("settings.page.placeholder"), this);
-  note->setFont(settingsFont(13));
+  note->setFont(controlFont(13));
   note->setAlignment(Qt::AlignCenter);
   column->addWidget(heading);
   column->addWidget(note);
@@ -59,7 +66,27 @@ void PlaceholderPageView::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
-MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+namespace main_settings_view {
+
+std::optional<ProfilePageTab> profilePageTab(SettingsTab tab) {
+  switch (tab) {
+    case SettingsTab::buttons: return ProfilePageTab::buttons;
+    case SettingsTab::wheel: return ProfilePageTab::wheel;
+    case SettingsTab::chords: return ProfilePageTab::chords;
+    case SettingsTab::cursor: return ProfilePageTab::cursor;
+    case SettingsTab::trackpad: return ProfilePageTab::trackpad;
+    case SettingsTab::device: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace main_settings_view
+
+MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, MainSettingsPages pages)
+    : QWidget(parent),
+      model_(model),
+      pages_(std::move(pages)),
+      profilePort_(std::make_unique<AppModelProfilePort>(model.appModel())) {
   setObjectName("main.settingsView");
   setFixedWidth(kMainSettingsWidth);
   auto* stack = new QVBoxLayout(this);
@@ -98,6 +125,16 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent) : 
     model_.openSettings();
     refresh();
   };
+  if (pages_.host) {
+    // The application profiles of the profile pages, in the top bar.
+    platform::Host& host = *pages_.host;
+    icons_ = std::make_unique<ApplicationIconCache>(host.workspace());
+    strip_ = new ApplicationStripView(model_.appModel().store(), *profilePort_);
+    strip_->setObjectName("main.applicationStrip");
+    strip_->runningApplications = [&host] { return runningApplicationEntries(host.workspace()); };
+    strip_->iconFor = [this](const std::string& bundleIdentifier) { return icons_->icon(bundleIdentifier); };
+    topBar_->setProfileStrip(strip_);
+  }
   statusBar_->onButton = [this] {
     model_.pressStatusBarButton();
     refresh();
@@ -120,7 +157,12 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent) : 
 MainSettingsView::~MainSettingsView() {
   *alive_ = false;
   subscriptions_.clear();
+  // The page holds the port and the presenter's anchor: it goes first.
+  delete page_;
+  page_ = nullptr;
 }
+
+ProfilePageView* MainSettingsView::profilePage() const { return dynamic_cast<ProfilePageView*>(page_); }
 
 void MainSettingsView::scheduleRefresh() {
   // Several changes in one turn redraw once.
@@ -144,31 +186,79 @@ void MainSettingsView::refresh() {
   topBar_->display(state_);
   tabBar_->display(state_.selection);
   statusBar_->display(state_.statusBar);
+  if (strip_) {
+    strip_->setVisible(state_.page.kind == MainSettingsPageKind::profile);
+    const auto stripIdentity = std::make_pair(model_.appModel().selectedProfileID.value(), state_.isEnabled);
+    if (stripIdentity_ != stripIdentity) {
+      stripIdentity_ = stripIdentity;
+      strip_->rebuild();
+    }
+  }
   rebuildPage();
   adjustSize();
 }
 
 void MainSettingsView::rebuildPage() {
   const auto& page = state_.page;
-  const auto identity = std::make_tuple(page.kind, page.tab,
-                                        page.profile ? std::optional<Uuid>(page.profile->id) : std::nullopt);
-  if (page_ && pageIdentity_ == identity) return;
+  const bool hostsProfile = page.kind == MainSettingsPageKind::profile && pages_.host && page.profile;
+  // The profile page serves every profile tab; another profile or device builds it anew.
+  const auto identity = std::make_tuple(page.kind, hostsProfile ? std::nullopt : std::optional<SettingsTab>(page.tab),
+                                        page.profile ? std::optional<Uuid>(page.profile->id) : std::nullopt,
+                                        page.kind == MainSettingsPageKind::profile ? page.device.id() : std::string());
+  if (page_ && pageIdentity_ == identity) {
+    if (auto* profile = profilePage()) {
+      const auto tab = main_settings_view::profilePageTab(page.tab);
+      if (tab && profile->page().tab() != *tab) profile->setTab(*tab);
+      profile->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
+    }
+    return;
+  }
   pageIdentity_ = identity;
+  advancedButtonSheet_.reset();
   delete page_;
+  page_ = nullptr;
   switch (page.kind) {
     case MainSettingsPageKind::dashboard:
+      if (pages_.dashboard) page_ = pages_.dashboard(pageSlot_);
       // The dashboard is drawn 818 by 385; the slot keeps the window's 368 and the page fills it.
-      page_ = new PlaceholderPageView(pageSlot_, QSize(kMainSettingsWidth - 40, kPageSlotHeight),
-                                      localizedQt("settings.title"));
+      if (!page_) {
+        page_ = new PlaceholderPageView(pageSlot_, QSize(kMainSettingsWidth - 40, kPageSlotHeight),
+                                        localizedQt("settings.title"));
+      }
       break;
     case MainSettingsPageKind::emptyDevice: page_ = new EmptyDeviceView(pageSlot_); break;
     case MainSettingsPageKind::profile:
-      page_ = new PlaceholderPageView(pageSlot_, QSize(kProfilePageWidth, kPageSlotHeight),
-                                      localizedQt(SettingsTabs::titleKey(page.tab)));
+      if (hostsProfile) {
+        hostProfilePage(page);
+      } else {
+        page_ = new PlaceholderPageView(pageSlot_, QSize(kProfilePageWidth, kPageSlotHeight),
+                                        localizedQt(SettingsTabs::titleKey(page.tab)));
+      }
       break;
   }
   pageSlot_->layout()->addWidget(page_);
   pageSlot_->layout()->setAlignment(page_, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void MainSettingsView::hostProfilePage(const MainSettingsPage& page) {
+  AppModel& app = model_.appModel();
+  MappingEditorPageFactory* editors = pages_.editors;
+  if (!editors) {
+    static PlaceholderMappingEditorFactory placeholderEditors;
+    editors = &placeholderEditors;
+  }
+  auto* view = new ProfilePageView(*pages_.host, app.store(), *profilePort_, *page.profile, page.device,
+                                   main_settings_view::profilePageTab(page.tab).value_or(ProfilePageTab::buttons),
+                                   *editors, pageSlot_, pages_.profileTabs);
+  view->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
+  HIDDeviceMonitor& monitor = app.hidMonitor();
+  view->followLiveInput(monitor.lastButtonEvent, monitor.lastWheelEvent, monitor.activeWheelDirection);
+  // The advanced button settings open as a sheet of this window, queued behind any other.
+  advancedButtonSheet_ = std::make_unique<AdvancedButtonSettingsSheetPresenter>(app.store(), Uuid::random(), view);
+  view->openBackgroundWindowClickSettings = [this] {
+    if (advancedButtonSheet_) advancedButtonSheet_->model().present();
+  };
+  page_ = view;
 }
 
 }  // namespace corvane::ui

@@ -3,18 +3,44 @@
 // and the status bar, 788 points wide. It redraws from `MainSettingsModel::state()` whenever the
 // model's published state changes, always on the GUI thread.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/settings/MainSettingsModel.h"
+#include "platform/Host.h"
 
 #include <QWidget>
 
+namespace corvane {
+class ApplicationIconCache;
+class ProfilePageModelPort;
+}
+
 namespace corvane::ui {
 
+class AdvancedButtonSettingsSheetPresenter;
+class ApplicationStripView;
+class ProfilePageView;
 class AppStatusBar;
 class MainTabBar;
 class MainWindowTopActionBar;
+class MappingEditorPageFactory;
+class ProfileTabPageFactory;
+
+// Where the pages of the page slot come from. The owner plugs in the pages other parts of the
+// window provide; what it leaves empty shows a neutral placeholder.
+struct MainSettingsPages {
+  // The profile page needs the host (its clock and main queue); without it the profile tabs
+  // show placeholders.
+  platform::Host* host = nullptr;
+  // The wheel, cursor and trackpad tabs of the profile page.
+  ProfileTabPageFactory* profileTabs = nullptr;
+  // The mapping editor the profile page opens.
+  MappingEditorPageFactory* editors = nullptr;
+  // The device tab's page (the settings dashboard), filling the page slot.
+  std::function<QWidget*(QWidget* parent)> dashboard;
+};
 
 // The page shown when no profile is selected: a mouse symbol, "device.none" and a hint.
 class EmptyDeviceView final : public QWidget {
@@ -39,7 +65,7 @@ class MainSettingsView final : public QWidget {
   static constexpr int kGapAfterTopBar = 18;
   static constexpr int kGapAfterTabBar = 18;
 
-  explicit MainSettingsView(MainSettingsModel& model, QWidget* parent = nullptr);
+  explicit MainSettingsView(MainSettingsModel& model, QWidget* parent = nullptr, MainSettingsPages pages = {});
   ~MainSettingsView() override;
 
   // Reads the model's state and updates every part (what a queued change delivery runs).
@@ -49,6 +75,11 @@ class MainSettingsView final : public QWidget {
   MainTabBar* tabBar() const { return tabBar_; }
   QWidget* pageSlot() const { return pageSlot_; }
   QWidget* page() const { return page_; }
+  // The profile page while a profile tab is shown.
+  ProfilePageView* profilePage() const;
+  AdvancedButtonSettingsSheetPresenter* advancedButtonSheet() const { return advancedButtonSheet_.get(); }
+  // The application profile strip in the top bar, shown with the profile pages.
+  ApplicationStripView* applicationStrip() const { return strip_; }
   AppStatusBar* statusBar() const { return statusBar_; }
   const MainSettingsState& shownState() const { return state_; }
 
@@ -59,7 +90,16 @@ class MainSettingsView final : public QWidget {
   void scheduleRefresh();
   void rebuildPage();
 
+  void hostProfilePage(const MainSettingsPage& page);
+
   MainSettingsModel& model_;
+  MainSettingsPages pages_;
+  std::unique_ptr<ProfilePageModelPort> profilePort_;
+  std::unique_ptr<AdvancedButtonSettingsSheetPresenter> advancedButtonSheet_;
+  std::unique_ptr<ApplicationIconCache> icons_;
+  ApplicationStripView* strip_ = nullptr;
+  // What the strip was drawn for: the selected profile and whether the program is on.
+  std::optional<std::pair<std::optional<Uuid>, bool>> stripIdentity_;
   MainSettingsState state_;
   MainWindowTopActionBar* topBar_ = nullptr;
   MainTabBar* tabBar_ = nullptr;
@@ -67,7 +107,9 @@ class MainSettingsView final : public QWidget {
   QWidget* page_ = nullptr;
   AppStatusBar* statusBar_ = nullptr;
   // What the page was built for; another profile or tab builds it anew.
-  std::optional<std::tuple<MainSettingsPageKind, SettingsTab, std::optional<Uuid>>> pageIdentity_;
+  // The profile page serves all its tabs (only a tab change rebuilds nothing but its content).
+  std::optional<std::tuple<MainSettingsPageKind, std::optional<SettingsTab>, std::optional<Uuid>, std::string>>
+      pageIdentity_;
   bool refreshPending_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<Subscription> subscriptions_;

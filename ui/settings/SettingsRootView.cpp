@@ -2,6 +2,8 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/settings/AppModelSupportModel.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsStyle.h"
@@ -28,9 +30,9 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   auto* texts = new QVBoxLayout();
   texts->setSpacing(4);
   auto* title = new QLabel(localizedQt(state.titleKey), this);
-  title->setFont(settingsFont(16, QFont::DemiBold));
+  title->setFont(controlFont(16, QFont::DemiBold));
   auto* detail = new QLabel(localizedQt(state.detailKey), this);
-  detail->setFont(settingsFont(13, QFont::Medium));
+  detail->setFont(controlFont(13, QFont::Medium));
   detail->setWordWrap(true);
   detail->setForegroundRole(kSecondaryTextRole);
   texts->addStretch(1);
@@ -111,11 +113,11 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(12);
   auto* title = new QLabel(localizedQt("onboarding.title"), this);
-  title->setFont(settingsFont(28, QFont::Bold));
+  title->setFont(controlFont(28, QFont::Bold));
   column->addWidget(title, 0, Qt::AlignHCenter);
   column->addSpacing(5);
   auto* subtitle = new QLabel(localizedQt("onboarding.subtitle"), this);
-  subtitle->setFont(settingsFont(16, QFont::Medium));
+  subtitle->setFont(controlFont(16, QFont::Medium));
   subtitle->setAlignment(Qt::AlignCenter);
   subtitle->setForegroundRole(kSecondaryTextRole);
   column->addWidget(subtitle, 0, Qt::AlignHCenter);
@@ -133,7 +135,7 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   column->addSpacing(20);
   finish_ = new QPushButton(localizedQt("permission.finishSetup"), this);
   finish_->setObjectName("onboarding.finish");
-  finish_->setFont(settingsFont(16, QFont::DemiBold));
+  finish_->setFont(controlFont(16, QFont::DemiBold));
   finish_->setFixedSize(136, 30);
   finish_->setDefault(true);
   column->addWidget(finish_, 0, Qt::AlignHCenter);
@@ -166,10 +168,11 @@ void PermissionOnboardingView::paintEvent(QPaintEvent*) {
 // ----- root -----
 
 SettingsRootView::SettingsRootView(AppModel& model, std::function<void()> relaunch, QWidget* parent,
-                                   MainSettingsModel::FeedbackScopeSink feedbackScope)
+                                   MainSettingsModel::FeedbackScopeSink feedbackScope, MainSettingsPages pages)
     : QWidget(parent),
       model_(std::make_unique<MainSettingsModel>(model, MainSettingsNavigation::shared(), std::move(feedbackScope))),
-      onboardingModel_(std::make_unique<PermissionOnboardingModel>(model, std::move(relaunch))) {
+      onboardingModel_(std::make_unique<PermissionOnboardingModel>(model, std::move(relaunch))),
+      pages_(std::move(pages)) {
   setObjectName("settings.root");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +214,7 @@ void SettingsRootView::refresh() {
   main_ = nullptr;
   onboarding_ = nullptr;
   if (wanted == SettingsRootContent::mainSettings) {
-    main_ = new MainSettingsView(*model_, this);
+    main_ = new MainSettingsView(*model_, this, pages_);
     layout()->addWidget(main_);
   } else {
     onboarding_ = new PermissionOnboardingView(*onboardingModel_, this);
@@ -222,6 +225,7 @@ void SettingsRootView::refresh() {
 MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, std::function<void()> relaunch,
                                          GeneralSettingsModel::Services generalServices)
     : generalServices_(std::move(generalServices)), host_(host), model_(model), relaunch_(std::move(relaunch)) {
+  pages_.host = &host;
   std::weak_ptr<bool> alive = alive_;
   appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
     if (alive.expired()) return;
@@ -247,7 +251,7 @@ QKeySequence MainSettingsContent::generalSettingsShortcut() {
 }
 
 QWidget* MainSettingsContent::makePage(QWidget* parent) {
-  auto* root = new SettingsRootView(model_, relaunch_, parent);
+  auto* root = new SettingsRootView(model_, relaunch_, parent, {}, pages_);
   auto* shortcut = new QShortcut(generalSettingsShortcut(), root);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, root, [this] { showGeneralSettings(); });
@@ -256,10 +260,25 @@ QWidget* MainSettingsContent::makePage(QWidget* parent) {
 
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
+    if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
+    if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
+    if (!generalServices_.sendFeedback) {
+      // The feedback mail builds its bundle over the application model and the diagnostics.
+      supportModel_ = std::make_unique<AppModelSupportModel>(model_, generalServices_.build);
+      generalServices_.sendFeedback = [this](SupportFeedbackCategory category) {
+        SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt,
+                                     generalServices_.supportAddress};
+        if (generalServices_.crashReporting) context.lastCrashEventID = generalServices_.crashReporting->lastEventID().value();
+        return SupportBundleController::sendFeedback(category, context);
+      };
+    }
     general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName("CorvanePreferences");
+    static_cast<GeneralSettingsView*>(general_.data())->openSettingsWindow = [this] {
+      if (openSettingsWindow) openSettingsWindow();
+    };
   }
   general_->show();
   general_->raise();

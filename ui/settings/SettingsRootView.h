@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/PermissionOnboardingModel.h"
+#include "ui/settings/MainSettingsView.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <QKeySequence>
@@ -17,8 +19,6 @@
 #include <QWidget>
 
 namespace corvane::ui {
-
-class MainSettingsView;
 
 // One permission: symbol tile, title and detail, status dot and request button, 620 by 76.
 class PermissionCard final : public QWidget {
@@ -57,7 +57,7 @@ class PermissionOnboardingView final : public QWidget {
 class SettingsRootView final : public QWidget {
  public:
   SettingsRootView(AppModel& model, std::function<void()> relaunch, QWidget* parent = nullptr,
-                   MainSettingsModel::FeedbackScopeSink feedbackScope = {});
+                   MainSettingsModel::FeedbackScopeSink feedbackScope = {}, MainSettingsPages pages = {});
   ~SettingsRootView() override;
 
   SettingsRootContent shown() const { return shown_; }
@@ -69,6 +69,7 @@ class SettingsRootView final : public QWidget {
  private:
   std::unique_ptr<MainSettingsModel> model_;
   std::unique_ptr<PermissionOnboardingModel> onboardingModel_;
+  MainSettingsPages pages_;
   SettingsRootContent shown_ = SettingsRootContent::onboarding;
   MainSettingsView* main_ = nullptr;
   PermissionOnboardingView* onboarding_ = nullptr;
@@ -89,11 +90,17 @@ class MainSettingsContent final : public SettingsContent {
   void showGeneralSettings();
   static QKeySequence generalSettingsShortcut();
   QWidget* generalSettingsWindow() const { return general_; }
+  // The pages the main view hosts; the owner plugs in factories before the window opens.
+  MainSettingsPages& pages() { return pages_; }
+  // Brings up the main settings window (the general settings window's close button).
+  std::function<void()> openSettingsWindow;
 
  private:
   void applyStoredAppearance();
 
   GeneralSettingsModel::Services generalServices_;
+  MainSettingsPages pages_;
+  std::unique_ptr<SupportModel> supportModel_;
   QPointer<QWidget> general_;
 
   platform::Host& host_;

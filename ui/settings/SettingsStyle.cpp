@@ -2,12 +2,12 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ChoiceControls.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QPainter>
@@ -49,42 +49,11 @@ QColor deviceStatusColour(DeviceStatusColour colour) {
 
 QColor statusBarWarningColour() { return QColor(251, 146, 19); }
 
-QFont settingsFont(double points, QFont::Weight weight) {
-  QFont font = QApplication::font();
-  font.setPixelSize(static_cast<int>(points + 0.5));
-  font.setWeight(weight);
-  return font;
-}
-
-QPalette settingsWindowPalette(bool dark) {
-  QPalette palette = standardPalette(dark);
-  const QColor window = palette.color(QPalette::Window);
-  const QColor text = palette.color(QPalette::WindowText);
-  const QColor button = dark ? QColor(78, 78, 80) : QColor(252, 252, 252);
-  palette.setColor(QPalette::Button, button);
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::Light, button.lighter(120));
-  palette.setColor(QPalette::Midlight, button.lighter(110));
-  palette.setColor(QPalette::Mid, dark ? window.lighter(130) : window.darker(115));
-  palette.setColor(QPalette::Dark, dark ? window.darker(130) : window.darker(140));
-  palette.setColor(QPalette::Shadow, Qt::black);
-  palette.setColor(QPalette::ToolTipBase, button);
-  palette.setColor(QPalette::ToolTipText, text);
-  palette.setColor(QPalette::AlternateBase, dark ? window.lighter(110) : window.darker(104));
-  palette.setColor(kSecondaryTextRole, toQColor(SettingsPalette::make(dark, {}).secondaryText));
-  QColor disabled = text;
-  disabled.setAlphaF(0.35f);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(QPalette::Disabled, role, disabled);
-  }
-  return palette;
-}
-
 void applyAppearanceMode(std::string_view mode) {
   if (mode == "dark") {
-    QApplication::setPalette(settingsWindowPalette(true));
+    QApplication::setPalette(controlPalette(true));
   } else if (mode == "light") {
-    QApplication::setPalette(settingsWindowPalette(false));
+    QApplication::setPalette(controlPalette(false));
   } else {
     QApplication::setPalette(QApplication::style()->standardPalette());
   }
@@ -104,30 +73,6 @@ void SettingsSymbolView::paintEvent(QPaintEvent*) {
 
 QString localizedQt(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
-namespace settings_style {
-// A segment that shows its selection in the accent colour, as a segmented control does.
-class SegmentStandIn final : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!isChecked()) {
-      QPushButton::paintEvent(event);
-      return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::Highlight);
-    if (!isEnabled()) fill.setAlphaF(0.45f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    painter.setPen(palette().color(QPalette::HighlightedText));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-};
-}  // namespace settings_style
 
 QAbstractButton* makeSettingsSwitch(QWidget* parent) { return new SwitchControl(parent); }
 
@@ -138,7 +83,7 @@ QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<Ge
   into->setSpacing(0);
   int id = 0;
   for (const auto& choice : choices) {
-    auto* segment = new settings_style::SegmentStandIn(qtText(choice.title), parent);
+    auto* segment = new SegmentButton(qtText(choice.title), parent);
     segment->setCheckable(true);
     segment->setFixedWidth(250 / static_cast<int>(choices.size()));
     group->addButton(segment, id++);
@@ -147,11 +92,5 @@ QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<Ge
   return group;
 }
 
-QComboBox* makeSettingsPicker(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices) {
-  auto* picker = new QComboBox(parent);
-  for (const auto& choice : choices) picker->addItem(qtText(choice.title), qtText(choice.value));
-  picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  return picker;
-}
 
 }  // namespace corvane::ui

@@ -1,12 +1,13 @@
 #pragma once
 // How the settings window turns its plain decisions into Qt: palette colours from the
 // appearance in force, fonts sized in points (one point is one device-independent pixel), the
-// stored appearance applied to the whole application, and the few stand-in controls that the
-// shared controls will replace.
+// stored appearance applied to the whole application, and the shared controls as the window's
+// pages make them.
 
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/SettingsPalette.h"
+#include "ui/controls/ControlStyle.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +18,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QComboBox;
 class QHBoxLayout;
 class QApplication;
 class QWidget;
@@ -32,15 +32,8 @@ QColor deviceStatusColour(DeviceStatusColour colour);
 // The warning colour of the status bar's notices.
 QColor statusBarWarningColour();
 
-// A font of the application's family at `points` with the given weight.
-QFont settingsFont(double points, QFont::Weight weight = QFont::Normal);
-
-// The fixed palette of a light or dark appearance with the control roles the window's buttons,
-// check boxes and menus draw with (the shared fixed palettes set only what drawings use).
-QPalette settingsWindowPalette(bool dark);
-
 // The stored "appearance.mode" for the whole application: "dark" and "light" get the fixed
-// palettes, anything else follows the system (the style's own palette).
+// palettes (`controlPalette`), anything else follows the system (the style's own palette).
 void applyAppearanceMode(std::string_view mode);
 inline constexpr const char* kAppearanceModeKey = GeneralSettingsModel::kAppearanceModeKey;
 
@@ -68,10 +61,9 @@ QString localizedQt(std::string_view key);
 
 // The shared switch control (36 by 16).
 QAbstractButton* makeSettingsSwitch(QWidget* parent);
-// Stand-ins for the shared segmented control (an exclusive group of checkable buttons, 250
-// points wide, added to `into`) and pop-up picker (a combo box); swap these when they land.
+// A segmented control of the shared segments: an exclusive group of checkable segments, 250
+// points wide, added to `into` (react to `idClicked`).
 QButtonGroup* makeSettingsSegmentedControl(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices,
                                            QHBoxLayout* into);
-QComboBox* makeSettingsPicker(QWidget* parent, const std::vector<GeneralSettingsChoice>& choices);
 
 }  // namespace corvane::ui

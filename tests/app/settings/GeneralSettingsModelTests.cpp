@@ -215,3 +215,115 @@ TEST_F(GeneralSettingsTest, PermissionsAboutAndFooter) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The version button says "copied" from a copy until two minutes after the latest copy; a
+// copy that cannot reach the pasteboard shows nothing.
+TEST_F(GeneralSettingsTest, CopyNoticeLastsTwoMinutesAfterTheLatestCopy) {
+  GeneralSettingsModel::Services services;
+  services.build.shortVersion = "2.4.1";
+  services.build.buildNumber = "310";
+  services.mainQueue = &host.dispatch().mainQueue();
+  GeneralSettingsModel without(*model, defaults(), services);
+  EXPECT_FALSE(without.copyFeedbackInformation());
+  EXPECT_EQ(without.versionButtonTitle(), "Corvane 2.4.1");
+
+  services.pasteboard = &host.pasteboard();
+  GeneralSettingsModel page(*model, defaults(), services);
+  int changes = 0;
+  page.onCopyNoticeChange = [&] { ++changes; };
+  ASSERT_TRUE(page.copyFeedbackInformation());
+  const std::string copied = "Corvane 2.4.1 \u00B7 " + localizedString("settings.version.copied");
+  EXPECT_EQ(page.versionButtonTitle(), copied);
+  host.advance(60);
+  ASSERT_TRUE(page.copyFeedbackInformation());
+  host.advance(60.5);  // the first copy's wait has ended: the second one's still runs
+  EXPECT_EQ(page.versionButtonTitle(), copied);
+  EXPECT_EQ(changes, 1);
+  host.advance(60);
+  EXPECT_EQ(page.versionButtonTitle(), "Corvane 2.4.1");
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The footer: the web site opens only for a web address; the feedback dialog offers general,
+// crash and update; every outcome of the feedback mail becomes the page's message, and a
+// failure leaves the support address on the pasteboard.
+TEST_F(GeneralSettingsTest, FooterOpensTheWebSiteAndSendsFeedback) {
+  GeneralSettingsModel::Services services;
+  services.workspace = &host.workspace();
+  services.pasteboard = &host.pasteboard();
+  for (const auto& [address, opens] : std::vector<std::pair<std::string, bool>>{
+           {"https://corvane.app/", true},
+           {"http://example.com", true},
+           {"corvane.app", false},
+           {"https:///path", false},
+           {"https://exa mple.com", false},
+           {"file:///etc/passwd", false}}) {
+    services.websiteAddress = address;
+    GeneralSettingsModel footer(*model, defaults(), services);
+    const size_t before = host.workspace().requests().size();
+    EXPECT_EQ(footer.openWebsite(), opens) << address;
+    EXPECT_EQ(host.workspace().requests().size(), before + (opens ? 1 : 0)) << address;
+  }
+
+  const auto categories = GeneralSettingsModel::feedbackCategories();
+  ASSERT_EQ(categories.size(), 3u);
+  EXPECT_EQ(categories[0].first, SupportFeedbackCategory::general);
+  EXPECT_EQ(categories[1].first, SupportFeedbackCategory::crash);
+  EXPECT_EQ(categories[2].first, SupportFeedbackCategory::update);
+  EXPECT_EQ(categories[1].second, localizedString("support.category.crash"));
+
+  std::vector<SupportFeedbackCategory> sent;
+  std::function<SupportBundleOutcome()> outcome;
+  services.supportAddress = "help@example.com";
+  services.sendFeedback = [&](SupportFeedbackCategory category) {
+    sent.push_back(category);
+    return outcome();
+  };
+  GeneralSettingsModel page(*model, defaults(), services);
+  outcome = []() -> SupportBundleOutcome { throw SupportBundleError("no events"); };
+  host.pasteboard().setString("before");
+  page.sendFeedback(SupportFeedbackCategory::crash);
+  EXPECT_EQ(sent, std::vector{SupportFeedbackCategory::crash});
+  EXPECT_EQ(page.transfer().transferMessage(), localizedString("support.failed"));
+  EXPECT_EQ(host.pasteboard().string(), "help@example.com");
+
+  outcome = [] { return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt}; };
+  page.sendFeedback(SupportFeedbackCategory::general);
+  EXPECT_EQ(page.transfer().transferMessage(), localizedString("support.mailOpened"));
+
+  outcome = [] { return SupportBundleOutcome{SupportBundleOutcome::Kind::saved, std::filesystem::path("/tmp/b.zip")}; };
+  page.sendFeedback(SupportFeedbackCategory::update);
+  const std::string saved = *page.transfer().transferMessage();
+  EXPECT_NE(saved.find("/tmp/b.zip"), std::string::npos);
+  EXPECT_NE(saved.find("help@example.com"), std::string::npos);
+  EXPECT_LT(saved.find("/tmp/b.zip"), saved.find("help@example.com"));
+
+  // Without a way to send, the mail fails the same way.
+  GeneralSettingsModel::Services none;
+  none.pasteboard = &host.pasteboard();
+  GeneralSettingsModel bare(*model, defaults(), none);
+  bare.sendFeedback(SupportFeedbackCategory::general);
+  EXPECT_EQ(bare.transfer().transferMessage(), localizedString("support.failed"));
+  EXPECT_EQ(host.pasteboard().string(), std::string(kDefaultSupportAddress));
+
+  // The window buttons: only close acts; only minimise is dimmed.
+  const auto buttons = GeneralSettingsModel::windowButtons();
+  EXPECT_TRUE(buttons[0].isEnabled);
+  EXPECT_FALSE(buttons[1].isEnabled);
+  EXPECT_FALSE(buttons[2].isEnabled);
+  EXPECT_EQ(buttons[1].opacity, 0.45);
+  EXPECT_EQ(buttons[2].opacity, 1.0);
+  EXPECT_EQ(buttons[0].symbol, "xmark");
+}
+
+}  // namespace
+}  // namespace corvane

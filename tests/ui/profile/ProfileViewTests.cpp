@@ -25,7 +25,6 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPainter>

@@ -12,19 +12,26 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
+#include "core/titles/ActionTitles.h"
+#include "ui/profile/ApplicationStripView.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/ProfilePageView.h"
+#include "ui/profile/ProfileTabPageFactory.h"
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/WindowControls.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QComboBox>
+#include "ui/controls/RightAccessoryPicker.h"
 #include <QMessageBox>
 #include <QApplication>
 #include <QFont>
@@ -36,9 +43,12 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace corvane::ui {
 namespace {
@@ -53,7 +63,7 @@ QApplication& settingsApplication() {
     // Stable pictures: one style, the pinned font, fixed palettes.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(QFont("DejaVu Sans", 10));
-    QApplication::setPalette(settingsWindowPalette(false));
+    QApplication::setPalette(controlPalette(false));
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     return a;
   }();
@@ -101,8 +111,10 @@ class SettingsWindowFixture : public ::testing::Test {
   ~SettingsWindowFixture() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
 
   std::unique_ptr<SettingsRootView> makeRoot(bool dark) {
-    auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {});
-    root->setPalette(settingsWindowPalette(dark));
+    MainSettingsPages pages;
+    pages.host = &host;
+    auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {}, pages);
+    root->setPalette(controlPalette(dark));
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
     settle();
@@ -243,7 +255,7 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
   for (bool dark : {false, true}) {
     for (bool on : {false, true}) {
       AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{false, on}, nullptr);
-      sheet.setPalette(settingsWindowPalette(dark));
+      sheet.setPalette(controlPalette(dark));
       sheet.setAttribute(Qt::WA_DontShowOnScreen);
       sheet.show();
       settle();
@@ -263,7 +275,7 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     GeneralSettingsView page(*model, host.defaults().standard(), services);
     page.model().transfer().setTransferMessage(localizedString("settings.exportSuccess"));
     page.refresh();
-    page.setPalette(settingsWindowPalette(dark));
+    page.setPalette(controlPalette(dark));
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
     settle();
@@ -414,6 +426,201 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   EXPECT_EQ(controller.window()->findChild<SettingsRootView*>()->mainView()->shownState().selection, SettingsTab::device);
 }
 
+// Records the pages the profile page asks for, so a test sees which tab was made for what.
+class RecordingTabPages final : public ProfileTabPageFactory {
+ public:
+  QWidget* makeTabPage(const ProfileTabPageContext& context, QWidget* parent) override {
+    made.emplace_back(context.tab, context.device.id(), context.profile.id);
+    auto* page = new QWidget(parent);
+    page->setObjectName("fake.tabPage");
+    return page;
+  }
+  std::vector<std::tuple<ProfilePageTab, std::string, Uuid>> made;
+};
+
+// The page slot hosts the profile page for the five profile tabs (one page, its tab switched),
+// the factories' pages for wheel, cursor and trackpad (kept while the store changes) and the
+// dashboard for the device tab; the strip of application profiles shows with the profile page.
+TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
+  RecordingTabPages tabs;
+  int dashboards = 0;
+  MainSettingsPages pages;
+  pages.host = &host;
+  pages.profileTabs = &tabs;
+  pages.dashboard = [&dashboards](QWidget* parent) {
+    ++dashboards;
+    auto* page = new QWidget(parent);
+    page->setFixedSize(748, 368);
+    return page;
+  };
+  SettingsRootView root(*model, [] {}, nullptr, [](uint8_t) {}, pages);
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settle();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  ProfilePageView* profile = view->profilePage();
+  ASSERT_NE(profile, nullptr);
+  const Uuid global = *model->selectedProfileID.value();
+  EXPECT_EQ(profile->page().device().id(), desk.id());
+  EXPECT_EQ(profile->page().profile().id, global);
+  EXPECT_EQ(profile->page().tab(), ProfilePageTab::buttons);
+  EXPECT_TRUE(tabs.made.empty());
+  ASSERT_NE(view->applicationStrip(), nullptr);
+  EXPECT_TRUE(view->applicationStrip()->isVisible());
+
+  QTest::mouseClick(view->tabBar()->items()[1], Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view->profilePage(), profile);
+  EXPECT_EQ(profile->page().tab(), ProfilePageTab::wheel);
+  ASSERT_EQ(tabs.made.size(), 1u);
+  EXPECT_EQ(tabs.made[0], std::make_tuple(ProfilePageTab::wheel, desk.id(), global));
+  QPointer<QWidget> wheelPage = profile->tabPage();
+  ASSERT_TRUE(wheelPage);
+  EXPECT_TRUE(wheelPage->isVisible());
+  EXPECT_EQ(wheelPage->size(), QSize(748, 368));
+  // The store publishes: the profile page redraws, the tab's page stays the same widget.
+  model->store().addApplicationProfile("com.example.chat", "Chat");
+  settle();
+  EXPECT_EQ(profile->tabPage(), wheelPage.data());
+  EXPECT_EQ(tabs.made.size(), 1u);
+
+  QTest::mouseClick(view->tabBar()->items()[2], Qt::LeftButton);  // chords: drawn by the page
+  settle();
+  EXPECT_FALSE(wheelPage);
+  EXPECT_EQ(profile->tabPage(), nullptr);
+  QTest::mouseClick(view->tabBar()->items()[3], Qt::LeftButton);
+  settle();
+  ASSERT_EQ(tabs.made.size(), 2u);
+  EXPECT_EQ(std::get<0>(tabs.made[1]), ProfilePageTab::cursor);
+
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view->profilePage(), nullptr);
+  EXPECT_EQ(dashboards, 1);
+  EXPECT_FALSE(view->applicationStrip()->isVisible());
+
+  // Another device builds the page anew for that device.
+  QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
+  settle();
+  model->connectedDevices.set({desk, travel});
+  model->selectDevice(travel.id());
+  settle();
+  ASSERT_NE(view->profilePage(), nullptr);
+  EXPECT_EQ(view->profilePage()->page().device().id(), travel.id());
+  EXPECT_EQ(view->profilePage()->page().tab(), ProfilePageTab::buttons);
+}
+
+// The buttons tab's advanced settings button opens the shell's sheet over the window.
+TEST_F(SettingsWindowFixture, TheProfilePageOpensTheAdvancedButtonSheet) {
+  auto root = makeRoot(false);
+  ProfilePageView* profile = root->mainView()->profilePage();
+  ASSERT_NE(profile, nullptr);
+  QToolButton* open = nullptr;
+  for (auto* button : profile->findChildren<QToolButton*>()) {
+    if (button->accessibleName() == localizedQt("backgroundWindowClick.open")) open = button;
+  }
+  ASSERT_NE(open, nullptr);
+  QTest::mouseClick(open, Qt::LeftButton);
+  settle();
+  auto* presenter = root->mainView()->advancedButtonSheet();
+  ASSERT_NE(presenter, nullptr);
+  ASSERT_NE(presenter->sheet(), nullptr);
+  EXPECT_TRUE(presenter->sheet()->isVisible());
+  EXPECT_EQ(presenter->sheet()->window()->windowModality(), Qt::WindowModal);
+  QTest::mouseClick(presenter->sheet()->cancelButton(), Qt::LeftButton);
+  settle();
+}
+
+// An editor stand-in that records what it was given and lets the test act as the user.
+class RecordingEditors final : public MappingEditorPageFactory {
+ public:
+  QWidget* makeEditor(MappingEditorRequest r, std::function<void()> c, QWidget* parent) override {
+    request = std::move(r);
+    close = std::move(c);
+    ++made;
+    return new QWidget(parent);
+  }
+  std::optional<MappingEditorRequest> request;
+  std::function<void()> close;
+  int made = 0;
+};
+
+// A person's path through the window: choose an application profile in the top bar's strip,
+// open button 2's card, give it an action, then change its press kind; the card follows and
+// the configuration file holds the double click for that profile.
+TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
+  RecordingEditors editors;
+  auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
+  content->pages().editors = &editors;
+  SettingsWindowController controller(host, std::move(content));
+  controller.showSettingsWindow();
+  settle();
+  auto* root = controller.window()->findChild<SettingsRootView*>();
+  ASSERT_NE(root, nullptr);
+  MainSettingsView* view = root->mainView();
+  ASSERT_NE(view, nullptr);
+  QWidget* editorIcon = nullptr;
+  for (auto* widget : view->applicationStrip()->findChildren<QWidget*>()) {
+    if (widget->accessibleName() == "Editor") editorIcon = widget;
+  }
+  ASSERT_NE(editorIcon, nullptr);
+  QTest::mouseClick(editorIcon, Qt::LeftButton);
+  settle();
+  const Profile* editorProfile = nullptr;
+  const auto configuration = model->store().configuration();
+  for (const auto& profile : configuration.profiles) {
+    if (profile.applicationBundleID == "com.example.editor") editorProfile = &profile;
+  }
+  ASSERT_NE(editorProfile, nullptr);
+  const Uuid editorID = editorProfile->id;
+  EXPECT_EQ(model->selectedProfileID.value(), editorID);
+  ASSERT_NE(view->profilePage(), nullptr);
+  EXPECT_EQ(view->profilePage()->page().profile().id, editorID);
+
+  auto cardOf = [&](int64_t button) -> AssignmentCardView* {
+    for (auto* card : view->profilePage()->findChildren<AssignmentCardView*>()) {
+      if (card->card().button == button) return card;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(cardOf(2), nullptr);
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  settle();
+  ASSERT_EQ(editors.made, 1);
+  MouseMapping edited = *editors.request->original;
+  edited.action = MappingAction::systemControl(SystemControlAction::launchpad);
+  ASSERT_TRUE(editors.request->save(edited));
+  editors.close();
+  settle();
+  ASSERT_NE(cardOf(2), nullptr);
+  EXPECT_EQ(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited));
+
+  QTest::mouseClick(cardOf(2), Qt::LeftButton, {}, QPoint(60, 20));
+  settle();
+  ASSERT_EQ(editors.made, 2);
+  EXPECT_EQ(editors.request->original->id, edited.id);
+  edited.trigger.pressKind = ButtonPressKind::doubleClick;
+  ASSERT_TRUE(editors.request->save(edited));
+  editors.close();
+  settle();
+  ASSERT_NE(cardOf(2), nullptr);
+  EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
+
+  std::ifstream in(model->store().fileURL());
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json file = Json::parse(text.str());
+  bool found = false;
+  for (const auto& profile : file.at("profiles")) {
+    if (profile.at("id") != editorID.uuidString()) continue;
+    for (const auto& rule : profile.at("combinationRules")) {
+      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
 // Done writes the store once the sheet has closed; a second request waits for the first sheet.
 TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
@@ -508,11 +715,64 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QTest::mouseClick(page.quitButton(), Qt::LeftButton);
   EXPECT_EQ(quits, 1);
 
-  page.languagePicker()->setCurrentIndex(1);
-  Q_EMIT page.languagePicker()->activated(1);
-  EXPECT_EQ(host.defaults().standard().string("settings.language"),
-            page.languagePicker()->itemData(1).toString().toStdString());
-  QApplication::setPalette(settingsWindowPalette(false));
+  // The language picker is the shared pop-up picker: choosing its second item stores it.
+  const auto languages = GeneralSettingsModel::languageChoices();
+  ASSERT_GT(languages.size(), 1u);
+  EXPECT_EQ(page.languagePicker()->titleLabel()->text(), qtText(languages[0].title));
+  Q_EMIT page.languagePicker()->optionSelected(1);
+  settle();
+  EXPECT_EQ(host.defaults().standard().string("settings.language"), languages[1].value);
+  EXPECT_EQ(page.languagePicker()->titleLabel()->text(), qtText(languages[1].title));
+  QApplication::setPalette(controlPalette(false));
+}
+
+// The general settings page's footer and its own window buttons: the feedback button asks which
+// mail to send (general, crash, update, Cancel) and says what happened; close hides the page's
+// window and then brings up the main settings window.
+TEST_F(SettingsWindowFixture, GeneralSettingsFooterAndWindowButtons) {
+  GeneralSettingsModel::Services services;
+  services.pasteboard = &host.pasteboard();
+  std::vector<SupportFeedbackCategory> sent;
+  services.sendFeedback = [&](SupportFeedbackCategory category) {
+    sent.push_back(category);
+    return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
+  };
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
+  int opened = 0;
+  page.openSettingsWindow = [&] { ++opened; };
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  QTest::mouseClick(page.feedbackButton(), Qt::LeftButton);
+  settle();
+  QMessageBox* disclosure = page.feedbackDisclosure();
+  ASSERT_NE(disclosure, nullptr);
+  EXPECT_TRUE(disclosure->isVisible());
+  std::vector<QString> titles;
+  for (auto* button : disclosure->findChildren<QPushButton*>()) titles.push_back(button->text());
+  for (const QString& expected : {QString("Crash report"), QString("Update problem"), QString("General feedback"),
+                                  localizedQt("common.cancel")}) {
+    EXPECT_NE(std::find(titles.begin(), titles.end(), expected), titles.end()) << expected.toStdString();
+  }
+  QPushButton* crash = nullptr;
+  for (auto* button : disclosure->findChildren<QPushButton*>()) {
+    if (button->text() == "Crash report") crash = button;
+  }
+  ASSERT_NE(crash, nullptr);
+  QTest::mouseClick(crash, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sent, std::vector{SupportFeedbackCategory::crash});
+  EXPECT_EQ(page.transferMessage()->text(), localizedQt("support.mailOpened"));
+  EXPECT_TRUE(page.transferMessage()->isVisible());
+
+  QAbstractButton* close = page.windowControls()->button(0);
+  EXPECT_FALSE(page.windowControls()->button(1)->isEnabled());
+  EXPECT_FALSE(page.windowControls()->button(2)->isEnabled());
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_EQ(opened, 0) << "the main window comes up on the next turn";
+  settle();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
@@ -523,7 +783,7 @@ TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("light")));
   settle();
   EXPECT_FALSE(appearance(QApplication::palette()).dark);
-  QApplication::setPalette(settingsWindowPalette(false));
+  QApplication::setPalette(controlPalette(false));
 }
 
 }  // namespace
