@@ -477,7 +477,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     description->setGeometry(title->width() + 4, 1, 386 - title->width() - 4 - 48, 36);
     add_ = toolButton(header, "plus", "actionLoop.add", 386 - 8 - 36);
     add_->setObjectName("actionLoop.add");
-    clear_ = toolButton(header, "trash", "actionLoop.clear", 386 - 8 - 16);
+    clear_ = toolButton(header, "xmark.circle", "actionLoop.clear", 386 - 8 - 16);
     clear_->setObjectName("actionLoop.clear");
     QObject::connect(add_, &QToolButton::clicked, this, [this] {
       model().beginAddingLoopAction();
@@ -522,6 +522,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
       more->setAutoRaise(true);
       more->setAccessibleName(text("common.more"));
       more->setPopupMode(QToolButton::InstantPopup);
+      more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
       more->setGeometry(386 - 8 - 20, 5, 20, 20);
       auto* menu = new QMenu(more);
       auto* up = menu->addAction(text("sequence.moveUp"));

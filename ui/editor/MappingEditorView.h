@@ -22,6 +22,8 @@ namespace corvane::ui {
 class MappingEditorSidebar;
 
 class MappingEditorView : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int kWidth = 628;
   static constexpr int kHeight = 398;
