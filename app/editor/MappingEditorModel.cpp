@@ -616,6 +616,7 @@ KindPanel MappingEditorModel::kindPanel() const {
     case ActionKind::actionLoop: return KindPanel::actionLoop;
     case ActionKind::open: return KindPanel::open;
     case ActionKind::noAction: return KindPanel::noAction;
+    case ActionKind::appShortcut: return KindPanel::appActions;
     default: return KindPanel::fallback;
   }
 }

@@ -51,7 +51,8 @@ struct ActionGroup {
 enum class MappingEditorLayout { standard, actionLoopChild, radialSlot };
 
 // The option panel the detail pane shows for the selected kind.
-enum class KindPanel { gestureSettings, click, scroll, systemOperation, sequence, actionLoop, open, noAction, fallback };
+enum class KindPanel { gestureSettings, click, scroll, systemOperation, sequence, actionLoop, open, noAction, fallback,
+                       appActions };
 
 // The control placed after the chosen system operation: its option, if it has one.
 enum class ActionOptionControl { none, windowTransition, brightnessTarget, restorePolicy, dpiStep };

@@ -18,11 +18,14 @@ MappingEditorSidebar::MappingEditorSidebar(editor::MappingEditorModel& model, st
 }
 
 std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const {
-  const auto groups = model_.actionGroups();
+  const bool child = isChildSidebar();
+  const auto groups = child ? editor::MappingEditorModel::actionLoopChildGroups() : model_.actionGroups();
   int rows = 0;
   for (const auto& g : groups) rows += static_cast<int>(g.items.size());
   const int listHeight = rows * kRowHeight + kGroupSpacing * std::max(0, static_cast<int>(groups.size()) - 1);
-  int y = (kHeight - listHeight) / 2;  // the list sits vertically centred in the column
+  // The list sits vertically centred in the column, below the back button in the child form.
+  const int top = child ? kBackHeight : 0;
+  int y = top + (kHeight - top - listHeight) / 2;
   std::vector<Row> out;
   for (const auto& g : groups) {
     for (auto kind : g.items) {
@@ -62,6 +65,17 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
   font.setPixelSize(13);
   font.setWeight(QFont::Medium);
   painter.setFont(font);
+  if (isChildSidebar()) {
+    QFont back = font;
+    back.setPixelSize(15);
+    painter.setFont(back);
+    QColor secondary = label;
+    secondary.setAlphaF(0.55f);
+    painter.setPen(secondary);
+    painter.drawText(backRect().adjusted(18, 0, -18, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("\u2039 ") + QString::fromStdString(localizedString("common.back")));
+    painter.setFont(font);
+  }
   for (const auto& row : layoutRows()) {
     const bool selected = model_.isActionKindRowSelected(row.kind);
     const bool hovered = model_.hoveredActionKind() == row.kind;
@@ -87,7 +101,21 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
   }
 }
 
+bool MappingEditorSidebar::isChildSidebar() const {
+  return model_.layout() == editor::MappingEditorLayout::actionLoopChild;
+}
+
+QRect MappingEditorSidebar::backRect() const {
+  return isChildSidebar() ? QRect(0, 0, kWidth, kBackHeight) : QRect();
+}
+
 void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
+  if (backRect().contains(event->position().toPoint())) {
+    model_.leaveActionLoopChildMode();
+    update();
+    if (changed_) changed_();
+    return;
+  }
   if (const auto row = rowAt(event->position().toPoint())) {
     model_.selectActionKind(row->kind);
     update();

@@ -18,12 +18,15 @@ class MappingEditorSidebar : public QWidget {
   static constexpr int kHeight = 398;
   static constexpr int kRowHeight = 30;
   static constexpr int kGroupSpacing = 18;
+  static constexpr int kBackHeight = 48;
 
   // The model must outlive the sidebar. `changed` runs after a click changed the kind.
   MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
 
   // The row geometry, for hit tests and the views' checks.
   QRect rowRect(editor::ActionKind kind) const;
+  // The back button of the child form (adding an action to a loop); empty in the standard form.
+  QRect backRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,6 +39,7 @@ class MappingEditorSidebar : public QWidget {
     editor::ActionKind kind;
     QRect rect;
   };
+  bool isChildSidebar() const;
   std::vector<Row> layoutRows() const;
   std::optional<Row> rowAt(const QPoint& point) const;
 

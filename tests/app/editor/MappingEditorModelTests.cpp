@@ -630,7 +630,7 @@ TEST(MappingEditorModel, WarningLineInEveryLayout) {
       {ActionKind::systemControl, KindPanel::systemOperation}, {ActionKind::shortcut, KindPanel::sequence},
       {ActionKind::actionLoop, KindPanel::actionLoop}, {ActionKind::open, KindPanel::open},
       {ActionKind::noAction, KindPanel::noAction},   {ActionKind::missionControl, KindPanel::fallback},
-      {ActionKind::gesture, KindPanel::fallback}};
+      {ActionKind::gesture, KindPanel::fallback},   {ActionKind::appShortcut, KindPanel::appActions}};
   for (const auto& [kind, panel] : panels) {
     model.edit([kind = kind](auto& d) { d.kind = kind; });
     EXPECT_EQ(model.kindPanel(), panel);

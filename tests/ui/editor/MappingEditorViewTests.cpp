@@ -1,0 +1,339 @@
+// Model headers first: Qt's keywords would clash with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/editor/MappingEditorFrame.h"
+#include "app/editor/MappingEditorModel.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
+#include "platform/live/LiveEventSystem.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/profile/ProfileTestSupport.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/SystemShortcutViews.h"
+#include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/MappingEditorSidebar.h"
+#include "ui/editor/MappingEditorView.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/ProfilePageView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+namespace corvane::ui {
+namespace {
+
+using Sel = editor::SystemOperationSelection;
+
+QApplication& editorApplication() { return test_ui::uiTestApplication("tests_ui_editor", true); }
+
+MouseMapping editorMapping(MappingAction action, int64_t button = 4) {
+  MouseMapping m;
+  m.id = Uuid::fromCounter(21);
+  m.trigger = MouseTrigger(button, ModifierSet{});
+  m.action = std::move(action);
+  return m;
+}
+
+ShortcutSpec commandShiftZ() {
+  return ShortcutSpec(6, ModifierSet({ModifierSet::command, ModifierSet::shift}), "\u2318\u21E7Z");
+}
+
+// Chooses an entry of a picker's menu by its title, as a person picking it would.
+bool chooseMenuEntry(RightAccessoryPopup* popup, const std::string& title) {
+  std::function<bool(QMenu*)> search = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() && search(action->menu())) return true;
+      if (action->text().toStdString() == title) {
+        action->trigger();
+        return true;
+      }
+    }
+    return false;
+  };
+  return popup && search(popup->menu());
+}
+
+RightAccessoryPopup* categoryPicker(QWidget& root, editor::SystemOperationCategory category) {
+  return root.findChild<RightAccessoryPopup*>(QStringLiteral("systemOperation.picker.%1").arg(static_cast<int>(category)));
+}
+
+class MappingEditorWidget : public ::testing::Test {
+ protected:
+  void SetUp() override { editorApplication(); }
+
+  // An editor in a container of the given appearance, so every child inherits its palette.
+  MappingEditorView& open(editor::MappingEditorInputs inputs, bool dark = false,
+                          editor::MappingEditorModel::SaveMapping save = {}) {
+    container_ = std::make_unique<QWidget>();
+    container_->setPalette(controlPalette(dark));
+    container_->setAutoFillBackground(true);
+    container_->resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+    auto model = std::make_unique<editor::MappingEditorModel>(std::move(inputs), std::move(save));
+    view_ = new MappingEditorView(std::move(model), mappingEditorServices(host_), MappingEditorPanelRegistry::standard(),
+                                  [this] { ++closes_; }, container_.get());
+    return *view_;
+  }
+
+  void clickKind(editor::ActionKind kind) {
+    QTest::mouseClick(view_->sidebar(), Qt::LeftButton, {}, view_->sidebar()->rowRect(kind).center());
+  }
+
+  QImage render() {
+    QCoreApplication::processEvents();
+    QImage image(container_->size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    container_->render(&image);
+    return image;
+  }
+
+  titles_test::ResourceLocalization localization_;
+  sim::SimulatedHost host_;
+  std::unique_ptr<QWidget> container_;
+  MappingEditorView* view_ = nullptr;
+  int closes_ = 0;
+};
+
+// The states drawn on the contact sheet, one editor each.
+struct SheetState {
+  const char* name;
+  std::function<editor::MappingEditorInputs()> inputs;
+  std::function<void(editor::MappingEditorModel&)> prepare;
+};
+
+std::vector<SheetState> sheetStates() {
+  auto plain = [] {
+    editor::MappingEditorInputs in;
+    in.supportsHeldInput = true;
+    return in;
+  };
+  auto stored = [](MappingAction action) {
+    return [action] {
+      editor::MappingEditorInputs in;
+      in.original = editorMapping(action);
+      in.supportsHeldInput = true;
+      in.buttonNameKeys = {{4, "button.back"}};
+      return in;
+    };
+  };
+  auto loop = ActionLoopSpec(std::vector<MappingAction>{MappingAction::keyboardShortcut(commandShiftZ()),
+                                    MappingAction::systemControl(SystemControlAction::launchpad),
+                                    MappingAction::mouse(MouseOutputAction::middleClick)});
+  return {
+      {"click", plain,
+       [](editor::MappingEditorModel& m) {
+         m.edit([](editor::MappingEditorDraft& d) {
+           d.clickMethod = editor::ClickMethodSelection::doubleClick;
+           d.clickModifiers = ModifierSet::command;
+         });
+       }},
+      {"scroll", plain,
+       [](editor::MappingEditorModel& m) {
+         m.selectActionKind(editor::ActionKind::scroll);
+         m.chooseFollowScrollRange(ScrollBehavior::verticalOnly);
+       }},
+      {"system operation", stored(MappingAction::systemControl(SystemControlAction::hideApplication)), {}},
+      {"keyboard shortcut", stored(MappingAction::keyboardShortcut(commandShiftZ())), {}},
+      {"screen zoom", stored(MappingAction::zoom(ZoomAction::screenZoomIn)), {}},
+      {"nothing chosen, refused", plain,
+       [](editor::MappingEditorModel& m) {
+         m.selectActionKind(editor::ActionKind::systemControl);
+         m.edit([](editor::MappingEditorDraft& d) { d.systemOperationSelection = Sel::None{}; });
+         m.commit();
+       }},
+      {"action loop", stored(MappingAction::actionLoop(loop)), {}},
+      {"adding to a loop", stored(MappingAction::actionLoop(loop)),
+       [](editor::MappingEditorModel& m) {
+         m.beginAddingLoopAction();
+         m.selectActionKind(editor::ActionKind::click);
+       }},
+      {"no action", stored(MappingAction::noAction()), {}},
+      {"mission control", stored(MappingAction::missionControl(MissionControlAction::switchDesktop3)), {}},
+  };
+}
+
+// Every panel of the editor, light and dark: one sheet per appearance, five editors a row.
+TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
+  const auto states = sheetStates();
+  for (bool dark : {false, true}) {
+    const int columns = 5;
+    const int rows = static_cast<int>((states.size() + columns - 1) / columns);
+    QImage sheet(columns * (MappingEditorView::kWidth + 8), rows * (MappingEditorView::kHeight + 8),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < states.size(); ++i) {
+      auto& view = open(states[i].inputs(), dark);
+      if (states[i].prepare) states[i].prepare(view.model());
+      view.refresh();
+      const int column = static_cast<int>(i) % columns;
+      const int row = static_cast<int>(i) / columns;
+      painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), render());
+    }
+    painter.end();
+    test_support::expectMatchesGoldenImage(
+        sheet,
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" /
+            (dark ? "mapping-editor-panels-dark.png" : "mapping-editor-panels-light.png"),
+        test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+  }
+}
+
+// A refusal shows its warning line whatever panel is selected, and the next edit clears it.
+TEST_F(MappingEditorWidget, RefusalShowsTheWarningLineInEveryPanel) {
+  auto& view = open(editor::MappingEditorInputs{}, false, [](const MouseMapping&) { return EditResult::written(false); });
+  view.show();
+  for (auto kind : {editor::ActionKind::click, editor::ActionKind::scroll, editor::ActionKind::systemControl,
+                    editor::ActionKind::actionLoop, editor::ActionKind::open, editor::ActionKind::shortcut}) {
+    clickKind(kind);
+    view.model().edit([](editor::MappingEditorDraft& d) { d.systemOperationSelection = Sel::None{}; });
+    QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(view.model().errorText()) << editor::actionKindRawValue(kind);
+    EXPECT_TRUE(view.warningLine()->isVisibleTo(&view)) << editor::actionKindRawValue(kind);
+    EXPECT_EQ(view.warningLine()->text().toStdString(), *editor::mappingEditorWarningLine(view.model()));
+    EXPECT_EQ(closes_, 0);
+    // A refused save alert closes without touching the draft.
+    if (auto* alert = view.findChild<QDialog*>("mappingEditor.saveConflict")) alert->reject();
+  }
+  // Changing the kind keeps the refusal on show; the next edit clears it.
+  clickKind(editor::ActionKind::click);
+  EXPECT_TRUE(view.warningLine()->isVisibleTo(&view));
+  auto* modifier = view.panel()->findChild<QCheckBox*>();
+  ASSERT_TRUE(modifier);
+  QTest::mouseClick(modifier, Qt::LeftButton, {}, QPoint(4, modifier->height() / 2));
+  EXPECT_FALSE(view.warningLine()->isVisibleTo(&view));
+}
+
+// The panel area swaps with the kind, the registry's panel replaces an empty one, and the loop's
+// add page adds the draft action and returns to the loop.
+TEST_F(MappingEditorWidget, PanelsFollowTheKindAndTheLoopPageAdds) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::actionLoop(
+      ActionLoopSpec(std::vector<MappingAction>{MappingAction::systemControl(SystemControlAction::launchpad)})));
+  auto& view = open(in);
+  view.show();
+  EXPECT_EQ(view.model().draft().kind, editor::ActionKind::actionLoop);
+  auto* add = view.findChild<QToolButton*>("actionLoop.add");
+  ASSERT_TRUE(add);
+  QTest::mouseClick(add, Qt::LeftButton);
+  EXPECT_EQ(view.model().layout(), editor::MappingEditorLayout::actionLoopChild);
+  EXPECT_TRUE(view.addButton()->isVisibleTo(&view));
+  EXPECT_FALSE(view.doneButton()->isVisibleTo(&view));
+  EXPECT_EQ(view.titleLabel()->text().toStdString(), localizedString("actionLoop.addTitle"));
+  EXPECT_TRUE(view.sidebar()->rowRect(editor::ActionKind::actionLoop).isEmpty()) << "the child list has no loop row";
+
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::media),
+                              editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
+  ASSERT_TRUE(view.addButton()->isEnabled());
+  QTest::mouseClick(view.addButton(), Qt::LeftButton);
+  EXPECT_EQ(view.model().layout(), editor::MappingEditorLayout::standard);
+  ASSERT_EQ(view.model().draft().loopDraft.actions().size(), 2u);
+  EXPECT_EQ(view.model().draft().loopDraft.actions()[1], MappingAction::musicControl(MusicControlAction::mute));
+  EXPECT_TRUE(view.findChild<QWidget*>("actionLoop.row.1"));
+
+  // A panel added to the registry takes its kind's place.
+  auto panels = MappingEditorPanelRegistry::standard();
+  EXPECT_FALSE(panels.contains(editor::KindPanel::sequence));
+  int made = 0;
+  panels.add(editor::KindPanel::sequence, [&made](MappingEditorPanelContext& context, QWidget* parent) {
+    ++made;
+    auto* panel = new MappingEditorPanel(context, parent);
+    panel->setObjectName("sequence.panel");
+    return panel;
+  });
+  container_ = std::make_unique<QWidget>();
+  view_ = new MappingEditorView(std::make_unique<editor::MappingEditorModel>(editor::MappingEditorInputs{}, nullptr),
+                                {}, panels, {}, container_.get());
+  clickKind(editor::ActionKind::shortcut);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(view_->panel()->objectName(), "sequence.panel");
+  clickKind(editor::ActionKind::click);
+  EXPECT_EQ(made, 1);
+}
+
+// The person's path: open the editor on button 4's card, choose the keyboard shortcut operation,
+// record Command-Shift-Z through the recorder, press Done; the file holds the mapping and the
+// card shows its summary.
+TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
+  editorApplication();
+  struct Page : profile_test::ProfilePageTest {
+    void TestBody() override {}
+    using ProfilePageTest::host_;
+    using ProfilePageTest::model_;
+    using ProfilePageTest::start;
+    using ProfilePageTest::store_;
+    using ProfilePageTest::stored;
+  } page;
+  page.start({});
+  live::LiveEventSystem events{page.host_.clock(), page.host_.dispatch().mainQueue()};
+  MappingEditorFactory editors(
+      MappingEditorServices{&events, &page.host_.symbolicHotKeys(), &page.host_.dispatch().mainQueue()});
+  ProfilePageView view(page.host_, *page.store_, page.model_, page.stored(profile_test::kGlobalID),
+                       profile_test::mouse({1, 2, 3, 4, 5}), ProfilePageTab::buttons, editors);
+  view.show();
+  QCoreApplication::processEvents();
+  auto cardOf = [&](int64_t button) -> AssignmentCardView* {
+    for (auto* card : view.findChildren<AssignmentCardView*>()) {
+      if (card->card().button == button) return card;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(cardOf(4));
+  QTest::mouseClick(cardOf(4), Qt::LeftButton, {}, QPoint(60, 20));
+  QCoreApplication::processEvents();
+  auto* editor = view.findChild<MappingEditorView*>();
+  ASSERT_TRUE(editor) << "the real editor opened";
+  auto* dialog = qobject_cast<QDialog*>(editor->window());
+  ASSERT_TRUE(dialog);
+
+  QTest::mouseClick(editor->sidebar(), Qt::LeftButton, {},
+                    editor->sidebar()->rowRect(editor::ActionKind::systemControl).center());
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(*editor, editor::SystemOperationCategory::system),
+                              editor::systemOperationTitle(Sel::KeyboardShortcut{})));
+  auto* recorder = editor->findChild<SystemShortcutRecorderView*>("system-keyboard-shortcut-recorder");
+  ASSERT_TRUE(recorder);
+  QTest::mouseClick(recorder, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(recorder->recorder().isRecording());
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::MetaModifier | Qt::ShiftModifier, 44 + 8, 0, 0, "Z");
+  QCoreApplication::sendEvent(dialog->windowHandle(), &key);
+  ASSERT_EQ(editor->model().draft().systemShortcut, std::optional(commandShiftZ()));
+  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318\u21E7Z");
+
+  QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+
+  std::optional<MouseMapping> saved;
+  for (const auto& m : page.stored(profile_test::kGlobalID).mappings()) {
+    if (m.trigger == MouseTrigger(4, ModifierSet{})) saved = m;
+  }
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->action, MappingAction::keyboardShortcut(commandShiftZ()));
+  std::ifstream in(page.store_->fileURL());
+  std::stringstream file;
+  file << in.rdbuf();
+  EXPECT_NE(file.str().find(saved->id.uuidString()), std::string::npos) << "written to the configuration file";
+  ASSERT_TRUE(cardOf(4));
+  EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
+  EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+}  // namespace
+}  // namespace corvane::ui

@@ -1,0 +1,604 @@
+#include "ui/editor/MappingEditorPanels.h"
+
+#include "app/editor/ActionLoopRowLabels.h"
+#include "app/editor/ClickPanelModel.h"
+#include "app/editor/MappingEditorFrame.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
+#include "ui/common/Appearance.h"
+#include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/SettingsSliders.h"
+#include "ui/editor/SystemOperationPanelView.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace corvane::ui {
+
+namespace mapping_editor_panels {
+
+QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
+
+QColor labelColor(const QPalette& palette, double opacity) {
+  QColor c = palette.color(QPalette::WindowText);
+  c.setAlphaF(static_cast<float>(opacity));
+  return c;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool medium, double opacity) {
+  auto* label = new QLabel(content, parent);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  font.setWeight(medium ? QFont::Medium : QFont::Normal);
+  label->setFont(font);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, labelColor(parent->palette(), opacity));
+  label->setPalette(p);
+  return label;
+}
+
+// The summary's symbol, 18 points, tinted.
+QPixmap summaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
+  if (auto image = tintedSymbolImage(summary.symbolName, QSize(36, 36), tint)) {
+    QPixmap pixmap = QPixmap::fromImage(*image);
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+  }
+  return {};
+}
+
+// The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
+QRect executeRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
+
+}  // namespace mapping_editor_panels
+
+
+QColor mappingEditorPlaceholderColor(const QPalette& palette) {
+  QColor c = appearance(palette).dark ? QColor(Qt::white) : QColor(Qt::black);
+  c.setAlphaF(0.68f);
+  return c;
+}
+
+MappingEditorPanel::MappingEditorPanel(MappingEditorPanelContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+  setFixedSize(kWidth, kHeight);
+}
+
+void MappingEditorPanel::edited() const {
+  if (context_.changed) context_.changed();
+}
+
+void MappingEditorCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 16, 16);
+  painter.fillPath(path, mapping_editor_panels::labelColor(palette(), 0.03));
+  // Dividers are drawn by the children that own them; the card is only its fill.
+}
+
+ExecuteRowView::ExecuteRowView(int horizontalPadding, QWidget* parent)
+    : MappingEditorCard(parent), padding_(horizontalPadding) {
+  setObjectName("executeRow");
+  icon_ = new QLabel(this);
+  icon_->setFixedSize(18, 18);
+  title_ = mapping_editor_panels::makeLabel(this, {}, 13, true, 0.85);
+  title_->setObjectName("executeTitle");
+}
+
+void ExecuteRowView::show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle) {
+  const QColor iconTint = unset ? mappingEditorPlaceholderColor(palette()) : palette().color(QPalette::Highlight);
+  icon_->setPixmap(mapping_editor_panels::summaryIcon(summary, iconTint));
+  title_->setVisible(showsTitle);
+  title_->setText(QString::fromStdString(editor::executeTitle(summary)));
+  title_->setToolTip(QString::fromStdString(toolTip));
+  QPalette p = title_->palette();
+  p.setColor(QPalette::WindowText, unset ? mappingEditorPlaceholderColor(palette()) : mapping_editor_panels::labelColor(palette(), 0.85));
+  title_->setPalette(p);
+  layoutParts();
+}
+
+void ExecuteRowView::setTrailing(QWidget* trailing) {
+  if (trailing_ == trailing) return;
+  if (trailing_) trailing_->deleteLater();
+  trailing_ = trailing;
+  if (trailing_) {
+    trailing_->setParent(this);
+    trailing_->show();
+  }
+  layoutParts();
+}
+
+void ExecuteRowView::resizeEvent(QResizeEvent*) { layoutParts(); }
+
+void ExecuteRowView::layoutParts() {
+  const int h = height();
+  icon_->move(padding_, (h - icon_->height()) / 2);
+  int right = width() - padding_;
+  if (trailing_) {
+    const QSize size = trailing_->sizeHint().boundedTo(QSize(width() / 2, h));
+    trailing_->setGeometry(right - size.width(), (h - size.height()) / 2, size.width(), size.height());
+    right -= size.width() + 10;
+  }
+  const int left = icon_->geometry().right() + 11;
+  title_->setGeometry(left, 0, std::max(0, right - left), h);
+  title_->setText(title_->fontMetrics().elidedText(title_->text(), Qt::ElideRight, title_->width()));
+}
+
+namespace mapping_editor_panels {
+
+// A row divider along the bottom edge of a child.
+class DividedRow : public QWidget {
+ public:
+  DividedRow(QWidget* parent, bool divided) : QWidget(parent), divided_(divided) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!divided_) return;
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), labelColor(palette(), 0.08));
+  }
+
+ private:
+  bool divided_;
+};
+
+// The click panel: output button, click method, modifiers; then the execute row.
+class ClickKindPanel : public MappingEditorPanel {
+ public:
+  ClickKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
+    auto* card = new MappingEditorCard(this);
+    card->setGeometry(16, 0, 408, 160);
+    auto row = [&](int y, const char* key, QWidget*& pickerHost) {
+      auto* r = new DividedRow(card, true);
+      r->setGeometry(10, y, 388, 42);
+      auto* label = makeLabel(r, text(key), 13, true, 0.85);
+      label->setGeometry(0, 0, 120, 42);
+      pickerHost = r;
+    };
+    QWidget* buttonRow = nullptr;
+    QWidget* methodRow = nullptr;
+    row(0, "action.mouseButton", buttonRow);
+    row(42, "action.clickMethod", methodRow);
+    buttonPicker_ = std::make_unique<RightAccessoryPicker<MouseOutputAction>>(buttonRow);
+    buttonPicker_->widget()->setObjectName("click.button");
+    buttonPicker_->widget()->setGeometry(130, 9, 258, 24);
+    methodPicker_ = std::make_unique<RightAccessoryPicker<editor::ClickMethodSelection>>(methodRow);
+    methodPicker_->widget()->setObjectName("click.method");
+    methodPicker_->widget()->setGeometry(130, 9, 258, 24);
+
+    auto* modifiersLabel = makeLabel(card, text("mapping.modifiers"), 13, true, 0.5);
+    modifiersLabel->setGeometry(10, 96, 126, 20);
+    const auto grid = editor::click_panel::modifierGrid();
+    for (size_t r = 0; r < grid.size(); ++r) {
+      for (size_t c = 0; c < grid[r].size(); ++c) {
+        const ModifierSet modifier = grid[r][c];
+        auto* box = new QCheckBox(QString::fromStdString(editor::click_panel::modifierToggleLabel(modifier)), card);
+        box->setGeometry(140 + static_cast<int>(c) * 156, 96 + static_cast<int>(r) * 34, 102, 16);
+        QObject::connect(box, &QCheckBox::clicked, this, [this, modifier](bool checked) {
+          model().edit([&](editor::MappingEditorDraft& d) {
+            d.clickModifiers = editor::click_panel::settingModifier(d.clickModifiers, modifier, checked);
+          });
+          edited();
+        });
+        modifiers_.push_back({modifier, box});
+      }
+    }
+    execute_ = new ExecuteRowView(18, this);
+    execute_->setGeometry(executeRowRect());
+    refresh();
+  }
+
+  void refresh() override {
+    const auto& d = model().draft();
+    settings::NativeRightAccessoryPicker<MouseOutputAction>::Inputs buttons;
+    buttons.selection = {[this] { return model().draft().clickAction; }, [this](const MouseOutputAction& a) {
+                           model().edit([&](editor::MappingEditorDraft& draft) { draft.clickAction = a; });
+                           edited();
+                         }};
+    for (auto action : model().outputButtonActions()) {
+      buttons.options.push_back(settings::NativeRightAccessoryOption<MouseOutputAction>::item(
+          action, editor::click_panel::buttonTitle(action, model().inputs().outputButtonNameKeys.value_or(
+                                                               std::map<int64_t, std::string>{}))));
+    }
+    buttons.accessibilityLabel = localizedString("action.mouseButton");
+    buttonPicker_->update(std::move(buttons));
+
+    settings::NativeRightAccessoryPicker<editor::ClickMethodSelection>::Inputs methods;
+    methods.selection = {[this] { return model().draft().clickMethod; },
+                         [this](const editor::ClickMethodSelection& m) {
+                           model().edit([&](editor::MappingEditorDraft& draft) { draft.clickMethod = m; });
+                           edited();
+                         }};
+    for (auto method : editor::click_panel::kClickMethods) {
+      methods.options.push_back(settings::NativeRightAccessoryOption<editor::ClickMethodSelection>::item(
+          method, editor::click_panel::clickMethodTitle(method)));
+    }
+    methods.accessibilityLabel = localizedString("action.clickMethod");
+    methodPicker_->update(std::move(methods));
+
+    for (auto& [modifier, box] : modifiers_) {
+      box->setChecked(editor::click_panel::isModifierChecked(d.clickModifiers, modifier));
+    }
+    execute_->show(model().currentActionSummary(), editor::executeToolTip(model()), editor::isDraftActionUnset(d), true);
+  }
+
+ private:
+  std::unique_ptr<RightAccessoryPicker<MouseOutputAction>> buttonPicker_;
+  std::unique_ptr<RightAccessoryPicker<editor::ClickMethodSelection>> methodPicker_;
+  std::vector<std::pair<ModifierSet, QCheckBox*>> modifiers_;
+  ExecuteRowView* execute_;
+};
+
+// The scroll panel: the follow card above the directional card; then the execute row.
+class ScrollKindPanel : public MappingEditorPanel {
+ public:
+  ScrollKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
+    follow_ = card(0, "action.followScroll", "action.followScroll.subtitle", "action.followSpeed");
+    directional_ = card(115, "action.directionalScroll", "action.directionalScroll.subtitle", "wheel.experience.speed");
+
+    rangePicker_ = std::make_unique<RightAccessoryPicker<std::optional<ScrollBehavior>>>(follow_.header);
+    rangePicker_->widget()->setObjectName("scroll.range");
+    directionPicker_ = std::make_unique<RightAccessoryPicker<std::optional<ScrollDirection>>>(directional_.header);
+    directionPicker_->widget()->setObjectName("scroll.direction");
+
+    followSlider_ = new TrackingSlider(followSliderInputs(), follow_.controls);
+    followSlider_->setGeometry(0, 0, 268 - 110, 24);
+    reverse_ = new QCheckBox(text("action.reverseDirection"), follow_.controls);
+    reverse_->setGeometry(268 - 102, 4, 102, 16);
+    QObject::connect(reverse_, &QCheckBox::clicked, this, [this](bool on) {
+      model().edit([&](editor::MappingEditorDraft& d) { d.scrollReverseDirection = on; });
+      edited();
+    });
+    directionalSlider_ = new TrackingSlider(directionalSliderInputs(), directional_.controls);
+    directionalSlider_->setGeometry(0, 0, 268, 24);
+    scale(follow_.controls, 268 - 110, text("common.slow"), text("common.fast"));
+    scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"));
+
+    execute_ = new ExecuteRowView(18, this);
+    execute_->setGeometry(executeRowRect());
+    refresh();
+  }
+
+  void refresh() override {
+    const auto& d = model().draft();
+    using RangeOption = settings::NativeRightAccessoryOption<std::optional<ScrollBehavior>>;
+    settings::NativeRightAccessoryPicker<std::optional<ScrollBehavior>>::Inputs range;
+    range.selection = {[this] { return model().followScrollRange(); },
+                       [this](const std::optional<ScrollBehavior>& b) {
+                         model().chooseFollowScrollRange(b);
+                         edited();
+                       }};
+    auto rangeItem = [](std::optional<ScrollBehavior> v, const char* key, const char* symbol) {
+      auto o = RangeOption::item(v, localizedString(key, key));
+      o.inlineImage = symbol;
+      return o;
+    };
+    range.options = {rangeItem(std::nullopt, "common.notSet", "minus.circle"),
+                     rangeItem(ScrollBehavior::verticalAndHorizontal, "action.verticalHorizontal",
+                               "arrow.up.and.down.and.arrow.left.and.right"),
+                     rangeItem(ScrollBehavior::verticalOnly, "action.verticalOnly", "arrow.up.and.down"),
+                     rangeItem(ScrollBehavior::horizontalOnly, "action.horizontalOnly", "arrow.left.and.right")};
+    range.accessibilityLabel = localizedString("action.scrollRange", "action.scrollRange");
+    range.isPlaceholder = !model().followScrollRange();
+    range.showsSelectionImage = true;
+    rangePicker_->update(std::move(range));
+    placePicker(rangePicker_->widget());
+
+    using DirectionOption = settings::NativeRightAccessoryOption<std::optional<ScrollDirection>>;
+    settings::NativeRightAccessoryPicker<std::optional<ScrollDirection>>::Inputs direction;
+    direction.selection = {[this] { return model().wheelScrollDirection(); },
+                           [this](const std::optional<ScrollDirection>& v) {
+                             model().chooseWheelScrollDirection(v);
+                             edited();
+                           }};
+    auto directionItem = [](std::optional<ScrollDirection> v, const char* key, const char* symbol) {
+      auto o = DirectionOption::item(v, localizedString(key, key));
+      o.inlineImage = symbol;
+      return o;
+    };
+    direction.options = {directionItem(std::nullopt, "common.notSet", "minus.circle"),
+                         directionItem(ScrollDirection::up, "scroll.up", "arrow.up"),
+                         directionItem(ScrollDirection::down, "scroll.down", "arrow.down"),
+                         directionItem(ScrollDirection::left, "scroll.left", "arrow.left"),
+                         directionItem(ScrollDirection::right, "scroll.right", "arrow.right")};
+    direction.accessibilityLabel = localizedString("action.direction", "action.direction");
+    direction.isPlaceholder = !model().wheelScrollDirection();
+    direction.showsSelectionImage = true;
+    directionPicker_->update(std::move(direction));
+    placePicker(directionPicker_->widget());
+
+    followSlider_->update(followSliderInputs());
+    directionalSlider_->update(directionalSliderInputs());
+    reverse_->setChecked(d.scrollReverseDirection);
+    activate(follow_, d.scrollConfigurationPanel == editor::ScrollConfigurationPanel::follow);
+    activate(directional_, d.scrollConfigurationPanel == editor::ScrollConfigurationPanel::wheelDirection);
+    execute_->show(model().currentActionSummary(), editor::executeToolTip(model()), editor::isDraftActionUnset(d), true);
+  }
+
+ private:
+  struct Card {
+    QWidget* header = nullptr;
+    QLabel* speedLabel = nullptr;
+    QWidget* controls = nullptr;
+  };
+
+  Card card(int y, const char* titleKey, const char* subtitleKey, const char* speedKey) {
+    auto* c = new MappingEditorCard(this);
+    c->setGeometry(16, y, 408, 107);
+    Card out;
+    out.header = new DividedRow(c, true);
+    out.header->setGeometry(10, 0, 388, 48);
+    makeLabel(out.header, text(titleKey), 13, true, 0.85)->setGeometry(0, 7, 244, 17);
+    makeLabel(out.header, text(subtitleKey), 11, false, 0.85)->setGeometry(0, 26, 244, 15);
+    out.speedLabel = makeLabel(c, text(speedKey), 13, true, 0.85);
+    out.speedLabel->setGeometry(10, 48, 120, 52);
+    out.speedLabel->setToolTip(text(speedKey));
+    out.controls = new QWidget(c);
+    out.controls->setGeometry(130, 54, 268, 40);
+    return out;
+  }
+
+  static void placePicker(QWidget* picker) {
+    const QSize size = picker->sizeHint();
+    picker->setGeometry(388 - size.width(), (48 - 16) / 2, size.width(), 16);
+  }
+
+  static void scale(QWidget* controls, int width, const QString& low, const QString& high) {
+    auto* lowLabel = makeLabel(controls, low, 11, false, 0.85);
+    lowLabel->setGeometry(0, 24, width / 2, 16);
+    auto* highLabel = makeLabel(controls, high, 11, false, 0.85);
+    highLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    highLabel->setGeometry(width / 2, 24, width - width / 2, 16);
+  }
+
+  void activate(Card& c, bool active) {
+    QPalette p = c.speedLabel->palette();
+    p.setColor(QPalette::WindowText, labelColor(palette(), active ? 0.85 : 0.5));
+    c.speedLabel->setPalette(p);
+    c.controls->setEnabled(active);
+  }
+
+  settings::NativeTrackingSlider::Inputs followSliderInputs() {
+    settings::NativeTrackingSlider::Inputs in;
+    in.value = {[this] { return model().draft().scrollSpeed; }, [this](const double& v) {
+                  model().setFollowScrollSpeed(v);
+                  edited();
+                }};
+    in.range = {0, 20};
+    return in;
+  }
+
+  settings::NativeTrackingSlider::Inputs directionalSliderInputs() {
+    settings::NativeTrackingSlider::Inputs in;
+    in.value = {[this] { return model().directionalSpeedMultiplier(); }, [this](const double& v) {
+                  model().setDirectionalSpeedMultiplier(v);
+                  edited();
+                }};
+    in.range = {0.5, 2.0};
+    return in;
+  }
+
+  Card follow_;
+  Card directional_;
+  std::unique_ptr<RightAccessoryPicker<std::optional<ScrollBehavior>>> rangePicker_;
+  std::unique_ptr<RightAccessoryPicker<std::optional<ScrollDirection>>> directionPicker_;
+  TrackingSlider* followSlider_;
+  TrackingSlider* directionalSlider_;
+  QCheckBox* reverse_;
+  ExecuteRowView* execute_;
+};
+
+// The no-action panel: the symbol and two explanations in a card; then the execute row.
+class NoActionKindPanel : public MappingEditorPanel {
+ public:
+  NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
+    auto* c = new MappingEditorCard(this);
+    c->setGeometry(16, 0, 408, 222);
+    auto* symbol = new QLabel(c);
+    QColor tint = palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.65f * 0.6f);
+    if (auto image = tintedSymbolImage("nosign", QSize(68, 68), tint)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      symbol->setPixmap(pixmap);
+    }
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setGeometry(0, 52, 408, 40);
+    auto* description = makeLabel(c, text("action.noActionDescription"), 15, true, 1);
+    description->setAlignment(Qt::AlignCenter);
+    description->setGeometry(16, 102, 376, 22);
+    auto* detail = makeLabel(c, text("action.noActionDetail"), 11, false, 0.6);
+    detail->setAlignment(Qt::AlignCenter);
+    detail->setWordWrap(true);
+    detail->setGeometry(16, 130, 376, 36);
+    execute_ = new ExecuteRowView(18, this);
+    execute_->setGeometry(executeRowRect());
+    refresh();
+  }
+
+  void refresh() override {
+    execute_->show(model().currentActionSummary(), editor::executeToolTip(model()), false, true);
+  }
+
+ private:
+  ExecuteRowView* execute_;
+};
+
+// Every kind without a panel of its own: the Mission Control picker for that kind, else nothing.
+class FallbackKindPanel : public MappingEditorPanel {
+ public:
+  FallbackKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
+    if (model().draft().kind == editor::ActionKind::missionControl) {
+      picker_ = std::make_unique<RightAccessoryPicker<MissionControlAction>>(this);
+      picker_->widget()->setObjectName("missionControl.picker");
+    }
+    refresh();
+  }
+
+  void refresh() override {
+    if (!picker_) return;
+    settings::NativeRightAccessoryPicker<MissionControlAction>::Inputs in;
+    in.selection = {[this] { return model().draft().missionAction; }, [this](const MissionControlAction& a) {
+                      model().edit([&](editor::MappingEditorDraft& d) { d.missionAction = a; });
+                      edited();
+                    }};
+    for (auto action : editor::missionControlChoices(model().inputs().editorContext)) {
+      in.options.push_back(settings::NativeRightAccessoryOption<MissionControlAction>::item(
+          action, missionControlActionTitle(action)));
+    }
+    in.accessibilityLabel = localizedString(editor::actionKindTitleKey(editor::ActionKind::missionControl));
+    picker_->update(std::move(in));
+    const QSize size = picker_->widget()->sizeHint();
+    picker_->widget()->setGeometry((kWidth - 250) / 2, 8, 250, size.height());
+  }
+
+ private:
+  std::unique_ptr<RightAccessoryPicker<MissionControlAction>> picker_;
+};
+
+// The action loop: a header with add and clear, and one row per loop action.
+class ActionLoopKindPanel : public MappingEditorPanel {
+ public:
+  ActionLoopKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
+    card_ = new MappingEditorCard(this);
+    card_->setGeometry(16, 0, 408, 278);
+    auto* header = new DividedRow(card_, true);
+    header->setGeometry(10, 0, 386, 36);
+    auto* title = makeLabel(header, text("action.kind.actionLoop"), 13, true, 1);
+    title->adjustSize();
+    title->setGeometry(0, 0, title->width(), 36);
+    auto* description = makeLabel(header, text("actionLoop.description"), 11, false, 0.5);
+    description->setGeometry(title->width() + 4, 1, 386 - title->width() - 4 - 48, 36);
+    add_ = toolButton(header, "plus", "actionLoop.add", 386 - 8 - 36);
+    add_->setObjectName("actionLoop.add");
+    clear_ = toolButton(header, "xmark.circle", "actionLoop.clear", 386 - 8 - 16);
+    clear_->setObjectName("actionLoop.clear");
+    QObject::connect(add_, &QToolButton::clicked, this, [this] {
+      model().beginAddingLoopAction();
+      edited();
+    });
+    QObject::connect(clear_, &QToolButton::clicked, this, [this] {
+      model().clearActionLoop();
+      edited();
+    });
+    scroll_ = new QScrollArea(card_);
+    scroll_->setGeometry(10, 36, 386, 242);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    refresh();
+  }
+
+  void refresh() override {
+    const auto& d = model().draft();
+    const auto& actions = d.loopDraft.actions();
+    clear_->setEnabled(!actions.empty());
+    auto* rows = new QWidget;
+    rows->setAutoFillBackground(false);
+    int y = 0;
+    for (size_t i = 0; i < d.actionLoopRowIDs.size(); ++i) {
+      if (i >= actions.size()) continue;  // a row without its action draws nothing
+      const auto label =
+          editor::actionLoopRowLabel(actions[i], model().inputs().outputButtonNameKeys.value_or(ButtonNameKeys{}));
+      auto* row = new DividedRow(rows, true);
+      row->setObjectName(QStringLiteral("actionLoop.row.%1").arg(i));
+      row->setGeometry(0, y, 386, 30);
+      row->setToolTip(text("sequence.dragToReorder"));
+      makeLabel(row, QStringLiteral("\u2261"), 13, true, 0.82)->setGeometry(0, 0, 8, 30);
+      makeLabel(row, QString::number(i + 1), 13, true, 0.82)->setGeometry(16, 0, 20, 30);
+      auto* title = makeLabel(row, {}, 13, true, 0.82);
+      title->setGeometry(44, 0, 174, 30);
+      title->setText(title->fontMetrics().elidedText(QString::fromStdString(label.title), Qt::ElideRight, 174));
+      auto* hint = makeLabel(row, QString::fromStdString(label.hint), 13, true, 0.5);
+      hint->setGeometry(386 - 8 - 68, 0, 48, 30);
+      auto* more = new QToolButton(row);
+      more->setText(QStringLiteral("\u2026"));
+      more->setAutoRaise(true);
+      more->setAccessibleName(text("common.more"));
+      more->setPopupMode(QToolButton::InstantPopup);
+      more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+      more->setGeometry(386 - 8 - 20, 5, 20, 20);
+      auto* menu = new QMenu(more);
+      auto* up = menu->addAction(text("sequence.moveUp"));
+      up->setEnabled(i > 0);
+      auto* down = menu->addAction(text("sequence.moveDown"));
+      down->setEnabled(i + 1 < actions.size());
+      menu->addSeparator();
+      auto* remove = menu->addAction(text("sequence.delete"));
+      QObject::connect(up, &QAction::triggered, this, [this, i] { rowEdit([&] { model().moveLoopAction(i, -1); }); });
+      QObject::connect(down, &QAction::triggered, this, [this, i] { rowEdit([&] { model().moveLoopAction(i, 1); }); });
+      QObject::connect(remove, &QAction::triggered, this, [this, i] { rowEdit([&] { model().deleteLoopAction(i); }); });
+      more->setMenu(menu);
+      y += 30;
+    }
+    rows->resize(386, std::max(y, 1));
+    scroll_->setVisible(y > 0);
+    // The old rows go once their menus have returned.
+    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+    scroll_->setWidget(rows);
+  }
+
+ private:
+  QToolButton* toolButton(QWidget* parent, const char* symbol, const char* accessibilityKey, int x) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setAccessibleName(text(accessibilityKey));
+    b->setToolTip(text(accessibilityKey));
+    b->setIconSize(QSize(16, 16));
+    QColor tint = palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.7f);
+    if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) b->setIcon(QIcon(QPixmap::fromImage(*image)));
+    b->setGeometry(x, 6, 16, 24);
+    return b;
+  }
+
+  template <class F>
+  void rowEdit(F&& f) {
+    f();
+    edited();
+  }
+
+  MappingEditorCard* card_;
+  QToolButton* add_;
+  QToolButton* clear_;
+  QScrollArea* scroll_;
+};
+
+template <class Panel>
+MappingEditorPanelRegistry::Maker panelMaker() {
+  return [](MappingEditorPanelContext& context, QWidget* parent) -> MappingEditorPanel* {
+    return new Panel(context, parent);
+  };
+}
+
+}  // namespace mapping_editor_panels
+
+MappingEditorPanelRegistry MappingEditorPanelRegistry::standard() {
+  MappingEditorPanelRegistry registry;
+  registry.add(editor::KindPanel::click, mapping_editor_panels::panelMaker<mapping_editor_panels::ClickKindPanel>());
+  registry.add(editor::KindPanel::scroll, mapping_editor_panels::panelMaker<mapping_editor_panels::ScrollKindPanel>());
+  registry.add(editor::KindPanel::systemOperation, [](MappingEditorPanelContext& context, QWidget* parent) {
+    return makeSystemOperationPanel(context, parent);
+  });
+  registry.add(editor::KindPanel::actionLoop, mapping_editor_panels::panelMaker<mapping_editor_panels::ActionLoopKindPanel>());
+  registry.add(editor::KindPanel::noAction, mapping_editor_panels::panelMaker<mapping_editor_panels::NoActionKindPanel>());
+  registry.add(editor::KindPanel::fallback, mapping_editor_panels::panelMaker<mapping_editor_panels::FallbackKindPanel>());
+  return registry;
+}
+
+MappingEditorPanel* MappingEditorPanelRegistry::make(editor::KindPanel panel, MappingEditorPanelContext& context,
+                                                     QWidget* parent) const {
+  auto it = makers_.find(panel);
+  if (it != makers_.end() && it->second) {
+    if (MappingEditorPanel* made = it->second(context, parent)) return made;
+  }
+  return new MappingEditorPanel(context, parent);
+}
+
+}  // namespace corvane::ui

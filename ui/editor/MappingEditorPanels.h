@@ -1,0 +1,111 @@
+#pragma once
+// The option panels of the mapping editor and the registry the editor makes them from. Every
+// panel reads the model on `refresh()` and reports its edits through the context's `changed`,
+// after which the editor refreshes everything it shows. The registry is keyed by the model's
+// panel kind: a panel another part of the editor builds is added with `add`.
+
+#include <functional>
+#include <map>
+
+#include "app/editor/MappingEditorModel.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace corvane::platform {
+class DispatchQueue;
+class EventSystem;
+class SymbolicHotKeys;
+}  // namespace corvane::platform
+
+namespace corvane::ui {
+
+// The host services a panel may need (the shortcut recorder's); any may be absent in a test
+// that never records.
+struct MappingEditorServices {
+  platform::EventSystem* events = nullptr;
+  const platform::SymbolicHotKeys* hotKeys = nullptr;
+  platform::DispatchQueue* mainQueue = nullptr;
+};
+
+struct MappingEditorPanelContext {
+  editor::MappingEditorModel& model;
+  MappingEditorServices services;
+  std::function<void()> changed;
+};
+
+class MappingEditorPanel : public QWidget {
+ public:
+  static constexpr int kWidth = 440;
+  static constexpr int kHeight = 286;
+
+  MappingEditorPanel(MappingEditorPanelContext& context, QWidget* parent);
+  // Shows the model's current state; never writes back.
+  virtual void refresh() {}
+
+ protected:
+  editor::MappingEditorModel& model() const { return context_.model; }
+  const MappingEditorServices& services() const { return context_.services; }
+  // Tells the editor that this panel changed the model.
+  void edited() const;
+
+ private:
+  MappingEditorPanelContext& context_;
+};
+
+class MappingEditorPanelRegistry {
+ public:
+  using Maker = std::function<MappingEditorPanel*(MappingEditorPanelContext&, QWidget* parent)>;
+
+  // This editor's own panels: click, scroll, system operation, action loop, no action and the
+  // fallback. The sequence, open-target, application-action and gesture panels are added by
+  // their owners; until then their kinds show an empty area.
+  static MappingEditorPanelRegistry standard();
+
+  // Adds or replaces the maker of a panel kind.
+  void add(editor::KindPanel panel, Maker maker) { makers_[panel] = std::move(maker); }
+  bool contains(editor::KindPanel panel) const { return makers_.count(panel) > 0; }
+  // The panel of the kind, or an empty one when none is registered.
+  MappingEditorPanel* make(editor::KindPanel panel, MappingEditorPanelContext& context, QWidget* parent) const;
+
+ private:
+  std::map<editor::KindPanel, Maker> makers_;
+};
+
+// The rounded card behind a panel's content: the label colour at 3 %.
+class MappingEditorCard : public QWidget {
+ public:
+  explicit MappingEditorCard(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// One line saying what the mapping will do: the summary's icon, the execute sentence, and at
+// the right end the control that belongs to the choice (may be none). Drawn in the placeholder
+// colour while nothing is chosen.
+class ExecuteRowView : public MappingEditorCard {
+ public:
+  ExecuteRowView(int horizontalPadding, QWidget* parent);
+  // `trailing` replaces the previous trailing control (owned by the row); none removes it.
+  // `showsTitle` false leaves the sentence out (the recorder takes its place).
+  void show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle);
+  void setTrailing(QWidget* trailing);
+  QWidget* trailing() const { return trailing_; }
+  QLabel* titleLabel() const { return title_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void layoutParts();
+  int padding_;
+  QLabel* icon_;
+  QLabel* title_;
+  QWidget* trailing_ = nullptr;
+};
+
+// The placeholder colour: white or black at 68 % by appearance.
+QColor mappingEditorPlaceholderColor(const QPalette& palette);
+
+}  // namespace corvane::ui

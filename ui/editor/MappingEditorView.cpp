@@ -1,0 +1,160 @@
+#include "ui/editor/MappingEditorView.h"
+
+#include "app/editor/MappingEditorFrame.h"
+#include "core/foundation/Localization.h"
+#include "ui/editor/MappingEditorSidebar.h"
+
+#include <QMessageBox>
+#include <QPainter>
+
+namespace corvane::ui {
+
+namespace mapping_editor_view {
+
+QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
+
+// The footer: a one-point divider along its top edge.
+class Footer : public QWidget {
+ public:
+  explicit Footer(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor c = palette().color(QPalette::WindowText);
+    c.setAlphaF(0.1f);
+    painter.fillRect(QRect(0, 0, width(), 1), c);
+  }
+};
+
+}  // namespace mapping_editor_view
+
+MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel> model, MappingEditorServices services,
+                                     MappingEditorPanelRegistry panels, std::function<void()> close, QWidget* parent)
+    : QWidget(parent),
+      model_(std::move(model)),
+      panels_(std::move(panels)),
+      context_{*model_, services, [this] { refresh(); }},
+      close_(std::move(close)) {
+  setFixedSize(kWidth, kHeight);
+  sidebar_ = new MappingEditorSidebar(*model_, [this] { refresh(); }, this);
+  sidebar_->move(0, 0);
+
+  pane_ = new QWidget(this);
+  pane_->setGeometry(MappingEditorSidebar::kWidth, 0, MappingEditorPanel::kWidth, kHeight);
+  title_ = new QLabel(pane_);
+  title_->setObjectName("mappingEditor.title");
+  QFont titleFont = title_->font();
+  titleFont.setPixelSize(15);
+  titleFont.setWeight(QFont::Medium);
+  title_->setFont(titleFont);
+  title_->setGeometry(24, 0, MappingEditorPanel::kWidth - 48, 48);
+
+  panelArea_ = new QWidget(pane_);
+  panelArea_->setGeometry(0, 48, MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+
+  footer_ = new mapping_editor_view::Footer(pane_);
+  footer_->setGeometry(0, 48 + MappingEditorPanel::kHeight, MappingEditorPanel::kWidth, 64);
+  warning_ = new QLabel(footer_);
+  warning_->setObjectName("mappingEditor.warning");
+  QFont warningFont = warning_->font();
+  warningFont.setPixelSize(11);
+  warning_->setFont(warningFont);
+  QPalette warningPalette = warning_->palette();
+  warningPalette.setColor(QPalette::WindowText, QColor(255, 149, 0));
+  warning_->setPalette(warningPalette);
+  warning_->setWordWrap(true);
+  warning_->setGeometry(16, 8, 200, 48);
+
+  cancel_ = new QPushButton(mapping_editor_view::text("common.cancel"), footer_);
+  done_ = new QPushButton(mapping_editor_view::text("common.done"), footer_);
+  add_ = new QPushButton(mapping_editor_view::text("common.add"), footer_);
+  for (auto* b : {cancel_, done_, add_}) b->setFixedSize(88, 28);
+  done_->setDefault(true);
+  done_->setGeometry(MappingEditorPanel::kWidth - 16 - 88, 18, 88, 28);
+  add_->setGeometry(done_->geometry());
+  cancel_->setGeometry(done_->x() - 8 - 88, 18, 88, 28);
+  QObject::connect(cancel_, &QPushButton::clicked, this, [this] {
+    if (close_) close_();
+  });
+  QObject::connect(done_, &QPushButton::clicked, this, [this] { commit(); });
+  QObject::connect(add_, &QPushButton::clicked, this, [this] { addLoopAction(); });
+  refresh();
+}
+
+MappingEditorView::~MappingEditorView() {
+  // Panels hold the context; they go first.
+  delete panel_;
+  panel_ = nullptr;
+}
+
+void MappingEditorView::refresh() {
+  const auto& m = *model_;
+  const bool child = m.layout() == editor::MappingEditorLayout::actionLoopChild;
+  const std::pair key{m.layout(), m.kindPanel()};
+  if (!panel_ || shownPanel_ != key) {
+    if (panel_) {
+      // The old panel may be running the click that changed the kind.
+      panel_->hide();
+      panel_->deleteLater();
+    }
+    panel_ = panels_.make(key.second, context_, panelArea_);
+    panel_->move(0, 0);
+    panel_->show();
+    shownPanel_ = key;
+  } else {
+    panel_->refresh();
+  }
+  sidebar_->update();
+
+  const QString title = child ? mapping_editor_view::text("actionLoop.addTitle")
+                              : QString::fromStdString(editor::mappingEditorTitle(m));
+  title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width()));
+  title_->setAccessibleName(title);
+  QPalette titlePalette = title_->palette();
+  QColor titleColor = palette().color(QPalette::WindowText);
+  titleColor.setAlphaF(child ? 0.85f : 0.55f);
+  titlePalette.setColor(QPalette::WindowText, titleColor);
+  title_->setPalette(titlePalette);
+
+  const auto warning = editor::mappingEditorWarningLine(m);
+  warning_->setText(warning ? QString::fromStdString(*warning) : QString());
+  warning_->setVisible(warning.has_value());
+
+  cancel_->setVisible(!child);
+  done_->setVisible(!child);
+  add_->setVisible(child);
+  add_->setEnabled(child && m.canAddLoopAction());
+  showSaveConflictIfNeeded();
+}
+
+void MappingEditorView::commit() {
+  if (model_->commit()) {
+    if (close_) close_();
+    return;
+  }
+  refresh();
+}
+
+void MappingEditorView::addLoopAction() {
+  model_->commitLoopAction();
+  refresh();
+}
+
+void MappingEditorView::showSaveConflictIfNeeded() {
+  if (!model_->showsSaveConflict() || conflictShown_) return;
+  conflictShown_ = true;
+  auto* box = new QMessageBox(QMessageBox::Warning,
+                              mapping_editor_view::text(model_->saveConflictTitleKey()), QString(),
+                              QMessageBox::Ok, this);
+  box->setObjectName("mappingEditor.saveConflict");
+  box->button(QMessageBox::Ok)->setText(mapping_editor_view::text("common.ok"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, this, [this] {
+    conflictShown_ = false;
+    model_->dismissSaveConflict();
+  });
+  box->open();
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,72 @@
+#pragma once
+// The mapping editor as one widget: the sidebar, the title row, the option area with the panel
+// of the selected kind, and the footer with the warning line, Cancel and Done (or, while an
+// action is added to a loop, the child sidebar and the add button). Every decision is the
+// model's; after each edit the view refreshes what it shows, and swaps the panel when the
+// layout or the panel kind changed.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/editor/MappingEditorModel.h"
+#include "ui/editor/MappingEditorPanels.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace corvane::ui {
+
+class MappingEditorSidebar;
+
+class MappingEditorView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 628;
+  static constexpr int kHeight = 398;
+
+  // `close` runs after a stored commit and on Cancel.
+  MappingEditorView(std::unique_ptr<editor::MappingEditorModel> model, MappingEditorServices services,
+                    MappingEditorPanelRegistry panels, std::function<void()> close, QWidget* parent = nullptr);
+  ~MappingEditorView() override;
+
+  editor::MappingEditorModel& model() const { return *model_; }
+  // Re-reads the model: called after every edit of a panel, the sidebar or the footer.
+  void refresh();
+
+  MappingEditorSidebar* sidebar() const { return sidebar_; }
+  MappingEditorPanel* panel() const { return panel_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* warningLine() const { return warning_; }
+  QPushButton* doneButton() const { return done_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  // The add button of the page that adds an action to a loop; hidden in the standard layout.
+  QPushButton* addButton() const { return add_; }
+
+ private:
+  void commit();
+  void addLoopAction();
+  void showSaveConflictIfNeeded();
+
+  std::unique_ptr<editor::MappingEditorModel> model_;
+  MappingEditorPanelRegistry panels_;
+  MappingEditorPanelContext context_;
+  std::function<void()> close_;
+  MappingEditorSidebar* sidebar_;
+  QWidget* pane_;
+  QLabel* title_;
+  QWidget* panelArea_;
+  MappingEditorPanel* panel_ = nullptr;
+  std::optional<std::pair<editor::MappingEditorLayout, editor::KindPanel>> shownPanel_;
+  QWidget* footer_;
+  QLabel* warning_;
+  QPushButton* cancel_;
+  QPushButton* done_;
+  QPushButton* add_;
+  bool conflictShown_ = false;
+};
+
+}  // namespace corvane::ui
