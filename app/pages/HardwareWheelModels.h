@@ -106,6 +106,7 @@ class HardwareWheelSheet final {
                               HardwareWheelModePreference mode);
   // Stores the whole draft (not for an application profile); true when the sheet closes.
   bool save();
+  void retry() { monitor_.retryHardwareWheelStatus(device_.id()); }
 
  private:
   HardwareWheelSettings baseline() const;
