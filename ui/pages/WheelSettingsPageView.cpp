@@ -1,6 +1,7 @@
 #include "ui/pages/WheelSettingsPageView.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
