@@ -157,6 +157,8 @@ class AppModel final {
   const ScreenZoomSessionState& screenZoomSession() const { return *zoomSession_; }
   // The window management runtime, when no window-session factory was given.
   WindowManagementSessions* windowManagement() { return windowManagement_; }
+  // The cursor defaults store (pointer settings, snapping rules), opened at construction.
+  platform::UserDefaults& cursorDefaults() { return *cursorDefaults_; }
 
   // The names of the objects built and the start steps run, in order.
   const std::vector<std::string>& startupTrace() const { return startupTrace_; }

@@ -1,0 +1,108 @@
+#pragma once
+// The numeric rows of the cursor page: `TuningSliderRow` (a title, a typed field and a stepped
+// slider over one double the page owns) and `HardwareDPITuningRow` (the management checkbox,
+// the typed DPI and a slider over the device's supported values). Both keep only the field's
+// text and focus; every value comes from the owner on each update.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/pages/PagesPorts.h"
+#include "app/settings/SettingBinding.h"
+
+namespace corvane::pages {
+
+class TuningSliderRow {
+ public:
+  struct Inputs {
+    std::string titleKey;
+    settings::SettingBinding<double> value;
+    double lower = 0;
+    double upper = 1;
+    double step = 1;  // not positive: no snapping
+    int decimals = 0;
+    bool enabled = true;
+    bool boldValue = false;
+    int tickMarkCount = 0;
+    double rowHeight = 48;
+  };
+  struct Layout {
+    double titleCellHeight;
+    double fieldTop;
+    double sliderHeight;
+    bool operator==(const Layout&) const = default;
+  };
+
+  explicit TuningSliderRow(Inputs inputs);
+  // A new render: the field follows the value unless it has focus.
+  void update(Inputs inputs);
+
+  // The value as the field shows it: at most `decimals` fraction digits, in the interface
+  // language's number format.
+  static std::string formatted(double value, int decimals);
+  const std::string& draft() const { return draft_; }
+  void setDraft(std::string text) { draft_ = std::move(text); }
+  bool isFocused() const { return focused_; }
+  // Losing focus commits.
+  void setFocused(bool focused);
+  // Return: commits, then the field gives up its focus (which commits again on the same text).
+  void commitByReturn();
+  void commit();
+  // A slider position: clamped, snapped to the step grid and clamped again, then written.
+  void sliderChanged(double position);
+  double sliderPosition() const;
+
+  Layout layout() const;
+  static Layout layoutFor(double rowHeight);
+  std::pair<std::string, std::string> caption() const;
+  // The whole row's opacity (its texts are drawn in the secondary colour as well when off).
+  double opacity() const { return inputs_.enabled ? 1.0 : 0.55; }
+  const Inputs& inputs() const { return inputs_; }
+
+ private:
+  Inputs inputs_;
+  std::string draft_;
+  bool focused_ = false;
+  double lastValue_ = 0;
+};
+
+class HardwareDPITuningRow {
+ public:
+  HardwareDPITuningRow(CursorPageModelPort& model, HardwareDPIState state);
+  // A new render with the state the page holds now.
+  void update(HardwareDPIState state);
+
+  bool managementOn() const;
+  bool adjustable() const;
+  bool usable() const { return managementOn() && adjustable(); }
+  // Management can always be switched off, and on only while the device is adjustable.
+  bool checkboxEnabled() const { return managementOn() || adjustable(); }
+  void setManagementEnabled(bool enabled);
+  int64_t shownDPI() const;
+  std::pair<int64_t, int64_t> range() const;
+  double opacity() const;
+
+  const std::string& draft() const { return draft_; }
+  void setDraft(std::string text) { draft_ = std::move(text); }
+  bool isFocused() const { return focused_; }
+  void setFocused(bool focused);
+  void commitByReturn();
+  void commit();
+  // Positions 0 … n − 1 over the supported values (one position for an empty list).
+  int sliderPositionCount() const;
+  double sliderPosition() const;
+  void sliderChanged(double position);
+  std::pair<std::string, std::string> caption() const;
+  const HardwareDPIState& state() const { return state_; }
+
+ private:
+  CursorPageModelPort& model_;
+  HardwareDPIState state_;
+  std::string draft_;
+  bool focused_ = false;
+  int64_t lastShown_ = 0;
+};
+
+}  // namespace corvane::pages

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "app/pages/WheelSettingsPage.h"
+#include "tests/app/pages/PagesTestSupport.h"
+
+namespace corvane::pages_test {
+namespace {
+
+using pages::ThumbWheelCalibrationStep;
+using pages::WheelSettingsPage;
+using settings::WheelSpeedSelection;
+using D = WheelInputDirection;
+
+MouseMapping wheelMapping(uint64_t id, int64_t code, MappingAction action) {
+  MouseMapping m;
+  m.id = Uuid::fromCounter(id);
+  m.trigger = MouseTrigger(code, ModifierSet{});
+  m.action = std::move(action);
+  return m;
+}
+
+class WheelPageTest : public PagesTest {
+ protected:
+  std::unique_ptr<WheelSettingsPage> page(const Uuid& profile, const DeviceIdentity& device) {
+    return std::make_unique<WheelSettingsPage>(*store_, monitor_, stored(profile), device);
+  }
+  void setWheel(const std::string& id, const PhysicalWheelSettings& s) {
+    auto c = store_->configuration();
+    for (auto& d : c.devices) {
+      if (d.id() == id) d.physicalWheelSettings = s;
+    }
+    store_->save(c);
+  }
+};
+
+TEST_F(WheelPageTest, SpeedSelectionFromUnifiedSpeedAndMultipliers) {
+  start({plainMouse()});
+  auto p = page(kGlobalID, plainMouse());
+  EXPECT_EQ(p->speedSelection(), WheelSpeedSelection::preset(WheelScrollSpeed::system));
+  PhysicalWheelSettings s;
+  s.vertical.speedMultiplier = 1.0000005;
+  setWheel(plainMouse().id(), s);
+  EXPECT_EQ(p->speedSelection(), WheelSpeedSelection::preset(WheelScrollSpeed::system));
+  s.horizontal.speedMultiplier = 1.2;
+  setWheel(plainMouse().id(), s);
+  EXPECT_EQ(p->speedSelection(), WheelSpeedSelection::legacy());
+  const auto before = store_->configuration();
+  auto inputs = p->panelInputs();
+  inputs.speed.write(WheelSpeedSelection::legacy());
+  inputs.speed.write(WheelSpeedSelection::advanced());
+  EXPECT_EQ(store_->configuration(), before);
+  inputs.speed.write(WheelSpeedSelection::preset(WheelScrollSpeed::fast));
+  EXPECT_EQ(p->speedSelection(), WheelSpeedSelection::preset(WheelScrollSpeed::fast));
+  // The advanced speeds write both multipliers, the store clamping them.
+  p->speedMultiplier(false).write(3.0);
+  EXPECT_EQ(p->speedMultiplier(false).value(), 2.0);
+}
+
+TEST_F(WheelPageTest, LegacyReversalDescriptionUntilADirectionIsChosen) {
+  start({plainMouse()});
+  auto p = page(kGlobalID, plainMouse());
+  EXPECT_EQ(p->legacyReversalDescription(), std::nullopt);
+  PhysicalWheelSettings s;
+  s.vertical.isReversed = true;
+  setWheel(plainMouse().id(), s);
+  ModifierWheelPresetState horizontal = store_->modifierWheelPresetState(ModifierWheelPresetKind::horizontal, kGlobalID);
+  horizontal.trigger = ModifierWheelPresetTrigger::modifier(ModifierSet::shift);
+  horizontal.isReversed = true;
+  ASSERT_TRUE(store_->applyModifierWheelPreset(horizontal, ModifierWheelPresetKind::horizontal, kGlobalID));
+  EXPECT_EQ(p->reversalMode(), WheelReversalMode::verticalOnly);
+  EXPECT_EQ(p->legacyReversalDescription(),
+            "These reversal settings predate the unified wheel direction:\nReverse direction: Vertical only\n"
+            "Horizontal scroll: Reversed\nZoom: Off");
+  p->panelInputs().reversal.write(WheelReversalMode::all);
+  EXPECT_EQ(p->reversalMode(), WheelReversalMode::all);
+  EXPECT_EQ(p->legacyReversalDescription(), std::nullopt);
+}
+
+TEST_F(WheelPageTest, AnApplicationProfileWithoutItsOwnWheelSettings) {
+  start({plainMouse()});
+  auto p = page(kAppID, plainMouse());
+  EXPECT_FALSE(p->isCustom());
+  auto inputs = p->panelInputs();
+  EXPECT_FALSE(inputs.isEditable);
+  EXPECT_TRUE(inputs.isApplicationProfile);
+  EXPECT_EQ(p->presetProfileID(), kGlobalID);
+  const auto before = store_->configuration();
+  inputs.smoothness.write(WheelSmoothness::high);
+  inputs.simulateTrackpad.write(true);
+  inputs.automaticPrecision.write(true);
+  EXPECT_EQ(store_->configuration(), before);
+  // Its own settings: on stores an enabled override, off keeps it disabled; the global profile's
+  // switch writes nothing.
+  inputs.applicationOverride.write(true);
+  ASSERT_TRUE(stored(kAppID).applicationScrollOverride);
+  EXPECT_TRUE(stored(kAppID).applicationScrollOverride->isEnabled);
+  p->panelInputs().smoothness.write(WheelSmoothness::high);
+  EXPECT_EQ(p->effectiveScrollExperience().smoothness, WheelSmoothness::high);
+  p->panelInputs().applicationOverride.write(false);
+  ASSERT_TRUE(stored(kAppID).applicationScrollOverride);
+  EXPECT_FALSE(stored(kAppID).applicationScrollOverride->isEnabled);
+  const auto unchanged = store_->configuration();
+  page(kGlobalID, plainMouse())->panelInputs().applicationOverride.write(false);
+  EXPECT_EQ(store_->configuration(), unchanged);
+  // Not custom again: the menu shows the global presets, and a choice goes to the application
+  // profile itself.
+  EXPECT_EQ(p->presetProfileID(), kGlobalID);
+  p->panelInputs().modifierSelection(ModifierWheelPresetKind::zoom).write(
+      ModifierWheelPresetTrigger::modifier(ModifierSet::option));
+  EXPECT_EQ(store_->modifierWheelPresetState(ModifierWheelPresetKind::zoom, kAppID).trigger,
+            ModifierWheelPresetTrigger::modifier(ModifierSet::option));
+}
+
+TEST_F(WheelPageTest, ModifierMenuOffersTheDevicesHeldButtons) {
+  start({plainMouse(), hidppMouse()});
+  auto titles = [](const auto& options) {
+    std::vector<std::string> out;
+    for (const auto& o : options) out.push_back(*o.title);
+    return out;
+  };
+  EXPECT_EQ(titles(page(kGlobalID, plainMouse())->modifierOptions(ModifierWheelPresetKind::zoom)),
+            (std::vector<std::string>{"None", "No Modifier", "\u2318 Command", "\u21E7 Shift", "\u2325 Option",
+                                      "\u2303 Control", "fn"}));
+  const auto options = page(kGlobalID, hidppMouse())->modifierOptions(ModifierWheelPresetKind::zoom);
+  ASSERT_EQ(options.size(), 9u);
+  EXPECT_EQ(options[6].inlineImage, "globe");
+  EXPECT_EQ(options[7].inlineImage, "arrowshape.backward.fill");
+  EXPECT_EQ(*options[8].title, "Forward Button");
+}
+
+TEST_F(WheelPageTest, TheRatchetControlFollowsDevicesSeenReady) {
+  start({hidppMouse()});
+  const std::string id = hidppMouse().id();
+  auto p = page(kGlobalID, hidppMouse());
+  struct Step {
+    std::optional<HardwareWheelStatus> status;
+    bool shown;
+  };
+  for (const Step& s : std::vector<Step>{{std::nullopt, false},
+                                         {HardwareWheelStatus::checking(), false},
+                                         {readyWheel(), true},
+                                         {HardwareWheelStatus::requestTimedOut(), true},
+                                         {HardwareWheelStatus::checking(), true},
+                                         {HardwareWheelStatus::disconnected(), false},
+                                         {HardwareWheelStatus::readFailed(), false},
+                                         {readyWheel(), true},
+                                         {HardwareWheelStatus::unsupported(), false}}) {
+    if (s.status) monitor_.statuses[id] = *s.status; else monitor_.statuses.erase(id);
+    p->monitorChanged();
+    EXPECT_EQ(p->showsRatchetControl(), s.shown);
+  }
+  p->ratchetCommit()({HardwareWheelModePreference::freeSpin, false, 20, true});
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings->preferredMode, HardwareWheelModePreference::freeSpin);
+  EXPECT_EQ(monitor_.calls, std::vector<std::string>{"reconcile 0"});
+}
+
+TEST_F(WheelPageTest, DirectionCardsOfAPlainMouse) {
+  PhysicalWheelSettings reversed;
+  reversed.vertical.isReversed = true;
+  DeviceIdentity plain = plainMouse();
+  plain.physicalWheelSettings = reversed;
+  const ShortcutSpec copy(8, ModifierSet::command, "C");
+  start({plain}, {wheelMapping(1, 102, MappingAction::keyboardShortcut(copy))});
+  auto p = page(kGlobalID, plainMouse());
+  EXPECT_EQ(p->listedDirections(), (std::vector<D>{D::verticalUp, D::verticalDown}));
+  EXPECT_EQ(p->calibrationButton(), WheelSettingsPage::CalibrationButton::none);
+  const AssignmentCard up = p->card(D::verticalUp);
+  EXPECT_EQ(up.badge, "arrow.up");
+  EXPECT_EQ(up.title, "Wheel Up");
+  EXPECT_EQ(up.subtitle, "Scroll Down");
+  EXPECT_EQ(up.subtitleColor, ProfilePaletteRole::accent);
+  EXPECT_FALSE(up.showsRestore);
+  const AssignmentCard down = p->card(D::verticalDown);
+  EXPECT_EQ(down.shortcut, copy);
+  EXPECT_TRUE(down.showsRestore);
+  EXPECT_EQ(down.subtitleColor, ProfilePaletteRole::accent);
+  const AssignmentCard left = p->card(D::horizontalLeft);
+  EXPECT_FALSE(left.isAvailable);
+  EXPECT_EQ(left.unavailableMessage, "Not detected on this mouse");
+  p->edit(D::horizontalLeft);
+  EXPECT_FALSE(p->editingMapping());
+  // A new mapping for an unmapped direction scrolls that way; dismissing changes nothing.
+  p->edit(D::verticalUp);
+  auto request = p->editorRequest();
+  ASSERT_TRUE(request);
+  EXPECT_TRUE(request->request.isNewMapping);
+  EXPECT_EQ(request->request.original->action, MappingAction::scroll(ScrollDirection::up));
+  EXPECT_EQ(request->request.availableButtons, std::vector<int64_t>{101});
+  EXPECT_EQ(request->request.buttonNameKeys.size(), 2u);
+  EXPECT_FALSE(request->request.restoreDefault);
+  EXPECT_FALSE(request->thumbWheelPresets);
+  p->editorDismissed();
+  EXPECT_FALSE(p->editorRequest());
+  p->restoreDefault(D::verticalDown);
+  EXPECT_FALSE(p->existingMapping(D::verticalDown));
+  // The first horizontal event of the device makes the thumb-wheel cards available.
+  monitor_.lastEvent = PagesWheelEvent{plainMouse().id(), D::horizontalRight};
+  EXPECT_TRUE(p->isDirectionAvailable(D::horizontalLeft));
+  EXPECT_EQ(p->listedDirections().size(), 4u);
+}
+
+TEST_F(WheelPageTest, ThumbWheelCardsCountTheThumbWheelCodes) {
+  start({hidppMouse()}, {wheelMapping(7, 103, MappingAction::scroll(ScrollDirection::left))});
+  auto p = page(kGlobalID, hidppMouse());
+  ASSERT_TRUE(p->existingMapping(D::horizontalLeft));
+  EXPECT_TRUE(p->card(D::horizontalLeft).showsRestore);
+  EXPECT_EQ(p->card(D::horizontalLeft).title, "Thumb Up");
+  monitor_.active = D::horizontalLeft;
+  monitor_.lastEvent = PagesWheelEvent{hidppMouse().id(), D::horizontalLeft};
+  EXPECT_TRUE(p->card(D::horizontalLeft).isActive);
+  p->edit(D::horizontalLeft);
+  auto request = p->editorRequest();
+  ASSERT_TRUE(request && request->thumbWheelPresets);
+  EXPECT_EQ(request->request.original->trigger.sourceButton, 31);
+  p->restoreDefault(D::horizontalLeft);
+  EXPECT_FALSE(p->existingMapping(D::horizontalLeft));
+}
+
+TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {
+  start({hidppMouse(), plainMouse()});
+  const std::string id = hidppMouse().id();
+  auto p = page(kGlobalID, hidppMouse());
+  EXPECT_EQ(p->calibrationButton(), WheelSettingsPage::CalibrationButton::start);
+  auto observe = [&, sequence = uint64_t(0)](std::string device, D raw) mutable {
+    p->handleCalibrationObservation(ThumbWheelCalibrationObservationValue{device, raw, ++sequence});
+  };
+  observe(id, D::horizontalRight);  // not started: ignored
+  p->startCalibration();
+  EXPECT_EQ(monitor_.calibrating, id);
+  EXPECT_EQ(p->calibrationMessage(),
+            "Corvane learns which way your thumb wheel turns.\nTurn the thumb wheel up (towards the back of the mouse).");
+  observe(plainMouse().id(), D::horizontalLeft);
+  observe(id, D::verticalUp);
+  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
+  observe(id, D::horizontalRight);  // the physical left reported as right
+  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalRight);
+  observe(id, D::horizontalRight);  // the same way again: ignored
+  EXPECT_TRUE(p->showingThumbWheelCalibration());
+  observe(id, D::horizontalLeft);
+  EXPECT_FALSE(p->showingThumbWheelCalibration());
+  EXPECT_FALSE(monitor_.calibrating);
+  EXPECT_EQ(storedDevice(id).thumbWheelDirectionCalibration, ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
+  EXPECT_EQ(p->calibrationButton(), WheelSettingsPage::CalibrationButton::recalibrate);
+
+  // Recalibrating replaces the value only on completion; the alert's cancel and leaving the page
+  // both release the model's target.
+  p->startCalibration();
+  observe(id, D::horizontalLeft);
+  p->setCalibrationPresented(false);
+  EXPECT_FALSE(monitor_.calibrating);
+  EXPECT_EQ(storedDevice(id).thumbWheelDirectionCalibration, ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
+  p->startCalibration();
+  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
+  p.reset();
+  EXPECT_FALSE(monitor_.calibrating);
+}
+
+}  // namespace
+}  // namespace corvane::pages_test

@@ -1,0 +1,316 @@
+// Model headers first: Qt's keywords would clash with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/pages/PagesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/pages/CursorSettingsPageView.h"
+#include "ui/pages/HardwareWheelSettingsSheet.h"
+#include "ui/pages/ThumbWheelQuickPresetsView.h"
+#include "ui/pages/WheelSettingsPageView.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+namespace corvane::pages_test {
+namespace {
+
+QApplication& pagesApplication() { return test_ui::uiTestApplication("tests_ui_pages", true); }
+
+// Every shown text is a looked-up text (never a key) and every child lies inside its parent.
+void expectReadable(QWidget& root) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    for (const QString& line : text.split('\n')) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
+    }
+    QWidget* parent = w->parentWidget();
+    const bool scrolled = parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    if (parent && parent != &root && !scrolled && !parent->isWindow()) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << w->metaObject()->className() << " " << w->objectName().toStdString() << " at " << w->geometry().x()
+          << "," << w->geometry().y() << " " << w->width() << "x" << w->height() << " outside "
+          << parent->metaObject()->className() << " " << parent->width() << "x" << parent->height();
+    }
+  }
+}
+
+void expectMatchesGolden(const QImage& sheet, const std::string& name) {
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "pages" / "golden" / (name + ".png"),
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+void prepare(QWidget& w, bool dark) {
+  w.setPalette(ui::controlPalette(dark));
+  w.setAutoFillBackground(true);
+  w.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+// Cells of one size, light on the left and dark on the right, one row per case.
+class ContactSheet {
+ public:
+  ContactSheet(int cellWidth, int cellHeight, int rows)
+      : cellW_(cellWidth + 12), cellH_(cellHeight + 12), image_(2 * cellW_, rows * cellH_, QImage::Format_ARGB32_Premultiplied) {
+    image_.fill(QColor(128, 128, 128));
+  }
+  void draw(QWidget& w, int row, bool dark, QPoint offset = {}) {
+    QPainter painter(&image_);
+    w.render(&painter, QPoint((dark ? cellW_ : 0) + 6, row * cellH_ + 6) + offset);
+  }
+  const QImage& image() const { return image_; }
+
+ private:
+  int cellW_;
+  int cellH_;
+  QImage image_;
+};
+
+class PageViews : public PagesTest {
+ protected:
+  void SetUp() override { pagesApplication(); }
+};
+
+// ----- wheel page -----
+
+TEST_F(PageViews, WheelPagesRenderAsReviewed) {
+  DeviceIdentity hidpp = hidppMouse();
+  hidpp.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
+  const auto receiver = receiverDevices();
+  MouseMapping copy;
+  copy.id = Uuid::fromCounter(1);
+  copy.trigger = MouseTrigger(102, ModifierSet{});
+  copy.action = MappingAction::keyboardShortcut(ShortcutSpec(8, ModifierSet::command, "C"));
+  start({plainMouse(), hidpp, receiver[0], receiver[1]}, {copy});
+  monitor_.statuses[hidpp.id()] = readyWheel();
+  monitor_.statuses[receiver[0].id()] = HardwareWheelStatus::checking();
+  monitor_.active = WheelInputDirection::verticalDown;
+  monitor_.lastEvent = PagesWheelEvent{hidpp.id(), WheelInputDirection::verticalDown};
+  ui::PlaceholderMappingEditorFactory editors;
+  struct Shot {
+    DeviceIdentity device;
+    Uuid profile;
+  };
+  const std::vector<Shot> shots{{plainMouse(), kGlobalID}, {hidpp, kGlobalID}, {receiver[0], kGlobalID},
+                                {receiver[1], kAppID}};
+  ContactSheet sheet(ui::WheelSettingsPageView::kWidth, ui::WheelSettingsPageView::kHeight, int(shots.size()));
+  for (size_t row = 0; row < shots.size(); ++row) {
+    for (bool dark : {false, true}) {
+      ui::WheelSettingsPageView view(*store_, monitor_, stored(shots[row].profile), shots[row].device, editors);
+      prepare(view, dark);
+      expectReadable(view);
+      sheet.draw(view, int(row), dark);
+    }
+  }
+  expectMatchesGolden(sheet.image(), "wheel-pages");
+}
+
+TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  prepare(view, false);
+  ASSERT_TRUE(view.calibrationButton());
+  QTest::mouseClick(view.calibrationButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.calibrationAlert()->isVisible());
+  EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
+  monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), WheelInputDirection::horizontalLeft, 1});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.page().calibrationStep(), pages::ThumbWheelCalibrationStep::physicalRight);
+  QTest::keyClick(view.calibrationAlert(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.calibrationAlert()->isVisible());
+  EXPECT_FALSE(monitor_.calibrating);
+  EXPECT_FALSE(storedDevice(hidppMouse().id()).thumbWheelDirectionCalibration);
+  // A card opens the editor sheet; closing it leaves the configuration as it was.
+  const auto before = store_->configuration();
+  QTest::mouseClick(view.card(WheelInputDirection::verticalUp), Qt::LeftButton, {}, QPoint(60, 20));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.editorSheet());
+  view.editorSheet()->reject();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.page().editingMapping());
+  EXPECT_EQ(store_->configuration(), before);
+}
+
+// ----- sheets, popovers and panels -----
+
+TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
+  DeviceIdentity configured = hidppMouse();
+  start({plainMouse(), configured});
+  const std::string id = hidppMouse().id();
+  ContactSheet sheet(480, 340, 6);
+  for (bool dark : {false, true}) {
+    int row = 0;
+    // The sheet: ratchet with a failed read, then free spin on a ready device.
+    monitor_.statuses[id] = HardwareWheelStatus::readFailed();
+    pages::HardwareWheelSheet failed(*store_, monitor_, stored(kGlobalID), hidppMouse());
+    failed.chooseMode(HardwareWheelModePreference::ratchet);
+    failed.setThreshold(7);
+    ui::HardwareWheelSettingsSheet a(failed);
+    prepare(a, dark);
+    EXPECT_EQ(a.height(), 336);
+    expectReadable(a);
+    sheet.draw(a, row++, dark);
+    monitor_.statuses[id] = readyWheel();
+    pages::HardwareWheelSheet ready(*store_, monitor_, stored(kGlobalID), hidppMouse());
+    ready.chooseMode(HardwareWheelModePreference::ratchet);
+    ui::HardwareWheelSettingsSheet b(ready);
+    prepare(b, dark);
+    expectReadable(b);
+    sheet.draw(b, row++, dark);
+    // The ratchet popover with SmartShift on, and off with the device disconnected.
+    auto commit = [this, id](const HardwareWheelSettings& s) { store_->setHardwareWheelSettings(s, id); };
+    ui::RatchetSettingsPopoverView on(*store_, monitor_, hidppMouse(), commit);
+    prepare(on, dark);
+    expectReadable(on);
+    sheet.draw(on, row++, dark);
+    store_->setHardwareWheelSettings({HardwareWheelModePreference::freeSpin, false, 20, true}, id);
+    monitor_.statuses[id] = HardwareWheelStatus::disconnected();
+    ui::RatchetSettingsPopoverView off(*store_, monitor_, hidppMouse(), commit);
+    prepare(off, dark);
+    expectReadable(off);
+    sheet.draw(off, row++, dark);
+    store_->setHardwareWheelSettings({HardwareWheelModePreference::ratchet, true, 20, true}, id);
+    // The wheel speeds.
+    auto vertical = std::make_shared<double>(1.0);
+    auto horizontal = std::make_shared<double>(1.37);
+    ui::AdvancedWheelSpeedsView speeds(settings::SettingBinding<double>::stored(vertical),
+                                       settings::SettingBinding<double>::stored(horizontal));
+    prepare(speeds, dark);
+    expectReadable(speeds);
+    sheet.draw(speeds, row++, dark);
+    // The thumb-wheel presets with the shortcut line.
+    pages::ThumbWheelQuickPresetsPanel::Inputs in;
+    in.draft.apply(ThumbWheelQuickPreset::keyboardShortcut);
+    in.draft.setShortcut(ShortcutSpec(8, ModifierSet::command, "C"), WheelInputDirection::horizontalLeft);
+    in.isActionSupported = [](const MappingAction& a) { return a != MappingAction::noAction(); };
+    ui::ThumbWheelQuickPresetsView presets(host_, in);
+    prepare(presets, dark);
+    expectReadable(presets);
+    sheet.draw(presets, row++, dark);
+  }
+  expectMatchesGolden(sheet.image(), "wheel-sheets");
+}
+
+// ----- cursor page -----
+
+class CursorViews : public PageViews {
+ protected:
+  CursorViews() : model_(host_.defaults().standard()) {
+    model_.cursor["A"] = CursorSettings{CursorMode::custom, 1600, 0.6875};
+    model_.cursor["B"] = CursorSettings{CursorMode::system, 1600, 0.6875};
+    model_.selected = "A";
+  }
+  pages::CursorSnappingSection::BundleInfo bundles() {
+    return [](const std::filesystem::path& p) -> std::optional<std::map<std::string, std::string>> {
+      return std::map<std::string, std::string>{{"CFBundleIdentifier", "com.example." + p.stem().string()}};
+    };
+  }
+  FakeCursorModel model_;
+};
+
+TEST_F(CursorViews, CursorPagesRenderAsReviewed) {
+  const HardwareDPIState state = HardwareDPIState::make(1000, {400, 800, 1000, 1600, 3200});
+  model_.dpiStatuses["B"] = HardwareDPIStatus::ready(state);
+  model_.dpiSettings["B"] = HardwareDPISettings(true, 1600);
+  model_.cursor["C"] = CursorSettings{CursorMode::custom, 1800, 1.5};
+  model_.dpiStatuses["C"] = HardwareDPIStatus::ready(HardwareDPIState::make(800, {800, 1600}));
+  model_.dpiSettings["C"] = HardwareDPISettings(false, std::nullopt);
+  // Two applications with their own snapping rules.
+  {
+    pages::CursorSnappingSection section(model_.cursorDefaults(), bundles(), [] {});
+    section.addApplication("/Applications/Writer.app");
+    section.setDestination("closeButton");
+    section.addApplication("/Applications/Atlas.app");
+  }
+  const std::vector<std::string> devices{"A", "B", "C"};
+  ContactSheet sheet(ui::CursorSettingsPageView::kWidth, ui::CursorSettingsPageView::kHeight, int(devices.size()));
+  for (size_t row = 0; row < devices.size(); ++row) {
+    for (bool dark : {false, true}) {
+      model_.selected = devices[row];
+      ui::CursorSettingsPageView view(host_, model_, bundles());
+      prepare(view, dark);
+      expectReadable(view);
+      EXPECT_EQ(view.dpiRow() != nullptr, row > 0);
+      sheet.draw(view, int(row), dark);
+    }
+  }
+  expectMatchesGolden(sheet.image(), "cursor-pages");
+}
+
+// The user's path: a fast speed is typed, confirmed, and survives a trip to another device;
+// an unconfirmed one does not.
+TEST_F(CursorViews, ChangeSpeedAboveTheGuardConfirmSwitchDeviceAndBack) {
+  auto view = std::make_unique<ui::CursorSettingsPageView>(host_, model_, bundles());
+  prepare(*view, false);
+  view->activateWindow();
+  auto* field = view->sensitivityRow()->field();
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "1960");
+  QTest::keyClick(field, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model_.cursor["A"].displayedSensitivity, 1960);
+  ASSERT_TRUE(view->warningDialog()->isVisible());
+  QTest::mouseClick(view->keepButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->warningDialog()->isVisible());
+  host_.advance(6);  // the countdown is over
+  EXPECT_TRUE(model_.restored.empty());
+
+  model_.select("B");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->speedSwitch()->isChecked());
+  model_.select("A");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->speedSwitch()->isChecked());
+  EXPECT_EQ(view->sensitivityRow()->field()->text(), "1,960");
+  EXPECT_EQ(model_.cursor["A"], (CursorSettings{CursorMode::custom, 1960, 0.6875}));
+  EXPECT_FALSE(view->warningDialog()->isVisible());
+  EXPECT_TRUE(model_.restored.empty());
+
+  // Faster still, and the user switches device instead of answering: the speed goes.
+  auto* slider = view->sensitivityRow()->slider();
+  slider->setValue(slider->maximum());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view->warningDialog()->isVisible());
+  model_.select("B");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->warningDialog()->isVisible());
+  EXPECT_EQ(model_.restored, std::vector<std::string>{"A"});
+  EXPECT_EQ(model_.cursor["A"].mode, CursorMode::system);
+}
+
+TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  view.accelerationRow()->slider()->setValue(view.accelerationRow()->slider()->maximum());
+  view.sensitivityRow()->slider()->setValue(view.sensitivityRow()->slider()->maximum() * 99 / 100);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.warningDialog()->isVisible());
+  host_.advance(2);
+  QCoreApplication::processEvents();
+  bool found = false;
+  for (auto* l : view.warningDialog()->findChildren<QLabel*>()) found |= l->text().contains("in 3 seconds");
+  EXPECT_TRUE(found);
+  QTest::mouseClick(view.restoreNowButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model_.cursor["A"].mode, CursorMode::system);
+  EXPECT_FALSE(view.warningDialog()->isVisible());
+}
+
+}  // namespace
+}  // namespace corvane::pages_test

@@ -1,0 +1,324 @@
+#include "ui/pages/CursorSettingsPageView.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/profile/ApplicationIcons.h"
+#include "core/foundation/Localization.h"
+#include "platform/Host.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/titles/SymbolImages.h"
+
+namespace corvane::ui {
+
+namespace cursor_settings_page_view {
+
+// A one-point line along the bottom of a section.
+class PageDivider final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), primaryColor(palette(), 0.1));
+  }
+};
+
+QIcon optionIcon(const pages::CursorMenuOption& o) {
+  if (o.icon && o.icon->isValid()) {
+    QImage image(o.icon->rgba.data(), o.icon->width, o.icon->height, QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  return {};
+}
+}  // namespace cursor_settings_page_view
+
+using namespace cursor_settings_page_view;
+
+CursorSettingsPageView::CursorSettingsPageView(platform::Host& host, CursorPageModelPort& model,
+                                               pages::CursorSnappingSection::BundleInfo bundleInfo, QWidget* parent)
+    : QWidget(parent), host_(host), model_(model) {
+  setFixedSize(kWidth, kHeight);
+  followPageAppearance(this);
+  page_ = std::make_unique<pages::CursorSettingsPage>(model, host.dispatch());
+  snapping_ = std::make_unique<pages::CursorSnappingSection>(model.cursorDefaults(), std::move(bundleInfo),
+                                                             [&model] { model.beep(); });
+  page_->onStateChange = [this] { scheduleRefresh(); };
+  subscription_ = model.observe([this] {
+    page_->modelChanged();
+    scheduleRefresh();
+  });
+
+  warning_ = new QDialog(this);
+  warning_->setWindowModality(Qt::WindowModal);
+  warning_->setWindowTitle(pageText("cursor.speedWarning.title"));
+  auto* layout = new QVBoxLayout(warning_);
+  auto* title = pageLabel(pageText("cursor.speedWarning.title"), 13, PageWeight::bold, warning_);
+  warningMessage_ = pageLabel({}, 11, PageWeight::regular, warning_);
+  warningMessage_->setWordWrap(true);
+  warningMessage_->setFixedWidth(260);
+  keep_ = new QPushButton(pageText("cursor.speedWarning.keep"), warning_);
+  restoreNow_ = new QPushButton(pageText("cursor.speedWarning.restoreNow"), warning_);
+  restoreNow_->setDefault(true);
+  layout->addWidget(title);
+  layout->addWidget(warningMessage_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(keep_);
+  buttons->addWidget(restoreNow_);
+  layout->addLayout(buttons);
+  connect(keep_, &QPushButton::clicked, this, [this] {
+    page_->keepHighSpeed();
+    refresh();
+  });
+  connect(restoreNow_, &QPushButton::clicked, this, [this] {
+    page_->restoreSystemCursorNow();
+    refresh();
+  });
+  // Escape is the cancel role: keep.
+  connect(warning_, &QDialog::rejected, this, [this] {
+    if (page_->showingHighSpeedWarning()) page_->keepHighSpeed();
+    refresh();
+  });
+
+  buildSnappingSection();
+  snapping_->appeared();
+  refresh();
+}
+
+CursorSettingsPageView::~CursorSettingsPageView() {
+  subscription_.cancel();
+  page_->onStateChange = nullptr;
+  page_->leave();
+}
+
+void CursorSettingsPageView::scheduleRefresh() {
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void CursorSettingsPageView::buildPointerSection() {
+  delete pointer_;
+  const auto layout = page_->layout();
+  builtFor_ = model_.selectedDeviceID();
+  builtWithDPI_ = layout.showsDPIRow;
+  pointer_ = new QWidget(this);
+  pointer_->setGeometry(0, 0, kWidth, int(layout.pointerSectionHeight));
+  const int width = kWidth - 36;
+  int y = 10;
+  auto* speedTitle = pageLabel(pageText("cursor.speed"), 13, PageWeight::medium, pointer_);
+  speedTitle->adjustSize();
+  speedTitle->move(18, y + (32 - speedTitle->height()) / 2);
+  speedSwitch_ = new SwitchControl(pointer_);
+  speedSwitch_->move(18 + speedTitle->width() + 12, y + 8);
+  connect(speedSwitch_, &QAbstractButton::clicked, this, [this](bool on) {
+    page_->setSpeedEnabled(on);
+    refresh();
+  });
+  y += 32;
+  acceleration_ = new TuningSliderRowView(page_->accelerationRow(), width, pointer_);
+  acceleration_->move(18, y);
+  y += acceleration_->height();
+  sensitivity_ = new TuningSliderRowView(page_->sensitivityRow(), width, pointer_);
+  sensitivity_->move(18, y);
+  y += sensitivity_->height();
+  dpi_ = nullptr;
+  if (layout.showsDPIRow) {
+    dpi_ = new HardwareDPITuningRowView(model_, *model_.selectedHardwareDPIState(), width, pointer_);
+    dpi_->move(18, y);
+    y += dpi_->height();
+  }
+  restore_ = new QPushButton(pageText("cursor.restoreSystemDefaults"), pointer_);
+  restore_->setFont(controlFont(13));
+  restore_->adjustSize();
+  const int restoreH = int(layout.restoreRowHeight);
+  restore_->move(18, y + (restoreH - restore_->height()) / 2);
+  auto* hint = pageLabel(pageString(pages::CursorSettingsPage::bypassHint()), 11, PageWeight::regular, pointer_);
+  hint->setGeometry(18 + restore_->width() + 10, y + (restoreH - 24) / 2, width - restore_->width() - 10, 24);
+  setPageTextOpacity(hint, 0.5);
+  connect(restore_, &QPushButton::clicked, this, [this] {
+    // Ends any text editing first, so a typed value is committed before the reset.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    page_->restoreDefaults();
+  });
+  auto* divider = new PageDivider(pointer_);
+  divider->setGeometry(0, pointer_->height() - 1, kWidth, 1);
+  pointer_->show();
+  snappingSection_->setGeometry(0, int(layout.pointerSectionHeight), kWidth, int(layout.snappingSectionHeight));
+}
+
+void CursorSettingsPageView::buildSnappingSection() {
+  snappingSection_ = new QWidget(this);
+  auto* title = pageLabel(pageText("cursor.autoSnapping"), 13, PageWeight::medium, snappingSection_);
+  title->setGeometry(18, 10, 300, 32);
+  auto* frame = new QWidget(snappingSection_);
+  frame->setObjectName("snappingFrame");
+  frame->setGeometry(18, 42, 712, 92);
+  auto row = [&](int x, int y, int w, const char* key) {
+    auto* r = new QWidget(frame);
+    r->setGeometry(x, y, w, 46);
+    if (key) {
+      auto* l = pageLabel(pageText(key), 13, PageWeight::medium, r);
+      l->setGeometry(0, 0, 108, 46);
+    }
+    return r;
+  };
+  QWidget* ruleRow = row(0, 0, 340, "cursor.rule");
+  rule_ = new QComboBox(ruleRow);
+  rule_->setGeometry(108, 11, 168, 24);
+  rule_->setAccessibleName(pageText("cursor.rule"));
+  auto tool = [&](const QString& glyph, const char* tip, int x) {
+    auto* b = new QToolButton(ruleRow);
+    b->setText(glyph);
+    b->setToolTip(pageText(tip));
+    b->setGeometry(x, 13, 20, 20);
+    b->setAutoRaise(true);
+    return b;
+  };
+  add_ = tool("+", "cursor.addApplication", 280);
+  delete_ = tool(QString::fromUtf8("\u2212"), "cursor.deleteApplication", 299);
+  clear_ = tool(QString::fromUtf8("\u2715"), "cursor.clearApplications.confirmTitle", 318);
+  QWidget* destinationRow = row(0, 46, 340, "cursor.destination");
+  destination_ = new QComboBox(destinationRow);
+  destination_->setGeometry(108, 11, 232, 24);
+  destination_->setAccessibleName(pageText("cursor.destination"));
+  QWidget* moveRow = row(370, 0, 342, nullptr);
+  moveInstantly_ = new LabeledCheckbox(pageLabel(pageText("cursor.moveInstantly"), 13, PageWeight::medium, nullptr), 16, 8,
+                                       moveRow);
+  moveInstantly_->setGeometry(0, 12, 342, 22);
+  QWidget* returnRow = row(370, 46, 342, nullptr);
+  returnAfter_ = new LabeledCheckbox(pageLabel(pageText("cursor.returnAfterDismiss"), 13, PageWeight::medium, nullptr), 16,
+                                     8, returnRow);
+  returnAfter_->setGeometry(0, 12, 342, 22);
+  for (int x : {0, 370}) {
+    auto* d = new PageDivider(frame);
+    d->setGeometry(x, 45, x == 0 ? 340 : 342, 1);
+  }
+
+  connect(rule_, &QComboBox::activated, this, [this](int index) {
+    snapping_->setSnapRule(rule_->itemData(index).toString().toStdString());
+    refresh();
+  });
+  connect(destination_, &QComboBox::activated, this, [this](int index) {
+    snapping_->setDestination(destination_->itemData(index).toString().toStdString());
+    refresh();
+  });
+  connect(add_, &QToolButton::clicked, this, [this] {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& app : runningApplicationEntries(host_.workspace())) {
+      const auto path = host_.workspace().urlForApplication(app.bundleIdentifier);
+      if (!path) continue;
+      menu->addAction(pageString(app.name), this, [this, p = *path] {
+        snapping_->addApplication(p);
+        refresh();
+      });
+    }
+    menu->addSeparator();
+    menu->addAction(pageText("action.openChooseApplication"), this, [this] {
+      auto* dialog = new QFileDialog(this, {}, "/Applications");
+      dialog->setAttribute(Qt::WA_DeleteOnClose);
+      dialog->setFileMode(QFileDialog::ExistingFiles);
+      connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& f : files) paths.emplace_back(f.toStdString());
+        snapping_->addApplications(paths);
+        refresh();
+      });
+      dialog->open();
+    });
+    menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
+  });
+  connect(delete_, &QToolButton::clicked, this, [this] {
+    snapping_->deleteRule();
+    refresh();
+  });
+  connect(clear_, &QToolButton::clicked, this, [this] {
+    auto* box = new QMessageBox(QMessageBox::Warning, pageText("cursor.clearApplications.confirmTitle"),
+                                pageText("cursor.clearApplications.confirmMessage"), QMessageBox::Ok | QMessageBox::Cancel, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::accepted, this, [this] {
+      snapping_->clearApplications();
+      refresh();
+    });
+    box->open();
+  });
+}
+
+void CursorSettingsPageView::refresh() {
+  refreshQueued_ = false;
+  const auto layout = page_->layout();
+  if (!pointer_ || builtFor_ != model_.selectedDeviceID() || builtWithDPI_ != layout.showsDPIRow) buildPointerSection();
+  {
+    QSignalBlocker block(speedSwitch_);
+    speedSwitch_->setChecked(page_->speedEnabled());
+  }
+  acceleration_->update(page_->accelerationRow());
+  sensitivity_->update(page_->sensitivityRow());
+  if (dpi_) {
+    if (auto state = model_.selectedHardwareDPIState()) dpi_->update(*state);
+  }
+  refreshSnapping();
+  refreshWarning();
+}
+
+void CursorSettingsPageView::refreshSnapping() {
+  {
+    QSignalBlocker block(rule_);
+    rule_->clear();
+    for (const auto& o : snapping_->applicationOptions(&host_.workspace(), &icons_)) {
+      QIcon icon = optionIcon(o);
+      if (icon.isNull() && o.symbol) {
+        if (auto image = tintedSymbolImage(*o.symbol, QSize(13, 13), palette().color(QPalette::WindowText))) {
+          icon = QIcon(QPixmap::fromImage(*image));
+        }
+      }
+      rule_->addItem(icon, pageString(o.title), pageString(o.id));
+    }
+    rule_->setCurrentIndex(std::max(0, rule_->findData(pageString(snapping_->snapRule()))));
+  }
+  {
+    QSignalBlocker block(destination_);
+    destination_->clear();
+    for (const auto& o : pages::CursorSnappingSection::destinationOptions(snapping_->allowsSameAsDefault())) {
+      if (o.separatorBefore) destination_->insertSeparator(destination_->count());
+      destination_->addItem(pageString(o.title), pageString(o.id));
+    }
+    destination_->setCurrentIndex(std::max(0, destination_->findData(pageString(snapping_->currentProfile().destination))));
+  }
+  delete_->setEnabled(snapping_->canDeleteRule());
+  clear_->setEnabled(snapping_->canClearApplications());
+  moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },
+                          [this](const bool& v) {
+                            snapping_->setMoveInstantly(v);
+                            refresh();
+                          }},
+                         true);
+  returnAfter_->update({[this] { return snapping_->currentProfile().returnAfterDismiss; },
+                        [this](const bool& v) {
+                          snapping_->setReturnAfterDismiss(v);
+                          refresh();
+                        }},
+                       true);
+}
+
+void CursorSettingsPageView::refreshWarning() {
+  const bool showing = page_->showingHighSpeedWarning();
+  warningMessage_->setText(pageString(page_->warningTexts().message));
+  if (showing && !warning_->isVisible()) warning_->open();
+  if (!showing && warning_->isVisible()) {
+    QSignalBlocker block(warning_);
+    warning_->hide();
+  }
+}
+
+}  // namespace corvane::ui

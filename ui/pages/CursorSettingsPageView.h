@@ -1,0 +1,92 @@
+#pragma once
+// The cursor tab (748 × 368): the pointer section (custom speed, acceleration, sensitivity,
+// hardware DPI, restore) over the snapping section, and the high-speed alert. Decisions are
+// app/pages' CursorSettingsPage and CursorSnappingSection; this view lays out and forwards.
+
+#include <memory>
+#include <vector>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include "app/pages/CursorSettingsPage.h"
+#include "app/pages/CursorSnappingSection.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/pages/PageRows.h"
+
+namespace corvane::platform {
+class Host;
+}
+
+namespace corvane::ui {
+
+class CursorSettingsPageView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 748;
+  static constexpr int kHeight = 368;
+
+  CursorSettingsPageView(platform::Host& host, CursorPageModelPort& model,
+                         pages::CursorSnappingSection::BundleInfo bundleInfo, QWidget* parent = nullptr);
+  ~CursorSettingsPageView() override;
+
+  pages::CursorSettingsPage& page() { return *page_; }
+  pages::CursorSnappingSection& snapping() { return *snapping_; }
+  SwitchControl* speedSwitch() const { return speedSwitch_; }
+  TuningSliderRowView* accelerationRow() const { return acceleration_; }
+  TuningSliderRowView* sensitivityRow() const { return sensitivity_; }
+  HardwareDPITuningRowView* dpiRow() const { return dpi_; }
+  QPushButton* restoreButton() const { return restore_; }
+  QDialog* warningDialog() const { return warning_; }
+  QPushButton* keepButton() const { return keep_; }
+  QPushButton* restoreNowButton() const { return restoreNow_; }
+  QComboBox* ruleMenu() const { return rule_; }
+  QComboBox* destinationMenu() const { return destination_; }
+  LabeledCheckbox* moveInstantlyCheckbox() const { return moveInstantly_; }
+  LabeledCheckbox* returnAfterDismissCheckbox() const { return returnAfter_; }
+
+  // Reads the models again (queued after every change they report).
+  void refresh();
+
+ private:
+  void buildPointerSection();
+  void buildSnappingSection();
+  void refreshSnapping();
+  void refreshWarning();
+  void scheduleRefresh();
+
+  platform::Host& host_;
+  CursorPageModelPort& model_;
+  std::unique_ptr<pages::CursorSettingsPage> page_;
+  std::unique_ptr<pages::CursorSnappingSection> snapping_;
+  pages::CursorApplicationIconCache icons_;
+  Subscription subscription_;
+  bool refreshQueued_ = false;
+  std::optional<std::string> builtFor_;
+  bool builtWithDPI_ = false;
+
+  QWidget* pointer_ = nullptr;
+  SwitchControl* speedSwitch_ = nullptr;
+  TuningSliderRowView* acceleration_ = nullptr;
+  TuningSliderRowView* sensitivity_ = nullptr;
+  HardwareDPITuningRowView* dpi_ = nullptr;
+  QPushButton* restore_ = nullptr;
+  QWidget* snappingSection_ = nullptr;
+  QComboBox* rule_ = nullptr;
+  QComboBox* destination_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QToolButton* delete_ = nullptr;
+  QToolButton* clear_ = nullptr;
+  LabeledCheckbox* moveInstantly_ = nullptr;
+  LabeledCheckbox* returnAfter_ = nullptr;
+  QDialog* warning_ = nullptr;
+  QLabel* warningMessage_ = nullptr;
+  QPushButton* keep_ = nullptr;
+  QPushButton* restoreNow_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,180 @@
+#include "ui/pages/HardwareWheelSettingsSheet.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+
+#include "core/foundation/Localization.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/pages/PageRows.h"
+#include "ui/titles/SymbolImages.h"
+
+namespace corvane::ui {
+
+namespace hardware_wheel_sheet {
+constexpr HardwareWheelModePreference kModes[] = {HardwareWheelModePreference::unchanged,
+                                                  HardwareWheelModePreference::ratchet,
+                                                  HardwareWheelModePreference::freeSpin};
+constexpr const char* kModeKeys[] = {"wheel.hardware.mode.unchanged", "wheel.hardware.mode.ratchet",
+                                     "wheel.hardware.mode.freeSpin"};
+}  // namespace hardware_wheel_sheet
+
+using namespace hardware_wheel_sheet;
+
+HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
+    : QDialog(parent), model_(model) {
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(pageText("wheel.hardware.sheetTitle"));
+  followPageAppearance(this);
+  auto* header = pageLabel(pageText("wheel.hardware.sheetTitle"), 13, PageWeight::medium, this);
+  header->setAlignment(Qt::AlignCenter);
+  header->setGeometry(0, 0, 480, 52);
+  strip_ = new QWidget(this);
+  strip_->setGeometry(20, 52, 440, 24);
+  for (int i = 0; i < 3; ++i) {
+    segments_[i] = new QPushButton(pageText(kModeKeys[i]), strip_);
+    segments_[i]->setFont(controlFont(13));
+    segments_[i]->setGeometry(i * 440 / 3, 1, 440 / 3, 22);
+    connect(segments_[i], &QPushButton::clicked, this, [this, i] {
+      model_.chooseMode(kModes[i]);
+      refresh();
+    });
+  }
+  section_ = new QWidget(this);
+  section_->setAutoFillBackground(false);
+  ratchet_ = new QWidget(section_);
+  ratchet_->setGeometry(12, 10, 416, 142);
+  smartShift_ = new LabeledCheckbox(pageLabel(pageText("wheel.hardware.smartShift.label"), 13, PageWeight::medium, nullptr),
+                                    16, 6, ratchet_);
+  smartShift_->setGeometry(0, 0, 300, 20);
+  auto* detail = pageLabel(pageText("wheel.hardware.smartShift.detail"), 11, PageWeight::regular, ratchet_);
+  detail->setGeometry(22, 20, 394, 16);
+  setPageTextOpacity(detail, 1, true);
+  auto* thresholdTitle = pageLabel(pageText("wheel.hardware.threshold.label"), 13, PageWeight::medium, ratchet_);
+  thresholdTitle->adjustSize();
+  thresholdTitle->move(0, 46);
+  stepper_ = new ThresholdStepper(ratchet_);
+  stepper_->setGeometry(thresholdTitle->width() + 8, 42, 62, 24);
+  aid_ = new QWidget(ratchet_);
+  aid_->setGeometry(0, 80, 416, 48);
+  slider_ = new TrackingSlider({}, aid_);
+  slider_->setGeometry(0, 0, 416, 24);
+  sliderEnds_ = new QWidget(aid_);
+  sliderEnds_->setGeometry(0, 26, 416, 16);
+  auto* easier = pageLabel(pageText("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sliderEnds_);
+  easier->setGeometry(0, 0, 200, 16);
+  auto* stable = pageLabel(pageText("wheel.hardware.threshold.stableRatchet"), 10, PageWeight::regular, sliderEnds_);
+  stable->setGeometry(216, 0, 200, 16);
+  stable->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  warning_ = pageLabel({}, 11, PageWeight::semibold, aid_);
+  warning_->setGeometry(0, 4, 330, 20);
+  QPalette orange = warning_->palette();
+  orange.setColor(QPalette::WindowText, QColor(255, 141, 41));
+  warning_->setPalette(orange);
+  adjust_ = new QPushButton(pageText("wheel.hardware.threshold.adjust"), aid_);
+  adjust_->setGeometry(336, 0, 80, 24);
+  connect(adjust_, &QPushButton::clicked, this, [this] {
+    model_.adjustThreshold();
+    refresh();
+  });
+  hint_ = pageLabel(pageText("wheel.hardware.physicalHint"), 11, PageWeight::regular, section_);
+  setPageTextOpacity(hint_, 1, true);
+  status_ = pageLabel({}, 11, PageWeight::regular, section_);
+  retry_ = new QPushButton(pageText("wheel.hardware.retry"), section_);
+  connect(retry_, &QPushButton::clicked, this, [this] { model_.retry(); });
+  auto* cancel = new QPushButton(pageText("common.cancel"), this);
+  save_ = new QPushButton(pageText("common.save"), this);
+  save_->setDefault(true);
+  for (QPushButton* b : {cancel, save_}) {
+    b->setMinimumWidth(58);
+    b->adjustSize();
+  }
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save_, &QPushButton::clicked, this, [this] {
+    if (model_.save()) accept();
+  });
+  cancel->setObjectName("cancel");
+  refresh();
+}
+
+QPushButton* HardwareWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
+  for (int i = 0; i < 3; ++i) {
+    if (kModes[i] == mode) return segments_[i];
+  }
+  return nullptr;
+}
+
+void HardwareWheelSettingsSheet::refresh() {
+  const auto& draft = model_.draft();
+  const bool disabled = model_.controlsDisabled();
+  const int height = int(model_.contentHeight());
+  setFixedSize(480, height);
+  for (int i = 0; i < 3; ++i) {
+    applySegmentLook(*segments_[i], draft.preferredMode == kModes[i]);
+    segments_[i]->setEnabled(!disabled);
+  }
+  setPageOpacity(strip_, model_.disabledOpacity());
+  const auto line = model_.statusLine();
+  const int lineHeight = line ? int(line->height) : 0;
+  const bool ratchet = draft.preferredMode == HardwareWheelModePreference::ratchet;
+  const int sectionHeight = lineHeight + 16 + (ratchet ? 142 : 10) + 10;
+  section_->setGeometry(20, 52 + 32, 440, sectionHeight);
+  setPageOpacity(section_, model_.disabledOpacity());
+  ratchet_->setVisible(ratchet);
+  smartShift_->update({[this] { return model_.draft().smartShiftEnabled; },
+                       [this](const bool& on) {
+                         model_.setSmartShift(on);
+                         refresh();
+                       }},
+                      !disabled);
+  settings::NativeThresholdStepper::Inputs stepper;
+  stepper.value = {[this] { return int64_t(model_.draft().threshold); },
+                   [this](const int64_t& t) {
+                     model_.setThreshold(t);
+                     refresh();
+                   }};
+  stepper.lower = HardwareWheelSettings::thresholdMin;
+  stepper.upper = HardwareWheelSettings::thresholdMax;
+  stepper.isEnabled = !disabled;
+  stepper_->update(stepper);
+  const auto aid = model_.thresholdAid();
+  const bool inRange = aid == pages::HardwareWheelSheet::ThresholdAid::slider;
+  slider_->setVisible(inRange);
+  sliderEnds_->setVisible(inRange);
+  warning_->setVisible(!inRange);
+  adjust_->setVisible(!inRange);
+  warning_->setText(pageString(model_.thresholdWarning()));
+  adjust_->setEnabled(!disabled);
+  settings::NativeTrackingSlider::Inputs slider;
+  slider.value = {[this] { return double(model_.draft().threshold); },
+                  [this](const double& v) {
+                    model_.setThreshold(int64_t(v < 0 ? v - 0.5 : v + 0.5));
+                    refresh();
+                  }};
+  slider.range = {double(HardwareWheelSettings::recommendedMin), double(HardwareWheelSettings::recommendedMax)};
+  slider.step = 1;
+  slider.tickMarkCount = 8;
+  slider.isEnabled = model_.thresholdAidEnabled();
+  slider_->update(slider);
+  aid_->setEnabled(model_.thresholdAidEnabled());
+  setPageOpacity(aid_, model_.thresholdAidOpacity());
+  const int hintY = ratchet ? 10 + 142 : 10;
+  hint_->setGeometry(12, hintY - (ratchet ? 0 : 0), 416, 16);
+  status_->setVisible(line.has_value());
+  retry_->setVisible(line && line->offersRetry);
+  if (line) {
+    QPalette p = status_->palette();
+    p.setColor(QPalette::WindowText, line->warning ? QColor(255, 141, 41) : QColor(145, 145, 145));
+    status_->setPalette(p);
+    status_->setText(pageString(localizedString(line->textKey)));
+    const int retryWidth = line->offersRetry ? 64 : 0;
+    status_->setGeometry(12, hintY + 16, 416 - retryWidth, lineHeight);
+    retry_->setGeometry(12 + 416 - retryWidth + 4, hintY + 16, retryWidth - 4, lineHeight);
+  }
+  save_->setEnabled(model_.saveEnabled());
+  auto* cancel = findChild<QPushButton*>("cancel");
+  const int footerY = height - 64 + (64 - save_->height()) / 2;
+  save_->move(480 - 20 - save_->width(), footerY);
+  cancel->move(save_->x() - 8 - cancel->width(), footerY);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The hardware wheel sheet (480 wide, its height from the model): the mode strip, the ratchet
+// section with SmartShift and its threshold, the physical hint and the status line, and Save
+// and Cancel. The draft lives in app/pages' HardwareWheelSheet, given by its presenter.
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/pages/HardwareWheelModels.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/controls/SettingsSliders.h"
+
+namespace corvane::ui {
+
+class HardwareWheelSettingsSheet : public QDialog {
+  Q_OBJECT
+
+ public:
+  HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent = nullptr);
+  void refresh();
+  QPushButton* modeSegment(HardwareWheelModePreference mode) const;
+  QPushButton* saveButton() const { return save_; }
+  QPushButton* adjustButton() const { return adjust_; }
+  ThresholdStepper* thresholdStepper() const { return stepper_; }
+
+ private:
+  pages::HardwareWheelSheet& model_;
+  QWidget* strip_;
+  QPushButton* segments_[3];
+  QWidget* section_;
+  QWidget* ratchet_;
+  LabeledCheckbox* smartShift_;
+  ThresholdStepper* stepper_;
+  QWidget* aid_;
+  TrackingSlider* slider_;
+  QWidget* sliderEnds_;
+  QLabel* warning_;
+  QPushButton* adjust_;
+  QLabel* hint_;
+  QLabel* status_;
+  QPushButton* retry_;
+  QPushButton* save_;
+};
+
+}  // namespace corvane::ui

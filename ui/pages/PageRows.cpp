@@ -1,0 +1,265 @@
+#include "ui/pages/PageRows.h"
+
+#include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QVariant>
+
+#include <cmath>
+
+#include "core/foundation/Localization.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/titles/SymbolImages.h"
+
+namespace corvane::ui {
+
+namespace page_rows {
+constexpr int kTitleWidth = 108;
+constexpr int kFieldWidth = 58;
+constexpr int kFieldHeight = 22;
+constexpr int kGap = 18;
+}  // namespace page_rows
+
+using namespace page_rows;
+
+QString pageText(const char* key) { return QString::fromStdString(localizedString(key)); }
+
+QLabel* pageLabel(const QString& text, double points, PageWeight weight, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(controlFont(points, weight));
+  return label;
+}
+
+namespace page_rows {
+constexpr const char* kOpacityProperty = "corvanePageTextOpacity";
+
+// Re-applies the text colours once the new palette has reached every child.
+class PageAppearanceFollower final : public QObject {
+ public:
+  explicit PageAppearanceFollower(QWidget* root) : QObject(root), root_(root) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange) {
+      QMetaObject::invokeMethod(this, [this] { reapply(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+  void reapply() {
+    for (QWidget* w : root_->findChildren<QWidget*>()) {
+      const QVariant v = w->property(kOpacityProperty);
+      if (!v.isValid()) continue;
+      const double value = v.toDouble();
+      setPageTextOpacity(w, std::abs(value), value < 0);
+    }
+  }
+
+ private:
+  QWidget* root_;
+};
+}  // namespace page_rows
+
+void followPageAppearance(QWidget* root) { root->installEventFilter(new page_rows::PageAppearanceFollower(root)); }
+
+void setPageTextOpacity(QWidget* widget, double opacity, bool secondary) {
+  widget->setProperty(page_rows::kOpacityProperty, secondary ? -opacity : opacity);
+  QPalette p = widget->palette();
+  // The appearance is the parent's (this widget's own Window role may be stale).
+  const QPalette& appearanceSource = widget->parentWidget() ? widget->parentWidget()->palette() : p;
+  QColor c = primaryColor(appearanceSource, secondary ? 0.5 * opacity : opacity);
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  widget->setPalette(p);
+}
+
+void setPageOpacity(QWidget* widget, double opacity) {
+  if (opacity >= 1) {
+    widget->setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+  }
+  effect->setOpacity(opacity);
+}
+
+PageNumberField::PageNumberField(QWidget* parent) : QLineEdit(parent) {
+  setFixedSize(kFieldWidth, kFieldHeight);
+  setAlignment(Qt::AlignCenter);
+  setFont(controlFont(13));
+}
+
+void PageNumberField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (onFocusChange) onFocusChange(true);
+}
+
+void PageNumberField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (onFocusChange) onFocusChange(false);
+}
+
+void PageNumberField::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (onReturn) onReturn();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+// ----- TuningSliderRowView -----
+
+TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, double width, QWidget* parent)
+    : QWidget(parent), model_(std::move(inputs)) {
+  const auto layout = model_.layout();
+  setFixedSize(int(width), int(model_.inputs().rowHeight));
+  title_ = pageLabel(pageString(localizedString(model_.inputs().titleKey)), 13, PageWeight::medium, this);
+  title_->setGeometry(0, 0, kTitleWidth, int(layout.titleCellHeight));
+  field_ = new PageNumberField(this);
+  field_->move(kTitleWidth, int(layout.fieldTop));
+  field_->setFont(controlFont(13, model_.inputs().boldValue ? PageWeight::semibold : PageWeight::regular));
+  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  const int sliderW = int(width) - sliderX;
+  slider_ = new TrackingSlider(sliderInputs(), this);
+  slider_->setGeometry(sliderX, 0, sliderW, int(layout.sliderHeight) - 13);
+  low_ = pageLabel({}, 10, PageWeight::medium, this);
+  high_ = pageLabel({}, 10, PageWeight::medium, this);
+  low_->setGeometry(sliderX, int(layout.sliderHeight) - 13, sliderW / 2, 13);
+  high_->setGeometry(sliderX + sliderW / 2, int(layout.sliderHeight) - 13, sliderW - sliderW / 2, 13);
+  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
+  field_->onReturn = [this] {
+    model_.commitByReturn();
+    field_->clearFocus();
+    refresh();
+  };
+  field_->onFocusChange = [this](bool focused) {
+    model_.setFocused(focused);
+    refresh();
+  };
+  refresh();
+}
+
+settings::NativeTrackingSlider::Inputs TuningSliderRowView::sliderInputs() {
+  settings::NativeTrackingSlider::Inputs in;
+  in.value = {[this] { return model_.sliderPosition(); },
+              [this](const double& v) {
+                model_.sliderChanged(v);
+                refresh();
+              }};
+  in.range = {model_.inputs().lower, model_.inputs().upper};
+  in.tickMarkCount = model_.inputs().tickMarkCount;
+  in.isContinuous = true;
+  in.isEnabled = model_.inputs().enabled;
+  return in;
+}
+
+void TuningSliderRowView::update(pages::TuningSliderRow::Inputs inputs) {
+  model_.update(std::move(inputs));
+  refresh();
+}
+
+void TuningSliderRowView::refresh() {
+  const bool enabled = model_.inputs().enabled;
+  {
+    QSignalBlocker block(field_);
+    if (field_->text().toStdString() != model_.draft()) field_->setText(pageString(model_.draft()));
+  }
+  field_->setEnabled(enabled);
+  slider_->update(sliderInputs());
+  const auto [low, high] = model_.caption();
+  low_->setText(pageString(low));
+  high_->setText(pageString(high));
+  for (QLabel* l : {title_, low_, high_}) setPageTextOpacity(l, 1, !enabled);
+  setPageOpacity(this, model_.opacity());
+}
+
+// ----- HardwareDPITuningRowView -----
+
+HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, HardwareDPIState state, double width,
+                                                   QWidget* parent)
+    : QWidget(parent), model_(model, std::move(state)) {
+  setFixedSize(int(width), 48);
+  auto* title = pageLabel(pageString(localizedString("cursor.hardwareDPI")), 13, PageWeight::medium, nullptr);
+  checkbox_ = new LabeledCheckbox(title, 16, 6, this);
+  checkbox_->setGeometry(0, 9, 80, 22);
+  help_ = new QLabel(this);
+  help_->setGeometry(82, 12, 16, 16);
+  help_->setAlignment(Qt::AlignCenter);
+  help_->setToolTip(pageString(localizedString("cursor.hardwareDPI.help")));
+  help_->setAccessibleName(pageString(localizedString("cursor.hardwareDPI.helpLabel")));
+  field_ = new PageNumberField(this);
+  field_->move(kTitleWidth, 9);
+  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  const int sliderW = int(width) - sliderX;
+  slider_ = new TrackingSlider(sliderInputs(), this);
+  slider_->setGeometry(sliderX, 0, sliderW, 35 - 13);
+  low_ = pageLabel({}, 10, PageWeight::medium, this);
+  high_ = pageLabel({}, 10, PageWeight::medium, this);
+  low_->setGeometry(sliderX, 22, sliderW / 2, 13);
+  high_->setGeometry(sliderX + sliderW / 2, 22, sliderW - sliderW / 2, 13);
+  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
+  field_->onReturn = [this] {
+    model_.commitByReturn();
+    field_->clearFocus();
+    refresh();
+  };
+  field_->onFocusChange = [this](bool focused) {
+    model_.setFocused(focused);
+    refresh();
+  };
+  refresh();
+}
+
+settings::NativeTrackingSlider::Inputs HardwareDPITuningRowView::sliderInputs() {
+  settings::NativeTrackingSlider::Inputs in;
+  const int n = model_.sliderPositionCount();
+  in.value = {[this] { return model_.sliderPosition(); },
+              [this](const double& v) {
+                model_.sliderChanged(v);
+                refresh();
+              }};
+  in.range = {0, double(std::max(1, n - 1))};
+  in.isContinuous = true;
+  in.isEnabled = model_.usable() && n > 1;
+  return in;
+}
+
+void HardwareDPITuningRowView::update(HardwareDPIState state) {
+  model_.update(std::move(state));
+  refresh();
+}
+
+void HardwareDPITuningRowView::refresh() {
+  checkbox_->update({[this] { return model_.managementOn(); },
+                     [this](const bool& on) {
+                       model_.setManagementEnabled(on);
+                       refresh();
+                     }},
+                    model_.checkboxEnabled());
+  {
+    QSignalBlocker block(field_);
+    if (field_->text().toStdString() != model_.draft()) field_->setText(pageString(model_.draft()));
+  }
+  field_->setReadOnly(!model_.usable());
+  slider_->update(sliderInputs());
+  const auto [low, high] = model_.caption();
+  low_->setText(pageString(low));
+  high_->setText(pageString(high));
+  const double opacity = model_.opacity();
+  for (QWidget* w : std::initializer_list<QWidget*>{checkbox_, low_, high_}) setPageTextOpacity(w, opacity);
+  setPageOpacity(field_, opacity);
+  setPageOpacity(slider_, opacity);
+  if (auto image = tintedSymbolImage("info.circle", QSize(13, 13), primaryColor(palette(), 0.44))) {
+    help_->setPixmap(QPixmap::fromImage(*image));
+  }
+}
+
+void HardwareDPITuningRowView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,383 @@
+#include "ui/pages/WheelSettingsPageView.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/store/ConfigStore.h"
+#include "core/foundation/Localization.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/pages/PageRows.h"
+#include "ui/titles/SymbolImages.h"
+
+namespace corvane::ui {
+
+namespace wheel_settings_page_view {
+const QColor kOrange(255, 141, 41);
+
+// The card badge shows the direction's arrow.
+std::string arrowGlyph(const std::string& symbol) {
+  if (symbol == "arrow.up") return "\u2191";
+  if (symbol == "arrow.down") return "\u2193";
+  if (symbol == "arrow.left") return "\u2190";
+  return "\u2192";
+}
+}  // namespace wheel_settings_page_view
+
+using namespace wheel_settings_page_view;
+
+// ----- ratchet popover -----
+
+RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, WheelPageModelPort& monitor,
+                                                       DeviceIdentity device,
+                                                       pages::RatchetSettingsPopover::Commit commit, QWidget* parent)
+    : QWidget(parent), model_(store, monitor, std::move(device), std::move(commit)) {
+  setFixedWidth(318);
+  followPageAppearance(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 20, 20, 20);
+  layout->setSpacing(0);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->addWidget(pageLabel(pageText("wheel.ratchet.title"), 13, PageWeight::bold, this));
+  titleRow->addStretch();
+  switch_ = new SwitchControl(this);
+  switch_->setAccessibleName(pageText("wheel.hardware.smartShift.label"));
+  titleRow->addWidget(switch_);
+  layout->addLayout(titleRow);
+  auto* detail = pageLabel(pageText("wheel.ratchet.detail"), 13, PageWeight::regular, this);
+  detail->setWordWrap(true);
+  detail->setMinimumHeight(24);
+  detail->setObjectName("wheel.ratchet.detail");
+  layout->addWidget(detail);
+  auto* statusRow = new QHBoxLayout;
+  status_ = pageLabel({}, 11, PageWeight::regular, this);
+  status_->setWordWrap(true);
+  QPalette orange = status_->palette();
+  orange.setColor(QPalette::WindowText, kOrange);
+  status_->setPalette(orange);
+  retry_ = new QPushButton(pageText("wheel.hardware.retry"), this);
+  statusRow->addWidget(status_, 1);
+  statusRow->addWidget(retry_);
+  layout->addSpacing(4);
+  layout->addLayout(statusRow);
+  layout->addSpacing(10);
+
+  sensitivity_ = new QWidget(this);
+  sensitivity_->setFixedHeight(72);
+  auto* s = new QVBoxLayout(sensitivity_);
+  s->setContentsMargins(0, 0, 0, 0);
+  s->setSpacing(0);
+  auto* stepRow = new QHBoxLayout;
+  stepRow->addWidget(pageLabel(pageText("wheel.ratchet.sensitivity"), 13, PageWeight::medium, sensitivity_));
+  stepRow->addStretch();
+  stepper_ = new ThresholdStepper(sensitivity_);
+  stepper_->setFixedSize(62, 24);
+  stepRow->addWidget(stepper_);
+  s->addLayout(stepRow);
+  settings::NativeTrackingSlider::Inputs sliderInputs;
+  sliderInputs.range = {0, 100};
+  slider_ = new TrackingSlider(sliderInputs, sensitivity_);
+  slider_->setFixedHeight(22);
+  s->addWidget(slider_);
+  auto* ends = new QHBoxLayout;
+  ends->addWidget(pageLabel(pageText("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sensitivity_));
+  ends->addStretch();
+  ends->addWidget(pageLabel(pageText("wheel.ratchet.harder"), 10, PageWeight::regular, sensitivity_));
+  s->addLayout(ends);
+  layout->addWidget(sensitivity_);
+
+  manual_ = new QWidget(this);
+  manual_->setFixedHeight(72);
+  auto* m = new QVBoxLayout(manual_);
+  m->setContentsMargins(0, 0, 0, 0);
+  m->setSpacing(0);
+  m->addWidget(pageLabel(pageText("wheel.ratchet.mode"), 13, PageWeight::regular, manual_));
+  auto option = [&](MacRadioButton** radio, const char* key) {
+    auto* row = new QHBoxLayout;
+    *radio = new MacRadioButton(manual_);
+    row->addWidget(*radio);
+    row->addSpacing(8);
+    row->addWidget(pageLabel(pageText(key), 13, PageWeight::regular, manual_));
+    row->addStretch();
+    m->addLayout(row);
+  };
+  option(&freeSpin_, "wheel.hardware.mode.freeSpin");
+  option(&ratchet_, "wheel.ratchet.manual");
+  layout->addWidget(manual_);
+  layout->addStretch();
+
+  connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
+    model_.setSmartShift(on);
+    refresh();
+  });
+  connect(retry_, &QPushButton::clicked, this, [this] { model_.retry(); });
+  refresh();
+}
+
+void RatchetSettingsPopoverView::refresh() {
+  const bool editable = model_.isEditable();
+  {
+    QSignalBlocker block(switch_);
+    switch_->setChecked(model_.smartShiftOn());
+  }
+  switch_->setEnabled(editable);
+  const auto status = model_.statusKey();
+  status_->setVisible(status.has_value());
+  retry_->setVisible(status.has_value());
+  if (status) {
+    status_->setText(pageString(localizedString(*status)));
+    status_->setToolTip(status_->text());
+  }
+  sensitivity_->setVisible(model_.smartShiftOn());
+  manual_->setVisible(!model_.smartShiftOn());
+  settings::NativeThresholdStepper::Inputs stepper;
+  stepper.value = {[this] { return int64_t(model_.sensitivityPercent()); },
+                   [this](const int64_t& p) {
+                     model_.setSensitivityPercent(double(p));
+                     refresh();
+                   }};
+  stepper.lower = 0;
+  stepper.upper = 100;
+  stepper.suffix = "%";
+  stepper.increment = 2;
+  stepper.isEnabled = editable;
+  stepper_->update(stepper);
+  settings::NativeTrackingSlider::Inputs slider;
+  slider.value = {[this] { return double(model_.sensitivityPercent()); },
+                  [this](const double& p) {
+                    model_.setSensitivityPercent(p);
+                    refresh();
+                  }};
+  slider.range = {0, 100};
+  slider.step = 1;
+  slider.tickMarkCount = 6;
+  slider.isEnabled = editable;
+  slider_->update(slider);
+  const auto mode = model_.selectedMode();
+  freeSpin_->update(mode == HardwareWheelModePreference::freeSpin, editable, [this] {
+    model_.chooseManualMode(HardwareWheelModePreference::freeSpin);
+    refresh();
+  });
+  ratchet_->update(mode == HardwareWheelModePreference::ratchet, editable, [this] {
+    model_.chooseManualMode(HardwareWheelModePreference::ratchet);
+    refresh();
+  });
+  setMinimumHeight(170);
+  adjustSize();
+}
+
+// ----- wheel speeds -----
+
+AdvancedWheelSpeedsView::AdvancedWheelSpeedsView(settings::SettingBinding<double> vertical,
+                                                 settings::SettingBinding<double> horizontal, QWidget* parent)
+    : QWidget(parent), verticalBinding_(std::move(vertical)), horizontalBinding_(std::move(horizontal)) {
+  setFixedWidth(340);
+  followPageAppearance(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 20, 20, 20);
+  layout->setSpacing(10);
+  layout->addWidget(pageLabel(pageText("wheel.advanced.configuration"), 13, PageWeight::bold, this));
+  auto row = [&](bool isVertical) {
+    auto* r = new QHBoxLayout;
+    r->setSpacing(10);
+    auto* title = pageLabel(pageText(isVertical ? "wheel.axis.vertical" : "wheel.axis.horizontal"), 13,
+                            PageWeight::regular, this);
+    title->setFixedWidth(85);
+    r->addWidget(title);
+    auto* slider = new TrackingSlider(inputs(isVertical), this);
+    slider->setFixedHeight(24);
+    r->addWidget(slider, 1);
+    auto* value = pageLabel({}, 11, PageWeight::regular, this);
+    value->setFixedWidth(40);
+    r->addWidget(value);
+    layout->addLayout(r);
+    (isVertical ? vertical_ : horizontal_) = slider;
+    (isVertical ? verticalValue_ : horizontalValue_) = value;
+  };
+  row(true);
+  row(false);
+  auto* detail = pageLabel(pageText("wheel.advanced.detail"), 11, PageWeight::regular, this);
+  detail->setWordWrap(true);
+  setPageTextOpacity(detail, 1, true);
+  layout->addWidget(detail);
+  refresh();
+}
+
+settings::NativeTrackingSlider::Inputs AdvancedWheelSpeedsView::inputs(bool vertical) {
+  settings::NativeTrackingSlider::Inputs in;
+  in.value = vertical ? verticalBinding_ : horizontalBinding_;
+  auto set = in.value.set;
+  in.value.set = [this, set](const double& v) {
+    set(v);
+    refresh();
+  };
+  in.range = {0.5, 2.0};
+  in.step = 0.01;
+  in.tickMarkCount = 8;
+  in.isContinuous = false;
+  return in;
+}
+
+void AdvancedWheelSpeedsView::refresh() {
+  for (bool v : {true, false}) {
+    slider(v)->update(inputs(v));
+    const double value = (v ? verticalBinding_ : horizontalBinding_).value();
+    valueLabel(v)->setText(QString::number(value, 'f', 2) + QString::fromUtf8("\u00D7"));
+  }
+}
+
+// ----- the page -----
+
+WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
+                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent)
+    : QWidget(parent), editors_(editors) {
+  setFixedSize(kWidth, kHeight);
+  followPageAppearance(this);
+  page_ = std::make_unique<pages::WheelSettingsPage>(store, monitor, std::move(profile), std::move(device));
+  page_->onStateChange = [this] { scheduleRefresh(); };
+  ratchet_ = new RatchetSettingsPopoverView(store, monitor, page_->currentDevice(), page_->ratchetCommit());
+  speeds_ = new AdvancedWheelSpeedsView(page_->speedMultiplier(true), page_->speedMultiplier(false));
+  panel_ = new WheelSettingsPanelView(page_->panelInputs(), ratchet_, speeds_, this);
+  panel_->setGeometry(0, 0, 518, kHeight);
+
+  column_ = new QWidget(this);
+  column_->setGeometry(518 + 8, 0, 222, kHeight);
+  auto* title = pageLabel(pageText("wheel.actions.title"), 13, PageWeight::medium, column_);
+  title->setGeometry(12 + 10, 10, 120, 32);
+  start_ = new QPushButton(pageText("wheel.thumbCalibration.start"), column_);
+  start_->setFont(controlFont(11));
+  start_->setFlat(true);
+  start_->setAccessibleName(pageText("wheel.thumbCalibration.start"));
+  start_->adjustSize();
+  start_->move(222 - 12 - 10 - start_->width(), 10 + (32 - start_->height()) / 2);
+  recalibrate_ = new QToolButton(column_);
+  recalibrate_->setAutoRaise(true);
+  recalibrate_->setIconSize(QSize(12, 12));
+  recalibrate_->setGeometry(222 - 12 - 10 - 20, 16, 20, 20);
+  recalibrate_->setAccessibleName(pageText("wheel.thumbCalibration.recalibrate"));
+  recalibrate_->setToolTip(pageText("wheel.thumbCalibration.recalibrate"));
+  connect(start_, &QPushButton::clicked, this, [this] { page_->startCalibration(); });
+  connect(recalibrate_, &QToolButton::clicked, this, [this] { page_->startCalibration(); });
+
+  alert_ = new QDialog(this);
+  alert_->setWindowModality(Qt::WindowModal);
+  alert_->setWindowTitle(pageText("wheel.thumbCalibration.title"));
+  auto* layout = new QVBoxLayout(alert_);
+  layout->addWidget(pageLabel(pageText("wheel.thumbCalibration.title"), 13, PageWeight::bold, alert_));
+  alertMessage_ = pageLabel({}, 11, PageWeight::regular, alert_);
+  alertMessage_->setWordWrap(true);
+  alertMessage_->setFixedWidth(260);
+  layout->addWidget(alertMessage_);
+  auto* cancel = new QPushButton(pageText("common.cancel"), alert_);
+  layout->addWidget(cancel, 0, Qt::AlignRight);
+  connect(cancel, &QPushButton::clicked, alert_, &QDialog::reject);
+  connect(alert_, &QDialog::rejected, this, [this] { page_->setCalibrationPresented(false); });
+
+  subscriptions_.push_back(store.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) { scheduleRefresh(); }));
+  subscriptions_.push_back(monitor.observeMonitor([this] {
+    page_->monitorChanged();
+    scheduleRefresh();
+  }));
+  subscriptions_.push_back(monitor.observeCalibration(
+      [this](const std::optional<ThumbWheelCalibrationObservationValue>& o) { page_->handleCalibrationObservation(o); }));
+  refresh();
+}
+
+WheelSettingsPageView::~WheelSettingsPageView() {
+  subscriptions_.clear();
+  page_->onStateChange = nullptr;
+  page_->leave();
+  // The popover contents belong to the panel's popovers once shown; otherwise to this page.
+  if (!ratchet_->parent()) delete ratchet_;
+  if (!speeds_->parent()) delete speeds_;
+}
+
+AssignmentCardView* WheelSettingsPageView::card(WheelInputDirection d) const {
+  auto it = cards_.find(d);
+  return it == cards_.end() ? nullptr : it->second;
+}
+
+QAbstractButton* WheelSettingsPageView::calibrationButton() const {
+  switch (page_->calibrationButton()) {
+    case pages::WheelSettingsPage::CalibrationButton::none: return nullptr;
+    case pages::WheelSettingsPage::CalibrationButton::start: return start_;
+    case pages::WheelSettingsPage::CalibrationButton::recalibrate: return recalibrate_;
+  }
+  return nullptr;
+}
+
+void WheelSettingsPageView::scheduleRefresh() {
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void WheelSettingsPageView::rebuildCards() {
+  for (auto& [d, view] : cards_) delete view;
+  cards_.clear();
+  const bool accessible = page_->horizontalCardsAccessible();
+  int y = 10 + 32;
+  for (WheelInputDirection d : {WheelInputDirection::verticalUp, WheelInputDirection::verticalDown,
+                                WheelInputDirection::horizontalLeft, WheelInputDirection::horizontalRight}) {
+    AssignmentCard c = page_->card(d);
+    c.badge = arrowGlyph(c.badge);
+    auto* view = new AssignmentCardView(c, column_);
+    view->setGeometry(12, y, 197, int(pages::WheelSettingsPage::kCardHeight));
+    view->edit = [this, d] { page_->edit(d); };
+    view->restoreDefault = [this, d] { page_->restoreDefault(d); };
+    if (isVertical(d) ? false : !accessible) view->setAccessibleName(QString());
+    view->show();
+    cards_[d] = view;
+    y += int(pages::WheelSettingsPage::kCardHeight + 15.75);
+  }
+}
+
+void WheelSettingsPageView::refresh() {
+  refreshQueued_ = false;
+  panel_->update(page_->panelInputs());
+  ratchet_->refresh();
+  speeds_->refresh();
+  rebuildCards();
+  const auto button = page_->calibrationButton();
+  start_->setVisible(button == pages::WheelSettingsPage::CalibrationButton::start);
+  recalibrate_->setVisible(button == pages::WheelSettingsPage::CalibrationButton::recalibrate);
+  const QColor tint = palette().color(QPalette::WindowText);
+  std::optional<QImage> image = tintedSymbolImage("ThumbWheelRecalibrate", QSize(12, 12), tint);
+  if (!image) image = tintedSymbolImage("arrow.counterclockwise", QSize(12, 12), tint);
+  recalibrate_->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
+  refreshCalibration();
+  refreshEditor();
+}
+
+void WheelSettingsPageView::refreshCalibration() {
+  alertMessage_->setText(pageString(page_->calibrationMessage()));
+  const bool showing = page_->showingThumbWheelCalibration();
+  if (showing && !alert_->isVisible()) alert_->open();
+  if (!showing && alert_->isVisible()) {
+    QSignalBlocker block(alert_);
+    alert_->hide();
+  }
+}
+
+void WheelSettingsPageView::refreshEditor() {
+  const auto request = page_->editorRequest();
+  if (request && !editorSheet_) {
+    editorSheet_ = new QDialog(this);
+    editorSheet_->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(editorSheet_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QDialog> sheet = editorSheet_;
+    layout->addWidget(editors_.makeEditor(request->request, [sheet] {
+      if (sheet) sheet->reject();
+    }, editorSheet_));
+    connect(editorSheet_, &QDialog::finished, this, [this] {
+      editorSheet_->deleteLater();
+      editorSheet_ = nullptr;
+      page_->editorDismissed();
+    });
+    editorSheet_->open();
+  }
+}
+
+}  // namespace corvane::ui

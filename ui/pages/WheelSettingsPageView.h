@@ -1,0 +1,115 @@
+#pragma once
+// The wheel tab (748 × 368): the shared wheel settings panel (518 wide) with the ratchet and
+// wheel-speed popover contents, beside the side column of direction cards (222 wide) with the
+// thumb-wheel calibration button, its alert and the mapping editor sheet. Decisions are
+// app/pages' WheelSettingsPage; this view lays out and forwards.
+
+#include <map>
+#include <memory>
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include "app/pages/WheelSettingsPage.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/controls/SettingsSliders.h"
+#include "ui/controls/WheelSettingsPanelView.h"
+#include "ui/profile/AssignmentCardView.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+
+namespace corvane::ui {
+
+// The ratchet popover's content (318 wide): SmartShift, its sensitivity or the manual mode, and
+// the device's read status with Retry.
+class RatchetSettingsPopoverView : public QWidget {
+  Q_OBJECT
+
+ public:
+  RatchetSettingsPopoverView(ConfigStore& store, WheelPageModelPort& monitor, DeviceIdentity device,
+                             pages::RatchetSettingsPopover::Commit commit, QWidget* parent = nullptr);
+  void refresh();
+  pages::RatchetSettingsPopover& model() { return model_; }
+  SwitchControl* smartShiftSwitch() const { return switch_; }
+  QPushButton* retryButton() const { return retry_; }
+
+ private:
+  pages::RatchetSettingsPopover model_;
+  SwitchControl* switch_;
+  QLabel* status_;
+  QPushButton* retry_;
+  QWidget* sensitivity_;
+  ThresholdStepper* stepper_;
+  TrackingSlider* slider_;
+  QWidget* manual_;
+  MacRadioButton* freeSpin_;
+  MacRadioButton* ratchet_;
+};
+
+// The two wheel speed multipliers (340 wide), written when the knob is released.
+class AdvancedWheelSpeedsView : public QWidget {
+  Q_OBJECT
+
+ public:
+  AdvancedWheelSpeedsView(settings::SettingBinding<double> vertical, settings::SettingBinding<double> horizontal,
+                          QWidget* parent = nullptr);
+  void refresh();
+  TrackingSlider* slider(bool vertical) const { return vertical ? vertical_ : horizontal_; }
+  QLabel* valueLabel(bool vertical) const { return vertical ? verticalValue_ : horizontalValue_; }
+
+ private:
+  settings::NativeTrackingSlider::Inputs inputs(bool vertical);
+  settings::SettingBinding<double> verticalBinding_;
+  settings::SettingBinding<double> horizontalBinding_;
+  TrackingSlider* vertical_;
+  TrackingSlider* horizontal_;
+  QLabel* verticalValue_;
+  QLabel* horizontalValue_;
+};
+
+class WheelSettingsPageView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 748;
+  static constexpr int kHeight = 368;
+
+  WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile, DeviceIdentity device,
+                        MappingEditorPageFactory& editors, QWidget* parent = nullptr);
+  ~WheelSettingsPageView() override;
+
+  pages::WheelSettingsPage& page() { return *page_; }
+  WheelSettingsPanelView* panel() const { return panel_; }
+  RatchetSettingsPopoverView* ratchet() const { return ratchet_; }
+  AdvancedWheelSpeedsView* speeds() const { return speeds_; }
+  AssignmentCardView* card(WheelInputDirection d) const;
+  QAbstractButton* calibrationButton() const;
+  QDialog* calibrationAlert() const { return alert_; }
+  QDialog* editorSheet() const { return editorSheet_; }
+  void refresh();
+
+ private:
+  void rebuildCards();
+  void scheduleRefresh();
+  void refreshCalibration();
+  void refreshEditor();
+
+  std::unique_ptr<pages::WheelSettingsPage> page_;
+  MappingEditorPageFactory& editors_;
+  std::vector<Subscription> subscriptions_;
+  bool refreshQueued_ = false;
+  WheelSettingsPanelView* panel_ = nullptr;
+  RatchetSettingsPopoverView* ratchet_ = nullptr;
+  AdvancedWheelSpeedsView* speeds_ = nullptr;
+  QWidget* column_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QToolButton* recalibrate_ = nullptr;
+  std::map<WheelInputDirection, AssignmentCardView*> cards_;
+  QDialog* alert_ = nullptr;
+  QLabel* alertMessage_ = nullptr;
+  QDialog* editorSheet_ = nullptr;
+};
+
+}  // namespace corvane::ui
