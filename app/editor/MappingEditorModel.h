@@ -314,6 +314,9 @@ class MappingEditorModel {
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
 
+  // Puts a message key on the warning line, as a refusal does (the macro library's failures).
+  void showErrorText(std::string key) { errorText_ = std::move(key); }
+
  private:
   void loadOriginal();
   void loadAction(const MappingAction& action);
