@@ -1070,7 +1070,8 @@ std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOp
   return result;
 }
 
-void MappingEditorModel::startAppActionScan(const AppActionApplication& application, bool openIfNeeded) {
+void MappingEditorModel::startAppActionScan(const AppActionApplication& application, bool openIfNeeded,
+                                            std::function<void(bool succeeded)> finished) {
   if (!inputs_.appActionScans.start) return;
   if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
   std::weak_ptr<bool> alive = alive_;
@@ -1079,13 +1080,14 @@ void MappingEditorModel::startAppActionScan(const AppActionApplication& applicat
     bool finished = false;
   };
   auto state = std::make_shared<ScanState>();
-  auto completion = [this, alive, state](bool succeeded) {
+  auto completion = [this, alive, state, finished = std::move(finished)](bool succeeded) {
     if (alive.expired()) return;
     state->finished = true;
     // A completion of a scan this editor no longer waits for changes nothing.
     if (state->request && appActionScanRequest_ != state->request) return;
     appActionScanRequest_.reset();
     if (!succeeded) draft_.appActionFailureMessage = "appAction.scanFailed";
+    if (finished) finished(succeeded);
   };
   appActionScanRequest_.reset();
   const int64_t started = inputs_.appActionScans.start(application, openIfNeeded, completion);
@@ -1096,6 +1098,11 @@ void MappingEditorModel::startAppActionScan(const AppActionApplication& applicat
 void MappingEditorModel::leaveAppActionsPanel() {
   draft_.appActionScanQueue.clear();
   draft_.appActionOpenScanContinuesQueue = false;
+  if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
+  appActionScanRequest_.reset();
+}
+
+void MappingEditorModel::cancelAppActionScan() {
   if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
   appActionScanRequest_.reset();
 }

@@ -305,11 +305,15 @@ class MappingEditorModel {
   std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
 
   // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
-  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded);
+  // `finished` hears the outcome of a scan this editor still waits for (never a superseded one).
+  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded,
+                          std::function<void(bool succeeded)> finished = {});
   bool isScanningAppActions() const { return appActionScanRequest_.has_value(); }
   // The application-actions panel left the view: its queue is abandoned and this editor's scan,
   // if one runs, cancelled. Another window's scan keeps running.
   void leaveAppActionsPanel();
+  // Cancels this editor's running scan, if any; its completion never comes.
+  void cancelAppActionScan();
 
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
