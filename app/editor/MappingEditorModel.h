@@ -257,8 +257,10 @@ class MappingEditorModel {
   // path is no path.
   void addApplicationTarget(const std::string& bundleIdentifier, const std::string& path, const std::string& name);
   void addFileTarget(const Data& bookmark, const std::string& displayName);
-  // Only text that parses as a URL with a scheme is added.
+  // Only an http or https address with a host is added, without surrounding blanks.
   bool addURLTarget(const std::string& text);
+  // Every web address among the targets is one the address sheet accepts as it stands.
+  static bool openTargetsAreValid(const std::vector<OpenTarget>& targets);
   void removeOpenTarget(size_t position);
 
   // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
