@@ -63,6 +63,33 @@ std::string MacroLibraryEditor::saveTitleKey() const {
 
 bool MacroLibraryEditor::canSave() const { return !selectedItem() || isModified() || lastSaveFailed_; }
 
+bool MacroLibraryEditor::refreshPopover(MacroLibraryPopoverModel& popover) const {
+  return popover.configure(groups_, items_, selectedID_);
+}
+
+void MacroLibraryEditor::connectPopover(MacroLibraryPopoverModel& popover, std::function<void()> changed) {
+  auto& c = popover.callbacks;
+  // Each request runs, then the popover gets the library back; the popover outlives neither.
+  auto then = [this, &popover, changed](auto operation) {
+    return [this, &popover, changed, operation](auto&&... args) {
+      operation(args...);
+      refreshPopover(popover);
+      if (changed) changed();
+    };
+  };
+  c.onNewMacro = then([this] { startNewMacro(); });
+  c.onSelectMacro = then([this](const MacroLibraryItem& item) { selectItem(item); });
+  c.onCreateGroup = then([this] { createGroup(); });
+  c.onRenameGroup = then([this](const Uuid& id, const std::string& name) { renameGroup(id, name); });
+  c.onDuplicateGroup = then([this](const Uuid& id) { duplicateGroup(id); });
+  c.onDeleteGroup = then([this](const Uuid& id) { deleteGroup(id); });
+  c.onRenameMacro = then([this](const Uuid& id, const std::string& name) { renameItem(id, name); });
+  c.onMoveMacro = then([this](const Uuid& id, const Uuid& group) { moveItem(id, group); });
+  c.onDuplicateMacro = then([this](const Uuid& id) { duplicateItem(id); });
+  c.onDeleteMacro = then([this](const Uuid& id) { deleteItem(id); });
+  refreshPopover(popover);
+}
+
 std::string MacroLibraryEditor::copyName(const std::string& name) {
   return text::trimmed(formatLocalized(localizedString("macro.copyNameFormat"), {name}));
 }

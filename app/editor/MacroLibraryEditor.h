@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/MacroLibraryPopoverModel.h"
 #include "app/editor/MappingEditorModel.h"
 #include "core/config/MacroLibrary.h"
 
@@ -84,6 +85,13 @@ class MacroLibraryEditor {
   void beginNaming(bool savesNewMacro);
   void commitNaming();
   void cancelNaming();
+
+  // Sends the popover's requests to this editor and hands it the library back after each one
+  // (`changed` then runs, so that the view rebuilds). Creating a macro dismisses through the
+  // popover's own onDismiss, which the owner installs.
+  void connectPopover(MacroLibraryPopoverModel& popover, std::function<void()> changed);
+  // Hands the popover the current library and loaded macro; true when its outline changed.
+  bool refreshPopover(MacroLibraryPopoverModel& popover) const;
 
   // The "copy" name of a text: "macro.copyNameFormat" filled in, trimmed.
   static std::string copyName(const std::string& name);
