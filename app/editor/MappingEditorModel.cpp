@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/editor/MappingEditorSummaries.h"
 #include "core/config/WheelInputDirection.h"
+#include "core/diagnostics/OpenURLValidator.h"
 #include "core/foundation/Localization.h"
 #include "core/input/MouseQuickActions.h"
 #include "core/titles/ActionTitles.h"
@@ -572,6 +574,8 @@ std::optional<std::string> MappingEditorModel::validationError() const {
   if (draft_.kind == ActionKind::systemControl && !isSystemOperationSupported(draft_.systemOperationSelection)) {
     return "mapping.extensionUnsupported";
   }
+  // Addresses that came in with a stored or imported mapping are held to the sheet's rule too.
+  if (draft_.kind == ActionKind::open && !openTargetsAreValid(draft_.openTargets)) return "action.openURLValidationError";
   return std::nullopt;
 }
 
@@ -632,28 +636,16 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
   };
   switch (d.kind) {
     case ActionKind::gesture: return {localizedString("action.kind.gesture"), "hand.draw"};
-    case ActionKind::click: {
-      std::string title;
-      if (d.clickMethod == ClickMethodSelection::clickLock && d.clickModifiers.isEmpty()) {
-        title = localizedString("mouse.clickLock");
-      } else {
-        const auto method = mappingEditorClickMethod(d.clickMethod);
-        title = mouseClickDescription(MouseClickSpec::make(
-            method ? d.clickAction : MouseOutputAction::clickLock, method, d.clickModifiers));
-      }
-      return {title, "computermouse"};
-    }
-    case ActionKind::scroll:
-      return {scrollActionSummary(ScrollSpec::make(d.scrollDirection, d.scrollMode, d.scrollModifiers,
-                                                   d.scrollAcceleration, d.scrollSensitivity, d.scrollBehavior,
-                                                   d.scrollInputMode, d.scrollSpeed, d.scrollReverseDirection)),
-              "arrow.up.and.down.and.arrow.left.and.right"};
+    case ActionKind::click:
+      return {clickSummary(d, inputs_.outputButtonNameKeys.value_or(inputs_.buttonNameKeys)), "computermouse"};
+    case ActionKind::scroll: return {scrollSummary(d), "arrow.up.and.down.and.arrow.left.and.right"};
     case ActionKind::shortcut: {
-      // The sequence editor's own summary replaces this step list when it lands.
-      std::string title;
-      for (const auto& step : d.sequenceSteps) title += (title.empty() ? "" : " ") + sequenceStepText(step);
-      return {title, "keyboard"};
+      if (inputs_.editsRadialSlot) {
+        return {d.sequenceMacroName.value_or(localizedString("macro.unnamed")), "keyboard"};
+      }
+      return {sequenceSummary(d), "keyboard"};
     }
+    case ActionKind::windowManagement: return switchAndZoomSummary(d);
     case ActionKind::appShortcut: {
       if (!d.appShortcutAction) return {localizedString("appAction.selectAction"), "bolt.square"};
       const auto& a = *d.appShortcutAction;
@@ -759,17 +751,11 @@ void MappingEditorModel::addFileTarget(const Data& bookmark, const std::string& 
 }
 
 bool MappingEditorModel::addURLTarget(const std::string& text) {
-  // A scheme: a letter, then letters, digits, "+", "-" or "."; then ":" and something after it.
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  if (text.find_first_of(" \t\r\n") != std::string::npos) return false;
-  draft_.urlValue = text;
-  draft_.openTargets.push_back(OpenTarget{OpenTarget::Url{text}});
+  // Checked as the address sheet checks it: an http or https address with a host, trimmed.
+  const auto address = OpenURLValidator::normalizedHTTPURL(text);
+  if (!address) return false;
+  draft_.urlValue = *address;
+  draft_.openTargets.push_back(OpenTarget{OpenTarget::Url{*address}});
   errorText_.reset();
   return true;
 }
@@ -1071,7 +1057,8 @@ std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOp
   return result;
 }
 
-void MappingEditorModel::startAppActionScan(const AppActionApplication& application, bool openIfNeeded) {
+void MappingEditorModel::startAppActionScan(const AppActionApplication& application, bool openIfNeeded,
+                                            std::function<void(bool succeeded)> finished) {
   if (!inputs_.appActionScans.start) return;
   if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
   std::weak_ptr<bool> alive = alive_;
@@ -1080,13 +1067,14 @@ void MappingEditorModel::startAppActionScan(const AppActionApplication& applicat
     bool finished = false;
   };
   auto state = std::make_shared<ScanState>();
-  auto completion = [this, alive, state](bool succeeded) {
+  auto completion = [this, alive, state, finished = std::move(finished)](bool succeeded) {
     if (alive.expired()) return;
     state->finished = true;
     // A completion of a scan this editor no longer waits for changes nothing.
     if (state->request && appActionScanRequest_ != state->request) return;
     appActionScanRequest_.reset();
     if (!succeeded) draft_.appActionFailureMessage = "appAction.scanFailed";
+    if (finished) finished(succeeded);
   };
   appActionScanRequest_.reset();
   const int64_t started = inputs_.appActionScans.start(application, openIfNeeded, completion);
@@ -1099,6 +1087,18 @@ void MappingEditorModel::leaveAppActionsPanel() {
   draft_.appActionOpenScanContinuesQueue = false;
   if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
   appActionScanRequest_.reset();
+}
+
+void MappingEditorModel::cancelAppActionScan() {
+  if (appActionScanRequest_ && inputs_.appActionScans.cancel) inputs_.appActionScans.cancel(*appActionScanRequest_);
+  appActionScanRequest_.reset();
+}
+
+bool MappingEditorModel::openTargetsAreValid(const std::vector<OpenTarget>& targets) {
+  return std::all_of(targets.begin(), targets.end(), [](const OpenTarget& target) {
+    const auto* url = std::get_if<OpenTarget::Url>(&target.value);
+    return !url || OpenURLValidator::normalizedHTTPURL(url->url) == url->url;
+  });
 }
 
 bool MappingEditorModel::hasUnsavedChanges() const {

@@ -258,8 +258,10 @@ class MappingEditorModel {
   // path is no path.
   void addApplicationTarget(const std::string& bundleIdentifier, const std::string& path, const std::string& name);
   void addFileTarget(const Data& bookmark, const std::string& displayName);
-  // Only text that parses as a URL with a scheme is added.
+  // Only an http or https address with a host is added, without surrounding blanks.
   bool addURLTarget(const std::string& text);
+  // Every web address among the targets is one the address sheet accepts as it stands.
+  static bool openTargetsAreValid(const std::vector<OpenTarget>& targets);
   void removeOpenTarget(size_t position);
 
   // Sidebar: the groups of the standard sidebar and of the loop's child sidebar; a row is shown
@@ -306,14 +308,21 @@ class MappingEditorModel {
   std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
 
   // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
-  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded);
+  // `finished` hears the outcome of a scan this editor still waits for (never a superseded one).
+  void startAppActionScan(const AppActionApplication& application, bool openIfNeeded,
+                          std::function<void(bool succeeded)> finished = {});
   bool isScanningAppActions() const { return appActionScanRequest_.has_value(); }
   // The application-actions panel left the view: its queue is abandoned and this editor's scan,
   // if one runs, cancelled. Another window's scan keeps running.
   void leaveAppActionsPanel();
+  // Cancels this editor's running scan, if any; its completion never comes.
+  void cancelAppActionScan();
 
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
+
+  // Puts a message key on the warning line, as a refusal does (the macro library's failures).
+  void showErrorText(std::string key) { errorText_ = std::move(key); }
 
  private:
   void loadOriginal();

@@ -28,7 +28,7 @@ std::string cursorSnappingTargetTitle(CursorSnappingAction::Target target) {
   return localizedString("cursor." + raw, humanizedRawValue(raw));
 }
 
-std::string mouseClickDescription(const MouseClickSpec& spec) {
+std::string mouseClickDescription(const MouseClickSpec& spec, const ButtonNameKeys& buttonNameKeys) {
   std::vector<std::string> parts;
   auto number = mouseButtonNumber(spec.action);
   if (spec.action == MouseOutputAction::clickLock || !number) {
@@ -36,7 +36,7 @@ std::string mouseClickDescription(const MouseClickSpec& spec) {
   } else {
     std::string method = localizedString("mouse.clickMethod." + std::string(rawValue(spec.method)));
     parts.push_back(formatLocalized(localizedString("mouse.clickDescriptionFormat"),
-                                    {mouseButtonTitle(*number, {}), method}));
+                                    {mouseButtonTitle(*number, buttonNameKeys), method}));
   }
   if (spec.characterKey) parts.push_back(spec.characterKey->display);
   // Always in this order, whatever order the modifiers were chosen in. The function modifier

@@ -18,8 +18,9 @@ namespace corvane {
 using ButtonNameKeys = std::map<int64_t, std::string>;
 
 std::string cursorSnappingTargetTitle(CursorSnappingAction::Target target);
-// Click text, character key, then command, shift, option, control; joined by " + ".
-std::string mouseClickDescription(const MouseClickSpec& spec);
+// Click text, character key, then command, shift, option, control; joined by " + ". Numbered
+// buttons take the device's own names when given.
+std::string mouseClickDescription(const MouseClickSpec& spec, const ButtonNameKeys& buttonNameKeys = {});
 // Parts joined by " · "; an automatic-direction scroll shows axes, input mode and speed, a
 // fixed direction shows modifiers, mode, acceleration and sensitivity.
 std::string scrollActionSummary(const ScrollSpec& spec);

@@ -1,0 +1,61 @@
+#pragma once
+// The open-targets panel and its web-address sheet without a view: the rows of the chosen
+// targets, and the sheet's validation, error state, sizes and single end.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/config/OpenTarget.h"
+
+namespace corvane::editor {
+
+// One row of the target list; the empty list shows one row without a delete button.
+struct OpenTargetRow {
+  std::string title;       // also the row's help tag
+  std::string symbolName;  // "app", "folder" or "link"; an application's or file's icon may replace it
+  std::optional<std::string> iconPath;  // an application's path, whose icon the row shows
+  bool hasDeleteButton = true;
+  bool operator==(const OpenTargetRow&) const = default;
+};
+
+// The rows of the list in order, or the one "action.noOpenTargets" row.
+std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets);
+
+class URLInputSheetModel {
+ public:
+  static constexpr int kWidth = 388;
+
+  // `onSave` receives the accepted address once the sheet has ended.
+  URLInputSheetModel(std::string initialText, std::function<void(const std::string&)> onSave);
+
+  const std::string& initialText() const { return initialText_; }
+  bool isErrorVisible() const { return errorVisible_; }
+  // 158 high with the error hidden, 184 with it shown; the card and the field move with it.
+  int contentHeight() const { return errorVisible_ ? 184 : 158; }
+  int cardHeight() const { return errorVisible_ ? 68 : 42; }
+  int inputFieldY() const { return errorVisible_ ? 34 : 8; }
+  bool isEnding() const { return isEnding_; }
+
+  // Save: an accepted address ends the sheet (true); otherwise the error shows and the sheet
+  // stays open with the typed text.
+  bool save(const std::string& typed);
+  // Cancel, Escape and the close box end the sheet without a value (true when this ends it).
+  bool cancel();
+  // Any edit hides a shown error.
+  void textChanged();
+  // The sheet has gone: hands a pending address to onSave, once.
+  void sheetDidEnd();
+
+ private:
+  bool requestEnd();
+
+  std::string initialText_;
+  std::function<void(const std::string&)> onSave_;
+  bool errorVisible_ = false;
+  bool isEnding_ = false;
+  std::optional<std::string> pendingValue_;
+};
+
+}  // namespace corvane::editor

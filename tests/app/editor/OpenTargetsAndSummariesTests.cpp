@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "app/editor/MappingEditorSummaries.h"
+#include "app/editor/OpenTargetsModel.h"
+#include "core/titles/ActionTitles.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+
+namespace corvane::editor {
+namespace {
+
+TEST(URLInputSheetModel, AcceptsOnlyHttpAddressesWithAHost) {
+  titles_test::ResourceLocalization localization;
+  struct Case {
+    std::string typed;
+    std::optional<std::string> saved;
+  };
+  const Case cases[] = {
+      {"https://example.com/a?b=c", "https://example.com/a?b=c"},
+      {"  \n http://example.com \t", "http://example.com"},  // trimmed
+      {"HTTPS://Example.com/Path", "HTTPS://Example.com/Path"},  // as typed: nothing lower-cased
+      {"https://", std::nullopt},
+      {"example.com", std::nullopt},
+      {"ftp://example.com", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"mailto:someone@example.com", std::nullopt},
+      {"https://exa mple.com", std::nullopt},  // no blanks inside
+      {"javascript:alert(1)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> saved;
+    URLInputSheetModel sheet("https://", [&](const std::string& s) { saved.push_back(s); });
+    EXPECT_EQ(sheet.save(c.typed), c.saved.has_value());
+    EXPECT_EQ(sheet.isErrorVisible(), !c.saved);
+    EXPECT_EQ(sheet.contentHeight(), c.saved ? 158 : 184);
+    EXPECT_TRUE(saved.empty());  // only once the sheet has gone
+    sheet.sheetDidEnd();
+    EXPECT_EQ(saved, c.saved ? std::vector<std::string>{*c.saved} : std::vector<std::string>{});
+
+    // The same address through the editor's own check.
+    MappingEditorModel model({}, {});
+    EXPECT_EQ(model.addURLTarget(c.typed), c.saved.has_value());
+    if (c.saved) {
+      EXPECT_EQ(model.draft().openTargets.back(), OpenTarget{OpenTarget::Url{*c.saved}});
+      EXPECT_EQ(model.draft().urlValue, *c.saved);
+    }
+  }
+}
+
+TEST(URLInputSheetModel, ErrorStateAndASingleEnd) {
+  int saves = 0;
+  URLInputSheetModel sheet("https://", [&](const std::string&) { ++saves; });
+  EXPECT_FALSE(sheet.save("https://"));
+  EXPECT_EQ(sheet.cardHeight(), 68);
+  EXPECT_EQ(sheet.inputFieldY(), 34);
+  sheet.textChanged();
+  EXPECT_FALSE(sheet.isErrorVisible());
+  EXPECT_EQ(sheet.contentHeight(), 158);
+  EXPECT_TRUE(sheet.save("https://a.example"));
+  EXPECT_FALSE(sheet.save("https://b.example"));  // Save pressed twice
+  EXPECT_FALSE(sheet.cancel());                   // Escape during the end
+  sheet.sheetDidEnd();
+  sheet.sheetDidEnd();
+  EXPECT_EQ(saves, 1);
+
+  URLInputSheetModel cancelled("https://", [&](const std::string&) { ++saves; });
+  EXPECT_TRUE(cancelled.cancel());
+  cancelled.sheetDidEnd();
+  EXPECT_EQ(saves, 1);
+}
+
+// A stored or imported address that the sheet would refuse is not saved again unchecked.
+TEST(OpenTargets, StoredAddressesAreCheckedAsTheSheetChecksThem) {
+  titles_test::ResourceLocalization localization;
+  for (const auto& action : {MappingAction::openURL("file:///etc/passwd"),
+                             MappingAction::openTargets({OpenTarget{OpenTarget::Url{"https://ok.example"}},
+                                                         OpenTarget{OpenTarget::Url{"smb://share"}}})}) {
+    MouseMapping m;
+    m.trigger = MouseTrigger(4, ModifierSet{});
+    m.action = action;
+    int saves = 0;
+    MappingEditorInputs in;
+    in.original = m;
+    MappingEditorModel model(in, [&](const MouseMapping&) {
+      ++saves;
+      return EditResult::written(true);
+    });
+    EXPECT_EQ(model.validationError(), std::optional<std::string>("action.openURLValidationError"));
+    EXPECT_FALSE(model.commit());
+    EXPECT_EQ(saves, 0);
+    // Removing the refused address lets the rest be saved.
+    model.removeOpenTarget(model.draft().openTargets.size() - 1);
+    if (!model.draft().openTargets.empty()) {
+      EXPECT_TRUE(model.commit());
+    }
+  }
+}
+
+TEST(OpenTargets, Rows) {
+  titles_test::ResourceLocalization localization;
+  EXPECT_EQ(openTargetRows({}), (std::vector<OpenTargetRow>{{"Nothing to Open", "", std::nullopt, false}}));
+  const auto rows = openTargetRows({OpenTarget{OpenTarget::Application{"com.example.mail", "/Applications/Mail.app", "Mail"}},
+                                    OpenTarget{OpenTarget::File{Data{{1, 2}}, "notes.txt"}},
+                                    OpenTarget{OpenTarget::Url{"https://a.example"}}});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (OpenTargetRow{"Open Mail", "app", "/Applications/Mail.app", true}));
+  EXPECT_EQ(rows[1].title, "Open notes.txt");
+  EXPECT_EQ(rows[1].symbolName, "folder");
+  EXPECT_EQ(rows[2].symbolName, "link");
+}
+
+TEST(MappingEditorSummaries, ClickSummaries) {
+  titles_test::ResourceLocalization localization;
+  MappingEditorDraft d;
+  EXPECT_EQ(clickSummary(d, {}), "Left Button Click");
+  d.clickModifiers = ModifierSet({ModifierSet::option, ModifierSet::command});
+  const std::string withModifiers = clickSummary(d, {});
+  EXPECT_EQ(withModifiers, "Left Button Click + Command + Option");
+  // The function modifier has no name here and adds no empty part.
+  d.clickModifiers = ModifierSet({ModifierSet::option, ModifierSet::command, ModifierSet::function});
+  EXPECT_EQ(clickSummary(d, {}), withModifiers);
+  d.clickModifiers = ModifierSet({ModifierSet::function});
+  EXPECT_EQ(clickSummary(d, {}), "Left Button Click");
+  d.clickMethod = ClickMethodSelection::clickLock;
+  d.clickModifiers = ModifierSet{};
+  EXPECT_EQ(clickSummary(d, {}), mouseOutputActionTitle(MouseOutputAction::clickLock));
+  // A numbered output button carries the device's own name for it.
+  d.clickMethod = ClickMethodSelection::doubleClick;
+  d.clickAction = MouseOutputAction::button6Click;
+  EXPECT_NE(clickSummary(d, {{6, "common.more"}}).find("More"), std::string::npos);
+}
+
+TEST(MappingEditorSummaries, ScrollAndSequenceSummaries) {
+  titles_test::ResourceLocalization localization;
+  MappingEditorDraft d;
+  EXPECT_EQ(scrollSummary(d), "Not Set");
+  d.scrollConfigurationPanel = ScrollConfigurationPanel::wheelDirection;
+  d.scrollDirection = ScrollDirection::up;
+  d.scrollMode = ScrollMode::linear;
+  d.scrollSensitivity = 0;
+  auto parts = [](const std::string& s) {
+    size_t n = 1;
+    for (size_t at = s.find(" \u00B7 "); at != std::string::npos; at = s.find(" \u00B7 ", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(parts(scrollSummary(d)), 3u);
+  EXPECT_NE(scrollSummary(d).find("Sensitivity 0"), std::string::npos);
+  d.scrollSensitivity = 0.5;
+  EXPECT_NE(scrollSummary(d).find("Sensitivity +0.5"), std::string::npos);
+  d.scrollSensitivity = -0.25;
+  EXPECT_NE(scrollSummary(d).find("Sensitivity -0.25"), std::string::npos);
+  // Three significant digits, ties to even.
+  d.scrollMode = ScrollMode::acceleration;
+  d.scrollAcceleration = 0.3125;
+  EXPECT_NE(scrollSummary(d).find("Acceleration 0.312"), std::string::npos) << scrollSummary(d);
+  EXPECT_EQ(parts(scrollSummary(d)), 3u);
+
+  EXPECT_EQ(sequenceSummary(d), "No Steps");
+  d.sequenceSteps = {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")), ActionSequenceStep::wait(0.5)};
+  const std::string summary = sequenceSummary(d);
+  EXPECT_EQ(summary, sequenceStepText(d.sequenceSteps[0]) + " \u2192 " + sequenceStepText(d.sequenceSteps[1]));
+}
+
+TEST(MappingEditorSummaries, ZoomCarriesItsRestorePolicyOnlyInTheWindowKind) {
+  titles_test::ResourceLocalization localization;
+  MappingEditorDraft d;
+  d.windowManagementSelection.value = WindowManagementSelection::Zoom{ZoomAction::screenZoomIn};
+  d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds3;
+  const auto summary = switchAndZoomSummary(d);
+  EXPECT_EQ(summary.title, zoomActionTitle(ZoomAction::screenZoomIn) + " \u00B7 Restore After 3 Seconds");
+  EXPECT_EQ(summary.symbolName, "magnifyingglass");
+  d.windowManagementSelection.value = WindowManagementSelection::Switcher{WindowSwitchAction::previousDesktop};
+  EXPECT_EQ(switchAndZoomSummary(d).title, "Previous Desktop");
+  EXPECT_EQ(switchAndZoomSummary(d).navigationGlyphAction,
+            std::optional<MappingAction>(MappingAction::missionControl(MissionControlAction::moveLeftSpace)));
+}
+
+}  // namespace
+}  // namespace corvane::editor
+
+#include "app/editor/EditorOptionRows.h"
+
+namespace corvane::editor {
+namespace {
+
+TEST(EditorOptionRows, ColoursByState) {
+  // Selected beats hovered; the restore-policy button's selected outline is stronger.
+  EXPECT_EQ(optionTileColors(true, true), optionTileColors(true, false));
+  EXPECT_EQ(optionTileColors(true, false), (OptionColors{true, 0.12, 0.35, true}));
+  EXPECT_EQ(optionTileColors(false, true), (OptionColors{true, 0.07, 0.22, false}));
+  EXPECT_EQ(optionTileColors(false, false), (OptionColors{false, 0.055, 0.14, false}));
+  EXPECT_EQ(restorePolicyButtonColors(true, true), (OptionColors{true, 0.12, 0.4, true}));
+  EXPECT_EQ(restorePolicyButtonColors(false, true), optionTileColors(false, true));
+}
+
+TEST(EditorOptionRows, HoverSurvivesALateLeave) {
+  HoverTracker<ScreenZoomRestorePolicy> hover;
+  hover.enter(ScreenZoomRestorePolicy::seconds3);
+  hover.enter(ScreenZoomRestorePolicy::seconds5);
+  hover.leave(ScreenZoomRestorePolicy::seconds3);
+  EXPECT_EQ(hover.hovered, ScreenZoomRestorePolicy::seconds5);
+  hover.leave(ScreenZoomRestorePolicy::seconds5);
+  EXPECT_EQ(hover.hovered, std::nullopt);
+}
+
+TEST(EditorOptionRows, MediaAndCursorSnappingOptions) {
+  titles_test::ResourceLocalization localization;
+  EXPECT_EQ(mediaOptions().size(), 7u);
+  for (const auto& o : mediaOptions()) EXPECT_NE(o.action, MusicControlAction::eject);
+  const auto targets = cursorSnappingTargetOptions();
+  ASSERT_EQ(targets.size(), 6u);
+  for (const auto& t : targets) {
+    EXPECT_EQ(t.isEnabled, t.target == CursorSnappingAction::Target::dock);
+    EXPECT_FALSE(titles_test::looksLikeRawKey(t.title)) << t.title;
+  }
+  CursorSnappingAction action;
+  action.target = CursorSnappingAction::Target::dock;
+  action.moveInstantly = true;
+  setCursorSnappingSwitch(action, CursorSnappingSwitch::returnAfterClick, true);
+  EXPECT_EQ(action.target, CursorSnappingAction::Target::dock);
+  EXPECT_TRUE(action.moveInstantly);
+  EXPECT_FALSE(action.clickAfterMove);
+  EXPECT_TRUE(cursorSnappingSwitchValue(action, CursorSnappingSwitch::returnAfterClick));
+  for (const auto& [policy, title] : restorePolicyOptions()) EXPECT_FALSE(titles_test::looksLikeRawKey(title));
+}
+
+TEST(EditorOptionRows, WindowConfiguration) {
+  EXPECT_EQ(editorWindowConfiguration(false, std::nullopt, {628, 398}), (EditorWindowConfiguration{true, false, std::nullopt, false}));
+  EXPECT_EQ(editorWindowConfiguration(true, std::nullopt, {628, 398}), (EditorWindowConfiguration{false, true, std::nullopt, false}));
+  EXPECT_FALSE(editorWindowConfiguration(true, std::pair{628, 398}, {628, 398}).resizeNeeded);
+  EXPECT_TRUE(editorWindowConfiguration(true, std::pair{628, 398}, {600, 398}).resizeNeeded);
+}
+
+}  // namespace
+}  // namespace corvane::editor

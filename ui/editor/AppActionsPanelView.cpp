@@ -1,0 +1,283 @@
+#include "ui/editor/AppActionsPanelView.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace app_actions_panel_view {
+
+QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
+
+QFont sized(int pixels, QFont::Weight weight) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
+}
+
+QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
+  if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*image));
+  if (auto fallback = tintedSymbolImage("bolt.square", QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*fallback));
+  return {};
+}
+
+QToolButton* toolButton(std::string_view symbol, const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setAutoRaise(true);
+  b->setFixedSize(18, 24);
+  b->setIcon(symbolIcon(symbol, parent->palette().color(QPalette::WindowText)));
+  b->setIconSize(QSize(13, 13));
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  return b;
+}
+
+}  // namespace app_actions_panel_view
+
+AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Choosers choosers,
+                                         std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), panel_(panel), choosers_(std::move(choosers)), changed_(std::move(changed)) {
+  namespace v = app_actions_panel_view;
+  const int width = panel_.panelWidth();
+  setFixedWidth(width);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* header = new QWidget(this);
+  header->setFixedSize(width, 36);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  label_ = new QLabel(v::text("appAction.application"), header);
+  label_->setFont(v::sized(13, QFont::Medium));
+  picker_ = new QComboBox(header);
+  picker_->setFixedSize(128, 24);
+  picker_->setAccessibleName(v::text("appAction.application"));
+  auto* controls = new QWidget(header);
+  controls->setFixedWidth(58);
+  auto* controlRow = new QHBoxLayout(controls);
+  controlRow->setContentsMargins(0, 0, 0, 0);
+  controlRow->setSpacing(0);
+  add_ = v::toolButton("plus", v::text("appAction.application"), controls);
+  addManually_ = v::toolButton("folder", v::text("appAction.addApplicationPanelMessage"), controls);
+  remove_ = v::toolButton("minus", v::text("applicationControls.delete"), controls);
+  clear_ = v::toolButton("trash", v::text("appAction.clearApplications.confirmTitle"), controls);
+  for (auto* b : {add_, addManually_, remove_}) controlRow->addWidget(b);
+  controlRow->addWidget(clear_);
+  scope_ = new AppActionScopeControl(header);
+  row->addWidget(label_);
+  row->addWidget(picker_);
+  row->addWidget(controls);
+  row->addWidget(scope_);
+  row->addStretch(1);
+  column->addWidget(header);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFixedSize(width, listHeight());
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  list_ = new QWidget(scroll);
+  listLayout_ = new QVBoxLayout(list_);
+  listLayout_->setContentsMargins(0, 0, 0, 0);
+  listLayout_->setSpacing(0);
+  scroll->setWidget(list_);
+  column->addWidget(scroll);
+
+  QObject::connect(picker_, &QComboBox::activated, this, [this](int index) {
+    panel_.chooseApplication(picker_->itemData(index).toString().toStdString());
+    refresh();
+    if (changed_) changed_();
+  });
+  QObject::connect(add_, &QToolButton::clicked, this, [this] {
+    if (!choosers_.runningApplicationURLs) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& url : choosers_.runningApplicationURLs()) {
+      menu->addAction(QString::fromStdString(url.stem().string()), this, [this, url] {
+        panel_.addRunningApplication(url);
+        refresh();
+        if (changed_) changed_();
+      });
+    }
+    menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
+  });
+  QObject::connect(addManually_, &QToolButton::clicked, this, [this] {
+    if (!choosers_.chooseApplications) return;
+    const auto urls = choosers_.chooseApplications();
+    if (urls.empty()) return;
+    panel_.addApplications(urls);
+    refresh();
+    if (changed_) changed_();
+  });
+  QObject::connect(remove_, &QToolButton::clicked, this, [this] {
+    panel_.removeSelectedApplication();
+    refresh();
+    if (changed_) changed_();
+  });
+  QObject::connect(clear_, &QToolButton::clicked, this, [this] {
+    auto* box = new QMessageBox(QMessageBox::Warning, app_actions_panel_view::text("appAction.clearApplications.confirmTitle"),
+                                app_actions_panel_view::text("appAction.clearApplications.confirmMessage"),
+                                QMessageBox::Cancel | QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::accepted, this, [this] {
+      panel_.clearApplications();
+      refresh();
+      if (changed_) changed_();
+    });
+    box->open();
+  });
+  refresh();
+}
+
+int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 ? 150 : 240; }
+
+void AppActionsPanelView::refresh() {
+  namespace v = app_actions_panel_view;
+  const QColor labelColor = palette().color(QPalette::WindowText);
+  QPalette lp = label_->palette();
+  QColor faded = labelColor;
+  faded.setAlphaF(0.85f);
+  lp.setColor(QPalette::WindowText, faded);
+  label_->setPalette(lp);
+
+  picker_->clear();
+  const auto applications = panel_.applicationList();
+  const auto selected = panel_.selectedApplication();
+  for (const auto& a : applications) {
+    picker_->addItem(v::symbolIcon(a.icon, labelColor),
+                     QString::fromStdString(editor::AppActionsPanelModel::displayName(a.nameKey, a.name)),
+                     QString::fromStdString(a.id));
+    if (selected && selected->id == a.id) picker_->setCurrentIndex(picker_->count() - 1);
+  }
+  remove_->setEnabled(panel_.removableApplication().has_value());
+  clear_->setEnabled(panel_.canClearApplications());
+
+  settings::NativeAppActionScopeControl::Inputs scope;
+  scope.showsAllOperations = {[this] { return panel_.showsAllOperations(); },
+                              [this](bool all) {
+                                panel_.setShowsAllOperations(all);
+                                refresh();
+                              }};
+  scope.featuredTitle = localizedString("appAction.featured");
+  scope.allTitle = localizedString("appAction.all");
+  scope.maximumWidth = panel_.scopeControlMaximumWidth(QFontMetricsF(label_->font()).horizontalAdvance(label_->text()));
+  scope.accessibilityLabel = localizedString("appAction.column.operations");
+  scope_->update(scope);
+
+  while (auto* item = listLayout_->takeAt(0)) {
+    if (item->widget()) {
+      item->widget()->hide();
+      item->widget()->deleteLater();
+    }
+    delete item;
+  }
+  operationButtons_.clear();
+  if (const auto empty = panel_.emptyStateKey()) {
+    auto* state = new QLabel(list_);
+    const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
+    state->setText(symbol);
+    state->setWordWrap(true);
+    state->setFont(v::sized(10, QFont::Normal));
+    state->setContentsMargins(20, 20, 20, 0);
+    listLayout_->addWidget(state);
+    listLayout_->addStretch(1);
+    return;
+  }
+  const QColor accent = palette().color(QPalette::Highlight);
+  for (const auto& op : panel_.operations()) {
+    auto* r = new QWidget(list_);
+    r->setFixedHeight(30);
+    r->setToolTip(QString::fromStdString(op.helpText));
+    r->setAccessibleName(QString::fromStdString(op.title));
+    r->setAccessibleDescription(QString::fromStdString(op.shortcutText));
+    auto* layout = new QHBoxLayout(r);
+    layout->setContentsMargins(0, 0, 18, 0);
+    layout->setSpacing(8);
+    auto select = [this, definition = op.definition, application = op.application] {
+      panel_.selectAction(definition, application);
+      refresh();
+      if (changed_) changed_();
+    };
+    auto* radio = new MacRadioButton(r);
+    radio->update(op.isSelected, true, select);
+    auto* button = new QPushButton(r);
+    button->setFlat(true);
+    button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
+    button->setIconSize(QSize(12, 12));
+    button->setText(QString::fromStdString(op.title));
+    button->setFont(v::sized(13, QFont::Medium));
+    button->setStyleSheet("QPushButton { text-align: left; border: none; }");
+    QObject::connect(button, &QPushButton::clicked, r, select);
+    auto* shortcut = new QPushButton(QString::fromStdString(op.shortcutText), r);
+    shortcut->setFlat(true);
+    shortcut->setFixedWidth(79);
+    shortcut->setFont(v::sized(13, QFont::Medium));
+    shortcut->setStyleSheet("QPushButton { text-align: right; border: none; }");
+    QObject::connect(shortcut, &QPushButton::clicked, r, select);
+    layout->addWidget(radio);
+    layout->addWidget(button, 1);
+    layout->addWidget(shortcut);
+    listLayout_->addWidget(r);
+    operationButtons_.push_back(button);
+  }
+  listLayout_->addStretch(1);
+}
+
+AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel,
+                                                             std::function<void()> changed, QWidget* parent)
+    : QWidget(parent) {
+  namespace v = app_actions_panel_view;
+  setFixedWidth(280);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+  auto* icon = new QLabel(this);
+  icon->setFixedSize(56, 56);
+  icon->setAlignment(Qt::AlignCenter);
+  if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
+    icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  column->addWidget(icon, 0, Qt::AlignHCenter);
+  auto* title = new QLabel(v::text("appAction.openAndScanTitle"), this);
+  title->setFont(v::sized(15, QFont::DemiBold));
+  title->setAlignment(Qt::AlignCenter);
+  auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
+  message->setFont(v::sized(11, QFont::Normal));
+  message->setWordWrap(true);
+  message->setAlignment(Qt::AlignCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(7);
+  texts->addWidget(title);
+  texts->addWidget(message);
+  column->addLayout(texts);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(10);
+  cancel_ = new QPushButton(v::text("common.cancel"), this);
+  confirm_ = new QPushButton(v::text("appAction.openAndScan"), this);
+  confirm_->setDefault(true);
+  buttons->addWidget(cancel_, 1);
+  buttons->addWidget(confirm_, 1);
+  column->addLayout(buttons);
+  QObject::connect(cancel_, &QPushButton::clicked, this, [&panel, changed] {
+    panel.cancelOpenScan();
+    if (changed) changed();
+  });
+  QObject::connect(confirm_, &QPushButton::clicked, this, [&panel, changed] {
+    panel.confirmOpenScan();
+    if (changed) changed();
+  });
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,74 @@
+#pragma once
+// The application actions panel: the header row (label, application pop-up, add and remove
+// buttons, featured/all control) above the list of the application's operations, and the
+// confirmation shown before an application is opened for a scan. Decisions are
+// editor::AppActionsPanelModel's.
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/editor/AppActionsPanelModel.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace corvane::ui {
+
+class AppActionScopeControl;
+
+class AppActionsPanelView : public QWidget {
+ public:
+  struct Choosers {
+    // The running applications' bundle URLs offered by the add button's menu.
+    std::function<std::vector<std::filesystem::path>()> runningApplicationURLs;
+    // Bundle URLs chosen in an open panel; empty when cancelled.
+    std::function<std::vector<std::filesystem::path>()> chooseApplications;
+  };
+
+  AppActionsPanelView(editor::AppActionsPanelModel& panel, Choosers choosers, std::function<void()> changed,
+                      QWidget* parent = nullptr);
+
+  void refresh();
+  QComboBox* applicationPicker() const { return picker_; }
+  QToolButton* removeButton() const { return remove_; }
+  QToolButton* clearButton() const { return clear_; }
+  // The operation rows' select buttons, in list order.
+  const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
+
+ private:
+  int listHeight() const;
+  editor::AppActionsPanelModel& panel_;
+  Choosers choosers_;
+  std::function<void()> changed_;
+  QLabel* label_;
+  QComboBox* picker_;
+  QToolButton* add_;
+  QToolButton* addManually_;
+  QToolButton* remove_;
+  QToolButton* clear_;
+  AppActionScopeControl* scope_;
+  QWidget* list_;
+  QVBoxLayout* listLayout_;
+  std::vector<QPushButton*> operationButtons_;
+};
+
+// The open-and-scan confirmation: the icon, the title and message, Cancel and Open and Scan.
+class AppActionOpenScanConfirmation : public QWidget {
+ public:
+  AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel, std::function<void()> changed,
+                                QWidget* parent = nullptr);
+  QPushButton* confirmButton() const { return confirm_; }
+  QPushButton* cancelButton() const { return cancel_; }
+
+ private:
+  QPushButton* confirm_;
+  QPushButton* cancel_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,112 @@
+#pragma once
+// The macro library popover: a header with the new-macro and new-group buttons and the search
+// field, then the outline of groups and macros. Each row is a MacroLibraryRowView. Every
+// decision is editor::MacroLibraryPopoverModel's; these widgets draw it and forward the user's
+// gestures to it.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/editor/MacroLibraryPopoverModel.h"
+
+#include <QFrame>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace corvane::ui {
+
+class MacroLibraryRowView : public QWidget {
+ public:
+  static constexpr int kHeight = 24;
+
+  struct Actions {
+    std::function<void()> choose;           // a single press on the row
+    std::function<void()> requestRename;    // double click on the title, or the more menu
+    std::function<void(const std::string&)> rename;
+    std::function<void()> copy;
+    std::function<void()> remove;
+    std::function<void()> toggleDisclosure;  // group rows
+    std::function<void()> startDrag;         // macro rows
+  };
+
+  MacroLibraryRowView(editor::MacroLibraryRowState state, bool isExpanded, Actions actions, QWidget* parent = nullptr);
+
+  const editor::MacroLibraryRowState& state() const { return state_; }
+  void setSelected(bool selected);
+  void setHovered(bool hovered);
+  bool beginRename();
+  void endRename(bool commit, bool resignFocus);
+  QLineEdit* titleEditor() const { return editor_; }
+  QToolButton* copyButton() const { return copy_; }
+  QToolButton* moreButton() const { return more_; }
+  // The more menu's entries as the row would show them.
+  std::vector<editor::MacroLibraryRowState::MoreItem> moreMenu() const { return state_.moreMenu(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void updateAppearance();
+  void showMoreMenu();
+
+  editor::MacroLibraryRowState state_;
+  bool isExpanded_;
+  Actions actions_;
+  QLabel* title_;
+  QLineEdit* editor_;
+  QToolButton* copy_;
+  QToolButton* more_;
+  QPoint pressPoint_;
+  bool pressed_ = false;
+};
+
+class MacroLibraryPopoverView : public QFrame {
+ public:
+  static constexpr int kWidth = 218;
+  static constexpr int kHeight = 243;
+
+  // The model must outlive the view.
+  explicit MacroLibraryPopoverView(editor::MacroLibraryPopoverModel& model, QWidget* parent = nullptr);
+
+  void setHeaderText(const QString& text);
+  // Rebuilds every row from the model (after configure, a search edit or an expansion change).
+  void reloadOutline();
+  QLineEdit* searchField() const { return search_; }
+  QToolButton* newMacroButton() const { return newMacro_; }
+  QToolButton* newGroupButton() const { return newGroup_; }
+  MacroLibraryRowView* rowView(const editor::MacroLibraryNode& node) const;
+  // Starts renaming a row, committing a rename running in any other row first.
+  void startInlineRename(const editor::MacroLibraryNode& node);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  std::optional<editor::MacroLibraryNode> nodeAt(const QPoint& point) const;
+  bool isOwnDrag(const QObject* source) const;
+
+  editor::MacroLibraryPopoverModel& model_;
+  QLabel* header_;
+  QLineEdit* search_;
+  QToolButton* newMacro_;
+  QToolButton* newGroup_;
+  QWidget* list_;
+  QVBoxLayout* listLayout_;
+  std::vector<std::pair<editor::MacroLibraryNode, MacroLibraryRowView*>> rows_;
+};
+
+}  // namespace corvane::ui

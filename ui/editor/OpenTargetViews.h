@@ -1,0 +1,67 @@
+#pragma once
+// The open-targets panel's list (one row per target with its delete button, or the empty row)
+// and the web-address sheet. Decisions are app/editor's OpenTargetsModel and the editor model.
+
+#include <functional>
+#include <memory>
+
+#include "app/editor/MappingEditorModel.h"
+#include "app/editor/OpenTargetsModel.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvane::ui {
+
+class OpenTargetsListView : public QWidget {
+ public:
+  // `changed` runs after a row was deleted.
+  OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
+  void refresh();
+  // The delete button of a row, for tests; none for the empty row.
+  QPushButton* deleteButton(size_t row) const;
+
+ private:
+  editor::MappingEditorModel& model_;
+  std::function<void()> changed_;
+  QVBoxLayout* rows_;
+  std::vector<QPushButton*> deleteButtons_;
+};
+
+// The sheet in which a web address is typed. It ends once (Save with an accepted address, Cancel,
+// Escape or the close box) and hands an accepted address to the model's save callback after it
+// has closed.
+class URLInputSheet : public QDialog {
+ public:
+  URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent = nullptr);
+
+  QLineEdit* inputField() const { return input_; }
+  QLabel* errorLabel() const { return error_; }
+  QPushButton* saveButton() const { return save_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  const editor::URLInputSheetModel& model() const { return model_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void layoutContent();
+  void end(bool accepted);
+
+  editor::URLInputSheetModel model_;
+  QLabel* title_;
+  QFrame* card_;
+  QLineEdit* input_;
+  QLabel* error_;
+  QPushButton* cancel_;
+  QPushButton* save_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,87 @@
+#include "ui/editor/SequenceMacroTitleView.h"
+
+#include "core/foundation/Localization.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedLayout>
+
+namespace corvane::ui {
+
+SequenceMacroTitleView::SequenceMacroTitleView(editor::MacroLibraryEditor& library, std::function<void()> changed,
+                                               QWidget* parent)
+    : QWidget(parent), library_(library), changed_(std::move(changed)) {
+  setFixedHeight(24);
+  auto* stack = new QStackedLayout(this);
+  stack->setContentsMargins(0, 0, 0, 0);
+  QFont font;
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  title_ = new QLabel(this);
+  title_->setFont(font);
+  title_->setTextFormat(Qt::PlainText);
+  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  field_ = new QLineEdit(this);
+  field_->setFont(font);
+  field_->setPlaceholderText(QString::fromStdString(localizedString("macro.nameSheet.placeholder")));
+  field_->setAccessibleName(field_->placeholderText());
+  field_->installEventFilter(this);
+  stack->addWidget(title_);
+  stack->addWidget(field_);
+  QObject::connect(field_, &QLineEdit::textEdited, this,
+                   [this](const QString& text) { library_.setNameEditingDraft(text.toStdString()); });
+  QObject::connect(field_, &QLineEdit::returnPressed, this, [this] { finish(true); });
+  refresh();
+}
+
+void SequenceMacroTitleView::refresh() {
+  auto* stack = static_cast<QStackedLayout*>(layout());
+  if (library_.isEditingName()) {
+    if (stack->currentWidget() != field_) {
+      // A fresh field each time naming begins: the proposed name, all selected.
+      field_->setText(QString::fromStdString(library_.nameEditingDraft()));
+      stack->setCurrentWidget(field_);
+      field_->setFocus(Qt::OtherFocusReason);
+      field_->selectAll();
+    }
+    return;
+  }
+  const QString text = QString::fromStdString(library_.selectedMacroDisplayTitle());
+  title_->setText(text);
+  title_->setToolTip(text);
+  stack->setCurrentWidget(title_);
+}
+
+void SequenceMacroTitleView::mouseDoubleClickEvent(QMouseEvent*) {
+  if (library_.isEditingName()) return;
+  library_.beginNaming(false);
+  refresh();
+  if (changed_) changed_();
+}
+
+void SequenceMacroTitleView::finish(bool commit) {
+  if (!library_.isEditingName()) return;  // only the first ending counts
+  library_.setNameEditingDraft(field_->text().toStdString());
+  if (commit) {
+    library_.commitNaming();
+  } else {
+    library_.cancelNaming();
+  }
+  refresh();
+  if (changed_) changed_();
+}
+
+bool SequenceMacroTitleView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      finish(false);
+      return true;
+    }
+    // A click elsewhere takes the focus: that commits.
+    if (event->type() == QEvent::FocusOut) finish(true);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvane::ui
