@@ -125,6 +125,7 @@ class GeneralSettingsModel final {
 
   // ----- configuration -----
   ConfigurationTransfer& transfer() { return transfer_; }
+  const ConfigurationTransfer& transfer() const { return transfer_; }
 
  private:
   AppModel& model_;
