@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/foundation/Localization.h"
+#include "platform/Clock.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 
@@ -34,6 +35,12 @@ void SettingsDashboardModel::setSwitch(Switch kind, bool on) {
       general_.setAutomaticChecks(on);
       return;
   }
+}
+
+Date SettingsDashboardModel::now() const { return services_.clock ? services_.clock->now() : Date{}; }
+
+std::string SettingsDashboardModel::suggestedExportName(int utcOffsetSeconds) const {
+  return exportFileName(now(), utcOffsetSeconds);
 }
 
 void SettingsDashboardModel::vendorImportEnded(std::optional<int64_t> importedCount) {

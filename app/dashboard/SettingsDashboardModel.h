@@ -17,6 +17,7 @@
 namespace corvane {
 
 namespace platform {
+class Clock;
 class Pasteboard;
 class Workspace;
 }
@@ -36,6 +37,8 @@ class SettingsDashboardModel final {
     std::string supportAddress = std::string(kDefaultSupportAddress);
     std::string websiteAddress = "https://corvane.app";
     platform::Workspace* workspace = nullptr;
+    // The clock today's date is read from for the suggested export name.
+    const platform::Clock* clock = nullptr;
   };
 
   struct SwitchRow {
@@ -68,6 +71,9 @@ class SettingsDashboardModel final {
   static std::string exportFileName(Date now, int utcOffsetSeconds) {
     return ConfigurationTransfer::exportFileName(now, utcOffsetSeconds);
   }
+  // Today's name; `utcOffsetSeconds` is the local zone's offset now.
+  std::string suggestedExportName(int utcOffsetSeconds) const;
+  Date now() const;
   bool showingImportChoice() const { return transfer().pendingImportFile().has_value(); }
   void chooseVendorImport() { showingVendorImport_ = true; }
   bool showingVendorImport() const { return showingVendorImport_; }

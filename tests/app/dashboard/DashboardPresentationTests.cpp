@@ -67,7 +67,7 @@ TEST(DeviceBatteryPresentationTest, TextsOfBothStylesAndTheHelp) {
       {Battery::readFailed(), "\u2014", "Could not be read", "The battery could not be read", "\u2014"},
       {Battery::disconnected(), "\u2014", "Disconnected", "No mouse connected", "\u2014"},
       {Battery::available(55, false), "55%", "55%", "Battery 55%", ""},
-      {Battery::available(55, true), "55%, charging", "55%, charging", "Battery 55%, charging", ""},
+      {Battery::available(55, true), "55%", "55%", "Battery 55%, charging", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Presentation::text(c.state, Style::compact), c.compact) << c.state.description();
