@@ -1,5 +1,6 @@
 #include "ui/dashboard/DeviceDiagnosticLogPanel.h"
 
+#include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,6 +41,8 @@ DeviceDiagnosticLogContent::DeviceDiagnosticLogContent(Published<std::vector<std
   buttons->setSpacing(8);
   buttons->addStretch(1);
   copy_ = new QPushButton(dashboardText("diagnostics.copyLogs"), this);
+  // Only "Done" answers Return, whichever button was pressed last.
+  copy_->setAutoDefault(false);
   done_ = new QPushButton(dashboardText("common.done"), this);
   done_->setDefault(true);
   done_->setAutoDefault(true);
@@ -77,7 +80,8 @@ DeviceDiagnosticLogContent* DeviceDiagnosticLogPanelController::content() const 
 
 void DeviceDiagnosticLogPanelController::open() {
   if (!panel_) {
-    auto* panel = new QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog, so that Return reaches the default button ("Done").
+    auto* panel = new QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowTitle(dashboardText("diagnostics.logTitle"));
     auto* layout = new QVBoxLayout(panel);

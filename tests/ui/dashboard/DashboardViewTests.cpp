@@ -219,3 +219,173 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
 
 }  // namespace
 }  // namespace corvane::dashboard_test
+
+namespace corvane::dashboard_test {
+namespace {
+
+QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == title) return button;
+  }
+  return nullptr;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Double-click a name, type, Return: the store keeps the new name; Escape keeps the old one.
+// A remembered device that is not connected is forgotten through its menu and the alert.
+TEST_F(DashboardViews, RenameAndForgetThroughTheDeviceCenter) {
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.advance(0.1);
+  ASSERT_EQ(model->connectedDevices.value().size(), 1u);
+  const DeviceIdentity mouse = model->connectedDevices.value().front();
+  DeviceIdentity travel = device(0xB023, "Travel Mouse", "Bluetooth");
+  model->store().rememberConnectedDevice(travel);
+  host.runDue();
+
+  AppModelDeviceCenterPort port(*model, host.clock());
+  DeviceCenterContent content(port);
+  content.setPalette(ui::controlPalette(false));
+  content.show();
+  settle();
+  QLabel* name = content.nameLabel(mouse.id(), DeviceNamePlace::list);
+  ASSERT_NE(name, nullptr);
+  QTest::mouseDClick(name, Qt::LeftButton);
+  settle();
+  auto* field = qobject_cast<QLineEdit*>(content.nameField());
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_EQ(field->text().toStdString(), mouse.displayName());
+  QTest::keyClicks(field, "  Desk Mouse ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  auto stored = [&](const std::string& id) {
+    for (const auto& d : model->store().configuration().devices) {
+      if (d.id() == id) return std::optional<DeviceIdentity>(d);
+    }
+    return std::optional<DeviceIdentity>();
+  };
+  EXPECT_EQ(stored(mouse.id())->customName, std::optional<std::string>("Desk Mouse"));
+  EXPECT_EQ(content.nameLabel(mouse.id(), DeviceNamePlace::list)->text(), "Desk Mouse");
+  EXPECT_EQ(content.nameField(), nullptr);
+
+  // Escape: nothing written.
+  QTest::mouseDClick(content.nameLabel(mouse.id(), DeviceNamePlace::details), Qt::LeftButton);
+  settle();
+  field = qobject_cast<QLineEdit*>(content.nameField());
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "Other");
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(stored(mouse.id())->customName, std::optional<std::string>("Desk Mouse"));
+
+  // The connected mouse cannot be forgotten; the remembered one can.
+  QMenu* menu = content.deviceMenu(*stored(mouse.id()), DeviceNamePlace::list);
+  EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+  delete menu;
+  menu = content.deviceMenu(*stored(travel.id()), DeviceNamePlace::list);
+  menu->actions().at(1)->trigger();
+  delete menu;
+  settle();
+  QMessageBox* alert = content.removalAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->text().startsWith("Travel Mouse"));
+  QTest::mouseClick(buttonTitled(alert, "Forget"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(stored(travel.id()));
+  EXPECT_EQ(content.listRow(travel.id()), nullptr);
+  EXPECT_EQ(content.removalAlert(), nullptr);
+}
+
+// The panel is sized from the content's estimate on the main queue, keeps its top edge, is
+// reused while open and made afresh after it closed.
+TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
+  ui::DeviceCenterPanelController controller(
+      [this] { return std::make_unique<AppModelDeviceCenterPort>(*model, host.clock()); }, host.dispatch().mainQueue(),
+      &host.defaults().standard());
+  controller.open();
+  settle();
+  host.runDue();
+  QWidget* panel = controller.panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), 528);
+  EXPECT_EQ(panel->height(), 220);
+  EXPECT_EQ(panel->windowTitle(), "Device Center");
+  const int top = panel->geometry().top();
+
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.advance(0.1);
+  settle();
+  host.runDue();
+  EXPECT_EQ(panel->height(), 349);
+  EXPECT_EQ(panel->geometry().top(), top);
+
+  controller.open();
+  EXPECT_EQ(controller.panel(), panel);
+  panel->close();
+  settle();
+  EXPECT_EQ(controller.panel(), nullptr);
+  controller.open();
+  settle();
+  EXPECT_NE(controller.panel(), nullptr);
+}
+
+TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
+  using Switch = SettingsDashboardModel::Switch;
+  ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
+  view.show();
+  settle();
+  auto& defaults = host.defaults().standard();
+  QTest::mouseClick(view.switchControl(Switch::showDockIcon), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(defaults.boolean(StatusItemPresentation::kHideDockIconKey), true);
+  QTest::mouseClick(view.switchControl(Switch::showMenuBar), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(defaults.boolean(StatusItemPresentation::kShowMenuBarKey).has_value());
+  EXPECT_TRUE(view.switchControl(Switch::showMenuBar)->isChecked());
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle(), localizedString("settings.entryPointRequired.title").c_str());
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view.currentAlert(), nullptr);
+
+  model->addApplicationProfile("com.example.editor", "Editor");
+  view.moreMenu()->actions().last()->trigger();
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "Reset Configuration"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(model->store().configuration().profiles.size(), 1u);
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->text(), "The configuration was reset.");
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(view.model().transferMessage());
+}
+
+TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
+  Published<std::vector<std::string>> log;
+  ui::DeviceDiagnosticLogPanelController controller(log, host.pasteboard());
+  controller.open();
+  settle();
+  auto* content = controller.content();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->textView()->toPlainText(), "No log entries yet.");
+  QTest::mouseClick(content->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(host.pasteboard().string(), "No log entries yet.");
+  log.set({"first", "second"});
+  settle();
+  EXPECT_EQ(content->textView()->toPlainText(), "first\nsecond");
+  // Return is "Done": the panel closes and is forgotten.
+  QTest::keyClick(controller.panel(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(controller.panel(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::dashboard_test
