@@ -211,24 +211,25 @@ void SettingsDashboardView::refresh() {
     switches_[i]->setToolTip(dashboardQt(rows[i].tooltip));
     switches_[i]->setAccessibleName(dashboardText(rows[i].labelKey));
   }
-  settings::NativeRightAccessoryPicker<std::string>::Inputs appearance;
-  appearance.selection = {[this] { return model_.general().appearanceMode(); },
-                          [this](const std::string& mode) {
-                            model_.general().setAppearanceMode(mode);
-                            scheduleRefresh();
-                          }};
-  appearance.options = pickerOptions(GeneralSettingsModel::appearanceChoices());
-  appearance.accessibilityLabel = localizedString("settings.appearanceMode");
-  appearance_->update(std::move(appearance));
-  settings::NativeRightAccessoryPicker<std::string>::Inputs language;
-  language.selection = {[this] { return model_.general().languageMode(); },
-                        [this](const std::string& code) {
-                          model_.general().setLanguageMode(code);
+  // A pick is written at once; the page redraws from the stored value.
+  auto pickerInputs = [this](std::function<std::string()> get, std::function<void(const std::string&)> set,
+                             const std::vector<GeneralSettingsChoice>& choices, const char* labelKey) {
+    settings::NativeRightAccessoryPicker<std::string>::Inputs inputs;
+    inputs.selection = {std::move(get), [this, set = std::move(set)](const std::string& value) {
+                          set(value);
                           scheduleRefresh();
                         }};
-  language.options = pickerOptions(GeneralSettingsModel::languageChoices());
-  language.accessibilityLabel = localizedString("settings.language");
-  language_->update(std::move(language));
+    inputs.options = pickerOptions(choices);
+    inputs.accessibilityLabel = localizedString(labelKey);
+    return inputs;
+  };
+  GeneralSettingsModel& general = model_.general();
+  appearance_->update(pickerInputs([&general] { return general.appearanceMode(); },
+                                   [&general](const std::string& mode) { general.setAppearanceMode(mode); },
+                                   GeneralSettingsModel::appearanceChoices(), "settings.appearanceMode"));
+  language_->update(pickerInputs([&general] { return general.languageMode(); },
+                                 [&general](const std::string& code) { general.setLanguageMode(code); },
+                                 GeneralSettingsModel::languageChoices(), "settings.language"));
   const auto buttons = model_.footerButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
     footer_[i]->setText(dashboardQt(buttons[i].title));

@@ -45,6 +45,10 @@ TEST_F(SettingsDashboardTest, FirstStartRowsAndFooter) {
   EXPECT_EQ(rows[3].tooltip, localizedString("settings.updates.unconfigured"));
   EXPECT_EQ(page->general().appearanceMode(), "system");
   EXPECT_EQ(page->general().languageMode(), "system");
+  std::vector<std::string> codes;
+  for (const auto& choice : GeneralSettingsModel::languageChoices()) codes.push_back(choice.value);
+  EXPECT_EQ(codes, (std::vector<std::string>{"system", "de", "en", "es", "fr", "it", "ja", "ko", "pt", "zh-Hans",
+                                             "zh-Hant"}));
 
   const auto footer = page->footerButtons();
   EXPECT_EQ(footer[0].title, "Website");
