@@ -30,7 +30,8 @@ DeviceCenterPanelController::~DeviceCenterPanelController() {
 void DeviceCenterPanelController::configureTitle() {
   if (!panel_) return;
   panel_->setWindowTitle(dashboardText("device.details"));
-  if (content_) content_->update();
+  // The content's texts follow the interface language too.
+  if (content_) content_->rebuild();
 }
 
 void DeviceCenterPanelController::open() {

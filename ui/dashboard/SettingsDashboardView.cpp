@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "app/shell/UpdateController.h"
+#include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ChoiceControls.h"
