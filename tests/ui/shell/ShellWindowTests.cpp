@@ -5,6 +5,7 @@
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "tests/support/UiTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@
 namespace corvane::ui {
 namespace {
 
-QApplication& shellApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& shellApplication() { return test_ui::uiTestApplication("tests_ui_shell", false); }
 
 class CountingContent final : public SettingsContent {
  public:
