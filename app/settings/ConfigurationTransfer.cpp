@@ -46,4 +46,15 @@ void ConfigurationTransfer::vendorImportFinished(int64_t count) {
   transferMessage_ = formatLocalized(localizedString("logi.import.success"), {count});
 }
 
+void ConfigurationTransfer::resetConfiguration() {
+  try {
+    store_.resetConfiguration();
+  } catch (const std::exception&) {
+    transferMessage_ = localizedString("settings.configuration.clear.failure");
+    return;
+  }
+  if (afterImport_) afterImport_();
+  transferMessage_ = localizedString("settings.configuration.clear.success");
+}
+
 }  // namespace corvane

@@ -35,11 +35,15 @@ class ConfigurationTransfer final {
   void cancelImport() { pendingImportFile_.reset(); }
   // The vendor utility's import reported `count` items.
   void vendorImportFinished(int64_t count);
+  // Replaces the configuration with a fresh one (the stored settings of the defaults stay).
+  void resetConfiguration();
 
   const std::optional<std::filesystem::path>& pendingImportFile() const { return pendingImportFile_; }
   // The last outcome, in the interface language at the time it happened; kept until the next.
   const std::optional<std::string>& transferMessage() const { return transferMessage_; }
   void setTransferMessage(std::string message) { transferMessage_ = std::move(message); }
+  // The alert that showed it was dismissed.
+  void dismissTransferMessage() { transferMessage_.reset(); }
 
  private:
   ConfigStore& store_;

@@ -160,6 +160,7 @@ class GeneralSettingsModel final {
 
   // ----- configuration -----
   ConfigurationTransfer& transfer() { return transfer_; }
+  const ConfigurationTransfer& transfer() const { return transfer_; }
 
  private:
   AppModel& model_;

@@ -1,0 +1,36 @@
+// Dates next to today read as words with the time; others as the medium date and short time.
+#include <gtest/gtest.h>
+
+#include "core/foundation/RelativeDateFormat.h"
+
+namespace corvane {
+namespace {
+
+TEST(RelativeDateFormatTest, DaysAroundTodayInTheLocaleAndZone) {
+  const Date now = *Date::parseIso8601("2026-03-07T15:00:00Z");
+  struct Case {
+    const char* date;
+    const char* locale;
+    const char* zone;
+    const char* startsWith;
+  };
+  const Case cases[] = {
+      {"2026-03-07T09:05:00Z", "en", "UTC", "Today"},
+      {"2026-03-06T23:59:00Z", "en", "UTC", "Yesterday"},
+      {"2026-03-08T01:00:00Z", "en", "UTC", "Tomorrow"},
+      {"2026-03-05T12:00:00Z", "en", "UTC", "Mar 5, 2026"},
+      {"2026-03-07T09:05:00Z", "de", "UTC", "Heute"},
+      // 01:00 UTC on the 7th is still the 6th in New York.
+      {"2026-03-07T01:00:00Z", "en", "America/New_York", "Yesterday"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = formatRelativeDateTime(*Date::parseIso8601(c.date), now, c.locale, c.zone);
+    EXPECT_TRUE(text.starts_with(c.startsWith)) << c.date << " " << c.locale << ": " << text;
+  }
+  // The time is there too.
+  EXPECT_NE(formatRelativeDateTime(*Date::parseIso8601("2026-03-07T09:05:00Z"), now, "en", "UTC").find("9:05"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane

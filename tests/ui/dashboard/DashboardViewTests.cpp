@@ -1,0 +1,416 @@
+// The dashboard, the device center, the battery indicator and the diagnostic-log panel drawn
+// offscreen onto one reviewed sheet, and their main paths driven with QTest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/dashboard/AppModelDeviceCenterPort.h"
+#include "app/dashboard/DeviceCenterLayout.h"
+#include "app/dashboard/DeviceDiagnosticLog.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/StatusItemPresentation.h"
+#include "app/store/ConfigStore.h"
+#include "platform/sim/SimHidFixtures.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/dashboard/DeviceBatteryIndicator.h"
+#include "ui/dashboard/DeviceCenterContent.h"
+#include "ui/dashboard/DeviceCenterPanel.h"
+#include "ui/dashboard/DeviceDiagnosticLogPanel.h"
+#include "ui/dashboard/SettingsDashboardView.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace corvane::dashboard_test {
+namespace {
+
+using ui::DeviceCenterContent;
+
+QApplication& dashboardApplication() { return test_ui::uiTestApplication("tests_ui_dashboard", true); }
+
+// Every shown text is a looked-up text (never a key) and every child lies inside its parent.
+void expectReadable(QWidget& root) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root)) continue;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    for (const QString& line : {text, w->toolTip(), w->accessibleName()}) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << line.toStdString();
+    }
+    QWidget* parent = w->parentWidget();
+    const bool scrolled = parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    if (parent && parent != &root && !w->isWindow() && !scrolled) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << w->metaObject()->className() << " " << text.toStdString() << " outside "
+          << parent->metaObject()->className();
+    }
+  }
+}
+
+// A plain USB mouse, a HID++ mouse over Bluetooth (with an offline one remembered), and a
+// receiver with two devices while other drivers run.
+FakeDeviceCenterPort plainMouse(Date now) {
+  FakeDeviceCenterPort port;
+  DeviceIdentity mouse = device(0x4D, "USB Optical Mouse");
+  mouse.vendorID = 0x93A;
+  mouse.buttonUsages = {1, 2, 3};
+  mouse.lastConnectedAt = now.addingSeconds(-2 * 3600);
+  port.stored = {mouse};
+  port.connected = {mouse};
+  port.batteries.insert_or_assign(mouse.id(), DeviceBatteryState::unsupported());
+  port.clock = now;
+  return port;
+}
+
+FakeDeviceCenterPort hidppMouse(Date now) {
+  FakeDeviceCenterPort port;
+  DeviceIdentity mouse = device(0xB034, "Precision Pro", "Bluetooth Low Energy");
+  mouse.customName = "Desk Mouse";
+  mouse.buttonUsages = {1, 2, 3, 4, 5, 6};
+  mouse.lastConnectedAt = now.addingSeconds(-26 * 3600);
+  DeviceIdentity travel = device(0xB023, "Travel Mouse", "Bluetooth");
+  travel.lastConnectedAt = now.addingSeconds(-40 * 86400);
+  port.stored = {travel, mouse};
+  port.connected = {mouse};
+  port.shown = mouse.id();
+  port.batteries.insert_or_assign(mouse.id(), DeviceBatteryState::available(64, true));
+  port.lastButton = DeviceCenterButtonEvent{mouse.id(), 4, true};
+  port.clock = now;
+  return port;
+}
+
+FakeDeviceCenterPort receiverWithTwoDevices(Date now) {
+  FakeDeviceCenterPort port;
+  DeviceIdentity trackball = device(0x4082, "Ergo Trackball", "USB Receiver");
+  trackball.lastConnectedAt = now.addingSeconds(-600);
+  DeviceIdentity compact = device(0x4091, "Compact Mouse", "USB Receiver");
+  port.stored = {trackball};
+  port.connected = {trackball, compact};
+  port.batteries.insert_or_assign(trackball.id(), DeviceBatteryState::available(15, false));
+  port.conflicts = {"Vendor Helper", "Legacy Mouse Agent", "Gesture Daemon"};
+  port.clock = now;
+  return port;
+}
+
+class DashboardViews : public ::testing::Test {
+ protected:
+  DashboardViews() {
+    dashboardApplication();
+    AppModel::Options options;
+    options.configurationFile = folder.path() / "config.v1.json";
+    model = std::make_unique<AppModel>(host, std::move(options));
+    host.runDue();
+  }
+  ~DashboardViews() override {
+    QCoreApplication::processEvents();
+    model.reset();
+  }
+
+  SettingsDashboardModel::Services services() {
+    SettingsDashboardModel::Services s;
+    s.general.build.shortVersion = "2.4.1";
+    s.general.build.buildNumber = "310";
+    s.general.pasteboard = &host.pasteboard();
+    s.workspace = &host.workspace();
+    s.clock = &host.clock();
+    return s;
+  }
+
+  titles_test::ResourceLocalization english;
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  std::unique_ptr<AppModel> model;
+};
+
+TEST_F(DashboardViews, SheetRendersAsReviewed) {
+  const Date now = *Date::parseIso8601("2026-03-07T15:00:00Z");
+  const int width = 2 * 640 + 24;
+  const std::vector<std::function<FakeDeviceCenterPort()>> fixtures{
+      [&] { return plainMouse(now); }, [&] { return hidppMouse(now); }, [&] { return receiverWithTwoDevices(now); }};
+  int height = SettingsDashboardModel::kHeight + 12 + DeviceDiagnosticLog::kPanelHeight + 12;
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    auto port = fixtures[i]();
+    height += static_cast<int>(DeviceCenterModel(port).contentHeight()) + 12;
+  }
+  QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  int top = 6;
+  for (bool dark : {false, true}) {
+    ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
+    view.setPalette(ui::controlPalette(dark));
+    view.show();
+    QCoreApplication::processEvents();
+    expectReadable(view);
+    view.render(&painter, QPoint(dark ? 6 + SettingsDashboardModel::kWidth + 12 : 6, top));
+  }
+  {
+    // The battery indicator in both styles for every kind of state, light then dark.
+    const std::vector<DeviceBatteryState> states{
+        DeviceBatteryState::available(100, false), DeviceBatteryState::available(64, true),
+        DeviceBatteryState::available(15, false),  DeviceBatteryState::available(5, false),
+        DeviceBatteryState::available(1, false),   DeviceBatteryState::reading(),
+        DeviceBatteryState::unsupported(),         DeviceBatteryState::disconnected()};
+    for (bool dark : {false, true}) {
+      QWidget column;
+      column.setPalette(ui::controlPalette(dark));
+      column.setAutoFillBackground(true);
+      auto* layout = new QVBoxLayout(&column);
+      layout->setContentsMargins(8, 8, 8, 8);
+      layout->setSpacing(4);
+      for (const auto& state : states) {
+        layout->addWidget(new ui::DeviceBatteryIndicator(state, DeviceBatteryIndicatorStyle::compact, &column));
+        layout->addWidget(new ui::DeviceBatteryIndicator(state, DeviceBatteryIndicatorStyle::detail, &column));
+      }
+      column.setFixedSize(260, SettingsDashboardModel::kHeight);
+      column.show();
+      QCoreApplication::processEvents();
+      expectReadable(column);
+      column.render(&painter, QPoint(2 * (SettingsDashboardModel::kWidth + 12) + 6 + (dark ? 272 : 0), top));
+    }
+  }
+  top += SettingsDashboardModel::kHeight + 12;
+  for (const auto& fixture : fixtures) {
+    int rowHeight = 0;
+    for (bool dark : {false, true}) {
+      auto port = fixture();
+      DeviceCenterContent content(port);
+      content.setPalette(ui::controlPalette(dark));
+      content.show();
+      QCoreApplication::processEvents();
+      expectReadable(content);
+      content.render(&painter, QPoint(dark ? 6 + 528 + 12 : 6, top));
+      rowHeight = content.height();
+    }
+    top += rowHeight + 12;
+  }
+  for (bool dark : {false, true}) {
+    Published<std::vector<std::string>> log;
+    log.set({"12:00:01 HID open: 2 devices", "12:00:02 HID++ battery 64% charging", "12:00:05 Button 4 down"});
+    ui::DeviceDiagnosticLogContent content(log, host.pasteboard(), {});
+    content.setPalette(ui::controlPalette(dark));
+    content.show();
+    QCoreApplication::processEvents();
+    content.render(&painter, QPoint(dark ? 6 + 640 + 12 : 6, top));
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/dashboard/golden/dashboard-sheet.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+}  // namespace
+}  // namespace corvane::dashboard_test
+
+namespace corvane::dashboard_test {
+namespace {
+
+QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == title) return button;
+  }
+  return nullptr;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Double-click a name, type, Return: the store keeps the new name; Escape keeps the old one.
+// A remembered device that is not connected is forgotten through its menu and the alert.
+TEST_F(DashboardViews, RenameAndForgetThroughTheDeviceCenter) {
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.advance(0.1);
+  ASSERT_EQ(model->connectedDevices.value().size(), 1u);
+  const DeviceIdentity mouse = model->connectedDevices.value().front();
+  DeviceIdentity travel = device(0xB023, "Travel Mouse", "Bluetooth");
+  model->store().rememberConnectedDevice(travel);
+  host.runDue();
+
+  AppModelDeviceCenterPort port(*model, host.clock());
+  DeviceCenterContent content(port);
+  content.setPalette(ui::controlPalette(false));
+  content.show();
+  settle();
+  QLabel* name = content.nameLabel(mouse.id(), DeviceNamePlace::list);
+  ASSERT_NE(name, nullptr);
+  QTest::mouseDClick(name, Qt::LeftButton);
+  settle();
+  auto* field = qobject_cast<QLineEdit*>(content.nameField());
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_EQ(field->text().toStdString(), mouse.displayName());
+  QTest::keyClicks(field, "  Desk Mouse ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  auto stored = [&](const std::string& id) {
+    for (const auto& d : model->store().configuration().devices) {
+      if (d.id() == id) return std::optional<DeviceIdentity>(d);
+    }
+    return std::optional<DeviceIdentity>();
+  };
+  EXPECT_EQ(stored(mouse.id())->customName, std::optional<std::string>("Desk Mouse"));
+  EXPECT_EQ(content.nameLabel(mouse.id(), DeviceNamePlace::list)->text(), "Desk Mouse");
+  EXPECT_EQ(content.nameField(), nullptr);
+
+  // Escape: nothing written.
+  QTest::mouseDClick(content.nameLabel(mouse.id(), DeviceNamePlace::details), Qt::LeftButton);
+  settle();
+  field = qobject_cast<QLineEdit*>(content.nameField());
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "Other");
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(stored(mouse.id())->customName, std::optional<std::string>("Desk Mouse"));
+
+  // The connected mouse cannot be forgotten; the remembered one can.
+  QMenu* menu = content.deviceMenu(*stored(mouse.id()), DeviceNamePlace::list);
+  EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+  delete menu;
+  menu = content.deviceMenu(*stored(travel.id()), DeviceNamePlace::list);
+  menu->actions().at(1)->trigger();
+  delete menu;
+  settle();
+  QMessageBox* alert = content.removalAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->text().startsWith("Travel Mouse"));
+  QTest::mouseClick(buttonTitled(alert, "Forget"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(stored(travel.id()));
+  EXPECT_EQ(content.listRow(travel.id()), nullptr);
+  EXPECT_EQ(content.removalAlert(), nullptr);
+}
+
+// The panel is sized from the content's estimate on the main queue, keeps its top edge, is
+// reused while open and made afresh after it closed.
+TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
+  ui::DeviceCenterPanelController controller(
+      [this] { return std::make_unique<AppModelDeviceCenterPort>(*model, host.clock()); }, host.dispatch().mainQueue(),
+      &host.defaults().standard());
+  controller.open();
+  settle();
+  host.runDue();
+  QWidget* panel = controller.panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), 528);
+  EXPECT_EQ(panel->height(), 220);
+  EXPECT_EQ(panel->windowTitle(), "Device Center");
+  const int top = panel->geometry().top();
+
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.advance(0.1);
+  settle();
+  host.runDue();
+  EXPECT_EQ(panel->height(), 349);
+  EXPECT_EQ(panel->geometry().top(), top);
+
+  controller.open();
+  EXPECT_EQ(controller.panel(), panel);
+  panel->close();
+  settle();
+  EXPECT_EQ(controller.panel(), nullptr);
+  controller.open();
+  settle();
+  EXPECT_NE(controller.panel(), nullptr);
+}
+
+TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
+  using Switch = SettingsDashboardModel::Switch;
+  ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
+  view.show();
+  settle();
+  auto& defaults = host.defaults().standard();
+  QTest::mouseClick(view.switchControl(Switch::showDockIcon), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(defaults.boolean(StatusItemPresentation::kHideDockIconKey), true);
+  QTest::mouseClick(view.switchControl(Switch::showMenuBar), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(defaults.boolean(StatusItemPresentation::kShowMenuBarKey).has_value());
+  EXPECT_TRUE(view.switchControl(Switch::showMenuBar)->isChecked());
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle(), localizedString("settings.entryPointRequired.title").c_str());
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view.currentAlert(), nullptr);
+
+  model->addApplicationProfile("com.example.editor", "Editor");
+  view.moreMenu()->actions().last()->trigger();
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "Reset Configuration"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(model->store().configuration().profiles.size(), 1u);
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->text(), "The configuration was reset.");
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(view.model().transferMessage());
+}
+
+TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
+  Published<std::vector<std::string>> log;
+  ui::DeviceDiagnosticLogPanelController controller(log, host.pasteboard());
+  controller.open();
+  settle();
+  auto* content = controller.content();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->textView()->toPlainText(), "No log entries yet.");
+  QTest::mouseClick(content->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(host.pasteboard().string(), "No log entries yet.");
+  log.set({"first", "second"});
+  settle();
+  EXPECT_EQ(content->textView()->toPlainText(), "first\nsecond");
+  // Return is "Done": the panel closes and is forgotten.
+  QTest::keyClick(controller.panel(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(controller.panel(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::dashboard_test
+
+#include "ui/dashboard/SettingsContentSizeObserver.h"
+
+namespace corvane::dashboard_test {
+namespace {
+
+TEST_F(DashboardViews, ContentSizeObserverDeliversCoalescedSizes) {
+  QWidget content;
+  std::vector<Size> sizes;
+  new ui::SettingsContentSizeObserver(content, host.dispatch().mainQueue(), [&](Size s) { sizes.push_back(s); });
+  content.resize(788, 300);
+  content.show();
+  content.resize(788, 320);
+  settle();
+  host.runDue();
+  EXPECT_EQ(sizes, (std::vector<Size>{{788, 320}}));
+  content.hide();
+  content.show();
+  settle();
+  host.runDue();
+  EXPECT_EQ(sizes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace corvane::dashboard_test

@@ -1,0 +1,36 @@
+#pragma once
+// Fonts, colours and card drawing shared by the dashboard, the device center and the battery
+// indicator: sizes in points (pixels at device pixel ratio 1), colours from the palette's
+// appearance.
+
+#include <string>
+#include <string_view>
+
+#include "app/dashboard/DeviceBatteryPresentation.h"
+#include "app/dashboard/DeviceCenterModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+namespace corvane::ui {
+
+struct Appearance;
+
+QFont dashboardFont(double points, QFont::Weight weight = QFont::Medium);
+QString dashboardText(std::string_view key);
+inline QString dashboardQt(const std::string& text) { return QString::fromStdString(text); }
+QColor dashboardSystemGreen(const Appearance& appearance);
+QColor dashboardSystemOrange(const Appearance& appearance);
+QColor dashboardSystemRed(const Appearance& appearance);
+QColor batteryColor(DeviceBatteryColor color, const Appearance& appearance);
+QColor deviceCenterTextColor(DeviceCenterTextColor color, const Appearance& appearance);
+// A rounded card: `fillOpacity` and `strokeOpacity` of the label colour.
+void drawDashboardCard(QPainter& painter, const QRectF& rect, const Appearance& appearance, double radius,
+                       double fillOpacity, double strokeOpacity, double lineWidth);
+
+}  // namespace corvane::ui

@@ -1,0 +1,498 @@
+#include "ui/dashboard/DeviceCenterContent.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/dashboard/DeviceCenterLayout.h"
+#include "ui/common/Appearance.h"
+#include "ui/dashboard/DashboardStyle.h"
+#include "ui/dashboard/DeviceBatteryIndicator.h"
+#include "ui/dashboard/InlineNameField.h"
+#include "ui/titles/SymbolImages.h"
+
+namespace corvane::ui {
+namespace device_center_content {
+
+namespace Layout = DeviceCenterLayout;
+
+constexpr int kCardLeft = 12;
+constexpr int kCardRight = 12;
+constexpr int kCardTop = 3;
+constexpr int kCardBottom = 10;
+constexpr int kDetailRowHeight = 16;
+constexpr int kNameFieldHeight = 22;
+
+const char* const kDeviceProperty = "corvaneDeviceID";
+const char* const kPlaceProperty = "corvaneNamePlace";
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QFont& font, int height = 0) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(font);
+  if (height > 0) label->setFixedHeight(height);
+  return label;
+}
+
+void setTextColor(QWidget& widget, DeviceCenterTextColor color, const Appearance& look) {
+  // The label colour is the palette's own, so that it follows the appearance.
+  if (color == DeviceCenterTextColor::label) return;
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, deviceCenterTextColor(color, look));
+  widget.setPalette(palette);
+}
+
+void setTextColor(QWidget& widget, const QColor& color) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget.setPalette(palette);
+}
+
+QScrollArea* makeScrollArea(QWidget* parent, QWidget* content, bool showsIndicator) {
+  auto* area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  // The card shows through.
+  QPalette clear = area->palette();
+  clear.setColor(QPalette::Window, Qt::transparent);
+  clear.setColor(QPalette::Base, Qt::transparent);
+  area->setPalette(clear);
+  area->setBackgroundRole(QPalette::Window);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(showsIndicator ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  area->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  area->setWidget(content);
+  return area;
+}
+
+}  // namespace device_center_content
+
+using namespace device_center_content;
+
+DeviceCenterContent::DeviceCenterContent(DeviceCenterPort& port, QWidget* parent)
+    : QWidget(parent), model_(port), field_(makeLineEditNameField(this)) {
+  field_->widget()->hide();
+  field_->widget()->setFixedHeight(kNameFieldHeight);
+  field_->onEdited = [this](const QString& text) { model_.setDraft(text.toStdString()); };
+  field_->onCommit = [this] {
+    if (const auto& session = model_.renameSession()) model_.endRename(session->id, true);
+  };
+  field_->onCancel = [this] {
+    if (const auto& session = model_.renameSession()) model_.endRename(session->id, false);
+  };
+  model_.onStateChange = [this] { scheduleRebuild(); };
+  subscriptions_ = port.observe([this] { scheduleRebuild(); });
+  rebuild();
+}
+
+DeviceCenterContent::~DeviceCenterContent() {
+  model_.onStateChange = nullptr;
+  subscriptions_.clear();
+  // The field goes first, so that losing its focus cannot reach a half-destroyed view.
+  field_->onCommit = nullptr;
+  field_->onCancel = nullptr;
+  field_->onEdited = nullptr;
+  delete field_->widget();
+}
+
+void DeviceCenterContent::setDiagnosticsToolsFactory(DiagnosticsToolsFactory factory) {
+  diagnosticsTools_ = std::move(factory);
+  rebuild();
+}
+
+void DeviceCenterContent::scheduleRebuild() {
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildQueued_ = false;
+        model_.refresh();
+        rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
+QRectF DeviceCenterContent::listCardRect() const {
+  const double top = Layout::kTitlebarInset + Layout::kCardsTopInset;
+  return QRectF(Layout::kHorizontalInset, top, Layout::kListCardWidth, height() - top - Layout::kBottomInset);
+}
+
+QRectF DeviceCenterContent::detailsCardRect() const {
+  const QRectF list = listCardRect();
+  return QRectF(list.right() + Layout::kCardSpacing, list.top(), Layout::kDetailsCardWidth, list.height());
+}
+
+void DeviceCenterContent::rebuild() {
+  const double height = model_.contentHeight();
+  setFixedSize(static_cast<int>(Layout::kPanelWidth), static_cast<int>(std::ceil(height)));
+  // The rename field survives the rebuild; the cards are made afresh.
+  QWidget* field = field_->widget();
+  if (field->parentWidget() != this) {
+    field->hide();
+    field->setParent(this);
+  }
+  delete listCard_;
+  delete detailsCard_;
+  rows_.clear();
+  names_.clear();
+  quitDrivers_ = nullptr;
+  buildListCard();
+  buildDetailsCard();
+  showRemovalAlert();
+  update();
+  if (height != reportedHeight_) {
+    reportedHeight_ = height;
+    if (onContentHeightChange) onContentHeightChange(height);
+  }
+}
+
+QWidget* DeviceCenterContent::makeNameView(const DeviceIdentity& device, DeviceNamePlace place, QWidget* parent,
+                                           const QFont& font) {
+  const std::string id = device.id();
+  if (model_.isRenaming(id, place)) {
+    const auto& session = *model_.renameSession();
+    QWidget* field = field_->widget();
+    const QVariant shownSession = field->property("corvaneSession");
+    if (!shownSession.isValid() || shownSession.toULongLong() != session.id) {
+      field->setProperty("corvaneSession", QVariant::fromValue<qulonglong>(session.id));
+      field_->begin(dashboardQt(model_.draft()), dashboardQt(device.productName), dashboardText("device.displayName"));
+    }
+    field->setParent(parent);
+    field->setFont(font);
+    field->show();
+    field->setFocus(Qt::OtherFocusReason);
+    return field;
+  }
+  const double room = place == DeviceNamePlace::list
+                          ? Layout::kListCardWidth - kCardLeft - kCardRight - 4
+                          : Layout::kDetailsCardWidth - kCardLeft - kCardRight - Layout::kMaximumLabelWidth - 12;
+  auto* label = makeLabel(QFontMetricsF(font).elidedText(dashboardQt(DeviceCenterModel::displayName(device)),
+                                                          Qt::ElideRight, room),
+                          parent, font);
+  label->setToolTip(dashboardQt(device.productName));
+  label->setProperty(kDeviceProperty, dashboardQt(id));
+  label->setProperty(kPlaceProperty, static_cast<int>(place));
+  label->setMinimumWidth(1);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label->installEventFilter(this);
+  names_.push_back({{id, place}, label});
+  return label;
+}
+
+void DeviceCenterContent::buildListCard() {
+  const Appearance look = appearance(*this);
+  listCard_ = new QWidget(this);
+  listCard_->setGeometry(listCardRect().toRect());
+  auto* column = new QVBoxLayout(listCard_);
+  column->setContentsMargins(kCardLeft, kCardTop, kCardRight, kCardBottom);
+  column->setSpacing(0);
+  column->addWidget(makeLabel(dashboardText("device.myDevices"), listCard_, dashboardFont(13),
+                              static_cast<int>(Layout::kListHeadingHeight)));
+  const auto devices = model_.listedDevices();
+  const int count = static_cast<int>(devices.size());
+  if (count > 0) {
+    auto* list = new QWidget();
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, Layout::listScrolls(count) ? 4 : 0, 0);
+    rows->setSpacing(static_cast<int>(Layout::kDeviceRowSpacing));
+    for (const auto& device : devices) {
+      const std::string id = device.id();
+      const bool connected = model_.isConnected(id);
+      auto* row = new QWidget(list);
+      row->setFixedHeight(static_cast<int>(Layout::kDeviceRowHeight));
+      row->setProperty(kDeviceProperty, dashboardQt(id));
+      row->setAccessibleName(dashboardQt(DeviceCenterModel::displayName(device)));
+      row->installEventFilter(this);
+      row->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(row, &QWidget::customContextMenuRequested, this, [this, row, device](const QPoint& at) {
+        deviceMenu(device, DeviceNamePlace::list)->popup(row->mapToGlobal(at));
+      });
+      auto* lines = new QVBoxLayout(row);
+      lines->setContentsMargins(0, 0, 0, 0);
+      lines->setSpacing(0);
+      QWidget* name = makeNameView(device, DeviceNamePlace::list, row, dashboardFont(13));
+      auto* nameBox = new QWidget(row);
+      nameBox->setFixedHeight(24);
+      auto* nameLine = new QHBoxLayout(nameBox);
+      nameLine->setContentsMargins(0, 0, 0, 0);
+      name->setParent(nameBox);
+      nameLine->addWidget(name);
+      lines->addWidget(nameBox);
+      auto* status = new QWidget(row);
+      status->setFixedHeight(24);
+      auto* statusLine = new QHBoxLayout(status);
+      statusLine->setContentsMargins(0, 0, 0, 0);
+      statusLine->setSpacing(6);
+      // The status line is set a point smaller than the name so that the word and the battery fit
+      // the narrow card; the word gives way (elided) before the battery does.
+      const QFont statusFont = dashboardFont(12);
+      auto* mark = makeLabel(dashboardQt(DeviceCenterModel::connectionMark(connected)), status, statusFont);
+      mark->setFixedWidth(12);
+      statusLine->addWidget(mark);
+      DeviceBatteryIndicator* battery = nullptr;
+      if (connected) {
+        battery = new DeviceBatteryIndicator(model_.batteryState(id), DeviceBatteryIndicatorStyle::compact, status);
+      }
+      const double room = Layout::kListCardWidth - kCardLeft - kCardRight - 12 - 6 -
+                          (battery ? battery->sizeHint().width() + 6 : 0) - (Layout::listScrolls(count) ? 16 : 0);
+      const QString word = dashboardQt(model_.connectionText(id));
+      auto* wordLabel = makeLabel(QFontMetricsF(statusFont).elidedText(word, Qt::ElideRight, room), status, statusFont);
+      wordLabel->setToolTip(word);
+      statusLine->addWidget(wordLabel);
+      if (battery) statusLine->addWidget(battery);
+      statusLine->addStretch(1);
+      lines->addWidget(status);
+      rows->addWidget(row);
+      rows_.push_back({id, row});
+    }
+    rows->addStretch(1);
+    auto* area = makeScrollArea(listCard_, list, Layout::listScrolls(count));
+    column->addWidget(area, 1);
+  } else {
+    column->addStretch(1);
+  }
+  (void)look;
+  listCard_->show();
+}
+
+void DeviceCenterContent::buildDetailsCard() {
+  const Appearance look = appearance(*this);
+  detailsCard_ = new QWidget(this);
+  detailsCard_->setGeometry(detailsCardRect().toRect());
+  auto* column = new QVBoxLayout(detailsCard_);
+  column->setContentsMargins(kCardLeft, kCardTop, kCardRight, kCardBottom);
+  column->setSpacing(0);
+  const auto device = model_.selectedDevice();
+  if (!device) {
+    column->addSpacing(12);
+    auto* icon = new QLabel(detailsCard_);
+    if (auto image = tintedSymbolImage("computermouse", QSize(28, 28), look.secondaryLabel)) {
+      icon->setPixmap(QPixmap::fromImage(*image));
+    }
+    column->addWidget(icon);
+    column->addSpacing(8);
+    column->addWidget(makeLabel(dashboardText("device.none"), detailsCard_, dashboardFont(15, QFont::DemiBold)));
+    auto* hint = makeLabel(dashboardText("device.connectHint"), detailsCard_, dashboardFont(12, QFont::Normal));
+    hint->setWordWrap(true);
+    setTextColor(*hint, look.secondaryLabel);
+    column->addWidget(hint);
+    column->addStretch(1);
+    detailsCard_->show();
+    return;
+  }
+
+  const QFont font = dashboardFont(13);
+  column->addWidget(makeLabel(dashboardText("device.current"), detailsCard_, dashboardFont(13, QFont::DemiBold), 32));
+  std::vector<double> widths;
+  const QFontMetricsF metrics(font);
+  for (const char* key : DeviceCenterModel::detailLabelKeys()) widths.push_back(metrics.horizontalAdvance(dashboardText(key)));
+  const int labelWidth = static_cast<int>(Layout::detailLabelWidth(widths));
+  const std::string id = device->id();
+  for (size_t i = 0; i < DeviceCenterModel::detailLabelKeys().size(); ++i) {
+    auto* row = new QWidget(detailsCard_);
+    row->setFixedHeight(i == 0 && model_.isRenaming(id, DeviceNamePlace::details) ? kNameFieldHeight : kDetailRowHeight);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    auto* label = makeLabel(dashboardText(DeviceCenterModel::detailLabelKeys()[i]), row, font);
+    label->setFixedWidth(labelWidth);
+    line->addWidget(label);
+    QWidget* value = nullptr;
+    switch (i) {
+      case 0:
+        value = makeNameView(*device, DeviceNamePlace::details, row, font);
+        if (value != field_->widget()) {
+          value->setContextMenuPolicy(Qt::CustomContextMenu);
+          connect(value, &QWidget::customContextMenuRequested, this, [this, value, device = *device](const QPoint& at) {
+            deviceMenu(device, DeviceNamePlace::details)->popup(value->mapToGlobal(at));
+          });
+        }
+        break;
+      case 1:
+        value = makeLabel(dashboardQt(model_.transportText(*device)), row, font);
+        break;
+      case 2:
+        value = makeLabel(dashboardQt(model_.lastConnectedText(*device)), row, font);
+        break;
+      case 3:
+        value = makeLabel(dashboardQt(model_.buttonsText(*device)), row, font);
+        break;
+      case 4: {
+        const auto status = model_.mappingStatus();
+        value = makeLabel(dashboardQt(status.text), row, font);
+        setTextColor(*value, status.color, look);
+        break;
+      }
+      case 5:
+        value = new DeviceBatteryIndicator(model_.batteryState(id), DeviceBatteryIndicatorStyle::compact, row);
+        break;
+      default: {
+        const auto button = model_.lastButton(*device);
+        value = makeLabel(dashboardQt(button.text), row, font);
+        setTextColor(*value, button.color, look);
+        break;
+      }
+    }
+    line->addWidget(value, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    column->addWidget(row);
+    if (i + 1 < DeviceCenterModel::detailLabelKeys().size()) column->addSpacing(6);
+  }
+  column->addSpacing(18);
+  column->addWidget(makeLabel(dashboardText("diagnostics.tools"), detailsCard_, font, kDetailRowHeight));
+  column->addSpacing(8);
+  if (diagnosticsTools_) {
+    if (QWidget* tools = diagnosticsTools_(detailsCard_)) column->addWidget(tools);
+  }
+  const auto conflicts = model_.conflictNames();
+  if (!conflicts.empty()) {
+    column->addSpacing(18);
+    auto* header = new QWidget(detailsCard_);
+    header->setFixedHeight(24);
+    auto* headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(0, 0, 0, 0);
+    headerLine->setSpacing(10);
+    headerLine->addWidget(makeLabel(dashboardText("diagnostics.conflicts.title"), header, font));
+    headerLine->addStretch(1);
+    quitDrivers_ = new QPushButton(dashboardText("conflict.quitAll"), header);
+    quitDrivers_->setFont(dashboardFont(11, QFont::Medium));
+    quitDrivers_->setDefault(true);
+    connect(quitDrivers_, &QPushButton::clicked, this, [this] { model_.quitConflictingDrivers(); });
+    headerLine->addWidget(quitDrivers_);
+    column->addWidget(header);
+    column->addSpacing(6);
+    auto* grid = new QWidget();
+    auto* cells = new QGridLayout(grid);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setHorizontalSpacing(12);
+    cells->setVerticalSpacing(8);
+    const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.15f);
+    const double cellWidth = (Layout::kDetailsCardWidth - kCardLeft - kCardRight - 12) / 2;
+    for (size_t i = 0; i < conflicts.size(); ++i) {
+      const QString name = dashboardQt(conflicts[i]);
+      auto* cell = makeLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, cellWidth - 2), grid, font,
+                             kDetailRowHeight);
+      cell->setToolTip(name);
+      setTextColor(*cell, orange);
+      cells->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    const int count = static_cast<int>(conflicts.size());
+    auto* area = makeScrollArea(detailsCard_, grid, Layout::conflictGridScrolls(count));
+    area->setFixedHeight(static_cast<int>(Layout::driverConflictGridHeight(count)));
+    column->addWidget(area);
+  }
+  column->addStretch(1);
+  detailsCard_->show();
+}
+
+QWidget* DeviceCenterContent::listRow(const std::string& deviceID) const {
+  for (const auto& [id, row] : rows_) {
+    if (id == deviceID) return row;
+  }
+  return nullptr;
+}
+
+QLabel* DeviceCenterContent::nameLabel(const std::string& deviceID, DeviceNamePlace place) const {
+  for (const auto& [key, label] : names_) {
+    if (key.first == deviceID && key.second == place) return label;
+  }
+  return nullptr;
+}
+
+QWidget* DeviceCenterContent::nameField() const {
+  return model_.renameSession() ? field_->widget() : nullptr;
+}
+
+QMenu* DeviceCenterContent::deviceMenu(const DeviceIdentity& device, DeviceNamePlace place) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  connect(menu->addAction(dashboardText("device.rename")), &QAction::triggered, this,
+          [this, device, place] { model_.startRename(device, place); });
+  QAction* remove = menu->addAction(dashboardText("device.remove"));
+  remove->setEnabled(model_.canRemove(device.id()));
+  connect(remove, &QAction::triggered, this, [this, device] { model_.requestRemoval(device); });
+  return menu;
+}
+
+void DeviceCenterContent::showRemovalAlert() {
+  const auto alert = model_.removalAlert();
+  if (!alert || removalAlert_) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, dashboardQt(alert->title), dashboardQt(alert->message),
+                              QMessageBox::NoButton, this);
+  box->setTextFormat(Qt::PlainText);
+  box->addButton(dashboardText("common.cancel"), QMessageBox::RejectRole);
+  QPushButton* confirm = box->addButton(dashboardText("device.remove.confirm"), QMessageBox::DestructiveRole);
+  confirm->setEnabled(alert->confirmEnabled);
+  removalAlert_ = box;
+  connect(box, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* button) {
+    if (button == confirm) model_.confirmRemoval();
+  });
+  connect(box, &QDialog::finished, this, [this, box] {
+    // Any other way out of the alert cancels.
+    model_.cancelRemoval();
+    if (removalAlert_ == box) removalAlert_ = nullptr;
+    box->deleteLater();
+  });
+  box->open();
+}
+
+bool DeviceCenterContent::eventFilter(QObject* watched, QEvent* event) {
+  const QVariant id = watched->property(kDeviceProperty);
+  if (id.isValid() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      const std::string deviceID = id.toString().toStdString();
+      const QVariant place = watched->property(kPlaceProperty);
+      if (event->type() == QEvent::MouseButtonDblClick && place.isValid()) {
+        for (const auto& device : model_.listedDevices()) {
+          if (device.id() == deviceID) model_.startRename(device, static_cast<DeviceNamePlace>(place.toInt()));
+        }
+        return true;
+      }
+      // A click on a list row (or on its name) selects the device.
+      if (!place.isValid() || static_cast<DeviceNamePlace>(place.toInt()) == DeviceNamePlace::list) {
+        model_.select(deviceID);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DeviceCenterContent::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Colours chosen while building follow a new appearance.
+  if (event->type() == QEvent::PaletteChange) scheduleRebuild();
+}
+
+void DeviceCenterContent::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  model_.contentShown();
+}
+
+void DeviceCenterContent::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  model_.contentRemoved();
+}
+
+void DeviceCenterContent::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const Appearance look = appearance(*this);
+  painter.fillRect(rect(), look.windowBackground);
+  painter.setPen(look.label);
+  painter.setFont(dashboardFont(15, QFont::Medium));
+  painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, dashboardText("device.details"));
+  drawDashboardCard(painter, listCardRect(), look, 16, 0.035, 0.1, 0.5);
+  drawDashboardCard(painter, detailsCardRect(), look, 16, 0.035, 0.1, 0.5);
+}
+
+}  // namespace corvane::ui
