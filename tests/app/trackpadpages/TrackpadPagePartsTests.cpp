@@ -205,7 +205,7 @@ TEST_F(TrackpadPagesTest, EachOptionsPageListsItsRows) {
   ASSERT_EQ(gestures[0].items.size(), 6u);
   EXPECT_EQ(gestures[0].items[1].symbol, "globe");
   EXPECT_EQ(gestures[0].selectedItem, 1u);  // function
-  EXPECT_EQ(gestures[7].menuTitle, "0 Applications");
+  EXPECT_EQ(gestures[7].menuTitle, "0 ignored");
   EXPECT_EQ(gestures[7].helpKey, "trackpad.options.ignoreApplications.help");
 }
 
@@ -304,7 +304,7 @@ TEST_F(TrackpadPagesTest, TheIgnoreMenuOffersRegularIgnoredAndCurrentApplication
                        "com.example.agent=com.example.agent", "com.example.unnamed=com.example.unnamed", "Editor 2=com.example.editor2",
                        "Editor 10=com.example.editor10", "Notes=com.example.notes", "org.gone.app=org.gone.app",
                        "Zeta=com.example.zeta"}));
-  EXPECT_EQ(model.ignoredCountTitle(), "4 Applications");
+  EXPECT_EQ(model.ignoredCountTitle(), "4 ignored");
 
   std::vector<std::pair<std::string, bool>> calls;
   model.setIgnored("com.example.zeta", true);  // no closure: nothing happens
