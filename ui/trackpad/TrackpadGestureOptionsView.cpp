@@ -37,6 +37,7 @@ TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsMod
                                                        const platform::Workspace* workspace, QWidget* parent)
     : QWidget(parent), model_(std::move(inputs)), workspace_(workspace) {
   namespace v = trackpad_gesture_options_view;
+  if (workspace_) icons_ = std::make_unique<ApplicationIconCache>(*workspace_);
   const QFontMetricsF metrics(controlFont(13));
   const double width = TrackpadGestureOptionsModel::contentWidth(
       [&](const std::string& t) { return double(metrics.horizontalAdvance(QString::fromStdString(t))); },
@@ -92,6 +93,27 @@ std::vector<TrackpadIgnoreCandidate> TrackpadGestureOptionsView::menuCandidates(
     return out;
   }
   return model_.applicationCandidates(*workspace_);
+}
+
+QIcon TrackpadGestureOptionsView::applicationMenuIcon(const std::string& bundleIdentifier) {
+  std::optional<platform::Image> image;
+  if (icons_) image = icons_->icon(bundleIdentifier);
+  if (!image && workspace_) {
+    for (const auto& app : workspace_->runningApplications()) {
+      if (app.bundleIdentifier != bundleIdentifier || !app.bundleURL) continue;
+      image = workspace_->iconForFile(*app.bundleURL);
+      break;
+    }
+  }
+  if (image && image->isValid()) {
+    // A copy at 16 points, so that a shared image keeps its own size.
+    const QImage picture =
+        QImage(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888)
+            .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(QPixmap::fromImage(picture));
+  }
+  if (auto icon = symbolImage("app")) return *icon;
+  return {};
 }
 
 QWidget* TrackpadGestureOptionsView::row(const std::string& labelKey) const {
@@ -150,7 +172,7 @@ QWidget* TrackpadGestureOptionsView::makeControl(const TrackpadOptionRow& row, Q
           QAction* action = menu->addAction(QString::fromStdString(candidate.name));
           action->setCheckable(true);
           action->setChecked(ignored.count(candidate.id) > 0);
-          if (auto icon = symbolImage("app")) action->setIcon(*icon);
+          action->setIcon(applicationMenuIcon(candidate.id));
           const std::string id = candidate.id;
           QObject::connect(action, &QAction::toggled, this, [this, id](bool on) { model_.setIgnored(id, on); });
         }

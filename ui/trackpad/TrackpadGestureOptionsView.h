@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/profile/ApplicationIcons.h"
 #include "app/trackpadpages/TrackpadGestureOptionsModel.h"
 #include "ui/controls/RightAccessoryPicker.h"
 
@@ -37,6 +38,8 @@ class TrackpadGestureOptionsView final : public QWidget {
   QLabel* conflictNotice() const { return notice_; }
   // The applications menu's entries as they would be built now.
   std::vector<TrackpadIgnoreCandidate> menuCandidates() const;
+  // An entry's 16-point icon: the installed application's, a running one's, else "app".
+  QIcon applicationMenuIcon(const std::string& bundleIdentifier);
 
  private:
   void rebuild();
@@ -49,6 +52,7 @@ class TrackpadGestureOptionsView final : public QWidget {
   QWidget* rows_ = nullptr;
   QLabel* notice_ = nullptr;
   std::vector<std::unique_ptr<RightAccessoryPicker<double>>> pickers_;
+  std::unique_ptr<ApplicationIconCache> icons_;
 };
 
 }  // namespace corvane::ui

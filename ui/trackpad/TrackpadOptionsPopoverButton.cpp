@@ -119,6 +119,9 @@ void TrackpadOptionsPopoverButton::toggle() {
   layout->setContentsMargins(0, 0, 0, 0);
   content_ = makeContent_ ? makeContent_(popover_) : new QWidget(popover_);
   layout->addWidget(content_, 0, Qt::AlignTop);
+  content_->adjustSize();
+  // The popover follows its content's size while it is shown.
+  content_->installEventFilter(this);
   popover_->adjustSize();
   keepOnScreen();
   popover_->show();
@@ -134,7 +137,9 @@ void TrackpadOptionsPopoverButton::keepOnScreen() {
   const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
   const QScreen* screen = host->screen();
   const Rect bounds = screen ? toPlacement(screen->availableGeometry()) : toPlacement(host->frameGeometry());
-  const QSize wanted = popover_->sizeHint();
+  // The content's own size (it sizes itself to what it shows) inside the popover's frame.
+  const int border = 2 * popover_->frameWidth();
+  const QSize wanted = content_ ? content_->size() + QSize(border, border) : popover_->sizeHint();
   const auto size = TrackpadOptionsPopover::viewportSize(wanted.width(), wanted.height(), bounds);
   if (!size) return;
   std::optional<Rect> visible;
@@ -157,6 +162,9 @@ void TrackpadOptionsPopoverButton::popoverClosed() {
 }
 
 bool TrackpadOptionsPopoverButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && event->type() == QEvent::Resize && isShown()) {
+    QMetaObject::invokeMethod(this, [this] { keepOnScreen(); }, Qt::QueuedConnection);
+  }
   if (watched == observedWindow_ &&
       (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Close)) {
     close();

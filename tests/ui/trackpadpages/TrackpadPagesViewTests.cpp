@@ -266,6 +266,15 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(button->content());
   ASSERT_TRUE(options);
   // A choice goes to the store, and the stored value comes back into the panel.
+  // The popover follows the content's height.
+  const int frame = 2 * button->popover()->frameWidth();
+  const int before = button->popover()->height();
+  const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
+  EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));  // refused: the notice shows
+  options->update(options->model().inputs());
+  settle(host_);
+  EXPECT_GT(button->popover()->height(), before);
+  EXPECT_EQ(button->popover()->height(), options->height() + frame);
   options->segment(2)->click();
   settle(host_);
   auto* haptics = options->row("trackpad.options.haptics");
