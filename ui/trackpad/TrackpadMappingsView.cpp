@@ -26,21 +26,6 @@ namespace trackpad_mappings_view {
 
 using Weight = settings::NativeRightAccessoryMetrics::Weight;
 
-// The table's outline: a clear rounded panel stroked with a hairline.
-class TablePanel final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 12, 12);
-    p.strokePath(path, QPen(primaryColor(palette(), 0.12), 0.5));
-  }
-};
-
 class TableDivider final : public QWidget {
  public:
   explicit TableDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
@@ -142,7 +127,8 @@ void TrackpadMappingsView::build() {
   namespace v = trackpad_mappings_view;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  panel_ = new v::TablePanel(this);
+  // The table's outline: a clear rounded panel stroked with a hairline.
+  panel_ = new TrackpadRoundedPanel(12, 0, 0.12, this);
   outer->addWidget(panel_);
   auto* column = new QVBoxLayout(panel_);
   column->setContentsMargins(0, 0, 0, 0);

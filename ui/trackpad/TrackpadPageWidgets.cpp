@@ -82,6 +82,15 @@ QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& fa
   return button;
 }
 
+void TrackpadRoundedPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), radius_, radius_);
+  if (fillOpacity_ > 0) p.fillPath(shape, primaryColor(palette(), fillOpacity_));
+  if (strokeOpacity_ > 0) p.strokePath(shape, QPen(primaryColor(palette(), strokeOpacity_), 0.5));
+}
+
 // ----- feature controls -----
 
 TrackpadFeatureControls::TrackpadFeatureControls(QWidget* parent) : QWidget(parent) {

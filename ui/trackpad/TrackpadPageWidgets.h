@@ -25,6 +25,22 @@ QString trackpadPageText(std::string_view key);
 QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& fallback, const QString& help,
                                       QWidget* parent);
 
+// A rounded panel of the tab: the label colour at `fillOpacity` inside, and a hairline of it at
+// `strokeOpacity` round the edge (none at 0).
+class TrackpadRoundedPanel final : public QWidget {
+ public:
+  TrackpadRoundedPanel(double radius, double fillOpacity, double strokeOpacity, QWidget* parent = nullptr)
+      : QWidget(parent), radius_(radius), fillOpacity_(fillOpacity), strokeOpacity_(strokeOpacity) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double radius_;
+  double fillOpacity_;
+  double strokeOpacity_;
+};
+
 class TrackpadFeatureControls final : public QWidget {
   Q_OBJECT
 

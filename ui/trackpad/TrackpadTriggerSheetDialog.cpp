@@ -4,6 +4,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/TriggerDialogWidgets.h"
+#include "ui/trackpad/TrackpadPageWidgets.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -18,21 +19,6 @@ namespace corvane::ui {
 namespace trackpad_trigger_sheet_dialog {
 
 using Weight = settings::NativeRightAccessoryMetrics::Weight;
-
-// The card's fill: the label colour at 3 % in a rounded rectangle.
-class Card final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 16, 16);
-    p.fillPath(path, primaryColor(palette(), 0.03));
-  }
-};
 
 QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
@@ -57,7 +43,8 @@ TrackpadTriggerSheetDialog::TrackpadTriggerSheetDialog(TrackpadTriggerSheet shee
   auto* cardHolder = new QWidget(this);
   auto* holderLayout = new QHBoxLayout(cardHolder);
   holderLayout->setContentsMargins(20, 0, 20, 0);
-  card_ = new d::Card(cardHolder);
+  // The card: the label colour at 3 % in a rounded rectangle.
+  card_ = new TrackpadRoundedPanel(16, 0.03, 0, cardHolder);
   holderLayout->addWidget(card_);
   cardLayout_ = new QVBoxLayout(card_);
   cardLayout_->setContentsMargins(12, 4, 12, 4);
