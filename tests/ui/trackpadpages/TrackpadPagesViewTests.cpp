@@ -304,6 +304,50 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   EXPECT_TRUE(stored().empty());
 }
 
+TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
+  start({rule(1, G::swipeUp, R::titlebar), rule(2, G::swipeDown, R::titlebar), rule(3, G::hold, R::dock)});
+  auto v = view();
+  v->page()->select(Uuid::fromCounter(1));
+  settle(host_);
+  QTest::mouseClick(v->rows()[0]->button(TrackpadRowButton::remove), Qt::LeftButton);
+  settle(host_);
+  EXPECT_EQ(stored().size(), 3u);
+  EXPECT_EQ(v->rows()[0]->button(TrackpadRowButton::remove)->toolTip(),
+            QString::fromStdString(localizedString("mapping.deleteAgain")));
+  host_.advance(1);  // past the double-click interval, within the confirmation window
+  QTest::mouseClick(v->rows()[0]->button(TrackpadRowButton::remove), Qt::LeftButton);
+  settle(host_);
+  ASSERT_EQ(stored().size(), 2u);
+  EXPECT_EQ(v->rows().size(), 2u);
+
+  // Clear all asks first; cancelling keeps everything.
+  v->chooseClearAll();
+  auto* box = v->findChild<QMessageBox*>();
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->informativeText().indexOf(QStringLiteral("2")), -1);
+  box->button(QMessageBox::Cancel)->click();
+  settle(host_);
+  EXPECT_EQ(stored().size(), 2u);
+  v->chooseClearAll();
+  settle(host_);
+  box = nullptr;
+  for (auto* candidate : v->findChildren<QMessageBox*>()) {
+    if (candidate->isVisible()) box = candidate;
+  }
+  ASSERT_TRUE(box);
+  for (auto* b : box->buttons()) {
+    if (box->buttonRole(b) == QMessageBox::DestructiveRole) b->click();
+  }
+  settle(host_);
+  EXPECT_TRUE(stored().empty());
+  ASSERT_TRUE(v->emptyStateButton());
+  // Shown again, the page does not seed the presets back.
+  v->hide();
+  v->show();
+  settle(host_);
+  EXPECT_TRUE(stored().empty());
+}
+
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
   start({}, true, false);
   auto v = view();
