@@ -260,6 +260,7 @@ void TrackpadMappingsView::rebuildRows() {
   layout->setSpacing(0);
   const auto mappings = page_->currentMappings();
   const double now = host_.clock().uptime();
+  rowViews_.clear();
   for (size_t i = 0; i < mappings.size(); ++i) {
     const TrackpadMapping m = mappings[i];
     const bool selected = page_->selected() == m.id;
@@ -275,16 +276,11 @@ void TrackpadMappingsView::rebuildRows() {
       QMetaObject::invokeMethod(this, [this, m] { page_->toggleEnabled(m); }, Qt::QueuedConnection);
     };
     actions.remove = [this, m] { QMetaObject::invokeMethod(this, [this, m] { pressDelete(m); }, Qt::QueuedConnection); };
-    actions.hovered = [this, m](bool on) {
-      if (on) {
-        hovered_ = m.id;
-      } else if (hovered_ == m.id) {
-        hovered_.reset();
-      }
-      QMetaObject::invokeMethod(this, [this] { rebuildRows(); }, Qt::QueuedConnection);
-    };
+    actions.hovered = [this, id = m.id](bool on) { hoverChanged(id, on); };
     auto look = TrackpadMappingRow::look(m, int(i), selected, hovered);
-    layout->addWidget(new TrackpadMappingRowView(m, look, arming.isArmed(), std::move(actions), list));
+    auto* rowView = new TrackpadMappingRowView(m, look, arming.isArmed(), std::move(actions), list);
+    rowViews_[m.id] = rowView;
+    layout->addWidget(rowView);
   }
   emptyState_ = nullptr;
   if (mappings.empty()) {
@@ -310,6 +306,29 @@ void TrackpadMappingsView::rebuildRows() {
   scroll_->setWidget(list);
   list_ = list;
   if (old) old->deleteLater();
+}
+
+void TrackpadMappingsView::hoverChanged(const Uuid& id, bool hovered) {
+  if (hovered) {
+    hovered_ = id;
+  } else if (hovered_ == id) {
+    hovered_.reset();
+  }
+  const auto mappings = page_->currentMappings();
+  for (size_t i = 0; i < mappings.size(); ++i) {
+    if (mappings[i].id != id) continue;
+    const bool selected = page_->selected() == id;
+    InlineDeleteArming& arming = deleteButtons_[id];
+    const bool wasArmed = arming.isArmed();
+    arming.configure(id, hovered, selected, !page_->isHeld());
+    auto row = rowViews_.find(id);
+    if (wasArmed != arming.isArmed() || row == rowViews_.end() || !row->second) {
+      // The delete button's picture changes: the rows are drawn again.
+      QMetaObject::invokeMethod(this, [this] { rebuildRows(); }, Qt::QueuedConnection);
+    } else {
+      row->second->setLook(TrackpadMappingRow::look(mappings[i], int(i), selected, hovered));
+    }
+  }
 }
 
 void TrackpadMappingsView::pressDelete(const TrackpadMapping& mapping) {

@@ -99,7 +99,10 @@ class TrackpadMappingsView final : public QWidget {
   QWidget* list_ = nullptr;
   QPushButton* emptyState_ = nullptr;
   TrackpadStatusOverlay* overlay_ = nullptr;
+  void hoverChanged(const Uuid& id, bool hovered);
+
   std::optional<Uuid> hovered_;
+  std::map<Uuid, QPointer<TrackpadMappingRowView>> rowViews_;
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
 
   QPointer<TrackpadTriggerSheetDialog> triggerSheet_;

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -261,14 +263,54 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
     buttonRow->addWidget(button);
   }
   row->addWidget(buttons_);
-  // Hidden buttons are neither clickable nor reachable by accessibility.
-  buttons_->setVisible(look.revealsButtons);
+  reveal(look.revealsButtons, false);
 
   if (look.opacity < 1) {
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(look.opacity);
     setGraphicsEffect(effect);
   }
+}
+
+void TrackpadMappingRowView::setLook(const TrackpadMappingRowLook& look) {
+  const bool wasRevealed = look_.revealsButtons;
+  look_ = look;
+  if (look.revealsButtons != wasRevealed) reveal(look.revealsButtons, true);
+  QWidget::update();
+}
+
+void TrackpadMappingRowView::reveal(bool shown, bool animated) {
+  // Hidden buttons are neither clickable nor reachable by accessibility; a change fades with an
+  // ease-out curve.
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(buttons_->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(buttons_);
+    buttons_->setGraphicsEffect(effect);
+  }
+  // A fade still running stops (and goes: it deletes itself when stopped).
+  if (auto* running = buttons_->findChild<QPropertyAnimation*>()) running->stop();
+  if (shown) buttons_->setVisible(true);
+  if (!animated) {
+    effect->setOpacity(shown ? 1 : 0);
+    buttons_->setVisible(shown);
+    return;
+  }
+  auto* fade = new QPropertyAnimation(effect, "opacity", buttons_);
+  fade->setDuration(int(TrackpadMappingRow::kRevealSeconds * 1000));
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  fade->setEndValue(shown ? 1.0 : 0.0);
+  if (!shown) {
+    buttons_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QPointer<QWidget> buttons = buttons_;
+    QObject::connect(fade, &QPropertyAnimation::finished, buttons_, [buttons] {
+      if (!buttons) return;
+      buttons->setVisible(false);
+      buttons->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    });
+  } else {
+    buttons_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  }
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TrackpadMappingRowView::paintEvent(QPaintEvent*) {

@@ -95,6 +95,8 @@ class TrackpadMappingRowView final : public QWidget {
   };
   TrackpadMappingRowView(const TrackpadMapping& rule, const TrackpadMappingRowLook& look, bool deleteArmed,
                          Actions actions, QWidget* parent = nullptr);
+  // A new fill and reveal for the same mapping (hover): the buttons fade in or out.
+  void setLook(const TrackpadMappingRowLook& look);
   QWidget* buttons() const { return buttons_; }
   QToolButton* button(TrackpadRowButton which) const { return buttonList_[static_cast<size_t>(which)]; }
   QLabel* gestureLabel() const { return gesture_; }
@@ -108,6 +110,8 @@ class TrackpadMappingRowView final : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void reveal(bool shown, bool animated);
+
   TrackpadMappingRowLook look_;
   Actions actions_;
   QLabel* gesture_ = nullptr;

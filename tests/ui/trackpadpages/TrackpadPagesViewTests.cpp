@@ -18,6 +18,7 @@
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -302,6 +303,24 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   settle(host_);
   EXPECT_FALSE(v->page()->confirmsReset());
   EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(TrackpadViews, HoveringARowRevealsItsButtons) {
+  start({rule(1, G::swipeUp, R::titlebar), rule(2, G::swipeDown, R::titlebar)});
+  auto v = view();
+  auto* row = v->rows()[1];
+  EXPECT_FALSE(row->buttons()->isVisible());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(row, &enter);
+  settle(host_);
+  ASSERT_EQ(v->rows()[1], row);  // drawn in place, not rebuilt
+  EXPECT_TRUE(row->buttons()->isVisible());
+  EXPECT_FALSE(row->buttons()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(row, &leave);
+  settle(host_);
+  // Fading out, the buttons take no clicks.
+  EXPECT_TRUE(row->buttons()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
