@@ -1,0 +1,378 @@
+// Model headers first: Qt's keywords would clash with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/trackpad/TrackpadFeaturePolicy.h"
+#include "tests/app/trackpadpages/TrackpadPagesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/controls/ChoiceControls.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/trackpad/TrackpadGestureOptionsView.h"
+#include "ui/trackpad/TrackpadMappingsView.h"
+#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/trackpad/TrackpadPageWidgets.h"
+#include "ui/trackpad/TrackpadTriggerSheetDialog.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+namespace corvane::trackpadpages_test {
+namespace {
+
+using G = TrackpadGesture;
+using R = TrackpadRegion;
+using ui::TrackpadMappingsView;
+
+QApplication& pagesApplication() { return test_ui::uiTestApplication("tests_ui_trackpadpages", true); }
+
+void expectMatchesGolden(const QImage& sheet, const std::string& name) {
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "trackpadpages" / "golden" / (name + ".png"),
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+// Runs what the views posted to the next turn of the Qt loop and of the simulated main queue.
+void settle(sim::SimulatedHost& host) {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    host.runDue();
+  }
+}
+
+class TrackpadViews : public TrackpadPagesTest {
+ protected:
+  void SetUp() override { pagesApplication(); }
+
+  struct Editors {
+    std::optional<MappingEditorRequest> request;
+    std::function<void()> close;
+    int made = 0;
+  };
+
+  std::unique_ptr<TrackpadMappingsView> view(TrackpadFeatureInputs inputs = {}, bool dark = false) {
+    auto v = std::make_unique<TrackpadMappingsView>(
+        host_, *store_, std::move(inputs),
+        [this](MappingEditorRequest r, std::function<void()> c, QWidget* parent) {
+          editors_.request = std::move(r);
+          editors_.close = std::move(c);
+          ++editors_.made;
+          return new QWidget(parent);
+        },
+        nullptr);
+    v->setPalette(ui::controlPalette(dark));
+    v->setAutoFillBackground(true);
+    v->resize(TrackpadMappingsView::kMinimumWidth, 330);
+    v->show();
+    settle(host_);
+    return v;
+  }
+
+  Editors editors_;
+};
+
+std::vector<TrackpadMapping> tableFixture() {
+  return {rule(1, G::swipeUp, R::titlebar, {}, true, MappingAction::systemControl(SystemControlAction::maximizeWindow)),
+          rule(2, G::swipeDown, R::titlebar, {}, true, MappingAction::systemControl(SystemControlAction::minimizeWindow)),
+          rule(3, G::pinchIn, R::tab, ModifierSet::command, true, MappingAction::systemControl(SystemControlAction::closeTab)),
+          rule(4, G::swipeLeft, R::anywhere, ModifierSet(uint8_t(ModifierSet::function.rawValue | ModifierSet::shift.rawValue)),
+               false, MappingAction::windowTiling(WindowLayout::leftHalf)),
+          rule(5, G::doubleTap, R::dock, {}, true, MappingAction::noAction())};
+}
+
+TEST_F(TrackpadViews, PagesRenderAsReviewed) {
+  struct Shot {
+    std::vector<TrackpadMapping> mappings;
+    TrackpadFeatureInputs inputs;
+    std::optional<Uuid> selected;
+  };
+  const std::vector<Shot> shots{
+      {tableFixture(), {false, true, [](bool) {}, std::nullopt}, Uuid::fromCounter(2)},
+      {{}, {false, true, nullptr, std::nullopt}, std::nullopt},
+      {tableFixture(), {false, false, [](bool) {}, std::nullopt}, std::nullopt},
+      {{}, {false, false, [](bool) {}, localizationKey(TrackpadFeatureNotice::noDevice)}, std::nullopt},
+  };
+  const int cellW = TrackpadMappingsView::kMinimumWidth + 12;
+  const int cellH = 330 + 12;
+  QImage sheet(2 * cellW, int(shots.size()) * cellH, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (size_t row = 0; row < shots.size(); ++row) {
+    for (bool dark : {false, true}) {
+      start(shots[row].mappings);
+      auto v = view(shots[row].inputs, dark);
+      if (shots[row].selected) v->page()->select(*shots[row].selected);
+      settle(host_);
+      v->render(&painter, QPoint((dark ? cellW : 0) + 6, int(row) * cellH + 6));
+    }
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "trackpad-pages");
+}
+
+TEST_F(TrackpadViews, SheetsAndOptionsRenderAsReviewed) {
+  start({rule(2, G::swipeUp, R::titlebar, ModifierSet::command)});
+  std::vector<std::unique_ptr<QWidget>> owned;
+  auto keep = [&](QWidget* w) {
+    owned.emplace_back(w);
+    return w;
+  };
+  const int columnW = 560;
+  QImage sheet(2 * columnW, 1640, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (bool dark : {false, true}) {
+    int y = 6;
+    const int x = (dark ? columnW : 0) + 6;
+    auto draw = [&](QWidget* w) {
+      w->setPalette(ui::controlPalette(dark));
+      w->setAutoFillBackground(true);
+      w->show();
+      QCoreApplication::processEvents();
+      w->adjustSize();
+      QCoreApplication::processEvents();
+      w->render(&painter, QPoint(x, y));
+      y += w->height() + 8;
+    };
+    // The trigger sheet with the anywhere hint, and with a conflict in another region.
+    TrackpadTriggerSheet hint(rule(1, G::swipeLeft, R::titlebar), {}, nullptr);
+    hint.setRegion(R::anywhere);
+    draw(keep(new ui::TrackpadTriggerSheetDialog(std::move(hint), nullptr)));
+    TrackpadMapping conflicting = rule(1, G::swipeUp, R::anywhere, ModifierSet::command);
+    draw(keep(new ui::TrackpadTriggerSheetDialog(TrackpadTriggerSheet(conflicting, {rule(2, G::swipeUp, R::titlebar, ModifierSet::command)}, nullptr),
+                                                 nullptr)));
+    // The options pages; the first with a refused commit's notice.
+    for (auto page : TrackpadGestureOptionsModel::kPages) {
+      TrackpadGestureOptionsModel::Inputs inputs;
+      inputs.options = TrackpadGestureOptions{};
+      inputs.save = [](const TrackpadGestureOptions&) { return false; };
+      inputs.ignoredApplications = {"com.example.game"};
+      auto* options = new ui::TrackpadGestureOptionsView(inputs, nullptr, nullptr);
+      options->model().setPage(page);
+      if (page == TrackpadOptionsPage::gestures) options->model().commit(TrackpadOptionField::windowWide, 2);
+      options->update(inputs);
+      QCoreApplication::processEvents();
+      draw(keep(options));
+    }
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "trackpad-sheets");
+}
+
+TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
+  start({rule(1, G::swipeUp, R::titlebar)});
+  auto v = view({false, true, [](bool) {}, std::nullopt});
+  ASSERT_EQ(v->rows().size(), 1u);
+  QTest::mouseClick(v->addButton(), Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v->triggerSheet());
+  auto* sheet = v->triggerSheet();
+  // Escape cancels: nothing is stored and no editor opens.
+  QTest::keyClick(sheet, Qt::Key_Escape);
+  settle(host_);
+  EXPECT_FALSE(v->triggerSheet());
+  EXPECT_FALSE(v->actionEditor());
+  EXPECT_EQ(editors_.made, 0);
+
+  QTest::mouseClick(v->addButton(), Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v->triggerSheet());
+  v->triggerSheet()->sheet().setGesture(G::pinchOut);
+  v->triggerSheet()->refresh();
+  QTest::mouseClick(v->triggerSheet()->saveButton(), Qt::LeftButton);
+  settle(host_);
+  EXPECT_FALSE(v->triggerSheet());
+  ASSERT_TRUE(v->actionEditor());
+  ASSERT_TRUE(editors_.request);
+  EXPECT_TRUE(editors_.request->isNewMapping);
+  MouseMapping output = *editors_.request->original;
+  output.action = MappingAction::systemControl(SystemControlAction::fullscreenWindow);
+  ASSERT_TRUE(editors_.request->save(output));
+  editors_.close();
+  settle(host_);
+  EXPECT_FALSE(v->actionEditor());
+  ASSERT_EQ(v->rows().size(), 2u);
+  EXPECT_EQ(stored()[1].trigger.gesture, G::pinchOut);
+}
+
+TEST_F(TrackpadViews, ARefusedEnableShowsTheAlertTitledByTheReason) {
+  start({rule(1, G::swipeUp, R::anywhere, ModifierSet::function),
+         rule(2, G::swipeUp, R::titlebar, ModifierSet::function, false)});
+  auto v = view();
+  auto rows = v->rows();
+  ASSERT_EQ(rows.size(), 2u);
+  QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(5, 5));
+  settle(host_);
+  rows = v->rows();
+  auto* toggle = rows[1]->button(TrackpadRowButton::toggleEnabled);
+  ASSERT_TRUE(rows[1]->buttons()->isVisible());
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v->alert());
+  EXPECT_EQ(v->alert()->text(), QString::fromStdString(localizedString("trackpad.trigger.regionConflict")));
+  EXPECT_FALSE(stored()[1].isEnabled);
+  v->alert()->button(QMessageBox::Ok)->click();
+  settle(host_);
+  EXPECT_FALSE(v->alert());
+  EXPECT_FALSE(v->page()->alertTitleKey());
+}
+
+TEST_F(TrackpadViews, AHeldPageIsInertAndClosesItsSheets) {
+  start({rule(1, G::swipeUp, R::titlebar)});
+  std::vector<bool> writes;
+  TrackpadFeatureInputs running{false, true, [&](bool on) { writes.push_back(on); }, std::nullopt};
+  auto v = view(running);
+  EXPECT_FALSE(v->statusOverlay()->isVisible());
+  QTest::mouseClick(v->addButton(), Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v->triggerSheet());
+
+  TrackpadFeatureInputs paused = running;
+  paused.inputEnabled = false;
+  v->setInputs(paused);
+  settle(host_);
+  EXPECT_FALSE(v->triggerSheet());
+  EXPECT_FALSE(v->actionEditor());
+  EXPECT_TRUE(v->statusOverlay()->isVisible());
+  EXPECT_FALSE(v->addButton()->isEnabled());
+  EXPECT_FALSE(v->moreButton()->isEnabled());
+  EXPECT_FALSE(v->table()->isEnabled());
+  ASSERT_TRUE(v->statusOverlay()->resumeButton()->isVisible());
+  QTest::mouseClick(v->statusOverlay()->resumeButton(), Qt::LeftButton);
+  QTest::mouseClick(v->featureControls()->masterSwitch(), Qt::LeftButton);
+  settle(host_);
+  EXPECT_EQ(writes, (std::vector<bool>{true, true}));
+}
+
+TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) {
+  start({});
+  auto v = view();
+  auto* button = v->optionsButton();
+  EXPECT_EQ(button->toolTip(), QString::fromStdString(localizedString("trackpad.options.title")));
+  v->page()->setShowsOptions(true);  // from outside: opens nothing
+  settle(host_);
+  EXPECT_FALSE(button->isShown());
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(button->isShown());
+  EXPECT_TRUE(v->page()->showsOptions());
+  auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(button->content());
+  ASSERT_TRUE(options);
+  // A choice goes to the store, and the stored value comes back into the panel.
+  // The popover follows the content's height.
+  const int frame = 2 * button->popover()->frameWidth();
+  const int before = button->popover()->height();
+  const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
+  EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));  // refused: the notice shows
+  options->update(options->model().inputs());
+  settle(host_);
+  EXPECT_GT(button->popover()->height(), before);
+  EXPECT_EQ(button->popover()->height(), options->height() + frame);
+  options->segment(2)->click();
+  settle(host_);
+  auto* haptics = options->row("trackpad.options.haptics");
+  ASSERT_TRUE(haptics);
+  QTest::mouseClick(haptics->findChild<ui::SwitchControl*>(), Qt::LeftButton);
+  settle(host_);
+  EXPECT_FALSE(v->page()->options().hapticFeedback);
+  EXPECT_FALSE(options->conflictNotice()->isVisible());
+
+  v->move(v->pos() + QPoint(10, 0));
+  settle(host_);
+  EXPECT_FALSE(button->isShown());
+  EXPECT_FALSE(v->page()->showsOptions());
+
+  // Restore from the More menu closes an open popover and asks first.
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(button->isShown());
+  v->page()->requestRestore();
+  settle(host_);
+  EXPECT_FALSE(button->isShown());
+  ASSERT_TRUE(v->resetDialog());
+  EXPECT_NE(v->resetDialog()->informativeText().indexOf(QString::fromStdString(localizedString("trackpad.options.global"))), -1);
+  v->resetDialog()->button(QMessageBox::Cancel)->click();
+  settle(host_);
+  EXPECT_FALSE(v->page()->confirmsReset());
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(TrackpadViews, HoveringARowRevealsItsButtons) {
+  start({rule(1, G::swipeUp, R::titlebar), rule(2, G::swipeDown, R::titlebar)});
+  auto v = view();
+  auto* row = v->rows()[1];
+  EXPECT_FALSE(row->buttons()->isVisible());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(row, &enter);
+  settle(host_);
+  ASSERT_EQ(v->rows()[1], row);  // drawn in place, not rebuilt
+  EXPECT_TRUE(row->buttons()->isVisible());
+  EXPECT_FALSE(row->buttons()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(row, &leave);
+  settle(host_);
+  // Fading out, the buttons take no clicks.
+  EXPECT_TRUE(row->buttons()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
+  start({rule(1, G::swipeUp, R::titlebar), rule(2, G::swipeDown, R::titlebar), rule(3, G::hold, R::dock)});
+  auto v = view();
+  v->page()->select(Uuid::fromCounter(1));
+  settle(host_);
+  QTest::mouseClick(v->rows()[0]->button(TrackpadRowButton::remove), Qt::LeftButton);
+  settle(host_);
+  EXPECT_EQ(stored().size(), 3u);
+  EXPECT_EQ(v->rows()[0]->button(TrackpadRowButton::remove)->toolTip(),
+            QString::fromStdString(localizedString("mapping.deleteAgain")));
+  host_.advance(1);  // past the double-click interval, within the confirmation window
+  QTest::mouseClick(v->rows()[0]->button(TrackpadRowButton::remove), Qt::LeftButton);
+  settle(host_);
+  ASSERT_EQ(stored().size(), 2u);
+  EXPECT_EQ(v->rows().size(), 2u);
+
+  // Clear all asks first; cancelling keeps everything.
+  v->chooseClearAll();
+  auto* box = v->findChild<QMessageBox*>();
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->informativeText().indexOf(QStringLiteral("2")), -1);
+  box->button(QMessageBox::Cancel)->click();
+  settle(host_);
+  EXPECT_EQ(stored().size(), 2u);
+  v->chooseClearAll();
+  settle(host_);
+  box = nullptr;
+  for (auto* candidate : v->findChildren<QMessageBox*>()) {
+    if (candidate->isVisible()) box = candidate;
+  }
+  ASSERT_TRUE(box);
+  for (auto* b : box->buttons()) {
+    if (box->buttonRole(b) == QMessageBox::DestructiveRole) b->click();
+  }
+  settle(host_);
+  EXPECT_TRUE(stored().empty());
+  ASSERT_TRUE(v->emptyStateButton());
+  // Shown again, the page does not seed the presets back.
+  v->hide();
+  v->show();
+  settle(host_);
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
+  start({}, true, false);
+  auto v = view();
+  EXPECT_EQ(v->page(), nullptr);
+  EXPECT_EQ(v->addButton(), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane::trackpadpages_test

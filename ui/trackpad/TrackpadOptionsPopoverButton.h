@@ -1,0 +1,63 @@
+#pragma once
+// The button that opens the trackpad options in a popover: a small slider symbol (or a text
+// with a chevron), a transient pop-up window sized to its content (capped by the screen), kept
+// inside the settings window and the screen by app/trackpadpages' TrackpadOptionsPopover, and
+// closed when the button's window moves, resizes or closes. Only a click opens it; the owner
+// hears every opening and closing.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/foundation/Geometry.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QToolButton>
+
+namespace corvane::ui {
+
+class TrackpadOptionsPopoverButton final : public QToolButton {
+  Q_OBJECT
+
+ public:
+  // `content` builds the popover's content each time it opens.
+  TrackpadOptionsPopoverButton(std::optional<std::string> titleKey, std::string identifier, bool showsDisclosure,
+                               bool showsHoverBackground, std::function<QWidget*(QWidget* parent)> content,
+                               QWidget* parent = nullptr);
+  ~TrackpadOptionsPopoverButton() override;
+
+  // Told true when the popover opens and false when it closes.
+  std::function<void(bool)> onPresentationChange;
+
+  // The owner's state: false closes a shown popover; true opens nothing.
+  void setPresented(bool presented);
+  bool isShown() const;
+  QFrame* popover() const { return popover_; }
+  QWidget* content() const { return content_; }
+  // The button's action.
+  void toggle();
+  QSize sizeHint() const override;
+
+  // Qt's global rectangles (y down) as the placement sees them (y up) and back.
+  static Rect toPlacement(const QRect& rect);
+  static QRect fromPlacement(const Rect& rect);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void close();
+  void keepOnScreen();
+  void popoverClosed();
+
+  std::optional<std::string> titleKey_;
+  bool showsDisclosure_;
+  std::function<QWidget*(QWidget*)> makeContent_;
+  QPointer<QFrame> popover_;
+  QPointer<QWidget> content_;
+  QPointer<QWidget> observedWindow_;
+};
+
+}  // namespace corvane::ui
