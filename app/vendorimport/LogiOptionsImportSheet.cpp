@@ -6,6 +6,7 @@
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
 #include "core/vendorimport/LogiOptionsSources.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Host.h"
 
@@ -15,12 +16,22 @@ LogiOptionsImportSheet::LogiOptionsImportSheet(platform::Host& host, ConfigStore
                                                Environment environment)
     : host_(host), store_(store), localSourceURL_(std::move(localSourceURL)), environment_(std::move(environment)) {
   if (!environment_.read) {
-    environment_.read = [](const std::string& url) { return readLogiOptionsReport(url); };
+    // The host's clock bounds a database read by its deadline.
+    platform::Clock* clock = &host_.clock();
+    environment_.read = [clock](const std::string& url) {
+      LogiOptionsSourceEnvironment source;
+      source.uptime = [clock] { return clock->uptime(); };
+      return readLogiOptionsReport(url, source);
+    };
   }
   readQueue_ = host_.dispatch().makeSerialQueue(".logi-import-read");
 }
 
 LogiOptionsImportSheet::~LogiOptionsImportSheet() { *alive_ = false; }
+
+std::string LogiOptionsImportSheet::defaultSourceURL(const platform::Host& host) {
+  return LogiOptionsSources::fileURL(LogiOptionsSources::defaultSourcePath(host.paths().home.string()));
+}
 
 void LogiOptionsImportSheet::changed() {
   if (onChange_) onChange_();

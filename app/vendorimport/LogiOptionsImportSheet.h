@@ -45,6 +45,8 @@ class LogiOptionsImportSheet {
   static constexpr size_t kShownIssueLimit = 150;
 
   LogiOptionsImportSheet(platform::Host& host, ConfigStore& store, std::string localSourceURL, Environment environment);
+  // The vendor utility's settings database in the user's home folder, as a file URL.
+  static std::string defaultSourceURL(const platform::Host& host);
   ~LogiOptionsImportSheet();
   LogiOptionsImportSheet(const LogiOptionsImportSheet&) = delete;
   LogiOptionsImportSheet& operator=(const LogiOptionsImportSheet&) = delete;

@@ -30,7 +30,7 @@ LogiOptionsImportReport fixtureReport() {
 }
 
 
-std::string key(std::string_view k) { return localizedString(k); }
+std::string importText(std::string_view k) { return localizedString(k); }
 
 ScopedLocalization englishTexts() {
   return ScopedLocalization({[] { return std::optional<std::string>("en"); },
@@ -236,10 +236,10 @@ TEST_F(ImportSheetTest, TheReviewListOfTheFixtureReport) {
   sheet->setSelectedDevice("mx-master-3s-2b034");
   const auto list = LogiOptionsImportReview::build(*sheet);
   ASSERT_TRUE(list.pinnedHeader);
-  EXPECT_EQ(list.pinnedHeader->name, key("logi.import.global"));
+  EXPECT_EQ(list.pinnedHeader->name, importText("logi.import.global"));
   EXPECT_TRUE(list.pinnedHeader->checked);
   EXPECT_EQ(list.pinnedHeader->accessibilityIdentifier, "logi.import.profile.mx-master-3s-2b034|global");
-  EXPECT_EQ(list.sourceTooltip, key("logi.import.source") + ": settings.db");
+  EXPECT_EQ(list.sourceTooltip, importText("logi.import.source") + ": settings.db");
 
   std::vector<std::string> shape;
   for (const auto& e : list.entries) {
@@ -271,8 +271,8 @@ TEST_F(ImportSheetTest, TheReviewListOfTheFixtureReport) {
   EXPECT_EQ(list.entries[0].row->tone, LogiOptionsImportReview::Tone::accent);
   EXPECT_EQ(list.entries[0].row->tooltip, "");
   EXPECT_EQ(list.entries[0].row->triggerTitle, mouseButtonTitle(3, {}));
-  EXPECT_EQ(list.entries[8].row->triggerTitle, key("scroll.left"));
-  EXPECT_NE(list.entries[7].row->triggerTitle.find(key("button.gesture")), std::string::npos)
+  EXPECT_EQ(list.entries[8].row->triggerTitle, importText("scroll.left"));
+  EXPECT_NE(list.entries[7].row->triggerTitle.find(importText("button.gesture")), std::string::npos)
       << list.entries[7].row->triggerTitle;
   EXPECT_TRUE(sheet->isApplyEnabled());
   EXPECT_EQ(sheet->summaryText(), "12 to import, 0 kept, 8 not supported");
@@ -298,9 +298,9 @@ TEST_F(ImportSheetTest, RowsImportedIntoADisabledProfileSaySo) {
   ASSERT_EQ(safari.size(), 2u);
   for (const auto& row : safari) {
     EXPECT_EQ(row.stateKey, "logi.import.row.importedIntoDisabledProfile");
-    EXPECT_EQ(row.stateText, key("logi.import.row.importedIntoDisabledProfile"));
+    EXPECT_EQ(row.stateText, importText("logi.import.row.importedIntoDisabledProfile"));
     EXPECT_EQ(row.tone, LogiOptionsImportReview::Tone::warning);
-    EXPECT_EQ(row.tooltip, key("logi.import.row.importedIntoDisabledProfile.help"));
+    EXPECT_EQ(row.tooltip, importText("logi.import.row.importedIntoDisabledProfile.help"));
   }
 }
 
@@ -382,6 +382,17 @@ TEST_F(ImportSheetTest, ManyIssuesListOneHundredFiftyButCountAll) {
   EXPECT_EQ(sheet->visibleIssues().size(), 151u);
   EXPECT_EQ(sheet->summaryText(), "0 to import, 0 kept, 151 not supported");
   EXPECT_EQ(sheet->contentHeight(), 398);
+}
+
+TEST_F(ImportSheetTest, TheDefaultSourceIsTheUtilitysDatabaseInTheHomeFolder) {
+  const std::string url = LogiOptionsImportSheet::defaultSourceURL(host);
+  EXPECT_EQ(LogiOptionsSources::filePath(url),
+            (host.paths().home / "Library/Application Support/LogiOptionsPlus/settings.db").string());
+  // Nothing there: the default reader says so.
+  LogiOptionsImportSheet sheet(host, *store, url, {});
+  sheet.readLocalSource();
+  host.runDue();
+  EXPECT_EQ(sheet.errorKey(), "logi.import.noSource");
 }
 
 TEST_F(ImportSheetTest, TheBackupsFolderOpensOrSaysItCannot) {

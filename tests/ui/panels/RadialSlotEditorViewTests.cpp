@@ -117,6 +117,28 @@ TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
   EXPECT_EQ(dismissals, 1);
 }
 
+TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
+  std::string mode = "unknown";
+  int chosen = 0;
+  RadialOpenModeControl<std::string> control{[&] { return mode; }, [&](const std::string& v) { mode = v; },
+                                             {"Hold", "Click"}, {"hold", "click"}, [&] { ++chosen; }};
+  ui::RadialOpenModeSegments segments(control.titles);
+  auto push = [&] { segments.update(control.titles, control.selectedSegment(), [&](int i) { control.select(i); }); };
+  push();
+  show(segments, false);
+  auto buttons = segments.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_TRUE(buttons[0]->isChecked());  // a value outside the list shows the first segment
+  EXPECT_EQ(mode, "unknown");
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  push();
+  EXPECT_EQ(mode, "click");
+  EXPECT_TRUE(buttons[1]->isChecked());
+  EXPECT_EQ(buttons[1]->width(), 115);
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  EXPECT_EQ(chosen, 2);
+}
+
 TEST_F(SlotEditorViewFixture, Pictures) {
   std::vector<test_ui::Shot> shots;
   for (auto style : {RadialWheelEditorModel::Style::radial, RadialWheelEditorModel::Style::grid}) {
