@@ -1,0 +1,170 @@
+// The diagnostics tools and the privacy notice under the offscreen platform: the button path
+// over a store on the simulated host, and both styles light and dark on one reviewed image.
+
+#include <gtest/gtest.h>
+
+#include "app/diagnostics/DiagnosticStore.h"
+#include "core/foundation/Localization.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/support/ContactSheet.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/diagnostics/DiagnosticsToolsView.h"
+#include "ui/settings/SettingsStyle.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DiagnosticsViewSupportModel final : public SupportModel {
+ public:
+  void reapplyDeviceConfiguration() override {}
+  std::vector<std::string> connectedDeviceIDs() const override { return {}; }
+  DeviceBatteryState batteryState(const std::string&) const override { return DeviceBatteryState::reading(); }
+  std::map<std::string, HardwareWheelStatus> hardwareWheelStatuses() const override { return {}; }
+  std::string buildRevision() const override { return "r1"; }
+  PermissionStatus accessibilityStatus() const override { return PermissionStatus::granted; }
+  PermissionStatus inputMonitoringStatus() const override { return PermissionStatus::granted; }
+  EngineStatus engineStatus() const override { return EngineStatus::running; }
+  bool hidMonitorIsOpen() const override { return true; }
+  size_t savedDeviceCount() const override { return 0; }
+  size_t monitorDeviceCount() const override { return 0; }
+};
+
+struct DiagnosticsViewFixture : ::testing::Test {
+  DiagnosticsViewFixture() {
+    test_ui::uiTestApplication("tests_ui_diagnostics", true);
+    host.runDue();
+  }
+
+  ScopedLocalization localization{
+      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
+       [] { return std::string("en_US"); }},
+      fs::path(CORVANE_SOURCE_DIR) / "resources"};
+  sim::SimulatedHost host;
+  DiagnosticStore store{host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}}};
+  DiagnosticsViewSupportModel support;
+  std::vector<std::string> offered;
+  std::optional<fs::path> place;
+  int resets = 0;
+
+  DiagnosticsToolsModel::Ports ports() {
+    DiagnosticsToolsModel::Ports p;
+    p.bundleContext = [this] { return SupportBundleContext{host, store, support, std::nullopt}; };
+    p.chooseExportPlace = [this](const std::string& name) {
+      offered.push_back(name);
+      return place;
+    };
+    p.resetDeviceLog = [this] { ++resets; };
+    return p;
+  }
+
+  void settle() {
+    host.runDue();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static void show(QWidget& w, bool dark) {
+    w.setPalette(ui::settingsWindowPalette(dark));
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(360, w.sizeHint().height());
+    w.show();
+  }
+};
+
+TEST_F(DiagnosticsViewFixture, CaptureStopExportAndClearThroughTheButtons) {
+  ui::DiagnosticsToolsView view(store, DiagnosticsToolsModel::Style::detailed, ports());
+  show(view, false);
+  auto* capture = view.findChild<QPushButton*>("diagnostics.capture");
+  ASSERT_NE(capture, nullptr);
+  QTest::mouseClick(capture, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(store.isReproducing().value());
+  EXPECT_EQ(capture->text().toStdString(), localizedString("diagnostics.stopAndExport"));
+  auto* status = view.findChild<QLabel*>("diagnostics.status");
+  EXPECT_EQ(status->text().toStdString(), localizedString("diagnostics.captureProblemEvidence.recording"));
+
+  place = host.paths().temporary / "evidence.zip";
+  QTest::mouseClick(capture, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(store.isReproducing().value());
+  EXPECT_EQ(offered.size(), 1u);
+  EXPECT_TRUE(fs::exists(*place));
+  EXPECT_EQ(status->text().toStdString(), localizedString("diagnostics.exported"));
+
+  QTest::mouseClick(view.findChild<QPushButton*>("diagnostics.clearData"), Qt::LeftButton);
+  settle();
+  auto* confirmation = view.findChild<QMessageBox*>("diagnostics.clearConfirmation");
+  ASSERT_NE(confirmation, nullptr);
+  confirmation->findChild<QPushButton*>("diagnostics.clearConfirmation.clear")->click();
+  settle();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(status->text().toStdString(), localizedString("diagnostics.cleared"));
+}
+
+TEST_F(DiagnosticsViewFixture, ThePrivacyPopoverClosesWithItsButton) {
+  QWidget holder;
+  auto* button = new ui::DiagnosticsPrivacyInfoButton(&holder);
+  show(holder, false);
+  EXPECT_EQ(button->toolTip().toStdString(), localizedString("diagnostics.privacy.title"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(button->notice().isShowing());
+  ASSERT_NE(button->popover(), nullptr);
+  EXPECT_TRUE(button->popover()->isVisible());
+  holder.hide();
+  EXPECT_FALSE(button->notice().isShowing());
+  EXPECT_FALSE(button->popover()->isVisible());
+  holder.show();
+  settle();
+  EXPECT_FALSE(button->popover()->isVisible());
+}
+
+TEST_F(DiagnosticsViewFixture, Pictures) {
+  std::vector<test_ui::Shot> shots;
+  for (bool dark : {false, true}) {
+    const std::string look = dark ? " dark" : " light";
+    {
+      ui::DiagnosticsToolsView view(store, DiagnosticsToolsModel::Style::detailed, ports());
+      show(view, dark);
+      settle();
+      shots.push_back({"detailed" + look, test_ui::grabbedImage(view)});
+      view.model().press(DiagnosticsToolsModel::Action::capture);
+      settle();
+      view.resize(360, view.sizeHint().height());
+      settle();
+      shots.push_back({"detailed recording" + look, test_ui::grabbedImage(view)});
+      store.stopReproduction(false);
+      settle();
+    }
+    {
+      ui::DiagnosticsToolsView view(store, DiagnosticsToolsModel::Style::deviceCenter, ports());
+      show(view, dark);
+      settle();
+      shots.push_back({"device center" + look, test_ui::grabbedImage(view)});
+    }
+    {
+      ui::DiagnosticsPrivacyNoticeView notice;
+      notice.setPalette(ui::settingsWindowPalette(dark));
+      notice.setAttribute(Qt::WA_DontShowOnScreen);
+      notice.show();
+      settle();
+      shots.push_back({"privacy notice" + look, test_ui::grabbedImage(notice)});
+    }
+  }
+  const QImage image = test_ui::contactSheet(shots, 4);
+  test_support::expectMatchesGoldenImage(
+      image, fs::path(CORVANE_SOURCE_DIR) / "tests/ui/diagnostics/golden/diagnostics-tools.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+}
+
+}  // namespace
+}  // namespace corvane

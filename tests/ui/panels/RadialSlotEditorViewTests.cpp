@@ -1,0 +1,165 @@
+// The radial and grid slot editor sheet under the offscreen platform: clicks, a drag and Done
+// through the real widgets, and every page of both styles light and dark on one reviewed image.
+
+#include <gtest/gtest.h>
+
+#include "app/panels/RadialWheelEditorModel.h"
+#include "core/foundation/Localization.h"
+#include "core/windows/WindowRadialGeometry.h"
+#include "tests/support/ContactSheet.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/ui/panels/PanelsTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/panels/RadialSlotEditorView.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace corvane {
+namespace {
+
+struct SlotEditorViewFixture : ::testing::Test {
+  SlotEditorViewFixture() { ui::panelsApplication(); }
+
+  ScopedLocalization localization{
+      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
+       [] { return std::string("en_US"); }},
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  ui::PlaceholderMappingEditorFactory editors;
+  std::vector<RadialWheelConfiguration> saved;
+  int dismissals = 0;
+
+  std::unique_ptr<RadialWheelEditorModel> model(RadialWheelEditorModel::Style style) {
+    RadialWheelEditorModel::Callbacks callbacks;
+    callbacks.save = [this](const RadialWheelConfiguration& c) {
+      saved.push_back(c);
+      return true;
+    };
+    callbacks.saveGrid = [](const WindowGridConfiguration&) { return true; };
+    callbacks.displayNames = [] { return std::vector<std::string>{"Built-in Display", "Studio Display"}; };
+    callbacks.dismiss = [this] { ++dismissals; };
+    return std::make_unique<RadialWheelEditorModel>(std::nullopt, std::nullopt, style, true, callbacks);
+  }
+
+  static void show(QWidget& w, bool dark) {
+    w.setPalette(ui::standardPalette(dark));
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.show();
+    QCoreApplication::processEvents();
+  }
+
+  static QPoint slotCentre(ui::RadialEditorCanvas& canvas, int index) {
+    const Point c = WindowRadialGeometry::iconCenter(index);
+    return QPoint(static_cast<int>(c.x * canvas.width() / 258.0), static_cast<int>(c.y * canvas.height() / 258.0));
+  }
+};
+
+TEST_F(SlotEditorViewFixture, SelectSwapRenameAndSaveThroughTheWidgets) {
+  auto editor = model(RadialWheelEditorModel::Style::radial);
+  ui::RadialSlotEditorView view(*editor, editors);
+  show(view, false);
+  auto* canvas = view.canvas();
+  EXPECT_EQ(canvas->size(), QSize(206, 206));
+
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, slotCentre(*canvas, 8));
+  EXPECT_EQ(editor->currentIndex(), 8);
+  EXPECT_EQ(editor->editorIdentity(), "0-8-0");
+
+  // Drag slot 8 onto slot 2.
+  const auto moved = editor->draft().slots[8];
+  QTest::mousePress(canvas, Qt::LeftButton, {}, slotCentre(*canvas, 8));
+  QMouseEvent move(QEvent::MouseMove, slotCentre(*canvas, 2), canvas->mapToGlobal(slotCentre(*canvas, 2)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(canvas, &move);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, slotCentre(*canvas, 2));
+  EXPECT_EQ(editor->draft().slots[2], moved);
+  EXPECT_EQ(editor->currentIndex(), 2);
+
+  // The arrow key steps; double-clicking the centre names the selected slot.
+  QTest::keyClick(canvas, Qt::Key_Right);
+  EXPECT_EQ(editor->currentIndex(), 3);
+  QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(103, 103));
+  ASSERT_TRUE(canvas->nameField()->isVisible());
+  canvas->nameField()->setText("  Top  ");
+  QTest::keyClick(canvas->nameField(), Qt::Key_Return);
+  EXPECT_EQ(editor->draft().slots[3].name, "Top");
+
+  // The second page's dot.
+  QTest::mouseClick(view.findChild<QPushButton*>("radial.editor.page.1"), Qt::LeftButton);
+  EXPECT_EQ(editor->page(), 1);
+  EXPECT_EQ(canvas->size(), QSize(125, 125));
+  EXPECT_EQ(view.findChild<QPushButton*>("radial.editor.page.1")->toolTip().toStdString(), "Studio Display");
+
+  QTest::mouseClick(view.findChild<QPushButton*>("radial.editor.save"), Qt::LeftButton);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].slots[3].name, "Top");
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
+  auto editor = model(RadialWheelEditorModel::Style::grid);
+  ui::RadialSlotEditorView view(*editor, editors);
+  show(view, false);
+  QTest::keyClick(view.canvas(), Qt::Key_Right);
+  editor->clearSlot();
+  QTest::mouseClick(view.findChild<QPushButton*>("radial.editor.cancel"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  auto* alert = view.findChild<QMessageBox*>("radial.discardAlert");
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(dismissals, 0);
+  for (auto* button : alert->buttons()) {
+    if (button->text().toStdString() == localizedString("radial.discard")) button->click();
+  }
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
+  std::string mode = "unknown";
+  int chosen = 0;
+  RadialOpenModeControl<std::string> control{[&] { return mode; }, [&](const std::string& v) { mode = v; },
+                                             {"Hold", "Click"}, {"hold", "click"}, [&] { ++chosen; }};
+  ui::RadialOpenModeSegments segments(control.titles);
+  auto push = [&] { segments.update(control.titles, control.selectedSegment(), [&](int i) { control.select(i); }); };
+  push();
+  show(segments, false);
+  auto buttons = segments.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_TRUE(buttons[0]->isChecked());  // a value outside the list shows the first segment
+  EXPECT_EQ(mode, "unknown");
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  push();
+  EXPECT_EQ(mode, "click");
+  EXPECT_TRUE(buttons[1]->isChecked());
+  EXPECT_EQ(buttons[1]->width(), 115);
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  EXPECT_EQ(chosen, 2);
+}
+
+TEST_F(SlotEditorViewFixture, Pictures) {
+  std::vector<test_ui::Shot> shots;
+  for (auto style : {RadialWheelEditorModel::Style::radial, RadialWheelEditorModel::Style::grid}) {
+    for (bool dark : {false, true}) {
+      for (int page : {0, 1}) {
+        auto editor = model(style);
+        ui::RadialSlotEditorView view(*editor, editors);
+        show(view, dark);
+        editor->select(page, page == 0 ? 3 : 2);
+        QCoreApplication::processEvents();
+        shots.push_back({std::string(style == RadialWheelEditorModel::Style::grid ? "grid" : "radial") + " page " +
+                             std::to_string(page) + (dark ? " dark" : " light"),
+                         test_ui::grabbedImage(view)});
+      }
+    }
+  }
+  const QImage image = test_ui::contactSheet(shots);
+  test_support::expectMatchesGoldenImage(
+      image, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/panels/golden/slot-editor.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,199 @@
+#include "ui/diagnostics/DiagnosticsToolsView.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QGridLayout>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+DiagnosticsPrivacyNoticeView::DiagnosticsPrivacyNoticeView(QWidget* parent) : QFrame(parent) {
+  setObjectName("diagnostics.privacy.notice");
+  setFixedWidth(static_cast<int>(DiagnosticsPrivacyNotice::kWidth + 32));
+  setAutoFillBackground(true);
+  setFrameShape(QFrame::StyledPanel);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(10);
+  auto* heading = new QLabel(qtText(DiagnosticsPrivacyNotice::title()), this);
+  heading->setFont(settingsFont(13, QFont::DemiBold));
+  heading->setAccessibleName(heading->text());
+  column->addWidget(heading);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("diagnostics.privacy.scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFixedHeight(static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* message = new QLabel(qtText(DiagnosticsPrivacyNotice::message()));
+  message->setFont(settingsFont(12));
+  message->setWordWrap(true);
+  message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  scroll->setWidget(message);
+  scroll->viewport()->setAutoFillBackground(false);
+  message->setAutoFillBackground(false);
+  column->addWidget(scroll);
+}
+
+DiagnosticsPrivacyInfoButton::DiagnosticsPrivacyInfoButton(QWidget* parent) : QAbstractButton(parent) {
+  setObjectName(DiagnosticsPrivacyNotice::accessibilityIdentifier());
+  setFixedSize(16, 16);
+  setCursor(Qt::PointingHandCursor);
+  const QString title = qtText(DiagnosticsPrivacyNotice::title());
+  setToolTip(title);
+  setAccessibleName(title);
+  connect(this, &QAbstractButton::clicked, this, [this] { showPopover(); });
+}
+
+DiagnosticsPrivacyInfoButton::~DiagnosticsPrivacyInfoButton() { delete popover_; }
+
+void DiagnosticsPrivacyInfoButton::paintEvent(QPaintEvent*) {
+  // An "i" in a circle, in the secondary text colour.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = appearance(*this).secondaryLabel;
+  painter.setPen(QPen(colour, 1.2));
+  painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(QRectF(7.2, 4.2, 1.6, 1.6));
+  painter.drawRoundedRect(QRectF(7.25, 6.8, 1.5, 5), 0.6, 0.6);
+}
+
+void DiagnosticsPrivacyInfoButton::showPopover() {
+  notice_.press();
+  if (!popover_) {
+    popover_ = new DiagnosticsPrivacyNoticeView();
+    popover_->setWindowFlags(Qt::Popup);
+    popover_->setPalette(palette());
+    popover_->installEventFilter(this);
+  }
+  popover_->move(mapToGlobal(QPoint(width() / 2 - popover_->width() / 2, height() + 4)));
+  popover_->show();
+  // Closing the popup (a click outside, Escape) resets the state.
+  connect(popover_, &QObject::destroyed, this, [this] { notice_.popoverClosed(); }, Qt::UniqueConnection);
+}
+
+void DiagnosticsPrivacyInfoButton::hideEvent(QHideEvent* event) {
+  QAbstractButton::hideEvent(event);
+  // Leaving the window closes the popover; it never reopens by itself.
+  notice_.removedFromWindow();
+  if (popover_) popover_->hide();
+}
+
+DiagnosticsToolsView::DiagnosticsToolsView(DiagnosticStore& store, DiagnosticsToolsModel::Style style,
+                                           DiagnosticsToolsModel::Ports ports, QWidget* parent)
+    : QWidget(parent), model_(store, style, std::move(ports)) {
+  setObjectName("diagnostics.tools");
+  const bool detailed = style == DiagnosticsToolsModel::Style::detailed;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  auto* grid = new QWidget(this);
+  auto* gridLayout = new QGridLayout(grid);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setSpacing(static_cast<int>(model_.gridSpacing()));
+  const auto buttons = model_.buttons();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto* button = new QPushButton(grid);
+    static constexpr const char* kIdentifiers[] = {"diagnostics.capture", "diagnostics.exportPackage",
+                                                   "diagnostics.copyInformation", "diagnostics.clearData"};
+    button->setObjectName(kIdentifiers[static_cast<size_t>(buttons[i].action)]);
+    button->setMinimumWidth(130);
+    button->setFont(detailed ? settingsFont(12, QFont::Medium) : settingsFont(13));
+    if (detailed) button->setMinimumHeight(22);
+    button->setAutoDefault(false);
+    const auto action = buttons[i].action;
+    connect(button, &QPushButton::clicked, this, [this, action] { model_.press(action); });
+    gridLayout->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    buttons_.push_back(button);
+  }
+  if (!detailed) {
+    auto* fade = new QGraphicsOpacityEffect(grid);
+    fade->setOpacity(model_.gridOpacity());
+    grid->setGraphicsEffect(fade);
+  }
+  column->addWidget(grid);
+  if (detailed) {
+    auto* explanation = new QHBoxLayout();
+    explanation->setSpacing(6);
+    auto* help = new QLabel(qtText(localizedString("diagnostics.captureProblemEvidence.help")), this);
+    help->setFont(settingsFont(11));
+    help->setWordWrap(true);
+    help->setForegroundRole(kSecondaryTextRole);
+    explanation->addWidget(help, 1, Qt::AlignTop);
+    explanation->addWidget(new DiagnosticsPrivacyInfoButton(this), 0, Qt::AlignTop);
+    column->addLayout(explanation);
+    status_ = new QLabel(this);
+    status_->setObjectName("diagnostics.status");
+    column->addWidget(status_);
+  }
+  model_.setOnChange([this] { refresh(); });
+  refresh();
+}
+
+DiagnosticsToolsView::~DiagnosticsToolsView() { model_.setOnChange({}); }
+
+void DiagnosticsToolsView::refresh() {
+  const bool detailed = model_.style() == DiagnosticsToolsModel::Style::detailed;
+  const auto buttons = model_.buttons();
+  for (size_t i = 0; i < buttons.size() && i < buttons_.size(); ++i) {
+    buttons_[i]->setText(qtText(localizedString(buttons[i].titleKey)));
+    buttons_[i]->setToolTip(qtText(buttons[i].tooltip));
+    if (detailed) {
+      if (auto icon = symbolImage(buttons[i].symbol)) {
+        buttons_[i]->setIcon(*icon);
+      } else {
+        buttons_[i]->setIcon(QIcon());
+      }
+    }
+  }
+  if (status_) {
+    const auto line = model_.statusLine();
+    status_->setVisible(line.has_value());
+    if (line) {
+      status_->setText(qtText(line->text));
+      const bool orange = line->tone == DiagnosticsToolsModel::StatusLine::Tone::orange;
+      status_->setFont(settingsFont(11, line->symbol ? QFont::Medium : QFont::Normal));
+      QPalette p = status_->palette();
+      p.setColor(QPalette::WindowText, orange ? QColor(appearance(*this).dark ? 0xFF9F0A : 0xC93400)
+                                              : appearance(*this).secondaryLabel);
+      status_->setPalette(p);
+    }
+  }
+  if (model_.showsClearConfirmation() && !confirmation_) {
+    confirmation_ = new QMessageBox(QMessageBox::Warning, qtText(localizedString("diagnostics.clearConfirmTitle")),
+                                    qtText(localizedString("diagnostics.clearConfirmTitle")), QMessageBox::NoButton,
+                                    this);
+    confirmation_->setObjectName("diagnostics.clearConfirmation");
+    confirmation_->setInformativeText(qtText(localizedString("diagnostics.clearConfirmMessage")));
+    confirmation_->addButton(qtText(localizedString("common.cancel")), QMessageBox::RejectRole);
+    auto* clear = confirmation_->addButton(qtText(localizedString("diagnostics.clearData")), QMessageBox::DestructiveRole);
+    clear->setObjectName("diagnostics.clearConfirmation.clear");
+    connect(confirmation_, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* pressed) {
+      confirmation_->deleteLater();
+      confirmation_ = nullptr;
+      if (pressed == clear) {
+        model_.confirmClear();
+      } else {
+        model_.dismissClearConfirmation();
+      }
+    });
+    confirmation_->open();
+  }
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,517 @@
+#include "ui/panels/RadialSlotEditorView.h"
+
+#include "app/profile/ProfilePage.h"
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+#include "ui/panels/WindowManagementPanel.h"
+#include "ui/panels/WindowRadialPanel.h"
+#include "ui/profile/MappingEditorPageFactory.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace radial_slot_editor {
+
+QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
+
+Point eventPoint(const QMouseEvent* event) { return Point{event->position().x(), event->position().y()}; }
+
+QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
+  QFont font = QApplication::font();
+  font.setPointSizeF(points * 0.75);
+  font.setWeight(weight);
+  return font;
+}
+
+// The canvas column's frame: a rounded outline in the primary colour at 10 %.
+class OutlinedFrame final : public QWidget {
+ public:
+  explicit OutlinedFrame(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor line = appearance(*this).label;
+    line.setAlphaF(0.1f);
+    painter.setPen(QPen(line, 0.5));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+  }
+};
+
+// One page dot: a 6-point circle, accent for the current page.
+class PageDot final : public QPushButton {
+ public:
+  explicit PageDot(QWidget* parent) : QPushButton(parent) {
+    setFixedSize(10, 10);
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+  }
+  void setCurrent(bool current) {
+    current_ = current;
+    QWidget::update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Appearance look = appearance(*this);
+    QColor fill = current_ ? look.accent : look.secondaryLabel;
+    if (!current_) fill.setAlphaF(0.35f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(2, 2, 6, 6));
+  }
+
+ private:
+  bool current_ = false;
+};
+
+}  // namespace radial_slot_editor
+
+// ----- canvas -----
+
+RadialEditorCanvas::RadialEditorCanvas(QWidget* parent) : QWidget(parent) {
+  setObjectName("radial.editor.canvas");
+  setFocusPolicy(Qt::StrongFocus);
+  nameField_ = new QLineEdit(this);
+  nameField_->setObjectName("radial.editor.name");
+  nameField_->setAlignment(Qt::AlignCenter);
+  nameField_->setFont(radial_slot_editor::systemFont(11));
+  nameField_->setAccessibleName(radial_slot_editor::text("radial.name"));
+  nameField_->setPlaceholderText(radial_slot_editor::text("radial.automaticName"));
+  nameField_->hide();
+  nameField_->installEventFilter(this);
+  connect(nameField_, &QLineEdit::returnPressed, this, [this] { endNameEditing(false); });
+  connect(nameField_, &QLineEdit::editingFinished, this, [this] { endNameEditing(false); });
+}
+
+RadialEditorCanvas::~RadialEditorCanvas() {
+  delete gridView_;  // its tiles point into the grid model
+}
+
+void RadialEditorCanvas::update(const Values& values, std::function<void(int)> select,
+                                std::function<void(int, int)> swap, std::function<void(const std::string&)> rename) {
+  if (values.selected != model_.selected() || values.compact != model_.compact()) endNameEditing(false);
+  model_.onSelect = std::move(select);
+  model_.onSwap = std::move(swap);
+  model_.onRename = std::move(rename);
+  if (model_.configure(values.items, values.selected, values.compact, values.customName, values.grid,
+                       values.showsLabels) ||
+      (!wheel_ && !gridView_)) {
+    rebuild();
+  }
+  const auto elements = model_.sectorElements();
+  setAccessibleName(radial_slot_editor::text(values.grid ? "grid.customize" : "radial.customize"));
+  setAccessibleDescription(QString::fromStdString(model_.accessibilityValue()));
+  showSelection();
+  layoutChildren();
+}
+
+void RadialEditorCanvas::rebuild() {
+  delete wheel_;
+  wheel_ = nullptr;
+  delete gridView_;
+  gridView_ = nullptr;
+  gridModel_.reset();
+  std::set<WindowPanelCommand> available;
+  for (const auto& item : model_.items()) available.insert(item.command);
+  if (model_.grid()) {
+    gridModel_ = std::make_unique<panels::WindowManagementPanelModel>(available, model_.items(), model_.showsLabels());
+    gridView_ = new WindowManagementPanelContent(*gridModel_, false, this);
+    gridView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    gridView_->show();
+  } else {
+    wheel_ = new WindowRadialView(available, model_.compact(), model_.items(), this);
+    wheel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    wheel_->show();
+  }
+  nameField_->raise();
+}
+
+void RadialEditorCanvas::showSelection() {
+  const auto shown = model_.shownSelection();
+  if (wheel_) {
+    wheel_->setSelectedCell(shown);
+    if (shown) wheel_->finishIconEntrance();
+  }
+  if (gridModel_) {
+    gridModel_->setSelectedCell(shown);
+    for (QWidget* tile : gridView_->findChildren<QWidget*>()) tile->update();
+  }
+}
+
+void RadialEditorCanvas::layoutChildren() {
+  if (wheel_) wheel_->setGeometry(rect());
+  if (gridView_) {
+    // New tiles of a shown grid stay hidden until the grid is shown again.
+    gridView_->hide();
+    gridView_->move(0, 0);
+    gridView_->setDrawnWidth(width());
+    gridView_->show();
+  }
+  if (model_.isNameEditing()) {
+    const Rect f = model_.nameEditorFrame(bounds());
+    nameField_->setGeometry(QRectF(f.x, f.y, f.width, f.height).toAlignedRect());
+  }
+}
+
+void RadialEditorCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutChildren();
+}
+
+void RadialEditorCanvas::beginNameEditing() {
+  model_.beginNameEditing();
+  showNameField();
+}
+
+void RadialEditorCanvas::showNameField() {
+  if (!model_.isNameEditing() || nameField_->isVisible()) return;
+  nameField_->setText(QString::fromStdString(model_.nameText()));
+  layoutChildren();
+  nameField_->show();
+  nameField_->raise();
+  nameField_->setFocus();
+  nameField_->selectAll();
+}
+
+void RadialEditorCanvas::endNameEditing(bool cancel) {
+  if (!model_.isNameEditing()) return;
+  model_.setNameText(nameField_->text().toStdString());
+  nameField_->hide();
+  setFocus();
+  model_.endNameEditing(cancel);
+}
+
+void RadialEditorCanvas::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  const bool wasEditing = model_.isNameEditing();
+  if (wasEditing) endNameEditing(false);
+  model_.mouseDown(radial_slot_editor::eventPoint(event), 1, bounds());
+  showSelection();
+}
+
+void RadialEditorCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  model_.mouseDown(radial_slot_editor::eventPoint(event), 2, bounds());
+  showNameField();
+  showSelection();
+}
+
+void RadialEditorCanvas::mouseMoveEvent(QMouseEvent* event) {
+  model_.mouseDragged(radial_slot_editor::eventPoint(event), bounds());
+  showSelection();
+}
+
+void RadialEditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  model_.mouseUp(radial_slot_editor::eventPoint(event), bounds());
+  showSelection();
+}
+
+void RadialEditorCanvas::keyPressEvent(QKeyEvent* event) {
+  using Key = RadialEditorCanvasModel::Key;
+  Key key = Key::other;
+  switch (event->key()) {
+    case Qt::Key_Escape: key = Key::escape; break;
+    case Qt::Key_Left: key = Key::left; break;
+    case Qt::Key_Up: key = Key::up; break;
+    case Qt::Key_Right: key = Key::right; break;
+    case Qt::Key_Down: key = Key::down; break;
+    default: break;
+  }
+  if (!model_.keyDown(key)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  showSelection();
+}
+
+void RadialEditorCanvas::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  endNameEditing(false);
+}
+
+bool RadialEditorCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == nameField_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    endNameEditing(true);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ----- sheet -----
+
+RadialSlotEditorView::RadialSlotEditorView(RadialWheelEditorModel& model, MappingEditorPageFactory& editors,
+                                           QWidget* parent)
+    : QWidget(parent), model_(model), editors_(editors) {
+  using namespace radial_slot_editor;
+  setObjectName("radial.editor");
+  setAutoFillBackground(true);
+  setFixedSize(628, 398);
+  setFont(systemFont(13));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 0, 16, 0);
+  column->setSpacing(0);
+  auto* title = new QLabel(QString::fromStdString(model_.titleText()), this);
+  title->setFont(systemFont(15, QFont::Bold));
+  title->setAlignment(Qt::AlignCenter);
+  title->setFixedHeight(52);
+  column->addWidget(title);
+
+  auto* row = new QHBoxLayout();
+  row->setSpacing(8);
+  row->setContentsMargins(0, 0, 0, 0);
+  canvasFrame_ = new OutlinedFrame(this);
+  canvasFrame_->setFixedSize(226, 282);
+  auto* canvasColumn = new QVBoxLayout(canvasFrame_);
+  canvasColumn->setContentsMargins(0, 0, 0, 0);
+  canvasColumn->setSpacing(0);
+  auto* canvasBox = new QWidget(canvasFrame_);
+  canvasBox->setFixedSize(226, 226);
+  canvas_ = new RadialEditorCanvas(canvasBox);
+  canvasColumn->addWidget(canvasBox);
+  auto* dots = new QHBoxLayout();
+  dots->setSpacing(0);
+  dots->addStretch(1);
+  for (int page = 0; page < 2; ++page) {
+    auto* dot = new PageDot(canvasFrame_);
+    dot->setObjectName(QString("radial.editor.page.%1").arg(page));
+    connect(dot, &QPushButton::clicked, this, [this, page] { model_.requestSelection(model_.pageIndex(page), page); });
+    dots->addWidget(dot);
+    pageDots_.push_back(dot);
+  }
+  dots->addStretch(1);
+  canvasColumn->addLayout(dots);
+  canvasColumn->addStretch(1);
+  auto* selectionRow = new QHBoxLayout();
+  selectionRow->setContentsMargins(10, 0, 10, 0);
+  selectionRow->setSpacing(4);
+  selection_ = new QLabel(canvasFrame_);
+  selection_->setFont(systemFont(12, QFont::Medium));
+  selectionRow->addStretch(1);
+  selectionRow->addWidget(selection_);
+  auto* menuButton = new QToolButton(canvasFrame_);
+  menuButton->setObjectName("radial.slotMenu");
+  menuButton->setText(QString::fromUtf8("\u2026"));
+  menuButton->setAccessibleName(text("radial.slotMenu"));
+  menuButton->setAutoRaise(true);
+  menuButton->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(menuButton);
+  menu->addAction(text("radial.clearSlot"), this, [this] { model_.clearSlot(); })->setObjectName("radial.clearSlot");
+  menu->addAction(text("radial.restoreSlot"), this, [this] { model_.restoreSlot(); })
+      ->setObjectName("radial.restoreSlot");
+  menuButton->setMenu(menu);
+  selectionRow->addWidget(menuButton);
+  selectionRow->addStretch(1);
+  canvasColumn->addLayout(selectionRow);
+  auto* hint = new QLabel(QString::fromStdString(model_.hintText()), canvasFrame_);
+  hint->setFont(systemFont(11));
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setObjectName("radial.editor.hint");
+  hint->setContentsMargins(0, 4, 0, 10);
+  canvasColumn->addWidget(hint);
+  row->addWidget(canvasFrame_, 0, Qt::AlignTop);
+
+  editorHost_ = new QWidget(this);
+  editorHost_->setObjectName("radial.editor.mappingEditor");
+  editorHost_->setFixedHeight(282);
+  auto* editorLayout = new QVBoxLayout(editorHost_);
+  editorLayout->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(editorHost_, 1, Qt::AlignTop);
+  column->addLayout(row);
+
+  auto* footer = new QHBoxLayout();
+  footer->setContentsMargins(16, 0, 16, 0);
+  footer->setSpacing(8);
+  auto* restoreAll = new QPushButton(text("radial.restoreAll"), this);
+  restoreAll->setObjectName("radial.editor.restoreAll");
+  restoreAll->setAutoDefault(false);
+  connect(restoreAll, &QPushButton::clicked, this, [this] { model_.restoreAll(); });
+  footer->addWidget(restoreAll);
+  footer->addStretch(1);
+  incompleteMark_ = new QLabel(QStringLiteral("!"), this);
+  incompleteMark_->setObjectName("radial.incomplete");
+  incompleteMark_->setToolTip(text("radial.incomplete"));
+  incompleteMark_->setAccessibleName(text("radial.incomplete"));
+  incompleteMark_->setFont(systemFont(13, QFont::Bold));
+  incompleteMark_->setFixedSize(18, 18);
+  incompleteMark_->setAlignment(Qt::AlignCenter);
+  incompleteMark_->setStyleSheet("color: white; background: #FF9500; border-radius: 9px;");
+  footer->addWidget(incompleteMark_);
+  auto* cancel = new QPushButton(text("common.cancel"), this);
+  cancel->setObjectName("radial.editor.cancel");
+  cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, [this] { model_.cancel(); });
+  footer->addWidget(cancel);
+  done_ = new QPushButton(text("common.done"), this);
+  done_->setObjectName("radial.editor.save");
+  done_->setDefault(true);
+  connect(done_, &QPushButton::clicked, this, [this] { model_.done(); });
+  footer->addWidget(done_);
+  auto* footerBox = new QWidget(this);
+  footerBox->setFixedHeight(64);
+  footerBox->setLayout(footer);
+  column->addWidget(footerBox);
+
+  model_.setOnChange([this] { refresh(); });
+  model_.refreshScreens();
+}
+
+RadialSlotEditorView::~RadialSlotEditorView() { model_.setOnChange({}); }
+
+void RadialSlotEditorView::refresh() {
+  using namespace radial_slot_editor;
+  const int page = model_.page();
+  const int index = model_.currentIndex();
+  const Size size = model_.canvasSize();
+  canvas_->setGeometry(static_cast<int>((226 - size.width) / 2), static_cast<int>((226 - size.height) / 2),
+                       static_cast<int>(size.width), static_cast<int>(size.height));
+  const auto slot = model_.currentSlot();
+  RadialEditorCanvas::Values values{model_.items(), index, page == 1,
+                                    model_.style() == RadialWheelEditorModel::Style::grid, model_.showGridLabels(),
+                                    slot ? slot->name : std::string()};
+  canvas_->update(
+      values, [this, page](int i) { model_.requestSelection(i, page); },
+      [this](int from, int to) { model_.swapSlots(from, to); },
+      [this, page, index](const std::string& name) { model_.renameSlot(name, page, index); });
+  const Appearance look = appearance(*this);
+  selection_->setText(QString("<span style='color:%1'>%2: </span><span style='color:%3'>%4</span>")
+                          .arg(look.secondaryLabel.name(), text("radial.selected"), look.accent.name(),
+                               QString::fromStdString(model_.slotTitle()).toHtmlEscaped()));
+  if (auto* hint = findChild<QLabel*>("radial.editor.hint")) {
+    QPalette secondary = hint->palette();
+    secondary.setColor(QPalette::WindowText, look.secondaryLabel);
+    hint->setPalette(secondary);
+  }
+  for (int p = 0; p < 2; ++p) {
+    auto* dot = static_cast<PageDot*>(pageDots_[static_cast<size_t>(p)]);
+    dot->setCurrent(p == page);
+    const QString title = QString::fromStdString(model_.pageTitle(p));
+    dot->setToolTip(title);
+    dot->setAccessibleName(title);
+    dot->setAccessibleDescription(p == page ? text("radial.selected") : QString());
+  }
+  incompleteMark_->setVisible(model_.incomplete());
+  done_->setEnabled(model_.isDoneEnabled());
+  if (model_.editorIdentity() != editorIdentity_) rebuildEditor();
+  showAlerts();
+}
+
+void RadialSlotEditorView::rebuildEditor() {
+  editorIdentity_ = model_.editorIdentity();
+  if (editor_) {
+    editor_->hide();
+    editor_->deleteLater();
+  }
+  MappingEditorRequest request;
+  request.availableButtons = {2};
+  request.original = model_.editorMapping();
+  request.windowLayoutSettings = WindowLayoutSettings(TrackpadGestureOptions{});
+  request.isActionSupported = [](const MappingAction& action) { return RadialWheelSlot::supports(action); };
+  const int page = model_.page();
+  const int index = model_.currentIndex();
+  const int revision = model_.revision();
+  // The sheet commits only through Done: the editor's save reports the slot's new action.
+  request.save = [this, page, index, revision](const MouseMapping& mapping) {
+    model_.draftChanged(RadialWheelEditorModel::slotAction(mapping), page, index, revision);
+    return false;
+  };
+  editor_ = editors_.makeEditor(std::move(request), {}, editorHost_);
+  if (editor_) editorHost_->layout()->addWidget(editor_);
+}
+
+void RadialSlotEditorView::showAlerts() {
+  using namespace radial_slot_editor;
+  if (alert_) return;
+  auto open = [this](const char* name, QMessageBox::Icon icon, const QString& title, const QString& message) {
+    alert_ = new QMessageBox(icon, title, title, QMessageBox::NoButton, this);
+    alert_->setObjectName(name);
+    if (!message.isEmpty()) alert_->setInformativeText(message);
+  };
+  auto finish = [this] {
+    alert_->deleteLater();
+    alert_ = nullptr;
+  };
+  if (model_.confirmsIncomplete()) {
+    open("radial.incompleteAlert", QMessageBox::Warning, text("radial.incompleteTitle"), text("radial.incompleteMessage"));
+    auto* discard = alert_->addButton(text("radial.discardAction"), QMessageBox::DestructiveRole);
+    alert_->addButton(text("radial.keepEditing"), QMessageBox::RejectRole);
+    connect(alert_, &QMessageBox::buttonClicked, this, [this, discard, finish](QAbstractButton* pressed) {
+      finish();
+      if (pressed == discard) {
+        model_.discardIncomplete();
+      } else {
+        model_.keepEditing();
+      }
+    });
+  } else if (model_.confirmsDiscard()) {
+    open("radial.discardAlert", QMessageBox::Question, text("radial.discardTitle"), {});
+    auto* discard = alert_->addButton(text("radial.discard"), QMessageBox::DestructiveRole);
+    alert_->addButton(text("radial.keepEditing"), QMessageBox::RejectRole);
+    connect(alert_, &QMessageBox::buttonClicked, this, [this, discard, finish](QAbstractButton* pressed) {
+      finish();
+      if (pressed == discard) {
+        model_.confirmDiscard();
+      } else {
+        model_.dismissDiscard();
+      }
+    });
+  } else if (model_.saveFailed()) {
+    open("radial.saveFailedAlert", QMessageBox::Warning, text("radial.saveFailed"), {});
+    alert_->addButton(text("common.ok"), QMessageBox::RejectRole);
+    connect(alert_, &QMessageBox::buttonClicked, this, [this, finish](QAbstractButton*) {
+      finish();
+      model_.acknowledgeSaveFailure();
+    });
+  } else {
+    return;
+  }
+  alert_->open();
+}
+
+// ----- segmented control -----
+
+RadialOpenModeSegments::RadialOpenModeSegments(const std::vector<std::string>& titles, QWidget* parent)
+    : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  group_.setExclusive(true);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    auto* segment = new QPushButton(QString::fromStdString(titles[i]), this);
+    segment->setCheckable(true);
+    segment->setFixedWidth(static_cast<int>(RadialOpenModeControl<int>::kSegmentWidth));
+    group_.addButton(segment, static_cast<int>(i));
+    row->addWidget(segment);
+  }
+  connect(&group_, &QButtonGroup::idClicked, this, [this](int id) {
+    if (choose_) choose_(id);
+  });
+}
+
+void RadialOpenModeSegments::update(const std::vector<std::string>& titles, int selected,
+                                    std::function<void(int)> choose) {
+  choose_ = std::move(choose);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    if (auto* segment = group_.button(static_cast<int>(i))) segment->setText(QString::fromStdString(titles[i]));
+  }
+  if (auto* segment = group_.button(selected)) segment->setChecked(true);
+}
+
+}  // namespace corvane::ui
