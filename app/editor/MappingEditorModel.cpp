@@ -204,12 +204,14 @@ void MappingEditorModel::loadAction(const MappingAction& action) {
   } else if (const auto* seq = action.getIf<A::ActionSequence>()) {
     d.kind = ActionKind::shortcut;
     d.sequenceSteps = seq->value;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
   } else if (const auto* rep = action.getIf<A::RepeatedActionSequence>()) {
     d.kind = ActionKind::shortcut;
     d.sequenceSteps = rep->value.steps;
     d.sequenceMacroName = rep->value.name;
     d.sequenceRepeatCount = rep->value.repeatCount;
     d.sequenceExecutionMode = rep->value.executionMode;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
   } else if (const auto* app = action.getIf<A::AppShortcut>()) {
     d.kind = ActionKind::appShortcut;
     d.appShortcutAction = app->value;
@@ -589,10 +591,14 @@ std::string MappingEditorModel::refusalKey(const EditResult& result) {
 }
 
 bool MappingEditorModel::commit() {
+  // A recording ends here with its steps, also when the draft is then refused.
+  if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(true);
   if (auto error = validationError()) {
     errorText_ = std::move(error);
     return false;
   }
+  // Nothing changed: nothing to write, and the sheet closes as after a save.
+  if (inputs_.original && !inputs_.isUnsavedMapping && !hasUnsavedChanges()) return true;
   const MouseMapping mapping = makeEditedMapping(*draftAction());
   const EditResult result = save_ ? save_(mapping) : EditResult::written(false);
   if (result) return true;
@@ -848,6 +854,8 @@ void MappingEditorModel::resetDraftState() {
 }
 
 void MappingEditorModel::beginAddingLoopAction() {
+  // The loop's child editor has no sequence panel: a recording ends without its steps.
+  if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(false);
   resetDraftState();
   draft_.kind = ActionKind::systemControl;
   draft_.actionLoopChildMode = ActionLoopChildMode::add;

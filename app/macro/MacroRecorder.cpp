@@ -428,6 +428,11 @@ bool MacroRecorder::isCapturing() const {
   return session && session->isCaptureActive;
 }
 
+std::optional<uint64_t> MacroRecorder::keyWindowNumber() const {
+  if (!environment_.isApplicationActive()) return std::nullopt;
+  return environment_.keyWindowNumber();
+}
+
 bool MacroRecorder::hasRecording() const {
   std::scoped_lock guard(lock);
   return session.has_value();

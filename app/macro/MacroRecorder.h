@@ -89,6 +89,8 @@ class MacroRecorder final {
   std::vector<ActionSequenceStep> stop(MacroRecordingStopReason reason, bool notify);
 
   bool isCapturing() const;
+  // The window a recording would start in: the program's key window while it is active.
+  std::optional<uint64_t> keyWindowNumber() const;
   // Whether a recording exists (capturing or paused).
   bool hasRecording() const;
   // A press or release of a device button that the HID monitor saw. True: the recorder took it
