@@ -301,6 +301,10 @@ class MappingEditorModel {
   // Enter and leave reports may arrive in any order when the pointer moves between rows.
   void updateHoveredActionKind(bool hovering, ActionKind kind);
 
+  // The restore-defaults button: every draft back to its default and the kind the edited
+  // control starts with. A recording ends without its steps. Nothing is stored.
+  void restoreDefaults();
+
   // Puts every panel's state back to its neutral value; the trigger and the loop stay.
   void resetDraftState();
   void resetOpenTargetDrafts();

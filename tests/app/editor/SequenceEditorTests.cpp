@@ -465,5 +465,48 @@ TEST_F(SequenceEditorTest, DoneOnAnUnchangedSequenceDismissesWithoutWriting) {
   ASSERT_EQ(saved.size(), 1u);
 }
 
+TEST_F(SequenceEditorTest, RestoringDefaultsPicksTheControlsKindAndDropsARecording) {
+  struct Case {
+    int64_t control;
+    ActionKind kind;
+    std::function<void(const MappingEditorDraft&)> check;
+  };
+  const std::vector<Case> cases{
+      {4, ActionKind::systemControl,
+       [](const MappingEditorDraft& d) {
+         EXPECT_EQ(d.systemOperationSelection, SystemOperationSelection::System{SystemControlAction::back});
+         EXPECT_EQ(d.systemControlAction, SystemControlAction::back);
+       }},
+      {32, ActionKind::scroll,
+       [](const MappingEditorDraft& d) {
+         EXPECT_EQ(d.scrollDirection, ScrollDirection::right);
+         EXPECT_EQ(d.scrollConfigurationPanel, ScrollConfigurationPanel::wheelDirection);
+       }},
+      {2, ActionKind::click, [](const MappingEditorDraft& d) { EXPECT_EQ(d.clickAction, MouseOutputAction::rightClick); }},
+      {9, ActionKind::noAction,
+       [](const MappingEditorDraft& d) { EXPECT_EQ(d.systemOperationSelection, SystemOperationSelection::None{}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    open();
+    model->edit([&](MappingEditorDraft& d) {
+      d.sourceButton = c.control;
+      d.sequenceRepeatCount = 4;
+      d.sequenceMacroName = "Kept";
+    });
+    model->setSequenceSteps({Step::wait(1)});
+    model->toggleSequenceRecording();
+    press(0);
+    model->restoreDefaults();
+    EXPECT_FALSE(recorder.hasRecording());
+    EXPECT_EQ(model->sequenceRecordingState(), SequenceRecordingState::idle);
+    EXPECT_TRUE(steps().empty());
+    EXPECT_EQ(model->draft().sequenceRepeatCount, 1);
+    EXPECT_EQ(model->draft().sequenceMacroName, "Kept");
+    EXPECT_EQ(model->draft().kind, c.kind);
+    c.check(model->draft());
+  }
+}
+
 }  // namespace
 }  // namespace corvane::editor
