@@ -564,12 +564,7 @@ std::optional<std::string> MappingEditorModel::validationError() const {
   if (!trigger.isSafe()) return "mapping.unsafe";
   const auto action = draftAction();
   if (!action) return "mapping.incomplete";
-  if (const auto* rep = action->getIf<MappingAction::RepeatedActionSequence>()) {
-    if (rep->value.executionMode == ActionSequenceExecutionMode::whileHeld &&
-        (!inputs_.supportsHeldInput || wheel_direction::directionForControlID(trigger.sourceButton))) {
-      return "sequence.whileHeldRequiresButton";
-    }
-  }
+  if (auto refusal = sequenceExecutionRefusal(*action, trigger.sourceButton, inputs_.supportsHeldInput)) return refusal;
   if (inputs_.isActionSupported && !inputs_.isActionSupported(*action)) return "mapping.extensionUnsupported";
   if (draft_.kind == ActionKind::systemControl && !isSystemOperationSupported(draft_.systemOperationSelection)) {
     return "mapping.extensionUnsupported";

@@ -348,6 +348,15 @@ class MappingEditorModel {
   // The title key of a store's answer that was not a success.
   static std::string refusalKey(const EditResult& result);
 
+  // The refusal of a while-held sequence on an input that cannot be held or is a wheel
+  // direction (controls 31, 32, 101, 102); none for every other action.
+  static std::optional<std::string> sequenceExecutionRefusal(const MappingAction& action, int64_t sourceButton,
+                                                             bool supportsHeldInput);
+  // The same check over every mapping a thumb-wheel preset draft would store (both directions
+  // are wheel directions, so a while-held sequence there is always refused).
+  static std::optional<std::string> thumbWheelPresetRefusal(const std::vector<MouseMapping>& editedMappings,
+                                                            bool supportsHeldInput);
+
   // --- Sequence step list (MappingEditorSequence.cpp) ---
   std::vector<SequenceDisplayStep> sequenceDisplaySteps() const;
   // Replaces the steps (a library macro, a new macro): fresh ids, step editing reset.

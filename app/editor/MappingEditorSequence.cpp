@@ -4,11 +4,30 @@
 #include <algorithm>
 
 #include "app/editor/MappingEditorModel.h"
+#include "core/config/WheelInputDirection.h"
 
 namespace corvane::editor {
 
 MappingEditorModel::~MappingEditorModel() {
   if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(false);
+}
+
+std::optional<std::string> MappingEditorModel::sequenceExecutionRefusal(const MappingAction& action,
+                                                                        int64_t sourceButton, bool supportsHeldInput) {
+  const auto* rep = action.getIf<MappingAction::RepeatedActionSequence>();
+  if (!rep || rep->value.executionMode != ActionSequenceExecutionMode::whileHeld) return std::nullopt;
+  if (supportsHeldInput && !wheel_direction::directionForControlID(sourceButton)) return std::nullopt;
+  return "sequence.whileHeldRequiresButton";
+}
+
+std::optional<std::string> MappingEditorModel::thumbWheelPresetRefusal(const std::vector<MouseMapping>& editedMappings,
+                                                                       bool supportsHeldInput) {
+  for (const auto& mapping : editedMappings) {
+    if (auto refusal = sequenceExecutionRefusal(mapping.action, mapping.trigger.sourceButton, supportsHeldInput)) {
+      return refusal;
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<SequenceDisplayStep> MappingEditorModel::sequenceDisplaySteps() const {

@@ -508,5 +508,28 @@ TEST_F(SequenceEditorTest, RestoringDefaultsPicksTheControlsKindAndDropsARecordi
   }
 }
 
+// A while-held sequence on the thumb wheel's directions is refused like on any wheel direction.
+TEST(SequenceExecutionRefusal, WheelDirectionsAndInputsThatCannotBeHeld) {
+  const auto whileHeld = MappingAction::repeatedActionSequence(ActionSequenceSpec::make(
+      std::nullopt, {Step::wait(1)}, 1, ActionSequenceExecutionMode::whileHeld));
+  const auto toggle = MappingAction::repeatedActionSequence(
+      ActionSequenceSpec::make(std::nullopt, {Step::wait(1)}, 1, ActionSequenceExecutionMode::toggle));
+  for (int64_t control : {31, 32, 101, 102}) {
+    EXPECT_EQ(MappingEditorModel::sequenceExecutionRefusal(whileHeld, control, true), "sequence.whileHeldRequiresButton");
+  }
+  EXPECT_FALSE(MappingEditorModel::sequenceExecutionRefusal(whileHeld, 4, true));
+  EXPECT_TRUE(MappingEditorModel::sequenceExecutionRefusal(whileHeld, 4, false));
+  EXPECT_FALSE(MappingEditorModel::sequenceExecutionRefusal(toggle, 101, false));
+
+  MouseMapping left;
+  left.trigger = MouseTrigger(31, ModifierSet{});
+  left.action = MappingAction::noAction();
+  MouseMapping right = left;
+  right.trigger = MouseTrigger(32, ModifierSet{});
+  EXPECT_FALSE(MappingEditorModel::thumbWheelPresetRefusal({left, right}, true));
+  right.action = whileHeld;
+  EXPECT_EQ(MappingEditorModel::thumbWheelPresetRefusal({left, right}, true), "sequence.whileHeldRequiresButton");
+}
+
 }  // namespace
 }  // namespace corvane::editor
