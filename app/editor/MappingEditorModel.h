@@ -393,6 +393,8 @@ class MappingEditorModel {
   // a running recording takes for itself; the sheet then stays.
   bool cancelEdits(bool fromShortcut = false);
   void updateHoveredSequenceToolbarControl(bool hovering, SequenceToolbarControl control);
+  // Told after the recorder changed the draft on its own (steps arrived, the recording ended).
+  void setSequenceRecordingObserver(std::function<void()> changed) { sequenceRecordingObserver_ = std::move(changed); }
 
   // --- Sequence execution count ---
   std::string sequenceRepeatTitle() const;
@@ -424,6 +426,7 @@ class MappingEditorModel {
   MenuCache menuCache_;
   std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
+  std::function<void()> sequenceRecordingObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;

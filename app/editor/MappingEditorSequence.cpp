@@ -161,6 +161,7 @@ void MappingEditorModel::appendRecordedSequenceSteps(const std::vector<ActionSeq
     draft_.sequenceStepIDs.push_back(Uuid::random());
   }
   draft_.sequenceRecordedStepsReceived += steps.size();
+  if (sequenceRecordingObserver_) sequenceRecordingObserver_();
 }
 
 void MappingEditorModel::handleSequenceRecordingStopped(MacroRecordingStopReason reason) {
@@ -176,6 +177,7 @@ void MappingEditorModel::handleSequenceRecordingStopped(MacroRecordingStopReason
     case MacroRecordingStopReason::inputLimitReached: errorText_ = "sequence.recordingStoppedLimit"; break;
     case MacroRecordingStopReason::manuallyStopped: break;
   }
+  if (sequenceRecordingObserver_) sequenceRecordingObserver_();
 }
 
 void MappingEditorModel::stopSequenceRecording(bool keepSteps) {
