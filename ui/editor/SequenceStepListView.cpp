@@ -114,7 +114,9 @@ QWidget* SequenceStepListContent::makeValueWidget(const Uuid& id, double seconds
   button->setFont(view::rowFont(font(), detail ? 11 : 13, detail ? QFont::Normal : QFont::Medium));
   button->setAccessibleName(view::text(localizedString("sequence.wait")));
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet("QPushButton { border: none; text-align: left; padding: 0; color: palette(placeholder-text); }");
+  button->setStyleSheet(
+      QString("QPushButton { border: none; text-align: left; padding: 0; color: %1; }")
+          .arg(palette().color(QPalette::PlaceholderText).name(QColor::HexArgb)));
   button->setGeometry(frame);
   connect(button, &QPushButton::clicked, this, [this, id, seconds] {
     model_.beginSequenceWaitEditing(id, seconds);
