@@ -5,6 +5,18 @@
 
 namespace corvane::editor {
 
+void MappingEditorModel::resetScrollDraftStates() {
+  auto& d = draft_;
+  d.scrollMode = ScrollMode::acceleration;
+  d.scrollModifiers = ModifierSet{};
+  d.scrollAcceleration = ScrollSpec::defaultAcceleration;
+  d.scrollSensitivity = ScrollSpec::defaultSensitivity;
+  d.scrollBehavior = ScrollBehavior::verticalAndHorizontal;
+  d.scrollInputMode = ScrollInputMode::mouse;
+  d.scrollSpeed = ScrollSpec::defaultSpeed;
+  d.scrollReverseDirection = false;
+}
+
 void MappingEditorModel::restoreDefaults() {
   auto& d = draft_;
   const bool wheel = inputs_.editorContext == MappingEditorContext::wheel;
@@ -37,14 +49,7 @@ void MappingEditorModel::restoreDefaults() {
   d.systemControlSelection.value = SystemControlSelection::System{SystemControlAction::spotlight};
   d.systemOperationSelection = SystemOperationSelection::None{};
   d.systemShortcut.reset();
-  d.scrollMode = ScrollMode::acceleration;
-  d.scrollModifiers = ModifierSet{};
-  d.scrollAcceleration = ScrollSpec::defaultAcceleration;
-  d.scrollSensitivity = ScrollSpec::defaultSensitivity;
-  d.scrollBehavior = ScrollBehavior::verticalAndHorizontal;
-  d.scrollInputMode = ScrollInputMode::mouse;
-  d.scrollSpeed = ScrollSpec::defaultSpeed;
-  d.scrollReverseDirection = false;
+  resetScrollDraftStates();
   d.scrollConfigurationPanel = wheel ? ScrollConfigurationPanel::wheelDirection : ScrollConfigurationPanel::unset;
   d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds5;
   d.displayBrightnessTarget = DisplayBrightnessTarget::displayUnderPointer;

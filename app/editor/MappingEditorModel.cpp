@@ -824,14 +824,7 @@ void MappingEditorModel::resetDraftState() {
   d.clickMethod = ClickMethodSelection::single;
   d.clickModifiers = ModifierSet{};
   d.scrollDirection = wheel ? ScrollDirection::down : ScrollDirection::autoDirection;
-  d.scrollMode = ScrollMode::acceleration;
-  d.scrollModifiers = ModifierSet{};
-  d.scrollAcceleration = ScrollSpec::defaultAcceleration;
-  d.scrollSensitivity = ScrollSpec::defaultSensitivity;
-  d.scrollBehavior = ScrollBehavior::verticalAndHorizontal;
-  d.scrollInputMode = ScrollInputMode::mouse;
-  d.scrollSpeed = ScrollSpec::defaultSpeed;
-  d.scrollReverseDirection = false;
+  resetScrollDraftStates();
   d.scrollConfigurationPanel = wheel ? ScrollConfigurationPanel::wheelDirection : ScrollConfigurationPanel::follow;
   d.systemControlAction = SystemControlAction::missionControl;
   d.systemControlSelection.value = SystemControlSelection::System{SystemControlAction::missionControl};

@@ -414,6 +414,8 @@ class MappingEditorModel {
   void appendRecordedSequenceSteps(const std::vector<ActionSequenceStep>& steps);
   void handleSequenceRecordingStopped(MacroRecordingStopReason reason);
   void resetSequenceStepEditing();
+  // The scroll panel's states other than its direction and panel, at their defaults.
+  void resetScrollDraftStates();
 
   struct MenuCache {
     std::optional<std::string> languageMode;

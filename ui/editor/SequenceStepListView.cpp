@@ -81,6 +81,7 @@ SequenceStepListContent::SequenceStepListContent(editor::MappingEditorModel& mod
                                                  bool compact, QWidget* parent)
     : QWidget(parent), model_(model), changed_(std::move(changed)), compact_(compact) {
   setAcceptDrops(true);
+  setToolTip(view::text(localizedString("sequence.dragToReorder")));
 }
 
 void SequenceStepListContent::notify() {
