@@ -206,12 +206,14 @@ void MappingEditorModel::loadAction(const MappingAction& action) {
   } else if (const auto* seq = action.getIf<A::ActionSequence>()) {
     d.kind = ActionKind::shortcut;
     d.sequenceSteps = seq->value;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
   } else if (const auto* rep = action.getIf<A::RepeatedActionSequence>()) {
     d.kind = ActionKind::shortcut;
     d.sequenceSteps = rep->value.steps;
     d.sequenceMacroName = rep->value.name;
     d.sequenceRepeatCount = rep->value.repeatCount;
     d.sequenceExecutionMode = rep->value.executionMode;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
   } else if (const auto* app = action.getIf<A::AppShortcut>()) {
     d.kind = ActionKind::appShortcut;
     d.appShortcutAction = app->value;
@@ -564,12 +566,7 @@ std::optional<std::string> MappingEditorModel::validationError() const {
   if (!trigger.isSafe()) return "mapping.unsafe";
   const auto action = draftAction();
   if (!action) return "mapping.incomplete";
-  if (const auto* rep = action->getIf<MappingAction::RepeatedActionSequence>()) {
-    if (rep->value.executionMode == ActionSequenceExecutionMode::whileHeld &&
-        (!inputs_.supportsHeldInput || wheel_direction::directionForControlID(trigger.sourceButton))) {
-      return "sequence.whileHeldRequiresButton";
-    }
-  }
+  if (auto refusal = sequenceExecutionRefusal(*action, trigger.sourceButton, inputs_.supportsHeldInput)) return refusal;
   if (inputs_.isActionSupported && !inputs_.isActionSupported(*action)) return "mapping.extensionUnsupported";
   if (draft_.kind == ActionKind::systemControl && !isSystemOperationSupported(draft_.systemOperationSelection)) {
     return "mapping.extensionUnsupported";
@@ -593,10 +590,14 @@ std::string MappingEditorModel::refusalKey(const EditResult& result) {
 }
 
 bool MappingEditorModel::commit() {
+  // A recording ends here with its steps, also when the draft is then refused.
+  if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(true);
   if (auto error = validationError()) {
     errorText_ = std::move(error);
     return false;
   }
+  // Nothing changed: nothing to write, and the sheet closes as after a save.
+  if (inputs_.original && !inputs_.isUnsavedMapping && !hasUnsavedChanges()) return true;
   const MouseMapping mapping = makeEditedMapping(*draftAction());
   const EditResult result = save_ ? save_(mapping) : EditResult::written(false);
   if (result) return true;
@@ -810,14 +811,7 @@ void MappingEditorModel::resetDraftState() {
   d.clickMethod = ClickMethodSelection::single;
   d.clickModifiers = ModifierSet{};
   d.scrollDirection = wheel ? ScrollDirection::down : ScrollDirection::autoDirection;
-  d.scrollMode = ScrollMode::acceleration;
-  d.scrollModifiers = ModifierSet{};
-  d.scrollAcceleration = ScrollSpec::defaultAcceleration;
-  d.scrollSensitivity = ScrollSpec::defaultSensitivity;
-  d.scrollBehavior = ScrollBehavior::verticalAndHorizontal;
-  d.scrollInputMode = ScrollInputMode::mouse;
-  d.scrollSpeed = ScrollSpec::defaultSpeed;
-  d.scrollReverseDirection = false;
+  resetScrollDraftStates();
   d.scrollConfigurationPanel = wheel ? ScrollConfigurationPanel::wheelDirection : ScrollConfigurationPanel::follow;
   d.systemControlAction = SystemControlAction::missionControl;
   d.systemControlSelection.value = SystemControlSelection::System{SystemControlAction::missionControl};
@@ -835,6 +829,8 @@ void MappingEditorModel::resetDraftState() {
 }
 
 void MappingEditorModel::beginAddingLoopAction() {
+  // The loop's child editor has no sequence panel: a recording ends without its steps.
+  if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(false);
   resetDraftState();
   draft_.kind = ActionKind::systemControl;
   draft_.actionLoopChildMode = ActionLoopChildMode::add;

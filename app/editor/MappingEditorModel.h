@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "app/editor/MappingEditorVocabulary.h"
+#include "app/editor/SequenceRepeatMenu.h"
+#include "app/editor/SequenceStepList.h"
+#include "app/macro/MacroRecorder.h"
 #include "app/editor/SystemOperationCatalogue.h"
 #include "app/store/ConfigStore.h"
 #include "core/appactions/AppActionCatalog.h"
@@ -94,7 +97,13 @@ struct MappingEditorInputs {
   std::map<std::string, std::string> appActionCategoryIDs;
   std::string languageMode = "system";  // the interface-language setting the menus are built for
   AppActionScanPort appActionScans;
+  // The process's macro recorder; none: the recording control refuses to start.
+  MacroRecorder* macroRecorder = nullptr;
 };
+
+// The sequence toolbar's controls that draw a hover background.
+enum class SequenceToolbarControl { macroLibrary, recording, executionCount };
+enum class SequenceRecordingState { idle, recording, paused };
 
 // The states the action panels edit. Equality compares every state.
 struct MappingEditorDraft {
@@ -181,6 +190,23 @@ struct MappingEditorDraft {
   ActionSequenceExecutionMode sequenceExecutionMode = ActionSequenceExecutionMode::count;
   std::optional<std::string> sequenceMacroName;
 
+  // Sequence step editing: one id per step of sequenceSteps, in the same order.
+  std::vector<Uuid> sequenceStepIDs;
+  std::set<Uuid> expandedSequenceDisplayStepIDs;
+  std::optional<Uuid> editingSequenceWaitID;  // a row's or a step's id
+  std::string sequenceWaitEditingDraft;       // milliseconds, as typed
+  std::optional<Uuid> draggingSequenceStepID;
+  // Sequence recording: the steps (and ids) from before it, and how many recorded steps the
+  // draft has received so far.
+  bool isSequenceRecording = false;
+  bool isSequenceRecordingPaused = false;
+  std::vector<ActionSequenceStep> sequenceRecordingBaseline;
+  std::vector<Uuid> sequenceRecordingBaselineIDs;
+  size_t sequenceRecordedStepsReceived = 0;
+  std::optional<SequenceToolbarControl> hoveredSequenceToolbarControl;
+  // The mode to return to when the custom count is cancelled.
+  std::optional<ActionSequenceExecutionMode> sequenceModeBeforeCustomCount;
+
   bool operator==(const MappingEditorDraft&) const = default;
 };
 
@@ -190,6 +216,10 @@ class MappingEditorModel {
   using SaveMapping = std::function<EditResult(const MouseMapping&)>;
 
   MappingEditorModel(MappingEditorInputs inputs, SaveMapping save);
+  // A recording still running ends without its steps.
+  ~MappingEditorModel();
+  MappingEditorModel(const MappingEditorModel&) = delete;
+  MappingEditorModel& operator=(const MappingEditorModel&) = delete;
 
   const MappingEditorInputs& inputs() const { return inputs_; }
   const std::vector<int64_t>& availableButtons() const { return availableButtons_; }
@@ -274,6 +304,10 @@ class MappingEditorModel {
   // Enter and leave reports may arrive in any order when the pointer moves between rows.
   void updateHoveredActionKind(bool hovering, ActionKind kind);
 
+  // The restore-defaults button: every draft back to its default and the kind the edited
+  // control starts with. A recording ends without its steps. Nothing is stored.
+  void restoreDefaults();
+
   // Puts every panel's state back to its neutral value; the trigger and the loop stay.
   void resetDraftState();
   void resetOpenTargetDrafts();
@@ -324,11 +358,74 @@ class MappingEditorModel {
   // Puts a message key on the warning line, as a refusal does (the macro library's failures).
   void showErrorText(std::string key) { errorText_ = std::move(key); }
 
+  // The refusal of a while-held sequence on an input that cannot be held or is a wheel
+  // direction (controls 31, 32, 101, 102); none for every other action.
+  static std::optional<std::string> sequenceExecutionRefusal(const MappingAction& action, int64_t sourceButton,
+                                                             bool supportsHeldInput);
+  // The same check over every mapping a thumb-wheel preset draft would store (both directions
+  // are wheel directions, so a while-held sequence there is always refused).
+  static std::optional<std::string> thumbWheelPresetRefusal(const std::vector<MouseMapping>& editedMappings,
+                                                            bool supportsHeldInput);
+
+  // --- Sequence step list (MappingEditorSequence.cpp) ---
+  std::vector<SequenceDisplayStep> sequenceDisplaySteps() const;
+  // Replaces the steps (a library macro, a new macro): fresh ids, step editing reset.
+  void setSequenceSteps(std::vector<ActionSequenceStep> steps);
+  void toggleSequenceStepExpansion(const Uuid& rowID);
+  bool isSequenceStepExpanded(const Uuid& rowID) const { return draft_.expandedSequenceDisplayStepIDs.contains(rowID); }
+  // "sequence.moveUp" (-1) and "sequence.moveDown" (+1) on the row at `index`.
+  void moveSequenceDisplayStep(size_t index, int offset);
+  void deleteSequenceDisplayStep(const SequenceDisplayStep& row);
+  // The inline wait editor: begun on a row's or a step's id; the draft keeps only numerals;
+  // a commit applies a positive whole number of milliseconds, anything else is dropped.
+  void beginSequenceWaitEditing(const Uuid& stepID, double seconds);
+  void setSequenceWaitEditingDraft(std::string_view typed);
+  void finishSequenceWaitEditing(const Uuid& stepID, bool commit);
+  // Reordering by drag: only a drag this list started is taken, recognised by its payload
+  // (the dragged row's id); anything else dropped on the list is refused.
+  void beginSequenceStepDrag(const Uuid& rowID);
+  bool sequenceDropEntered(const Uuid& targetRowID, std::string_view payload);
+  bool performSequenceDrop(std::string_view payload);
+
+  // --- Sequence recording ---
+  SequenceRecordingState sequenceRecordingState() const;
+  // The recording control: start, pause or resume.
+  void toggleSequenceRecording();
+  // Ends a recording from the editor's side. Keeping: the draft as it stands (with the user's
+  // edits made while paused) plus the recorded steps it has not received yet; otherwise the
+  // draft goes back to the steps from before the recording.
+  void stopSequenceRecording(bool keepSteps);
+  void clearSequenceSteps();
+  // While a recording captures, the editor's keyboard shortcuts (Escape, Return) are keys to
+  // record, not commands.
+  bool acceptsEditorShortcuts() const { return !draft_.isSequenceRecording; }
+  // Cancel: ends a recording discarding its steps. False when Cancel came as a shortcut that
+  // a running recording takes for itself; the sheet then stays.
+  bool cancelEdits(bool fromShortcut = false);
+  void updateHoveredSequenceToolbarControl(bool hovering, SequenceToolbarControl control);
+  // Told after the recorder changed the draft on its own (steps arrived, the recording ended).
+  void setSequenceRecordingObserver(std::function<void()> changed) { sequenceRecordingObserver_ = std::move(changed); }
+
+  // --- Sequence execution count ---
+  std::string sequenceRepeatTitle() const;
+  std::vector<SequenceRepeatMenuItem> sequenceRepeatMenuItems() const;
+  // Applies a menu choice; true when the custom count should now be asked for.
+  bool chooseSequenceRepeatItem(std::string_view representedObject);
+  std::string customSequenceRepeatFieldText() const;
+  // The custom count's answer: the field's text on OK, none on Cancel (the mode returns to
+  // what it was before "custom" was chosen).
+  void finishCustomSequenceRepeatCount(const std::optional<std::string>& text);
+
  private:
   void loadOriginal();
   void loadAction(const MappingAction& action);
   std::optional<MappingAction> convertDraft() const;
   bool kindStatesUntouched() const;
+  void appendRecordedSequenceSteps(const std::vector<ActionSequenceStep>& steps);
+  void handleSequenceRecordingStopped(MacroRecordingStopReason reason);
+  void resetSequenceStepEditing();
+  // The scroll panel's states other than its direction and panel, at their defaults.
+  void resetScrollDraftStates();
 
   struct MenuCache {
     std::optional<std::string> languageMode;
@@ -341,6 +438,7 @@ class MappingEditorModel {
   MenuCache menuCache_;
   std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
+  std::function<void()> sequenceRecordingObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;

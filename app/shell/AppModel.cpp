@@ -17,6 +17,7 @@
 #include "app/eventtap/DiagnosticStorePort.h"
 #include "app/eventtap/ExecutorActionPort.h"
 #include "app/eventtap/InputSessionActivity.h"
+#include "app/macro/MacroRecorder.h"
 #include "app/store/ConfigStore.h"
 #include "app/pointertarget/TrackpadPresenceMonitor.h"
 #include "app/system/MotionScrollFeedback.h"
@@ -27,6 +28,16 @@
 #include "core/controls/CapturePolicies.h"
 
 namespace corvane {
+
+// The event tap engine's view of the macro recorder.
+class AppModelMacroCapture final : public MacroCaptureState {
+ public:
+  explicit AppModelMacroCapture(const MacroRecorder& recorder) : recorder_(recorder) {}
+  bool isCaptureActive() const override { return recorder_.isCapturing(); }
+
+ private:
+  const MacroRecorder& recorder_;
+};
 
 // The trackpad presence watcher over the host's multitouch devices. The host announces no
 // device arrivals, so a change is noticed at start and at each wake.
@@ -120,9 +131,12 @@ AppModel::AppModel(platform::Host& host, Options options)
   auto engineDiagnostics = std::make_unique<DiagnosticStorePort>(*diagnostics_);
   engineDiagnostics->attachExecutor(*executor_);
   engineDiagnostics_ = std::move(engineDiagnostics);
+  if (MacroRecorder* recorder = options_.collaborators.macroRecorder) {
+    macroCapture_ = std::make_unique<AppModelMacroCapture>(*recorder);
+  }
   engine_ = std::make_unique<EventTapEngine>(
       host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), backgroundClickPort_.get(),
-                                   engineDiagnostics_.get(), nullptr});
+                                   engineDiagnostics_.get(), macroCapture_.get()});
   trace("engine");
 
   // 5. The trackpad engine over its own executor.
@@ -134,7 +148,11 @@ AppModel::AppModel(platform::Host& host, Options options)
   } else if (windowManagement_) {
     trackpadEngine_ = makeAppModelTrackpadEngine(AppModelTrackpadEngineParts{
         host_, *trackpadExecutor_, *pointerTargets_, windowManagement_->runtime(), *diagnostics_,
-        options_.collaborators.makeTrackpadFeedbackPanel, options_.collaborators.trackpadPlacementPreviews, {}});
+        options_.collaborators.makeTrackpadFeedbackPanel, options_.collaborators.trackpadPlacementPreviews});
+  }
+  if (trackpadEngine_ && options_.collaborators.macroRecorder) {
+    trackpadEngine_->setMacroCaptureTest(
+        [recorder = options_.collaborators.macroRecorder] { return recorder->isCapturing(); });
   }
   trace("trackpadEngine");
 

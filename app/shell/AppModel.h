@@ -379,6 +379,8 @@ class AppModel final {
   std::unique_ptr<HIDDeviceMonitor> hidMonitor_;
   std::unique_ptr<DiagnosticStore> diagnostics_;
   std::unique_ptr<EventTapDiagnosticsPort> engineDiagnostics_;
+  // What the event tap engine asks of the macro recorder.
+  std::unique_ptr<MacroCaptureState> macroCapture_;
   std::unique_ptr<BackgroundWindowClickThrough> backgroundClickThrough_;
   std::unique_ptr<EventTapBackgroundClickPort> backgroundClickPort_;
   std::unique_ptr<InputSessionActivity> inputSession_;

@@ -6,6 +6,7 @@
 
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/InputSessionActivity.h"
+#include "app/macro/MacroRecorder.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
 #include "core/input/ButtonPolicies.h"
@@ -198,8 +199,14 @@ void AppModel::applyRawLearningUpdate(const RawHIDLearningUpdate& update) {
 
 void AppModel::handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event) {
   store_->recordButtonUsage(event.deviceID, event.button, event.specialNameKey);
-  // Buttons the system never turns into mouse events reach the engine from here only.
-  if (!event.specialNameKey || !isRuntimeAllowed()) return;
+  // Buttons the system never turns into mouse events reach the engine from here only; while
+  // a macro recording captures, they are recorded instead.
+  if (!event.specialNameKey) return;
+  if (MacroRecorder* recorder = options_.collaborators.macroRecorder;
+      recorder && recorder->recordHIDMouseButton(event.button, event.isDown, event.specialNameKey)) {
+    return;
+  }
+  if (!isRuntimeAllowed()) return;
   engine_->handleHIDButtonEvent(
       {event.deviceID, static_cast<int>(event.button), event.isDown, event.timestamp, event.specialNameKey});
 }

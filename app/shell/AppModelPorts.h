@@ -15,6 +15,7 @@ namespace corvane {
 class ActionExecutor;
 class DiagnosticStore;
 class EventTapWindowPort;
+class MacroRecorder;
 class OwnApplication;
 class TrackpadFeedbackPanel;
 class TrackpadPlacementPreviews;
@@ -34,6 +35,9 @@ class TrackpadEnginePort {
   virtual void setActivityTest(std::function<bool()> isActive) = 0;
   // Installed by the model: told when the multitouch input cannot be used (or can again).
   virtual void setOnUnavailable(std::function<void(bool)> onUnavailable) = 0;
+  // Installed by the model: whether the macro recorder captures input (the engine then leaves
+  // input alone); the engine's `isMacroCaptureActive`.
+  virtual void setMacroCaptureTest(std::function<bool()> /*isCapturing*/) {}
 };
 
 // Watches for trackpad hardware appearing and disappearing.
@@ -73,6 +77,11 @@ struct AppModelCollaborators {
   // previews outlive the model). None: the trackpad engine's feedback is not drawn.
   std::function<std::unique_ptr<TrackpadFeedbackPanel>()> makeTrackpadFeedbackPanel;
   TrackpadPlacementPreviews* trackpadPlacementPreviews = nullptr;
+
+  // The program's macro recorder (ui/ makes it over its windows; it outlives the model). The
+  // event tap and trackpad engines leave input alone while it captures, and the device's
+  // special buttons go to it first. None: nothing is recorded.
+  MacroRecorder* macroRecorder = nullptr;
 };
 
 }  // namespace corvane

@@ -361,9 +361,7 @@ class AppModelTrackpadEngine final : public TrackpadEnginePort {
         diagnostics_(parts.diagnostics),
         engine_(parts.host, TrackpadInputEngine::Ports{&capture_, &targetExecutor_, &windows_, &actions_, &feedback_,
                                                        &resultHUD_, &contacts_, &dragRestore_, &radial_, &diagnostics_,
-                                                       &nativeGestures_}) {
-    if (parts.isMacroCaptureActive) engine_.isMacroCaptureActive = parts.isMacroCaptureActive;
-  }
+                                                       &nativeGestures_}) {}
 
   void update(const CorvaneConfiguration& configuration) override { engine_.update(configuration); }
   void setDesired(bool desired) override { engine_.desired = desired; }
@@ -373,6 +371,9 @@ class AppModelTrackpadEngine final : public TrackpadEnginePort {
   // The store was given at construction.
   void attachDiagnostics(DiagnosticStore&) override {}
   void setActivityTest(std::function<bool()> isActive) override { engine_.isActive = std::move(isActive); }
+  void setMacroCaptureTest(std::function<bool()> isCapturing) override {
+    if (isCapturing) engine_.isMacroCaptureActive = std::move(isCapturing);
+  }
   void setOnUnavailable(std::function<void(bool)> onUnavailable) override {
     engine_.onUnavailable = std::move(onUnavailable);
   }

@@ -32,8 +32,6 @@ struct AppModelTrackpadEngineParts {
   // The badge's window; none: a badge that is never drawn.
   std::function<std::unique_ptr<TrackpadFeedbackPanel>()> makeFeedbackPanel;
   TrackpadPlacementPreviews* previews = nullptr;
-  // Whether a macro recording captures input now; none: never.
-  std::function<bool()> isMacroCaptureActive;
 };
 
 std::unique_ptr<TrackpadEnginePort> makeAppModelTrackpadEngine(AppModelTrackpadEngineParts parts);

@@ -89,9 +89,10 @@ TEST(MappingEditorModel, UntouchedRoundTripKeepsEveryActionKind) {
     MappingEditorModel model(inputsFor(original), recorder.closure());
     ASSERT_EQ(model.draftAction(), action);
     EXPECT_FALSE(model.hasUnsavedChanges());
+    EXPECT_EQ(model.makeEditedMapping(*model.draftAction()), original);
+    // Done on an unchanged draft closes the sheet without writing.
     ASSERT_TRUE(model.commit());
-    ASSERT_EQ(recorder.saved.size(), 1u);
-    EXPECT_EQ(recorder.saved.front(), original);
+    EXPECT_TRUE(recorder.saved.empty());
   }
 }
 

@@ -42,6 +42,7 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   void attachDiagnostics(DiagnosticStore&) override { calls.push_back("attachDiagnostics"); }
   void setActivityTest(std::function<bool()> test) override { activityTest = std::move(test); }
   void setOnUnavailable(std::function<void(bool)> f) override { onUnavailable = std::move(f); }
+  void setMacroCaptureTest(std::function<bool()> test) override { macroCaptureTest = std::move(test); }
 
   ActionExecutor& executor;
   int updates = 0;
@@ -50,6 +51,7 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   std::vector<std::string> calls;
   std::function<bool()> activityTest;
   std::function<void(bool)> onUnavailable;
+  std::function<bool()> macroCaptureTest;
 };
 
 class FakeTrackpadPresence final : public TrackpadPresencePort {

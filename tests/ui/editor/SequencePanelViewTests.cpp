@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/editor/MappingEditorModel.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/macro/MacroRecordingTestEnvironment.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/editor/SequencePanelView.h"
+#include "ui/editor/SequenceWaitField.h"
+
+#include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace corvane::ui {
+namespace {
+
+using Step = ActionSequenceStep;
+
+Step sequencePanelKey(uint16_t code, bool down, ModifierSet m, std::string display) {
+  return Step::keyEvent(ActionSequenceKeyEvent::make(code, down, m, std::move(display)));
+}
+
+class SequencePanelViews : public ::testing::Test {
+ protected:
+  void SetUp() override { test_ui::uiTestApplication("tests_ui_editor", true); }
+
+  std::unique_ptr<editor::MappingEditorModel> makeModel(bool radial = false) {
+    editor::MappingEditorInputs in;
+    in.macroRecorder = &recorder;
+    in.editsRadialSlot = radial;
+    in.supportsHeldInput = true;
+    auto model = std::make_unique<editor::MappingEditorModel>(in, [](const MouseMapping&) { return EditResult::written(true); });
+    model->edit([](editor::MappingEditorDraft& d) {
+      d.sourceButton = 4;
+      d.kind = editor::ActionKind::shortcut;
+    });
+    return model;
+  }
+
+  void typeKey(uint16_t code, bool down) {
+    platform::Event e(down ? platform::EventType::keyDown : platform::EventType::keyUp);
+    e.setIntegerField(platform::EventField::keyboardEventKeycode, code);
+    host.eventSystem().injectHardwareEvent(e);
+  }
+
+  titles_test::ResourceLocalization localization;
+  sim::SimulatedHost host;
+  test_macro::TestRecordingEnvironment environment;
+  MacroRecorder recorder{host, environment};
+};
+
+// The path up to editing a wait: record a sequence with the recording control, pause,
+// open the grouped row, type a new wait into its editor and press Return. (Saving it to the
+// library and assigning it to button 5 follow once the library's views are in.)
+TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
+  auto model = makeModel();
+  SequencePanelView panel(*model, nullptr);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  environment.keyWindow = static_cast<uint64_t>(panel.windowHandle()->winId());
+
+  QTest::mouseClick(panel.toolbar()->recordingButton(), Qt::LeftButton);
+  ASSERT_EQ(model->sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  EXPECT_EQ(panel.toolbar()->recordingButton()->text(), "Recording");
+  // The recording control told the recorder where its clicks are not to be recorded.
+  const auto exclusion = recorder.recordingControlExclusion();
+  ASSERT_TRUE(exclusion);
+  EXPECT_EQ(exclusion->windowNumber, *environment.keyWindow);
+
+  typeKey(8, true);
+  host.advance(2);
+  typeKey(8, false);
+  host.advance(0.05);  // the batch reaches the list
+  const auto& ids = model->draft().sequenceStepIDs;
+  ASSERT_EQ(model->draft().sequenceSteps, (std::vector<Step>{sequencePanelKey(8, true, {}, "C"), Step::wait(2),
+                                                            sequencePanelKey(8, false, {}, "C")}));
+  ASSERT_TRUE(panel.list()->rowMenuButton(0));  // the list shows the recorded row already
+
+  QTest::mouseClick(panel.toolbar()->recordingButton(), Qt::LeftButton);
+  ASSERT_EQ(model->sequenceRecordingState(), editor::SequenceRecordingState::paused);
+  ASSERT_TRUE(panel.list()->expandButton(0));
+  QTest::mouseClick(panel.list()->expandButton(0), Qt::LeftButton);
+  QPushButton* wait = panel.list()->waitButton(ids[1]);
+  ASSERT_TRUE(wait);
+  EXPECT_EQ(wait->text(), "2000 ms");
+  QTest::mouseClick(wait, Qt::LeftButton);
+  auto* editorField = dynamic_cast<SequenceWaitField*>(panel.list()->waitEditor());
+  ASSERT_TRUE(editorField);
+  QApplication::processEvents();  // the field takes focus with its text selected
+  EXPECT_EQ(editorField->field()->selectedText(), "2000");
+  QTest::keyClicks(editorField->field(), "1x50");
+  EXPECT_EQ(model->draft().sequenceWaitEditingDraft, "150");
+  QTest::keyClick(editorField->field(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(model->draft().sequenceSteps[1], Step::wait(0.15));
+  EXPECT_FALSE(panel.list()->waitEditor());
+  ASSERT_TRUE(panel.list()->waitButton(ids[1]));
+  EXPECT_EQ(panel.list()->waitButton(ids[1])->text(), "150 ms");
+}
+
+TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {
+  int commits = 0;
+  int cancels = 0;
+  QWidget window;
+  auto* field = new SequenceWaitField("250", "ms", {nullptr, nullptr, [&] { ++commits; }, [&] { ++cancels; }}, &window);
+  field->setGeometry(0, 0, 142, 24);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  QTest::keyClick(field->field(), Qt::Key_Escape);
+  QTest::keyClick(field->field(), Qt::Key_Return);
+  field->field()->clearFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(commits, 0);
+}
+
+TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
+  auto model = makeModel();
+  model->setSequenceSteps({Step::key(ShortcutSpec(0, {}, "A")), Step::wait(1), Step::key(ShortcutSpec(11, {}, "B"))});
+  SequencePanelView panel(*model, nullptr);
+  const auto rows = model->sequenceDisplaySteps();
+  model->beginSequenceStepDrag(rows[0].id);  // a drag of this list that never ended
+  QMimeData mime;
+  mime.setText(QString::fromStdString(rows[0].id.uuidString()));
+  mime.setData(SequenceStepListView::kDragMimeType, QByteArray::fromStdString(rows[0].id.uuidString()));
+  QWidget* content = panel.list()->content();
+  QDragEnterEvent enter(QPoint(100, 70), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(content, &enter);  // no source: it came from another program
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 70), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(content, &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(model->draft().sequenceSteps.front(), Step::key(ShortcutSpec(0, {}, "A")));
+}
+
+TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
+  auto model = makeModel();
+  SequencePanelView panel(*model, nullptr);
+  QToolButton* count = panel.toolbar()->countButton();
+  auto trigger = [&](const QString& object) {
+    for (QAction* action : count->menu()->actions()) {
+      if (action->data().toString() == object) return action->trigger();
+    }
+    FAIL() << object.toStdString();
+  };
+  trigger("count:3");
+  EXPECT_EQ(count->text(), QString::fromStdString(editor::sequence_repeat_menu::repeatTitle(3)));
+  trigger("toggle");
+  EXPECT_EQ(count->text(), "Toggle");
+  panel.toolbar()->answerCustomCount = [](SequenceRepeatCountDialog& dialog) -> std::optional<std::string> {
+    EXPECT_EQ(dialog.field()->text(), "3");
+    return std::nullopt;  // Cancel
+  };
+  trigger("custom");
+  QApplication::processEvents();  // the dialog runs after the menu closed
+  EXPECT_EQ(model->draft().sequenceExecutionMode, ActionSequenceExecutionMode::toggle);
+  panel.toolbar()->answerCustomCount = [](SequenceRepeatCountDialog& dialog) -> std::optional<std::string> {
+    dialog.field()->clear();
+    QTest::keyClicks(dialog.field(), "1a01");  // the letter and 101 are refused as typed
+    EXPECT_EQ(dialog.field()->text(), "10");
+    return dialog.field()->text().toStdString();
+  };
+  trigger("custom");
+  QApplication::processEvents();
+  EXPECT_EQ(model->draft().sequenceRepeatCount, 10);
+  EXPECT_EQ(model->draft().sequenceExecutionMode, ActionSequenceExecutionMode::count);
+}
+
+QImage sequencePanelImage(QWidget& widget, bool dark) {
+  widget.setPalette(standardPalette(dark));
+  widget.setAutoFillBackground(true);
+  for (auto* child : widget.findChildren<QWidget*>()) child->setPalette(standardPalette(dark));
+  widget.ensurePolished();
+  if (auto* panel = dynamic_cast<SequencePanelView*>(&widget)) panel->refresh();
+  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  widget.render(&image);
+  return image;
+}
+
+QImage renderSequenceSheet(test_macro::TestRecordingEnvironment&, MacroRecorder& recorder) {
+  std::vector<std::vector<QImage>> columns;
+  for (bool dark : {false, true}) {
+    std::vector<QImage> column;
+    auto make = [&](bool radial) {
+      editor::MappingEditorInputs in;
+      in.macroRecorder = &recorder;
+      in.editsRadialSlot = radial;
+      auto model = std::make_unique<editor::MappingEditorModel>(in, editor::MappingEditorModel::SaveMapping{});
+      model->edit([](editor::MappingEditorDraft& d) { d.kind = editor::ActionKind::shortcut; });
+      return model;
+    };
+    {
+      auto model = make(false);
+      model->toggleSequenceRecording();
+      model->toggleSequenceRecording();  // paused
+      SequencePanelView panel(*model, nullptr);
+      column.push_back(sequencePanelImage(panel, dark));
+    }
+    {
+      auto model = make(false);
+      std::vector<Step> steps{sequencePanelKey(55, true, ModifierSet::command, "\u2318"), Step::wait(0.05),
+                              sequencePanelKey(8, true, ModifierSet::command, "C"), Step::wait(0.05),
+                              sequencePanelKey(8, false, ModifierSet::command, "C"), Step::wait(0.05),
+                              sequencePanelKey(55, false, {}, "\u2318"), Step::wait(0.4),
+                              Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, true, {})), Step::wait(0.02),
+                              Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, false, {})), Step::wait(1.25),
+                              sequencePanelKey(0, true, {}, "A"), Step::wait(2), sequencePanelKey(0, false, {}, "A")};
+      model->setSequenceSteps(steps);
+      model->edit([](editor::MappingEditorDraft& d) {
+        d.sequenceMacroName = "Copy and click";
+        d.sequenceRepeatCount = 3;
+        d.hoveredSequenceToolbarControl = editor::SequenceToolbarControl::executionCount;
+      });
+      const auto rows = model->sequenceDisplaySteps();
+      model->toggleSequenceStepExpansion(rows.back().id);
+      model->beginSequenceWaitEditing(model->draft().sequenceStepIDs[13], 2);
+      SequencePanelView panel(*model, nullptr);
+      column.push_back(sequencePanelImage(panel, dark));
+    }
+    {
+      auto model = make(true);
+      model->setSequenceSteps({Step::key(ShortcutSpec(6, ModifierSet::command, "\u2318Z")), Step::wait(0.5),
+                               Step::click(MouseClickSpec::make(MouseOutputAction::rightClick, std::nullopt, {}))});
+      model->chooseSequenceRepeatItem("whileHeld");
+      model->toggleSequenceRecording();  // recording
+      SequencePanelView panel(*model, nullptr);
+      column.push_back(sequencePanelImage(panel, dark));
+    }
+    {
+      SequenceRepeatCountDialog dialog("3", nullptr);
+      column.push_back(sequencePanelImage(dialog, dark));
+    }
+    columns.push_back(std::move(column));
+  }
+  int width = 0;
+  int height = 0;
+  for (const auto& column : columns) {
+    int w = 0;
+    int h = 0;
+    for (const auto& image : column) {
+      w = std::max(w, image.width());
+      h += image.height() + 10;
+    }
+    width += w + 10;
+    height = std::max(height, h);
+  }
+  QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  int x = 0;
+  for (const auto& column : columns) {
+    int y = 0;
+    int w = 0;
+    for (const auto& image : column) {
+      painter.drawImage(x, y, image);
+      y += image.height() + 10;
+      w = std::max(w, image.width());
+    }
+    x += w + 10;
+  }
+  return sheet;
+}
+
+TEST_F(SequencePanelViews, MatchTheReviewedImage) {
+  const QImage sheet = renderSequenceSheet(environment, recorder);
+  const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "sequence-panel.png";
+  test_support::expectMatchesGoldenImage(sheet, golden, {});
+}
+
+}  // namespace
+}  // namespace corvane::ui

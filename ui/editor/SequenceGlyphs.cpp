@@ -1,0 +1,131 @@
+#include "ui/editor/SequenceGlyphs.h"
+
+#include "ui/titles/SymbolImages.h"
+
+#include <QPainterPath>
+
+namespace corvane::ui {
+
+void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, QColor tint, double opacity) {
+  tint.setAlphaF(tint.alphaF() * opacity);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double unit = std::min(r.width(), r.height());
+  const QPointF c = r.center();
+  QPen pen(tint, std::max(1.0, unit * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  auto symbol = [&](const char* name) {
+    const QSize pixels(static_cast<int>(r.width() * 2), static_cast<int>(r.height() * 2));
+    if (auto image = tintedSymbolImage(name, pixels, tint)) {
+      painter.drawImage(r, *image);
+      return true;
+    }
+    return false;
+  };
+  switch (glyph) {
+    case SequenceGlyph::ellipsis:
+      if (symbol("ellipsis")) break;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(tint);
+      for (int i = -1; i <= 1; ++i) painter.drawEllipse(QPointF(c.x() + i * unit * 0.3, c.y()), unit * 0.08, unit * 0.08);
+      break;
+    case SequenceGlyph::chevronRight:
+    case SequenceGlyph::chevronDown: {
+      painter.setPen(pen);
+      const double s = unit * 0.2;
+      QPainterPath path;
+      if (glyph == SequenceGlyph::chevronRight) {
+        path.moveTo(c.x() - s * 0.5, c.y() - s);
+        path.lineTo(c.x() + s * 0.5, c.y());
+        path.lineTo(c.x() - s * 0.5, c.y() + s);
+      } else {
+        path.moveTo(c.x() - s, c.y() - s * 0.5);
+        path.lineTo(c.x(), c.y() + s * 0.5);
+        path.lineTo(c.x() + s, c.y() - s * 0.5);
+      }
+      painter.drawPath(path);
+      break;
+    }
+    case SequenceGlyph::clock: {
+      pen.setWidthF(std::max(1.0, unit * 0.09));
+      painter.setPen(pen);
+      const double radius = unit * 0.42;
+      painter.drawEllipse(c, radius, radius);
+      painter.drawLine(c, QPointF(c.x(), c.y() - radius * 0.62));
+      painter.drawLine(c, QPointF(c.x() + radius * 0.48, c.y()));
+      break;
+    }
+    case SequenceGlyph::record:
+    case SequenceGlyph::recordFilled:
+    case SequenceGlyph::pause: {
+      pen.setWidthF(std::max(1.0, unit * 0.09));
+      painter.setPen(pen);
+      const double radius = unit * 0.42;
+      painter.drawEllipse(c, radius, radius);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(tint);
+      if (glyph == SequenceGlyph::pause) {
+        const double w = unit * 0.1;
+        const double h = unit * 0.36;
+        painter.drawRect(QRectF(c.x() - w * 1.6, c.y() - h / 2, w, h));
+        painter.drawRect(QRectF(c.x() + w * 0.6, c.y() - h / 2, w, h));
+      } else {
+        const double inner = glyph == SequenceGlyph::recordFilled ? radius * 0.95 : radius * 0.55;
+        painter.drawEllipse(c, inner, inner);
+      }
+      break;
+    }
+    case SequenceGlyph::clearList: {
+      // Three list lines and a small cross: the list emptied.
+      painter.setPen(pen);
+      const double left = r.left() + unit * 0.12;
+      for (int i = 0; i < 3; ++i) {
+        const double y = r.top() + unit * (0.28 + i * 0.22);
+        painter.drawLine(QPointF(left, y), QPointF(left + unit * (i == 2 ? 0.34 : 0.5), y));
+      }
+      const QPointF x(r.left() + unit * 0.74, r.top() + unit * 0.7);
+      const double s = unit * 0.13;
+      painter.drawLine(QPointF(x.x() - s, x.y() - s), QPointF(x.x() + s, x.y() + s));
+      painter.drawLine(QPointF(x.x() - s, x.y() + s), QPointF(x.x() + s, x.y() - s));
+      break;
+    }
+  }
+  painter.restore();
+}
+
+QImage sequenceGlyphImage(SequenceGlyph glyph, QSize pixelSize, QColor tint, double opacity) {
+  QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  drawSequenceGlyph(painter, QRectF(QPointF(0, 0), QSizeF(pixelSize)), glyph, tint, opacity);
+  return image;
+}
+
+void drawSequenceStepIcon(QPainter& painter, const QRectF& r, editor::SequenceDraftMode mode, QColor tint,
+                          double opacity) {
+  tint.setAlphaF(tint.alphaF() * opacity);
+  switch (mode) {
+    case editor::SequenceDraftMode::key:
+      if (auto image = tintedSymbolImage("keyboard", QSize(static_cast<int>(r.width() * 2), static_cast<int>(r.height() * 2)), tint)) {
+        painter.drawImage(r, *image);
+      }
+      return;
+    case editor::SequenceDraftMode::click: {
+      // A mouse seen from above, its left button pressed.
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing);
+      const double w = r.width() * 0.62;
+      const QRectF body(r.center().x() - w / 2, r.top() + r.height() * 0.06, w, r.height() * 0.88);
+      painter.setPen(QPen(tint, std::max(1.0, r.width() * 0.09)));
+      painter.drawRoundedRect(body, w / 2, w / 2);
+      painter.drawLine(QPointF(body.center().x(), body.top()), QPointF(body.center().x(), body.top() + body.height() * 0.4));
+      QPainterPath pressed;
+      pressed.addRoundedRect(QRectF(body.left(), body.top(), w / 2, body.height() * 0.4), w / 4, w / 4);
+      painter.fillPath(pressed, tint);
+      painter.restore();
+      return;
+    }
+    case editor::SequenceDraftMode::wait: drawSequenceGlyph(painter, r, SequenceGlyph::clock, tint, 1); return;
+  }
+}
+
+}  // namespace corvane::ui

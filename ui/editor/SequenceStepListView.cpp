@@ -1,0 +1,366 @@
+#include "ui/editor/SequenceStepListView.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
+#include "ui/editor/SequenceGlyphs.h"
+#include "ui/editor/SequenceWaitField.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace corvane::ui {
+
+namespace sequence_step_list_view {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QFont rowFont(const QFont& base, int pixels, QFont::Weight weight) {
+  QFont font = base;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
+}
+
+double waitSeconds(const ActionSequenceStep& step) {
+  const auto* wait = std::get_if<ActionSequenceStep::Wait>(&step.value);
+  return wait ? wait->seconds : 0;
+}
+
+// The wait a row edits in place: a delay row, or a raw row holding a wait step.
+std::optional<double> rowWait(const ActionSequenceDisplayAction& action) {
+  if (const auto* delay = std::get_if<ActionSequenceDisplayAction::Delay>(&action.kind)) return delay->seconds;
+  if (const auto* raw = std::get_if<ActionSequenceDisplayAction::Raw>(&action.kind)) {
+    if (raw->step.is<ActionSequenceStep::Wait>()) return waitSeconds(raw->step);
+  }
+  return std::nullopt;
+}
+
+}  // namespace sequence_step_list_view
+
+namespace view = sequence_step_list_view;
+
+SequenceStepListView::SequenceStepListView(editor::MappingEditorModel& model, std::function<void()> changed,
+                                           QWidget* parent)
+    : QScrollArea(parent), model_(model) {
+  const bool compact = model.inputs().editsRadialSlot;
+  setFrameShape(QFrame::NoFrame);
+  setFixedSize(compact ? 323 : 386, compact ? 152 : 242);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setWidgetResizable(false);
+  content_ = new SequenceStepListContent(model, std::move(changed), compact, this);
+  setWidget(content_);
+  refresh();
+}
+
+void SequenceStepListView::refresh() { content_->rebuild(); }
+
+QPushButton* SequenceStepListView::waitButton(const Uuid& id) const {
+  auto found = content_->waitButtons.find(id);
+  return found == content_->waitButtons.end() ? nullptr : found->second;
+}
+
+QWidget* SequenceStepListView::waitEditor() const { return content_->waitEditor; }
+
+QToolButton* SequenceStepListView::rowMenuButton(size_t row) const {
+  return row < content_->menuButtons.size() ? content_->menuButtons[row] : nullptr;
+}
+
+QToolButton* SequenceStepListView::expandButton(size_t row) const {
+  return row < content_->expandButtons.size() ? content_->expandButtons[row] : nullptr;
+}
+
+SequenceStepListContent::SequenceStepListContent(editor::MappingEditorModel& model, std::function<void()> changed,
+                                                 bool compact, QWidget* parent)
+    : QWidget(parent), model_(model), changed_(std::move(changed)), compact_(compact) {
+  setAcceptDrops(true);
+  setToolTip(view::text(localizedString("sequence.dragToReorder")));
+}
+
+void SequenceStepListContent::notify() {
+  rebuild();
+  if (changed_) changed_();
+}
+
+QWidget* SequenceStepListContent::makeValueWidget(const Uuid& id, double seconds, QRect frame, bool detail) {
+  const auto& draft = model_.draft();
+  if (draft.editingSequenceWaitID == id) {
+    SequenceWaitField::Callbacks callbacks{
+        [](const std::string& typed) { return editor::sequence_step_list::filteredWaitDraft(typed); },
+        [this](const std::string& kept) { model_.setSequenceWaitEditingDraft(kept); },
+        [this, id] {
+          model_.finishSequenceWaitEditing(id, true);
+          notify();
+        },
+        [this, id] {
+          model_.finishSequenceWaitEditing(id, false);
+          notify();
+        }};
+    auto* field = new SequenceWaitField(view::text(draft.sequenceWaitEditingDraft),
+                                        view::text(localizedString("sequence.millisecondsUnit")), callbacks, this);
+    field->setGeometry(frame.x(), frame.y() + (frame.height() - (detail ? 21 : 24)) / 2,
+                       detail ? 130 : columnWidth(142, 74), detail ? 21 : 24);
+    waitEditor = field;
+    return field;
+  }
+  auto* button = new QPushButton(view::text(editor::sequence_step_list::waitText(seconds)), this);
+  button->setFlat(true);
+  button->setFont(view::rowFont(font(), detail ? 11 : 13, detail ? QFont::Normal : QFont::Medium));
+  button->setAccessibleName(view::text(localizedString("sequence.wait")));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      QString("QPushButton { border: none; text-align: left; padding: 0; color: %1; }")
+          .arg(palette().color(QPalette::PlaceholderText).name(QColor::HexArgb)));
+  button->setGeometry(frame);
+  connect(button, &QPushButton::clicked, this, [this, id, seconds] {
+    model_.beginSequenceWaitEditing(id, seconds);
+    notify();
+  });
+  waitButtons[id] = button;
+  return button;
+}
+
+void SequenceStepListContent::rebuild() {
+  for (QWidget* child : children_) {
+    child->hide();
+    child->deleteLater();
+  }
+  children_.clear();
+  waitButtons.clear();
+  waitEditor = nullptr;
+  menuButtons.clear();
+  expandButtons.clear();
+  lines_.clear();
+  rows_ = model_.sequenceDisplaySteps();
+
+  const int width = columnWidth(386, 323);
+  const int leading = columnWidth(218, 205);
+  const int trailing = columnWidth(148, 98);
+  const auto& draft = model_.draft();
+  int y = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const auto& row = rows_[i];
+    Line line{QRect(0, y, width, SequenceStepListView::kRowHeight), false, i, std::nullopt, row.id};
+    lines_.push_back(line);
+    const int trailingX = width - 8 - trailing;
+    int valueRight = width - 8;
+
+    // Trailing cells, right to left: the row menu, the expand button, the value.
+    auto* menuButton = new QToolButton(this);
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; }");
+    menuButton->setIcon(QIcon(QPixmap::fromImage(sequenceGlyphImage(SequenceGlyph::ellipsis, QSize(26, 26),
+                                                                    palette().color(QPalette::WindowText), 0.5))));
+    menuButton->setGeometry(valueRight - 22, y + 4, 22, 22);
+    auto* menu = new QMenu(menuButton);
+    QAction* up = menu->addAction(view::text(localizedString("sequence.moveUp")));
+    QAction* down = menu->addAction(view::text(localizedString("sequence.moveDown")));
+    menu->addSeparator();
+    QAction* remove = menu->addAction(view::text(localizedString("sequence.delete")));
+    up->setEnabled(i > 0);
+    down->setEnabled(i + 1 < rows_.size());
+    connect(up, &QAction::triggered, this, [this, i] {
+      model_.moveSequenceDisplayStep(i, -1);
+      notify();
+    });
+    connect(down, &QAction::triggered, this, [this, i] {
+      model_.moveSequenceDisplayStep(i, +1);
+      notify();
+    });
+    connect(remove, &QAction::triggered, this, [this, row] {
+      model_.deleteSequenceDisplayStep(row);
+      notify();
+    });
+    menuButton->setMenu(menu);
+    menuButtons.push_back(menuButton);
+    children_.push_back(menuButton);
+    valueRight -= 22;
+
+    QToolButton* expand = nullptr;
+    if (editor::sequence_step_list::isExpandable(row.action)) {
+      expand = new QToolButton(this);
+      expand->setAutoRaise(true);
+      const bool expanded = model_.isSequenceStepExpanded(row.id);
+      QColor tint = palette().color(QPalette::WindowText);
+      tint.setAlphaF(0.58);
+      expand->setIcon(QIcon(QPixmap::fromImage(sequenceGlyphImage(
+          expanded ? SequenceGlyph::chevronDown : SequenceGlyph::chevronRight, QSize(20, 20), tint, 1))));
+      expand->setAccessibleName(
+          view::text(localizedString(expanded ? "sequence.collapseDetails" : "sequence.expandDetails")));
+      expand->setGeometry(valueRight - 20, y + 4, 20, 22);
+      connect(expand, &QToolButton::clicked, this, [this, id = row.id] {
+        model_.toggleSequenceStepExpansion(id);
+        notify();
+      });
+      children_.push_back(expand);
+      valueRight -= 20;
+    }
+    expandButtons.push_back(expand);
+
+    if (const auto wait = view::rowWait(row.action)) {
+      children_.push_back(makeValueWidget(row.id, *wait, QRect(trailingX, y + 3, valueRight - trailingX, 24), false));
+    }
+
+    y += SequenceStepListView::kRowHeight;
+    const auto& range = row.action.sourceStepRange;
+    if (model_.isSequenceStepExpanded(row.id) && range.upperBound <= draft.sequenceSteps.size()) {
+      for (size_t s = range.lowerBound; s < range.upperBound; ++s) {
+        Line detail{QRect(0, y, width, SequenceStepListView::kDetailRowHeight), true, i, s, draft.sequenceStepIDs[s]};
+        lines_.push_back(detail);
+        if (draft.sequenceSteps[s].is<ActionSequenceStep::Wait>()) {
+          children_.push_back(makeValueWidget(draft.sequenceStepIDs[s], view::waitSeconds(draft.sequenceSteps[s]),
+                                              QRect(42 + 112 + 5, y, width - 30 - 159, 21), true));
+        }
+        y += SequenceStepListView::kDetailRowHeight;
+      }
+    }
+    (void)leading;
+  }
+  if (rows_.empty()) y = SequenceStepListView::kRowHeight;
+  resize(width, y);
+  for (QWidget* child : children_) child->show();
+  update();
+}
+
+std::optional<size_t> SequenceStepListContent::rowAt(QPoint point) const {
+  for (const auto& line : lines_) {
+    if (line.rect.contains(point)) return line.rowIndex;
+  }
+  return std::nullopt;
+}
+
+void SequenceStepListContent::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPalette& p = palette();
+  const QColor label = p.color(QPalette::WindowText);
+  const QColor secondary = p.color(QPalette::PlaceholderText);
+  const QColor accent = p.color(QPalette::Highlight);
+  QColor divider = label;
+  divider.setAlphaF(0.1);
+  const auto& draft = model_.draft();
+  const ButtonNameKeys names = model_.inputs().outputButtonNameKeys.value_or(model_.inputs().buttonNameKeys);
+  const int leading = columnWidth(218, 205);
+  const int trailing = columnWidth(148, 98);
+
+  if (rows_.empty()) {
+    const QRect r(8, 0, width() - 16, SequenceStepListView::kRowHeight);
+    if (auto image = tintedSymbolImage("keyboard", QSize(26, 26), accent)) {
+      painter.drawImage(QRectF(r.left(), r.center().y() - 6.5, 13, 13), *image);
+    }
+    painter.setFont(view::rowFont(font(), 13, QFont::Medium));
+    painter.setPen(secondary);
+    painter.drawText(r.adjusted(21, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, view::text(localizedString("sequence.empty")));
+    painter.fillRect(QRect(0, SequenceStepListView::kRowHeight - 1, width(), 1), divider);
+    return;
+  }
+  for (const auto& line : lines_) {
+    const QRect r = line.rect;
+    if (!line.isDetail) {
+      const auto& row = rows_[*line.rowIndex];
+      painter.setFont(view::rowFont(font(), 13, QFont::Medium));
+      painter.setPen(secondary);
+      painter.drawText(QRect(0, r.top(), 8, r.height()), Qt::AlignCenter, QString::fromUtf8("\u2261"));
+      painter.setPen(label);
+      painter.drawText(QRect(16, r.top(), 20, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::number(*line.rowIndex + 1));
+      drawSequenceStepIcon(painter, QRectF(44, r.center().y() - 7, 14, 14),
+                           editor::sequence_step_list::displayStepMode(row.action), accent, 1);
+      const QRect title(64, r.top(), leading - 64, r.height());
+      const QString titleText = view::text(editor::sequence_step_list::displayStepTitle(row.action));
+      painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+                       painter.fontMetrics().elidedText(titleText, Qt::ElideRight, title.width()));
+      if (!view::rowWait(row.action)) {
+        const QRect value(width() - 8 - trailing, r.top(), trailing - 44, r.height());
+        painter.setPen(secondary);
+        const QString valueText = view::text(editor::sequence_step_list::displayStepValueText(row.action, names));
+        painter.drawText(value, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(valueText, Qt::ElideRight, value.width()));
+      }
+      painter.fillRect(QRect(0, r.bottom(), width(), 1), divider);
+    } else {
+      QColor band = label;
+      band.setAlphaF(0.018);
+      painter.fillRect(r, band);
+      const auto& step = draft.sequenceSteps[*line.stepIndex];
+      drawSequenceStepIcon(painter, QRectF(42, r.center().y() - 6, 12, 12), editor::sequenceDraftMode(step), accent,
+                           0.78);
+      painter.setFont(view::rowFont(font(), 11, QFont::Normal));
+      painter.setPen(secondary);
+      const QRect title(59, r.top(), 112 - 17, r.height());
+      painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+                       painter.fontMetrics().elidedText(view::text(editor::sequence_step_list::stepTitle(step)),
+                                                        Qt::ElideRight, title.width()));
+      if (!step.is<ActionSequenceStep::Wait>()) {
+        const QRect value(42 + 112 + 5, r.top(), width() - 30 - 159, r.height());
+        painter.drawText(value, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(
+                             view::text(editor::sequence_step_list::stepDetailText(step, names)), Qt::ElideRight,
+                             value.width()));
+      }
+    }
+  }
+}
+
+void SequenceStepListContent::mousePressEvent(QMouseEvent* event) {
+  pressPoint_ = event->position().toPoint();
+  pressRow_ = rowAt(*pressPoint_);
+}
+
+void SequenceStepListContent::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressPoint_ || !pressRow_ || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - *pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
+  const Uuid id = rows_[*pressRow_].id;
+  pressPoint_.reset();
+  model_.beginSequenceStepDrag(id);
+  auto* mime = new QMimeData;
+  const QByteArray payload = QByteArray::fromStdString(id.uuidString());
+  mime->setData(SequenceStepListView::kDragMimeType, payload);
+  mime->setText(QString::fromLatin1(payload));
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::MoveAction);
+}
+
+void SequenceStepListContent::dragEnterEvent(QDragEnterEvent* event) {
+  // Only this list's own drags: text dragged in from elsewhere is never taken.
+  if (event->source() == this && event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void SequenceStepListContent::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != this || !event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  const auto row = rowAt(event->position().toPoint());
+  if (!row) return;
+  const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
+  if (model_.sequenceDropEntered(rows_[*row].id, payload)) notify();
+}
+
+void SequenceStepListContent::dropEvent(QDropEvent* event) {
+  const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
+  // Answer yes only when the drop was this list's own drag.
+  if (event->source() == this && model_.performSequenceDrop(payload)) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace corvane::ui

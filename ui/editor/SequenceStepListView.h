@@ -1,0 +1,93 @@
+#pragma once
+// The sequence panel's step list: one row per folded group of steps (grip, position, icon,
+// title, value or wait button, expand button, row menu), the detail rows of expanded groups,
+// the inline wait editor, and reordering by drag. The model decides everything; this view
+// draws its rows and forwards presses, menu choices and drags.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/editor/MappingEditorModel.h"
+
+#include <QScrollArea>
+#include <QWidget>
+
+class QToolButton;
+class QPushButton;
+
+namespace corvane::ui {
+
+class SequenceStepListContent;
+
+class SequenceStepListView : public QScrollArea {
+ public:
+  // The drag payload's type: only drags of this list carry it.
+  static constexpr const char* kDragMimeType = "application/x-corvane-sequence-step";
+  static constexpr int kRowHeight = 30;
+  static constexpr int kDetailRowHeight = 21;
+
+  // The model must outlive the view; `changed` runs after the view changed the draft.
+  SequenceStepListView(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
+
+  // Rebuilds the rows from the model.
+  void refresh();
+
+  // For tests and the panel: the wait button or editor of a row or step, the row menus.
+  QPushButton* waitButton(const Uuid& id) const;
+  QWidget* waitEditor() const;
+  QToolButton* rowMenuButton(size_t row) const;
+  QToolButton* expandButton(size_t row) const;
+  SequenceStepListContent* content() const { return content_; }
+
+ private:
+  editor::MappingEditorModel& model_;
+  SequenceStepListContent* content_;
+};
+
+// The list's inner widget (public for drag and drop tests).
+class SequenceStepListContent : public QWidget {
+ public:
+  SequenceStepListContent(editor::MappingEditorModel& model, std::function<void()> changed, bool compact,
+                          QWidget* parent);
+  void rebuild();
+
+  struct Line {
+    QRect rect;
+    bool isDetail = false;
+    std::optional<size_t> rowIndex;  // a display row
+    std::optional<size_t> stepIndex;  // a detail row's step
+    Uuid id;                          // the row's or the step's id
+  };
+  const std::vector<Line>& lines() const { return lines_; }
+  std::optional<size_t> rowAt(QPoint point) const;
+
+  std::map<Uuid, QPushButton*> waitButtons;
+  QWidget* waitEditor = nullptr;
+  std::vector<QToolButton*> menuButtons;
+  std::vector<QToolButton*> expandButtons;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void notify();
+  QWidget* makeValueWidget(const Uuid& id, double seconds, QRect frame, bool detail);
+  int columnWidth(int normal, int compact) const { return compact_ ? compact : normal; }
+
+  editor::MappingEditorModel& model_;
+  std::function<void()> changed_;
+  bool compact_;
+  std::vector<editor::SequenceDisplayStep> rows_;
+  std::vector<Line> lines_;
+  std::vector<QWidget*> children_;
+  std::optional<QPoint> pressPoint_;
+  std::optional<size_t> pressRow_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,292 @@
+#include "ui/editor/SequenceToolbar.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/editor/SequenceGlyphs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace corvane::ui {
+
+namespace sequence_toolbar {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QFont controlFont(const QFont& base) {
+  QFont font = base;
+  font.setPixelSize(11);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+// Keeps the custom count's field to what the count may become; anything else beeps.
+class RepeatCountValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    if (editor::sequence_repeat_menu::isValidPartialCount(input.toStdString())) return Acceptable;
+    QApplication::beep();
+    return Invalid;
+  }
+};
+
+}  // namespace sequence_toolbar
+
+namespace toolbar = sequence_toolbar;
+
+SequenceToolbarControlButton::SequenceToolbarControlButton(editor::MappingEditorModel& model,
+                                                           std::optional<editor::SequenceToolbarControl> control,
+                                                           std::function<void()> hoverChanged, QWidget* parent)
+    : QToolButton(parent), model_(model), control_(control), hoverChanged_(std::move(hoverChanged)) {
+  setAutoRaise(true);
+  setFixedHeight(24);
+  setFont(toolbar::controlFont(font()));
+  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void SequenceToolbarControlButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor label = palette().color(QPalette::WindowText);
+  if (control_) {
+    QColor fill = label;
+    fill.setAlphaF(model_.draft().hoveredSequenceToolbarControl == control_ ? 0.12 : 0.05);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(path, fill);
+  }
+  painter.setOpacity(isEnabled() ? 1.0 : 0.35);
+  const QSize iconSize = icon().isNull() ? QSize() : this->iconSize();
+  const QString caption = text();
+  const int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption);
+  const int spacing = (iconSize.isValid() && textWidth > 0) ? 2 : 0;
+  const int total = (iconSize.isValid() ? iconSize.width() : 0) + spacing + textWidth;
+  int x = (width() - total) / 2;
+  if (iconSize.isValid()) {
+    painter.drawPixmap(QRect(QPoint(x, (height() - iconSize.height()) / 2), iconSize), icon().pixmap(iconSize));
+    x += iconSize.width() + spacing;
+  }
+  if (textWidth > 0) {
+    painter.setPen(label);
+    painter.setFont(font());
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(caption, Qt::ElideRight, width() - x));
+  }
+}
+
+void SequenceToolbarControlButton::enterEvent(QEnterEvent* event) {
+  QToolButton::enterEvent(event);
+  if (!control_) return;
+  model_.updateHoveredSequenceToolbarControl(true, *control_);
+  if (hoverChanged_) hoverChanged_();
+}
+
+void SequenceToolbarControlButton::leaveEvent(QEvent* event) {
+  QToolButton::leaveEvent(event);
+  if (!control_) return;
+  model_.updateHoveredSequenceToolbarControl(false, *control_);
+  if (hoverChanged_) hoverChanged_();
+}
+
+SequenceRecordingButton::SequenceRecordingButton(editor::MappingEditorModel& model, std::function<void()> hoverChanged,
+                                                 QWidget* parent)
+    : SequenceToolbarControlButton(model, editor::SequenceToolbarControl::recording, std::move(hoverChanged), parent),
+      recorder_(model.inputs().macroRecorder) {}
+
+SequenceRecordingButton::~SequenceRecordingButton() { clearExclusion(); }
+
+void SequenceRecordingButton::updateExclusion() {
+  if (!recorder_) return;
+  QWidget* top = window();
+  if (!isVisible() || !top || !top->windowHandle()) {
+    clearExclusion();
+    return;
+  }
+  const QPoint origin = mapTo(top, QPoint(0, 0));
+  MacroRecordingExclusionArea area{static_cast<uint64_t>(top->windowHandle()->winId()),
+                                   Rect{{static_cast<double>(origin.x()), static_cast<double>(origin.y())},
+                                        {static_cast<double>(width()), static_cast<double>(height())}}};
+  recorder_->setRecordingControlExclusion(area);
+  registered_ = area;
+}
+
+void SequenceRecordingButton::clearExclusion() {
+  // Only the view that registered last clears the recorder's area.
+  if (recorder_ && registered_ && recorder_->recordingControlExclusion() == registered_) {
+    recorder_->setRecordingControlExclusion(std::nullopt);
+  }
+  registered_.reset();
+}
+
+void SequenceRecordingButton::moveEvent(QMoveEvent* event) {
+  SequenceToolbarControlButton::moveEvent(event);
+  updateExclusion();
+}
+void SequenceRecordingButton::resizeEvent(QResizeEvent* event) {
+  SequenceToolbarControlButton::resizeEvent(event);
+  updateExclusion();
+}
+void SequenceRecordingButton::showEvent(QShowEvent* event) {
+  SequenceToolbarControlButton::showEvent(event);
+  updateExclusion();
+}
+void SequenceRecordingButton::hideEvent(QHideEvent* event) {
+  SequenceToolbarControlButton::hideEvent(event);
+  clearExclusion();
+}
+
+SequenceRepeatCountDialog::SequenceRepeatCountDialog(const QString& text, QWidget* parent)
+    : QDialog(parent), field_(new QLineEdit(text, this)) {
+  setWindowTitle(toolbar::text(localizedString("sequence.customRepeatTitle")));
+  auto* layout = new QVBoxLayout(this);
+  auto* title = new QLabel(toolbar::text(localizedString("sequence.customRepeatTitle")), this);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  layout->addWidget(title);
+  layout->addWidget(new QLabel(toolbar::text(localizedString("sequence.customRepeatMessage") + "\n" +
+                                             localizedString("sequence.customRepeatEscHint")),
+                               this));
+  field_->setAlignment(Qt::AlignCenter);
+  field_->setFixedSize(220, 24);
+  field_->setValidator(new toolbar::RepeatCountValidator(field_));
+  layout->addWidget(field_, 0, Qt::AlignHCenter);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(toolbar::text(localizedString("common.ok")), QDialogButtonBox::AcceptRole);
+  buttons->addButton(toolbar::text(localizedString("common.cancel")), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(320, 216);
+  field_->setFocus();
+}
+
+SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibraryPopoverPresenter* library,
+                                 std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), model_(model), libraryPresenter_(library), changed_(std::move(changed)) {
+  auto repaint = [this] { update(); for (auto* child : findChildren<QToolButton*>()) child->update(); };
+  const bool compact = model.inputs().editsRadialSlot;
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+
+  library_ = new SequenceToolbarControlButton(
+      model, compact ? std::nullopt : std::optional(editor::SequenceToolbarControl::macroLibrary), repaint, this);
+  library_->setText(toolbar::text(localizedString("macro.library")));
+  library_->setAccessibleName(library_->text());
+  library_->setFixedWidth(compact ? 70 : 64);
+  connect(library_, &QToolButton::clicked, this, [this] {
+    if (libraryPresenter_) libraryPresenter_->toggle(library_);
+  });
+  layout->addWidget(library_);
+
+  recording_ = new SequenceRecordingButton(model, repaint, this);
+  recording_->setIconSize(QSize(14, 14));
+  connect(recording_, &QToolButton::clicked, this, [this] {
+    model_.toggleSequenceRecording();
+    notify();
+  });
+  layout->addWidget(recording_);
+
+  count_ = new SequenceToolbarControlButton(model, editor::SequenceToolbarControl::executionCount, repaint, this);
+  count_->setFixedWidth(compact ? 62 : 64);
+  count_->setPopupMode(QToolButton::InstantPopup);
+  count_->setAccessibleName(toolbar::text(localizedString("sequence.executionMode.title")));
+  count_->setMenu(new QMenu(count_));
+  layout->addWidget(count_);
+
+  clear_ = new QToolButton(this);
+  clear_->setAutoRaise(true);
+  clear_->setFixedSize(16, 24);
+  clear_->setIconSize(QSize(16, 16));
+  clear_->setAccessibleName(toolbar::text(localizedString("common.clear")));
+  connect(clear_, &QToolButton::clicked, this, [this] {
+    model_.clearSequenceSteps();
+    notify();
+  });
+  layout->addWidget(clear_);
+  refresh();
+}
+
+void SequenceToolbar::notify() {
+  refresh();
+  if (changed_) changed_();
+}
+
+void SequenceToolbar::rebuildCountMenu() {
+  QMenu* menu = count_->menu();
+  menu->clear();
+  for (const auto& item : model_.sequenceRepeatMenuItems()) {
+    if (!item.representedObject) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(toolbar::text(item.title));
+    action->setData(toolbar::text(*item.representedObject));
+    connect(action, &QAction::triggered, this, [this, object = *item.representedObject] {
+      const bool asksCount = model_.chooseSequenceRepeatItem(object);
+      notify();
+      // The menu closes before the dialog runs.
+      if (asksCount) QTimer::singleShot(0, this, [this] { runCustomCount(); });
+    });
+  }
+}
+
+void SequenceToolbar::runCustomCount() {
+  SequenceRepeatCountDialog dialog(toolbar::text(model_.customSequenceRepeatFieldText()), this);
+  std::optional<std::string> answer;
+  if (answerCustomCount) {
+    answer = answerCustomCount(dialog);
+  } else if (dialog.exec() == QDialog::Accepted) {
+    answer = dialog.field()->text().toStdString();
+  }
+  model_.finishCustomSequenceRepeatCount(answer);
+  notify();
+}
+
+void SequenceToolbar::refresh() {
+  const QColor label = palette().color(QPalette::WindowText);
+  const QColor accent = palette().color(QPalette::Highlight);
+  SequenceGlyph glyph = SequenceGlyph::record;
+  QColor tint = accent;
+  std::string key = "sequence.record";
+  switch (model_.sequenceRecordingState()) {
+    case editor::SequenceRecordingState::idle: break;
+    case editor::SequenceRecordingState::recording:
+      glyph = SequenceGlyph::recordFilled;
+      tint = QColor(255, 59, 48);
+      key = "sequence.recording";
+      break;
+    case editor::SequenceRecordingState::paused:
+      glyph = SequenceGlyph::pause;
+      key = "sequence.recordingPaused";
+      break;
+  }
+  recording_->setIcon(QIcon(QPixmap::fromImage(sequenceGlyphImage(glyph, QSize(28, 28), tint, 1))));
+  recording_->setText(toolbar::text(localizedString(key)));
+  recording_->setAccessibleName(recording_->text());
+  recording_->setFixedWidth(14 + 2 + recording_->fontMetrics().horizontalAdvance(recording_->text()) + 16);
+
+  count_->setText(toolbar::text(model_.sequenceRepeatTitle()));
+  rebuildCountMenu();
+
+  const bool hasSteps = !model_.draft().sequenceSteps.empty();
+  QColor clearTint = label;
+  clearTint.setAlphaF(0.7);
+  clear_->setIcon(QIcon(QPixmap::fromImage(
+      sequenceGlyphImage(SequenceGlyph::clearList, QSize(32, 32), clearTint, hasSteps ? 1.0 : 0.35))));
+  clear_->setEnabled(hasSteps);
+  update();
+}
+
+}  // namespace corvane::ui
