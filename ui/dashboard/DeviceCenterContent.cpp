@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "app/dashboard/DeviceCenterLayout.h"
@@ -111,6 +112,11 @@ void DeviceCenterContent::setDiagnosticsToolsFactory(DiagnosticsToolsFactory fac
 }
 
 void DeviceCenterContent::scheduleRebuild() {
+  // Published state may change on another thread: the flag is only touched on the view's own.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { scheduleRebuild(); }, Qt::QueuedConnection);
+    return;
+  }
   if (rebuildQueued_) return;
   rebuildQueued_ = true;
   QMetaObject::invokeMethod(

@@ -15,8 +15,14 @@ DeviceCenterPanelController::DeviceCenterPanelController(PortFactory makePort, p
                                                          platform::UserDefaults* defaults)
     : makePort_(std::move(makePort)), sizer_(mainQueue), defaults_(defaults) {
   if (defaults_) {
-    languageObserver_ = defaults_->observe("settings.language", [this](const auto&) {
-      QMetaObject::invokeMethod(qApp, [this] { configureTitle(); }, Qt::QueuedConnection);
+    std::weak_ptr<int> alive = alive_;
+    languageObserver_ = defaults_->observe("settings.language", [this, alive](const auto&) {
+      QMetaObject::invokeMethod(
+          qApp,
+          [this, alive] {
+            if (alive.lock()) configureTitle();
+          },
+          Qt::QueuedConnection);
     });
   }
 }

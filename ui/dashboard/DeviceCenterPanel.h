@@ -47,6 +47,8 @@ class DeviceCenterPanelController final {
   QPointer<QWidget> panel_;
   DeviceCenterContent* content_ = nullptr;
   Subscription languageObserver_;
+  // Queued work holds this weakly and does nothing once the controller is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace corvane::ui

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "app/shell/AppModel.h"
@@ -193,6 +194,11 @@ QWidget* SettingsDashboardView::makeRow(QWidget* parent, const QString& label, Q
 }
 
 void SettingsDashboardView::scheduleRefresh() {
+  // Published state may change on another thread: the flag is only touched on the view's own.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { scheduleRefresh(); }, Qt::QueuedConnection);
+    return;
+  }
   if (refreshQueued_) return;
   refreshQueued_ = true;
   QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/dashboard/AppModelDeviceCenterPort.h"
 #include "app/dashboard/DeviceCenterLayout.h"
@@ -230,6 +231,8 @@ QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
   return nullptr;
 }
 
+QString dashboardCancel() { return QString::fromStdString(localizedString("common.cancel")); }
+
 void settle() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
@@ -366,6 +369,26 @@ TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
   QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
   settle();
   EXPECT_FALSE(view.model().transferMessage());
+
+  // A former edition's file goes through the same choice; cancelling leaves nothing pending and
+  // says nothing, an unsupported version says so and keeps the configuration.
+  const auto file = folder.path() / "old.dunmereconfig";
+  std::ofstream(file) << R"({"version": 4, "profiles": []})";
+  view.importFileChosen(QString::fromStdString(file.string()));
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(buttonTitled(view.currentAlert(), dashboardCancel()), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(view.model().transfer().pendingImportFile());
+  EXPECT_EQ(view.currentAlert(), nullptr);
+  view.importFileChosen(QString::fromStdString(file.string()));
+  settle();
+  QTest::mouseClick(buttonTitled(view.currentAlert(), QString::fromStdString(localizedString("settings.importReplace"))),
+                    Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->text().toStdString(), localizedString("settings.importFailure"));
+  EXPECT_EQ(model->store().configuration().profiles.size(), 1u);
 }
 
 TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
