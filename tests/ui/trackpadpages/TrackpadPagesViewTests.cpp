@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/trackpad/TrackpadFeaturePolicy.h"
 #include "tests/app/trackpadpages/TrackpadPagesTestSupport.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -365,6 +367,28 @@ TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
   v->show();
   settle(host_);
   EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(TrackpadViews, AnotherInterfaceLanguageRelabelsThePage) {
+  start({rule(1, G::swipeUp, R::titlebar)});
+  auto v = view();
+  auto headerHas = [&](const QString& text) {
+    for (auto* label : v->findChildren<QLabel*>()) {
+      if (label->text() == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(headerHas(QStringLiteral("Gesture")));
+  // Tables in which the gesture column and the gesture have other names.
+  sim::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.path() / "en.lproj");
+  std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
+      << R"({"trackpad.gesture.label": "Geste", "trackpad.gesture.swipeUp": "Nach oben"})";
+  ScopedLocalization other(titles_test::languageSource("en"), folder.path());
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue("en"));
+  settle(host_);
+  EXPECT_TRUE(headerHas(QStringLiteral("Geste")));
+  EXPECT_EQ(v->rows()[0]->gestureLabel()->text(), QStringLiteral("Nach oben"));
 }
 
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
