@@ -187,8 +187,16 @@ TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
   QTest::mouseClick(v->addButton(), Qt::LeftButton);
   settle(host_);
   ASSERT_TRUE(v->triggerSheet());
-  v->triggerSheet()->sheet().setGesture(G::pinchOut);
-  v->triggerSheet()->refresh();
+  // The region "anywhere" (the fourth option) brings the function modifier and the hint.
+  Q_EMIT v->triggerSheet()->regionPicker()->optionSelected(3);
+  settle(host_);
+  EXPECT_EQ(v->triggerSheet()->sheet().trigger().modifiers, ModifierSet::function);
+  EXPECT_EQ(v->triggerSheet()->noticeText(), QString::fromStdString(localizedString("trackpad.anywhereHint")));
+  const auto choices = trackpadGestureEditorChoices(G::swipeLeft);
+  const int pinchOut = int(std::find(choices.begin(), choices.end(), G::pinchOut) - choices.begin());
+  Q_EMIT v->triggerSheet()->gesturePicker()->optionSelected(pinchOut);
+  settle(host_);
+  EXPECT_TRUE(v->triggerSheet()->saveButton()->isEnabled());
   QTest::mouseClick(v->triggerSheet()->saveButton(), Qt::LeftButton);
   settle(host_);
   EXPECT_FALSE(v->triggerSheet());
@@ -202,7 +210,7 @@ TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
   settle(host_);
   EXPECT_FALSE(v->actionEditor());
   ASSERT_EQ(v->rows().size(), 2u);
-  EXPECT_EQ(stored()[1].trigger.gesture, G::pinchOut);
+  EXPECT_EQ(stored()[1].trigger, (TrackpadTrigger{G::pinchOut, R::anywhere, ModifierSet::function}));
 }
 
 TEST_F(TrackpadViews, ARefusedEnableShowsTheAlertTitledByTheReason) {
@@ -287,10 +295,25 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   EXPECT_FALSE(v->page()->options().hapticFeedback);
   EXPECT_FALSE(options->conflictNotice()->isVisible());
 
+  // A second click closes it.
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  EXPECT_FALSE(button->isShown());
+  EXPECT_FALSE(v->page()->showsOptions());
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(button->isShown());
   v->move(v->pos() + QPoint(10, 0));
   settle(host_);
   EXPECT_FALSE(button->isShown());
   EXPECT_FALSE(v->page()->showsOptions());
+
+  // A disabled button opens nothing.
+  button->setEnabled(false);
+  button->toggle();
+  EXPECT_FALSE(button->isShown());
+  button->setEnabled(true);
 
   // Restore from the More menu closes an open popover and asks first.
   QTest::mouseClick(button, Qt::LeftButton);
