@@ -414,6 +414,35 @@ TEST_F(TrackpadViews, AnotherInterfaceLanguageRelabelsThePage) {
   EXPECT_EQ(v->rows()[0]->gestureLabel()->text(), QStringLiteral("Nach oben"));
 }
 
+TEST_F(TrackpadViews, CustomisingTheRadialPanelClosesTheOptionsAndOpensItsEditor) {
+  start({});
+  std::optional<TrackpadRadialEditorRequest> request;
+  std::function<void()> close;
+  TrackpadMappingsView v(host_, *store_, {}, nullptr,
+                         [&](TrackpadRadialEditorRequest r, std::function<void()> c, QWidget* parent) {
+                           request = std::move(r);
+                           close = std::move(c);
+                           return new QWidget(parent);
+                         });
+  v.show();
+  settle(host_);
+  QTest::mouseClick(v.optionsButton(), Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v.optionsButton()->isShown());
+  auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(v.optionsButton()->content());
+  ASSERT_TRUE(options);
+  options->model().inputs().customizeRadial();
+  settle(host_);
+  EXPECT_FALSE(v.optionsButton()->isShown());
+  ASSERT_TRUE(v.radialEditor());
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->original.slots, defaultRadialWheelSlots());
+  close();
+  settle(host_);
+  EXPECT_FALSE(v.radialEditor());
+  EXPECT_FALSE(v.page()->showsRadialEditor());
+}
+
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
   start({}, true, false);
   auto v = view();
