@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -441,6 +442,19 @@ TEST_F(TrackpadViews, CustomisingTheRadialPanelClosesTheOptionsAndOpensItsEditor
   settle(host_);
   EXPECT_FALSE(v.radialEditor());
   EXPECT_FALSE(v.page()->showsRadialEditor());
+}
+
+TEST_F(TrackpadViews, ATextPopoverButtonIsSizedByItsLabel) {
+  ui::TrackpadOptionsPopoverButton text("trackpad.options.title", "trackpad.options.text", true, true, nullptr);
+  const int label = int(std::ceil(QFontMetricsF(text.font()).horizontalAdvance(text.text())));
+  EXPECT_EQ(text.text(), QString::fromStdString(localizedString("trackpad.options.title")));
+  EXPECT_EQ(text.sizeHint(), QSize(label + 42, 24));
+  // Without a window it opens nothing.
+  text.toggle();
+  EXPECT_FALSE(text.isShown());
+  ui::TrackpadOptionsPopoverButton symbol(std::nullopt, "trackpad.options", false, true, nullptr);
+  EXPECT_TRUE(symbol.text().isEmpty());
+  EXPECT_EQ(symbol.accessibleName(), QString::fromStdString(localizedString("trackpad.options.title")));
 }
 
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
