@@ -97,11 +97,14 @@ TrackpadMappingsView::TrackpadMappingsView(platform::Host& host, ConfigStore& st
   // Another interface language: every text is looked up again.
   language_ = host.defaults().standard().observe(
       GeneralSettingsModel::kLanguageKey, [this, weak](const std::optional<platform::DefaultsValue>&) {
-        if (!weak.lock()) return;
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        // The defaults may change on another thread: the relabelling runs on the view's own.
         QMetaObject::invokeMethod(this, [this] { relabel(); }, Qt::QueuedConnection);
       });
   configuration_ = store.publishedConfiguration().subscribe([this, weak](const CorvaneConfiguration&) {
-    if (!weak.lock()) return;
+    auto alive = weak.lock();
+    if (!alive || !*alive) return;
     // Rebuilt on the next turn: a row may be handling the click that changed the store.
     QMetaObject::invokeMethod(this, [this] {
       refreshHeader();
