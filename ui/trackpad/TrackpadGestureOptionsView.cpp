@@ -42,7 +42,7 @@ TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsMod
   const double width = TrackpadGestureOptionsModel::contentWidth(
       [&](const std::string& t) { return double(metrics.horizontalAdvance(QString::fromStdString(t))); },
       WindowLayoutSettingsView::styleSegmentSize());
-  setFixedWidth(int(width) + 32);
+  setFixedWidth(int(std::ceil(width)));  // padding included
   setFont(controlFont(13));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(16, 16, 16, 16);

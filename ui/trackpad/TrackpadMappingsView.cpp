@@ -1,6 +1,7 @@
 #include "ui/trackpad/TrackpadMappingsView.h"
 
 #include "app/trackpadpages/TrackpadMappingRow.h"
+#include "app/settings/GeneralSettingsModel.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
@@ -41,6 +42,7 @@ QLabel* headerLabel(std::string_view key, int width, QWidget* parent, Qt::Alignm
   auto* label = new QLabel(trackpadPageText(key), parent);
   label->setFont(controlFont(13, Weight::medium));
   label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setProperty("textKey", QString::fromUtf8(key.data(), int(key.size())));
   if (width > 0) label->setFixedWidth(width);
   return label;
 }
@@ -92,8 +94,17 @@ TrackpadMappingsView::TrackpadMappingsView(platform::Host& host, ConfigStore& st
     syncSheets();
   };
   std::weak_ptr<TrackpadMappingsView*> weak = self_;
+  // Another interface language: every text is looked up again.
+  language_ = host.defaults().standard().observe(
+      GeneralSettingsModel::kLanguageKey, [this, weak](const std::optional<platform::DefaultsValue>&) {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        // The defaults may change on another thread: the relabelling runs on the view's own.
+        QMetaObject::invokeMethod(this, [this] { relabel(); }, Qt::QueuedConnection);
+      });
   configuration_ = store.publishedConfiguration().subscribe([this, weak](const CorvaneConfiguration&) {
-    if (!weak.lock()) return;
+    auto alive = weak.lock();
+    if (!alive || !*alive) return;
     // Rebuilt on the next turn: a row may be handling the click that changed the store.
     QMetaObject::invokeMethod(this, [this] {
       refreshHeader();
@@ -113,6 +124,7 @@ TrackpadMappingsView::TrackpadMappingsView(platform::Host& host, ConfigStore& st
 TrackpadMappingsView::~TrackpadMappingsView() {
   *self_ = nullptr;
   configuration_.cancel();
+  language_.cancel();
   for (QWidget* w : {static_cast<QWidget*>(triggerSheet_.data()), static_cast<QWidget*>(actionEditor_.data()),
                      static_cast<QWidget*>(radialEditor_.data()), static_cast<QWidget*>(alert_.data()),
                      static_cast<QWidget*>(resetDialog_.data()), static_cast<QWidget*>(clearDialog_.data())}) {
@@ -209,6 +221,22 @@ void TrackpadMappingsView::build() {
 
   overlay_ = new TrackpadStatusOverlay(panel_);
   overlay_->hide();
+  refreshHeader();
+  rebuildRows();
+}
+
+void TrackpadMappingsView::relabel() {
+  if (!page_) return;
+  for (auto* label : header_->findChildren<QLabel*>()) {
+    const QString key = label->property("textKey").toString();
+    if (!key.isEmpty()) label->setText(trackpadPageText(key.toStdString()));
+  }
+  add_->setToolTip(trackpadPageText("trackpad.add"));
+  add_->setAccessibleName(add_->toolTip());
+  more_->setToolTip(trackpadPageText("trackpad.more"));
+  more_->setAccessibleName(more_->toolTip());
+  // The options come back in the new language the next time they open.
+  options_->setPresented(false);
   refreshHeader();
   rebuildRows();
 }

@@ -87,6 +87,7 @@ class TrackpadMappingsView final : public QWidget {
   RadialEditorMaker radialEditors_;
   std::unique_ptr<TrackpadMappingsPage> page_;
   Subscription configuration_;
+  Subscription language_;
   std::shared_ptr<TrackpadMappingsView*> self_;
 
   QWidget* panel_ = nullptr;
@@ -100,6 +101,7 @@ class TrackpadMappingsView final : public QWidget {
   QPushButton* emptyState_ = nullptr;
   TrackpadStatusOverlay* overlay_ = nullptr;
   void hoverChanged(const Uuid& id, bool hovered);
+  void relabel();
 
   std::optional<Uuid> hovered_;
   std::map<Uuid, QPointer<TrackpadMappingRowView>> rowViews_;

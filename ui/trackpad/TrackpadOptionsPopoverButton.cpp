@@ -22,6 +22,8 @@ class PopoverFrame final : public QFrame {
       : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), closed_(std::move(closed)) {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
+    // A click on the button that closed the popover must not open it again.
+    setAttribute(Qt::WA_NoMouseReplay);
   }
 
  protected:

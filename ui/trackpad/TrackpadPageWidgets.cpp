@@ -119,6 +119,9 @@ void TrackpadFeatureControls::update(bool enabled, const std::optional<std::stri
                                      std::function<void(bool)> write) {
   write_ = std::move(write);
   switch_->setChecked(enabled);
+  switch_->setToolTip(trackpadPageText("trackpad.feature.enabled.help"));
+  switch_->setAccessibleName(trackpadPageText("trackpad.feature.enabled"));
+  status_->setAccessibleName(trackpadPageText("trackpad.feature.status.label"));
   status_->setVisible(statusKey.has_value());
   if (statusKey) {
     const QString text = trackpadPageText(*statusKey);
@@ -167,6 +170,7 @@ TrackpadStatusOverlay::TrackpadStatusOverlay(QWidget* parent) : QWidget(parent) 
 void TrackpadStatusOverlay::update(const std::string& messageKey, std::function<void()> enable) {
   enable_ = std::move(enable);
   message_->setText(trackpadPageText(messageKey));
+  resume_->setText(trackpadPageText("trackpad.feature.paused.resume"));
   resume_->setVisible(static_cast<bool>(enable_));
   layoutContent();
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/trackpad/TrackpadFeaturePolicy.h"
 #include "tests/app/trackpadpages/TrackpadPagesTestSupport.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -185,8 +188,16 @@ TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
   QTest::mouseClick(v->addButton(), Qt::LeftButton);
   settle(host_);
   ASSERT_TRUE(v->triggerSheet());
-  v->triggerSheet()->sheet().setGesture(G::pinchOut);
-  v->triggerSheet()->refresh();
+  // The region "anywhere" (the fourth option) brings the function modifier and the hint.
+  Q_EMIT v->triggerSheet()->regionPicker()->optionSelected(3);
+  settle(host_);
+  EXPECT_EQ(v->triggerSheet()->sheet().trigger().modifiers, ModifierSet::function);
+  EXPECT_EQ(v->triggerSheet()->noticeText(), QString::fromStdString(localizedString("trackpad.anywhereHint")));
+  const auto choices = trackpadGestureEditorChoices(G::swipeLeft);
+  const int pinchOut = int(std::find(choices.begin(), choices.end(), G::pinchOut) - choices.begin());
+  Q_EMIT v->triggerSheet()->gesturePicker()->optionSelected(pinchOut);
+  settle(host_);
+  EXPECT_TRUE(v->triggerSheet()->saveButton()->isEnabled());
   QTest::mouseClick(v->triggerSheet()->saveButton(), Qt::LeftButton);
   settle(host_);
   EXPECT_FALSE(v->triggerSheet());
@@ -200,7 +211,7 @@ TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
   settle(host_);
   EXPECT_FALSE(v->actionEditor());
   ASSERT_EQ(v->rows().size(), 2u);
-  EXPECT_EQ(stored()[1].trigger.gesture, G::pinchOut);
+  EXPECT_EQ(stored()[1].trigger, (TrackpadTrigger{G::pinchOut, R::anywhere, ModifierSet::function}));
 }
 
 TEST_F(TrackpadViews, ARefusedEnableShowsTheAlertTitledByTheReason) {
@@ -285,10 +296,25 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   EXPECT_FALSE(v->page()->options().hapticFeedback);
   EXPECT_FALSE(options->conflictNotice()->isVisible());
 
+  // A second click closes it.
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  EXPECT_FALSE(button->isShown());
+  EXPECT_FALSE(v->page()->showsOptions());
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(button->isShown());
   v->move(v->pos() + QPoint(10, 0));
   settle(host_);
   EXPECT_FALSE(button->isShown());
   EXPECT_FALSE(v->page()->showsOptions());
+
+  // A disabled button opens nothing.
+  button->setEnabled(false);
+  button->toggle();
+  EXPECT_FALSE(button->isShown());
+  button->setEnabled(true);
 
   // Restore from the More menu closes an open popover and asks first.
   QTest::mouseClick(button, Qt::LeftButton);
@@ -365,6 +391,70 @@ TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
   v->show();
   settle(host_);
   EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(TrackpadViews, AnotherInterfaceLanguageRelabelsThePage) {
+  start({rule(1, G::swipeUp, R::titlebar)});
+  auto v = view();
+  auto headerHas = [&](const QString& text) {
+    for (auto* label : v->findChildren<QLabel*>()) {
+      if (label->text() == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(headerHas(QStringLiteral("Gesture")));
+  // Tables in which the gesture column and the gesture have other names.
+  sim::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.path() / "en.lproj");
+  std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
+      << R"({"trackpad.gesture.label": "Geste", "trackpad.gesture.swipeUp": "Nach oben"})";
+  ScopedLocalization other(titles_test::languageSource("en"), folder.path());
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue("en"));
+  settle(host_);
+  EXPECT_TRUE(headerHas(QStringLiteral("Geste")));
+  EXPECT_EQ(v->rows()[0]->gestureLabel()->text(), QStringLiteral("Nach oben"));
+}
+
+TEST_F(TrackpadViews, CustomisingTheRadialPanelClosesTheOptionsAndOpensItsEditor) {
+  start({});
+  std::optional<TrackpadRadialEditorRequest> request;
+  std::function<void()> close;
+  TrackpadMappingsView v(host_, *store_, {}, nullptr,
+                         [&](TrackpadRadialEditorRequest r, std::function<void()> c, QWidget* parent) {
+                           request = std::move(r);
+                           close = std::move(c);
+                           return new QWidget(parent);
+                         });
+  v.show();
+  settle(host_);
+  QTest::mouseClick(v.optionsButton(), Qt::LeftButton);
+  settle(host_);
+  ASSERT_TRUE(v.optionsButton()->isShown());
+  auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(v.optionsButton()->content());
+  ASSERT_TRUE(options);
+  options->model().inputs().customizeRadial();
+  settle(host_);
+  EXPECT_FALSE(v.optionsButton()->isShown());
+  ASSERT_TRUE(v.radialEditor());
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->original.slots, defaultRadialWheelSlots());
+  close();
+  settle(host_);
+  EXPECT_FALSE(v.radialEditor());
+  EXPECT_FALSE(v.page()->showsRadialEditor());
+}
+
+TEST_F(TrackpadViews, ATextPopoverButtonIsSizedByItsLabel) {
+  ui::TrackpadOptionsPopoverButton text("trackpad.options.title", "trackpad.options.text", true, true, nullptr);
+  const int label = int(std::ceil(QFontMetricsF(text.font()).horizontalAdvance(text.text())));
+  EXPECT_EQ(text.text(), QString::fromStdString(localizedString("trackpad.options.title")));
+  EXPECT_EQ(text.sizeHint(), QSize(label + 42, 24));
+  // Without a window it opens nothing.
+  text.toggle();
+  EXPECT_FALSE(text.isShown());
+  ui::TrackpadOptionsPopoverButton symbol(std::nullopt, "trackpad.options", false, true, nullptr);
+  EXPECT_TRUE(symbol.text().isEmpty());
+  EXPECT_EQ(symbol.accessibleName(), QString::fromStdString(localizedString("trackpad.options.title")));
 }
 
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
