@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -27,7 +28,7 @@ DiagnosticsPrivacyNoticeView::DiagnosticsPrivacyNoticeView(QWidget* parent) : QF
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(10);
   auto* heading = new QLabel(qtText(DiagnosticsPrivacyNotice::title()), this);
-  heading->setFont(settingsFont(13, QFont::DemiBold));
+  heading->setFont(controlFont(13, QFont::DemiBold));
   heading->setAccessibleName(heading->text());
   column->addWidget(heading);
   auto* scroll = new QScrollArea(this);
@@ -38,7 +39,7 @@ DiagnosticsPrivacyNoticeView::DiagnosticsPrivacyNoticeView(QWidget* parent) : QF
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* message = new QLabel(qtText(DiagnosticsPrivacyNotice::message()));
-  message->setFont(settingsFont(12));
+  message->setFont(controlFont(12));
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -113,7 +114,7 @@ DiagnosticsToolsView::DiagnosticsToolsView(DiagnosticStore& store, DiagnosticsTo
                                                    "diagnostics.copyInformation", "diagnostics.clearData"};
     button->setObjectName(kIdentifiers[static_cast<size_t>(buttons[i].action)]);
     button->setMinimumWidth(130);
-    button->setFont(detailed ? settingsFont(12, QFont::Medium) : settingsFont(13));
+    button->setFont(detailed ? controlFont(12, QFont::Medium) : controlFont(13));
     if (detailed) button->setMinimumHeight(22);
     button->setAutoDefault(false);
     const auto action = buttons[i].action;
@@ -131,7 +132,7 @@ DiagnosticsToolsView::DiagnosticsToolsView(DiagnosticStore& store, DiagnosticsTo
     auto* explanation = new QHBoxLayout();
     explanation->setSpacing(6);
     auto* help = new QLabel(qtText(localizedString("diagnostics.captureProblemEvidence.help")), this);
-    help->setFont(settingsFont(11));
+    help->setFont(controlFont(11));
     help->setWordWrap(true);
     help->setForegroundRole(kSecondaryTextRole);
     explanation->addWidget(help, 1, Qt::AlignTop);
@@ -167,7 +168,7 @@ void DiagnosticsToolsView::refresh() {
     if (line) {
       status_->setText(qtText(line->text));
       const bool orange = line->tone == DiagnosticsToolsModel::StatusLine::Tone::orange;
-      status_->setFont(settingsFont(11, line->symbol ? QFont::Medium : QFont::Normal));
+      status_->setFont(controlFont(11, line->symbol ? QFont::Medium : QFont::Normal));
       QPalette p = status_->palette();
       p.setColor(QPalette::WindowText, orange ? QColor(appearance(*this).dark ? 0xFF9F0A : 0xC93400)
                                               : appearance(*this).secondaryLabel);

@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "core/vendorimport/LogiOptionsSources.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ class RuledRow final : public QWidget {
 
 QLabel* label(const std::string& text, double points, QWidget* parent, QFont::Weight weight = QFont::Normal) {
   auto* l = new QLabel(qtText(text), parent);
-  l->setFont(settingsFont(points, weight));
+  l->setFont(controlFont(points, weight));
   return l;
 }
 
@@ -99,7 +100,7 @@ QWidget* headerRow(LogiOptionsImportSheet& model, const LogiOptionsImportReview:
   layout->setSpacing(12);
   auto* box = new QCheckBox(qtText(header.name), row);
   box->setObjectName(qtText(header.accessibilityIdentifier));
-  box->setFont(settingsFont(13, QFont::Medium));
+  box->setFont(controlFont(13, QFont::Medium));
   box->setChecked(header.checked);
   box->setEnabled(header.checkable);
   const std::string id = header.profileID;
@@ -173,7 +174,7 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   using namespace logi_import_view;
   setObjectName("logi.import.sheet");
   setAutoFillBackground(true);
-  setFont(settingsFont(13));
+  setFont(controlFont(13));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(0);
@@ -260,7 +261,7 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   auto* showBackups = new QPushButton(qtText(localizedString("logi.import.showBackups")), backupNote_);
   showBackups->setObjectName("logi.import.showBackups");
   showBackups->setFlat(true);
-  showBackups->setFont(settingsFont(11));
+  showBackups->setFont(controlFont(11));
   showBackups->setCursor(Qt::PointingHandCursor);
   QPalette linkPalette = showBackups->palette();
   linkPalette.setColor(QPalette::ButtonText, appearance(*this).accent);

@@ -16,6 +16,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/vendorimport/LogiOptionsImportSheetView.h"
 
@@ -90,7 +91,7 @@ struct ImportSheetViewFixture : ::testing::Test {
   }
 
   static void show(QWidget& w, bool dark) {
-    w.setPalette(ui::settingsWindowPalette(dark));
+    w.setPalette(ui::controlPalette(dark));
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.show();
   }
