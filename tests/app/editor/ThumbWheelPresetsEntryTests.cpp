@@ -7,7 +7,6 @@ namespace corvane::editor {
 namespace {
 
 using P = ThumbWheelQuickPreset;
-using D = WheelInputDirection;
 
 MouseMapping thumbMapping(int64_t control, MappingAction action, uint64_t id) {
   MouseMapping m;
@@ -43,7 +42,7 @@ struct ThumbWheelEditor {
 
 TEST(ThumbWheelPresetsEntry, OnlyAThumbWheelDirectionsWheelEditorHasTheEntry) {
   EXPECT_TRUE(ThumbWheelEditor(31).entry->showsPresetsPanel());
-  EXPECT_EQ(ThumbWheelEditor(32).entry->ownDirection(), D::horizontalRight);
+  EXPECT_EQ(ThumbWheelEditor(32).entry->ownDirection(), WheelInputDirection::horizontalRight);
   EXPECT_FALSE(ThumbWheelEditor(31, MappingEditorContext::button).entry->hasEntry());
   EXPECT_FALSE(ThumbWheelEditor(31, MappingEditorContext::wheel, {}, false).entry->hasEntry()) << "no preset save";
   ThumbWheelEditor shown(31);
@@ -68,8 +67,8 @@ TEST(ThumbWheelPresetsEntry, ReturningFoldsOnlyAChangedCategoryDraft) {
                                  SystemOperationCategory::media);
   e.entry->open();
   EXPECT_TRUE(e.entry->isShown());
-  EXPECT_EQ(e.entry->draft()->action(D::horizontalLeft), MappingAction::musicControl(MusicControlAction::mute));
-  EXPECT_TRUE(e.entry->draft()->changedDirections.count(D::horizontalLeft));
+  EXPECT_EQ(e.entry->draft()->action(WheelInputDirection::horizontalLeft), MappingAction::musicControl(MusicControlAction::mute));
+  EXPECT_TRUE(e.entry->draft()->changedDirections.count(WheelInputDirection::horizontalLeft));
 
   // A changed window-layout draft counts as a change as well.
   e.entry->selectActionKind(ActionKind::click);
@@ -89,12 +88,12 @@ TEST(ThumbWheelPresetsEntry, PresetChoicesLoadTheEditorsOwnDirection) {
   ASSERT_TRUE(e.entry->shortcutAutofocusRequestID());
   const ShortcutSpec copy(8, ModifierSet::command, "\u2318C");
   const ShortcutSpec paste(9, ModifierSet::command, "\u2318V");
-  e.entry->setShortcut(copy, D::horizontalLeft);
+  e.entry->setShortcut(copy, WheelInputDirection::horizontalLeft);
   ASSERT_FALSE(e.entry->draft()->isComplete());
   const auto before = e.model->draft();
-  e.entry->setShortcut(paste, D::horizontalLeft);
+  e.entry->setShortcut(paste, WheelInputDirection::horizontalLeft);
   EXPECT_EQ(e.model->draft(), before) << "an incomplete draft leaves the editor alone";
-  e.entry->setShortcut(copy, D::horizontalRight);
+  e.entry->setShortcut(copy, WheelInputDirection::horizontalRight);
   ASSERT_TRUE(e.entry->draft()->isComplete());
   EXPECT_EQ(e.model->draftAction(), MappingAction::keyboardShortcut(paste));
 
