@@ -11,6 +11,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/diagnostics/DiagnosticsToolsView.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 
 #include <QLabel>
@@ -73,7 +74,7 @@ struct DiagnosticsViewFixture : ::testing::Test {
   }
 
   static void show(QWidget& w, bool dark) {
-    w.setPalette(ui::settingsWindowPalette(dark));
+    w.setPalette(ui::controlPalette(dark));
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(360, w.sizeHint().height());
     w.show();
@@ -153,7 +154,7 @@ TEST_F(DiagnosticsViewFixture, Pictures) {
     }
     {
       ui::DiagnosticsPrivacyNoticeView notice;
-      notice.setPalette(ui::settingsWindowPalette(dark));
+      notice.setPalette(ui::controlPalette(dark));
       notice.setAttribute(Qt::WA_DontShowOnScreen);
       notice.show();
       settle();
