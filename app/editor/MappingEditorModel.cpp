@@ -1,5 +1,7 @@
 #include "app/editor/MappingEditorModel.h"
 
+#include "app/editor/RadialSlotEditor.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -975,8 +977,11 @@ ActionOptionControl MappingEditorModel::actionOptionControl() const {
 }
 
 bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelection& selection) const {
-  // Radial window commands exist only in a radial slot's editor, which reports them itself.
-  if (selection.is<SystemOperationSelection::RadialWindow>()) return false;
+  // Radial window commands exist only in a radial slot's editor, and only the slot's commands.
+  if (const auto* r = selection.getIf<SystemOperationSelection::RadialWindow>()) {
+    const auto& commands = RadialWheelSlot::windowCommands();
+    return inputs_.editsRadialSlot && std::find(commands.begin(), commands.end(), r->value) != commands.end();
+  }
   const auto action = systemOperationAction(selection);
   if (!action) return true;
   if (action->is<MappingAction::CanvasPan>() || action->is<MappingAction::WindowManagement>() ||
@@ -995,6 +1000,7 @@ bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelecti
 std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOptions(
     SystemOperationCategory category) {
   using Sel = SystemOperationSelection;
+  if (inputs_.editsRadialSlot && category == SystemOperationCategory::window) return radialWindowMenuOptions(*this);
   const Sel& current = draft_.systemOperationSelection;
   auto accepts = [this](const MappingAction& action) {
     return !inputs_.isActionSupported || inputs_.isActionSupported(action);
