@@ -75,11 +75,17 @@ class MappingEditorPanelRegistry {
 // The rounded card behind a panel's content: the label colour at 3 %.
 class MappingEditorCard : public QWidget {
  public:
-  explicit MappingEditorCard(QWidget* parent) : QWidget(parent) {}
+  explicit MappingEditorCard(QWidget* parent, int cornerRadius = 16) : QWidget(parent), cornerRadius_(cornerRadius) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int cornerRadius_;
 };
+
+// The no-action box: the symbol and the two explanations, centred in a card.
+MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size);
 
 // One line saying what the mapping will do: the summary's icon, the execute sentence, and at
 // the right end the control that belongs to the choice (may be none). Drawn in the placeholder

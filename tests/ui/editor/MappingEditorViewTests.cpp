@@ -23,6 +23,7 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
+#include "ui/editor/RadialSlotEditorView.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 
@@ -333,6 +334,71 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   ASSERT_TRUE(cardOf(4));
   EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
+  editor::MappingEditorInputs in;
+  MouseMapping m = editorMapping(std::move(action), 2);
+  in.original = m;
+  in.editsRadialSlot = true;
+  in.isActionSupported = [](const MappingAction& a) { return RadialWheelSlot::supports(a); };
+  return in;
+}
+
+// A radial slot's editor, light and dark: a zoom with its restore option, the recorder, no action.
+TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
+  const std::vector<MappingAction> actions{MappingAction::zoom(ZoomAction::screenZoomIn),
+                                           MappingAction::keyboardShortcut(commandShiftZ()), MappingAction::noAction()};
+  QImage sheet(3 * (RadialSlotEditorView::kWidth + 8), 2 * (RadialSlotEditorView::kHeight + 8),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (int row = 0; row < 2; ++row) {
+    for (size_t i = 0; i < actions.size(); ++i) {
+      QWidget box;
+      box.setPalette(controlPalette(row == 1));
+      box.setAutoFillBackground(true);
+      box.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+      editor::MappingEditorModel model(radialSlotInputs(actions[i]), nullptr);
+      RadialSlotEditorView view(model, mappingEditorServices(host_), {}, &box);
+      QCoreApplication::processEvents();
+      QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(1);
+      box.render(&image);
+      painter.drawImage(static_cast<int>(i) * (RadialSlotEditorView::kWidth + 8), row * (RadialSlotEditorView::kHeight + 8),
+                        image);
+    }
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-radial.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+// Choosing through the slot editor's pickers reports each new slot action once.
+TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
+  editor::MappingEditorModel model(radialSlotInputs(MappingAction::mouse(MouseOutputAction::middleClick)), nullptr);
+  std::vector<std::optional<RadialWheelSlot::Action>> reports;
+  RadialSlotEditorView view(model, mappingEditorServices(host_), [&](const auto& a) { reports.push_back(a); });
+  view.show();
+  EXPECT_EQ(view.panel(), nullptr) << "a click slot: no panel of its own, the summary still says it";
+  EXPECT_FALSE(view.summaryTitle()->text().isEmpty());
+  auto* type = view.findChild<RightAccessoryPopup*>("radial.editor.actionType");
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->menu()->actions().size(), 5);
+
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::noAction))));
+  ASSERT_TRUE(view.panel());
+  EXPECT_EQ(view.panel()->objectName(), "noAction.box");
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_TRUE(reports[0] && reports[0]->mouseMapping());
+  EXPECT_EQ(reports[0]->mouseMapping()->action, MappingAction::noAction());
+
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::systemControl))));
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::window),
+                              localizedString(WindowPanelCommand::close().titleKey())));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), RadialWheelSlot::Action::window(WindowPanelCommand::close()));
 }
 
 }  // namespace
