@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "app/editor/MappingEditorModel.h"
+#include "core/windows/WindowLayoutSettings.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -32,6 +35,10 @@ struct MappingEditorPanelContext {
   editor::MappingEditorModel& model;
   MappingEditorServices services;
   std::function<void()> changed;
+  // The window-layout settings the layout panel operation's style popover edits; none when the
+  // presenter gave none. Stored only when the layout panel operation is committed.
+  std::shared_ptr<std::optional<WindowLayoutSettings>> windowLayoutSettings =
+      std::make_shared<std::optional<WindowLayoutSettings>>();
 };
 
 class MappingEditorPanel : public QWidget {

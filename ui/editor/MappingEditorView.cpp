@@ -128,6 +128,13 @@ void MappingEditorView::refresh() {
   showSaveConflictIfNeeded();
 }
 
+void MappingEditorView::setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings) {
+  context_.windowLayoutSettings = std::move(settings);
+  // The panels made so far read the old draft; make them anew.
+  shownPanel_.reset();
+  refresh();
+}
+
 void MappingEditorView::commit() {
   if (model_->commit()) {
     if (close_) close_();

@@ -36,6 +36,8 @@ class MappingEditorView : public QWidget {
   editor::MappingEditorModel& model() const { return *model_; }
   // Re-reads the model: called after every edit of a panel, the sidebar or the footer.
   void refresh();
+  // The draft window-layout settings the style popover edits (shared with the save closure).
+  void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings);
 
   MappingEditorSidebar* sidebar() const { return sidebar_; }
   MappingEditorPanel* panel() const { return panel_; }

@@ -5,9 +5,12 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <memory>
@@ -118,7 +121,8 @@ class SystemOperationKindPanel : public MappingEditorPanel {
     const auto& d = m.draft();
     const bool recorder = d.systemOperationSelection.is<Selection::KeyboardShortcut>();
     execute_->show(m.currentActionSummary(), editor::executeToolTip(m), editor::isDraftActionUnset(d), !recorder);
-    if (trailing_.sync(SystemOperationTrailing::kindFor(recorder, m.actionOptionControl()))) {
+    const bool style = d.systemOperationSelection.is<Selection::WindowManagement>();
+    if (trailing_.sync(SystemOperationTrailing::kindFor(recorder, m.actionOptionControl(), style))) {
       execute_->setTrailing(trailing_.widget());
     }
     trailing_.refresh();
@@ -152,8 +156,10 @@ void SystemOperationCategoryCard::refresh() {
 
 SystemOperationTrailing::SystemOperationTrailing(MappingEditorPanelContext& context) : context_(context) {}
 
-SystemOperationTrailing::Kind SystemOperationTrailing::kindFor(bool recorder, editor::ActionOptionControl control) {
+SystemOperationTrailing::Kind SystemOperationTrailing::kindFor(bool recorder, editor::ActionOptionControl control,
+                                                               bool styleSettings) {
   if (recorder) return Kind::recorder;
+  if (styleSettings) return Kind::styleSettings;
   switch (control) {
     case editor::ActionOptionControl::windowTransition: return Kind::transition;
     case editor::ActionOptionControl::brightnessTarget: return Kind::brightness;
@@ -201,6 +207,7 @@ bool SystemOperationTrailing::sync(Kind kind) {
   recorder_ = nullptr;
   transition_ = nullptr;
   refreshOption_ = nullptr;
+  styleView_ = nullptr;
   namespace v = system_operation_panel_view;
   auto& c = context_;
   switch (kind) {
@@ -228,6 +235,34 @@ bool SystemOperationTrailing::sync(Kind kind) {
           v::draftOptionPicker(c, &editor::MappingEditorDraft::screenZoomRestorePolicy,
                                editor::screenZoomRestorePolicyChoices(), "zoom.restorePolicy.title");
       break;
+    case Kind::styleSettings: {
+      // A button that opens the window-layout settings as a popover over the draft settings.
+      auto* button = new QPushButton(QString::fromStdString(localizedString("windowManagement.style.settings")));
+      button->setObjectName("window-management-style-settings");
+      button->setFlat(true);
+      auto* popover = new QWidget(button, Qt::Popup);
+      popover->setObjectName("window-management-style-popover");
+      auto* column = new QVBoxLayout(popover);
+      column->setContentsMargins(16, 16, 16, 16);
+      auto draft = c.windowLayoutSettings;
+      settings::SettingBinding<WindowLayoutSettings> binding{
+          [draft] { return draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{})); },
+          [draft, &c](const WindowLayoutSettings& value) {
+            *draft = value;
+            if (c.changed) c.changed();
+          }};
+      styleView_ = new WindowLayoutSettingsView(binding, std::nullopt, popover);
+      styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
+      column->addWidget(styleView_);
+      QObject::connect(button, &QPushButton::clicked, button, [button, popover] {
+        popover->adjustSize();
+        popover->move(button->mapToGlobal(QPoint(0, button->height())));
+        popover->show();
+      });
+      button->setEnabled(draft->has_value());
+      widget_ = button;
+      break;
+    }
     case Kind::dpiStep:
       std::tie(widget_, refreshOption_) = v::draftOptionPicker(c, &editor::MappingEditorDraft::dpiAdjustmentStep,
                                                                editor::dpiAdjustmentStepChoices(),
@@ -256,6 +291,7 @@ void SystemOperationTrailing::refresh() {
   }
   if (transition_) transition_->update(transitionBinding());
   if (refreshOption_) refreshOption_();
+  if (styleView_) styleView_->update();
 }
 
 MappingEditorPanel* makeSystemOperationPanel(MappingEditorPanelContext& context, QWidget* parent) {

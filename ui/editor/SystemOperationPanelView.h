@@ -34,8 +34,8 @@ class SystemOperationCategoryCard : public MappingEditorCard {
 // placed) each time `sync` replaced it, and calls `refresh` after every change of the model.
 class SystemOperationTrailing {
  public:
-  enum class Kind { none, recorder, transition, brightness, restorePolicy, dpiStep };
-  static Kind kindFor(bool showsRecorder, editor::ActionOptionControl control);
+  enum class Kind { none, recorder, transition, brightness, restorePolicy, dpiStep, styleSettings };
+  static Kind kindFor(bool showsRecorder, editor::ActionOptionControl control, bool showsStyleSettings = false);
 
   explicit SystemOperationTrailing(MappingEditorPanelContext& context);
   // True when the control was replaced (`widget()` may then be none).
@@ -53,6 +53,7 @@ class SystemOperationTrailing {
   SystemShortcutRecorderView* recorder_ = nullptr;
   WindowTransitionControl* transition_ = nullptr;
   std::function<void()> refreshOption_;
+  class WindowLayoutSettingsView* styleView_ = nullptr;
 };
 
 MappingEditorPanel* makeSystemOperationPanel(MappingEditorPanelContext& context, QWidget* parent);

@@ -131,6 +131,27 @@ TEST(MappingEditorFrame, ProfileRequestBecomesInputs) {
   EXPECT_FALSE(mappingEditorSave(nullptr)(*request.original));
 }
 
+TEST(MappingEditorFrame, LayoutPanelOperationSavesWithTheDraftSettings) {
+  MappingEditorRequest request;
+  std::vector<std::string> calls;
+  request.save = [&](const MouseMapping&) {
+    calls.push_back("save");
+    return true;
+  };
+  request.saveWithWindowLayout = [&](const MouseMapping&, const WindowLayoutSettings& s) {
+    calls.push_back("withLayout " + std::to_string(s.windowGap));
+    return true;
+  };
+  std::optional<WindowLayoutSettings> draft = WindowLayoutSettings(TrackpadGestureOptions{});
+  draft->windowGap = 7;
+  const auto save = mappingEditorSave(request, [&] { return draft; });
+  EXPECT_TRUE(save(frameMapping(MappingAction::windowManagement())));
+  EXPECT_TRUE(save(frameMapping(MappingAction::systemControl(SystemControlAction::spotlight))));
+  draft.reset();
+  EXPECT_TRUE(save(frameMapping(MappingAction::windowManagement())));
+  EXPECT_EQ(calls, (std::vector<std::string>{"withLayout " + std::to_string(7.0), "save", "save"}));
+}
+
 TEST(MappingEditorFrame, OptionChoicesAndMissionControlChoices) {
   titles_test::ResourceLocalization localization;
   const auto dpi = dpiAdjustmentStepChoices();

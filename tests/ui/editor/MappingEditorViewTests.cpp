@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -334,6 +335,40 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   ASSERT_TRUE(cardOf(4));
   EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+// The layout panel operation carries the style settings button; its popover edits the draft
+// settings, which are stored with the mapping.
+TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
+  MappingEditorRequest request;
+  request.original = editorMapping(MappingAction::systemControl(SystemControlAction::spotlight));
+  request.supportsHeldInput = true;
+  request.windowLayoutSettings = WindowLayoutSettings(TrackpadGestureOptions{});
+  std::optional<WindowLayoutSettings> stored;
+  request.save = [](const MouseMapping&) { return false; };
+  request.saveWithWindowLayout = [&](const MouseMapping& m, const WindowLayoutSettings& s) {
+    EXPECT_EQ(m.action, MappingAction::windowManagement());
+    stored = s;
+    return true;
+  };
+  MappingEditorFactory factory(mappingEditorServices(host_));
+  QWidget window;
+  int closed = 0;
+  auto* editor = qobject_cast<MappingEditorView*>(factory.makeEditor(request, [&] { ++closed; }, &window));
+  ASSERT_TRUE(editor);
+  window.show();
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(*editor, editor::SystemOperationCategory::window),
+                              editor::systemOperationTitle(Sel::WindowManagement{})));
+  auto* style = editor->findChild<QPushButton*>("window-management-style-settings");
+  ASSERT_TRUE(style);
+  QTest::mouseClick(style, Qt::LeftButton);
+  auto* popover = editor->findChild<QWidget*>("window-management-style-popover");
+  ASSERT_TRUE(popover);
+  EXPECT_TRUE(popover->isVisible());
+  popover->hide();
+  QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(stored, request.windowLayoutSettings);
 }
 
 editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
