@@ -23,13 +23,9 @@ namespace corvane::ui {
 
 namespace mapping_editor_panels {
 
-QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
+QString text(const std::string& key) { return mappingEditorText(key); }
 
-QColor labelColor(const QPalette& palette, double opacity) {
-  QColor c = palette.color(QPalette::WindowText);
-  c.setAlphaF(static_cast<float>(opacity));
-  return c;
-}
+QColor labelColor(const QPalette& palette, double opacity) { return mappingEditorLabelColor(palette, opacity); }
 
 QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool medium, double opacity) {
   auto* label = new QLabel(content, parent);
@@ -87,6 +83,14 @@ QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
 
 }  // namespace mapping_editor_panels
 
+
+QColor mappingEditorLabelColor(const QPalette& palette, double opacity) {
+  QColor c = palette.color(QPalette::WindowText);
+  c.setAlphaF(static_cast<float>(opacity));
+  return c;
+}
+
+QString mappingEditorText(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
 
 QColor mappingEditorPlaceholderColor(const QPalette& palette) {
   QColor c = appearance(palette).dark ? QColor(Qt::white) : QColor(Qt::black);

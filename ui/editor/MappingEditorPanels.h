@@ -120,5 +120,9 @@ class ExecuteRowView : public MappingEditorCard {
 
 // The placeholder colour: white or black at 68 % by appearance.
 QColor mappingEditorPlaceholderColor(const QPalette& palette);
+// The label colour of the palette at an opacity.
+QColor mappingEditorLabelColor(const QPalette& palette, double opacity);
+// The text of a key, the key itself when no table has it.
+QString mappingEditorText(const std::string& key);
 
 }  // namespace corvane::ui

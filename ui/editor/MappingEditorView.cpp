@@ -11,8 +11,6 @@ namespace corvane::ui {
 
 namespace mapping_editor_view {
 
-QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
-
 // The footer: a one-point divider along its top edge.
 class Footer : public QWidget {
  public:
@@ -66,9 +64,9 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   warning_->setWordWrap(true);
   warning_->setGeometry(16, 8, 200, 48);
 
-  cancel_ = new QPushButton(mapping_editor_view::text("common.cancel"), footer_);
-  done_ = new QPushButton(mapping_editor_view::text("common.done"), footer_);
-  add_ = new QPushButton(mapping_editor_view::text("common.add"), footer_);
+  cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
+  done_ = new QPushButton(mappingEditorText("common.done"), footer_);
+  add_ = new QPushButton(mappingEditorText("common.add"), footer_);
   for (auto* b : {cancel_, done_, add_}) b->setFixedSize(88, 28);
   done_->setDefault(true);
   done_->setGeometry(MappingEditorPanel::kWidth - 16 - 88, 18, 88, 28);
@@ -107,7 +105,7 @@ void MappingEditorView::refresh() {
   }
   sidebar_->update();
 
-  const QString title = child ? mapping_editor_view::text("actionLoop.addTitle")
+  const QString title = child ? mappingEditorText("actionLoop.addTitle")
                               : QString::fromStdString(editor::mappingEditorTitle(m));
   title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width()));
   title_->setAccessibleName(title);
@@ -152,10 +150,10 @@ void MappingEditorView::showSaveConflictIfNeeded() {
   if (!model_->showsSaveConflict() || conflictShown_) return;
   conflictShown_ = true;
   auto* box = new QMessageBox(QMessageBox::Warning,
-                              mapping_editor_view::text(model_->saveConflictTitleKey()), QString(),
+                              mappingEditorText(model_->saveConflictTitleKey()), QString(),
                               QMessageBox::Ok, this);
   box->setObjectName("mappingEditor.saveConflict");
-  box->button(QMessageBox::Ok)->setText(mapping_editor_view::text("common.ok"));
+  box->button(QMessageBox::Ok)->setText(mappingEditorText("common.ok"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(box, &QMessageBox::finished, this, [this] {
     conflictShown_ = false;

@@ -12,35 +12,6 @@
 
 namespace corvane::ui {
 
-namespace radial_slot_editor_view {
-
-QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
-
-QColor primary(const QPalette& palette, double opacity) {
-  QColor c = palette.color(QPalette::WindowText);
-  c.setAlphaF(static_cast<float>(opacity));
-  return c;
-}
-
-// A rounded fill of the primary colour at 3 %.
-class Fill : public QWidget {
- public:
-  Fill(QWidget* parent, int radius) : QWidget(parent), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), radius_, radius_);
-    painter.fillPath(path, primary(palette(), 0.03));
-  }
-
- private:
-  int radius_;
-};
-
-}  // namespace radial_slot_editor_view
 
 RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, MappingEditorServices services,
                                            editor::RadialDraftReporter::Report report, QWidget* parent)
@@ -49,11 +20,10 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
       context_{model, services, [this] { refresh(); }},
       reporter_(model, std::move(report)),
       trailing_(std::make_unique<SystemOperationTrailing>(context_)) {
-  namespace v = radial_slot_editor_view;
   setFixedSize(kWidth, kHeight);
-  auto* typeLabel = new QLabel(v::text("radial.actionType") + ":", this);
+  auto* typeLabel = new QLabel(mappingEditorText("radial.actionType") + ":", this);
   QPalette secondary = typeLabel->palette();
-  secondary.setColor(QPalette::WindowText, v::primary(palette(), 0.55));
+  secondary.setColor(QPalette::WindowText, mappingEditorLabelColor(palette(), 0.55));
   typeLabel->setPalette(secondary);
   typeLabel->adjustSize();
   typeLabel->setGeometry(7, 8, typeLabel->width(), 24);
@@ -64,10 +34,10 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
   panelArea_ = new QWidget(this);
   panelArea_->setGeometry(7, 38, 345, 188);
 
-  summary_ = new v::Fill(this, 10);
+  summary_ = new MappingEditorCard(this, 10);
   summary_->setObjectName("radial.editor.summary");
   summary_->setGeometry(7, 232, 345, 42);
-  auto* execute = new QLabel(v::text("radial.execute") + ":", summary_);
+  auto* execute = new QLabel(mappingEditorText("radial.execute") + ":", summary_);
   QFont medium = execute->font();
   medium.setPixelSize(13);
   medium.setWeight(QFont::Medium);
@@ -93,7 +63,7 @@ void RadialSlotEditorView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
-  painter.setPen(QPen(radial_slot_editor_view::primary(palette(), 0.1), 0.5));
+  painter.setPen(QPen(mappingEditorLabelColor(palette(), 0.1), 0.5));
   painter.drawPath(path);
 }
 
