@@ -380,7 +380,8 @@ class ScrollKindPanel : public MappingEditorPanel {
 
   static void placePicker(QWidget* picker) {
     const QSize size = picker->sizeHint();
-    picker->setGeometry(388 - size.width(), (48 - 16) / 2, size.width(), 16);
+    const int height = std::max(16, size.height());
+    picker->setGeometry(388 - size.width(), (48 - height) / 2, size.width(), height);
   }
 
   static void scale(QWidget* controls, int width, const QString& low, const QString& high) {
@@ -490,7 +491,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     title->adjustSize();
     title->setGeometry(0, 0, title->width(), 36);
     auto* description = makeLabel(header, text("actionLoop.description"), 11, false, 0.5);
-    description->setGeometry(title->width() + 4, 1, 386 - title->width() - 4 - 48, 36);
+    description->setGeometry(title->width() + 4, 0, 386 - title->width() - 4 - 48, 36);
     add_ = toolButton(header, "plus", "actionLoop.add", 386 - 8 - 36);
     add_->setObjectName("actionLoop.add");
     clear_ = toolButton(header, "xmark.circle", "actionLoop.clear", 386 - 8 - 16);
@@ -568,6 +569,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     // The old rows go once their menus have returned.
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(rows);
+    rows->setAutoFillBackground(false);  // the card shows through, as under the header
   }
 
  private:

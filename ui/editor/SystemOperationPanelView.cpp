@@ -94,7 +94,8 @@ class CategoryRow : public QWidget {
     title_->setGeometry(26, 0, title_->width(), height());
     const QSize size = picker_.widget()->sizeHint();
     const int width = std::min(size.width(), this->width() - title_->geometry().right() - 8);
-    picker_.widget()->setGeometry(this->width() - width, (height() - 16) / 2, width, 16);
+    const int pickerHeight = std::min(height(), std::max(16, size.height()));
+    picker_.widget()->setGeometry(this->width() - width, (height() - pickerHeight) / 2, width, pickerHeight);
   }
 
   editor::SystemOperationCategory category_;

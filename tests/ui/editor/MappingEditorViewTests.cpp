@@ -28,6 +28,7 @@
 #include "ui/profile/ProfilePageView.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
@@ -98,7 +99,9 @@ class MappingEditorWidget : public ::testing::Test {
     QTest::mouseClick(view_->sidebar(), Qt::LeftButton, {}, view_->sidebar()->rowRect(kind).center());
   }
 
+  // Shown first, so that every child has had its resize and laid out its parts.
   QImage render() {
+    container_->show();
     QCoreApplication::processEvents();
     QImage image(container_->size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
@@ -171,6 +174,28 @@ std::vector<SheetState> sheetStates() {
   };
 }
 
+// What a person reads: no shown text is a bare localisation key, and no child pokes out of its
+// parent (scroll contents aside).
+void expectEditorReadable(QWidget& root, const char* state) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
+    for (const QString& line : shown.split('\n')) {
+      if (!line.isEmpty() && line[0].isDigit()) continue;  // scale ends such as "0.5x"
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << state << ": " << line.toStdString();
+    }
+    QWidget* parent = w->parentWidget();
+    if (parent && parent != &root && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << state << ": " << w->metaObject()->className() << " " << w->objectName().toStdString() << " outside "
+          << parent->metaObject()->className() << " " << w->geometry().x() << "," << w->geometry().y() << " "
+          << w->width() << "x" << w->height() << " in " << parent->width() << "x" << parent->height();
+    }
+  }
+}
+
 // Every panel of the editor, light and dark: one sheet per appearance, five editors a row.
 TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
   const auto states = sheetStates();
@@ -185,9 +210,11 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
       auto& view = open(states[i].inputs(), dark);
       if (states[i].prepare) states[i].prepare(view.model());
       view.refresh();
+      const QImage image = render();
+      if (!dark) expectEditorReadable(view, states[i].name);
       const int column = static_cast<int>(i) % columns;
       const int row = static_cast<int>(i) / columns;
-      painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), render());
+      painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), image);
     }
     painter.end();
     test_support::expectMatchesGoldenImage(
@@ -396,7 +423,9 @@ TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
       box.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
       editor::MappingEditorModel model(radialSlotInputs(actions[i]), nullptr);
       RadialSlotEditorView view(model, mappingEditorServices(host_), {}, &box);
+      box.show();
       QCoreApplication::processEvents();
+      expectEditorReadable(view, "radial");
       QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(1);
       box.render(&image);
