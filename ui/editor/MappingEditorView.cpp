@@ -90,6 +90,18 @@ void MappingEditorView::refresh() {
   const auto& m = *model_;
   const bool child = m.layout() == editor::MappingEditorLayout::actionLoopChild;
   const std::pair key{m.layout(), m.kindPanel()};
+  // The presets replace the kind's panel while their entry is chosen.
+  const bool presets = presets_ && presets_->showsPresetsPanel();
+  if (presets && !presetsView_) {
+    presetsView_ = makePresetsView_ ? makePresetsView_(panelArea_) : new QWidget(panelArea_);
+    presetsView_->setObjectName("thumbWheel.presets");
+    presetsView_->setGeometry(0, 0, MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+  } else if (!presets && presetsView_) {
+    presetsView_->hide();
+    presetsView_->deleteLater();
+    presetsView_ = nullptr;
+  }
+  if (presetsView_) presetsView_->show();
   if (!panel_ || shownPanel_ != key) {
     if (panel_) {
       // The old panel may be running the click that changed the kind.
@@ -98,11 +110,12 @@ void MappingEditorView::refresh() {
     }
     panel_ = panels_.make(key.second, context_, panelArea_);
     panel_->move(0, 0);
-    panel_->show();
     shownPanel_ = key;
   } else {
     panel_->refresh();
   }
+  panel_->setVisible(!presets);
+  if (presetsView_) presetsView_->raise();
   sidebar_->update();
 
   const QString title = child ? mappingEditorText("actionLoop.addTitle")
@@ -111,7 +124,7 @@ void MappingEditorView::refresh() {
   title_->setAccessibleName(title);
   QPalette titlePalette = title_->palette();
   QColor titleColor = palette().color(QPalette::WindowText);
-  titleColor.setAlphaF(child ? 0.85f : 0.55f);
+  titleColor.setAlphaF(child || presets ? 0.85f : 0.55f);
   titlePalette.setColor(QPalette::WindowText, titleColor);
   title_->setPalette(titlePalette);
 
@@ -124,6 +137,14 @@ void MappingEditorView::refresh() {
   add_->setVisible(child);
   add_->setEnabled(child && m.canAddLoopAction());
   showSaveConflictIfNeeded();
+}
+
+void MappingEditorView::setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry,
+                                             std::function<QWidget*(QWidget* parent)> makeView) {
+  presets_ = entry;
+  makePresetsView_ = std::move(makeView);
+  sidebar_->setThumbWheelPresets(entry);
+  refresh();
 }
 
 void MappingEditorView::setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings) {

@@ -24,6 +24,7 @@
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
 #include "ui/editor/RadialSlotEditorView.h"
+#include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 
@@ -121,7 +122,22 @@ struct SheetState {
   const char* name;
   std::function<editor::MappingEditorInputs()> inputs;
   std::function<void(editor::MappingEditorModel&)> prepare;
+  bool thumbWheelPresets = false;  // a thumb-wheel direction's editor with its presets entry
 };
+
+// The left direction of a thumb wheel, opened from the wheel page with a preset draft.
+editor::MappingEditorInputs thumbWheelInputs() {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::scroll(ScrollDirection::left), 31);
+  in.editorContext = editor::MappingEditorContext::wheel;
+  in.supportsHeldInput = true;
+  return in;
+}
+
+std::unique_ptr<editor::ThumbWheelPresetsEntry> thumbWheelEntry(editor::MappingEditorModel& model) {
+  return std::make_unique<editor::ThumbWheelPresetsEntry>(model, ThumbWheelPresetDraft({*model.inputs().original}, {}),
+                                                          true);
+}
 
 std::vector<SheetState> sheetStates() {
   auto plain = [] {
@@ -171,6 +187,7 @@ std::vector<SheetState> sheetStates() {
        }},
       {"no action", stored(MappingAction::noAction()), {}},
       {"mission control", stored(MappingAction::missionControl(MissionControlAction::switchDesktop3)), {}},
+      {"thumb-wheel presets", thumbWheelInputs, {}, true},
   };
 }
 
@@ -208,6 +225,11 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
     QPainter painter(&sheet);
     for (size_t i = 0; i < states.size(); ++i) {
       auto& view = open(states[i].inputs(), dark);
+      std::unique_ptr<editor::ThumbWheelPresetsEntry> presets;
+      if (states[i].thumbWheelPresets) {
+        presets = thumbWheelEntry(view.model());
+        view.setThumbWheelPresets(presets.get(), {});
+      }
       if (states[i].prepare) states[i].prepare(view.model());
       view.refresh();
       const QImage image = render();
@@ -215,6 +237,7 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
       const int column = static_cast<int>(i) % columns;
       const int row = static_cast<int>(i) / columns;
       painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), image);
+      container_.reset();  // before the presets entry it points to
     }
     painter.end();
     test_support::expectMatchesGoldenImage(
@@ -396,6 +419,41 @@ TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
   QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(stored, request.windowLayoutSettings);
+}
+
+// The presets entry stands above the kinds: it shows the presets first, a kind row leaves them,
+// and the entry brings them back.
+TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
+  auto& view = open(thumbWheelInputs());
+  auto presets = thumbWheelEntry(view.model());
+  int made = 0;
+  view.setThumbWheelPresets(presets.get(), [&made](QWidget* parent) {
+    ++made;
+    return new QWidget(parent);
+  });
+  view.show();
+  auto* shown = view.findChild<QWidget*>("thumbWheel.presets");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isVisibleTo(&view));
+  EXPECT_FALSE(view.panel()->isVisibleTo(&view));
+  const QRect entry = view.sidebar()->thumbWheelPresetsRect();
+  ASSERT_FALSE(entry.isEmpty());
+  EXPECT_LT(entry.bottom(), view.sidebar()->rowRect(editor::ActionKind::click).top());
+
+  clickKind(editor::ActionKind::systemControl);
+  EXPECT_FALSE(presets->isShown());
+  EXPECT_TRUE(view.panel()->isVisibleTo(&view));
+  EXPECT_FALSE(view.findChild<QWidget*>("thumbWheel.presets") &&
+               view.findChild<QWidget*>("thumbWheel.presets")->isVisibleTo(&view));
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::media),
+                              editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
+  QTest::mouseClick(view.sidebar(), Qt::LeftButton, {}, entry.center());
+  EXPECT_TRUE(presets->isShown());
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(presets->draft()->action(WheelInputDirection::horizontalLeft),
+            MappingAction::musicControl(MusicControlAction::mute))
+      << "the category edit went into the preset draft";
+  container_.reset();
 }
 
 editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
