@@ -889,6 +889,14 @@ void MappingEditorModel::leaveActionLoopChildMode() {
   draft_.kind = ActionKind::actionLoop;
 }
 
+void MappingEditorModel::syncActionLoopRowIDs() {
+  auto& d = draft_;
+  if (d.actionLoopRowIDs.size() == d.loopDraft.actions().size()) return;
+  d.actionLoopRowIDs.clear();
+  for (size_t i = 0; i < d.loopDraft.actions().size(); ++i) d.actionLoopRowIDs.push_back(Uuid::random());
+  d.draggingLoopActionID.reset();
+}
+
 void MappingEditorModel::clearActionLoop() {
   draft_.loopDraft = ActionLoopSpec();
   draft_.actionLoopRowIDs.clear();

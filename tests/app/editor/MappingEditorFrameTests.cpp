@@ -152,6 +152,23 @@ TEST(MappingEditorFrame, LayoutPanelOperationSavesWithTheDraftSettings) {
   EXPECT_EQ(calls, (std::vector<std::string>{"withLayout " + std::to_string(7.0), "save", "save"}));
 }
 
+TEST(MappingEditorFrame, LoopRowsKeepOneIdentityPerAction) {
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  const auto a = MappingAction::systemControl(SystemControlAction::launchpad);
+  const auto b = MappingAction::musicControl(MusicControlAction::mute);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({a, b}); });
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 2u);
+  const auto ids = model.draft().actionLoopRowIDs;
+  model.beginDraggingLoopAction(ids[0]);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({b, a}); });
+  EXPECT_EQ(model.draft().actionLoopRowIDs, ids) << "a reorder keeps the identities";
+  EXPECT_TRUE(model.draft().draggingLoopActionID);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({a}); });
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 1u);
+  EXPECT_NE(model.draft().actionLoopRowIDs[0], ids[0]);
+  EXPECT_FALSE(model.draft().draggingLoopActionID);
+}
+
 TEST(MappingEditorFrame, OptionChoicesAndMissionControlChoices) {
   titles_test::ResourceLocalization localization;
   const auto dpi = dpiAdjustmentStepChoices();
