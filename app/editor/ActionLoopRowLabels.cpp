@@ -1,5 +1,7 @@
 #include "app/editor/ActionLoopRowLabels.h"
 
+#include "core/titles/ActionSymbols.h"
+
 #include <filesystem>
 
 #include "app/editor/ClickPanelModel.h"
@@ -122,6 +124,20 @@ ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
   if (action.is<A::WindowDrag>()) return {localizedString("windowDrag.title"), {}};
   if (action.is<A::WindowResize>()) return {localizedString("windowResize.title"), {}};
   return {action.title(), {}};
+}
+
+std::string actionLoopRowSymbolName(const MappingAction& action) {
+  using A = MappingAction;
+  if (action.is<A::KeyboardShortcut>() || action.is<A::ActionSequence>() || action.is<A::RepeatedActionSequence>() ||
+      action.is<A::CursorSnapping>() || action.is<A::DeviceControl>() || action.is<A::ActionLoop>() ||
+      action.is<A::CanvasPan>() || action.is<A::NoAction>()) {
+    return "gearshape";
+  }
+  if (action.is<A::SwitchToApplication>() || action.is<A::OpenApplication>()) return "app";
+  if (action.is<A::OpenFile>()) return "folder";
+  if (action.is<A::OpenTargets>()) return "doc.on.doc";
+  if (action.is<A::Scroll>() || action.is<A::ConfiguredScroll>()) return "arrow.up.and.down.and.arrow.left.and.right";
+  return std::string(mappingActionSymbolName(action));
 }
 
 }  // namespace corvane::editor

@@ -17,6 +17,11 @@ struct ActionLoopRowLabel {
 ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
                                       const std::map<int64_t, std::string>& outputButtonNameKeys);
 
+// The symbol a loop row draws when no window glyph stands for the action: the action's usual
+// symbol, except that actions without a picture of their own show a gear and every scroll the
+// four-way arrows.
+std::string actionLoopRowSymbolName(const MappingAction& action);
+
 // A hint from a shortcut text and its modifiers: the modifiers' glyphs, a space, the text with
 // every modifier glyph taken out; the function modifier never shows.
 std::string shortcutHint(const std::string& text, ModifierSet modifiers);

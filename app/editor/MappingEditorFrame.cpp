@@ -135,4 +135,15 @@ MappingEditorModel::SaveMapping mappingEditorSave(std::function<bool(const Mouse
   };
 }
 
+MappingEditorModel::SaveMapping mappingEditorSave(
+    const MappingEditorRequest& request, std::function<std::optional<WindowLayoutSettings>()> windowLayoutDraft) {
+  return [save = request.save, withLayout = request.saveWithWindowLayout,
+          draft = std::move(windowLayoutDraft)](const MouseMapping& mapping) {
+    if (mapping.action.is<MappingAction::WindowManagement>() && withLayout && draft) {
+      if (const auto settings = draft()) return EditResult::written(withLayout(mapping, *settings));
+    }
+    return EditResult::written(save ? save(mapping) : false);
+  };
+}
+
 }  // namespace corvane::editor

@@ -45,5 +45,9 @@ std::vector<std::pair<DPIAdjustmentStep, std::string>> dpiAdjustmentStepChoices(
 // The profile page's request as the model's inputs, and its Boolean save as the model's.
 MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request);
 MappingEditorModel::SaveMapping mappingEditorSave(std::function<bool(const MouseMapping&)> save);
+// As above, except that a committed layout-panel operation goes with the draft window-layout
+// settings through `saveWithWindowLayout` when the presenter gave one and a draft exists.
+MappingEditorModel::SaveMapping mappingEditorSave(
+    const MappingEditorRequest& request, std::function<std::optional<WindowLayoutSettings>()> windowLayoutDraft);
 
 }  // namespace corvane::editor

@@ -1,5 +1,7 @@
 #include "app/editor/MappingEditorModel.h"
 
+#include "app/editor/RadialSlotEditor.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -869,6 +871,14 @@ void MappingEditorModel::leaveActionLoopChildMode() {
   draft_.kind = ActionKind::actionLoop;
 }
 
+void MappingEditorModel::syncActionLoopRowIDs() {
+  auto& d = draft_;
+  if (d.actionLoopRowIDs.size() == d.loopDraft.actions().size()) return;
+  d.actionLoopRowIDs.clear();
+  for (size_t i = 0; i < d.loopDraft.actions().size(); ++i) d.actionLoopRowIDs.push_back(Uuid::random());
+  d.draggingLoopActionID.reset();
+}
+
 void MappingEditorModel::clearActionLoop() {
   draft_.loopDraft = ActionLoopSpec();
   draft_.actionLoopRowIDs.clear();
@@ -957,8 +967,11 @@ ActionOptionControl MappingEditorModel::actionOptionControl() const {
 }
 
 bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelection& selection) const {
-  // Radial window commands exist only in a radial slot's editor, which reports them itself.
-  if (selection.is<SystemOperationSelection::RadialWindow>()) return false;
+  // Radial window commands exist only in a radial slot's editor, and only the slot's commands.
+  if (const auto* r = selection.getIf<SystemOperationSelection::RadialWindow>()) {
+    const auto& commands = RadialWheelSlot::windowCommands();
+    return inputs_.editsRadialSlot && std::find(commands.begin(), commands.end(), r->value) != commands.end();
+  }
   const auto action = systemOperationAction(selection);
   if (!action) return true;
   if (action->is<MappingAction::CanvasPan>() || action->is<MappingAction::WindowManagement>() ||
@@ -977,6 +990,7 @@ bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelecti
 std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOptions(
     SystemOperationCategory category) {
   using Sel = SystemOperationSelection;
+  if (inputs_.editsRadialSlot && category == SystemOperationCategory::window) return radialWindowMenuOptions(*this);
   const Sel& current = draft_.systemOperationSelection;
   auto accepts = [this](const MappingAction& action) {
     return !inputs_.isActionSupported || inputs_.isActionSupported(action);

@@ -231,8 +231,12 @@ class MappingEditorModel {
   template <class Edit>
   void edit(Edit&& change) {
     change(draft_);
+    syncActionLoopRowIDs();
     errorText_.reset();
   }
+  // One row identity per loop action: a list of another length gets fresh identities (and no
+  // drag); a reorder keeps them, since the rows move along with their actions.
+  void syncActionLoopRowIDs();
 
   // Puts a default or preset action into the draft (restore defaults, thumb-wheel presets):
   // only the selection, the kind and a few states of its panel.

@@ -1,6 +1,7 @@
 #include "core/foundation/Text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -127,6 +128,24 @@ std::string fromUtf32(std::u32string_view s) {
   icu::UnicodeString u;
   for (char32_t c : s) u.append(static_cast<UChar32>(c));
   return u8(u);
+}
+
+int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale where = locale.empty() ? icu::Locale::getRoot() : icu::Locale(std::string(locale).c_str());
+  // The POSIX locale's collation is byte order, which no person sorts names by.
+  if (std::string_view(where.getVariant()) == "POSIX" || std::string_view(where.getLanguage()) == "c") {
+    where = icu::Locale::getRoot();
+  }
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(where, status));
+  const icu::UnicodeString left = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
+  const icu::UnicodeString right = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
+  if (U_FAILURE(status) || !collator) return left.caseCompare(right, U_FOLD_CASE_DEFAULT);
+  collator->setStrength(icu::Collator::SECONDARY);
+  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+  const UCollationResult result = collator->compare(left, right, status);
+  if (U_FAILURE(status)) return left.caseCompare(right, U_FOLD_CASE_DEFAULT);
+  return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
 }  // namespace corvane::text

@@ -36,4 +36,9 @@ size_t graphemeCount(std::string_view s);
 std::u32string toUtf32(std::string_view s);
 std::string fromUtf32(std::u32string_view s);
 
+// The order a file browser sorts names in: case-insensitive, numbers by their value, by the
+// collation rules of the locale (empty: the root locale's, never the POSIX byte order).
+// Negative, zero or positive like strcmp.
+int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale = "");
+
 }  // namespace corvane::text

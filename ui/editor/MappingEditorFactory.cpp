@@ -14,9 +14,13 @@ MappingEditorFactory::MappingEditorFactory(MappingEditorServices services, Mappi
     : services_(services), panels_(std::move(panels)) {}
 
 QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) {
-  auto model = std::make_unique<editor::MappingEditorModel>(editor::mappingEditorInputs(request),
-                                                            editor::mappingEditorSave(request.save));
-  return new MappingEditorView(std::move(model), services_, panels_, std::move(close), parent);
+  auto layout = std::make_shared<std::optional<WindowLayoutSettings>>(request.windowLayoutSettings);
+  auto model = std::make_unique<editor::MappingEditorModel>(
+      editor::mappingEditorInputs(request),
+      editor::mappingEditorSave(request, [layout] { return *layout; }));
+  auto* view = new MappingEditorView(std::move(model), services_, panels_, std::move(close), parent);
+  view->setWindowLayoutSettings(layout);
+  return view;
 }
 
 }  // namespace corvane::ui

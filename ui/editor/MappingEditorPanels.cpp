@@ -9,6 +9,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/SystemOperationPanelView.h"
+#include "ui/panels/WindowGlyphImages.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QCheckBox>
@@ -22,13 +23,9 @@ namespace corvane::ui {
 
 namespace mapping_editor_panels {
 
-QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
+QString text(const std::string& key) { return mappingEditorText(key); }
 
-QColor labelColor(const QPalette& palette, double opacity) {
-  QColor c = palette.color(QPalette::WindowText);
-  c.setAlphaF(static_cast<float>(opacity));
-  return c;
-}
+QColor labelColor(const QPalette& palette, double opacity) { return mappingEditorLabelColor(palette, opacity); }
 
 QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool medium, double opacity) {
   auto* label = new QLabel(content, parent);
@@ -55,8 +52,45 @@ QPixmap summaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
 // The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
 QRect executeRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
 
+// A loop row's icon: the action's navigation or window glyph when it has one, else its symbol,
+// in the accent colour.
+QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
+  std::optional<QImage> mask = WindowNavigationGlyph::image(action, 18, 13);
+  if (!mask) {
+    if (const auto* t = action.getIf<MappingAction::WindowTiling>()) {
+      mask = WindowLayoutGlyph::symbolImage(WindowPanelCommand::layout(t->value), 18, 13);
+    } else if (const auto* a = action.getIf<MappingAction::WindowArrangementAction>()) {
+      mask = WindowLayoutGlyph::symbolImage(WindowPanelCommand::arrange(a->value), 18, 13);
+    }
+  }
+  if (mask) {
+    QImage tinted = mask->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), accent);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(tinted);
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+  }
+  if (auto image = tintedSymbolImage(editor::actionLoopRowSymbolName(action), QSize(28, 28), accent)) {
+    QPixmap pixmap = QPixmap::fromImage(*image);
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+  }
+  return {};
+}
+
 }  // namespace mapping_editor_panels
 
+
+QColor mappingEditorLabelColor(const QPalette& palette, double opacity) {
+  QColor c = palette.color(QPalette::WindowText);
+  c.setAlphaF(static_cast<float>(opacity));
+  return c;
+}
+
+QString mappingEditorText(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
 
 QColor mappingEditorPlaceholderColor(const QPalette& palette) {
   QColor c = appearance(palette).dark ? QColor(Qt::white) : QColor(Qt::black);
@@ -77,7 +111,7 @@ void MappingEditorCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), 16, 16);
+  path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
   painter.fillPath(path, mapping_editor_panels::labelColor(palette(), 0.03));
   // Dividers are drawn by the children that own them; the card is only its fill.
 }
@@ -346,7 +380,8 @@ class ScrollKindPanel : public MappingEditorPanel {
 
   static void placePicker(QWidget* picker) {
     const QSize size = picker->sizeHint();
-    picker->setGeometry(388 - size.width(), (48 - 16) / 2, size.width(), 16);
+    const int height = std::max(16, size.height());
+    picker->setGeometry(388 - size.width(), (48 - height) / 2, size.width(), height);
   }
 
   static void scale(QWidget* controls, int width, const QString& low, const QString& high) {
@@ -398,25 +433,7 @@ class ScrollKindPanel : public MappingEditorPanel {
 class NoActionKindPanel : public MappingEditorPanel {
  public:
   NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
-    auto* c = new MappingEditorCard(this);
-    c->setGeometry(16, 0, 408, 222);
-    auto* symbol = new QLabel(c);
-    QColor tint = palette().color(QPalette::WindowText);
-    tint.setAlphaF(0.65f * 0.6f);
-    if (auto image = tintedSymbolImage("nosign", QSize(68, 68), tint)) {
-      QPixmap pixmap = QPixmap::fromImage(*image);
-      pixmap.setDevicePixelRatio(2);
-      symbol->setPixmap(pixmap);
-    }
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setGeometry(0, 52, 408, 40);
-    auto* description = makeLabel(c, text("action.noActionDescription"), 15, true, 1);
-    description->setAlignment(Qt::AlignCenter);
-    description->setGeometry(16, 102, 376, 22);
-    auto* detail = makeLabel(c, text("action.noActionDetail"), 11, false, 0.6);
-    detail->setAlignment(Qt::AlignCenter);
-    detail->setWordWrap(true);
-    detail->setGeometry(16, 130, 376, 36);
+    makeNoActionBox(this, QSize(408, 222))->move(16, 0);
     execute_ = new ExecuteRowView(18, this);
     execute_->setGeometry(executeRowRect());
     refresh();
@@ -474,7 +491,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     title->adjustSize();
     title->setGeometry(0, 0, title->width(), 36);
     auto* description = makeLabel(header, text("actionLoop.description"), 11, false, 0.5);
-    description->setGeometry(title->width() + 4, 1, 386 - title->width() - 4 - 48, 36);
+    description->setGeometry(title->width() + 4, 0, 386 - title->width() - 4 - 48, 36);
     add_ = toolButton(header, "plus", "actionLoop.add", 386 - 8 - 36);
     add_->setObjectName("actionLoop.add");
     clear_ = toolButton(header, "xmark.circle", "actionLoop.clear", 386 - 8 - 16);
@@ -512,9 +529,19 @@ class ActionLoopKindPanel : public MappingEditorPanel {
       row->setToolTip(text("sequence.dragToReorder"));
       makeLabel(row, QStringLiteral("\u2261"), 13, true, 0.82)->setGeometry(0, 0, 8, 30);
       makeLabel(row, QString::number(i + 1), 13, true, 0.82)->setGeometry(16, 0, 20, 30);
+      int titleX = 44;
+      if (!actions[i].is<MappingAction::KeyboardShortcut>()) {
+        // A shortcut is its own picture; every other action gets its icon before the title.
+        auto* icon = new QLabel(row);
+        icon->setPixmap(loopRowIcon(actions[i], palette().color(QPalette::Highlight)));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setGeometry(44, 8, 14, 14);
+        titleX += 20;
+      }
       auto* title = makeLabel(row, {}, 13, true, 0.82);
-      title->setGeometry(44, 0, 174, 30);
-      title->setText(title->fontMetrics().elidedText(QString::fromStdString(label.title), Qt::ElideRight, 174));
+      title->setGeometry(titleX, 0, 218 - titleX, 30);
+      title->setText(
+          title->fontMetrics().elidedText(QString::fromStdString(label.title), Qt::ElideRight, title->width()));
       auto* hint = makeLabel(row, QString::fromStdString(label.hint), 13, true, 0.5);
       hint->setGeometry(386 - 8 - 68, 0, 48, 30);
       auto* more = new QToolButton(row);
@@ -542,6 +569,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     // The old rows go once their menus have returned.
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(rows);
+    rows->setAutoFillBackground(false);  // the card shows through, as under the header
   }
 
  private:
@@ -578,6 +606,33 @@ MappingEditorPanelRegistry::Maker panelMaker() {
 }
 
 }  // namespace mapping_editor_panels
+
+MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size) {
+  using namespace mapping_editor_panels;
+  auto* c = new MappingEditorCard(parent);
+  c->setObjectName("noAction.box");
+  c->resize(size);
+  const int w = size.width();
+  const int top = (size.height() - 114) / 2;  // the three lines sit centred in the box
+  auto* symbol = new QLabel(c);
+  QColor tint = parent->palette().color(QPalette::WindowText);
+  tint.setAlphaF(0.65f * 0.6f);
+  if (auto image = tintedSymbolImage("nosign", QSize(68, 68), tint)) {
+    QPixmap pixmap = QPixmap::fromImage(*image);
+    pixmap.setDevicePixelRatio(2);
+    symbol->setPixmap(pixmap);
+  }
+  symbol->setAlignment(Qt::AlignCenter);
+  symbol->setGeometry(0, top, w, 40);
+  auto* description = makeLabel(c, text("action.noActionDescription"), 15, true, 1);
+  description->setAlignment(Qt::AlignCenter);
+  description->setGeometry(16, top + 50, w - 32, 22);
+  auto* detail = makeLabel(c, text("action.noActionDetail"), 11, false, 0.6);
+  detail->setAlignment(Qt::AlignCenter);
+  detail->setWordWrap(true);
+  detail->setGeometry(16, top + 78, w - 32, 36);
+  return c;
+}
 
 MappingEditorPanelRegistry MappingEditorPanelRegistry::standard() {
   MappingEditorPanelRegistry registry;

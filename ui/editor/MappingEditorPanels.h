@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "app/editor/MappingEditorModel.h"
+#include "core/windows/WindowLayoutSettings.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -32,6 +35,10 @@ struct MappingEditorPanelContext {
   editor::MappingEditorModel& model;
   MappingEditorServices services;
   std::function<void()> changed;
+  // The window-layout settings the layout panel operation's style popover edits; none when the
+  // presenter gave none. Stored only when the layout panel operation is committed.
+  std::shared_ptr<std::optional<WindowLayoutSettings>> windowLayoutSettings =
+      std::make_shared<std::optional<WindowLayoutSettings>>();
 };
 
 class MappingEditorPanel : public QWidget {
@@ -75,11 +82,17 @@ class MappingEditorPanelRegistry {
 // The rounded card behind a panel's content: the label colour at 3 %.
 class MappingEditorCard : public QWidget {
  public:
-  explicit MappingEditorCard(QWidget* parent) : QWidget(parent) {}
+  explicit MappingEditorCard(QWidget* parent, int cornerRadius = 16) : QWidget(parent), cornerRadius_(cornerRadius) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int cornerRadius_;
 };
+
+// The no-action box: the symbol and the two explanations, centred in a card.
+MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size);
 
 // One line saying what the mapping will do: the summary's icon, the execute sentence, and at
 // the right end the control that belongs to the choice (may be none). Drawn in the placeholder
@@ -107,5 +120,9 @@ class ExecuteRowView : public MappingEditorCard {
 
 // The placeholder colour: white or black at 68 % by appearance.
 QColor mappingEditorPlaceholderColor(const QPalette& palette);
+// The label colour of the palette at an opacity.
+QColor mappingEditorLabelColor(const QPalette& palette, double opacity);
+// The text of a key, the key itself when no table has it.
+QString mappingEditorText(const std::string& key);
 
 }  // namespace corvane::ui

@@ -23,9 +23,11 @@ std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const 
   int rows = 0;
   for (const auto& g : groups) rows += static_cast<int>(g.items.size());
   const int listHeight = rows * kRowHeight + kGroupSpacing * std::max(0, static_cast<int>(groups.size()) - 1);
-  // The list sits vertically centred in the column, below the back button in the child form.
+  // The list sits vertically centred in the column, below the back button in the child form;
+  // the presets entry stands 18 points above the groups.
   const int top = child ? kBackHeight : 0;
-  int y = top + (kHeight - top - listHeight) / 2;
+  const int entry = (!child && presets_ && presets_->hasEntry()) ? kRowHeight + kGroupSpacing : 0;
+  int y = top + (kHeight - top - listHeight - entry) / 2 + entry;
   std::vector<Row> out;
   for (const auto& g : groups) {
     for (auto kind : g.items) {
@@ -76,8 +78,31 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
                      QStringLiteral("\u2039 ") + QString::fromStdString(localizedString("common.back")));
     painter.setFont(font);
   }
+  if (const QRect entry = thumbWheelPresetsRect(); !entry.isEmpty()) {
+    const bool shown = presets_->isShown();
+    const QRectF pill = QRectF(entry).adjusted(10, 0, -10, 0);
+    if (shown || presets_->isHovered()) {
+      QColor fill = accent;
+      if (!shown) fill.setAlphaF(0.08f);
+      QPainterPath path;
+      path.addRoundedRect(pill, 8, 8);
+      painter.fillPath(path, fill);
+    }
+    QColor foreground = shown ? QColor(Qt::white) : (dark ? QColor(Qt::white) : QColor(Qt::black));
+    foreground.setAlphaF(0.85f);
+    const QRectF icon(pill.left() + 8, pill.center().y() - 8, 16, 16);
+    if (auto image = tintedSymbolImage(editor::actionKindSymbolName(editor::ActionKind::open), QSize(32, 32), foreground)) {
+      painter.drawImage(icon, *image);
+    }
+    painter.setPen(foreground);
+    const QRectF text(icon.right() + 6, pill.top(), pill.right() - 10 - icon.right() - 6, pill.height());
+    const QString title = QString::fromStdString(localizedString("thumbWheel.presets.title"));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(text.width())));
+  }
   for (const auto& row : layoutRows()) {
-    const bool selected = model_.isActionKindRowSelected(row.kind);
+    const bool selected =
+        presets_ ? presets_->isActionKindRowSelected(row.kind) : model_.isActionKindRowSelected(row.kind);
     const bool hovered = model_.hoveredActionKind() == row.kind;
     const QRectF pill = QRectF(row.rect).adjusted(10, 0, -10, 0);
     if (selected || hovered) {
@@ -101,6 +126,18 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
   }
 }
 
+void MappingEditorSidebar::setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry) {
+  presets_ = entry;
+  update();
+}
+
+QRect MappingEditorSidebar::thumbWheelPresetsRect() const {
+  if (isChildSidebar() || !presets_ || !presets_->hasEntry()) return {};
+  const auto rows = layoutRows();
+  const int firstRow = rows.empty() ? kHeight / 2 : rows.front().rect.top();
+  return QRect(0, firstRow - kGroupSpacing - kRowHeight, kWidth, kRowHeight);
+}
+
 bool MappingEditorSidebar::isChildSidebar() const {
   return model_.layout() == editor::MappingEditorLayout::actionLoopChild;
 }
@@ -110,6 +147,12 @@ QRect MappingEditorSidebar::backRect() const {
 }
 
 void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
+  if (thumbWheelPresetsRect().contains(event->position().toPoint())) {
+    presets_->open();
+    update();
+    if (changed_) changed_();
+    return;
+  }
   if (backRect().contains(event->position().toPoint())) {
     model_.leaveActionLoopChildMode();
     update();
@@ -117,7 +160,11 @@ void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (const auto row = rowAt(event->position().toPoint())) {
-    model_.selectActionKind(row->kind);
+    if (presets_) {
+      presets_->selectActionKind(row->kind);
+    } else {
+      model_.selectActionKind(row->kind);
+    }
     update();
     if (changed_) changed_();
   }
@@ -129,9 +176,20 @@ void MappingEditorSidebar::mouseMoveEvent(QMouseEvent* event) {
   if (previous && (!row || row->kind != *previous)) model_.updateHoveredActionKind(false, *previous);
   if (row) model_.updateHoveredActionKind(true, row->kind);
   if (model_.hoveredActionKind() != previous) update();
+  if (presets_) {
+    const bool over = thumbWheelPresetsRect().contains(event->position().toPoint());
+    if (over != presets_->isHovered()) {
+      presets_->setHovered(over);
+      update();
+    }
+  }
 }
 
 void MappingEditorSidebar::leaveEvent(QEvent*) {
+  if (presets_ && presets_->isHovered()) {
+    presets_->setHovered(false);
+    update();
+  }
   if (const auto hovered = model_.hoveredActionKind()) {
     model_.updateHoveredActionKind(false, *hovered);
     update();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/editor/MappingEditorModel.h"
+#include "app/editor/ThumbWheelPresetsEntry.h"
 
 #include <QWidget>
 
@@ -22,6 +23,12 @@ class MappingEditorSidebar : public QWidget {
 
   // The model must outlive the sidebar. `changed` runs after a click changed the kind.
   MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
+
+  // A thumb-wheel direction's editor shows the presets entry above the groups; the entry must
+  // outlive the sidebar. Kind rows then go through the entry, which records what the presets
+  // left behind.
+  void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry);
+  QRect thumbWheelPresetsRect() const;
 
   // The row geometry, for hit tests and the views' checks.
   QRect rowRect(editor::ActionKind kind) const;
@@ -45,6 +52,7 @@ class MappingEditorSidebar : public QWidget {
 
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
+  editor::ThumbWheelPresetsEntry* presets_ = nullptr;
 };
 
 }  // namespace corvane::ui

@@ -11,8 +11,6 @@ namespace corvane::ui {
 
 namespace mapping_editor_view {
 
-QString text(const std::string& key) { return QString::fromStdString(localizedString(key, key)); }
-
 // The footer: a one-point divider along its top edge.
 class Footer : public QWidget {
  public:
@@ -66,9 +64,9 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   warning_->setWordWrap(true);
   warning_->setGeometry(16, 8, 200, 48);
 
-  cancel_ = new QPushButton(mapping_editor_view::text("common.cancel"), footer_);
-  done_ = new QPushButton(mapping_editor_view::text("common.done"), footer_);
-  add_ = new QPushButton(mapping_editor_view::text("common.add"), footer_);
+  cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
+  done_ = new QPushButton(mappingEditorText("common.done"), footer_);
+  add_ = new QPushButton(mappingEditorText("common.add"), footer_);
   for (auto* b : {cancel_, done_, add_}) b->setFixedSize(88, 28);
   done_->setDefault(true);
   done_->setGeometry(MappingEditorPanel::kWidth - 16 - 88, 18, 88, 28);
@@ -92,6 +90,18 @@ void MappingEditorView::refresh() {
   const auto& m = *model_;
   const bool child = m.layout() == editor::MappingEditorLayout::actionLoopChild;
   const std::pair key{m.layout(), m.kindPanel()};
+  // The presets replace the kind's panel while their entry is chosen.
+  const bool presets = presets_ && presets_->showsPresetsPanel();
+  if (presets && !presetsView_) {
+    presetsView_ = makePresetsView_ ? makePresetsView_(panelArea_) : new QWidget(panelArea_);
+    presetsView_->setObjectName("thumbWheel.presets");
+    presetsView_->setGeometry(0, 0, MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+  } else if (!presets && presetsView_) {
+    presetsView_->hide();
+    presetsView_->deleteLater();
+    presetsView_ = nullptr;
+  }
+  if (presetsView_) presetsView_->show();
   if (!panel_ || shownPanel_ != key) {
     if (panel_) {
       // The old panel may be running the click that changed the kind.
@@ -100,20 +110,21 @@ void MappingEditorView::refresh() {
     }
     panel_ = panels_.make(key.second, context_, panelArea_);
     panel_->move(0, 0);
-    panel_->show();
     shownPanel_ = key;
   } else {
     panel_->refresh();
   }
+  panel_->setVisible(!presets);
+  if (presetsView_) presetsView_->raise();
   sidebar_->update();
 
-  const QString title = child ? mapping_editor_view::text("actionLoop.addTitle")
+  const QString title = child ? mappingEditorText("actionLoop.addTitle")
                               : QString::fromStdString(editor::mappingEditorTitle(m));
   title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width()));
   title_->setAccessibleName(title);
   QPalette titlePalette = title_->palette();
   QColor titleColor = palette().color(QPalette::WindowText);
-  titleColor.setAlphaF(child ? 0.85f : 0.55f);
+  titleColor.setAlphaF(child || presets ? 0.85f : 0.55f);
   titlePalette.setColor(QPalette::WindowText, titleColor);
   title_->setPalette(titlePalette);
 
@@ -126,6 +137,21 @@ void MappingEditorView::refresh() {
   add_->setVisible(child);
   add_->setEnabled(child && m.canAddLoopAction());
   showSaveConflictIfNeeded();
+}
+
+void MappingEditorView::setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry,
+                                             std::function<QWidget*(QWidget* parent)> makeView) {
+  presets_ = entry;
+  makePresetsView_ = std::move(makeView);
+  sidebar_->setThumbWheelPresets(entry);
+  refresh();
+}
+
+void MappingEditorView::setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings) {
+  context_.windowLayoutSettings = std::move(settings);
+  // The panels made so far read the old draft; make them anew.
+  shownPanel_.reset();
+  refresh();
 }
 
 void MappingEditorView::commit() {
@@ -145,10 +171,10 @@ void MappingEditorView::showSaveConflictIfNeeded() {
   if (!model_->showsSaveConflict() || conflictShown_) return;
   conflictShown_ = true;
   auto* box = new QMessageBox(QMessageBox::Warning,
-                              mapping_editor_view::text(model_->saveConflictTitleKey()), QString(),
+                              mappingEditorText(model_->saveConflictTitleKey()), QString(),
                               QMessageBox::Ok, this);
   box->setObjectName("mappingEditor.saveConflict");
-  box->button(QMessageBox::Ok)->setText(mapping_editor_view::text("common.ok"));
+  box->button(QMessageBox::Ok)->setText(mappingEditorText("common.ok"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(box, &QMessageBox::finished, this, [this] {
     conflictShown_ = false;

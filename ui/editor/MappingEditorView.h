@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/editor/MappingEditorModel.h"
+#include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/editor/MappingEditorPanels.h"
 
 #include <QLabel>
@@ -36,6 +37,13 @@ class MappingEditorView : public QWidget {
   editor::MappingEditorModel& model() const { return *model_; }
   // Re-reads the model: called after every edit of a panel, the sidebar or the footer.
   void refresh();
+  // A thumb-wheel direction's editor: the presets entry in the sidebar, and the maker of the
+  // presets view the option area shows while the entry is chosen (an empty area without one).
+  // The entry must outlive the view.
+  void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry, std::function<QWidget*(QWidget* parent)> makeView);
+
+  // The draft window-layout settings the style popover edits (shared with the save closure).
+  void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings);
 
   MappingEditorSidebar* sidebar() const { return sidebar_; }
   MappingEditorPanel* panel() const { return panel_; }
@@ -61,6 +69,9 @@ class MappingEditorView : public QWidget {
   QWidget* panelArea_;
   MappingEditorPanel* panel_ = nullptr;
   std::optional<std::pair<editor::MappingEditorLayout, editor::KindPanel>> shownPanel_;
+  editor::ThumbWheelPresetsEntry* presets_ = nullptr;
+  std::function<QWidget*(QWidget*)> makePresetsView_;
+  QWidget* presetsView_ = nullptr;
   QWidget* footer_;
   QLabel* warning_;
   QPushButton* cancel_;

@@ -5,10 +5,16 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPainter>
+
+#include <memory>
+#include <tuple>
 
 namespace corvane::ui {
 
@@ -88,7 +94,8 @@ class CategoryRow : public QWidget {
     title_->setGeometry(26, 0, title_->width(), height());
     const QSize size = picker_.widget()->sizeHint();
     const int width = std::min(size.width(), this->width() - title_->geometry().right() - 8);
-    picker_.widget()->setGeometry(this->width() - width, (height() - 16) / 2, width, 16);
+    const int pickerHeight = std::min(height(), std::max(16, size.height()));
+    picker_.widget()->setGeometry(this->width() - width, (height() - pickerHeight) / 2, width, pickerHeight);
   }
 
   editor::SystemOperationCategory category_;
@@ -100,16 +107,10 @@ class CategoryRow : public QWidget {
 
 class SystemOperationKindPanel : public MappingEditorPanel {
  public:
-  SystemOperationKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
-    auto* card = new MappingEditorCard(this);
-    card->setGeometry(16, 0, 408, 214);
-    int y = 2;
-    for (size_t i = 0; i < editor::kSystemOperationCategoryRows.size(); ++i) {
-      auto* row = new CategoryRow(editor::kSystemOperationCategoryRows[i], i + 1 < editor::kSystemOperationCategoryRows.size(), card);
-      row->setGeometry(10, y, 388, 42);
-      y += 42;
-      rows_.push_back(row);
-    }
+  SystemOperationKindPanel(MappingEditorPanelContext& context, QWidget* parent)
+      : MappingEditorPanel(context, parent), trailing_(context) {
+    card_ = new SystemOperationCategoryCard(context, QSize(388, 42), 16, this);
+    card_->setGeometry(16, 0, 408, 214);
     execute_ = new ExecuteRowView(10, this);
     execute_->setGeometry(16, kHeight - 8 - 48, 408, 48);
     refresh();
@@ -117,117 +118,182 @@ class SystemOperationKindPanel : public MappingEditorPanel {
 
   void refresh() override {
     auto& m = model();
-    for (auto* row : rows_) row->refresh(m, [this] { edited(); });
+    card_->refresh();
     const auto& d = m.draft();
     const bool recorder = d.systemOperationSelection.is<Selection::KeyboardShortcut>();
     execute_->show(m.currentActionSummary(), editor::executeToolTip(m), editor::isDraftActionUnset(d), !recorder);
-    const Trailing wanted = recorder ? Trailing::recorder : trailingFor(m.actionOptionControl());
-    if (wanted != trailingKind_) {
-      trailingKind_ = wanted;
-      recorder_ = nullptr;
-      transition_ = nullptr;
-      execute_->setTrailing(makeTrailing(wanted));
+    const bool style = d.systemOperationSelection.is<Selection::WindowManagement>();
+    if (trailing_.sync(SystemOperationTrailing::kindFor(recorder, m.actionOptionControl(), style))) {
+      execute_->setTrailing(trailing_.widget());
     }
-    updateTrailing();
+    trailing_.refresh();
   }
 
  private:
-  enum class Trailing { none, recorder, transition, brightness, restorePolicy, dpiStep };
+  SystemOperationTrailing trailing_;
+  SystemOperationCategoryCard* card_;
+  ExecuteRowView* execute_;
+};
 
-  static Trailing trailingFor(editor::ActionOptionControl control) {
-    switch (control) {
-      case editor::ActionOptionControl::windowTransition: return Trailing::transition;
-      case editor::ActionOptionControl::brightnessTarget: return Trailing::brightness;
-      case editor::ActionOptionControl::restorePolicy: return Trailing::restorePolicy;
-      case editor::ActionOptionControl::dpiStep: return Trailing::dpiStep;
-      case editor::ActionOptionControl::none: return Trailing::none;
-    }
-    return Trailing::none;
+}  // namespace system_operation_panel_view
+
+SystemOperationCategoryCard::SystemOperationCategoryCard(MappingEditorPanelContext& context, QSize rowSize,
+                                                         int cornerRadius, QWidget* parent)
+    : MappingEditorCard(parent, cornerRadius), context_(context) {
+  setObjectName("systemOperation.card");
+  int y = 2;
+  const auto& rows = editor::kSystemOperationCategoryRows;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto* row = new system_operation_panel_view::CategoryRow(rows[i], i + 1 < rows.size(), this);
+    row->setGeometry(10, y, rowSize.width(), rowSize.height());
+    y += rowSize.height();
+    rows_.push_back(row);
   }
+}
 
-  template <class T>
-  settings::SettingBinding<T> draftBinding(T editor::MappingEditorDraft::*member) {
-    return {[this, member] { return model().draft().*member; }, [this, member](const T& v) {
-              model().edit([&](editor::MappingEditorDraft& d) { d.*member = v; });
-              edited();
-            }};
+void SystemOperationCategoryCard::refresh() {
+  for (auto* row : rows_) row->refresh(context_.model, context_.changed);
+}
+
+SystemOperationTrailing::SystemOperationTrailing(MappingEditorPanelContext& context) : context_(context) {}
+
+SystemOperationTrailing::Kind SystemOperationTrailing::kindFor(bool recorder, editor::ActionOptionControl control,
+                                                               bool styleSettings) {
+  if (recorder) return Kind::recorder;
+  if (styleSettings) return Kind::styleSettings;
+  switch (control) {
+    case editor::ActionOptionControl::windowTransition: return Kind::transition;
+    case editor::ActionOptionControl::brightnessTarget: return Kind::brightness;
+    case editor::ActionOptionControl::restorePolicy: return Kind::restorePolicy;
+    case editor::ActionOptionControl::dpiStep: return Kind::dpiStep;
+    case editor::ActionOptionControl::none: return Kind::none;
   }
+  return Kind::none;
+}
 
-  template <class T>
-  QWidget* optionPicker(std::unique_ptr<RightAccessoryPicker<T>>& slot, T editor::MappingEditorDraft::*member,
-                        const std::vector<std::pair<T, std::string>>& choices, const char* accessibilityKey) {
-    slot = std::make_unique<RightAccessoryPicker<T>>(nullptr);
+namespace system_operation_panel_view {
+
+// A pop-up bound to one option of the draft; `refresh` shows the draft's current value.
+template <class T>
+std::pair<QWidget*, std::function<void()>> draftOptionPicker(MappingEditorPanelContext& context,
+                                                             T editor::MappingEditorDraft::*member,
+                                                             std::vector<std::pair<T, std::string>> choices,
+                                                             const char* accessibilityKey) {
+  auto picker = std::make_shared<RightAccessoryPicker<T>>(nullptr);
+  picker->widget()->setObjectName("systemOperation.option");
+  auto refresh = [&context, picker, member, choices = std::move(choices), accessibilityKey] {
     typename RightAccessoryPicker<T>::Picker::Inputs in;
-    in.selection = draftBinding(member);
+    in.selection = {[&context, member] { return context.model.draft().*member; },
+                    [&context, member](const T& v) {
+                      context.model.edit([&](editor::MappingEditorDraft& d) { d.*member = v; });
+                      if (context.changed) context.changed();
+                    }};
     for (const auto& [value, title] : choices) {
       in.options.push_back(settings::NativeRightAccessoryOption<T>::item(value, title));
     }
     in.accessibilityLabel = localizedString(accessibilityKey, accessibilityKey);
-    slot->update(std::move(in));
-    slot->widget()->setObjectName("systemOperation.option");
-    return slot->widget();
-  }
-
-  QWidget* makeTrailing(Trailing kind) {
-    brightness_.reset();
-    restorePolicy_.reset();
-    dpiStep_.reset();
-    switch (kind) {
-      case Trailing::none: return nullptr;
-      case Trailing::recorder: {
-        const auto& s = services();
-        if (!s.events || !s.hotKeys || !s.mainQueue) return nullptr;
-        recorder_ = new SystemShortcutRecorderView(*s.events, *s.hotKeys, *s.mainQueue);
-        recorder_->setObjectName("system-keyboard-shortcut-recorder");
-        recorder_->setFixedSize(168, 22);
-        return recorder_;
-      }
-      case Trailing::transition: {
-        transition_ = new WindowTransitionControl(transitionBinding());
-        return transition_;
-      }
-      case Trailing::brightness:
-        return optionPicker(brightness_, &editor::MappingEditorDraft::displayBrightnessTarget,
-                            editor::displayBrightnessTargetChoices(), "displayBrightness.target.title");
-      case Trailing::restorePolicy:
-        return optionPicker(restorePolicy_, &editor::MappingEditorDraft::screenZoomRestorePolicy,
-                            editor::screenZoomRestorePolicyChoices(), "zoom.restorePolicy.title");
-      case Trailing::dpiStep:
-        return optionPicker(dpiStep_, &editor::MappingEditorDraft::dpiAdjustmentStep,
-                            editor::dpiAdjustmentStepChoices(), "dpi.adjustmentStep.title");
-    }
-    return nullptr;
-  }
-
-  settings::SettingBinding<double> transitionBinding() {
-    return {[this] { return editor::shownWindowTransitionDuration(model()); }, [this](const double& v) {
-              model().edit([&](editor::MappingEditorDraft& d) { d.windowTransitionDuration = v; });
-              edited();
-            }};
-  }
-
-  void updateTrailing() {
-    const auto& d = model().draft();
-    if (recorder_) {
-      recorder_->update(d.systemShortcut, d.systemShortcutAutofocusRequestID, [this](const ShortcutSpec& shortcut) {
-        model().edit([&](editor::MappingEditorDraft& draft) { draft.systemShortcut = shortcut; });
-        edited();
-      });
-    }
-    if (transition_) transition_->update(transitionBinding());
-  }
-
-  std::vector<CategoryRow*> rows_;
-  ExecuteRowView* execute_;
-  Trailing trailingKind_ = Trailing::none;
-  SystemShortcutRecorderView* recorder_ = nullptr;
-  WindowTransitionControl* transition_ = nullptr;
-  std::unique_ptr<RightAccessoryPicker<DisplayBrightnessTarget>> brightness_;
-  std::unique_ptr<RightAccessoryPicker<ScreenZoomRestorePolicy>> restorePolicy_;
-  std::unique_ptr<RightAccessoryPicker<DPIAdjustmentStep>> dpiStep_;
-};
+    picker->update(std::move(in));
+  };
+  refresh();
+  return {picker->widget(), refresh};
+}
 
 }  // namespace system_operation_panel_view
+
+bool SystemOperationTrailing::sync(Kind kind) {
+  if (kind == kind_ && made_) return false;
+  kind_ = kind;
+  made_ = true;
+  widget_ = nullptr;
+  recorder_ = nullptr;
+  transition_ = nullptr;
+  refreshOption_ = nullptr;
+  styleView_ = nullptr;
+  namespace v = system_operation_panel_view;
+  auto& c = context_;
+  switch (kind) {
+    case Kind::none: break;
+    case Kind::recorder: {
+      const auto& s = c.services;
+      if (!s.events || !s.hotKeys || !s.mainQueue) break;
+      recorder_ = new SystemShortcutRecorderView(*s.events, *s.hotKeys, *s.mainQueue);
+      recorder_->setObjectName("system-keyboard-shortcut-recorder");
+      recorder_->setFixedSize(168, 22);
+      widget_ = recorder_;
+      break;
+    }
+    case Kind::transition:
+      transition_ = new WindowTransitionControl(transitionBinding());
+      widget_ = transition_;
+      break;
+    case Kind::brightness:
+      std::tie(widget_, refreshOption_) =
+          v::draftOptionPicker(c, &editor::MappingEditorDraft::displayBrightnessTarget,
+                               editor::displayBrightnessTargetChoices(), "displayBrightness.target.title");
+      break;
+    case Kind::restorePolicy:
+      std::tie(widget_, refreshOption_) =
+          v::draftOptionPicker(c, &editor::MappingEditorDraft::screenZoomRestorePolicy,
+                               editor::screenZoomRestorePolicyChoices(), "zoom.restorePolicy.title");
+      break;
+    case Kind::styleSettings: {
+      // A button that opens the window-layout settings as a popover over the draft settings.
+      auto* button = new QPushButton(QString::fromStdString(localizedString("windowManagement.style.settings")));
+      button->setObjectName("window-management-style-settings");
+      button->setFlat(true);
+      auto* popover = new QWidget(button, Qt::Popup);
+      popover->setObjectName("window-management-style-popover");
+      auto* column = new QVBoxLayout(popover);
+      column->setContentsMargins(16, 16, 16, 16);
+      auto draft = c.windowLayoutSettings;
+      settings::SettingBinding<WindowLayoutSettings> binding{
+          [draft] { return draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{})); },
+          [draft, &c](const WindowLayoutSettings& value) {
+            *draft = value;
+            if (c.changed) c.changed();
+          }};
+      styleView_ = new WindowLayoutSettingsView(binding, std::nullopt, popover);
+      styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
+      column->addWidget(styleView_);
+      QObject::connect(button, &QPushButton::clicked, button, [button, popover] {
+        popover->adjustSize();
+        popover->move(button->mapToGlobal(QPoint(0, button->height())));
+        popover->show();
+      });
+      button->setEnabled(draft->has_value());
+      widget_ = button;
+      break;
+    }
+    case Kind::dpiStep:
+      std::tie(widget_, refreshOption_) = v::draftOptionPicker(c, &editor::MappingEditorDraft::dpiAdjustmentStep,
+                                                               editor::dpiAdjustmentStepChoices(),
+                                                               "dpi.adjustmentStep.title");
+      break;
+  }
+  return true;
+}
+
+settings::SettingBinding<double> SystemOperationTrailing::transitionBinding() {
+  auto& c = context_;
+  return {[&c] { return editor::shownWindowTransitionDuration(c.model); }, [&c](const double& v) {
+            c.model.edit([&](editor::MappingEditorDraft& d) { d.windowTransitionDuration = v; });
+            if (c.changed) c.changed();
+          }};
+}
+
+void SystemOperationTrailing::refresh() {
+  auto& c = context_;
+  const auto& d = c.model.draft();
+  if (recorder_) {
+    recorder_->update(d.systemShortcut, d.systemShortcutAutofocusRequestID, [&c](const ShortcutSpec& shortcut) {
+      c.model.edit([&](editor::MappingEditorDraft& draft) { draft.systemShortcut = shortcut; });
+      if (c.changed) c.changed();
+    });
+  }
+  if (transition_) transition_->update(transitionBinding());
+  if (refreshOption_) refreshOption_();
+  if (styleView_) styleView_->update();
+}
 
 MappingEditorPanel* makeSystemOperationPanel(MappingEditorPanelContext& context, QWidget* parent) {
   return new system_operation_panel_view::SystemOperationKindPanel(context, parent);

@@ -2,9 +2,59 @@
 // The system-operation panel of the mapping editor: the card of five category rows, each with
 // its pop-up, and the execute row that carries the shortcut recorder or the choice's option.
 
+#include <functional>
+#include <vector>
+
+#include "app/settings/SettingBinding.h"
+
 #include "ui/editor/MappingEditorPanels.h"
 
 namespace corvane::ui {
+
+namespace system_operation_panel_view {
+class CategoryRow;
+}
+class SystemShortcutRecorderView;
+class WindowTransitionControl;
+
+// The card of the five category rows (388 x 42 each in the full editor, 325 x 36 in a radial
+// slot's editor), each pop-up bound to the model's choice of its category.
+class SystemOperationCategoryCard : public MappingEditorCard {
+ public:
+  SystemOperationCategoryCard(MappingEditorPanelContext& context, QSize rowSize, int cornerRadius, QWidget* parent);
+  void refresh();
+
+ private:
+  MappingEditorPanelContext& context_;
+  std::vector<system_operation_panel_view::CategoryRow*> rows_;
+};
+
+// The control after the chosen operation: the shortcut recorder, the transition duration or the
+// option pop-up of the choice; none for the rest. The owner places the widget (and owns it once
+// placed) each time `sync` replaced it, and calls `refresh` after every change of the model.
+class SystemOperationTrailing {
+ public:
+  enum class Kind { none, recorder, transition, brightness, restorePolicy, dpiStep, styleSettings };
+  static Kind kindFor(bool showsRecorder, editor::ActionOptionControl control, bool showsStyleSettings = false);
+
+  explicit SystemOperationTrailing(MappingEditorPanelContext& context);
+  // True when the control was replaced (`widget()` may then be none).
+  bool sync(Kind kind);
+  QWidget* widget() const { return widget_; }
+  void refresh();
+
+ private:
+  settings::SettingBinding<double> transitionBinding();
+
+  MappingEditorPanelContext& context_;
+  Kind kind_ = Kind::none;
+  bool made_ = false;
+  QWidget* widget_ = nullptr;
+  SystemShortcutRecorderView* recorder_ = nullptr;
+  WindowTransitionControl* transition_ = nullptr;
+  std::function<void()> refreshOption_;
+  class WindowLayoutSettingsView* styleView_ = nullptr;
+};
 
 MappingEditorPanel* makeSystemOperationPanel(MappingEditorPanelContext& context, QWidget* parent);
 

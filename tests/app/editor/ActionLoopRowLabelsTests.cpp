@@ -49,5 +49,25 @@ TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
             "https://a.example, Mail");
 }
 
+TEST(ActionLoopRowLabels, SymbolsByCase) {
+  using A = MappingAction;
+  const std::vector<std::pair<MappingAction, std::string>> cases{
+      {A::keyboardShortcut(ShortcutSpec(6, ModifierSet::command, "\u2318Z")), "gearshape"},
+      {A::noAction(), "gearshape"},
+      {A::deviceControl(DeviceControlAction::switchWheelMode), "gearshape"},
+      {A::openFile(Data{}, "Notes.txt"), "folder"},
+      {A::openTargets({}), "doc.on.doc"},
+      {A::openURL("https://a.example"), "link"},
+      {A::scroll(ScrollDirection::left), "arrow.up.and.down.and.arrow.left.and.right"},
+      {A::mouse(MouseOutputAction::middleClick), "computermouse"},
+      {A::zoom(ZoomAction::shortcutZoomIn), "plus.magnifyingglass"},
+      {A::missionControl(MissionControlAction::applicationWindows), "rectangle.on.rectangle"},
+      {A::musicControl(MusicControlAction::microphoneMute), "mic.slash"},
+      {A::windowArrangement(WindowArrangement::thirdRows), "rectangle.grid.1x3"},
+      {A::windowManagement(), "rectangle.3.group"},
+  };
+  for (const auto& [action, symbol] : cases) EXPECT_EQ(actionLoopRowSymbolName(action), symbol) << action.caseName();
+}
+
 }  // namespace
 }  // namespace corvane::editor

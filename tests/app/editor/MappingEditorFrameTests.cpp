@@ -131,6 +131,44 @@ TEST(MappingEditorFrame, ProfileRequestBecomesInputs) {
   EXPECT_FALSE(mappingEditorSave(nullptr)(*request.original));
 }
 
+TEST(MappingEditorFrame, LayoutPanelOperationSavesWithTheDraftSettings) {
+  MappingEditorRequest request;
+  std::vector<std::string> calls;
+  request.save = [&](const MouseMapping&) {
+    calls.push_back("save");
+    return true;
+  };
+  request.saveWithWindowLayout = [&](const MouseMapping&, const WindowLayoutSettings& s) {
+    calls.push_back("withLayout " + std::to_string(s.windowGap));
+    return true;
+  };
+  std::optional<WindowLayoutSettings> draft = WindowLayoutSettings(TrackpadGestureOptions{});
+  draft->windowGap = 7;
+  const auto save = mappingEditorSave(request, [&] { return draft; });
+  EXPECT_TRUE(save(frameMapping(MappingAction::windowManagement())));
+  EXPECT_TRUE(save(frameMapping(MappingAction::systemControl(SystemControlAction::spotlight))));
+  draft.reset();
+  EXPECT_TRUE(save(frameMapping(MappingAction::windowManagement())));
+  EXPECT_EQ(calls, (std::vector<std::string>{"withLayout " + std::to_string(7.0), "save", "save"}));
+}
+
+TEST(MappingEditorFrame, LoopRowsKeepOneIdentityPerAction) {
+  MappingEditorModel model(MappingEditorInputs{}, {});
+  const auto a = MappingAction::systemControl(SystemControlAction::launchpad);
+  const auto b = MappingAction::musicControl(MusicControlAction::mute);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({a, b}); });
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 2u);
+  const auto ids = model.draft().actionLoopRowIDs;
+  model.beginDraggingLoopAction(ids[0]);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({b, a}); });
+  EXPECT_EQ(model.draft().actionLoopRowIDs, ids) << "a reorder keeps the identities";
+  EXPECT_TRUE(model.draft().draggingLoopActionID);
+  model.edit([&](MappingEditorDraft& d) { d.loopDraft.setActions({a}); });
+  ASSERT_EQ(model.draft().actionLoopRowIDs.size(), 1u);
+  EXPECT_NE(model.draft().actionLoopRowIDs[0], ids[0]);
+  EXPECT_FALSE(model.draft().draggingLoopActionID);
+}
+
 TEST(MappingEditorFrame, OptionChoicesAndMissionControlChoices) {
   titles_test::ResourceLocalization localization;
   const auto dpi = dpiAdjustmentStepChoices();

@@ -242,5 +242,14 @@ TEST(Foundation, UnicodeText) {
   EXPECT_EQ(text::graphemeCount("e\u0301👍🏽"), 2u);
 }
 
+TEST(Foundation, LocalizedStandardOrder) {
+  EXPECT_LT(text::localizedStandardCompare("Item 2", "Item 10"), 0) << "numbers by value";
+  EXPECT_EQ(text::localizedStandardCompare("close", "Close"), 0) << "case-insensitive";
+  EXPECT_LT(text::localizedStandardCompare("apple", "Banana"), 0);
+  EXPECT_GT(text::localizedStandardCompare("zoom", "Zone"), 0);
+  EXPECT_LT(text::localizedStandardCompare("apple", "Banana", "en_US_POSIX"), 0) << "never byte order";
+  EXPECT_LT(text::localizedStandardCompare("apple", "Banana", "de"), 0);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -23,14 +23,18 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
+#include "ui/editor/RadialSlotEditorView.h"
+#include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -96,7 +100,9 @@ class MappingEditorWidget : public ::testing::Test {
     QTest::mouseClick(view_->sidebar(), Qt::LeftButton, {}, view_->sidebar()->rowRect(kind).center());
   }
 
+  // Shown first, so that every child has had its resize and laid out its parts.
   QImage render() {
+    container_->show();
     QCoreApplication::processEvents();
     QImage image(container_->size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
@@ -116,7 +122,22 @@ struct SheetState {
   const char* name;
   std::function<editor::MappingEditorInputs()> inputs;
   std::function<void(editor::MappingEditorModel&)> prepare;
+  bool thumbWheelPresets = false;  // a thumb-wheel direction's editor with its presets entry
 };
+
+// The left direction of a thumb wheel, opened from the wheel page with a preset draft.
+editor::MappingEditorInputs thumbWheelInputs() {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::scroll(ScrollDirection::left), 31);
+  in.editorContext = editor::MappingEditorContext::wheel;
+  in.supportsHeldInput = true;
+  return in;
+}
+
+std::unique_ptr<editor::ThumbWheelPresetsEntry> thumbWheelEntry(editor::MappingEditorModel& model) {
+  return std::make_unique<editor::ThumbWheelPresetsEntry>(model, ThumbWheelPresetDraft({*model.inputs().original}, {}),
+                                                          true);
+}
 
 std::vector<SheetState> sheetStates() {
   auto plain = [] {
@@ -166,7 +187,30 @@ std::vector<SheetState> sheetStates() {
        }},
       {"no action", stored(MappingAction::noAction()), {}},
       {"mission control", stored(MappingAction::missionControl(MissionControlAction::switchDesktop3)), {}},
+      {"thumb-wheel presets", thumbWheelInputs, {}, true},
   };
+}
+
+// What a person reads: no shown text is a bare localisation key, and no child pokes out of its
+// parent (scroll contents aside).
+void expectEditorReadable(QWidget& root, const char* state) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
+    for (const QString& line : shown.split('\n')) {
+      if (!line.isEmpty() && line[0].isDigit()) continue;  // scale ends such as "0.5x"
+      EXPECT_FALSE(titles_test::looksLikeRawKey(line.toStdString())) << state << ": " << line.toStdString();
+    }
+    QWidget* parent = w->parentWidget();
+    if (parent && parent != &root && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
+      EXPECT_TRUE(parent->rect().contains(w->geometry()))
+          << state << ": " << w->metaObject()->className() << " " << w->objectName().toStdString() << " outside "
+          << parent->metaObject()->className() << " " << w->geometry().x() << "," << w->geometry().y() << " "
+          << w->width() << "x" << w->height() << " in " << parent->width() << "x" << parent->height();
+    }
+  }
 }
 
 // Every panel of the editor, light and dark: one sheet per appearance, five editors a row.
@@ -181,11 +225,19 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
     QPainter painter(&sheet);
     for (size_t i = 0; i < states.size(); ++i) {
       auto& view = open(states[i].inputs(), dark);
+      std::unique_ptr<editor::ThumbWheelPresetsEntry> presets;
+      if (states[i].thumbWheelPresets) {
+        presets = thumbWheelEntry(view.model());
+        view.setThumbWheelPresets(presets.get(), {});
+      }
       if (states[i].prepare) states[i].prepare(view.model());
       view.refresh();
+      const QImage image = render();
+      if (!dark) expectEditorReadable(view, states[i].name);
       const int column = static_cast<int>(i) % columns;
       const int row = static_cast<int>(i) / columns;
-      painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), render());
+      painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), image);
+      container_.reset();  // before the presets entry it points to
     }
     painter.end();
     test_support::expectMatchesGoldenImage(
@@ -333,6 +385,142 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   ASSERT_TRUE(cardOf(4));
   EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+// The layout panel operation carries the style settings button; its popover edits the draft
+// settings, which are stored with the mapping.
+TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
+  MappingEditorRequest request;
+  request.original = editorMapping(MappingAction::systemControl(SystemControlAction::spotlight));
+  request.supportsHeldInput = true;
+  request.windowLayoutSettings = WindowLayoutSettings(TrackpadGestureOptions{});
+  std::optional<WindowLayoutSettings> stored;
+  request.save = [](const MouseMapping&) { return false; };
+  request.saveWithWindowLayout = [&](const MouseMapping& m, const WindowLayoutSettings& s) {
+    EXPECT_EQ(m.action, MappingAction::windowManagement());
+    stored = s;
+    return true;
+  };
+  MappingEditorFactory factory(mappingEditorServices(host_));
+  QWidget window;
+  int closed = 0;
+  auto* editor = qobject_cast<MappingEditorView*>(factory.makeEditor(request, [&] { ++closed; }, &window));
+  ASSERT_TRUE(editor);
+  window.show();
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(*editor, editor::SystemOperationCategory::window),
+                              editor::systemOperationTitle(Sel::WindowManagement{})));
+  auto* style = editor->findChild<QPushButton*>("window-management-style-settings");
+  ASSERT_TRUE(style);
+  QTest::mouseClick(style, Qt::LeftButton);
+  auto* popover = editor->findChild<QWidget*>("window-management-style-popover");
+  ASSERT_TRUE(popover);
+  EXPECT_TRUE(popover->isVisible());
+  popover->hide();
+  QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(stored, request.windowLayoutSettings);
+}
+
+// The presets entry stands above the kinds: it shows the presets first, a kind row leaves them,
+// and the entry brings them back.
+TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
+  auto& view = open(thumbWheelInputs());
+  auto presets = thumbWheelEntry(view.model());
+  int made = 0;
+  view.setThumbWheelPresets(presets.get(), [&made](QWidget* parent) {
+    ++made;
+    return new QWidget(parent);
+  });
+  view.show();
+  auto* shown = view.findChild<QWidget*>("thumbWheel.presets");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isVisibleTo(&view));
+  EXPECT_FALSE(view.panel()->isVisibleTo(&view));
+  const QRect entry = view.sidebar()->thumbWheelPresetsRect();
+  ASSERT_FALSE(entry.isEmpty());
+  EXPECT_LT(entry.bottom(), view.sidebar()->rowRect(editor::ActionKind::click).top());
+
+  clickKind(editor::ActionKind::systemControl);
+  EXPECT_FALSE(presets->isShown());
+  EXPECT_TRUE(view.panel()->isVisibleTo(&view));
+  EXPECT_FALSE(view.findChild<QWidget*>("thumbWheel.presets") &&
+               view.findChild<QWidget*>("thumbWheel.presets")->isVisibleTo(&view));
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::media),
+                              editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
+  QTest::mouseClick(view.sidebar(), Qt::LeftButton, {}, entry.center());
+  EXPECT_TRUE(presets->isShown());
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(presets->draft()->action(WheelInputDirection::horizontalLeft),
+            MappingAction::musicControl(MusicControlAction::mute))
+      << "the category edit went into the preset draft";
+  container_.reset();
+}
+
+editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
+  editor::MappingEditorInputs in;
+  MouseMapping m = editorMapping(std::move(action), 2);
+  in.original = m;
+  in.editsRadialSlot = true;
+  in.isActionSupported = [](const MappingAction& a) { return RadialWheelSlot::supports(a); };
+  return in;
+}
+
+// A radial slot's editor, light and dark: a zoom with its restore option, the recorder, no action.
+TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
+  const std::vector<MappingAction> actions{MappingAction::zoom(ZoomAction::screenZoomIn),
+                                           MappingAction::keyboardShortcut(commandShiftZ()), MappingAction::noAction()};
+  QImage sheet(3 * (RadialSlotEditorView::kWidth + 8), 2 * (RadialSlotEditorView::kHeight + 8),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (int row = 0; row < 2; ++row) {
+    for (size_t i = 0; i < actions.size(); ++i) {
+      QWidget box;
+      box.setPalette(controlPalette(row == 1));
+      box.setAutoFillBackground(true);
+      box.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+      editor::MappingEditorModel model(radialSlotInputs(actions[i]), nullptr);
+      RadialSlotEditorView view(model, mappingEditorServices(host_), {}, &box);
+      box.show();
+      QCoreApplication::processEvents();
+      expectEditorReadable(view, "radial");
+      QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(1);
+      box.render(&image);
+      painter.drawImage(static_cast<int>(i) * (RadialSlotEditorView::kWidth + 8), row * (RadialSlotEditorView::kHeight + 8),
+                        image);
+    }
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-radial.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+// Choosing through the slot editor's pickers reports each new slot action once.
+TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
+  editor::MappingEditorModel model(radialSlotInputs(MappingAction::mouse(MouseOutputAction::middleClick)), nullptr);
+  std::vector<std::optional<RadialWheelSlot::Action>> reports;
+  RadialSlotEditorView view(model, mappingEditorServices(host_), [&](const auto& a) { reports.push_back(a); });
+  view.show();
+  EXPECT_EQ(view.panel(), nullptr) << "a click slot: no panel of its own, the summary still says it";
+  EXPECT_FALSE(view.summaryTitle()->text().isEmpty());
+  auto* type = view.findChild<RightAccessoryPopup*>("radial.editor.actionType");
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->menu()->actions().size(), 5);
+
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::noAction))));
+  ASSERT_TRUE(view.panel());
+  EXPECT_EQ(view.panel()->objectName(), "noAction.box");
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_TRUE(reports[0] && reports[0]->mouseMapping());
+  EXPECT_EQ(reports[0]->mouseMapping()->action, MappingAction::noAction());
+
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::systemControl))));
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::window),
+                              localizedString(WindowPanelCommand::close().titleKey())));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), RadialWheelSlot::Action::window(WindowPanelCommand::close()));
 }
 
 }  // namespace

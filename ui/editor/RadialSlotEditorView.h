@@ -1,0 +1,63 @@
+#pragma once
+// The compact editor of one radial-wheel slot: the action-type row, the option panel of the
+// chosen type and the summary row with what the slot will run (or the shortcut recorder). Every
+// change is reported to the radial wheel editor as the slot action it stands for.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/editor/RadialSlotEditor.h"
+#include "ui/editor/MappingEditorPanels.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace corvane::ui {
+
+template <class Value>
+class RightAccessoryPicker;
+class ExecuteRowView;
+class SystemOperationCategoryCard;
+class SystemOperationTrailing;
+
+class RadialSlotEditorView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 358;
+  static constexpr int kHeight = 282;
+
+  // The model must edit a radial slot and outlive the view.
+  RadialSlotEditorView(editor::MappingEditorModel& model, MappingEditorServices services,
+                       editor::RadialDraftReporter::Report report, QWidget* parent = nullptr);
+  ~RadialSlotEditorView() override;
+
+  void refresh();
+  QWidget* panel() const { return panel_; }
+  QLabel* summaryTitle() const { return summaryTitle_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void rebuildPanel();
+  void refreshSummary();
+
+  editor::MappingEditorModel& model_;
+  MappingEditorPanelContext context_;
+  editor::RadialDraftReporter reporter_;
+  std::unique_ptr<RightAccessoryPicker<editor::ActionKind>> typePicker_;
+  int typePickerX_ = 0;
+  QWidget* panelArea_;
+  QWidget* panel_ = nullptr;
+  SystemOperationCategoryCard* categories_ = nullptr;
+  std::optional<editor::ActionKind> panelKind_;
+  QWidget* summary_;
+  QLabel* summaryIcon_;
+  QLabel* summaryTitle_;
+  std::unique_ptr<SystemOperationTrailing> trailing_;
+  QWidget* shownTrailing_ = nullptr;
+};
+
+}  // namespace corvane::ui
