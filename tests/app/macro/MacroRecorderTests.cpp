@@ -106,6 +106,8 @@ TEST_F(MacroRecorderTest, BothShiftKeysCapsLockAndFnAreTrackedPerKey) {
   key(EventType::keyDown, 63, EventFlag::secondaryFn);
   key(EventType::keyDown, 122, EventFlag::secondaryFn);  // F1 carries fn; the step does not
   key(EventType::flagsChanged, 56, 0);
+  host.advance(0.05);
+  EXPECT_EQ(log.batches.size(), 1u);  // everything within 50 ms in one batch
   const auto steps = recorder->stop(MacroRecordingStopReason::manuallyStopped, false);
   const std::vector<ActionSequenceStep> expected{
       keyStep(56, true, ModifierSet::shift, "\u21E7"),         ActionSequenceStep::wait(0),

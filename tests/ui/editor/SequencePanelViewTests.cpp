@@ -126,6 +126,30 @@ TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {
   EXPECT_EQ(commits, 0);
 }
 
+TEST_F(SequencePanelViews, AClickElsewhereInTheWindowCommitsOnceAndStillArrives) {
+  int commits = 0;
+  int clicks = 0;
+  QWidget window;
+  window.resize(300, 100);
+  auto* field = new SequenceWaitField("250", "ms", {nullptr, nullptr, [&] { ++commits; }, nullptr}, &window);
+  field->setGeometry(0, 0, 142, 24);
+  auto* other = new QPushButton("Other", &window);
+  other->setGeometry(160, 50, 80, 24);
+  QObject::connect(other, &QPushButton::clicked, [&] { ++clicks; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_TRUE(field->field()->hasFocus());
+  QTest::mouseClick(field->field(), Qt::LeftButton);  // inside: nothing
+  QApplication::processEvents();
+  EXPECT_EQ(commits, 0);
+  QTest::mouseClick(other, Qt::LeftButton);
+  QTest::keyClick(field->field(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
   auto model = makeModel();
   model->setSequenceSteps({Step::key(ShortcutSpec(0, {}, "A")), Step::wait(1), Step::key(ShortcutSpec(11, {}, "B"))});
