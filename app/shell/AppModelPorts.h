@@ -17,6 +17,8 @@ class DiagnosticStore;
 class EventTapWindowPort;
 class MacroRecorder;
 class OwnApplication;
+class TrackpadFeedbackPanel;
+class TrackpadPlacementPreviews;
 
 // The trackpad input engine as the model drives it.
 class TrackpadEnginePort {
@@ -71,6 +73,10 @@ struct AppModelCollaborators {
   // The program's own windows as context actions reach them (ui/ implements it; it outlives the
   // model). None: context actions act on other applications only.
   OwnApplication* ownApplication = nullptr;
+  // The trackpad gesture badge's window and the placement outlines (ui/ implements them; the
+  // previews outlive the model). None: the trackpad engine's feedback is not drawn.
+  std::function<std::unique_ptr<TrackpadFeedbackPanel>()> makeTrackpadFeedbackPanel;
+  TrackpadPlacementPreviews* trackpadPlacementPreviews = nullptr;
   // The program's macro recorder (ui/ makes it over its windows; it outlives the model). The
   // event tap and trackpad engines leave input alone while it captures, and the device's
   // special buttons go to it first. None: nothing is recorded.
