@@ -152,6 +152,7 @@ TEST_F(MacroRecorderTest, TheThousandthInputIsRecordedAndEndsTheRecording) {
 TEST_F(MacroRecorderTest, EscapeWhileRecordingIsRecordedAndSwallowedWhenNoTapCouldBeMade) {
   host.eventSystem().setListenOnlyTapCreationAllowed(false);
   start();
+  EXPECT_EQ(host.eventSystem().tapCount(), 0u);
   platform::LocalEvent escape;
   escape.event = platform::Event(EventType::keyDown);
   escape.event.setIntegerField(EventField::keyboardEventKeycode, 53);
@@ -162,6 +163,20 @@ TEST_F(MacroRecorderTest, EscapeWhileRecordingIsRecordedAndSwallowedWhenNoTapCou
   EXPECT_TRUE(recorder->isCapturing());
   EXPECT_EQ(recorder->stop(MacroRecordingStopReason::manuallyStopped, false),
             (std::vector<ActionSequenceStep>{keyStep(53, true, {}, "key.escape")}));
+}
+
+// Where no tap sees the user's keys (the live back-end), the local monitor takes them.
+TEST_F(MacroRecorderTest, WithoutAKeyboardTapKeysComeFromTheLocalMonitor) {
+  environment.keyboardTap = false;
+  start();
+  EXPECT_EQ(host.eventSystem().tapCount(), 0u);
+  platform::LocalEvent keyA;
+  keyA.event = platform::Event(EventType::keyDown);
+  keyA.windowNumber = kWindow;
+  keyA.charactersIgnoringModifiers = "a";
+  EXPECT_FALSE(host.eventSystem().injectLocalEvent(keyA));
+  EXPECT_EQ(recorder->stop(MacroRecordingStopReason::manuallyStopped, false),
+            (std::vector<ActionSequenceStep>{keyStep(0, true, {}, "A")}));
 }
 
 TEST_F(MacroRecorderTest, ClicksAreSwallowedExceptOnTheRecordingControl) {
