@@ -10,6 +10,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/editor/SequencePanelView.h"
 #include "ui/editor/SequenceWaitField.h"
 
@@ -67,7 +68,8 @@ TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
   auto model = makeModel();
   SequencePanelView panel(*model, nullptr);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();
+  ASSERT_TRUE(panel.windowHandle() && panel.windowHandle()->isExposed());
   environment.keyWindow = static_cast<uint64_t>(panel.windowHandle()->winId());
 
   QTest::mouseClick(panel.toolbar()->recordingButton(), Qt::LeftButton);
@@ -116,7 +118,8 @@ TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {
   auto* field = new SequenceWaitField("250", "ms", {nullptr, nullptr, [&] { ++commits; }, [&] { ++cancels; }}, &window);
   field->setGeometry(0, 0, 142, 24);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
   QApplication::processEvents();
   QTest::keyClick(field->field(), Qt::Key_Escape);
   QTest::keyClick(field->field(), Qt::Key_Return);
@@ -137,7 +140,8 @@ TEST_F(SequencePanelViews, AClickElsewhereInTheWindowCommitsOnceAndStillArrives)
   other->setGeometry(160, 50, 80, 24);
   QObject::connect(other, &QPushButton::clicked, [&] { ++clicks; });
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
   QApplication::processEvents();
   ASSERT_TRUE(field->field()->hasFocus());
   QTest::mouseClick(field->field(), Qt::LeftButton);  // inside: nothing
@@ -148,6 +152,34 @@ TEST_F(SequencePanelViews, AClickElsewhereInTheWindowCommitsOnceAndStillArrives)
   QApplication::processEvents();
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(clicks, 1);
+}
+
+void activate(QWidget& window) {
+  window.activateWindow();
+  QApplication::processEvents();
+}
+
+// The recorder's view of the program's windows over Qt: the focused window is key, and focus
+// moving to another window is a loss, reported once.
+TEST_F(SequencePanelViews, TheQtEnvironmentReportsFocusMovingAway) {
+  QWidget first;
+  QWidget second;
+  first.show();
+  second.show();
+  activate(first);
+  ASSERT_TRUE(first.isActiveWindow());
+  QtMacroRecordingEnvironment environment;
+  const auto firstNumber = static_cast<uint64_t>(first.windowHandle()->winId());
+  EXPECT_EQ(environment.keyWindowNumber(), firstNumber);
+  EXPECT_FALSE(environment.offersKeyboardTap());
+  int losses = 0;
+  Subscription observer = environment.observeFocusLoss(firstNumber, [&] { ++losses; });
+  activate(second);
+  ASSERT_TRUE(second.isActiveWindow());
+  activate(first);
+  activate(second);
+  EXPECT_EQ(losses, 1);
+  observer.cancel();
 }
 
 TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
