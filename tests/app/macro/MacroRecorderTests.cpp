@@ -203,6 +203,11 @@ TEST_F(MacroRecorderTest, LosingFocusEndsTheRecordingWithItsSteps) {
   const std::vector<Case> cases{
       {"click in another window", [](MacroRecorderTest& t) { EXPECT_TRUE(t.click(EventType::leftMouseDown, 0, {1, 1}, 9)); }},
       {"program resigns active", [](MacroRecorderTest& t) { t.environment.resignActive(); }},
+      {"focus lost while paused",
+       [](MacroRecorderTest& t) {
+         t.recorder->pauseCapture();
+         t.environment.fireFocusLoss();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
