@@ -12,8 +12,10 @@
 #include "ui/common/Appearance.h"
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/editor/SequencePanelView.h"
+#include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/editor/SequenceWaitField.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -180,6 +182,25 @@ TEST_F(SequencePanelViews, TheQtEnvironmentReportsFocusMovingAway) {
   activate(second);
   EXPECT_EQ(losses, 1);
   observer.cancel();
+}
+
+// Escape while recording is a key to record: the editor window does not cancel.
+TEST_F(SequencePanelViews, EscapeWhileRecordingDoesNotCancelTheEditor) {
+  auto model = makeModel();
+  QDialog sheet;
+  new SequenceRecordingShortcutGuard(*model, &sheet);
+  sheet.show();
+  activate(sheet);
+  environment.keyWindow = static_cast<uint64_t>(sheet.windowHandle()->winId());
+  model->toggleSequenceRecording();
+  ASSERT_EQ(model->sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.result(), 0);
+  model->toggleSequenceRecording();  // paused: the editor's keys work again
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_EQ(sheet.result(), QDialog::Rejected);
 }
 
 TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
