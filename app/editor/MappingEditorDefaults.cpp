@@ -1,9 +1,26 @@
-// The mapping editor's restore-defaults button.
+// The mapping editor's footer: restore defaults, and when Done may be pressed.
 
 #include "app/editor/MappingEditorModel.h"
 #include "core/config/WheelInputDirection.h"
 
 namespace corvane::editor {
+
+bool MappingEditorModel::isDoneEnabled() const {
+  const auto& d = draft_;
+  switch (d.kind) {
+    case ActionKind::scroll: return d.scrollConfigurationPanel != ScrollConfigurationPanel::unset;
+    case ActionKind::actionLoop: return !d.loopDraft.actions().empty();
+    case ActionKind::systemControl:
+      if (d.systemOperationSelection.is<SystemOperationSelection::None>()) return false;
+      return !d.systemOperationSelection.is<SystemOperationSelection::KeyboardShortcut>() || d.systemShortcut.has_value();
+    default: return true;
+  }
+}
+
+std::string MappingEditorModel::restoreDefaultsTitleKey(bool compact) const {
+  if (draft_.gestureDraft) return "mouseGesture.restoreButtonDefaults";
+  return compact ? "action.restoreDefaults.compact" : "action.restoreDefaults";
+}
 
 void MappingEditorModel::resetScrollDraftStates() {
   auto& d = draft_;

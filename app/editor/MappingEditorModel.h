@@ -308,6 +308,13 @@ class MappingEditorModel {
   // Enter and leave reports may arrive in any order when the pointer moves between rows.
   void updateHoveredActionKind(bool hovering, ActionKind kind);
 
+  // The footer: whether Done may be pressed (the remaining incomplete drafts are caught by
+  // the validation), the restore button's title key in its long or compact form, and whether
+  // the sequence's save-to-library button shows.
+  bool isDoneEnabled() const;
+  std::string restoreDefaultsTitleKey(bool compact) const;
+  bool showsSaveToLibraryButton() const { return draft_.kind == ActionKind::shortcut; }
+
   // The restore-defaults button: every draft back to its default and the kind the edited
   // control starts with. A recording ends without its steps. Nothing is stored.
   void restoreDefaults();

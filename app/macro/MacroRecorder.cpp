@@ -99,6 +99,7 @@ bool MacroRecorder::installKeyboardTap() {
     std::scoped_lock guard(lock);
     if (!session || !session->isCaptureActive || keyboardTap) return false;
   }
+  if (!environment_.offersKeyboardTap()) return false;
   std::weak_ptr<MacroRecorder*> weak = self_;
   auto tap = events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                                platform::EventTapOptions::listenOnly, keyboardTapMask,

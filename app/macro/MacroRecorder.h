@@ -48,6 +48,9 @@ class MacroRecordingEnvironment {
   // `lost` runs on the main queue when the program resigns active, or the window resigns key
   // or is about to close, until the subscription ends.
   [[nodiscard]] virtual Subscription observeFocusLoss(uint64_t windowNumber, std::function<void()> lost) = 0;
+  // Whether a system-wide keyboard tap can see the user's keys here; without one, keys come
+  // from the application's local monitor.
+  virtual bool offersKeyboardTap() const { return true; }
 };
 
 // A control whose clicks are never recorded (the recording control itself), in the

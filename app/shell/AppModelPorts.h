@@ -77,7 +77,6 @@ struct AppModelCollaborators {
   // previews outlive the model). None: the trackpad engine's feedback is not drawn.
   std::function<std::unique_ptr<TrackpadFeedbackPanel>()> makeTrackpadFeedbackPanel;
   TrackpadPlacementPreviews* trackpadPlacementPreviews = nullptr;
-
   // The program's macro recorder (ui/ makes it over its windows; it outlives the model). The
   // event tap and trackpad engines leave input alone while it captures, and the device's
   // special buttons go to it first. None: nothing is recorded.

@@ -12,6 +12,9 @@ class QtMacroRecordingEnvironment final : public MacroRecordingEnvironment {
   bool isApplicationActive() const override;
   std::optional<uint64_t> keyWindowNumber() const override;
   Subscription observeFocusLoss(uint64_t windowNumber, std::function<void()> lost) override;
+  // The live back-end's taps are simulated and never see the user's keys; the application's
+  // own event filter does.
+  bool offersKeyboardTap() const override { return false; }
 };
 
 }  // namespace corvane::ui

@@ -141,7 +141,6 @@ void SequenceStepListContent::rebuild() {
   rows_ = model_.sequenceDisplaySteps();
 
   const int width = columnWidth(386, 323);
-  const int leading = columnWidth(218, 205);
   const int trailing = columnWidth(148, 98);
   const auto& draft = model_.draft();
   int y = 0;
@@ -222,7 +221,6 @@ void SequenceStepListContent::rebuild() {
         y += SequenceStepListView::kDetailRowHeight;
       }
     }
-    (void)leading;
   }
   if (rows_.empty()) y = SequenceStepListView::kRowHeight;
   resize(width, y);

@@ -193,6 +193,8 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
   recording_ = new SequenceRecordingButton(model, repaint, this);
   recording_->setIconSize(QSize(14, 14));
   connect(recording_, &QToolButton::clicked, this, [this] {
+    // Where the control is now, whatever moved around it since it was shown.
+    recording_->updateExclusion();
     model_.toggleSequenceRecording();
     notify();
   });

@@ -9,6 +9,7 @@
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
+#include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/shell/ApplicationDelegate.h"
@@ -168,6 +169,10 @@ int main(int argc, char** argv) {
       return std::make_unique<corvane::ui::TrackpadFeedbackPanelWindow>();
     };
     modelOptions.collaborators.trackpadPlacementPreviews = &trackpadPreviews;
+    // The one macro recorder, over the program's windows; the model and every editor share it.
+    corvane::ui::QtMacroRecordingEnvironment macroRecordingEnvironment;
+    corvane::MacroRecorder macroRecorder(host, macroRecordingEnvironment);
+    modelOptions.collaborators.macroRecorder = &macroRecorder;
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));

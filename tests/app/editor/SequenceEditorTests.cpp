@@ -531,5 +531,35 @@ TEST(SequenceExecutionRefusal, WheelDirectionsAndInputsThatCannotBeHeld) {
   EXPECT_EQ(MappingEditorModel::thumbWheelPresetRefusal({left, right}, true), "sequence.whileHeldRequiresButton");
 }
 
+TEST_F(SequenceEditorTest, DoneIsDisabledOnlyForDraftsThatCannotBeCompleted) {
+  using Sel = SystemOperationSelection;
+  struct Case {
+    const char* name;
+    std::function<void(MappingEditorDraft&)> set;
+    bool enabled;
+  };
+  const std::vector<Case> cases{
+      {"scroll without a panel", [](auto& d) { d.kind = ActionKind::scroll; d.scrollConfigurationPanel = ScrollConfigurationPanel::unset; }, false},
+      {"scroll with a panel", [](auto& d) { d.kind = ActionKind::scroll; d.scrollConfigurationPanel = ScrollConfigurationPanel::follow; }, true},
+      {"empty loop", [](auto& d) { d.kind = ActionKind::actionLoop; }, false},
+      {"loop", [](auto& d) { d.kind = ActionKind::actionLoop; d.loopDraft = ActionLoopSpec({MappingAction::musicControl(MusicControlAction::next)}); }, true},
+      {"no operation", [](auto& d) { d.kind = ActionKind::systemControl; d.systemOperationSelection = Sel::None{}; }, false},
+      {"shortcut not recorded", [](auto& d) { d.kind = ActionKind::systemControl; d.systemOperationSelection = Sel::KeyboardShortcut{}; }, false},
+      {"shortcut", [](auto& d) {
+         d.kind = ActionKind::systemControl;
+         d.systemOperationSelection = Sel::KeyboardShortcut{};
+         d.systemShortcut = ShortcutSpec(6, ModifierSet::command, "\u2318Z");
+       }, true},
+      {"empty sequence", [](auto& d) { d.kind = ActionKind::shortcut; }, true},  // caught by the validation
+  };
+  for (const auto& c : cases) {
+    open();
+    model->edit(c.set);
+    EXPECT_EQ(model->isDoneEnabled(), c.enabled) << c.name;
+  }
+  EXPECT_TRUE(model->showsSaveToLibraryButton());
+  EXPECT_EQ(model->restoreDefaultsTitleKey(true), "action.restoreDefaults.compact");
+}
+
 }  // namespace
 }  // namespace corvane::editor

@@ -106,6 +106,8 @@ TEST_F(MacroRecorderTest, BothShiftKeysCapsLockAndFnAreTrackedPerKey) {
   key(EventType::keyDown, 63, EventFlag::secondaryFn);
   key(EventType::keyDown, 122, EventFlag::secondaryFn);  // F1 carries fn; the step does not
   key(EventType::flagsChanged, 56, 0);
+  host.advance(0.05);
+  EXPECT_EQ(log.batches.size(), 1u);  // everything within 50 ms in one batch
   const auto steps = recorder->stop(MacroRecordingStopReason::manuallyStopped, false);
   const std::vector<ActionSequenceStep> expected{
       keyStep(56, true, ModifierSet::shift, "\u21E7"),         ActionSequenceStep::wait(0),
@@ -150,6 +152,7 @@ TEST_F(MacroRecorderTest, TheThousandthInputIsRecordedAndEndsTheRecording) {
 TEST_F(MacroRecorderTest, EscapeWhileRecordingIsRecordedAndSwallowedWhenNoTapCouldBeMade) {
   host.eventSystem().setListenOnlyTapCreationAllowed(false);
   start();
+  EXPECT_EQ(host.eventSystem().tapCount(), 0u);
   platform::LocalEvent escape;
   escape.event = platform::Event(EventType::keyDown);
   escape.event.setIntegerField(EventField::keyboardEventKeycode, 53);
@@ -160,6 +163,20 @@ TEST_F(MacroRecorderTest, EscapeWhileRecordingIsRecordedAndSwallowedWhenNoTapCou
   EXPECT_TRUE(recorder->isCapturing());
   EXPECT_EQ(recorder->stop(MacroRecordingStopReason::manuallyStopped, false),
             (std::vector<ActionSequenceStep>{keyStep(53, true, {}, "key.escape")}));
+}
+
+// Where no tap sees the user's keys (the live back-end), the local monitor takes them.
+TEST_F(MacroRecorderTest, WithoutAKeyboardTapKeysComeFromTheLocalMonitor) {
+  environment.keyboardTap = false;
+  start();
+  EXPECT_EQ(host.eventSystem().tapCount(), 0u);
+  platform::LocalEvent keyA;
+  keyA.event = platform::Event(EventType::keyDown);
+  keyA.windowNumber = kWindow;
+  keyA.charactersIgnoringModifiers = "a";
+  EXPECT_FALSE(host.eventSystem().injectLocalEvent(keyA));
+  EXPECT_EQ(recorder->stop(MacroRecordingStopReason::manuallyStopped, false),
+            (std::vector<ActionSequenceStep>{keyStep(0, true, {}, "A")}));
 }
 
 TEST_F(MacroRecorderTest, ClicksAreSwallowedExceptOnTheRecordingControl) {
@@ -186,6 +203,11 @@ TEST_F(MacroRecorderTest, LosingFocusEndsTheRecordingWithItsSteps) {
   const std::vector<Case> cases{
       {"click in another window", [](MacroRecorderTest& t) { EXPECT_TRUE(t.click(EventType::leftMouseDown, 0, {1, 1}, 9)); }},
       {"program resigns active", [](MacroRecorderTest& t) { t.environment.resignActive(); }},
+      {"focus lost while paused",
+       [](MacroRecorderTest& t) {
+         t.recorder->pauseCapture();
+         t.environment.fireFocusLoss();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

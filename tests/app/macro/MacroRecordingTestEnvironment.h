@@ -15,9 +15,11 @@ class TestRecordingEnvironment final : public MacroRecordingEnvironment {
  public:
   bool active = true;
   std::optional<uint64_t> keyWindow = 7;
+  bool keyboardTap = true;
 
   bool isApplicationActive() const override { return active; }
   std::optional<uint64_t> keyWindowNumber() const override { return keyWindow; }
+  bool offersKeyboardTap() const override { return keyboardTap; }
   Subscription observeFocusLoss(uint64_t, std::function<void()> lost) override {
     const int token = next_++;
     observers_->emplace(token, std::move(lost));

@@ -10,9 +10,12 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/editor/SequencePanelView.h"
+#include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/editor/SequenceWaitField.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,7 +70,8 @@ TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
   auto model = makeModel();
   SequencePanelView panel(*model, nullptr);
   panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QApplication::processEvents();
+  ASSERT_TRUE(panel.windowHandle() && panel.windowHandle()->isExposed());
   environment.keyWindow = static_cast<uint64_t>(panel.windowHandle()->winId());
 
   QTest::mouseClick(panel.toolbar()->recordingButton(), Qt::LeftButton);
@@ -116,7 +120,8 @@ TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {
   auto* field = new SequenceWaitField("250", "ms", {nullptr, nullptr, [&] { ++commits; }, [&] { ++cancels; }}, &window);
   field->setGeometry(0, 0, 142, 24);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
   QApplication::processEvents();
   QTest::keyClick(field->field(), Qt::Key_Escape);
   QTest::keyClick(field->field(), Qt::Key_Return);
@@ -124,6 +129,78 @@ TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {
   QApplication::processEvents();
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(commits, 0);
+}
+
+TEST_F(SequencePanelViews, AClickElsewhereInTheWindowCommitsOnceAndStillArrives) {
+  int commits = 0;
+  int clicks = 0;
+  QWidget window;
+  window.resize(300, 100);
+  auto* field = new SequenceWaitField("250", "ms", {nullptr, nullptr, [&] { ++commits; }, nullptr}, &window);
+  field->setGeometry(0, 0, 142, 24);
+  auto* other = new QPushButton("Other", &window);
+  other->setGeometry(160, 50, 80, 24);
+  QObject::connect(other, &QPushButton::clicked, [&] { ++clicks; });
+  window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
+  QApplication::processEvents();
+  ASSERT_TRUE(field->field()->hasFocus());
+  QTest::mouseClick(field->field(), Qt::LeftButton);  // inside: nothing
+  QApplication::processEvents();
+  EXPECT_EQ(commits, 0);
+  QTest::mouseClick(other, Qt::LeftButton);
+  QTest::keyClick(field->field(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
+void activate(QWidget& window) {
+  window.activateWindow();
+  QApplication::processEvents();
+}
+
+// The recorder's view of the program's windows over Qt: the focused window is key, and focus
+// moving to another window is a loss, reported once.
+TEST_F(SequencePanelViews, TheQtEnvironmentReportsFocusMovingAway) {
+  QWidget first;
+  QWidget second;
+  first.show();
+  second.show();
+  activate(first);
+  ASSERT_TRUE(first.isActiveWindow());
+  QtMacroRecordingEnvironment environment;
+  const auto firstNumber = static_cast<uint64_t>(first.windowHandle()->winId());
+  EXPECT_EQ(environment.keyWindowNumber(), firstNumber);
+  EXPECT_FALSE(environment.offersKeyboardTap());
+  int losses = 0;
+  Subscription observer = environment.observeFocusLoss(firstNumber, [&] { ++losses; });
+  activate(second);
+  ASSERT_TRUE(second.isActiveWindow());
+  activate(first);
+  activate(second);
+  EXPECT_EQ(losses, 1);
+  observer.cancel();
+}
+
+// Escape while recording is a key to record: the editor window does not cancel.
+TEST_F(SequencePanelViews, EscapeWhileRecordingDoesNotCancelTheEditor) {
+  auto model = makeModel();
+  QDialog sheet;
+  new SequenceRecordingShortcutGuard(*model, &sheet);
+  sheet.show();
+  activate(sheet);
+  environment.keyWindow = static_cast<uint64_t>(sheet.windowHandle()->winId());
+  model->toggleSequenceRecording();
+  ASSERT_EQ(model->sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.result(), 0);
+  model->toggleSequenceRecording();  // paused: the editor's keys work again
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_EQ(sheet.result(), QDialog::Rejected);
 }
 
 TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
