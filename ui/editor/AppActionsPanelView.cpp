@@ -5,6 +5,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,7 +75,7 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   add_ = v::toolButton("plus", v::text("appAction.application"), controls);
   addManually_ = v::toolButton("folder", v::text("appAction.addApplicationPanelMessage"), controls);
   remove_ = v::toolButton("minus", v::text("applicationControls.delete"), controls);
-  clear_ = v::toolButton("trash", v::text("appAction.clearApplications.confirmTitle"), controls);
+  clear_ = v::toolButton("xmark", v::text("appAction.clearApplications.confirmTitle"), controls);
   for (auto* b : {add_, addManually_, remove_}) controlRow->addWidget(b);
   controlRow->addWidget(clear_);
   scope_ = new AppActionScopeControl(header);
@@ -143,9 +144,17 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
 
 int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 ? 150 : 240; }
 
+void AppActionsPanelView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void AppActionsPanelView::refresh() {
   namespace v = app_actions_panel_view;
   const QColor labelColor = palette().color(QPalette::WindowText);
+  const std::pair<QToolButton*, std::string_view> symbols[] = {
+      {add_, "plus"}, {addManually_, "folder"}, {remove_, "minus"}, {clear_, "xmark"}};
+  for (const auto& [button, symbol] : symbols) button->setIcon(v::symbolIcon(symbol, labelColor));
   QPalette lp = label_->palette();
   QColor faded = labelColor;
   faded.setAlphaF(0.85f);
@@ -246,7 +255,7 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   auto* icon = new QLabel(this);
   icon->setFixedSize(56, 56);
   icon->setAlignment(Qt::AlignCenter);
-  if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
+  if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,16 +38,19 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
+void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, const QColor& tint) {
+  if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
+    button->setIcon(QIcon(QPixmap::fromImage(*image)));
+    button->setIconSize(QSize(iconPixels, iconPixels));
+  }
+}
+
 QToolButton* symbolButton(std::string_view symbol, int size, int iconPixels, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(size, size == 16 ? 16 : 24);
   button->setFocusPolicy(Qt::NoFocus);
-  const QColor tint = parent->palette().color(QPalette::WindowText);
-  if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
-    button->setIcon(QIcon(QPixmap::fromImage(*image)));
-    button->setIconSize(QSize(iconPixels, iconPixels));
-  }
+  tintButton(button, symbol, iconPixels, parent->palette().color(QPalette::WindowText));
   button->setStyleSheet("QToolButton { border: none; background: transparent; }");
   return button;
 }
@@ -85,7 +89,7 @@ MacroLibraryRowView::MacroLibraryRowView(MacroLibraryRowState state, bool isExpa
   auto* actionLayout = new QHBoxLayout(actionBox);
   actionLayout->setContentsMargins(0, 0, 0, 0);
   actionLayout->setSpacing(4);
-  copy_ = macro_library_view::symbolButton("document.on.clipboard", 13, 12, this);
+  copy_ = macro_library_view::symbolButton("doc.on.clipboard", 13, 12, this);
   more_ = macro_library_view::symbolButton("ellipsis", 13, 12, this);
   copy_->setFixedSize(13, 24);
   more_->setFixedSize(13, 24);
@@ -254,13 +258,13 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(8, 0, 0, 0);
   headerLayout->setSpacing(0);
-  header_ = new QLabel(macro_library_view::qs(localizedString("macro.library")), header);
+  header_ = new QLabel(header);
   header_->setFont(macro_library_view::pointFont(11, QFont::Bold));
   QPalette hp = header_->palette();
   hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
-  newMacro_ = macro_library_view::symbolButton("doc.badge.plus", 16, 12, header);
-  newGroup_ = macro_library_view::symbolButton("folder.badge.plus", 16, 12, header);
+  newMacro_ = macro_library_view::symbolButton("plus", 16, 12, header);
+  newGroup_ = macro_library_view::symbolButton("folder", 16, 12, header);
   newMacro_->setToolTip(macro_library_view::qs(localizedString("macro.new")));
   newMacro_->setAccessibleName(newMacro_->toolTip());
   newGroup_->setToolTip(macro_library_view::qs(localizedString("macro.group.create")));
@@ -270,6 +274,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   search_->setFont(macro_library_view::pointFont(11, QFont::Normal));
   search_->setFixedSize(78, 22);
   search_->setText(macro_library_view::qs(model_.searchQuery()));
+  setHeaderText(macro_library_view::qs(localizedString("macro.library")));
   headerLayout->addWidget(header_);
   headerLayout->addSpacing(6);
   headerLayout->addWidget(newMacro_);
@@ -280,6 +285,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   column->addWidget(header);
 
   auto* box = new QScrollArea(this);
+  box_ = box;
   box->setFixedHeight(196);
   box->setWidgetResizable(true);
   box->setFrameShape(QFrame::NoFrame);
@@ -302,7 +308,33 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   reloadOutline();
 }
 
-void MacroLibraryPopoverView::setHeaderText(const QString& text) { header_->setText(text); }
+void MacroLibraryPopoverView::setHeaderText(const QString& text) {
+  // The title gives way to the buttons and the search field, truncated at its end.
+  header_->setText(header_->fontMetrics().elidedText(text, Qt::ElideRight, 68));
+  header_->setToolTip(text);
+}
+
+void MacroLibraryPopoverView::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  // Symbols and faded texts follow the appearance.
+  const QColor label = palette().color(QPalette::WindowText);
+  macro_library_view::tintButton(newMacro_, "plus", 12, label);
+  macro_library_view::tintButton(newGroup_, "folder", 12, label);
+  QPalette hp = header_->palette();
+  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(label, 0.5));
+  header_->setPalette(hp);
+  reloadOutline();
+}
+
+void MacroLibraryPopoverView::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(box_->geometry()), 8, 8);
+  painter.fillPath(path, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.04));
+}
 
 void MacroLibraryPopoverView::reloadOutline() {
   for (auto& [node, view] : rows_) {

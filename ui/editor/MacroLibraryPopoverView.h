@@ -94,6 +94,8 @@ class MacroLibraryPopoverView : public QFrame {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   std::optional<editor::MacroLibraryNode> nodeAt(const QPoint& point) const;
@@ -104,6 +106,7 @@ class MacroLibraryPopoverView : public QFrame {
   QLineEdit* search_;
   QToolButton* newMacro_;
   QToolButton* newGroup_;
+  QWidget* box_;
   QWidget* list_;
   QVBoxLayout* listLayout_;
   std::vector<std::pair<editor::MacroLibraryNode, MacroLibraryRowView*>> rows_;

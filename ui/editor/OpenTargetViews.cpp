@@ -5,6 +5,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,6 +53,11 @@ QPushButton* OpenTargetsListView::deleteButton(size_t row) const {
   return row < deleteButtons_.size() ? deleteButtons_[row] : nullptr;
 }
 
+void OpenTargetsListView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void OpenTargetsListView::refresh() {
   while (auto* item = rows_->takeAt(0)) {
     if (item->widget()) {
@@ -87,7 +93,7 @@ void OpenTargetsListView::refresh() {
       remove->setFixedSize(20, 30);
       QColor faded = text;
       faded.setAlphaF(0.5f);
-      if (auto image = tintedSymbolImage("trash", QSize(24, 24), faded)) {
+      if (auto image = tintedSymbolImage("xmark", QSize(24, 24), faded)) {
         remove->setIcon(QIcon(QPixmap::fromImage(*image)));
         remove->setIconSize(QSize(12, 12));
       }
@@ -174,6 +180,17 @@ void URLInputSheet::layoutContent() {
 void URLInputSheet::end(bool accepted) {
   done(accepted ? QDialog::Accepted : QDialog::Rejected);
   model_.sheetDidEnd();
+}
+
+void URLInputSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  input_->setFocus(Qt::OtherFocusReason);
+  // On the next turn, once the window has taken the focus: the caret after the text, nothing
+  // selected, so that typing continues after "https://".
+  QTimer::singleShot(0, this, [this] {
+    input_->deselect();
+    input_->end(false);
+  });
 }
 
 void URLInputSheet::closeEvent(QCloseEvent* event) {

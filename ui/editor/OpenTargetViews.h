@@ -27,6 +27,9 @@ class OpenTargetsListView : public QWidget {
   // The delete button of a row, for tests; none for the empty row.
   QPushButton* deleteButton(size_t row) const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
@@ -50,6 +53,7 @@ class URLInputSheet : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutContent();
