@@ -1,6 +1,7 @@
 #include "ui/editor/AppActionsPanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -185,13 +186,7 @@ void AppActionsPanelView::refresh() {
   scope.accessibilityLabel = localizedString("appAction.column.operations");
   scope_->update(scope);
 
-  while (auto* item = listLayout_->takeAt(0)) {
-    if (item->widget()) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-    }
-    delete item;
-  }
+  removeRebuiltRows(*listLayout_);
   operationButtons_.clear();
   if (const auto empty = panel_.emptyStateKey()) {
     auto* state = new QLabel(list_);

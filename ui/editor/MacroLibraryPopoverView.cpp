@@ -1,6 +1,7 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -337,12 +338,8 @@ void MacroLibraryPopoverView::paintEvent(QPaintEvent* event) {
 }
 
 void MacroLibraryPopoverView::reloadOutline() {
-  for (auto& [node, view] : rows_) {
-    view->hide();
-    view->deleteLater();  // a row may be in its own handler
-  }
   rows_.clear();
-  while (auto* item = listLayout_->takeAt(0)) delete item;
+  removeRebuiltRows(*listLayout_);
   for (const auto& row : model_.rows()) {
     const MacroLibraryNode node = row.node;
     MacroLibraryRowView::Actions actions;

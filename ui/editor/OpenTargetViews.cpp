@@ -1,6 +1,7 @@
 #include "ui/editor/OpenTargetViews.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -59,13 +60,7 @@ void OpenTargetsListView::changeEvent(QEvent* event) {
 }
 
 void OpenTargetsListView::refresh() {
-  while (auto* item = rows_->takeAt(0)) {
-    if (item->widget()) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-    }
-    delete item;
-  }
+  removeRebuiltRows(*rows_);
   deleteButtons_.clear();
   const QColor accent = palette().color(QPalette::Highlight);
   const QColor text = palette().color(QPalette::WindowText);
