@@ -233,3 +233,31 @@ TEST(EditorOptionRows, WindowConfiguration) {
 
 }  // namespace
 }  // namespace corvane::editor
+
+#include "app/editor/StyledPopupPicker.h"
+
+namespace corvane::editor {
+namespace {
+
+TEST(StyledPopupPicker, RebuildsOnlyOnChangeAndSelectsTheFirstEqualValue) {
+  StyledPopupPickerState<int> picker([](int v) { return std::to_string(v); });
+  std::vector<StyledPopupOption<int>> options{
+      {1, "One", std::nullopt}, {std::nullopt, std::nullopt, std::nullopt}, {2, "Two", "keyboard"}, {2, "Two again", std::nullopt},
+      {std::nullopt, "Header", std::nullopt}};
+  EXPECT_TRUE(picker.update(options, "light"));
+  EXPECT_FALSE(picker.update(options, "light"));
+  EXPECT_TRUE(picker.update(options, "dark"));  // the appearance is part of the signature
+  options[2].inlineSymbol.reset();
+  EXPECT_TRUE(picker.update(options, "dark"));
+  // The separator keeps its index, so the options after it still line up.
+  EXPECT_EQ(picker.selectedIndex(2), std::optional<int>(2));
+  EXPECT_EQ(picker.selectedIndex(9), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(3), std::optional<int>(2));
+  EXPECT_EQ(picker.chosenValue(1), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(4), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(7), std::nullopt);
+  EXPECT_NE(styledPopupOptionSignature(std::nullopt, "A", false), styledPopupOptionSignature("none", "A", false));
+}
+
+}  // namespace
+}  // namespace corvane::editor

@@ -363,3 +363,32 @@ TEST_F(MacroLibraryViews, MatchTheReviewedImage) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+#include "ui/editor/StyledPopupPicker.h"
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheStyledPopupPickerWritesChosenValuesOnly) {
+  int bound = 2;
+  StyledPopupPicker<int> picker([](int v) { return std::to_string(v); }, "Method");
+  const std::vector<editor::StyledPopupOption<int>> options{
+      {1, "Single", "computermouse"}, {std::nullopt, std::nullopt, std::nullopt}, {2, "Double", std::nullopt},
+      {std::nullopt, "Unavailable", std::nullopt}};
+  auto set = [&](const int& v) { bound = v; };
+  picker.update(options, bound, set);
+  picker.update(options, bound, set);
+  EXPECT_EQ(picker.rebuildCount(), 1);
+  EXPECT_EQ(picker.currentIndex(), 2);
+  Q_EMIT picker.activated(3);
+  EXPECT_EQ(bound, 2);
+  Q_EMIT picker.activated(0);
+  EXPECT_EQ(bound, 1);
+  picker.setPalette(standardPalette(true));
+  picker.update(options, bound, set);
+  EXPECT_EQ(picker.rebuildCount(), 2);
+  EXPECT_EQ(picker.currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::ui
