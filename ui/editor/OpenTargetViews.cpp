@@ -107,6 +107,64 @@ void OpenTargetsListView::refresh() {
   }
 }
 
+OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::OpenTargetChoosers choosers,
+                                     std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), model_(model), choosers_(std::move(choosers)), changed_(std::move(changed)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  const std::tuple<editor::OpenMode, const char*, const char*> kinds[] = {
+      {editor::OpenMode::application, "action.openChooseApplication", "app"},
+      {editor::OpenMode::file, "action.openChooseFile", "folder"},
+      {editor::OpenMode::url, "action.openChooseURL", "link"}};
+  for (const auto& [mode, key, symbol] : kinds) {
+    auto* button = new QPushButton(QString::fromStdString(localizedString(key)), this);
+    button->setCheckable(true);
+    button->setFont(open_target_views::sizedFont(12, QFont::Medium));
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    if (auto image = tintedSymbolImage(symbol, QSize(28, 28), palette().color(QPalette::Highlight))) {
+      button->setIcon(QIcon(QPixmap::fromImage(*image)));
+      button->setIconSize(QSize(14, 14));
+    }
+    row->addWidget(button);
+    buttons_.emplace_back(mode, button);
+    QObject::connect(button, &QPushButton::clicked, this, [this, m = mode] {
+      model_.chooseOpenMode(m);
+      refresh();
+      switch (m) {
+        case editor::OpenMode::application: editor::chooseApplicationTarget(model_, choosers_); break;
+        case editor::OpenMode::file: editor::chooseFileTarget(model_, choosers_); break;
+        case editor::OpenMode::url: {
+          if (sheet_) return;  // one sheet at a time
+          sheet_ = new URLInputSheet(model_.draft().urlValue, [this](const std::string& address) {
+            model_.addURLTarget(address);
+            if (changed_) changed_();
+          }, window());
+          QObject::connect(sheet_, &QDialog::finished, this, [this] {
+            sheet_->deleteLater();
+            sheet_ = nullptr;
+          });
+          sheet_->open();
+          return;
+        }
+      }
+      if (changed_) changed_();
+    });
+  }
+  refresh();
+}
+
+QPushButton* OpenTargetChooser::button(editor::OpenMode mode) const {
+  for (const auto& [m, b] : buttons_) {
+    if (m == mode) return b;
+  }
+  return nullptr;
+}
+
+void OpenTargetChooser::refresh() {
+  for (const auto& [mode, button] : buttons_) button->setChecked(model_.draft().openMode == mode);
+}
+
 URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent)
     : QDialog(parent), model_(std::move(initialText), std::move(onSave)) {
   setWindowTitle(QString::fromStdString(localizedString("action.openURLTitle")));

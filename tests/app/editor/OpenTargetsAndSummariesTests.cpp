@@ -261,3 +261,37 @@ TEST(StyledPopupPicker, RebuildsOnlyOnChangeAndSelectsTheFirstEqualValue) {
 
 }  // namespace
 }  // namespace corvane::editor
+
+namespace corvane::editor {
+namespace {
+
+TEST(OpenTargets, ChoosingApplicationsAndFiles) {
+  MappingEditorModel model({}, {});
+  std::optional<std::filesystem::path> chosen = "/Applications/Mail.app";
+  std::optional<std::string> bundle = "com.example.mail";
+  std::optional<Data> bookmark;
+  OpenTargetChoosers choosers{[&] { return chosen; }, [&](const std::filesystem::path&) { return bundle; },
+                              [&] { return chosen; }, [&](const std::filesystem::path&) { return bookmark; }};
+  EXPECT_TRUE(chooseApplicationTarget(model, choosers));
+  EXPECT_TRUE(chooseApplicationTarget(model, choosers));  // the same twice: two rows
+  ASSERT_EQ(model.draft().openTargets.size(), 2u);
+  EXPECT_EQ(model.draft().applicationName, "Mail");
+  EXPECT_EQ(model.draft().openTargets[0], model.draft().openTargets[1]);
+  bundle.reset();
+  EXPECT_FALSE(chooseApplicationTarget(model, choosers));
+  chosen.reset();
+  EXPECT_FALSE(chooseApplicationTarget(model, choosers));
+  EXPECT_EQ(model.draft().openTargets.size(), 2u);
+
+  chosen = "/Users/me/Budget.numbers";
+  EXPECT_FALSE(chooseFileTarget(model, choosers));  // no bookmark: the name only
+  EXPECT_EQ(model.draft().fileName, "Budget.numbers");
+  EXPECT_EQ(model.draft().openMode, OpenMode::file);
+  EXPECT_EQ(model.draft().openTargets.size(), 2u);
+  bookmark = Data{{7}};
+  EXPECT_TRUE(chooseFileTarget(model, choosers));
+  EXPECT_EQ(model.draft().openTargets.back(), (OpenTarget{OpenTarget::File{Data{{7}}, "Budget.numbers"}}));
+}
+
+}  // namespace
+}  // namespace corvane::editor

@@ -265,6 +265,9 @@ QImage renderAreaSheet() {
     openModel.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
     openModel.addURLTarget("https://example.com/docs");
     openModel.addFileTarget(Data{{1}}, "Budget.numbers");
+    OpenTargetChooser chooser(openModel, {}, {});
+    chooser.setFixedWidth(400);
+    place(chooser);
     OpenTargetsListView targets(openModel, {});
     place(targets);
 
@@ -388,6 +391,40 @@ TEST_F(MacroLibraryViews, TheStyledPopupPickerWritesChosenValuesOnly) {
   picker.update(options, bound, set);
   EXPECT_EQ(picker.rebuildCount(), 2);
   EXPECT_EQ(picker.currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheChooserAddsAWebAddressThroughItsSheet) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  QWidget window;
+  int changes = 0;
+  OpenTargetChooser chooser(model, {}, [&] { ++changes; }, &window);
+  chooser.setFixedSize(388, 30);
+  window.show();
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openMode, editor::OpenMode::url);
+  ASSERT_NE(chooser.urlSheet(), nullptr);
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);  // no second sheet
+  URLInputSheet* sheet = chooser.urlSheet();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(sheet->inputField(), "docs.example.org ");
+  QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+  ASSERT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(model.draft().openTargets[0], (OpenTarget{OpenTarget::Url{"https://docs.example.org"}}));
+  EXPECT_EQ(model.draft().urlValue, "https://docs.example.org");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(chooser.urlSheet(), nullptr);
+  // Cancelling adds nothing and leaves the address as it was.
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);
+  QTest::mouseClick(chooser.urlSheet()->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(model.draft().urlValue, "https://docs.example.org");
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
