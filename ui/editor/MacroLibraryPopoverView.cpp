@@ -6,6 +6,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QEvent>
@@ -212,6 +213,10 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
   }
 }
 
+void MacroLibraryRowView::contextMenuEvent(QContextMenuEvent* event) {
+  if (actions_.contextMenu) actions_.contextMenu(event->globalPos());
+}
+
 void MacroLibraryRowView::enterEvent(QEnterEvent*) { setHovered(true); }
 void MacroLibraryRowView::leaveEvent(QEvent*) { setHovered(false); }
 
@@ -371,12 +376,45 @@ void MacroLibraryPopoverView::reloadOutline() {
         drag->exec(Qt::MoveAction);
       };
     }
+    actions.contextMenu = [this, node](const QPoint& global) {
+      QMenu* menu = makeContextMenu(node);
+      if (menu->isEmpty()) {
+        delete menu;
+        return;
+      }
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(global);
+    };
     const bool expanded = node.kind == MacroLibraryNode::Kind::group && model_.isExpanded(node.id);
     auto* view = new MacroLibraryRowView(row.state, expanded, std::move(actions), list_);
     listLayout_->addWidget(view);
     rows_.emplace_back(node, view);
   }
   listLayout_->addStretch(1);
+}
+
+QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<MacroLibraryNode>& node) {
+  auto* menu = new QMenu(this);
+  for (auto item : model_.contextMenu(node)) {
+    const MacroLibraryNode n = *node;
+    switch (item) {
+      case editor::MacroLibraryPopoverModel::MenuItem::rename:
+        menu->addAction(macro_library_view::qs(localizedString("macro.rename")), this, [this, n] { startInlineRename(n); });
+        break;
+      case editor::MacroLibraryPopoverModel::MenuItem::duplicate:
+        menu->addAction(macro_library_view::qs(localizedString("macro.copy")), this, [this, n] { model_.duplicate(n); });
+        break;
+      case editor::MacroLibraryPopoverModel::MenuItem::separator: menu->addSeparator(); break;
+      case editor::MacroLibraryPopoverModel::MenuItem::remove:
+        menu->addAction(macro_library_view::qs(localizedString("macro.delete")), this, [this, n] { model_.remove(n); });
+        break;
+    }
+  }
+  return menu;
+}
+
+void MacroLibraryPopoverView::resignSearchFocus() {
+  if (search_->hasFocus()) search_->clearFocus();
 }
 
 MacroLibraryRowView* MacroLibraryPopoverView::rowView(const MacroLibraryNode& node) const {

@@ -429,3 +429,30 @@ TEST_F(MacroLibraryViews, TheChooserAddsAWebAddressThroughItsSheet) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+#include <QMenu>
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, ContextMenusDuplicateAndDelete) {
+  LibraryViews f;
+  auto& view = f.show();
+  std::unique_ptr<QMenu> none(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::group,
+                                                                            MacroLibraryGroup::defaultID()}));
+  EXPECT_TRUE(none->isEmpty());
+  std::unique_ptr<QMenu> menu(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::group, kViewsWork}));
+  ASSERT_EQ(menu->actions().size(), 4);
+  EXPECT_EQ(menu->actions()[1]->text(), "Duplicate");
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(f.library.groups().back().name, "Work Copy");
+  EXPECT_EQ(f.library.items().size(), 5u);
+  std::unique_ptr<QMenu> macroMenu(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::macro, kViewsScratch}));
+  macroMenu->actions()[3]->trigger();
+  EXPECT_EQ(f.library.items().size(), 4u);
+  EXPECT_EQ(f.saves, 2);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace corvane::ui
