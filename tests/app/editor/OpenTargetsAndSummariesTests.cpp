@@ -295,3 +295,27 @@ TEST(OpenTargets, ChoosingApplicationsAndFiles) {
 
 }  // namespace
 }  // namespace corvane::editor
+
+namespace corvane::editor {
+namespace {
+
+TEST(MappingEditorSummaries, SystemOperationSummaries) {
+  titles_test::ResourceLocalization localization;
+  MappingEditorDraft d;
+  d.systemOperationSelection = SystemOperationSelection::KeyboardShortcut{};
+  EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Record Shortcut", "keyboard"}));
+  d.systemOperationSelection = SystemOperationSelection::None{};
+  EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Not Set", "minus.circle"}));
+  d.systemOperationSelection = SystemOperationSelection::Device{DeviceControlAction::increaseDPI};
+  d.dpiAdjustmentStep = DPIAdjustmentStep::dpi200;
+  EXPECT_EQ(systemOperationSummary(d).title, "Increase DPI \u00B7 Step 200 DPI");
+  // The zoom chosen as a system operation carries no restore policy.
+  d.systemOperationSelection = SystemOperationSelection::Zoom{ZoomAction::screenZoomIn};
+  EXPECT_EQ(systemOperationSummary(d).title, zoomActionTitle(ZoomAction::screenZoomIn));
+  d.systemOperationSelection = SystemOperationSelection::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication};
+  EXPECT_EQ(systemOperationSummary(d).navigationGlyphAction,
+            std::optional<MappingAction>(MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication)));
+}
+
+}  // namespace
+}  // namespace corvane::editor
