@@ -227,7 +227,9 @@ void AppActionsPanelModel::removeSelectedApplication() {
   // A running scan of another application is cancelled with the removal; it goes back to the
   // front of the queue so that the queue carries on with it rather than stalling.
   std::optional<AppActionApplication> interrupted;
-  if (runningScan_ && runningScan_->id != removable->id && runningScanContinuesQueue_) interrupted = runningScan_;
+  if (runningScan_ && model_.isScanningAppActions() && runningScan_->id != removable->id && runningScanContinuesQueue_) {
+    interrupted = runningScan_;
+  }
   model_.cancelAppActionScan();
   runningScan_.reset();
   model_.edit([&](MappingEditorDraft& d) {
@@ -367,6 +369,11 @@ void AppActionsPanelModel::confirmOpenScan() {
     if (!continues) d.appActionFailureMessage.reset();
   });
   startScan(application, true, continues);
+}
+
+void AppActionsPanelModel::panelDisappeared() {
+  model_.leaveAppActionsPanel();
+  runningScan_.reset();
 }
 
 void AppActionsPanelModel::cancelOpenScan() {

@@ -101,6 +101,9 @@ class AppActionsPanelModel {
   std::string openScanMessage() const;
   void confirmOpenScan();
   void cancelOpenScan();
+  // The panel went away: the queue is dropped and this editor's scan cancelled; its completion
+  // never comes.
+  void panelDisappeared();
 
  private:
   void startScan(const AppActionApplication& application, bool openIfNeeded, bool continuesQueue);

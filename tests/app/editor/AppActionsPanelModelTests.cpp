@@ -234,6 +234,20 @@ TEST(AppActionsPanelModel, RemovingAnotherApplicationDoesNotStallTheQueue) {
   EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::optional<std::string>("a"));
 }
 
+TEST(AppActionsPanelModel, LeavingThePanelEndsTheQueue) {
+  PanelFixture f;
+  f.install("a", true);
+  f.install("b", true);
+  f.panel->addApplications({"/Applications/a.app", "/Applications/b.app"});
+  f.panel->panelDisappeared();
+  EXPECT_EQ(f.scanned(), std::vector<std::string>{"a x"});
+  EXPECT_TRUE(f.model->draft().appActionScanQueue.empty());
+  // A later removal finds no scan to take up again.
+  f.panel->chooseApplication("b");
+  f.panel->removeSelectedApplication();
+  EXPECT_EQ(f.scanned(), std::vector<std::string>{"a x"});
+}
+
 TEST(AppActionsPanelModel, RemovingTheChosenApplicationForgetsTheChoice) {
   PanelFixture f;
   f.added = {panelApp("mail"), panelApp("notes")};

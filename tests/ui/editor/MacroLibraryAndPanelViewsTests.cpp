@@ -456,3 +456,28 @@ TEST_F(MacroLibraryViews, ContextMenusDuplicateAndDelete) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheEditorWindowIsStyledOnceAndPinned) {
+  QWidget window;
+  window.resize(600, 398);
+  window.setPalette(standardPalette(false));
+  configureMappingEditorWindow(window, QSize(628, 398));
+  const Qt::WindowFlags flags = window.windowFlags();
+  configureMappingEditorWindow(window, QSize(628, 398));
+  EXPECT_EQ(window.windowFlags(), flags);  // a second call changes nothing
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(window.size(), QSize(628, 398));
+  EXPECT_EQ(window.minimumSize(), QSize(628, 398));
+  EXPECT_EQ(window.maximumSize(), QSize(628, 398));
+  EXPECT_TRUE(window.autoFillBackground());
+  window.setPalette(standardPalette(true));
+  configureMappingEditorWindow(window, std::nullopt);
+  EXPECT_FALSE(window.autoFillBackground());
+  EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+}  // namespace
+}  // namespace corvane::ui
