@@ -73,7 +73,26 @@ struct LibraryViews {
   }
 };
 
+// No visible text, tooltip or accessible name of a view is a lookup key shown raw.
+void expectNoRawKeys(QWidget& widget) {
+  QList<QWidget*> all = widget.findChildren<QWidget*>();
+  all.push_back(&widget);
+  for (QWidget* w : all) {
+    std::vector<QString> texts{w->toolTip(), w->accessibleName()};
+    if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.push_back(button->text());
+    if (auto* field = qobject_cast<QLineEdit*>(w)) texts.push_back(field->placeholderText());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i));
+    }
+    for (const QString& t : texts) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(t.toStdString())) << t.toStdString();
+    }
+  }
+}
+
 QImage renderWidget(QWidget& widget, bool dark) {
+  expectNoRawKeys(widget);
   widget.setPalette(standardPalette(dark));
   widget.setAutoFillBackground(true);
   widget.adjustSize();
