@@ -59,12 +59,10 @@ QToolButton* symbolButton(std::string_view symbol, int size, int iconPixels, QWi
 
 }  // namespace macro_library_view
 
-using editor::MacroLibraryNode;
-using editor::MacroLibraryRowState;
 
 // ----- one row -----
 
-MacroLibraryRowView::MacroLibraryRowView(MacroLibraryRowState state, bool isExpanded, Actions actions,
+MacroLibraryRowView::MacroLibraryRowView(editor::MacroLibraryRowState state, bool isExpanded, Actions actions,
                                          QWidget* parent)
     : QWidget(parent), state_(std::move(state)), isExpanded_(isExpanded), actions_(std::move(actions)) {
   setFixedHeight(kHeight);
@@ -166,13 +164,13 @@ void MacroLibraryRowView::showMoreMenu() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (auto item : state_.moreMenu()) {
     switch (item) {
-      case MacroLibraryRowState::MoreItem::rename:
+      case editor::MacroLibraryRowState::MoreItem::rename:
         menu->addAction(macro_library_view::qs(localizedString("macro.rename")), this, [this] {
           if (actions_.requestRename) actions_.requestRename();
         });
         break;
-      case MacroLibraryRowState::MoreItem::separator: menu->addSeparator(); break;
-      case MacroLibraryRowState::MoreItem::remove:
+      case editor::MacroLibraryRowState::MoreItem::separator: menu->addSeparator(); break;
+      case editor::MacroLibraryRowState::MoreItem::remove:
         menu->addAction(macro_library_view::qs(localizedString("macro.delete")), this, [this] {
           if (actions_.remove) actions_.remove();
         });
@@ -224,7 +222,7 @@ void MacroLibraryRowView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   const QPoint p = event->position().toPoint();
   const auto zone = state_.hitZone(p.x(), title_->geometry().contains(p), false);
-  if (zone == MacroLibraryRowState::HitZone::disclosure) {
+  if (zone == editor::MacroLibraryRowState::HitZone::disclosure) {
     if (actions_.toggleDisclosure) actions_.toggleDisclosure();
     return;
   }
@@ -346,7 +344,7 @@ void MacroLibraryPopoverView::reloadOutline() {
   rows_.clear();
   removeRebuiltRows(*listLayout_);
   for (const auto& row : model_.rows()) {
-    const MacroLibraryNode node = row.node;
+    const editor::MacroLibraryNode node = row.node;
     MacroLibraryRowView::Actions actions;
     actions.choose = [this, node] {
       model_.choose(node);
@@ -362,7 +360,7 @@ void MacroLibraryPopoverView::reloadOutline() {
       actions.copy = [this, node] { model_.duplicate(node); };
       actions.remove = [this, node] { model_.remove(node); };
     }
-    if (node.kind == MacroLibraryNode::Kind::group) {
+    if (node.kind == editor::MacroLibraryNode::Kind::group) {
       actions.toggleDisclosure = [this, node] {
         model_.setExpanded(node.id, !model_.isExpanded(node.id));
         reloadOutline();
@@ -385,7 +383,7 @@ void MacroLibraryPopoverView::reloadOutline() {
       menu->setAttribute(Qt::WA_DeleteOnClose);
       menu->popup(global);
     };
-    const bool expanded = node.kind == MacroLibraryNode::Kind::group && model_.isExpanded(node.id);
+    const bool expanded = node.kind == editor::MacroLibraryNode::Kind::group && model_.isExpanded(node.id);
     auto* view = new MacroLibraryRowView(row.state, expanded, std::move(actions), list_);
     listLayout_->addWidget(view);
     rows_.emplace_back(node, view);
@@ -393,10 +391,10 @@ void MacroLibraryPopoverView::reloadOutline() {
   listLayout_->addStretch(1);
 }
 
-QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<MacroLibraryNode>& node) {
+QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<editor::MacroLibraryNode>& node) {
   auto* menu = new QMenu(this);
   for (auto item : model_.contextMenu(node)) {
-    const MacroLibraryNode n = *node;
+    const editor::MacroLibraryNode n = *node;
     switch (item) {
       case editor::MacroLibraryPopoverModel::MenuItem::rename:
         menu->addAction(macro_library_view::qs(localizedString("macro.rename")), this, [this, n] { startInlineRename(n); });
@@ -417,14 +415,14 @@ void MacroLibraryPopoverView::resignSearchFocus() {
   if (search_->hasFocus()) search_->clearFocus();
 }
 
-MacroLibraryRowView* MacroLibraryPopoverView::rowView(const MacroLibraryNode& node) const {
+MacroLibraryRowView* MacroLibraryPopoverView::rowView(const editor::MacroLibraryNode& node) const {
   for (const auto& [n, v] : rows_) {
     if (n == node) return v;
   }
   return nullptr;
 }
 
-void MacroLibraryPopoverView::startInlineRename(const MacroLibraryNode& node) {
+void MacroLibraryPopoverView::startInlineRename(const editor::MacroLibraryNode& node) {
   if (!model_.canRename(node)) return;
   auto* target = rowView(node);
   if (!target) return;
@@ -434,7 +432,7 @@ void MacroLibraryPopoverView::startInlineRename(const MacroLibraryNode& node) {
   target->beginRename();
 }
 
-std::optional<MacroLibraryNode> MacroLibraryPopoverView::nodeAt(const QPoint& point) const {
+std::optional<editor::MacroLibraryNode> MacroLibraryPopoverView::nodeAt(const QPoint& point) const {
   const QPoint inList = list_->mapFrom(this, point);
   for (const auto& [n, v] : rows_) {
     if (v->geometry().contains(inList)) return n;
