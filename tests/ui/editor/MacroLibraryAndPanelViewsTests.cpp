@@ -173,6 +173,9 @@ TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
   EXPECT_EQ(f.saves, 1);
   EXPECT_EQ(f.library.items().back().name, "Release");
   EXPECT_EQ(title.titleLabel()->text(), "Release");
+  title.resize(40, 24);  // a narrow title is truncated at its end
+  EXPECT_TRUE(title.titleLabel()->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title.titleLabel()->toolTip(), "Release");
 }
 
 TEST_F(MacroLibraryViews, TheWebAddressSheetRefusesAndThenSaves) {
