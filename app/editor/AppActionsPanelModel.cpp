@@ -59,6 +59,9 @@ AppActionLibraryPort appActionLibraryPort(AppActionProvider& provider, platform:
   port.isRunning = [&host](const std::string& bundleIdentifier) {
     return !host.workspace().runningApplications(bundleIdentifier).empty();
   };
+  port.applicationIcon = [&provider](const std::string& id, const std::vector<std::string>& bundles) {
+    return provider.applicationIcon(id, bundles);
+  };
   port.nextTurn = [&host](std::function<void()> work) { host.dispatch().mainQueue().async(std::move(work)); };
   return port;
 }
@@ -357,6 +360,13 @@ std::string AppActionsPanelModel::openScanMessage() const {
   if (!openScanApplication_) return {};
   return formatLocalized(localizedString("appAction.openAndScanMessageFormat"),
                          {displayName(openScanApplication_->nameKey, openScanApplication_->name)});
+}
+
+std::optional<platform::Image> AppActionsPanelModel::applicationIcon(const AppActionApplication& application) const {
+  if (!library_.applicationIcon) return std::nullopt;
+  auto icon = library_.applicationIcon(application.id, application.bundleIdentifiers);
+  if (icon && !icon->isValid()) return std::nullopt;
+  return icon;
 }
 
 void AppActionsPanelModel::confirmOpenScan() {

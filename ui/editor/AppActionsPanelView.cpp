@@ -36,6 +36,15 @@ QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
   return {};
 }
 
+QIcon applicationIcon(const editor::AppActionsPanelModel& panel, const AppActionApplication& application,
+                      const QColor& tint) {
+  if (auto image = panel.applicationIcon(application)) {
+    const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(picture.copy()));
+  }
+  return symbolIcon(application.icon, tint);
+}
+
 QToolButton* toolButton(std::string_view symbol, const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setAutoRaise(true);
@@ -166,7 +175,7 @@ void AppActionsPanelView::refresh() {
   const auto applications = panel_.applicationList();
   const auto selected = panel_.selectedApplication();
   for (const auto& a : applications) {
-    picker_->addItem(v::symbolIcon(a.icon, labelColor),
+    picker_->addItem(v::applicationIcon(panel_, a, labelColor),
                      QString::fromStdString(editor::AppActionsPanelModel::displayName(a.nameKey, a.name)),
                      QString::fromStdString(a.id));
     if (selected && selected->id == a.id) picker_->setCurrentIndex(picker_->count() - 1);
@@ -250,7 +259,10 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   auto* icon = new QLabel(this);
   icon->setFixedSize(56, 56);
   icon->setAlignment(Qt::AlignCenter);
-  if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
+  if (panel.openScanApplication() && panel.applicationIcon(*panel.openScanApplication())) {
+    // The application's own icon fills the frame.
+    icon->setPixmap(v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(56, 56));
+  } else if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);

@@ -109,6 +109,7 @@ struct PanelFixture {
 
 TEST(AppActionsPanelModel, AnEmptyLibraryOffersNothing) {
   PanelFixture f;
+  EXPECT_FALSE(f.panel->applicationIcon(panelApp("mail")));  // no icon source: the symbol serves
   EXPECT_TRUE(f.panel->applicationList().empty());
   EXPECT_FALSE(f.panel->removableApplication());
   EXPECT_FALSE(f.panel->canClearApplications());

@@ -241,9 +241,18 @@ editor::AppActionLibraryPort viewsLibrary(std::vector<AppActionApplication>& add
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
   editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
-  editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+  auto port = viewsLibrary(added);
+  port.applicationIcon = [](const std::string& id, const std::vector<std::string>&) -> std::optional<platform::Image> {
+    if (id != "notes") return std::nullopt;
+    return platform::Image{1, 1, {255, 0, 0, 255}};
+  };
+  editor::AppActionsPanelModel panel(model, port);
   AppActionsPanelView view(panel, {}, {});
   ASSERT_EQ(view.operationButtons().size(), 3u);
+  // The application's own icon, else its symbol.
+  const QImage notesIcon = view.applicationPicker()->itemIcon(1).pixmap(16, 16).toImage();
+  ASSERT_FALSE(notesIcon.isNull());
+  EXPECT_EQ(notesIcon.pixelColor(notesIcon.width() / 2, notesIcon.height() / 2), QColor(255, 0, 0));
   QTest::mouseClick(view.operationButtons()[1], Qt::LeftButton);
   ASSERT_TRUE(model.draft().appShortcutAction);
   EXPECT_EQ(model.draft().appShortcutAction->actionIdentifier, "pages.find");
