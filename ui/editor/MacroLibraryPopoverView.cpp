@@ -1,5 +1,7 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 
+#include <algorithm>
+
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
@@ -253,6 +255,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   setFixedSize(kWidth, kHeight);
   setAutoFillBackground(true);
   setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(2);
@@ -346,12 +349,7 @@ void MacroLibraryPopoverView::reloadOutline() {
   for (const auto& row : model_.rows()) {
     const editor::MacroLibraryNode node = row.node;
     MacroLibraryRowView::Actions actions;
-    actions.choose = [this, node] {
-      model_.choose(node);
-      for (auto& [n, v] : rows_) {
-        if (!v->state().isGroup) v->setSelected(model_.selectedItemID() == n.id);
-      }
-    };
+    actions.choose = [this, node] { chooseRow(node); };
     if (row.state.canRename) {
       actions.requestRename = [this, node] { startInlineRename(node); };
       actions.rename = [this, node](const std::string& name) { model_.rename(node, name); };
@@ -413,6 +411,27 @@ QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<editor::Macr
 
 void MacroLibraryPopoverView::resignSearchFocus() {
   if (search_->hasFocus()) search_->clearFocus();
+}
+
+void MacroLibraryPopoverView::chooseRow(const editor::MacroLibraryNode& node) {
+  selectedRow_ = node;
+  model_.choose(node);
+  // A group row changes nothing: the macro highlight stays where it was.
+  for (auto& [n, v] : rows_) {
+    if (!v->state().isGroup) v->setSelected(model_.selectedItemID() == n.id);
+  }
+}
+
+void MacroLibraryPopoverView::keyPressEvent(QKeyEvent* event) {
+  const int step = event->key() == Qt::Key_Down ? 1 : event->key() == Qt::Key_Up ? -1 : 0;
+  if (step == 0 || rows_.empty()) return QFrame::keyPressEvent(event);
+  int index = -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (selectedRow_ && rows_[i].first == *selectedRow_) index = static_cast<int>(i);
+  }
+  const int next = index < 0 ? (step > 0 ? 0 : static_cast<int>(rows_.size()) - 1)
+                             : std::clamp(index + step, 0, static_cast<int>(rows_.size()) - 1);
+  chooseRow(rows_[static_cast<size_t>(next)].first);
 }
 
 MacroLibraryRowView* MacroLibraryPopoverView::rowView(const editor::MacroLibraryNode& node) const {

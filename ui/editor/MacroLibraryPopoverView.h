@@ -103,8 +103,11 @@ class MacroLibraryPopoverView : public QFrame {
   void dropEvent(QDropEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Up and Down move the outline's selection; a macro reached this way is picked as by a click.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void chooseRow(const editor::MacroLibraryNode& node);
   std::optional<editor::MacroLibraryNode> nodeAt(const QPoint& point) const;
   bool isOwnDrag(const QObject* source) const;
 
@@ -117,6 +120,7 @@ class MacroLibraryPopoverView : public QFrame {
   QWidget* list_;
   QVBoxLayout* listLayout_;
   std::vector<std::pair<editor::MacroLibraryNode, MacroLibraryRowView*>> rows_;
+  std::optional<editor::MacroLibraryNode> selectedRow_;  // the outline's selected row
 };
 
 }  // namespace corvane::ui

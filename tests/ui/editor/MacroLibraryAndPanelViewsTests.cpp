@@ -512,3 +512,26 @@ TEST_F(MacroLibraryViews, TheEditorWindowIsStyledOnceAndPinned) {
 
 }  // namespace
 }  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheKeyboardMovesThroughTheOutline) {
+  LibraryViews f;
+  auto& view = f.show();
+  QTest::keyClick(&view, Qt::Key_Down);  // "My Macros": a group picks nothing
+  EXPECT_EQ(f.library.selectedID(), std::nullopt);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsScratch));
+  QTest::keyClick(&view, Qt::Key_Down);  // "Work": the highlight stays on Scratch
+  EXPECT_TRUE(view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsScratch})->state().isSelected);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsDeploy));
+  QTest::keyClick(&view, Qt::Key_Up);
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsScratch));
+  EXPECT_EQ(f.saves, 0);
+}
+
+}  // namespace
+}  // namespace corvane::ui
