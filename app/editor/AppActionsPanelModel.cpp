@@ -59,6 +59,9 @@ AppActionLibraryPort appActionLibraryPort(AppActionProvider& provider, platform:
   port.isRunning = [&host](const std::string& bundleIdentifier) {
     return !host.workspace().runningApplications(bundleIdentifier).empty();
   };
+  port.applicationIcon = [&provider](const std::string& id, const std::vector<std::string>& bundles) {
+    return provider.applicationIcon(id, bundles);
+  };
   port.nextTurn = [&host](std::function<void()> work) { host.dispatch().mainQueue().async(std::move(work)); };
   return port;
 }
@@ -227,7 +230,9 @@ void AppActionsPanelModel::removeSelectedApplication() {
   // A running scan of another application is cancelled with the removal; it goes back to the
   // front of the queue so that the queue carries on with it rather than stalling.
   std::optional<AppActionApplication> interrupted;
-  if (runningScan_ && runningScan_->id != removable->id && runningScanContinuesQueue_) interrupted = runningScan_;
+  if (runningScan_ && model_.isScanningAppActions() && runningScan_->id != removable->id && runningScanContinuesQueue_) {
+    interrupted = runningScan_;
+  }
   model_.cancelAppActionScan();
   runningScan_.reset();
   model_.edit([&](MappingEditorDraft& d) {
@@ -357,6 +362,13 @@ std::string AppActionsPanelModel::openScanMessage() const {
                          {displayName(openScanApplication_->nameKey, openScanApplication_->name)});
 }
 
+std::optional<platform::Image> AppActionsPanelModel::applicationIcon(const AppActionApplication& application) const {
+  if (!library_.applicationIcon) return std::nullopt;
+  auto icon = library_.applicationIcon(application.id, application.bundleIdentifiers);
+  if (icon && !icon->isValid()) return std::nullopt;
+  return icon;
+}
+
 void AppActionsPanelModel::confirmOpenScan() {
   if (!openScanApplication_) return;
   const AppActionApplication application = *openScanApplication_;
@@ -367,6 +379,11 @@ void AppActionsPanelModel::confirmOpenScan() {
     if (!continues) d.appActionFailureMessage.reset();
   });
   startScan(application, true, continues);
+}
+
+void AppActionsPanelModel::panelDisappeared() {
+  model_.leaveAppActionsPanel();
+  runningScan_.reset();
 }
 
 void AppActionsPanelModel::cancelOpenScan() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/editor/MappingEditorModel.h"
+#include "platform/Image.h"
 
 namespace corvane {
 class AppActionProvider;
@@ -40,6 +41,9 @@ struct AppActionLibraryPort {
   // Forgets every added application; false when the write failed (nothing is forgotten then).
   std::function<bool()> clearApplications;
   std::function<bool(const std::string& bundleIdentifier)> isRunning;
+  // An application's own icon, when one is known.
+  std::function<std::optional<platform::Image>(const std::string& id, const std::vector<std::string>& bundles)>
+      applicationIcon;
   // Runs work on the next turn of the main queue.
   std::function<void(std::function<void()>)> nextTurn;
 };
@@ -99,8 +103,12 @@ class AppActionsPanelModel {
   // The confirmation before opening an application that is not running.
   const std::optional<AppActionApplication>& openScanApplication() const { return openScanApplication_; }
   std::string openScanMessage() const;
+  std::optional<platform::Image> applicationIcon(const AppActionApplication& application) const;
   void confirmOpenScan();
   void cancelOpenScan();
+  // The panel went away: the queue is dropped and this editor's scan cancelled; its completion
+  // never comes.
+  void panelDisappeared();
 
  private:
   void startScan(const AppActionApplication& application, bool openIfNeeded, bool continuesQueue);

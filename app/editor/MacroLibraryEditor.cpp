@@ -280,6 +280,11 @@ void MacroLibraryEditor::updateItem(const MacroLibraryItem& item) {
   save();
 }
 
+void MacroLibraryEditor::detachFromLibrary() {
+  selectedID_.reset();
+  baseline_.reset();
+}
+
 void MacroLibraryEditor::beginNaming(bool savesNewMacro) {
   savesNewMacroAfterNaming_ = savesNewMacro;
   if (const auto* item = selectedItem()) {

@@ -76,6 +76,8 @@ class MacroLibraryEditor {
   void saveSequence();
   void addSequenceAsNewMacro(const std::string& name);
   void updateItem(const MacroLibraryItem& item);
+  // Restoring the editor's defaults: the draft no longer belongs to a library macro.
+  void detachFromLibrary();
 
   // ----- naming the draft in place -----
   bool isEditingName() const { return isEditingName_; }

@@ -655,18 +655,7 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
       return {named(a.appNameKey, a.appName) + " \u2192 " + named(a.actionNameKey, a.actionName), a.actionIcon,
               a.appIdentifier};
     }
-    case ActionKind::systemControl: {
-      const auto& selection = d.systemOperationSelection;
-      if (selection.is<SystemOperationSelection::KeyboardShortcut>() && d.systemShortcut) {
-        return {shortcutDisplayTitle(*d.systemShortcut), "keyboard"};
-      }
-      ActionSummary summary{systemOperationTitle(selection), systemOperationSymbolName(selection)};
-      if (const auto* sp = selection.getIf<SystemOperationSelection::Space>();
-          sp && (sp->value == MissionControlAction::moveLeftSpace || sp->value == MissionControlAction::moveRightSpace)) {
-        summary.navigationGlyphAction = MappingAction::missionControl(sp->value);
-      }
-      return summary;
-    }
+    case ActionKind::systemControl: return systemOperationSummary(d);
     case ActionKind::missionControl: {
       ActionSummary summary{missionControlActionTitle(d.missionAction), "rectangle.3.group"};
       if (d.missionAction == MissionControlAction::moveLeftSpace) {

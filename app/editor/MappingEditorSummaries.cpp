@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/editor/SystemOperationCatalogue.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
@@ -104,6 +105,29 @@ ActionSummary switchAndZoomSummary(const MappingEditorDraft& d) {
     }
   }
   return {localizedString("canvasPan"), "hand.draw"};
+}
+
+ActionSummary systemOperationSummary(const MappingEditorDraft& d) {
+  using Sel = SystemOperationSelection;
+  const auto& selection = d.systemOperationSelection;
+  if (selection.is<Sel::KeyboardShortcut>()) {
+    return {d.systemShortcut ? shortcutDisplayTitle(*d.systemShortcut) : localizedString("shortcut.record"), "keyboard"};
+  }
+  if (selection.is<Sel::None>()) return {localizedString("common.notSet"), "minus.circle"};
+  ActionSummary summary{systemOperationTitle(selection), systemOperationSymbolName(selection)};
+  if (const auto* device = selection.getIf<Sel::Device>();
+      device && (device->value == DeviceControlAction::increaseDPI || device->value == DeviceControlAction::decreaseDPI)) {
+    summary.title += " \u00B7 " +
+                     localizedString("dpi.adjustmentStep." + std::to_string(dpiAmount(d.dpiAdjustmentStep)));
+  }
+  if (const auto* space = selection.getIf<Sel::Space>();
+      space && (space->value == MissionControlAction::moveLeftSpace || space->value == MissionControlAction::moveRightSpace)) {
+    summary.navigationGlyphAction = MappingAction::missionControl(space->value);
+  }
+  if (const auto* sw = selection.getIf<Sel::ApplicationSwitcher>()) {
+    summary.navigationGlyphAction = MappingAction::applicationSwitcher(sw->value);
+  }
+  return summary;
 }
 
 }  // namespace corvane::editor

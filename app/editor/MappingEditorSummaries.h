@@ -18,5 +18,9 @@ std::string scrollSummary(const MappingEditorDraft& draft);
 // "sequence.empty", or each step's text joined by " → ".
 std::string sequenceSummary(const MappingEditorDraft& draft);
 ActionSummary switchAndZoomSummary(const MappingEditorDraft& draft);
+// The chosen system operation: the recorded shortcut (or the prompt to record one), "not set",
+// a DPI step after its action, otherwise the operation's title and symbol; switches and Space
+// moves carry their navigation glyph.
+ActionSummary systemOperationSummary(const MappingEditorDraft& draft);
 
 }  // namespace corvane::editor

@@ -31,6 +31,35 @@ std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets
   return rows;
 }
 
+bool chooseApplicationTarget(MappingEditorModel& model, const OpenTargetChoosers& choosers) {
+  model.chooseOpenMode(OpenMode::application);
+  if (!choosers.chooseApplication || !choosers.bundleIdentifier) return false;
+  const auto url = choosers.chooseApplication();
+  if (!url) return false;
+  const auto bundle = choosers.bundleIdentifier(*url);
+  if (!bundle || bundle->empty()) return false;
+  model.addApplicationTarget(*bundle, url->string(), url->stem().string());
+  return true;
+}
+
+bool chooseFileTarget(MappingEditorModel& model, const OpenTargetChoosers& choosers) {
+  model.chooseOpenMode(OpenMode::file);
+  if (!choosers.chooseFile) return false;
+  const auto url = choosers.chooseFile();
+  if (!url) return false;
+  const auto bookmark = choosers.makeBookmark ? choosers.makeBookmark(*url) : std::nullopt;
+  const std::string name = url->filename().string();
+  if (!bookmark) {
+    model.edit([&](MappingEditorDraft& d) {
+      d.fileBookmark.reset();
+      d.fileName = name;
+    });
+    return false;
+  }
+  model.addFileTarget(*bookmark, name);
+  return true;
+}
+
 URLInputSheetModel::URLInputSheetModel(std::string initialText, std::function<void(const std::string&)> onSave)
     : initialText_(std::move(initialText)), onSave_(std::move(onSave)) {}
 

@@ -2,11 +2,13 @@
 // The open-targets panel and its web-address sheet without a view: the rows of the chosen
 // targets, and the sheet's validation, error state, sizes and single end.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/editor/MappingEditorModel.h"
 #include "core/config/OpenTarget.h"
 
 namespace corvane::editor {
@@ -22,6 +24,22 @@ struct OpenTargetRow {
 
 // The rows of the list in order, or the one "action.noOpenTargets" row.
 std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets);
+
+// The choosers the open-targets panel runs: the open panels are the view's, the bundle and
+// bookmark look-ups the host's.
+struct OpenTargetChoosers {
+  std::function<std::optional<std::filesystem::path>()> chooseApplication;  // none: cancelled
+  std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier;
+  std::function<std::optional<std::filesystem::path>()> chooseFile;  // a file or a folder
+  std::function<std::optional<Data>(const std::filesystem::path&)> makeBookmark;  // none: failed
+};
+
+// Runs the application chooser and appends what it gave: the bundle's file name (without its
+// extension) names the target. A cancelled panel or a bundle without an identifier changes nothing.
+bool chooseApplicationTarget(MappingEditorModel& model, const OpenTargetChoosers& choosers);
+// Runs the file chooser: the name is kept even when no bookmark could be made, but only a
+// bookmarked file or folder becomes a target.
+bool chooseFileTarget(MappingEditorModel& model, const OpenTargetChoosers& choosers);
 
 class URLInputSheetModel {
  public:

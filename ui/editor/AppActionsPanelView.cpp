@@ -1,10 +1,12 @@
 #include "ui/editor/AppActionsPanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +34,15 @@ QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*image));
   if (auto fallback = tintedSymbolImage("bolt.square", QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*fallback));
   return {};
+}
+
+QIcon applicationIcon(const editor::AppActionsPanelModel& panel, const AppActionApplication& application,
+                      const QColor& tint) {
+  if (auto image = panel.applicationIcon(application)) {
+    const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(picture.copy()));
+  }
+  return symbolIcon(application.icon, tint);
 }
 
 QToolButton* toolButton(std::string_view symbol, const QString& tip, QWidget* parent) {
@@ -74,7 +85,7 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   add_ = v::toolButton("plus", v::text("appAction.application"), controls);
   addManually_ = v::toolButton("folder", v::text("appAction.addApplicationPanelMessage"), controls);
   remove_ = v::toolButton("minus", v::text("applicationControls.delete"), controls);
-  clear_ = v::toolButton("trash", v::text("appAction.clearApplications.confirmTitle"), controls);
+  clear_ = v::toolButton("xmark", v::text("appAction.clearApplications.confirmTitle"), controls);
   for (auto* b : {add_, addManually_, remove_}) controlRow->addWidget(b);
   controlRow->addWidget(clear_);
   scope_ = new AppActionScopeControl(header);
@@ -143,9 +154,17 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
 
 int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 ? 150 : 240; }
 
+void AppActionsPanelView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void AppActionsPanelView::refresh() {
   namespace v = app_actions_panel_view;
   const QColor labelColor = palette().color(QPalette::WindowText);
+  const std::pair<QToolButton*, std::string_view> symbols[] = {
+      {add_, "plus"}, {addManually_, "folder"}, {remove_, "minus"}, {clear_, "xmark"}};
+  for (const auto& [button, symbol] : symbols) button->setIcon(v::symbolIcon(symbol, labelColor));
   QPalette lp = label_->palette();
   QColor faded = labelColor;
   faded.setAlphaF(0.85f);
@@ -156,7 +175,7 @@ void AppActionsPanelView::refresh() {
   const auto applications = panel_.applicationList();
   const auto selected = panel_.selectedApplication();
   for (const auto& a : applications) {
-    picker_->addItem(v::symbolIcon(a.icon, labelColor),
+    picker_->addItem(v::applicationIcon(panel_, a, labelColor),
                      QString::fromStdString(editor::AppActionsPanelModel::displayName(a.nameKey, a.name)),
                      QString::fromStdString(a.id));
     if (selected && selected->id == a.id) picker_->setCurrentIndex(picker_->count() - 1);
@@ -176,13 +195,7 @@ void AppActionsPanelView::refresh() {
   scope.accessibilityLabel = localizedString("appAction.column.operations");
   scope_->update(scope);
 
-  while (auto* item = listLayout_->takeAt(0)) {
-    if (item->widget()) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-    }
-    delete item;
-  }
+  removeRebuiltRows(*listLayout_);
   operationButtons_.clear();
   if (const auto empty = panel_.emptyStateKey()) {
     auto* state = new QLabel(list_);
@@ -246,7 +259,10 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   auto* icon = new QLabel(this);
   icon->setFixedSize(56, 56);
   icon->setAlignment(Qt::AlignCenter);
-  if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
+  if (panel.openScanApplication() && panel.applicationIcon(*panel.openScanApplication())) {
+    // The application's own icon fills the frame.
+    icon->setPixmap(v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(56, 56));
+  } else if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);

@@ -41,6 +41,9 @@ class AppActionsPanelView : public QWidget {
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   int listHeight() const;
   editor::AppActionsPanelModel& panel_;

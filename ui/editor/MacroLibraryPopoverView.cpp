@@ -1,12 +1,17 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 
+#include <algorithm>
+
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,28 +42,29 @@ QColor withAlpha(QColor color, double alpha) {
   return color;
 }
 
+void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, const QColor& tint) {
+  if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
+    button->setIcon(QIcon(QPixmap::fromImage(*image)));
+    button->setIconSize(QSize(iconPixels, iconPixels));
+  }
+}
+
 QToolButton* symbolButton(std::string_view symbol, int size, int iconPixels, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(size, size == 16 ? 16 : 24);
   button->setFocusPolicy(Qt::NoFocus);
-  const QColor tint = parent->palette().color(QPalette::WindowText);
-  if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
-    button->setIcon(QIcon(QPixmap::fromImage(*image)));
-    button->setIconSize(QSize(iconPixels, iconPixels));
-  }
+  tintButton(button, symbol, iconPixels, parent->palette().color(QPalette::WindowText));
   button->setStyleSheet("QToolButton { border: none; background: transparent; }");
   return button;
 }
 
 }  // namespace macro_library_view
 
-using editor::MacroLibraryNode;
-using editor::MacroLibraryRowState;
 
 // ----- one row -----
 
-MacroLibraryRowView::MacroLibraryRowView(MacroLibraryRowState state, bool isExpanded, Actions actions,
+MacroLibraryRowView::MacroLibraryRowView(editor::MacroLibraryRowState state, bool isExpanded, Actions actions,
                                          QWidget* parent)
     : QWidget(parent), state_(std::move(state)), isExpanded_(isExpanded), actions_(std::move(actions)) {
   setFixedHeight(kHeight);
@@ -85,7 +91,7 @@ MacroLibraryRowView::MacroLibraryRowView(MacroLibraryRowState state, bool isExpa
   auto* actionLayout = new QHBoxLayout(actionBox);
   actionLayout->setContentsMargins(0, 0, 0, 0);
   actionLayout->setSpacing(4);
-  copy_ = macro_library_view::symbolButton("document.on.clipboard", 13, 12, this);
+  copy_ = macro_library_view::symbolButton("doc.on.clipboard", 13, 12, this);
   more_ = macro_library_view::symbolButton("ellipsis", 13, 12, this);
   copy_->setFixedSize(13, 24);
   more_->setFixedSize(13, 24);
@@ -160,13 +166,13 @@ void MacroLibraryRowView::showMoreMenu() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (auto item : state_.moreMenu()) {
     switch (item) {
-      case MacroLibraryRowState::MoreItem::rename:
+      case editor::MacroLibraryRowState::MoreItem::rename:
         menu->addAction(macro_library_view::qs(localizedString("macro.rename")), this, [this] {
           if (actions_.requestRename) actions_.requestRename();
         });
         break;
-      case MacroLibraryRowState::MoreItem::separator: menu->addSeparator(); break;
-      case MacroLibraryRowState::MoreItem::remove:
+      case editor::MacroLibraryRowState::MoreItem::separator: menu->addSeparator(); break;
+      case editor::MacroLibraryRowState::MoreItem::remove:
         menu->addAction(macro_library_view::qs(localizedString("macro.delete")), this, [this] {
           if (actions_.remove) actions_.remove();
         });
@@ -207,6 +213,10 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
   }
 }
 
+void MacroLibraryRowView::contextMenuEvent(QContextMenuEvent* event) {
+  if (actions_.contextMenu) actions_.contextMenu(event->globalPos());
+}
+
 void MacroLibraryRowView::enterEvent(QEnterEvent*) { setHovered(true); }
 void MacroLibraryRowView::leaveEvent(QEvent*) { setHovered(false); }
 
@@ -214,7 +224,7 @@ void MacroLibraryRowView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   const QPoint p = event->position().toPoint();
   const auto zone = state_.hitZone(p.x(), title_->geometry().contains(p), false);
-  if (zone == MacroLibraryRowState::HitZone::disclosure) {
+  if (zone == editor::MacroLibraryRowState::HitZone::disclosure) {
     if (actions_.toggleDisclosure) actions_.toggleDisclosure();
     return;
   }
@@ -245,6 +255,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   setFixedSize(kWidth, kHeight);
   setAutoFillBackground(true);
   setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(2);
@@ -254,13 +265,13 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(8, 0, 0, 0);
   headerLayout->setSpacing(0);
-  header_ = new QLabel(macro_library_view::qs(localizedString("macro.library")), header);
+  header_ = new QLabel(header);
   header_->setFont(macro_library_view::pointFont(11, QFont::Bold));
   QPalette hp = header_->palette();
   hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
-  newMacro_ = macro_library_view::symbolButton("doc.badge.plus", 16, 12, header);
-  newGroup_ = macro_library_view::symbolButton("folder.badge.plus", 16, 12, header);
+  newMacro_ = macro_library_view::symbolButton("plus", 16, 12, header);
+  newGroup_ = macro_library_view::symbolButton("folder", 16, 12, header);
   newMacro_->setToolTip(macro_library_view::qs(localizedString("macro.new")));
   newMacro_->setAccessibleName(newMacro_->toolTip());
   newGroup_->setToolTip(macro_library_view::qs(localizedString("macro.group.create")));
@@ -270,6 +281,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   search_->setFont(macro_library_view::pointFont(11, QFont::Normal));
   search_->setFixedSize(78, 22);
   search_->setText(macro_library_view::qs(model_.searchQuery()));
+  setHeaderText(macro_library_view::qs(localizedString("macro.library")));
   headerLayout->addWidget(header_);
   headerLayout->addSpacing(6);
   headerLayout->addWidget(newMacro_);
@@ -280,6 +292,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   column->addWidget(header);
 
   auto* box = new QScrollArea(this);
+  box_ = box;
   box->setFixedHeight(196);
   box->setWidgetResizable(true);
   box->setFrameShape(QFrame::NoFrame);
@@ -302,24 +315,41 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   reloadOutline();
 }
 
-void MacroLibraryPopoverView::setHeaderText(const QString& text) { header_->setText(text); }
+void MacroLibraryPopoverView::setHeaderText(const QString& text) {
+  // The title gives way to the buttons and the search field, truncated at its end.
+  header_->setText(header_->fontMetrics().elidedText(text, Qt::ElideRight, 68));
+  header_->setToolTip(text);
+}
+
+void MacroLibraryPopoverView::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  // Symbols and faded texts follow the appearance.
+  const QColor label = palette().color(QPalette::WindowText);
+  macro_library_view::tintButton(newMacro_, "plus", 12, label);
+  macro_library_view::tintButton(newGroup_, "folder", 12, label);
+  QPalette hp = header_->palette();
+  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(label, 0.5));
+  header_->setPalette(hp);
+  reloadOutline();
+}
+
+void MacroLibraryPopoverView::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(box_->geometry()), 8, 8);
+  painter.fillPath(path, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.04));
+}
 
 void MacroLibraryPopoverView::reloadOutline() {
-  for (auto& [node, view] : rows_) {
-    view->hide();
-    view->deleteLater();  // a row may be in its own handler
-  }
   rows_.clear();
-  while (auto* item = listLayout_->takeAt(0)) delete item;
+  removeRebuiltRows(*listLayout_);
   for (const auto& row : model_.rows()) {
-    const MacroLibraryNode node = row.node;
+    const editor::MacroLibraryNode node = row.node;
     MacroLibraryRowView::Actions actions;
-    actions.choose = [this, node] {
-      model_.choose(node);
-      for (auto& [n, v] : rows_) {
-        if (!v->state().isGroup) v->setSelected(model_.selectedItemID() == n.id);
-      }
-    };
+    actions.choose = [this, node] { chooseRow(node); };
     if (row.state.canRename) {
       actions.requestRename = [this, node] { startInlineRename(node); };
       actions.rename = [this, node](const std::string& name) { model_.rename(node, name); };
@@ -328,7 +358,7 @@ void MacroLibraryPopoverView::reloadOutline() {
       actions.copy = [this, node] { model_.duplicate(node); };
       actions.remove = [this, node] { model_.remove(node); };
     }
-    if (node.kind == MacroLibraryNode::Kind::group) {
+    if (node.kind == editor::MacroLibraryNode::Kind::group) {
       actions.toggleDisclosure = [this, node] {
         model_.setExpanded(node.id, !model_.isExpanded(node.id));
         reloadOutline();
@@ -342,7 +372,16 @@ void MacroLibraryPopoverView::reloadOutline() {
         drag->exec(Qt::MoveAction);
       };
     }
-    const bool expanded = node.kind == MacroLibraryNode::Kind::group && model_.isExpanded(node.id);
+    actions.contextMenu = [this, node](const QPoint& global) {
+      QMenu* menu = makeContextMenu(node);
+      if (menu->isEmpty()) {
+        delete menu;
+        return;
+      }
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(global);
+    };
+    const bool expanded = node.kind == editor::MacroLibraryNode::Kind::group && model_.isExpanded(node.id);
     auto* view = new MacroLibraryRowView(row.state, expanded, std::move(actions), list_);
     listLayout_->addWidget(view);
     rows_.emplace_back(node, view);
@@ -350,14 +389,59 @@ void MacroLibraryPopoverView::reloadOutline() {
   listLayout_->addStretch(1);
 }
 
-MacroLibraryRowView* MacroLibraryPopoverView::rowView(const MacroLibraryNode& node) const {
+QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<editor::MacroLibraryNode>& node) {
+  auto* menu = new QMenu(this);
+  for (auto item : model_.contextMenu(node)) {
+    const editor::MacroLibraryNode n = *node;
+    switch (item) {
+      case editor::MacroLibraryPopoverModel::MenuItem::rename:
+        menu->addAction(macro_library_view::qs(localizedString("macro.rename")), this, [this, n] { startInlineRename(n); });
+        break;
+      case editor::MacroLibraryPopoverModel::MenuItem::duplicate:
+        menu->addAction(macro_library_view::qs(localizedString("macro.copy")), this, [this, n] { model_.duplicate(n); });
+        break;
+      case editor::MacroLibraryPopoverModel::MenuItem::separator: menu->addSeparator(); break;
+      case editor::MacroLibraryPopoverModel::MenuItem::remove:
+        menu->addAction(macro_library_view::qs(localizedString("macro.delete")), this, [this, n] { model_.remove(n); });
+        break;
+    }
+  }
+  return menu;
+}
+
+void MacroLibraryPopoverView::resignSearchFocus() {
+  if (search_->hasFocus()) search_->clearFocus();
+}
+
+void MacroLibraryPopoverView::chooseRow(const editor::MacroLibraryNode& node) {
+  selectedRow_ = node;
+  model_.choose(node);
+  // A group row changes nothing: the macro highlight stays where it was.
+  for (auto& [n, v] : rows_) {
+    if (!v->state().isGroup) v->setSelected(model_.selectedItemID() == n.id);
+  }
+}
+
+void MacroLibraryPopoverView::keyPressEvent(QKeyEvent* event) {
+  const int step = event->key() == Qt::Key_Down ? 1 : event->key() == Qt::Key_Up ? -1 : 0;
+  if (step == 0 || rows_.empty()) return QFrame::keyPressEvent(event);
+  int index = -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (selectedRow_ && rows_[i].first == *selectedRow_) index = static_cast<int>(i);
+  }
+  const int next = index < 0 ? (step > 0 ? 0 : static_cast<int>(rows_.size()) - 1)
+                             : std::clamp(index + step, 0, static_cast<int>(rows_.size()) - 1);
+  chooseRow(rows_[static_cast<size_t>(next)].first);
+}
+
+MacroLibraryRowView* MacroLibraryPopoverView::rowView(const editor::MacroLibraryNode& node) const {
   for (const auto& [n, v] : rows_) {
     if (n == node) return v;
   }
   return nullptr;
 }
 
-void MacroLibraryPopoverView::startInlineRename(const MacroLibraryNode& node) {
+void MacroLibraryPopoverView::startInlineRename(const editor::MacroLibraryNode& node) {
   if (!model_.canRename(node)) return;
   auto* target = rowView(node);
   if (!target) return;
@@ -367,7 +451,7 @@ void MacroLibraryPopoverView::startInlineRename(const MacroLibraryNode& node) {
   target->beginRename();
 }
 
-std::optional<MacroLibraryNode> MacroLibraryPopoverView::nodeAt(const QPoint& point) const {
+std::optional<editor::MacroLibraryNode> MacroLibraryPopoverView::nodeAt(const QPoint& point) const {
   const QPoint inList = list_->mapFrom(this, point);
   for (const auto& [n, v] : rows_) {
     if (v->geometry().contains(inList)) return n;

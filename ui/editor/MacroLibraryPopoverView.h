@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -32,6 +33,7 @@ class MacroLibraryRowView : public QWidget {
     std::function<void()> remove;
     std::function<void()> toggleDisclosure;  // group rows
     std::function<void()> startDrag;         // macro rows
+    std::function<void(const QPoint& global)> contextMenu;
   };
 
   MacroLibraryRowView(editor::MacroLibraryRowState state, bool isExpanded, Actions actions, QWidget* parent = nullptr);
@@ -55,6 +57,7 @@ class MacroLibraryRowView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -89,13 +92,22 @@ class MacroLibraryPopoverView : public QFrame {
   MacroLibraryRowView* rowView(const editor::MacroLibraryNode& node) const;
   // Starts renaming a row, committing a rename running in any other row first.
   void startInlineRename(const editor::MacroLibraryNode& node);
+  // The context menu of a row (empty for the default group); the caller pops it up.
+  QMenu* makeContextMenu(const std::optional<editor::MacroLibraryNode>& node);
+  // After the popover is shown: the search field does not keep the keyboard focus.
+  void resignSearchFocus();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // Up and Down move the outline's selection; a macro reached this way is picked as by a click.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void chooseRow(const editor::MacroLibraryNode& node);
   std::optional<editor::MacroLibraryNode> nodeAt(const QPoint& point) const;
   bool isOwnDrag(const QObject* source) const;
 
@@ -104,9 +116,11 @@ class MacroLibraryPopoverView : public QFrame {
   QLineEdit* search_;
   QToolButton* newMacro_;
   QToolButton* newGroup_;
+  QWidget* box_;
   QWidget* list_;
   QVBoxLayout* listLayout_;
   std::vector<std::pair<editor::MacroLibraryNode, MacroLibraryRowView*>> rows_;
+  std::optional<editor::MacroLibraryNode> selectedRow_;  // the outline's selected row
 };
 
 }  // namespace corvane::ui

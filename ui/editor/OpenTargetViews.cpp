@@ -1,10 +1,12 @@
 #include "ui/editor/OpenTargetViews.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,14 +54,13 @@ QPushButton* OpenTargetsListView::deleteButton(size_t row) const {
   return row < deleteButtons_.size() ? deleteButtons_[row] : nullptr;
 }
 
+void OpenTargetsListView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void OpenTargetsListView::refresh() {
-  while (auto* item = rows_->takeAt(0)) {
-    if (item->widget()) {
-      item->widget()->hide();
-      item->widget()->deleteLater();
-    }
-    delete item;
-  }
+  removeRebuiltRows(*rows_);
   deleteButtons_.clear();
   const QColor accent = palette().color(QPalette::Highlight);
   const QColor text = palette().color(QPalette::WindowText);
@@ -87,7 +88,7 @@ void OpenTargetsListView::refresh() {
       remove->setFixedSize(20, 30);
       QColor faded = text;
       faded.setAlphaF(0.5f);
-      if (auto image = tintedSymbolImage("trash", QSize(24, 24), faded)) {
+      if (auto image = tintedSymbolImage("xmark", QSize(24, 24), faded)) {
         remove->setIcon(QIcon(QPixmap::fromImage(*image)));
         remove->setIconSize(QSize(12, 12));
       }
@@ -104,6 +105,64 @@ void OpenTargetsListView::refresh() {
     }
     rows_->addWidget(row);
   }
+}
+
+OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::OpenTargetChoosers choosers,
+                                     std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), model_(model), choosers_(std::move(choosers)), changed_(std::move(changed)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  const std::tuple<editor::OpenMode, const char*, const char*> kinds[] = {
+      {editor::OpenMode::application, "action.openChooseApplication", "app"},
+      {editor::OpenMode::file, "action.openChooseFile", "folder"},
+      {editor::OpenMode::url, "action.openChooseURL", "link"}};
+  for (const auto& [mode, key, symbol] : kinds) {
+    auto* button = new QPushButton(QString::fromStdString(localizedString(key)), this);
+    button->setCheckable(true);
+    button->setFont(open_target_views::sizedFont(12, QFont::Medium));
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    if (auto image = tintedSymbolImage(symbol, QSize(28, 28), palette().color(QPalette::Highlight))) {
+      button->setIcon(QIcon(QPixmap::fromImage(*image)));
+      button->setIconSize(QSize(14, 14));
+    }
+    row->addWidget(button);
+    buttons_.emplace_back(mode, button);
+    QObject::connect(button, &QPushButton::clicked, this, [this, m = mode] {
+      model_.chooseOpenMode(m);
+      refresh();
+      switch (m) {
+        case editor::OpenMode::application: editor::chooseApplicationTarget(model_, choosers_); break;
+        case editor::OpenMode::file: editor::chooseFileTarget(model_, choosers_); break;
+        case editor::OpenMode::url: {
+          if (sheet_) return;  // one sheet at a time
+          sheet_ = new URLInputSheet(model_.draft().urlValue, [this](const std::string& address) {
+            model_.addURLTarget(address);
+            if (changed_) changed_();
+          }, window());
+          QObject::connect(sheet_, &QDialog::finished, this, [this] {
+            sheet_->deleteLater();
+            sheet_ = nullptr;
+          });
+          sheet_->open();
+          return;
+        }
+      }
+      if (changed_) changed_();
+    });
+  }
+  refresh();
+}
+
+QPushButton* OpenTargetChooser::button(editor::OpenMode mode) const {
+  for (const auto& [m, b] : buttons_) {
+    if (m == mode) return b;
+  }
+  return nullptr;
+}
+
+void OpenTargetChooser::refresh() {
+  for (const auto& [mode, button] : buttons_) button->setChecked(model_.draft().openMode == mode);
 }
 
 URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent)
@@ -174,6 +233,17 @@ void URLInputSheet::layoutContent() {
 void URLInputSheet::end(bool accepted) {
   done(accepted ? QDialog::Accepted : QDialog::Rejected);
   model_.sheetDidEnd();
+}
+
+void URLInputSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  input_->setFocus(Qt::OtherFocusReason);
+  // On the next turn, once the window has taken the focus: the caret after the text, nothing
+  // selected, so that typing continues after "https://".
+  QTimer::singleShot(0, this, [this] {
+    input_->deselect();
+    input_->end(false);
+  });
 }
 
 void URLInputSheet::closeEvent(QCloseEvent* event) {

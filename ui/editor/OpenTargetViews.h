@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/OpenTargetsModel.h"
@@ -27,11 +28,34 @@ class OpenTargetsListView : public QWidget {
   // The delete button of a row, for tests; none for the empty row.
   QPushButton* deleteButton(size_t row) const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
   QVBoxLayout* rows_;
   std::vector<QPushButton*> deleteButtons_;
+};
+
+// The three buttons that add a target: application, file or folder, web address. The one of
+// the last chosen kind is highlighted. Pressing one runs its chooser at once; the address sheet
+// opens window-modal over this widget's window.
+class OpenTargetChooser : public QWidget {
+ public:
+  OpenTargetChooser(editor::MappingEditorModel& model, editor::OpenTargetChoosers choosers, std::function<void()> changed,
+                    QWidget* parent = nullptr);
+  void refresh();
+  QPushButton* button(editor::OpenMode mode) const;
+  // The address sheet while it is shown.
+  class URLInputSheet* urlSheet() const { return sheet_; }
+
+ private:
+  editor::MappingEditorModel& model_;
+  editor::OpenTargetChoosers choosers_;
+  std::function<void()> changed_;
+  std::vector<std::pair<editor::OpenMode, QPushButton*>> buttons_;
+  class URLInputSheet* sheet_ = nullptr;
 };
 
 // The sheet in which a web address is typed. It ends once (Save with an accepted address, Cancel,
@@ -50,6 +74,7 @@ class URLInputSheet : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutContent();

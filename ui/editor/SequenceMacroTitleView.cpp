@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QStackedLayout>
+
+#include <algorithm>
 
 namespace corvane::ui {
 
@@ -22,6 +25,7 @@ SequenceMacroTitleView::SequenceMacroTitleView(editor::MacroLibraryEditor& libra
   title_->setFont(font);
   title_->setTextFormat(Qt::PlainText);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   field_ = new QLineEdit(this);
   field_->setFont(font);
   field_->setPlaceholderText(QString::fromStdString(localizedString("macro.nameSheet.placeholder")));
@@ -47,10 +51,16 @@ void SequenceMacroTitleView::refresh() {
     }
     return;
   }
-  const QString text = QString::fromStdString(library_.selectedMacroDisplayTitle());
-  title_->setText(text);
-  title_->setToolTip(text);
+  fullTitle_ = QString::fromStdString(library_.selectedMacroDisplayTitle());
+  // One line, truncated at its end.
+  title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, std::max(width(), 1)));
+  title_->setToolTip(fullTitle_);
   stack->setCurrentWidget(title_);
+}
+
+void SequenceMacroTitleView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!library_.isEditingName()) refresh();
 }
 
 void SequenceMacroTitleView::mouseDoubleClickEvent(QMouseEvent*) {

@@ -27,6 +27,7 @@ class SequenceMacroTitleView : public QWidget {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -36,6 +37,7 @@ class SequenceMacroTitleView : public QWidget {
   std::function<void()> changed_;
   QLabel* title_;
   QLineEdit* field_;
+  QString fullTitle_;
 };
 
 }  // namespace corvane::ui

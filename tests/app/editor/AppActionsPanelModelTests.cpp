@@ -109,6 +109,7 @@ struct PanelFixture {
 
 TEST(AppActionsPanelModel, AnEmptyLibraryOffersNothing) {
   PanelFixture f;
+  EXPECT_FALSE(f.panel->applicationIcon(panelApp("mail")));  // no icon source: the symbol serves
   EXPECT_TRUE(f.panel->applicationList().empty());
   EXPECT_FALSE(f.panel->removableApplication());
   EXPECT_FALSE(f.panel->canClearApplications());
@@ -232,6 +233,20 @@ TEST(AppActionsPanelModel, RemovingAnotherApplicationDoesNotStallTheQueue) {
   f.scans[1].completion(true);
   EXPECT_EQ(f.scanned(), (std::vector<std::string>{"a x", "a", "c"}));
   EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::optional<std::string>("a"));
+}
+
+TEST(AppActionsPanelModel, LeavingThePanelEndsTheQueue) {
+  PanelFixture f;
+  f.install("a", true);
+  f.install("b", true);
+  f.panel->addApplications({"/Applications/a.app", "/Applications/b.app"});
+  f.panel->panelDisappeared();
+  EXPECT_EQ(f.scanned(), std::vector<std::string>{"a x"});
+  EXPECT_TRUE(f.model->draft().appActionScanQueue.empty());
+  // A later removal finds no scan to take up again.
+  f.panel->chooseApplication("b");
+  f.panel->removeSelectedApplication();
+  EXPECT_EQ(f.scanned(), std::vector<std::string>{"a x"});
 }
 
 TEST(AppActionsPanelModel, RemovingTheChosenApplicationForgetsTheChoice) {

@@ -151,6 +151,9 @@ TEST(MacroLibraryEditor, LoadingAMacroFillsTheDraftAndSavesNothing) {
   EXPECT_EQ(f.item(kMacroC).name, "Gamma");
   EXPECT_EQ(f.library.saveTitleKey(), "macro.saved");
 
+  f.library.detachFromLibrary();  // restoring the defaults
+  EXPECT_EQ(f.library.saveTitleKey(), "macro.saveToLibrary");
+  f.library.selectItem(f.item(kMacroC));
   f.library.startNewMacro();
   EXPECT_EQ(f.saves, 1);
   EXPECT_TRUE(f.model.draft().sequenceSteps.empty());

@@ -233,3 +233,89 @@ TEST(EditorOptionRows, WindowConfiguration) {
 
 }  // namespace
 }  // namespace corvane::editor
+
+#include "app/editor/StyledPopupPicker.h"
+
+namespace corvane::editor {
+namespace {
+
+TEST(StyledPopupPicker, RebuildsOnlyOnChangeAndSelectsTheFirstEqualValue) {
+  StyledPopupPickerState<int> picker([](int v) { return std::to_string(v); });
+  std::vector<StyledPopupOption<int>> options{
+      {1, "One", std::nullopt}, {std::nullopt, std::nullopt, std::nullopt}, {2, "Two", "keyboard"}, {2, "Two again", std::nullopt},
+      {std::nullopt, "Header", std::nullopt}};
+  EXPECT_TRUE(picker.update(options, "light"));
+  EXPECT_FALSE(picker.update(options, "light"));
+  EXPECT_TRUE(picker.update(options, "dark"));  // the appearance is part of the signature
+  options[2].inlineSymbol.reset();
+  EXPECT_TRUE(picker.update(options, "dark"));
+  // The separator keeps its index, so the options after it still line up.
+  EXPECT_EQ(picker.selectedIndex(2), std::optional<int>(2));
+  EXPECT_EQ(picker.selectedIndex(9), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(3), std::optional<int>(2));
+  EXPECT_EQ(picker.chosenValue(1), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(4), std::nullopt);
+  EXPECT_EQ(picker.chosenValue(7), std::nullopt);
+  EXPECT_NE(styledPopupOptionSignature(std::nullopt, "A", false), styledPopupOptionSignature("none", "A", false));
+}
+
+}  // namespace
+}  // namespace corvane::editor
+
+namespace corvane::editor {
+namespace {
+
+TEST(OpenTargets, ChoosingApplicationsAndFiles) {
+  MappingEditorModel model({}, {});
+  std::optional<std::filesystem::path> chosen = "/Applications/Mail.app";
+  std::optional<std::string> bundle = "com.example.mail";
+  std::optional<Data> bookmark;
+  OpenTargetChoosers choosers{[&] { return chosen; }, [&](const std::filesystem::path&) { return bundle; },
+                              [&] { return chosen; }, [&](const std::filesystem::path&) { return bookmark; }};
+  EXPECT_TRUE(chooseApplicationTarget(model, choosers));
+  EXPECT_TRUE(chooseApplicationTarget(model, choosers));  // the same twice: two rows
+  ASSERT_EQ(model.draft().openTargets.size(), 2u);
+  EXPECT_EQ(model.draft().applicationName, "Mail");
+  EXPECT_EQ(model.draft().openTargets[0], model.draft().openTargets[1]);
+  bundle.reset();
+  EXPECT_FALSE(chooseApplicationTarget(model, choosers));
+  chosen.reset();
+  EXPECT_FALSE(chooseApplicationTarget(model, choosers));
+  EXPECT_EQ(model.draft().openTargets.size(), 2u);
+
+  chosen = "/Users/me/Budget.numbers";
+  EXPECT_FALSE(chooseFileTarget(model, choosers));  // no bookmark: the name only
+  EXPECT_EQ(model.draft().fileName, "Budget.numbers");
+  EXPECT_EQ(model.draft().openMode, OpenMode::file);
+  EXPECT_EQ(model.draft().openTargets.size(), 2u);
+  bookmark = Data{{7}};
+  EXPECT_TRUE(chooseFileTarget(model, choosers));
+  EXPECT_EQ(model.draft().openTargets.back(), (OpenTarget{OpenTarget::File{Data{{7}}, "Budget.numbers"}}));
+}
+
+}  // namespace
+}  // namespace corvane::editor
+
+namespace corvane::editor {
+namespace {
+
+TEST(MappingEditorSummaries, SystemOperationSummaries) {
+  titles_test::ResourceLocalization localization;
+  MappingEditorDraft d;
+  d.systemOperationSelection = SystemOperationSelection::KeyboardShortcut{};
+  EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Record Shortcut", "keyboard"}));
+  d.systemOperationSelection = SystemOperationSelection::None{};
+  EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Not Set", "minus.circle"}));
+  d.systemOperationSelection = SystemOperationSelection::Device{DeviceControlAction::increaseDPI};
+  d.dpiAdjustmentStep = DPIAdjustmentStep::dpi200;
+  EXPECT_EQ(systemOperationSummary(d).title, "Increase DPI \u00B7 Step 200 DPI");
+  // The zoom chosen as a system operation carries no restore policy.
+  d.systemOperationSelection = SystemOperationSelection::Zoom{ZoomAction::screenZoomIn};
+  EXPECT_EQ(systemOperationSummary(d).title, zoomActionTitle(ZoomAction::screenZoomIn));
+  d.systemOperationSelection = SystemOperationSelection::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication};
+  EXPECT_EQ(systemOperationSummary(d).navigationGlyphAction,
+            std::optional<MappingAction>(MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication)));
+}
+
+}  // namespace
+}  // namespace corvane::editor

@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/editor/AppActionsPanelModel.h"
+#include "app/editor/MacroLibraryEditor.h"
+#include "app/editor/MacroLibraryPopoverModel.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/editor/AppActionsPanelView.h"
+#include "ui/editor/EditorOptionViews.h"
+#include "ui/editor/MacroLibraryPopoverView.h"
+#include "ui/editor/OpenTargetViews.h"
+#include "ui/editor/SequenceMacroTitleView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace corvane::ui {
+namespace {
+
+QApplication& macroViewsApplication() { return test_ui::uiTestApplication("tests_ui_editor", true); }
+
+const Uuid kViewsWork = Uuid::fromCounter(700);
+const Uuid kViewsDeploy = Uuid::fromCounter(701);
+const Uuid kViewsBuild = Uuid::fromCounter(702);
+const Uuid kViewsScratch = Uuid::fromCounter(703);
+
+ActionSequenceSpec viewsSequence() {
+  return ActionSequenceSpec::make(std::nullopt, {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")),
+                                                 ActionSequenceStep::wait(0.5)});
+}
+
+// An editor with a small library, its popover wired to it, as the sequence toolbar would.
+struct LibraryViews {
+  editor::MappingEditorModel model{editor::MappingEditorInputs{}, {}};
+  int saves = 0;
+  editor::MacroLibraryEditor library{
+      model,
+      {MacroLibraryGroup::defaultGroup(), {kViewsWork, "Work"}},
+      {{kViewsDeploy, "Deploy", viewsSequence(), kViewsWork},
+       {kViewsBuild, "Build all", viewsSequence(), kViewsWork},
+       {kViewsScratch, "Scratch", viewsSequence(), MacroLibraryGroup::defaultID()}},
+      [this](const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&) {
+        ++saves;
+        return true;
+      }};
+  editor::MacroLibraryPopoverModel popover;
+  std::unique_ptr<MacroLibraryPopoverView> view;
+  int dismissals = 0;
+
+  LibraryViews() {
+    popover.callbacks.onDismiss = [this] { ++dismissals; };
+    library.connectPopover(popover, [this] {
+      if (view) view->reloadOutline();
+    });
+    popover.callbacks.onDismiss = [this] { ++dismissals; };
+  }
+  MacroLibraryPopoverView& show(bool dark = false) {
+    view = std::make_unique<MacroLibraryPopoverView>(popover);
+    view->setPalette(standardPalette(dark));
+    view->reloadOutline();
+    return *view;
+  }
+};
+
+// No visible text, tooltip or accessible name of a view is a lookup key shown raw.
+void expectNoRawKeys(QWidget& widget) {
+  QList<QWidget*> all = widget.findChildren<QWidget*>();
+  all.push_back(&widget);
+  for (QWidget* w : all) {
+    std::vector<QString> texts{w->toolTip(), w->accessibleName()};
+    if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.push_back(button->text());
+    if (auto* field = qobject_cast<QLineEdit*>(w)) texts.push_back(field->placeholderText());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i));
+    }
+    for (const QString& t : texts) {
+      EXPECT_FALSE(titles_test::looksLikeRawKey(t.toStdString())) << t.toStdString();
+    }
+  }
+}
+
+QImage renderWidget(QWidget& widget, bool dark) {
+  expectNoRawKeys(widget);
+  widget.setPalette(standardPalette(dark));
+  widget.setAutoFillBackground(true);
+  widget.adjustSize();
+  widget.ensurePolished();
+  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(standardPalette(dark).color(QPalette::Window));
+  widget.render(&image);
+  return image;
+}
+
+class MacroLibraryViews : public ::testing::Test {
+ protected:
+  void SetUp() override { macroViewsApplication(); }
+  titles_test::ResourceLocalization localization;
+  ScopedUuidSource uuids{ScopedUuidSource::sequential(1)};
+};
+
+TEST_F(MacroLibraryViews, PickingRenamingAndSearchingThroughThePopover) {
+  LibraryViews f;
+  auto& view = f.show();
+  view.show();
+  auto* deploy = view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsDeploy});
+  ASSERT_NE(deploy, nullptr);
+  QTest::mouseClick(deploy, Qt::LeftButton, {}, QPoint(40, 12));
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsDeploy));
+  EXPECT_EQ(f.model.draft().sequenceSteps, viewsSequence().steps);
+  EXPECT_EQ(f.saves, 0);
+
+  // A double click on the title renames in place; Return commits once.
+  deploy = view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsDeploy});
+  QTest::mouseDClick(deploy, Qt::LeftButton, {}, QPoint(40, 12));
+  ASSERT_TRUE(deploy->state().isRenaming());
+  deploy->titleEditor()->selectAll();
+  QTest::keyClicks(deploy->titleEditor(), "  Ship ");
+  QTest::keyClick(deploy->titleEditor(), Qt::Key_Return);
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_EQ(f.library.items()[0].name, "Ship");
+  EXPECT_EQ(f.model.draft().sequenceMacroName, std::optional<std::string>("Ship"));
+
+  // The default group offers no rename and no buttons.
+  auto* mine = view.rowView({editor::MacroLibraryNode::Kind::group, MacroLibraryGroup::defaultID()});
+  ASSERT_NE(mine, nullptr);
+  EXPECT_FALSE(mine->beginRename());
+
+  QTest::keyClicks(view.searchField(), "build");
+  EXPECT_EQ(view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsScratch}), nullptr);
+  EXPECT_NE(view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsBuild}), nullptr);
+
+  QTest::mouseClick(view.newGroupButton(), Qt::LeftButton);
+  EXPECT_EQ(f.library.groups().back().name, "New Group");
+  EXPECT_EQ(f.dismissals, 0);
+  QTest::mouseClick(view.newMacroButton(), Qt::LeftButton);
+  EXPECT_EQ(f.dismissals, 1);
+  EXPECT_EQ(f.library.selectedID(), std::nullopt);
+}
+
+TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
+  LibraryViews f;
+  f.model.edit([](editor::MappingEditorDraft& d) { d.sequenceSteps = viewsSequence().steps; });
+  int changes = 0;
+  SequenceMacroTitleView title(f.library, [&] { ++changes; });
+  title.resize(300, 24);
+  title.show();
+  EXPECT_EQ(title.titleLabel()->text(), "Unnamed Macro");
+  QTest::mouseDClick(&title, Qt::LeftButton, {}, QPoint(20, 12));
+  ASSERT_TRUE(f.library.isEditingName());
+  EXPECT_EQ(title.nameField()->text(), "");
+  QTest::keyClicks(title.nameField(), "Release");
+  QTest::keyClick(title.nameField(), Qt::Key_Escape);
+  EXPECT_FALSE(f.library.isEditingName());
+  EXPECT_EQ(f.model.draft().sequenceMacroName, std::nullopt);
+
+  // The save button with an unnamed draft asks for the name; Return adds the macro.
+  f.library.saveSequence();
+  title.refresh();
+  QTest::keyClicks(title.nameField(), "Release");
+  QTest::keyClick(title.nameField(), Qt::Key_Return);
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_EQ(f.library.items().back().name, "Release");
+  EXPECT_EQ(title.titleLabel()->text(), "Release");
+  title.resize(40, 24);  // a narrow title is truncated at its end
+  EXPECT_TRUE(title.titleLabel()->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title.titleLabel()->toolTip(), "Release");
+}
+
+TEST_F(MacroLibraryViews, TheWebAddressSheetRefusesAndThenSaves) {
+  std::vector<std::string> saved;
+  URLInputSheet sheet("https://", [&](const std::string& s) { saved.push_back(s); });
+  sheet.show();
+  QCoreApplication::processEvents();
+  QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+  EXPECT_TRUE(sheet.errorLabel()->isVisibleTo(&sheet));
+  EXPECT_EQ(sheet.height(), 184);
+  QTest::keyClicks(sheet.inputField(), "example.com");
+  EXPECT_EQ(sheet.inputField()->text(), "https://example.com");
+  EXPECT_FALSE(sheet.errorLabel()->isVisibleTo(&sheet));
+  EXPECT_EQ(sheet.height(), 158);
+  QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+  EXPECT_EQ(saved, std::vector<std::string>{"https://example.com"});
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
+TEST_F(MacroLibraryViews, OpenTargetRowsDeleteByPosition) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
+  model.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
+  int changes = 0;
+  OpenTargetsListView list(model, [&] { ++changes; });
+  ASSERT_NE(list.deleteButton(0), nullptr);
+  QTest::mouseClick(list.deleteButton(0), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(changes, 1);
+  QTest::mouseClick(list.deleteButton(0), Qt::LeftButton);
+  EXPECT_EQ(list.deleteButton(0), nullptr);  // the empty row has none
+}
+
+AppActionApplication viewsApp(const std::string& id, const std::string& name) {
+  AppActionApplication a;
+  a.id = id;
+  a.name = name;
+  a.icon = "doc.text";
+  a.bundleIdentifiers = {"com.example." + id};
+  for (auto [action, title, key] : {std::tuple{"save", "Save", "\u2318S"}, std::tuple{"find", "Find…", "\u2318F"},
+                                    std::tuple{"export", "Export as PDF", "\u21E7\u2318E"}}) {
+    AppActionDefinition d;
+    d.id = id + "." + action;
+    d.name = title;
+    d.icon = "square.and.arrow.down";
+    d.shortcut = ShortcutSpec(1, ModifierSet{ModifierSet::command}, key);
+    a.actions.push_back(d);
+  }
+  return a;
+}
+
+editor::AppActionLibraryPort viewsLibrary(std::vector<AppActionApplication>& added) {
+  editor::AppActionLibraryPort port;
+  port.addedApplications = [&added] { return added; };
+  port.featuredActions = [](const AppActionApplication& a) { return a.actions; };
+  port.removeApplication = [&added](const AppActionApplication& a) {
+    std::erase_if(added, [&](const AppActionApplication& x) { return x.id == a.id; });
+    return editor::AppActionLibraryPort::Removal::removed;
+  };
+  return port;
+}
+
+TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
+  std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  auto port = viewsLibrary(added);
+  port.applicationIcon = [](const std::string& id, const std::vector<std::string>&) -> std::optional<platform::Image> {
+    if (id != "notes") return std::nullopt;
+    return platform::Image{1, 1, {255, 0, 0, 255}};
+  };
+  editor::AppActionsPanelModel panel(model, port);
+  AppActionsPanelView view(panel, {}, {});
+  ASSERT_EQ(view.operationButtons().size(), 3u);
+  // The application's own icon, else its symbol.
+  const QImage notesIcon = view.applicationPicker()->itemIcon(1).pixmap(16, 16).toImage();
+  ASSERT_FALSE(notesIcon.isNull());
+  EXPECT_EQ(notesIcon.pixelColor(notesIcon.width() / 2, notesIcon.height() / 2), QColor(255, 0, 0));
+  QTest::mouseClick(view.operationButtons()[1], Qt::LeftButton);
+  ASSERT_TRUE(model.draft().appShortcutAction);
+  EXPECT_EQ(model.draft().appShortcutAction->actionIdentifier, "pages.find");
+  view.applicationPicker()->setCurrentIndex(1);
+  Q_EMIT view.applicationPicker()->activated(1);
+  EXPECT_EQ(panel.selectedApplication()->id, "notes");
+  QTest::mouseClick(view.removeButton(), Qt::LeftButton);
+  EXPECT_EQ(added.size(), 1u);
+  EXPECT_TRUE(model.draft().appShortcutAction);  // the chosen operation's application stays
+}
+
+// Every view of this area, light and dark, on one sheet.
+QImage renderAreaSheet() {
+  constexpr int kColumn = 420;
+  std::vector<std::vector<QImage>> columns(2);
+  for (bool dark : {false, true}) {
+    auto place = [&](QWidget& w) { columns[dark ? 1 : 0].push_back(renderWidget(w, dark)); };
+
+    LibraryViews library;
+    library.library.selectItem(library.library.items()[1]);
+    library.library.refreshPopover(library.popover);
+    auto& popover = library.show(dark);
+    popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsBuild})->setHovered(true);
+    popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsDeploy})->setHovered(true);
+    place(popover);
+    columns[dark ? 1 : 0].back().scaled(436, 486).save(QString::fromStdString(
+        (std::filesystem::temp_directory_path() / (dark ? "corvane-popover-dark.png" : "corvane-popover-light.png")).string()));
+
+    library.model.edit([](editor::MappingEditorDraft& d) { d.sequenceSteps.pop_back(); });
+    SequenceMacroTitleView title(library.library, {});
+    title.setFixedWidth(300);
+    place(title);
+
+    URLInputSheet sheetHidden("https://example.com", {});
+    place(sheetHidden);
+    URLInputSheet sheetError("https://", {});
+    sheetError.saveButton()->click();
+    place(sheetError);
+
+    editor::MappingEditorModel openModel(editor::MappingEditorInputs{}, {});
+    openModel.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
+    openModel.addURLTarget("https://example.com/docs");
+    openModel.addFileTarget(Data{{1}}, "Budget.numbers");
+    OpenTargetChooser chooser(openModel, {}, {});
+    chooser.setFixedWidth(400);
+    place(chooser);
+    OpenTargetsListView targets(openModel, {});
+    place(targets);
+
+    std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+    editor::MappingEditorModel appModel(editor::MappingEditorInputs{}, {});
+    editor::AppActionsPanelModel panel(appModel, viewsLibrary(added));
+    panel.selectAction(added[0].actions[2], added[0]);
+    AppActionsPanelView appView(panel, {}, {});
+    appView.setFixedHeight(36 + 120);
+    place(appView);
+
+    std::vector<AppActionApplication> none;
+    editor::MappingEditorModel emptyModel(editor::MappingEditorInputs{}, {});
+    editor::AppActionsPanelModel emptyPanel(emptyModel, viewsLibrary(none));
+    AppActionsPanelView emptyView(emptyPanel, {}, {});
+    emptyView.setFixedHeight(36 + 70);
+    place(emptyView);
+
+    editor::MappingEditorModel optionModel(editor::MappingEditorInputs{}, {});
+    optionModel.edit([](editor::MappingEditorDraft& d) {
+      d.musicAction = MusicControlAction::mute;
+      d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds10;
+      d.cursorSnappingAction.target = CursorSnappingAction::Target::dock;
+      d.cursorSnappingAction.returnAfterClick = true;
+    });
+    QWidget* grid = makeMediaOptionGrid(optionModel, 3, {});
+    grid->setFixedWidth(400);
+    place(*grid);
+    QWidget* restore = makeZoomRestorePolicyRow(optionModel, {});
+    restore->setFixedWidth(400);
+    place(*restore);
+    QWidget* snapping = makeCursorSnappingOptions(optionModel, {});
+    place(*snapping);
+
+    QWidget tiles;
+    tiles.setFixedSize(400, 60);
+    OptionTile compact("speaker.slash", std::nullopt, "Compact", true, &tiles);
+    compact.setGeometry(0, 0, 120, 32);
+    compact.setSelected(true);
+    SummaryIcon symbolIcon("keyboard", std::nullopt, false, standardPalette(dark).color(QPalette::Highlight), &tiles);
+    symbolIcon.move(140, 4);
+    QImage templateImage(24, 24, QImage::Format_ARGB32_Premultiplied);
+    templateImage.fill(Qt::transparent);
+    {
+      QPainter p(&templateImage);
+      p.setBrush(Qt::black);
+      p.drawEllipse(4, 4, 16, 16);
+    }
+    SummaryIcon imageIcon("app", templateImage, true, standardPalette(dark).color(QPalette::Highlight), &tiles);
+    imageIcon.move(180, 4);
+    place(tiles);
+
+    QWidget* noAction = makeNoActionPanel();
+    noAction->setFixedSize(400, 190);
+    place(*noAction);
+    delete grid;
+    delete restore;
+    delete snapping;
+    delete noAction;
+
+    editor::MappingEditorModel scanModel(editor::MappingEditorInputs{}, {});
+    std::vector<AppActionApplication> scanAdded;
+    auto port = viewsLibrary(scanAdded);
+    port.isRunning = [](const std::string&) { return false; };
+    editor::AppActionsPanelModel scanPanel(scanModel, port);
+    scanPanel.scanAddedApplication(viewsApp("keynote", "Keynote"));
+    AppActionOpenScanConfirmation confirmation(scanPanel, {});
+    place(confirmation);
+  }
+  int height = 0;
+  for (const auto& column : columns) {
+    int h = 0;
+    for (const auto& image : column) h += image.height() + 12;
+    height = std::max(height, h);
+  }
+  QImage sheet(2 * kColumn, height, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    int y = 0;
+    for (const auto& image : columns[c]) {
+      painter.drawImage(static_cast<int>(c) * kColumn + 6, y + 6, image);
+      y += image.height() + 12;
+    }
+  }
+  return sheet;
+}
+
+TEST_F(MacroLibraryViews, MatchTheReviewedImage) {
+  const QImage sheet = renderAreaSheet();
+  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-editor-macro-panels.png").string()));
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/macro-library-and-panels.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+#include "ui/editor/StyledPopupPicker.h"
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheStyledPopupPickerWritesChosenValuesOnly) {
+  int bound = 2;
+  StyledPopupPicker<int> picker([](int v) { return std::to_string(v); }, "Method");
+  const std::vector<editor::StyledPopupOption<int>> options{
+      {1, "Single", "computermouse"}, {std::nullopt, std::nullopt, std::nullopt}, {2, "Double", std::nullopt},
+      {std::nullopt, "Unavailable", std::nullopt}};
+  auto set = [&](const int& v) { bound = v; };
+  picker.update(options, bound, set);
+  picker.update(options, bound, set);
+  EXPECT_EQ(picker.rebuildCount(), 1);
+  EXPECT_EQ(picker.currentIndex(), 2);
+  Q_EMIT picker.activated(3);
+  EXPECT_EQ(bound, 2);
+  Q_EMIT picker.activated(0);
+  EXPECT_EQ(bound, 1);
+  picker.setPalette(standardPalette(true));
+  picker.update(options, bound, set);
+  EXPECT_EQ(picker.rebuildCount(), 2);
+  EXPECT_EQ(picker.currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheChooserAddsAWebAddressThroughItsSheet) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  QWidget window;
+  int changes = 0;
+  OpenTargetChooser chooser(model, {}, [&] { ++changes; }, &window);
+  chooser.setFixedSize(388, 30);
+  window.show();
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openMode, editor::OpenMode::url);
+  ASSERT_NE(chooser.urlSheet(), nullptr);
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);  // no second sheet
+  URLInputSheet* sheet = chooser.urlSheet();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(sheet->inputField(), "docs.example.org ");
+  QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+  ASSERT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(model.draft().openTargets[0], (OpenTarget{OpenTarget::Url{"https://docs.example.org"}}));
+  EXPECT_EQ(model.draft().urlValue, "https://docs.example.org");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(chooser.urlSheet(), nullptr);
+  // Cancelling adds nothing and leaves the address as it was.
+  QTest::mouseClick(chooser.button(editor::OpenMode::url), Qt::LeftButton);
+  QTest::mouseClick(chooser.urlSheet()->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(model.draft().urlValue, "https://docs.example.org");
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+#include <QMenu>
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, ContextMenusDuplicateAndDelete) {
+  LibraryViews f;
+  auto& view = f.show();
+  std::unique_ptr<QMenu> none(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::group,
+                                                                            MacroLibraryGroup::defaultID()}));
+  EXPECT_TRUE(none->isEmpty());
+  std::unique_ptr<QMenu> menu(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::group, kViewsWork}));
+  ASSERT_EQ(menu->actions().size(), 4);
+  EXPECT_EQ(menu->actions()[1]->text(), "Duplicate");
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(f.library.groups().back().name, "Work Copy");
+  EXPECT_EQ(f.library.items().size(), 5u);
+  std::unique_ptr<QMenu> macroMenu(view.makeContextMenu(editor::MacroLibraryNode{editor::MacroLibraryNode::Kind::macro, kViewsScratch}));
+  macroMenu->actions()[3]->trigger();
+  EXPECT_EQ(f.library.items().size(), 4u);
+  EXPECT_EQ(f.saves, 2);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheEditorWindowIsStyledOnceAndPinned) {
+  QWidget window;
+  window.resize(600, 398);
+  window.setPalette(standardPalette(false));
+  configureMappingEditorWindow(window, QSize(628, 398));
+  const Qt::WindowFlags flags = window.windowFlags();
+  configureMappingEditorWindow(window, QSize(628, 398));
+  EXPECT_EQ(window.windowFlags(), flags);  // a second call changes nothing
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(window.size(), QSize(628, 398));
+  EXPECT_EQ(window.minimumSize(), QSize(628, 398));
+  EXPECT_EQ(window.maximumSize(), QSize(628, 398));
+  EXPECT_TRUE(window.autoFillBackground());
+  window.setPalette(standardPalette(true));
+  configureMappingEditorWindow(window, std::nullopt);
+  EXPECT_FALSE(window.autoFillBackground());
+  EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+}  // namespace
+}  // namespace corvane::ui
+
+namespace corvane::ui {
+namespace {
+
+TEST_F(MacroLibraryViews, TheKeyboardMovesThroughTheOutline) {
+  LibraryViews f;
+  auto& view = f.show();
+  QTest::keyClick(&view, Qt::Key_Down);  // "My Macros": a group picks nothing
+  EXPECT_EQ(f.library.selectedID(), std::nullopt);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsScratch));
+  QTest::keyClick(&view, Qt::Key_Down);  // "Work": the highlight stays on Scratch
+  EXPECT_TRUE(view.rowView({editor::MacroLibraryNode::Kind::macro, kViewsScratch})->state().isSelected);
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsDeploy));
+  QTest::keyClick(&view, Qt::Key_Up);
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsScratch));
+  EXPECT_EQ(f.saves, 0);
+}
+
+}  // namespace
+}  // namespace corvane::ui
