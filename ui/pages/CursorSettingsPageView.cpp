@@ -159,7 +159,13 @@ void CursorSettingsPageView::buildPointerSection() {
 void CursorSettingsPageView::buildSnappingSection() {
   snappingSection_ = new QWidget(this);
   auto* title = pageLabel(pageText("cursor.autoSnapping"), 13, PageWeight::medium, snappingSection_);
-  title->setGeometry(18, 10, 300, 32);
+  title->setGeometry(18, 10, 200, 32);
+  // A save that could not be written says so beside the title.
+  saveError_ = pageLabel({}, 11, PageWeight::regular, snappingSection_);
+  saveError_->setGeometry(218, 10, 512, 32);
+  QPalette orange = saveError_->palette();
+  orange.setColor(QPalette::WindowText, QColor(255, 141, 41));
+  saveError_->setPalette(orange);
   auto* frame = new QWidget(snappingSection_);
   frame->setObjectName("snappingFrame");
   frame->setGeometry(18, 42, 712, 92);
@@ -295,6 +301,8 @@ void CursorSettingsPageView::refreshSnapping() {
     }
     destination_->setCurrentIndex(std::max(0, destination_->findData(pageString(snapping_->currentProfile().destination))));
   }
+  saveError_->setVisible(snapping_->saveError().has_value());
+  if (const auto& error = snapping_->saveError()) saveError_->setText(pageString(localizedString(*error)));
   delete_->setEnabled(snapping_->canDeleteRule());
   clear_->setEnabled(snapping_->canClearApplications());
   moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },

@@ -108,6 +108,32 @@ void PageNumberField::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+namespace page_rows {
+// The slider over its caption line (13 high, the range's ends at both edges).
+void placeSliderColumn(QWidget* row, QWidget* slider, QLabel** low, QLabel** high, int x, int width, int height) {
+  slider->setGeometry(x, 0, width, height - 13);
+  *low = pageLabel({}, 10, PageWeight::medium, row);
+  *high = pageLabel({}, 10, PageWeight::medium, row);
+  (*low)->setGeometry(x, height - 13, width / 2, 13);
+  (*high)->setGeometry(x + width / 2, height - 13, width - width / 2, 13);
+  (*high)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// Typed text goes to the draft; Return and the loss of focus commit it.
+void connectNumberField(PageNumberField* field, pages::NumberFieldDraft& draft, std::function<void()> refresh) {
+  QObject::connect(field, &QLineEdit::textEdited, field, [&draft](const QString& t) { draft.setDraft(t.toStdString()); });
+  field->onReturn = [field, &draft, refresh] {
+    draft.commitByReturn();
+    field->clearFocus();
+    refresh();
+  };
+  field->onFocusChange = [&draft, refresh](bool focused) {
+    draft.setFocused(focused);
+    refresh();
+  };
+}
+}  // namespace page_rows
+
 // ----- TuningSliderRowView -----
 
 TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, double width, QWidget* parent)
@@ -122,22 +148,8 @@ TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, 
   const int sliderX = kTitleWidth + kFieldWidth + kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  slider_->setGeometry(sliderX, 0, sliderW, int(layout.sliderHeight) - 13);
-  low_ = pageLabel({}, 10, PageWeight::medium, this);
-  high_ = pageLabel({}, 10, PageWeight::medium, this);
-  low_->setGeometry(sliderX, int(layout.sliderHeight) - 13, sliderW / 2, 13);
-  high_->setGeometry(sliderX + sliderW / 2, int(layout.sliderHeight) - 13, sliderW - sliderW / 2, 13);
-  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
-  field_->onReturn = [this] {
-    model_.commitByReturn();
-    field_->clearFocus();
-    refresh();
-  };
-  field_->onFocusChange = [this](bool focused) {
-    model_.setFocused(focused);
-    refresh();
-  };
+  placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, int(layout.sliderHeight));
+  connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 
@@ -194,22 +206,8 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   const int sliderX = kTitleWidth + kFieldWidth + kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  slider_->setGeometry(sliderX, 0, sliderW, 35 - 13);
-  low_ = pageLabel({}, 10, PageWeight::medium, this);
-  high_ = pageLabel({}, 10, PageWeight::medium, this);
-  low_->setGeometry(sliderX, 22, sliderW / 2, 13);
-  high_->setGeometry(sliderX + sliderW / 2, 22, sliderW - sliderW / 2, 13);
-  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
-  field_->onReturn = [this] {
-    model_.commitByReturn();
-    field_->clearFocus();
-    refresh();
-  };
-  field_->onFocusChange = [this](bool focused) {
-    model_.setFocused(focused);
-    refresh();
-  };
+  placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, 35);
+  connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 
