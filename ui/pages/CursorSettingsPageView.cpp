@@ -140,6 +140,7 @@ void CursorSettingsPageView::buildPointerSection() {
   restore_ = new QPushButton(pageText("cursor.restoreSystemDefaults"), pointer_);
   restore_->setFont(controlFont(13));
   restore_->adjustSize();
+  new SystemButtonHoverEmphasis(restore_);
   const int restoreH = int(layout.restoreRowHeight);
   restore_->move(18, y + (restoreH - restore_->height()) / 2);
   auto* hint = pageLabel(pageString(pages::CursorSettingsPage::bypassHint()), 11, PageWeight::regular, pointer_);

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QVariant>
 
@@ -82,6 +83,31 @@ void setPageOpacity(QWidget* widget, double opacity) {
     widget->setGraphicsEffect(effect);
   }
   effect->setOpacity(opacity);
+}
+
+SystemButtonHoverEmphasis::SystemButtonHoverEmphasis(QWidget* button) : QWidget(button) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setGeometry(button->rect());
+  button->installEventFilter(this);
+}
+
+bool SystemButtonHoverEmphasis::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Enter: hovered_ = true; update(); break;
+    case QEvent::Leave: hovered_ = false; update(); break;
+    case QEvent::Resize: setGeometry(parentWidget()->rect()); break;
+    default: break;
+  }
+  return false;
+}
+
+void SystemButtonHoverEmphasis::paintEvent(QPaintEvent*) {
+  if (!hovered_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(primaryColor(palette(), kOpacity));
+  p.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
 PageNumberField::PageNumberField(QWidget* parent) : QLineEdit(parent) {

@@ -294,6 +294,20 @@ TEST_F(CursorViews, ChangeSpeedAboveTheGuardConfirmSwitchDeviceAndBack) {
   EXPECT_EQ(model_.cursor["A"].mode, CursorMode::system);
 }
 
+TEST_F(CursorViews, TheRestoreButtonIsEmphasisedUnderThePointer) {
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  auto* emphasis = view.restoreButton()->findChild<ui::SystemButtonHoverEmphasis*>();
+  ASSERT_TRUE(emphasis);
+  EXPECT_FALSE(emphasis->isHovered());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(view.restoreButton(), &enter);
+  EXPECT_TRUE(emphasis->isHovered());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view.restoreButton(), &leave);
+  EXPECT_FALSE(emphasis->isHovered());
+}
+
 TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
   ui::CursorSettingsPageView view(host_, model_, bundles());
   prepare(view, false);
