@@ -230,8 +230,11 @@ void AdvancedWheelSpeedsView::refresh() {
 // ----- the page -----
 
 WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
-                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent)
+                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent,
+                                             SheetRequestQueue* sheets)
     : QWidget(parent), editors_(editors) {
+  if (!sheets) ownSheets_ = std::make_unique<SheetRequestQueue>();
+  sheets_ = sheets ? sheets : ownSheets_.get();
   setFixedSize(kWidth, kHeight);
   followPageAppearance(this);
   page_ = std::make_unique<pages::WheelSettingsPage>(store, monitor, std::move(profile), std::move(device));
@@ -262,17 +265,34 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 
   alert_ = new QDialog(this);
   alert_->setWindowModality(Qt::WindowModal);
-  alert_->setWindowTitle(pageText("wheel.thumbCalibration.title"));
   auto* layout = new QVBoxLayout(alert_);
-  layout->addWidget(pageLabel(pageText("wheel.thumbCalibration.title"), 13, PageWeight::bold, alert_));
+  alertTitle_ = pageLabel({}, 13, PageWeight::bold, alert_);
+  layout->addWidget(alertTitle_);
   alertMessage_ = pageLabel({}, 11, PageWeight::regular, alert_);
   alertMessage_->setWordWrap(true);
   alertMessage_->setFixedWidth(260);
   layout->addWidget(alertMessage_);
-  auto* cancel = new QPushButton(pageText("common.cancel"), alert_);
+  auto* cancel = new QPushButton(alert_);
+  cancel->setObjectName("cancel");
   layout->addWidget(cancel, 0, Qt::AlignRight);
   connect(cancel, &QPushButton::clicked, alert_, &QDialog::reject);
-  connect(alert_, &QDialog::rejected, this, [this] { page_->setCalibrationPresented(false); });
+  // The alert takes its turn on the window's sheet queue; the user's cancel (or Escape) ends the
+  // calibration through the page's binding.
+  calibration_ = std::make_unique<ThumbWheelCalibrationAlert>(
+      *sheets_, [this](bool presented) { page_->setCalibrationPresented(presented); },
+      [this, cancel](const ThumbWheelCalibrationAlert::Texts& texts) {
+        alert_->setWindowTitle(pageString(texts.title));
+        alertTitle_->setText(pageString(texts.title));
+        alertMessage_->setText(pageString(texts.message));
+        cancel->setText(pageString(texts.cancelTitle));
+        if (!alert_->isVisible()) alert_->open();
+      },
+      [this] {
+        QSignalBlocker block(alert_);
+        alert_->hide();
+      },
+      nullptr);
+  connect(alert_, &QDialog::rejected, this, [this] { calibration_->userDismissed(); });
 
   subscriptions_.push_back(store.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) { scheduleRefresh(); }));
   subscriptions_.push_back(monitor.observeMonitor([this] {
@@ -286,6 +306,7 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 
 WheelSettingsPageView::~WheelSettingsPageView() {
   subscriptions_.clear();
+  calibration_->tearDown();
   page_->onStateChange = nullptr;
   page_->leave();
   // The popover contents belong to the panel's popovers once shown; otherwise to this page.
@@ -351,13 +372,9 @@ void WheelSettingsPageView::refresh() {
 }
 
 void WheelSettingsPageView::refreshCalibration() {
-  alertMessage_->setText(pageString(page_->calibrationMessage()));
-  const bool showing = page_->showingThumbWheelCalibration();
-  if (showing && !alert_->isVisible()) alert_->open();
-  if (!showing && alert_->isVisible()) {
-    QSignalBlocker block(alert_);
-    alert_->hide();
-  }
+  calibration_->update(page_->showingThumbWheelCalibration(),
+                       {localizedString("wheel.thumbCalibration.title"), page_->calibrationMessage(),
+                        localizedString("common.cancel")});
 }
 
 void WheelSettingsPageView::refreshEditor() {

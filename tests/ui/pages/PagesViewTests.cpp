@@ -145,6 +145,31 @@ TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   EXPECT_EQ(store_->configuration(), before);
 }
 
+TEST_F(PageViews, TheCalibrationAlertWaitsForTheWindowsOtherSheet) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  SheetRequestQueue sheets;
+  sheets.request("other", [] {});
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors, nullptr, &sheets);
+  prepare(view, false);
+  view.page().startCalibration();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.calibrationAlert()->isVisible());
+  EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
+  sheets.sheetEnded();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.calibrationAlert()->isVisible());
+  // Completing the flow ends the alert and frees the queue.
+  for (auto raw : {WheelInputDirection::horizontalRight, WheelInputDirection::horizontalLeft}) {
+    monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), raw, uint64_t(raw)});
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.calibrationAlert()->isVisible());
+  EXPECT_FALSE(sheets.isShowing());
+  EXPECT_EQ(storedDevice(hidppMouse().id()).thumbWheelDirectionCalibration,
+            ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
+}
+
 // ----- sheets, popovers and panels -----
 
 TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
