@@ -41,7 +41,6 @@ QIcon optionIcon(const pages::CursorMenuOption& o) {
 }
 }  // namespace cursor_settings_page_view
 
-using namespace cursor_settings_page_view;
 
 CursorSettingsPageView::CursorSettingsPageView(platform::Host& host, CursorPageModelPort& model,
                                                pages::CursorSnappingSection::BundleInfo bundleInfo, QWidget* parent)
@@ -151,7 +150,7 @@ void CursorSettingsPageView::buildPointerSection() {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
     page_->restoreDefaults();
   });
-  auto* divider = new PageDivider(pointer_);
+  auto* divider = new cursor_settings_page_view::PageDivider(pointer_);
   divider->setGeometry(0, pointer_->height() - 1, kWidth, 1);
   pointer_->show();
   snappingSection_->setGeometry(0, int(layout.pointerSectionHeight), kWidth, int(layout.snappingSectionHeight));
@@ -207,7 +206,7 @@ void CursorSettingsPageView::buildSnappingSection() {
                                      8, returnRow);
   returnAfter_->setGeometry(0, 12, 342, 22);
   for (int x : {0, 370}) {
-    auto* d = new PageDivider(frame);
+    auto* d = new cursor_settings_page_view::PageDivider(frame);
     d->setGeometry(x, 45, x == 0 ? 340 : 342, 1);
   }
 
@@ -283,7 +282,7 @@ void CursorSettingsPageView::refreshSnapping() {
     QSignalBlocker block(rule_);
     rule_->clear();
     for (const auto& o : snapping_->applicationOptions(&host_.workspace(), &icons_)) {
-      QIcon icon = optionIcon(o);
+      QIcon icon = cursor_settings_page_view::optionIcon(o);
       if (icon.isNull() && o.symbol) {
         if (auto image = tintedSymbolImage(*o.symbol, QSize(13, 13), palette().color(QPalette::WindowText))) {
           icon = QIcon(QPixmap::fromImage(*image));

@@ -22,7 +22,6 @@ constexpr int kFieldHeight = 22;
 constexpr int kGap = 18;
 }  // namespace page_rows
 
-using namespace page_rows;
 
 QString pageText(const char* key) { return QString::fromStdString(localizedString(key)); }
 
@@ -111,7 +110,7 @@ void SystemButtonHoverEmphasis::paintEvent(QPaintEvent*) {
 }
 
 PageNumberField::PageNumberField(QWidget* parent) : QLineEdit(parent) {
-  setFixedSize(kFieldWidth, kFieldHeight);
+  setFixedSize(page_rows::kFieldWidth, page_rows::kFieldHeight);
   setAlignment(Qt::AlignCenter);
   setFont(controlFont(13));
 }
@@ -167,15 +166,15 @@ TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, 
   const auto layout = model_.layout();
   setFixedSize(int(width), int(model_.inputs().rowHeight));
   title_ = pageLabel(pageString(localizedString(model_.inputs().titleKey)), 13, PageWeight::medium, this);
-  title_->setGeometry(0, 0, kTitleWidth, int(layout.titleCellHeight));
+  title_->setGeometry(0, 0, page_rows::kTitleWidth, int(layout.titleCellHeight));
   field_ = new PageNumberField(this);
-  field_->move(kTitleWidth, int(layout.fieldTop));
+  field_->move(page_rows::kTitleWidth, int(layout.fieldTop));
   field_->setFont(controlFont(13, model_.inputs().boldValue ? PageWeight::semibold : PageWeight::regular));
-  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  const int sliderX = page_rows::kTitleWidth + page_rows::kFieldWidth + page_rows::kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, int(layout.sliderHeight));
-  connectNumberField(field_, model_, [this] { refresh(); });
+  page_rows::placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, int(layout.sliderHeight));
+  page_rows::connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 
@@ -228,12 +227,12 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   help_->setToolTip(pageString(localizedString("cursor.hardwareDPI.help")));
   help_->setAccessibleName(pageString(localizedString("cursor.hardwareDPI.helpLabel")));
   field_ = new PageNumberField(this);
-  field_->move(kTitleWidth, 9);
-  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  field_->move(page_rows::kTitleWidth, 9);
+  const int sliderX = page_rows::kTitleWidth + page_rows::kFieldWidth + page_rows::kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, 35);
-  connectNumberField(field_, model_, [this] { refresh(); });
+  page_rows::placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, 35);
+  page_rows::connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 

@@ -25,7 +25,6 @@ std::string arrowGlyph(const std::string& symbol) {
 }
 }  // namespace wheel_settings_page_view
 
-using namespace wheel_settings_page_view;
 
 // ----- ratchet popover -----
 
@@ -54,7 +53,7 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   status_ = pageLabel({}, 11, PageWeight::regular, this);
   status_->setWordWrap(true);
   QPalette orange = status_->palette();
-  orange.setColor(QPalette::WindowText, kOrange);
+  orange.setColor(QPalette::WindowText, wheel_settings_page_view::kOrange);
   status_->setPalette(orange);
   retry_ = new QPushButton(pageText("wheel.hardware.retry"), this);
   statusRow->addWidget(status_, 1);
@@ -342,7 +341,7 @@ void WheelSettingsPageView::rebuildCards() {
   for (WheelInputDirection d : {WheelInputDirection::verticalUp, WheelInputDirection::verticalDown,
                                 WheelInputDirection::horizontalLeft, WheelInputDirection::horizontalRight}) {
     AssignmentCard c = page_->card(d);
-    c.badge = arrowGlyph(c.badge);
+    c.badge = wheel_settings_page_view::arrowGlyph(c.badge);
     auto* view = new AssignmentCardView(c, column_);
     view->setGeometry(12, y, 197, int(pages::WheelSettingsPage::kCardHeight));
     view->edit = [this, d] { page_->edit(d); };
