@@ -92,6 +92,13 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
     if (model_.save()) accept();
   });
   cancel->setObjectName("cancel");
+  // An unedited draft follows the device's status as it arrives.
+  monitorSubscription_ = model_.monitor().observeMonitor([this] {
+    QMetaObject::invokeMethod(this, [this] {
+      model_.statusChanged();
+      refresh();
+    }, Qt::QueuedConnection);
+  });
   refresh();
 }
 

@@ -230,6 +230,27 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "wheel-sheets");
 }
 
+TEST_F(PageViews, TheSheetFollowsTheDeviceUntilEditedAndSavesOnce) {
+  start({plainMouse()});
+  const std::string id = plainMouse().id();
+  monitor_.statuses[id] = HardwareWheelStatus::checking();
+  pages::HardwareWheelSheetPresenter presenter(*store_, monitor_);
+  ui::HardwareWheelSettingsSheet sheet(presenter.present(stored(kGlobalID), plainMouse()));
+  prepare(sheet, false);
+  EXPECT_FALSE(sheet.saveButton()->isEnabled());
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true, 33);
+  monitor_.changed();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sheet.saveButton()->isEnabled());
+  EXPECT_EQ(sheet.thresholdStepper()->field()->text(), "33");
+  QTest::mouseClick(sheet.modeSegment(HardwareWheelModePreference::freeSpin), Qt::LeftButton);
+  EXPECT_EQ(sheet.height(), 184);
+  QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings,
+            (HardwareWheelSettings{HardwareWheelModePreference::freeSpin, true, 20, false}));
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
 // ----- cursor page -----
 
 class CursorViews : public PageViews {
