@@ -173,12 +173,22 @@ TEST_F(PageViews, TheCalibrationAlertWaitsForTheWindowsOtherSheet) {
 // ----- sheets, popovers and panels -----
 
 TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
-  DeviceIdentity configured = hidppMouse();
-  start({plainMouse(), configured});
+  const auto receiver = receiverDevices();
+  start({plainMouse(), hidppMouse(), receiver[0], receiver[1]});
   const std::string id = hidppMouse().id();
-  ContactSheet sheet(480, 340, 6);
+  ContactSheet sheet(480, 340, 8);
   for (bool dark : {false, true}) {
     int row = 0;
+    // The sheet for a plain mouse (no hardware wheel) and a receiver's device still being read.
+    monitor_.statuses[plainMouse().id()] = HardwareWheelStatus::unsupported();
+    monitor_.statuses[receiver[1].id()] = HardwareWheelStatus::checking();
+    for (const DeviceIdentity& device : {plainMouse(), receiver[1]}) {
+      pages::HardwareWheelSheet model(*store_, monitor_, stored(kGlobalID), device);
+      ui::HardwareWheelSettingsSheet view(model);
+      prepare(view, dark);
+      expectReadable(view);
+      sheet.draw(view, row++, dark);
+    }
     // The sheet: ratchet with a failed read, then free spin on a ready device.
     monitor_.statuses[id] = HardwareWheelStatus::readFailed();
     pages::HardwareWheelSheet failed(*store_, monitor_, stored(kGlobalID), hidppMouse());
