@@ -10,10 +10,8 @@ namespace corvane::pages {
 
 namespace hardware_wheel_models {
 
-using Status = HardwareWheelStatus;
-using Mode = HardwareWheelModePreference;
 
-std::optional<HardwareWheelState> readyState(const std::optional<Status>& status) {
+std::optional<HardwareWheelState> readyState(const std::optional<HardwareWheelStatus>& status) {
   return status ? status->state() : std::nullopt;
 }
 
@@ -23,37 +21,36 @@ int clampThreshold(int64_t t) {
 
 }  // namespace hardware_wheel_models
 
-using namespace hardware_wheel_models;
 
 HardwareWheelSettings effectiveHardwareWheelSettings(const std::optional<HardwareWheelSettings>& stored,
                                                      const std::optional<HardwareWheelStatus>& status) {
-  const auto ready = readyState(status);
-  if (stored && stored->preferredMode == Mode::ratchet) return *stored;
-  if (stored && stored->preferredMode == Mode::freeSpin) {
+  const auto ready = hardware_wheel_models::readyState(status);
+  if (stored && stored->preferredMode == HardwareWheelModePreference::ratchet) return *stored;
+  if (stored && stored->preferredMode == HardwareWheelModePreference::freeSpin) {
     if (!status || stored->managesAutomaticSwitch) return *stored;
-    if (ready) return {Mode::freeSpin, ready->smartShiftEnabled, ready->threshold, false};
+    if (ready) return {HardwareWheelModePreference::freeSpin, ready->smartShiftEnabled, ready->threshold, false};
     return {stored->preferredMode, stored->smartShiftEnabled, stored->threshold, false};
   }
   if (ready) {
-    return {ready->mode == HardwareWheelMode::freeSpin ? Mode::freeSpin : Mode::ratchet, ready->smartShiftEnabled,
-            clampThreshold(ready->threshold), false};
+    return {ready->mode == HardwareWheelMode::freeSpin ? HardwareWheelModePreference::freeSpin : HardwareWheelModePreference::ratchet, ready->smartShiftEnabled,
+            hardware_wheel_models::clampThreshold(ready->threshold), false};
   }
-  return {Mode::ratchet, true, HardwareWheelSettings::defaultThreshold, false};
+  return {HardwareWheelModePreference::ratchet, true, HardwareWheelSettings::defaultThreshold, false};
 }
 
 std::optional<HardwareWheelStatusLine> hardwareWheelStatusLine(const std::optional<HardwareWheelStatus>& status) {
-  if (!status || status->is<Status::Ready>()) return std::nullopt;
-  if (status->is<Status::Checking>()) return HardwareWheelStatusLine{"wheel.hardware.status.checking", "info.circle", false, 16, false};
-  if (status->is<Status::Unsupported>()) {
+  if (!status || status->is<HardwareWheelStatus::Ready>()) return std::nullopt;
+  if (status->is<HardwareWheelStatus::Checking>()) return HardwareWheelStatusLine{"wheel.hardware.status.checking", "info.circle", false, 16, false};
+  if (status->is<HardwareWheelStatus::Unsupported>()) {
     return HardwareWheelStatusLine{"wheel.hardware.status.unsupported", "info.circle", false, 16, false};
   }
-  if (status->is<Status::TransportRejected>()) {
+  if (status->is<HardwareWheelStatus::TransportRejected>()) {
     return HardwareWheelStatusLine{"wheel.hardware.status.transportRejected", "exclamationmark.triangle", true, 20, true};
   }
-  if (status->is<Status::RequestTimedOut>()) {
+  if (status->is<HardwareWheelStatus::RequestTimedOut>()) {
     return HardwareWheelStatusLine{"wheel.hardware.status.requestTimedOut", "clock.badge.exclamationmark", true, 20, true};
   }
-  if (status->is<Status::ReadFailed>()) {
+  if (status->is<HardwareWheelStatus::ReadFailed>()) {
     return HardwareWheelStatusLine{"wheel.hardware.status.readFailed", "info.circle", true, 20, true};
   }
   return HardwareWheelStatusLine{"wheel.hardware.status.disconnected", "info.circle", false, 16, false};
@@ -61,10 +58,10 @@ std::optional<HardwareWheelStatusLine> hardwareWheelStatusLine(const std::option
 
 std::optional<std::string> ratchetStatusKey(const std::optional<HardwareWheelStatus>& status) {
   if (!status) return std::nullopt;
-  if (status->is<Status::TransportRejected>()) return "wheel.hardware.status.transportRejected";
-  if (status->is<Status::RequestTimedOut>()) return "wheel.hardware.status.requestTimedOut";
-  if (status->is<Status::ReadFailed>()) return "wheel.hardware.status.readFailed";
-  if (status->is<Status::Disconnected>()) return "wheel.hardware.status.disconnected";
+  if (status->is<HardwareWheelStatus::TransportRejected>()) return "wheel.hardware.status.transportRejected";
+  if (status->is<HardwareWheelStatus::RequestTimedOut>()) return "wheel.hardware.status.requestTimedOut";
+  if (status->is<HardwareWheelStatus::ReadFailed>()) return "wheel.hardware.status.readFailed";
+  if (status->is<HardwareWheelStatus::Disconnected>()) return "wheel.hardware.status.disconnected";
   return std::nullopt;
 }
 
@@ -81,10 +78,10 @@ DeviceIdentity currentDeviceIn(const ConfigStore& store, const DeviceIdentity& d
 RatchetSettingsPopover::RatchetSettingsPopover(ConfigStore& store, WheelPageModelPort& monitor, DeviceIdentity device,
                                                Commit commit)
     : store_(store), monitor_(monitor), device_(std::move(device)), commit_(std::move(commit)) {
-  manualMode_ = effective().preferredMode == Mode::freeSpin ? Mode::freeSpin : Mode::ratchet;
+  manualMode_ = effective().preferredMode == HardwareWheelModePreference::freeSpin ? HardwareWheelModePreference::freeSpin : HardwareWheelModePreference::ratchet;
 }
 
-bool RatchetSettingsPopover::isEditable() const { return readyState(status()).has_value(); }
+bool RatchetSettingsPopover::isEditable() const { return hardware_wheel_models::readyState(status()).has_value(); }
 
 HardwareWheelSettings RatchetSettingsPopover::effective() const {
   return effectiveHardwareWheelSettings(currentDeviceIn(store_, device_).hardwareWheelSettings, status());
@@ -95,7 +92,7 @@ void RatchetSettingsPopover::setSmartShift(bool on) {
   const HardwareWheelSettings e = effective();
   if (on) {
     manualMode_ = e.preferredMode;
-    commit_({Mode::ratchet, true, e.threshold, true});
+    commit_({HardwareWheelModePreference::ratchet, true, e.threshold, true});
   } else {
     commit_({manualMode_, false, e.threshold, true});
   }
@@ -104,7 +101,7 @@ void RatchetSettingsPopover::setSmartShift(bool on) {
 void RatchetSettingsPopover::setSensitivityPercent(double percent) {
   if (!isEditable() || !std::isfinite(percent)) return;
   const auto p = static_cast<int64_t>(std::round(percent));
-  commit_({Mode::ratchet, true, HardwareWheelSettings::thresholdForSwitchingPercent(p), true});
+  commit_({HardwareWheelModePreference::ratchet, true, HardwareWheelSettings::thresholdForSwitchingPercent(p), true});
 }
 
 void RatchetSettingsPopover::chooseManualMode(HardwareWheelModePreference mode) {
@@ -121,10 +118,10 @@ HardwareWheelSheet::HardwareWheelSheet(ConfigStore& store, WheelPageModelPort& m
   if (device_.hardwareWheelSettings) {
     draft_ = *device_.hardwareWheelSettings;
     hadExplicit_ = true;
-  } else if (const auto ready = readyState(status())) {
-    draft_ = {Mode::unchanged, ready->smartShiftEnabled, clampThreshold(ready->threshold), false};
+  } else if (const auto ready = hardware_wheel_models::readyState(status())) {
+    draft_ = {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, hardware_wheel_models::clampThreshold(ready->threshold), false};
   } else {
-    draft_ = {Mode::unchanged, true, HardwareWheelSettings::defaultThreshold, false};
+    draft_ = {HardwareWheelModePreference::unchanged, true, HardwareWheelSettings::defaultThreshold, false};
   }
   initialDraft_ = draft_;
 }
@@ -138,23 +135,23 @@ bool HardwareWheelSheet::isApplicationProfile() const {
 
 HardwareWheelSettings HardwareWheelSheet::baseline() const {
   if (auto stored = currentDeviceIn(store_, device_).hardwareWheelSettings) return *stored;
-  const auto ready = readyState(status());
-  return {Mode::unchanged, ready->smartShiftEnabled, clampThreshold(ready->threshold), false};
+  const auto ready = hardware_wheel_models::readyState(status());
+  return {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, hardware_wheel_models::clampThreshold(ready->threshold), false};
 }
 
 void HardwareWheelSheet::statusChanged() {
-  if (hasEdited_ || hadExplicit_ || !readyState(status())) return;
+  if (hasEdited_ || hadExplicit_ || !hardware_wheel_models::readyState(status())) return;
   draft_ = baseline();
 }
 
-bool HardwareWheelSheet::controlsDisabled() const { return isApplicationProfile() || !readyState(status()); }
+bool HardwareWheelSheet::controlsDisabled() const { return isApplicationProfile() || !hardware_wheel_models::readyState(status()); }
 
 void HardwareWheelSheet::chooseMode(HardwareWheelModePreference mode) {
   hasEdited_ = true;
-  const Mode before = draft_.preferredMode;
+  const HardwareWheelModePreference before = draft_.preferredMode;
   draft_.preferredMode = mode;
-  if (before == Mode::unchanged && mode != Mode::unchanged && !hadExplicit_) {
-    const auto ready = readyState(status());
+  if (before == HardwareWheelModePreference::unchanged && mode != HardwareWheelModePreference::unchanged && !hadExplicit_) {
+    const auto ready = hardware_wheel_models::readyState(status());
     draft_.threshold = ready ? std::clamp(ready->defaultThreshold, HardwareWheelSettings::recommendedMin,
                                           HardwareWheelSettings::recommendedMax)
                              : HardwareWheelSettings::defaultThreshold;
@@ -168,7 +165,7 @@ void HardwareWheelSheet::setSmartShift(bool on) {
 
 void HardwareWheelSheet::setThreshold(int64_t threshold) {
   hasEdited_ = true;
-  draft_.threshold = clampThreshold(threshold);
+  draft_.threshold = hardware_wheel_models::clampThreshold(threshold);
 }
 
 HardwareWheelSheet::ThresholdAid HardwareWheelSheet::thresholdAid() const {
@@ -201,7 +198,7 @@ double HardwareWheelSheet::contentHeight(bool applicationProfile, const std::opt
   if (!applicationProfile) {
     if (auto l = hardwareWheelStatusLine(status)) line = l->height;
   }
-  const double section = line + 16 + (mode == Mode::ratchet ? 142 : 10) + 10;
+  const double section = line + 16 + (mode == HardwareWheelModePreference::ratchet ? 142 : 10) + 10;
   return section + 32 + 52 + 64;
 }
 

@@ -59,6 +59,7 @@ class RatchetSettingsPopover final {
   HardwareWheelModePreference manualMode() const { return manualMode_; }
   std::optional<std::string> statusKey() const { return ratchetStatusKey(status()); }
   void retry() { monitor_.retryHardwareWheelStatus(device_.id()); }
+  WheelPageModelPort& monitor() const { return monitor_; }
 
  private:
   ConfigStore& store_;
@@ -107,6 +108,7 @@ class HardwareWheelSheet final {
   // Stores the whole draft (not for an application profile); true when the sheet closes.
   bool save();
   void retry() { monitor_.retryHardwareWheelStatus(device_.id()); }
+  WheelPageModelPort& monitor() const { return monitor_; }
 
  private:
   HardwareWheelSettings baseline() const;

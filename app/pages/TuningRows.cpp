@@ -30,17 +30,6 @@ std::string TuningSliderRow::formatted(double value, int decimals) {
   return localizedNumberString(value, std::max(0, decimals));
 }
 
-void TuningSliderRow::setFocused(bool focused) {
-  const bool lost = focused_ && !focused;
-  focused_ = focused;
-  if (lost) commit();
-}
-
-void TuningSliderRow::commitByReturn() {
-  commit();
-  setFocused(false);
-}
-
 void TuningSliderRow::commit() {
   const auto kind = inputs_.decimals == 0 ? NumericDraftKind::groupedInteger : NumericDraftKind::decimal;
   const double current = inputs_.value.value();
@@ -123,17 +112,6 @@ double HardwareDPITuningRow::opacity() const {
   const bool transient = status->is<HardwareDPIStatus::Checking>() || status->is<HardwareDPIStatus::TransportRejected>() ||
                          status->is<HardwareDPIStatus::RequestTimedOut>() || status->is<HardwareDPIStatus::ReadFailed>();
   return transient ? 1.0 : 0.72;
-}
-
-void HardwareDPITuningRow::setFocused(bool focused) {
-  const bool lost = focused_ && !focused;
-  focused_ = focused;
-  if (lost) commit();
-}
-
-void HardwareDPITuningRow::commitByReturn() {
-  commit();
-  setFocused(false);
 }
 
 void HardwareDPITuningRow::commit() {

@@ -14,7 +14,31 @@
 
 namespace corvane::pages {
 
-class TuningSliderRow {
+// The typed text of a number field: Return commits and then gives up the focus, and the loss
+// of focus commits (again, on the text just written).
+class NumberFieldDraft {
+ public:
+  virtual ~NumberFieldDraft() = default;
+  const std::string& draft() const { return draft_; }
+  void setDraft(std::string text) { draft_ = std::move(text); }
+  bool isFocused() const { return focused_; }
+  void setFocused(bool focused) {
+    const bool lost = focused_ && !focused;
+    focused_ = focused;
+    if (lost) commit();
+  }
+  void commitByReturn() {
+    commit();
+    setFocused(false);
+  }
+  virtual void commit() = 0;
+
+ protected:
+  std::string draft_;
+  bool focused_ = false;
+};
+
+class TuningSliderRow final : public NumberFieldDraft {
  public:
   struct Inputs {
     std::string titleKey;
@@ -42,14 +66,7 @@ class TuningSliderRow {
   // The value as the field shows it: at most `decimals` fraction digits, in the interface
   // language's number format.
   static std::string formatted(double value, int decimals);
-  const std::string& draft() const { return draft_; }
-  void setDraft(std::string text) { draft_ = std::move(text); }
-  bool isFocused() const { return focused_; }
-  // Losing focus commits.
-  void setFocused(bool focused);
-  // Return: commits, then the field gives up its focus (which commits again on the same text).
-  void commitByReturn();
-  void commit();
+  void commit() override;
   // A slider position: clamped, snapped to the step grid and clamped again, then written.
   void sliderChanged(double position);
   double sliderPosition() const;
@@ -63,12 +80,10 @@ class TuningSliderRow {
 
  private:
   Inputs inputs_;
-  std::string draft_;
-  bool focused_ = false;
   double lastValue_ = 0;
 };
 
-class HardwareDPITuningRow {
+class HardwareDPITuningRow final : public NumberFieldDraft {
  public:
   HardwareDPITuningRow(CursorPageModelPort& model, HardwareDPIState state);
   // A new render with the state the page holds now.
@@ -84,12 +99,7 @@ class HardwareDPITuningRow {
   std::pair<int64_t, int64_t> range() const;
   double opacity() const;
 
-  const std::string& draft() const { return draft_; }
-  void setDraft(std::string text) { draft_ = std::move(text); }
-  bool isFocused() const { return focused_; }
-  void setFocused(bool focused);
-  void commitByReturn();
-  void commit();
+  void commit() override;
   // Positions 0 … n − 1 over the supported values (one position for an empty list).
   int sliderPositionCount() const;
   double sliderPosition() const;
@@ -100,8 +110,6 @@ class HardwareDPITuningRow {
  private:
   CursorPageModelPort& model_;
   HardwareDPIState state_;
-  std::string draft_;
-  bool focused_ = false;
   int64_t lastShown_ = 0;
 };
 

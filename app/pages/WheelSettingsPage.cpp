@@ -12,10 +12,10 @@
 
 namespace corvane::pages {
 
+using WheelModifierOption = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>;
+
 namespace wheel_settings_page {
 
-using settings::WheelSpeedSelection;
-using Option = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>;
 
 bool isHorizontal(WheelInputDirection d) { return !isVertical(d); }
 
@@ -59,7 +59,6 @@ std::string capitalisedWords(const std::string& s) {
 
 }  // namespace wheel_settings_page
 
-using namespace wheel_settings_page;
 
 WheelSettingsPage::WheelSettingsPage(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
                                      DeviceIdentity device)
@@ -121,18 +120,18 @@ ModifierWheelPresetState WheelSettingsPage::presetState(ModifierWheelPresetKind 
   return store_.modifierWheelPresetState(kind, presetProfileID());
 }
 
-WheelSpeedSelection WheelSettingsPage::speedSelection() const {
+settings::WheelSpeedSelection WheelSettingsPage::speedSelection() const {
   const Profile p = currentProfile();
   const PhysicalWheelSettings e = effectiveWheelSettings();
   const bool fromOverride = isCustom() && p.applicationScrollOverride.has_value();
   const auto unified = fromOverride ? p.applicationScrollOverride->unifiedSpeed : e.unifiedSpeed;
-  if (unified) return WheelSpeedSelection::preset(*unified);
+  if (unified) return settings::WheelSpeedSelection::preset(*unified);
   const double v = fromOverride ? p.applicationScrollOverride->verticalSpeedMultiplier : e.vertical.speedMultiplier;
   const double h = fromOverride ? p.applicationScrollOverride->horizontalSpeedMultiplier : e.horizontal.speedMultiplier;
-  if (std::abs(v - 1.0) < kMultiplierEpsilon && std::abs(h - 1.0) < kMultiplierEpsilon) {
-    return WheelSpeedSelection::preset(WheelScrollSpeed::system);
+  if (std::abs(v - 1.0) < wheel_settings_page::kMultiplierEpsilon && std::abs(h - 1.0) < wheel_settings_page::kMultiplierEpsilon) {
+    return settings::WheelSpeedSelection::preset(WheelScrollSpeed::system);
   }
-  return WheelSpeedSelection::legacy();
+  return settings::WheelSpeedSelection::legacy();
 }
 
 WheelReversalMode WheelSettingsPage::reversalMode() const {
@@ -160,16 +159,16 @@ std::optional<std::string> WheelSettingsPage::legacyReversalDescription() const 
          choice(horizontalPreset) + "\n" + localizedString("wheel.modifier.zoom") + ": " + choice(zoomPreset);
 }
 
-std::vector<Option> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind kind) const {
+std::vector<WheelModifierOption> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind kind) const {
   const ModifierWheelPresetTrigger current = presetState(kind).trigger;
   const Uuid profileID = currentProfile().id;
   auto enabled = [&](const ModifierWheelPresetTrigger& t) {
     return t == current || store_.canUseModifierWheelPreset(t, kind, profileID);
   };
-  std::vector<Option> out;
-  out.push_back(Option::item(ModifierWheelPresetTrigger::disabled(), localizedString("wheel.modifier.none")));
+  std::vector<WheelModifierOption> out;
+  out.push_back(settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(ModifierWheelPresetTrigger::disabled(), localizedString("wheel.modifier.none")));
   {
-    Option o = Option::item(ModifierWheelPresetTrigger::noModifier(), localizedString("wheel.modifier.noModifier"));
+    WheelModifierOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(ModifierWheelPresetTrigger::noModifier(), localizedString("wheel.modifier.noModifier"));
     o.isEnabled = enabled(ModifierWheelPresetTrigger::noModifier());
     out.push_back(std::move(o));
   }
@@ -178,12 +177,12 @@ std::vector<Option> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind k
   const auto cases = ModifierSet::allCases();
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto trigger = ModifierWheelPresetTrigger::modifier(cases[i].first);
-    Option o;
+    WheelModifierOption o;
     if (i == 4) {
-      o = Option::item(trigger, localizedString("wheel.modifier.function"));
+      o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, localizedString("wheel.modifier.function"));
       o.inlineImage = "globe";
     } else {
-      o = Option::item(trigger, std::string(cases[i].second) + " " + capitalisedWords(localizedString(kModifierKeys[i])));
+      o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, std::string(cases[i].second) + " " + wheel_settings_page::capitalisedWords(localizedString(kModifierKeys[i])));
     }
     o.isEnabled = enabled(trigger);
     out.push_back(std::move(o));
@@ -193,7 +192,7 @@ std::vector<Option> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind k
     const auto trigger = ModifierWheelPresetTrigger::heldMouseButton(button);
     const bool listed = std::find(buttons.begin(), buttons.end(), button) != buttons.end();
     if (!listed && !(trigger == current)) continue;
-    Option o = Option::item(trigger, localizedString(button == 4 ? "button.back" : "button.forward"));
+    WheelModifierOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, localizedString(button == 4 ? "button.back" : "button.forward"));
     o.inlineImage = button == 4 ? "arrowshape.backward.fill" : "arrowshape.forward.fill";
     o.isEnabled = enabled(trigger);
     out.push_back(std::move(o));
@@ -249,8 +248,8 @@ settings::WheelSettingsPanel::Inputs WheelSettingsPage::panelInputs() {
   in.automaticPrecision = {[this] { return effectiveScrollExperience().automaticPrecision; },
                            [this](const bool& v) { writeExperience([&](auto& s) { s.automaticPrecision = v; }); }};
   in.speed = {[this] { return speedSelection(); },
-              [this](const WheelSpeedSelection& v) {
-                if (v.kind != WheelSpeedSelection::Kind::preset) return;
+              [this](const settings::WheelSpeedSelection& v) {
+                if (v.kind != settings::WheelSpeedSelection::Kind::preset) return;
                 store_.setUnifiedWheelSpeed(v.speed, currentDevice().id(), currentProfile().id);
               }};
   in.reversal = {[this] { return reversalMode(); },
@@ -336,12 +335,12 @@ bool WheelSettingsPage::horizontalCardsAccessible() const {
 
 std::optional<MouseMapping> WheelSettingsPage::existingMapping(WheelInputDirection d) const {
   const auto mappings = currentProfile().mappings();
-  const MouseTrigger trigger = wheelTrigger(controlID(d));
+  const MouseTrigger trigger = wheel_settings_page::wheelTrigger(controlID(d));
   for (const auto& m : mappings) {
     if (m.trigger == trigger) return m;
   }
-  if (auto code = thumbWheelCode(d)) {
-    const MouseTrigger thumb = wheelTrigger(*code);
+  if (auto code = wheel_settings_page::thumbWheelCode(d)) {
+    const MouseTrigger thumb = wheel_settings_page::wheelTrigger(*code);
     for (const auto& m : mappings) {
       if (m.trigger == thumb) return m;
     }
@@ -364,18 +363,18 @@ ThumbWheelPresetDraft WheelSettingsPage::thumbWheelPresets() const {
 }
 
 MouseMapping WheelSettingsPage::mappingForEditing(WheelInputDirection d) const {
-  if (isHorizontal(d)) {
+  if (wheel_settings_page::isHorizontal(d)) {
     const ThumbWheelPresetDraft presets = thumbWheelPresets();
     if (auto it = presets.mappings.find(d); it != presets.mappings.end()) {
       MouseMapping m = it->second;
-      m.trigger = wheelTrigger(controlID(d));
+      m.trigger = wheel_settings_page::wheelTrigger(controlID(d));
       return m;
     }
   }
   if (auto existing = existingMapping(d)) return *existing;
   MouseMapping m;
   m.id = Uuid::random();
-  m.trigger = wheelTrigger(controlID(d));
+  m.trigger = wheel_settings_page::wheelTrigger(controlID(d));
   m.action = MappingAction::scroll(defaultScrollDirection(d));
   m.isEnabled = true;
   return m;
@@ -385,15 +384,15 @@ AssignmentCard WheelSettingsPage::card(WheelInputDirection d) const {
   const PhysicalWheelSettings wheel = effectiveWheelSettings();
   const auto existing = existingMapping(d);
   std::optional<MouseMapping> display;
-  if (isHorizontal(d)) {
+  if (wheel_settings_page::isHorizontal(d)) {
     const ThumbWheelPresetDraft presets = thumbWheelPresets();
     if (auto it = presets.mappings.find(d); it != presets.mappings.end() && it->second.isEnabled) display = it->second;
   } else {
     display = existing;
   }
   AssignmentCard c;
-  c.badge = badgeSymbol(d);
-  c.title = localizedString(isHorizontal(d) ? titleKey(d) + ".short" : titleKey(d));
+  c.badge = wheel_settings_page::badgeSymbol(d);
+  c.title = localizedString(wheel_settings_page::isHorizontal(d) ? titleKey(d) + ".short" : titleKey(d));
   if (!display) {
     const auto action = WheelActionDisplayPolicy::effectiveScrollAction(d, std::nullopt, wheel);
     c.subtitle = action ? mappingActionTitle(*action) : localizedString("button.default.none");
@@ -463,7 +462,7 @@ std::optional<WheelDirectionEditorRequest> WheelSettingsPage::editorRequest() co
     r.restoreDefault = [store, profileID, mappingID] { store->deleteRule(mappingID, profileID); };
   }
   r.isActionSupported = [](const MappingAction&) { return true; };
-  if (isHorizontal(d)) {
+  if (wheel_settings_page::isHorizontal(d)) {
     out.thumbWheelPresets = thumbWheelPresets();
     const auto layout = r.windowLayoutSettings;
     out.saveThumbWheelPresets = [store, profileID, layout](const ThumbWheelPresetDraft& draft) {
@@ -492,7 +491,7 @@ void WheelSettingsPage::startCalibration() {
 void WheelSettingsPage::handleCalibrationObservation(
     const std::optional<ThumbWheelCalibrationObservationValue>& observation) {
   if (!observation || !showingCalibration_) return;
-  if (observation->deviceID != device_.id() || !isHorizontal(observation->rawDirection)) return;
+  if (observation->deviceID != device_.id() || !wheel_settings_page::isHorizontal(observation->rawDirection)) return;
   if (calibrationStep_ == ThumbWheelCalibrationStep::physicalLeft) {
     physicalLeftRawDirection_ = observation->rawDirection;
     calibrationStep_ = ThumbWheelCalibrationStep::physicalRight;

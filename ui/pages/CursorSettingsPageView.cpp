@@ -41,7 +41,6 @@ QIcon optionIcon(const pages::CursorMenuOption& o) {
 }
 }  // namespace cursor_settings_page_view
 
-using namespace cursor_settings_page_view;
 
 CursorSettingsPageView::CursorSettingsPageView(platform::Host& host, CursorPageModelPort& model,
                                                pages::CursorSnappingSection::BundleInfo bundleInfo, QWidget* parent)
@@ -140,6 +139,7 @@ void CursorSettingsPageView::buildPointerSection() {
   restore_ = new QPushButton(pageText("cursor.restoreSystemDefaults"), pointer_);
   restore_->setFont(controlFont(13));
   restore_->adjustSize();
+  new SystemButtonHoverEmphasis(restore_);
   const int restoreH = int(layout.restoreRowHeight);
   restore_->move(18, y + (restoreH - restore_->height()) / 2);
   auto* hint = pageLabel(pageString(pages::CursorSettingsPage::bypassHint()), 11, PageWeight::regular, pointer_);
@@ -150,7 +150,7 @@ void CursorSettingsPageView::buildPointerSection() {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
     page_->restoreDefaults();
   });
-  auto* divider = new PageDivider(pointer_);
+  auto* divider = new cursor_settings_page_view::PageDivider(pointer_);
   divider->setGeometry(0, pointer_->height() - 1, kWidth, 1);
   pointer_->show();
   snappingSection_->setGeometry(0, int(layout.pointerSectionHeight), kWidth, int(layout.snappingSectionHeight));
@@ -159,7 +159,13 @@ void CursorSettingsPageView::buildPointerSection() {
 void CursorSettingsPageView::buildSnappingSection() {
   snappingSection_ = new QWidget(this);
   auto* title = pageLabel(pageText("cursor.autoSnapping"), 13, PageWeight::medium, snappingSection_);
-  title->setGeometry(18, 10, 300, 32);
+  title->setGeometry(18, 10, 200, 32);
+  // A save that could not be written says so beside the title.
+  saveError_ = pageLabel({}, 11, PageWeight::regular, snappingSection_);
+  saveError_->setGeometry(218, 10, 512, 32);
+  QPalette orange = saveError_->palette();
+  orange.setColor(QPalette::WindowText, QColor(255, 141, 41));
+  saveError_->setPalette(orange);
   auto* frame = new QWidget(snappingSection_);
   frame->setObjectName("snappingFrame");
   frame->setGeometry(18, 42, 712, 92);
@@ -200,7 +206,7 @@ void CursorSettingsPageView::buildSnappingSection() {
                                      8, returnRow);
   returnAfter_->setGeometry(0, 12, 342, 22);
   for (int x : {0, 370}) {
-    auto* d = new PageDivider(frame);
+    auto* d = new cursor_settings_page_view::PageDivider(frame);
     d->setGeometry(x, 45, x == 0 ? 340 : 342, 1);
   }
 
@@ -276,7 +282,7 @@ void CursorSettingsPageView::refreshSnapping() {
     QSignalBlocker block(rule_);
     rule_->clear();
     for (const auto& o : snapping_->applicationOptions(&host_.workspace(), &icons_)) {
-      QIcon icon = optionIcon(o);
+      QIcon icon = cursor_settings_page_view::optionIcon(o);
       if (icon.isNull() && o.symbol) {
         if (auto image = tintedSymbolImage(*o.symbol, QSize(13, 13), palette().color(QPalette::WindowText))) {
           icon = QIcon(QPixmap::fromImage(*image));
@@ -295,6 +301,8 @@ void CursorSettingsPageView::refreshSnapping() {
     }
     destination_->setCurrentIndex(std::max(0, destination_->findData(pageString(snapping_->currentProfile().destination))));
   }
+  saveError_->setVisible(snapping_->saveError().has_value());
+  if (const auto& error = snapping_->saveError()) saveError_->setText(pageString(localizedString(*error)));
   delete_->setEnabled(snapping_->canDeleteRule());
   clear_->setEnabled(snapping_->canClearApplications());
   moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },

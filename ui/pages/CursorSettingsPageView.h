@@ -48,6 +48,7 @@ class CursorSettingsPageView : public QWidget {
   QComboBox* destinationMenu() const { return destination_; }
   LabeledCheckbox* moveInstantlyCheckbox() const { return moveInstantly_; }
   LabeledCheckbox* returnAfterDismissCheckbox() const { return returnAfter_; }
+  QLabel* saveErrorLabel() const { return saveError_; }
 
   // Reads the models again (queued after every change they report).
   void refresh();
@@ -83,6 +84,7 @@ class CursorSettingsPageView : public QWidget {
   QToolButton* clear_ = nullptr;
   LabeledCheckbox* moveInstantly_ = nullptr;
   LabeledCheckbox* returnAfter_ = nullptr;
+  QLabel* saveError_ = nullptr;
   QDialog* warning_ = nullptr;
   QLabel* warningMessage_ = nullptr;
   QPushButton* keep_ = nullptr;

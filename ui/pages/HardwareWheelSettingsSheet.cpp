@@ -18,7 +18,6 @@ constexpr const char* kModeKeys[] = {"wheel.hardware.mode.unchanged", "wheel.har
                                      "wheel.hardware.mode.freeSpin"};
 }  // namespace hardware_wheel_sheet
 
-using namespace hardware_wheel_sheet;
 
 HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
     : QDialog(parent), model_(model) {
@@ -31,11 +30,11 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   strip_ = new QWidget(this);
   strip_->setGeometry(20, 52, 440, 24);
   for (int i = 0; i < 3; ++i) {
-    segments_[i] = new QPushButton(pageText(kModeKeys[i]), strip_);
+    segments_[i] = new QPushButton(pageText(hardware_wheel_sheet::kModeKeys[i]), strip_);
     segments_[i]->setFont(controlFont(13));
     segments_[i]->setGeometry(i * 440 / 3, 1, 440 / 3, 22);
     connect(segments_[i], &QPushButton::clicked, this, [this, i] {
-      model_.chooseMode(kModes[i]);
+      model_.chooseMode(hardware_wheel_sheet::kModes[i]);
       refresh();
     });
   }
@@ -93,12 +92,19 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
     if (model_.save()) accept();
   });
   cancel->setObjectName("cancel");
+  // An unedited draft follows the device's status as it arrives.
+  monitorSubscription_ = model_.monitor().observeMonitor([this] {
+    QMetaObject::invokeMethod(this, [this] {
+      model_.statusChanged();
+      refresh();
+    }, Qt::QueuedConnection);
+  });
   refresh();
 }
 
 QPushButton* HardwareWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
   for (int i = 0; i < 3; ++i) {
-    if (kModes[i] == mode) return segments_[i];
+    if (hardware_wheel_sheet::kModes[i] == mode) return segments_[i];
   }
   return nullptr;
 }
@@ -109,7 +115,7 @@ void HardwareWheelSettingsSheet::refresh() {
   const int height = int(model_.contentHeight());
   setFixedSize(480, height);
   for (int i = 0; i < 3; ++i) {
-    applySegmentLook(*segments_[i], draft.preferredMode == kModes[i]);
+    applySegmentLook(*segments_[i], draft.preferredMode == hardware_wheel_sheet::kModes[i]);
     segments_[i]->setEnabled(!disabled);
   }
   setPageOpacity(strip_, model_.disabledOpacity());

@@ -26,6 +26,7 @@ class HardwareWheelSettingsSheet : public QDialog {
 
  private:
   pages::HardwareWheelSheet& model_;
+  Subscription monitorSubscription_;
   QWidget* strip_;
   QPushButton* segments_[3];
   QWidget* section_;

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QVariant>
 
@@ -21,7 +22,6 @@ constexpr int kFieldHeight = 22;
 constexpr int kGap = 18;
 }  // namespace page_rows
 
-using namespace page_rows;
 
 QString pageText(const char* key) { return QString::fromStdString(localizedString(key)); }
 
@@ -84,8 +84,33 @@ void setPageOpacity(QWidget* widget, double opacity) {
   effect->setOpacity(opacity);
 }
 
+SystemButtonHoverEmphasis::SystemButtonHoverEmphasis(QWidget* button) : QWidget(button) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setGeometry(button->rect());
+  button->installEventFilter(this);
+}
+
+bool SystemButtonHoverEmphasis::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Enter: hovered_ = true; update(); break;
+    case QEvent::Leave: hovered_ = false; update(); break;
+    case QEvent::Resize: setGeometry(parentWidget()->rect()); break;
+    default: break;
+  }
+  return false;
+}
+
+void SystemButtonHoverEmphasis::paintEvent(QPaintEvent*) {
+  if (!hovered_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(primaryColor(palette(), kOpacity));
+  p.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
 PageNumberField::PageNumberField(QWidget* parent) : QLineEdit(parent) {
-  setFixedSize(kFieldWidth, kFieldHeight);
+  setFixedSize(page_rows::kFieldWidth, page_rows::kFieldHeight);
   setAlignment(Qt::AlignCenter);
   setFont(controlFont(13));
 }
@@ -108,6 +133,32 @@ void PageNumberField::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+namespace page_rows {
+// The slider over its caption line (13 high, the range's ends at both edges).
+void placeSliderColumn(QWidget* row, QWidget* slider, QLabel** low, QLabel** high, int x, int width, int height) {
+  slider->setGeometry(x, 0, width, height - 13);
+  *low = pageLabel({}, 10, PageWeight::medium, row);
+  *high = pageLabel({}, 10, PageWeight::medium, row);
+  (*low)->setGeometry(x, height - 13, width / 2, 13);
+  (*high)->setGeometry(x + width / 2, height - 13, width - width / 2, 13);
+  (*high)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// Typed text goes to the draft; Return and the loss of focus commit it.
+void connectNumberField(PageNumberField* field, pages::NumberFieldDraft& draft, std::function<void()> refresh) {
+  QObject::connect(field, &QLineEdit::textEdited, field, [&draft](const QString& t) { draft.setDraft(t.toStdString()); });
+  field->onReturn = [field, &draft, refresh] {
+    draft.commitByReturn();
+    field->clearFocus();
+    refresh();
+  };
+  field->onFocusChange = [&draft, refresh](bool focused) {
+    draft.setFocused(focused);
+    refresh();
+  };
+}
+}  // namespace page_rows
+
 // ----- TuningSliderRowView -----
 
 TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, double width, QWidget* parent)
@@ -115,29 +166,15 @@ TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, 
   const auto layout = model_.layout();
   setFixedSize(int(width), int(model_.inputs().rowHeight));
   title_ = pageLabel(pageString(localizedString(model_.inputs().titleKey)), 13, PageWeight::medium, this);
-  title_->setGeometry(0, 0, kTitleWidth, int(layout.titleCellHeight));
+  title_->setGeometry(0, 0, page_rows::kTitleWidth, int(layout.titleCellHeight));
   field_ = new PageNumberField(this);
-  field_->move(kTitleWidth, int(layout.fieldTop));
+  field_->move(page_rows::kTitleWidth, int(layout.fieldTop));
   field_->setFont(controlFont(13, model_.inputs().boldValue ? PageWeight::semibold : PageWeight::regular));
-  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  const int sliderX = page_rows::kTitleWidth + page_rows::kFieldWidth + page_rows::kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  slider_->setGeometry(sliderX, 0, sliderW, int(layout.sliderHeight) - 13);
-  low_ = pageLabel({}, 10, PageWeight::medium, this);
-  high_ = pageLabel({}, 10, PageWeight::medium, this);
-  low_->setGeometry(sliderX, int(layout.sliderHeight) - 13, sliderW / 2, 13);
-  high_->setGeometry(sliderX + sliderW / 2, int(layout.sliderHeight) - 13, sliderW - sliderW / 2, 13);
-  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
-  field_->onReturn = [this] {
-    model_.commitByReturn();
-    field_->clearFocus();
-    refresh();
-  };
-  field_->onFocusChange = [this](bool focused) {
-    model_.setFocused(focused);
-    refresh();
-  };
+  page_rows::placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, int(layout.sliderHeight));
+  page_rows::connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 
@@ -190,26 +227,12 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   help_->setToolTip(pageString(localizedString("cursor.hardwareDPI.help")));
   help_->setAccessibleName(pageString(localizedString("cursor.hardwareDPI.helpLabel")));
   field_ = new PageNumberField(this);
-  field_->move(kTitleWidth, 9);
-  const int sliderX = kTitleWidth + kFieldWidth + kGap;
+  field_->move(page_rows::kTitleWidth, 9);
+  const int sliderX = page_rows::kTitleWidth + page_rows::kFieldWidth + page_rows::kGap;
   const int sliderW = int(width) - sliderX;
   slider_ = new TrackingSlider(sliderInputs(), this);
-  slider_->setGeometry(sliderX, 0, sliderW, 35 - 13);
-  low_ = pageLabel({}, 10, PageWeight::medium, this);
-  high_ = pageLabel({}, 10, PageWeight::medium, this);
-  low_->setGeometry(sliderX, 22, sliderW / 2, 13);
-  high_->setGeometry(sliderX + sliderW / 2, 22, sliderW - sliderW / 2, 13);
-  high_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.setDraft(t.toStdString()); });
-  field_->onReturn = [this] {
-    model_.commitByReturn();
-    field_->clearFocus();
-    refresh();
-  };
-  field_->onFocusChange = [this](bool focused) {
-    model_.setFocused(focused);
-    refresh();
-  };
+  page_rows::placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, 35);
+  page_rows::connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
 }
 

@@ -29,6 +29,24 @@ void followPageAppearance(QWidget* root);
 // Draws the whole widget at `opacity` (none at 1).
 void setPageOpacity(QWidget* widget, double opacity);
 
+// A faint rounded highlight (radius 6, the label colour at 6 %) over a button while the
+// pointer rests on it; it never takes pointer input.
+class SystemButtonHoverEmphasis : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr double kOpacity = 0.06;
+  explicit SystemButtonHoverEmphasis(QWidget* button);
+  bool isHovered() const { return hovered_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool hovered_ = false;
+};
+
 // A 58 × 22 centred number field: Return and the loss of focus are reported once each.
 class PageNumberField : public QLineEdit {
   Q_OBJECT

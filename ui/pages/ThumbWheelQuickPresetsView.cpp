@@ -16,7 +16,6 @@ constexpr int kInset = 28;
 constexpr int kItemHeight = 32;
 }  // namespace thumb_wheel_presets_view
 
-using namespace thumb_wheel_presets_view;
 
 ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
                                                        pages::ThumbWheelQuickPresetsPanel::Inputs inputs,
@@ -27,7 +26,7 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
   followPageAppearance(this);
   setObjectName("thumbWheel.presets");
   int y = 5;
-  const int columnWidth = (width() - 20 - 2 * kInset) / 2;
+  const int columnWidth = (width() - 20 - 2 * thumb_wheel_presets_view::kInset) / 2;
   for (bool recommended : {true, false}) {
     auto* title = pageLabel(pageString(pages::ThumbWheelQuickPresetsPanel::groupTitle(recommended)), 13, PageWeight::semibold,
                             this);
@@ -37,22 +36,22 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
     const auto items = model_.items(recommended);
     for (size_t i = 0; i < items.size(); ++i) {
       auto* row = new QWidget(this);
-      row->setGeometry(10 + kInset + int(i % 2) * columnWidth, y + int(i / 2) * kItemHeight, columnWidth, kItemHeight);
+      row->setGeometry(10 + thumb_wheel_presets_view::kInset + int(i % 2) * columnWidth, y + int(i / 2) * thumb_wheel_presets_view::kItemHeight, columnWidth, thumb_wheel_presets_view::kItemHeight);
       row->setObjectName(pageString(items[i].accessibilityIdentifier));
       auto* radio = new MacRadioButton(row);
       radio->setGeometry(0, 8, 16, 16);
       auto* label = pageLabel(pageString(items[i].title), 13, PageWeight::medium, row);
-      label->setGeometry(22, 0, columnWidth - 22, kItemHeight);
+      label->setGeometry(22, 0, columnWidth - 22, thumb_wheel_presets_view::kItemHeight);
       setPageTextOpacity(label, 0.85);
       row->installEventFilter(this);
       items_[items[i].preset] = row;
       radios_[items[i].preset] = radio;
     }
-    y += int((items.size() + 1) / 2) * kItemHeight;
+    y += int((items.size() + 1) / 2) * thumb_wheel_presets_view::kItemHeight;
     if (recommended) y += 11;
   }
   shortcutLine_ = new QWidget(this);
-  shortcutLine_->setGeometry(10 + kInset, y, width() - 20 - 2 * kInset, 36);
+  shortcutLine_->setGeometry(10 + thumb_wheel_presets_view::kInset, y, width() - 20 - 2 * thumb_wheel_presets_view::kInset, 36);
   const int cellWidth = (shortcutLine_->width() - 10) / 2;
   int x = 0;
   for (WheelInputDirection d : ThumbWheelPresetDraft::directions) {
@@ -126,7 +125,7 @@ void ThumbWheelQuickPresetsView::paintEvent(QPaintEvent*) {
   path.addRoundedRect(QRectF(rect()), 10, 10);
   p.fillPath(path, primaryColor(palette(), 0.03));
   // The divider between the groups.
-  const int dividerY = 5 + 26 + 3 * kItemHeight + 5;
+  const int dividerY = 5 + 26 + 3 * thumb_wheel_presets_view::kItemHeight + 5;
   p.fillRect(QRectF(10, dividerY, width() - 20, 1), primaryColor(palette(), 0.1));
 }
 

@@ -25,7 +25,6 @@ std::string arrowGlyph(const std::string& symbol) {
 }
 }  // namespace wheel_settings_page_view
 
-using namespace wheel_settings_page_view;
 
 // ----- ratchet popover -----
 
@@ -54,7 +53,7 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   status_ = pageLabel({}, 11, PageWeight::regular, this);
   status_->setWordWrap(true);
   QPalette orange = status_->palette();
-  orange.setColor(QPalette::WindowText, kOrange);
+  orange.setColor(QPalette::WindowText, wheel_settings_page_view::kOrange);
   status_->setPalette(orange);
   retry_ = new QPushButton(pageText("wheel.hardware.retry"), this);
   statusRow->addWidget(status_, 1);
@@ -230,8 +229,11 @@ void AdvancedWheelSpeedsView::refresh() {
 // ----- the page -----
 
 WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
-                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent)
+                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent,
+                                             SheetRequestQueue* sheets)
     : QWidget(parent), editors_(editors) {
+  if (!sheets) ownSheets_ = std::make_unique<SheetRequestQueue>();
+  sheets_ = sheets ? sheets : ownSheets_.get();
   setFixedSize(kWidth, kHeight);
   followPageAppearance(this);
   page_ = std::make_unique<pages::WheelSettingsPage>(store, monitor, std::move(profile), std::move(device));
@@ -262,17 +264,34 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 
   alert_ = new QDialog(this);
   alert_->setWindowModality(Qt::WindowModal);
-  alert_->setWindowTitle(pageText("wheel.thumbCalibration.title"));
   auto* layout = new QVBoxLayout(alert_);
-  layout->addWidget(pageLabel(pageText("wheel.thumbCalibration.title"), 13, PageWeight::bold, alert_));
+  alertTitle_ = pageLabel({}, 13, PageWeight::bold, alert_);
+  layout->addWidget(alertTitle_);
   alertMessage_ = pageLabel({}, 11, PageWeight::regular, alert_);
   alertMessage_->setWordWrap(true);
   alertMessage_->setFixedWidth(260);
   layout->addWidget(alertMessage_);
-  auto* cancel = new QPushButton(pageText("common.cancel"), alert_);
+  auto* cancel = new QPushButton(alert_);
+  cancel->setObjectName("cancel");
   layout->addWidget(cancel, 0, Qt::AlignRight);
   connect(cancel, &QPushButton::clicked, alert_, &QDialog::reject);
-  connect(alert_, &QDialog::rejected, this, [this] { page_->setCalibrationPresented(false); });
+  // The alert takes its turn on the window's sheet queue; the user's cancel (or Escape) ends the
+  // calibration through the page's binding.
+  calibration_ = std::make_unique<ThumbWheelCalibrationAlert>(
+      *sheets_, [this](bool presented) { page_->setCalibrationPresented(presented); },
+      [this, cancel](const ThumbWheelCalibrationAlert::Texts& texts) {
+        alert_->setWindowTitle(pageString(texts.title));
+        alertTitle_->setText(pageString(texts.title));
+        alertMessage_->setText(pageString(texts.message));
+        cancel->setText(pageString(texts.cancelTitle));
+        if (!alert_->isVisible()) alert_->open();
+      },
+      [this] {
+        QSignalBlocker block(alert_);
+        alert_->hide();
+      },
+      nullptr);
+  connect(alert_, &QDialog::rejected, this, [this] { calibration_->userDismissed(); });
 
   subscriptions_.push_back(store.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) { scheduleRefresh(); }));
   subscriptions_.push_back(monitor.observeMonitor([this] {
@@ -286,6 +305,7 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 
 WheelSettingsPageView::~WheelSettingsPageView() {
   subscriptions_.clear();
+  calibration_->tearDown();
   page_->onStateChange = nullptr;
   page_->leave();
   // The popover contents belong to the panel's popovers once shown; otherwise to this page.
@@ -321,7 +341,7 @@ void WheelSettingsPageView::rebuildCards() {
   for (WheelInputDirection d : {WheelInputDirection::verticalUp, WheelInputDirection::verticalDown,
                                 WheelInputDirection::horizontalLeft, WheelInputDirection::horizontalRight}) {
     AssignmentCard c = page_->card(d);
-    c.badge = arrowGlyph(c.badge);
+    c.badge = wheel_settings_page_view::arrowGlyph(c.badge);
     auto* view = new AssignmentCardView(c, column_);
     view->setGeometry(12, y, 197, int(pages::WheelSettingsPage::kCardHeight));
     view->edit = [this, d] { page_->edit(d); };
@@ -351,13 +371,9 @@ void WheelSettingsPageView::refresh() {
 }
 
 void WheelSettingsPageView::refreshCalibration() {
-  alertMessage_->setText(pageString(page_->calibrationMessage()));
-  const bool showing = page_->showingThumbWheelCalibration();
-  if (showing && !alert_->isVisible()) alert_->open();
-  if (!showing && alert_->isVisible()) {
-    QSignalBlocker block(alert_);
-    alert_->hide();
-  }
+  calibration_->update(page_->showingThumbWheelCalibration(),
+                       {localizedString("wheel.thumbCalibration.title"), page_->calibrationMessage(),
+                        localizedString("common.cancel")});
 }
 
 void WheelSettingsPageView::refreshEditor() {

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include "app/pages/WheelSettingsPage.h"
+#include "app/profile/SheetRequestQueue.h"
+#include "app/profile/ThumbWheelCalibrationAlert.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/WheelSettingsPanelView.h"
@@ -76,8 +78,11 @@ class WheelSettingsPageView : public QWidget {
   static constexpr int kWidth = 748;
   static constexpr int kHeight = 368;
 
+  // `sheets` is the window's sheet queue (the profile page's); without one the page keeps its
+  // own.
   WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile, DeviceIdentity device,
-                        MappingEditorPageFactory& editors, QWidget* parent = nullptr);
+                        MappingEditorPageFactory& editors, QWidget* parent = nullptr,
+                        SheetRequestQueue* sheets = nullptr);
   ~WheelSettingsPageView() override;
 
   pages::WheelSettingsPage& page() { return *page_; }
@@ -107,7 +112,11 @@ class WheelSettingsPageView : public QWidget {
   QPushButton* start_ = nullptr;
   QToolButton* recalibrate_ = nullptr;
   std::map<WheelInputDirection, AssignmentCardView*> cards_;
+  std::unique_ptr<SheetRequestQueue> ownSheets_;
+  SheetRequestQueue* sheets_ = nullptr;
+  std::unique_ptr<ThumbWheelCalibrationAlert> calibration_;
   QDialog* alert_ = nullptr;
+  QLabel* alertTitle_ = nullptr;
   QLabel* alertMessage_ = nullptr;
   QDialog* editorSheet_ = nullptr;
 };

@@ -33,6 +33,43 @@ class WheelPageTest : public PagesTest {
   }
 };
 
+// What each kind of mouse shows: the ratchet entry, the calibration button and the cards.
+TEST_F(WheelPageTest, ShownControlsPerDevice) {
+  DeviceIdentity calibrated = hidppMouse();
+  calibrated.serialNumber = "MX2";
+  calibrated.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
+  const auto receiver = receiverDevices();
+  start({plainMouse(), hidppMouse(), calibrated, receiver[0], receiver[1]});
+  monitor_.statuses[hidppMouse().id()] = readyWheel();
+  monitor_.statuses[calibrated.id()] = readyWheel(HardwareWheelMode::freeSpin, false);
+  monitor_.statuses[receiver[0].id()] = HardwareWheelStatus::checking();
+  monitor_.statuses[receiver[1].id()] = HardwareWheelStatus::unsupported();
+  using B = WheelSettingsPage::CalibrationButton;
+  struct Row {
+    DeviceIdentity device;
+    bool ratchet;
+    B calibration;
+    size_t directions;
+  };
+  for (const Row& r : {Row{plainMouse(), false, B::none, 2}, Row{hidppMouse(), true, B::start, 4},
+                       Row{calibrated, true, B::recalibrate, 4}, Row{receiver[0], false, B::start, 4},
+                       Row{receiver[1], false, B::none, 2}}) {
+    auto p = page(kGlobalID, r.device);
+    const auto inputs = p->panelInputs();
+    EXPECT_EQ(inputs.hasRatchetContent, r.ratchet) << r.device.id();
+    EXPECT_TRUE(inputs.isEditable);
+    EXPECT_FALSE(inputs.isApplicationProfile);
+    EXPECT_EQ(p->calibrationButton(), r.calibration) << r.device.id();
+    EXPECT_EQ(p->listedDirections().size(), r.directions) << r.device.id();
+    EXPECT_EQ(p->card(D::horizontalLeft).isAvailable, r.directions == 4) << r.device.id();
+  }
+  // A receiver's second device seen turning a thumb wheel gets the horizontal cards and the
+  // calibration button.
+  monitor_.observedHorizontal.insert(receiver[1].id());
+  EXPECT_EQ(page(kGlobalID, receiver[1])->calibrationButton(), B::start);
+  EXPECT_EQ(page(kGlobalID, receiver[1])->listedDirections().size(), 4u);
+}
+
 TEST_F(WheelPageTest, SpeedSelectionFromUnifiedSpeedAndMultipliers) {
   start({plainMouse()});
   auto p = page(kGlobalID, plainMouse());

@@ -145,15 +145,50 @@ TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   EXPECT_EQ(store_->configuration(), before);
 }
 
+TEST_F(PageViews, TheCalibrationAlertWaitsForTheWindowsOtherSheet) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  SheetRequestQueue sheets;
+  sheets.request("other", [] {});
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors, nullptr, &sheets);
+  prepare(view, false);
+  view.page().startCalibration();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.calibrationAlert()->isVisible());
+  EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
+  sheets.sheetEnded();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.calibrationAlert()->isVisible());
+  // Completing the flow ends the alert and frees the queue.
+  for (auto raw : {WheelInputDirection::horizontalRight, WheelInputDirection::horizontalLeft}) {
+    monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), raw, uint64_t(raw)});
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.calibrationAlert()->isVisible());
+  EXPECT_FALSE(sheets.isShowing());
+  EXPECT_EQ(storedDevice(hidppMouse().id()).thumbWheelDirectionCalibration,
+            ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
+}
+
 // ----- sheets, popovers and panels -----
 
 TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
-  DeviceIdentity configured = hidppMouse();
-  start({plainMouse(), configured});
+  const auto receiver = receiverDevices();
+  start({plainMouse(), hidppMouse(), receiver[0], receiver[1]});
   const std::string id = hidppMouse().id();
-  ContactSheet sheet(480, 340, 6);
+  ContactSheet sheet(480, 340, 8);
   for (bool dark : {false, true}) {
     int row = 0;
+    // The sheet for a plain mouse (no hardware wheel) and a receiver's device still being read.
+    monitor_.statuses[plainMouse().id()] = HardwareWheelStatus::unsupported();
+    monitor_.statuses[receiver[1].id()] = HardwareWheelStatus::checking();
+    for (const DeviceIdentity& device : {plainMouse(), receiver[1]}) {
+      pages::HardwareWheelSheet model(*store_, monitor_, stored(kGlobalID), device);
+      ui::HardwareWheelSettingsSheet view(model);
+      prepare(view, dark);
+      expectReadable(view);
+      sheet.draw(view, row++, dark);
+    }
     // The sheet: ratchet with a failed read, then free spin on a ready device.
     monitor_.statuses[id] = HardwareWheelStatus::readFailed();
     pages::HardwareWheelSheet failed(*store_, monitor_, stored(kGlobalID), hidppMouse());
@@ -203,6 +238,27 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
     sheet.draw(presets, row++, dark);
   }
   expectMatchesGolden(sheet.image(), "wheel-sheets");
+}
+
+TEST_F(PageViews, TheSheetFollowsTheDeviceUntilEditedAndSavesOnce) {
+  start({plainMouse()});
+  const std::string id = plainMouse().id();
+  monitor_.statuses[id] = HardwareWheelStatus::checking();
+  pages::HardwareWheelSheetPresenter presenter(*store_, monitor_);
+  ui::HardwareWheelSettingsSheet sheet(presenter.present(stored(kGlobalID), plainMouse()));
+  prepare(sheet, false);
+  EXPECT_FALSE(sheet.saveButton()->isEnabled());
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true, 33);
+  monitor_.changed();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sheet.saveButton()->isEnabled());
+  EXPECT_EQ(sheet.thresholdStepper()->field()->text(), "33");
+  QTest::mouseClick(sheet.modeSegment(HardwareWheelModePreference::freeSpin), Qt::LeftButton);
+  EXPECT_EQ(sheet.height(), 184);
+  QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings,
+            (HardwareWheelSettings{HardwareWheelModePreference::freeSpin, true, 20, false}));
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
 // ----- cursor page -----
@@ -292,6 +348,20 @@ TEST_F(CursorViews, ChangeSpeedAboveTheGuardConfirmSwitchDeviceAndBack) {
   EXPECT_FALSE(view->warningDialog()->isVisible());
   EXPECT_EQ(model_.restored, std::vector<std::string>{"A"});
   EXPECT_EQ(model_.cursor["A"].mode, CursorMode::system);
+}
+
+TEST_F(CursorViews, TheRestoreButtonIsEmphasisedUnderThePointer) {
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  auto* emphasis = view.restoreButton()->findChild<ui::SystemButtonHoverEmphasis*>();
+  ASSERT_TRUE(emphasis);
+  EXPECT_FALSE(emphasis->isHovered());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(view.restoreButton(), &enter);
+  EXPECT_TRUE(emphasis->isHovered());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(view.restoreButton(), &leave);
+  EXPECT_FALSE(emphasis->isHovered());
 }
 
 TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
