@@ -11,6 +11,7 @@
 #include "core/vendorimport/LogiOptionsSources.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/vendorimport/VendorImportTestSupport.h"
+#include "tests/support/EnglishTexts.h"
 
 namespace corvane {
 namespace {
@@ -32,11 +33,6 @@ LogiOptionsImportReport fixtureReport() {
 
 std::string importText(std::string_view k) { return localizedString(k); }
 
-ScopedLocalization englishTexts() {
-  return ScopedLocalization({[] { return std::optional<std::string>("en"); },
-                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
-                            std::filesystem::path(CORVANE_SOURCE_DIR) / "resources");
-}
 
 class ImportSheetTest : public ::testing::Test {
  protected:
@@ -80,7 +76,7 @@ class ImportSheetTest : public ::testing::Test {
   static constexpr const char* kLocal = "file:///home/u/Library/Application%20Support/LogiOptionsPlus/settings.db";
   static constexpr const char* kChosen = "file:///tmp/export/options.json";
 
-  ScopedLocalization localization_ = englishTexts();
+  ScopedLocalization localization_ = test_support::englishTexts();
   sim::SimulatedHost host;
   ScopedUuidSource ids_;
   std::unique_ptr<ConfigStore> store;

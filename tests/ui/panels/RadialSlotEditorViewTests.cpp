@@ -7,6 +7,7 @@
 #include "core/foundation/Localization.h"
 #include "core/windows/WindowRadialGeometry.h"
 #include "tests/support/ContactSheet.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/ui/panels/PanelsTestApplication.h"
@@ -25,10 +26,7 @@ namespace {
 struct SlotEditorViewFixture : ::testing::Test {
   SlotEditorViewFixture() { ui::panelsApplication(); }
 
-  ScopedLocalization localization{
-      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
-       [] { return std::string("en_US"); }},
-      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  ScopedLocalization localization = test_support::englishTexts();
   ui::PlaceholderMappingEditorFactory editors;
   std::vector<RadialWheelConfiguration> saved;
   int dismissals = 0;

@@ -12,6 +12,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/vendorimport/VendorImportTestSupport.h"
 #include "tests/support/ContactSheet.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -33,10 +34,7 @@ using corvane::testing::readFixture;
 struct ImportSheetViewFixture : ::testing::Test {
   ImportSheetViewFixture() { test_ui::uiTestApplication("tests_ui_vendorimport", true); }
 
-  ScopedLocalization localization{
-      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
-       [] { return std::string("en_US"); }},
-      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  ScopedLocalization localization = test_support::englishTexts();
   ScopedUuidSource uuids{ScopedUuidSource::sequential(3000)};
   sim::SimulatedHost host;
   corvane::testing::TemporaryFolder folder;
