@@ -8,6 +8,7 @@
 #include "ui/profile/MappingEditorPageFactory.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/ui/panels/PanelsTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/panels/RadialSlotEditorDialog.h"
 #include "ui/panels/RadialSlotEditorView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
@@ -113,6 +114,22 @@ TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
     if (button->text().toStdString() == localizedString("radial.discard")) button->click();
   }
   EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SlotEditorViewFixture, TheDialogClosesAtOnceOnlyWithoutChanges) {
+  RadialWheelEditorModel::Callbacks callbacks;
+  callbacks.save = [](const RadialWheelConfiguration&) { return true; };
+  ui::RadialSlotEditorDialog dialog(std::nullopt, std::nullopt, RadialWheelEditorModel::Style::radial, true,
+                                    callbacks, editors);
+  show(dialog, false);
+  dialog.model().clearSlot();
+  dialog.reject();  // Escape
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.model().confirmsDiscard());
+  dialog.model().confirmDiscard();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {

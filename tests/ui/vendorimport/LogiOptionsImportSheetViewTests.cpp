@@ -18,6 +18,7 @@
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/vendorimport/LogiOptionsImportDialog.h"
 #include "ui/vendorimport/LogiOptionsImportSheetView.h"
 
 #include <QCheckBox>
@@ -166,6 +167,16 @@ TEST_F(ImportSheetViewFixture, AFileThatCannotBeReadShowsItsMessage) {
   settle();
   EXPECT_EQ(sheet->errorKey(), "logi.import.noSource");  // a file that is not there
   EXPECT_FALSE(view.findChild<QCheckBox*>("logi.import.replace")->isEnabled());
+}
+
+TEST_F(ImportSheetViewFixture, TheDialogReadsTheHomeFoldersDatabaseAndClosesOnCancel) {
+  ui::LogiOptionsImportDialog dialog(host, *store, [](int64_t) {});
+  show(dialog, false);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("logi.import.readLocal"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(dialog.sheet().errorKey(), "logi.import.noSource");  // nothing in the simulated home folder
+  QTest::mouseClick(dialog.findChild<QPushButton*>("logi.import.cancel"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(ImportSheetViewFixture, Pictures) {
