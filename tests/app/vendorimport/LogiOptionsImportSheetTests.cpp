@@ -391,6 +391,26 @@ TEST_F(ImportSheetTest, TheDefaultSourceIsTheUtilitysDatabaseInTheHomeFolder) {
   EXPECT_EQ(sheet.errorKey(), "logi.import.noSource");
 }
 
+TEST_F(ImportSheetTest, RealFilesThatCannotBeImportedShowTheirMessages) {
+  corvane::testing::TemporaryFolder folder;
+  const std::string deep = "{\"schema_version\": 26, \"x\": " + std::string(40, '[') + std::string(40, ']') + "}";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {LogiOptionsSources::fileURL(folder.file("missing.db")), "logi.import.noSource"},
+      {LogiOptionsSources::fileURL(folder.write("list.json", "[1]")), "logi.import.invalidFile"},
+      {LogiOptionsSources::fileURL(folder.write("future.json", "{\"schema_version\": 99}")),
+       "logi.import.unsupportedVersion"},
+      {LogiOptionsSources::fileURL(folder.write("deep.json", deep)), "logi.import.tooLarge"},
+  };
+  LogiOptionsImportSheet sheet(host, *store, kLocal, {});  // the program's own reader
+  for (const auto& [url, expected] : cases) {
+    SCOPED_TRACE(url);
+    sheet.fileChosen(url);
+    host.runDue();
+    EXPECT_EQ(sheet.errorKey(), expected);
+    EXPECT_FALSE(sheet.report());
+  }
+}
+
 TEST_F(ImportSheetTest, TheBackupsFolderOpensOrSaysItCannot) {
   auto sheet = makeSheet();
   sheet->openBackupsFolder();
