@@ -16,6 +16,8 @@
 #include "ui/panels/RadialSlotEditorView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,6 +99,26 @@ TEST_F(SlotEditorViewFixture, SelectSwapRenameAndSaveThroughTheWidgets) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].slots[3].name, "Top");
   EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SlotEditorViewFixture, EverySlotIsAnAccessibleButton) {
+  auto editor = model(RadialWheelEditorModel::Style::grid);
+  ui::RadialSlotEditorView view(*editor, editors);
+  show(view, false);
+  QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(view.canvas());
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(canvas->childCount(), 15);
+  QAccessibleInterface* centre = canvas->child(7);
+  EXPECT_EQ(centre->role(), QAccessible::Button);
+  EXPECT_TRUE(centre->state().disabled);
+  centre->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(editor->currentIndex(), 0);
+  QAccessibleInterface* cell = canvas->child(4);
+  EXPECT_EQ(cell->text(QAccessible::Description).toStdString(),
+            formatLocalized(localizedString("grid.slot"), {int64_t{5}}));
+  cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(editor->currentIndex(), 4);
+  EXPECT_EQ(canvas->text(QAccessible::Value).toStdString(), editor->items()[4].title);
 }
 
 TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
