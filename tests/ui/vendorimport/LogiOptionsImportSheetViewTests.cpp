@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace corvane {
@@ -197,6 +199,25 @@ TEST_F(ImportSheetViewFixture, Pictures) {
     sheet->fileChosen(LogiOptionsSources::fileURL(folder.write("big.json", "[1]")));
     settle();
     shots.push_back({"unreadable" + look, test_ui::grabbedImage(view)});
+  }
+  // Safari's own profile is switched off here: its imported rows say so.
+  CorvaneConfiguration withDisabled = firstStart();
+  withDisabled.profiles.push_back(Profile::make(Uuid::fromCounter(9100), "com.apple.Safari", "Safari", false, {}));
+  store = std::make_unique<ConfigStore>(host, host.paths().temporary / "disabled.json", withDisabled);
+  for (bool dark : {false, true}) {
+    auto sheet = makeSheet(url);
+    ui::LogiOptionsImportSheetView view(*sheet);
+    show(view, dark);
+    sheet->readLocalSource();
+    settle();
+    sheet->setSelectedDevice("mx-master-3s-2b034");
+    settle();
+    // Scrolled to the Mystery App and Safari sections.
+    auto* mystery = view.findChild<QCheckBox*>("logi.import.profile.mx-master-3s-2b034|mystery");
+    ASSERT_NE(mystery, nullptr);
+    view.findChild<QScrollArea*>()->verticalScrollBar()->setValue(mystery->parentWidget()->y());
+    settle();
+    shots.push_back({std::string("into a disabled profile") + (dark ? " dark" : " light"), test_ui::grabbedImage(view)});
   }
   const QImage image = test_ui::contactSheet(shots);
   test_support::expectMatchesGoldenImage(
