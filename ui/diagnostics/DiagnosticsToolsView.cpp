@@ -6,6 +6,7 @@
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -95,9 +96,26 @@ void DiagnosticsPrivacyInfoButton::hideEvent(QHideEvent* event) {
   if (popover_) popover_->hide();
 }
 
+namespace diagnostics_tools_view {
+
+// Without a save panel of the caller's, the modal file dialog: the package's name suggested,
+// folders may be made, only zip files.
+DiagnosticsToolsModel::Ports withSavePanel(DiagnosticsToolsModel::Ports ports, QWidget* owner) {
+  if (ports.chooseExportPlace) return ports;
+  ports.chooseExportPlace = [owner](const std::string& fileName) -> std::optional<std::filesystem::path> {
+    const QString chosen = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(fileName),
+                                                        QStringLiteral("Zip (*.zip)"));
+    if (chosen.isEmpty()) return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+  };
+  return ports;
+}
+
+}  // namespace diagnostics_tools_view
+
 DiagnosticsToolsView::DiagnosticsToolsView(DiagnosticStore& store, DiagnosticsToolsModel::Style style,
                                            DiagnosticsToolsModel::Ports ports, QWidget* parent)
-    : QWidget(parent), model_(store, style, std::move(ports)) {
+    : QWidget(parent), model_(store, style, diagnostics_tools_view::withSavePanel(std::move(ports), this)) {
   setObjectName("diagnostics.tools");
   const bool detailed = style == DiagnosticsToolsModel::Style::detailed;
   auto* column = new QVBoxLayout(this);

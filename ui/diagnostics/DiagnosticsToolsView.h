@@ -45,6 +45,7 @@ class DiagnosticsPrivacyInfoButton final : public QAbstractButton {
   QWidget* popover_ = nullptr;
 };
 
+// `ports.chooseExportPlace` may be left empty: the view then asks with the modal file dialog.
 class DiagnosticsToolsView final : public QWidget {
   Q_OBJECT
  public:

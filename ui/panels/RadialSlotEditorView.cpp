@@ -8,6 +8,10 @@
 #include "ui/profile/MappingEditorPageFactory.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,11 +86,106 @@ class PageDot final : public QPushButton {
   bool current_ = false;
 };
 
+// Every slot as an accessible button of the canvas: its title, its position as the description,
+// disabled for a fixed grid cell, and the press action selecting it.
+class SectorAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  SectorAccessible(RadialEditorCanvas* canvas, int index) : canvas_(canvas), index_(index) {}
+  bool isValid() const override { return !canvas_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(canvas_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::Role role() const override { return QAccessible::Button; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.disabled = !element().enabled;
+    return state;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QString::fromStdString(element().label);
+    if (t == QAccessible::Description) return QString::fromStdString(element().help);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!canvas_) return {};
+    const Rect f = canvas_->model().accessibilityFrame(
+        index_, Size{static_cast<double>(canvas_->width()), static_cast<double>(canvas_->height())});
+    return QRectF(f.x, f.y, f.width, f.height).toAlignedRect().translated(canvas_->mapToGlobal(QPoint(0, 0)));
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (canvas_ && name == pressAction()) canvas_->model().pressSector(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  RadialEditorCanvasModel::SectorElement element() const {
+    if (!canvas_) return {};
+    const auto elements = canvas_->model().sectorElements();
+    return index_ < static_cast<int>(elements.size()) ? elements[static_cast<size_t>(index_)]
+                                                      : RadialEditorCanvasModel::SectorElement{};
+  }
+  QPointer<RadialEditorCanvas> canvas_;
+  int index_;
+};
+
+class CanvasAccessible final : public QAccessibleWidget {
+ public:
+  explicit CanvasAccessible(RadialEditorCanvas* canvas) : QAccessibleWidget(canvas, QAccessible::Grouping) {}
+  ~CanvasAccessible() override {
+    for (auto id : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override { return static_cast<int>(canvas()->model().items().size()); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    auto& ids = const_cast<std::vector<QAccessible::Id>&>(ids_);
+    while (static_cast<int>(ids.size()) <= index) {
+      ids.push_back(QAccessible::registerAccessibleInterface(
+          new SectorAccessible(canvas(), static_cast<int>(ids.size()))));
+    }
+    return QAccessible::accessibleInterface(ids[static_cast<size_t>(index)]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (size_t i = 0; i < ids_.size(); ++i) {
+      if (QAccessible::accessibleInterface(ids_[i]) == child) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::fromStdString(canvas()->model().accessibilityValue());
+    if (t == QAccessible::Description) return QString::fromStdString(localizedString("radial.dragHint"));
+    return QAccessibleWidget::text(t);
+  }
+
+ private:
+  RadialEditorCanvas* canvas() const { return static_cast<RadialEditorCanvas*>(widget()); }
+  std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* canvasAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("corvane::ui::RadialEditorCanvas") && object && object->isWidgetType()) {
+    return new CanvasAccessible(static_cast<RadialEditorCanvas*>(object));
+  }
+  return nullptr;
+}
+
 }  // namespace radial_slot_editor
 
 // ----- canvas -----
 
 RadialEditorCanvas::RadialEditorCanvas(QWidget* parent) : QWidget(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(radial_slot_editor::canvasAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setObjectName("radial.editor.canvas");
   setFocusPolicy(Qt::StrongFocus);
   nameField_ = new QLineEdit(this);

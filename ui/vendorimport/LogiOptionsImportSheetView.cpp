@@ -192,10 +192,12 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   auto* sourceLayout = new QHBoxLayout(source);
   sourceLayout->setContentsMargins(10, 0, 10, 0);
   sourceLayout->setSpacing(20);
-  auto* steps = new QHBoxLayout();
+  auto* steps = new QBoxLayout(QBoxLayout::LeftToRight);
   steps->setSpacing(10);
-  steps->addWidget(label(localizedString("logi.import.step.open"), 13, source, QFont::Medium));
-  steps->addWidget(label(localizedString("logi.import.step.read"), 13, source, QFont::Medium));
+  auto* stepOpen = label(localizedString("logi.import.step.open"), 13, source, QFont::Medium);
+  auto* stepRead = label(localizedString("logi.import.step.read"), 13, source, QFont::Medium);
+  steps->addWidget(stepOpen);
+  steps->addWidget(stepRead);
   steps->addStretch(1);
   sourceLayout->addLayout(steps, 1);
   auto* reload = new QPushButton(qtText(localizedString("logi.import.reload")), source);
@@ -229,6 +231,12 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   });
   sourceLayout->addWidget(reload);
   sourceLayout->addWidget(choose);
+  // Side by side when both steps fit beside the buttons at their natural width, else stacked.
+  const int room = 592 - 2 * 10 - 2 * 20 - reload->sizeHint().width() - choose->sizeHint().width();
+  if (stepOpen->sizeHint().width() + 10 + stepRead->sizeHint().width() > room) {
+    steps->setDirection(QBoxLayout::TopToBottom);
+    steps->setSpacing(0);
+  }
   middle->addWidget(source);
 
   auto* resultsPanel = new RoundedPanel(12, false, this);

@@ -12,6 +12,7 @@
 
 #include "app/diagnostics/DiagnosticEventLines.h"
 #include "app/diagnostics/DiagnosticStore.h"
+#include "app/diagnostics/SupportBundleController.h"
 #include "platform/sim/SimulatedHost.h"
 
 namespace corvane::diagnostics_test {
@@ -74,6 +75,22 @@ struct StoreFixture {
     for (const auto& e : events()) out.push_back(e.code());
     return out;
   }
+};
+
+// A support model with nothing connected and everything running, for tests that only need one.
+class QuietSupportModel final : public SupportModel {
+ public:
+  void reapplyDeviceConfiguration() override {}
+  std::vector<std::string> connectedDeviceIDs() const override { return {}; }
+  DeviceBatteryState batteryState(const std::string&) const override { return DeviceBatteryState::reading(); }
+  std::map<std::string, HardwareWheelStatus> hardwareWheelStatuses() const override { return {}; }
+  std::string buildRevision() const override { return "r1"; }
+  PermissionStatus accessibilityStatus() const override { return PermissionStatus::granted; }
+  PermissionStatus inputMonitoringStatus() const override { return PermissionStatus::granted; }
+  EngineStatus engineStatus() const override { return EngineStatus::running; }
+  bool hidMonitorIsOpen() const override { return true; }
+  size_t savedDeviceCount() const override { return 0; }
+  size_t monitorDeviceCount() const override { return 0; }
 };
 
 }  // namespace corvane::diagnostics_test

@@ -13,20 +13,6 @@ using Action = DiagnosticsToolsModel::Action;
 using Style = DiagnosticsToolsModel::Style;
 namespace fs = std::filesystem;
 
-class DiagnosticsToolsFakeModel final : public SupportModel {
- public:
-  void reapplyDeviceConfiguration() override {}
-  std::vector<std::string> connectedDeviceIDs() const override { return {}; }
-  DeviceBatteryState batteryState(const std::string&) const override { return DeviceBatteryState::reading(); }
-  std::map<std::string, HardwareWheelStatus> hardwareWheelStatuses() const override { return {}; }
-  std::string buildRevision() const override { return "r1"; }
-  PermissionStatus accessibilityStatus() const override { return PermissionStatus::granted; }
-  PermissionStatus inputMonitoringStatus() const override { return PermissionStatus::granted; }
-  EngineStatus engineStatus() const override { return EngineStatus::running; }
-  bool hidMonitorIsOpen() const override { return true; }
-  size_t savedDeviceCount() const override { return 0; }
-  size_t monitorDeviceCount() const override { return 0; }
-};
 
 class DiagnosticsToolsTest : public ::testing::Test, public StoreFixture {
  protected:
@@ -49,7 +35,7 @@ class DiagnosticsToolsTest : public ::testing::Test, public StoreFixture {
     return out;
   }
 
-  DiagnosticsToolsFakeModel supportModel;
+  diagnostics_test::QuietSupportModel supportModel;
   std::optional<fs::path> exportPlace;
   std::vector<std::string> offeredNames;
   int deviceLogResets = 0;

@@ -11,6 +11,7 @@
 #include "core/vendorimport/LogiOptionsSources.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/vendorimport/VendorImportTestSupport.h"
+#include "tests/support/EnglishTexts.h"
 
 namespace corvane {
 namespace {
@@ -32,11 +33,6 @@ LogiOptionsImportReport fixtureReport() {
 
 std::string importText(std::string_view k) { return localizedString(k); }
 
-ScopedLocalization englishTexts() {
-  return ScopedLocalization({[] { return std::optional<std::string>("en"); },
-                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
-                            std::filesystem::path(CORVANE_SOURCE_DIR) / "resources");
-}
 
 class ImportSheetTest : public ::testing::Test {
  protected:
@@ -80,7 +76,7 @@ class ImportSheetTest : public ::testing::Test {
   static constexpr const char* kLocal = "file:///home/u/Library/Application%20Support/LogiOptionsPlus/settings.db";
   static constexpr const char* kChosen = "file:///tmp/export/options.json";
 
-  ScopedLocalization localization_ = englishTexts();
+  ScopedLocalization localization_ = test_support::englishTexts();
   sim::SimulatedHost host;
   ScopedUuidSource ids_;
   std::unique_ptr<ConfigStore> store;
@@ -393,6 +389,26 @@ TEST_F(ImportSheetTest, TheDefaultSourceIsTheUtilitysDatabaseInTheHomeFolder) {
   sheet.readLocalSource();
   host.runDue();
   EXPECT_EQ(sheet.errorKey(), "logi.import.noSource");
+}
+
+TEST_F(ImportSheetTest, RealFilesThatCannotBeImportedShowTheirMessages) {
+  corvane::testing::TemporaryFolder folder;
+  const std::string deep = "{\"schema_version\": 26, \"x\": " + std::string(40, '[') + std::string(40, ']') + "}";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {LogiOptionsSources::fileURL(folder.file("missing.db")), "logi.import.noSource"},
+      {LogiOptionsSources::fileURL(folder.write("list.json", "[1]")), "logi.import.invalidFile"},
+      {LogiOptionsSources::fileURL(folder.write("future.json", "{\"schema_version\": 99}")),
+       "logi.import.unsupportedVersion"},
+      {LogiOptionsSources::fileURL(folder.write("deep.json", deep)), "logi.import.tooLarge"},
+  };
+  LogiOptionsImportSheet sheet(host, *store, kLocal, {});  // the program's own reader
+  for (const auto& [url, expected] : cases) {
+    SCOPED_TRACE(url);
+    sheet.fileChosen(url);
+    host.runDue();
+    EXPECT_EQ(sheet.errorKey(), expected);
+    EXPECT_FALSE(sheet.report());
+  }
 }
 
 TEST_F(ImportSheetTest, TheBackupsFolderOpensOrSaysItCannot) {

@@ -6,7 +6,9 @@
 #include "app/diagnostics/DiagnosticStore.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/diagnostics/DiagnosticsTestSupport.h"
 #include "tests/support/ContactSheet.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -24,20 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DiagnosticsViewSupportModel final : public SupportModel {
- public:
-  void reapplyDeviceConfiguration() override {}
-  std::vector<std::string> connectedDeviceIDs() const override { return {}; }
-  DeviceBatteryState batteryState(const std::string&) const override { return DeviceBatteryState::reading(); }
-  std::map<std::string, HardwareWheelStatus> hardwareWheelStatuses() const override { return {}; }
-  std::string buildRevision() const override { return "r1"; }
-  PermissionStatus accessibilityStatus() const override { return PermissionStatus::granted; }
-  PermissionStatus inputMonitoringStatus() const override { return PermissionStatus::granted; }
-  EngineStatus engineStatus() const override { return EngineStatus::running; }
-  bool hidMonitorIsOpen() const override { return true; }
-  size_t savedDeviceCount() const override { return 0; }
-  size_t monitorDeviceCount() const override { return 0; }
-};
 
 struct DiagnosticsViewFixture : ::testing::Test {
   DiagnosticsViewFixture() {
@@ -45,13 +33,10 @@ struct DiagnosticsViewFixture : ::testing::Test {
     host.runDue();
   }
 
-  ScopedLocalization localization{
-      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
-       [] { return std::string("en_US"); }},
-      fs::path(CORVANE_SOURCE_DIR) / "resources"};
+  ScopedLocalization localization = test_support::englishTexts();
   sim::SimulatedHost host;
   DiagnosticStore store{host, DiagnosticStore::Options{std::nullopt, {"2.1", "57", false}}};
-  DiagnosticsViewSupportModel support;
+  diagnostics_test::QuietSupportModel support;
   std::vector<std::string> offered;
   std::optional<fs::path> place;
   int resets = 0;

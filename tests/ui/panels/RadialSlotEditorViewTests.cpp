@@ -7,13 +7,17 @@
 #include "core/foundation/Localization.h"
 #include "core/windows/WindowRadialGeometry.h"
 #include "tests/support/ContactSheet.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/ui/panels/PanelsTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/panels/RadialSlotEditorDialog.h"
 #include "ui/panels/RadialSlotEditorView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,10 +29,7 @@ namespace {
 struct SlotEditorViewFixture : ::testing::Test {
   SlotEditorViewFixture() { ui::panelsApplication(); }
 
-  ScopedLocalization localization{
-      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
-       [] { return std::string("en_US"); }},
-      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  ScopedLocalization localization = test_support::englishTexts();
   ui::PlaceholderMappingEditorFactory editors;
   std::vector<RadialWheelConfiguration> saved;
   int dismissals = 0;
@@ -100,6 +101,26 @@ TEST_F(SlotEditorViewFixture, SelectSwapRenameAndSaveThroughTheWidgets) {
   EXPECT_EQ(dismissals, 1);
 }
 
+TEST_F(SlotEditorViewFixture, EverySlotIsAnAccessibleButton) {
+  auto editor = model(RadialWheelEditorModel::Style::grid);
+  ui::RadialSlotEditorView view(*editor, editors);
+  show(view, false);
+  QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(view.canvas());
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(canvas->childCount(), 15);
+  QAccessibleInterface* centre = canvas->child(7);
+  EXPECT_EQ(centre->role(), QAccessible::Button);
+  EXPECT_TRUE(centre->state().disabled);
+  centre->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(editor->currentIndex(), 0);
+  QAccessibleInterface* cell = canvas->child(4);
+  EXPECT_EQ(cell->text(QAccessible::Description).toStdString(),
+            formatLocalized(localizedString("grid.slot"), {int64_t{5}}));
+  cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(editor->currentIndex(), 4);
+  EXPECT_EQ(canvas->text(QAccessible::Value).toStdString(), editor->items()[4].title);
+}
+
 TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
   auto editor = model(RadialWheelEditorModel::Style::grid);
   ui::RadialSlotEditorView view(*editor, editors);
@@ -115,6 +136,22 @@ TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
     if (button->text().toStdString() == localizedString("radial.discard")) button->click();
   }
   EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SlotEditorViewFixture, TheDialogClosesAtOnceOnlyWithoutChanges) {
+  RadialWheelEditorModel::Callbacks callbacks;
+  callbacks.save = [](const RadialWheelConfiguration&) { return true; };
+  ui::RadialSlotEditorDialog dialog(std::nullopt, std::nullopt, RadialWheelEditorModel::Style::radial, true,
+                                    callbacks, editors);
+  show(dialog, false);
+  dialog.model().clearSlot();
+  dialog.reject();  // Escape
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.model().confirmsDiscard());
+  dialog.model().confirmDiscard();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {

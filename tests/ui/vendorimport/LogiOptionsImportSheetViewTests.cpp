@@ -12,18 +12,22 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/vendorimport/VendorImportTestSupport.h"
 #include "tests/support/ContactSheet.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/vendorimport/LogiOptionsImportDialog.h"
 #include "ui/vendorimport/LogiOptionsImportSheetView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace corvane {
@@ -34,10 +38,7 @@ using corvane::testing::readFixture;
 struct ImportSheetViewFixture : ::testing::Test {
   ImportSheetViewFixture() { test_ui::uiTestApplication("tests_ui_vendorimport", true); }
 
-  ScopedLocalization localization{
-      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
-       [] { return std::string("en_US"); }},
-      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources"};
+  ScopedLocalization localization = test_support::englishTexts();
   ScopedUuidSource uuids{ScopedUuidSource::sequential(3000)};
   sim::SimulatedHost host;
   corvane::testing::TemporaryFolder folder;
@@ -171,6 +172,16 @@ TEST_F(ImportSheetViewFixture, AFileThatCannotBeReadShowsItsMessage) {
   EXPECT_FALSE(view.findChild<QCheckBox*>("logi.import.replace")->isEnabled());
 }
 
+TEST_F(ImportSheetViewFixture, TheDialogReadsTheHomeFoldersDatabaseAndClosesOnCancel) {
+  ui::LogiOptionsImportDialog dialog(host, *store, [](int64_t) {});
+  show(dialog, false);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("logi.import.readLocal"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(dialog.sheet().errorKey(), "logi.import.noSource");  // nothing in the simulated home folder
+  QTest::mouseClick(dialog.findChild<QPushButton*>("logi.import.cancel"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(ImportSheetViewFixture, Pictures) {
   const std::string url = makeSettingsDatabase();
   std::vector<test_ui::Shot> shots;
@@ -189,6 +200,25 @@ TEST_F(ImportSheetViewFixture, Pictures) {
     sheet->fileChosen(LogiOptionsSources::fileURL(folder.write("big.json", "[1]")));
     settle();
     shots.push_back({"unreadable" + look, test_ui::grabbedImage(view)});
+  }
+  // Safari's own profile is switched off here: its imported rows say so.
+  CorvaneConfiguration withDisabled = firstStart();
+  withDisabled.profiles.push_back(Profile::make(Uuid::fromCounter(9100), "com.apple.Safari", "Safari", false, {}));
+  store = std::make_unique<ConfigStore>(host, host.paths().temporary / "disabled.json", withDisabled);
+  for (bool dark : {false, true}) {
+    auto sheet = makeSheet(url);
+    ui::LogiOptionsImportSheetView view(*sheet);
+    show(view, dark);
+    sheet->readLocalSource();
+    settle();
+    sheet->setSelectedDevice("mx-master-3s-2b034");
+    settle();
+    // Scrolled to the Mystery App and Safari sections.
+    auto* mystery = view.findChild<QCheckBox*>("logi.import.profile.mx-master-3s-2b034|mystery");
+    ASSERT_NE(mystery, nullptr);
+    view.findChild<QScrollArea*>()->verticalScrollBar()->setValue(mystery->parentWidget()->y());
+    settle();
+    shots.push_back({std::string("into a disabled profile") + (dark ? " dark" : " light"), test_ui::grabbedImage(view)});
   }
   const QImage image = test_ui::contactSheet(shots);
   test_support::expectMatchesGoldenImage(
