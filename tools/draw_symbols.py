@@ -114,6 +114,9 @@ def speaker():
     return path('M3.75 9.25h3l4.5-3.75v13l-4.5-3.75h-3z')
 
 
+FILLED_SPEAKER = path('M3.75 9.25h3l4.5-3.75v13l-4.5-3.75h-3z', fill=True)
+
+
 def sun(rays_long):
     parts = [circle(12, 12, 3.5)]
     for k in range(8):
@@ -420,7 +423,7 @@ S['play.circle'] = circle(12, 12, 9.25) + path('M10 8.5v7l5.5-3.5z', fill=True)
 S['plus.app'] = rect(4, 4, 16, 16, 4.5) + line(12, 8, 12, 16) + line(8, 12, 16, 12)
 S['record.circle.fill'] = cutout(ring(12, 12, 10), ring(12, 12, 5.75), ring(12, 12, 4.25))
 S['shift'] = path('M12 3.5l8.5 9h-4.75v7.5h-7.5v-7.5H3.5z')
-S['speaker.slash.fill'] = path('M3.75 9.25h3l4.5-3.75v13l-4.5-3.75h-3z', fill=True) + line(15.5, 9.5, 20.5, 14.5) + line(20.5, 9.5, 15.5, 14.5)
+S['speaker.slash.fill'] = FILLED_SPEAKER + line(15.5, 9.5, 20.5, 14.5) + line(20.5, 9.5, 15.5, 14.5)
 S['speaker.wave.2'] = speaker() + speaker_waves(2)
 S['square.and.pencil'] = (path('M11 4.25H6.25a2 2 0 0 0-2 2v11.5a2 2 0 0 0 2 2h11.5a2 2 0 0 0 2-2V13') +
                           path('M17.6 3.4a1.8 1.8 0 0 1 2.55 2.55L12.25 13.85 9 14.75l.9-3.25z'))
@@ -432,6 +435,42 @@ S['trash.fill'] = (line(3.75, 6.75, 20.25, 6.75) + path('M9 6.75V4.75a1.5 1.5 0 
                    cutout('M5.25 8.25h13.5l-.85 11.1a2.4 2.4 0 0 1-2.4 2.15H8.5a2.4 2.4 0 0 1-2.4-2.15z',
                           'M9.25 10.75h1.5v7.5h-1.5z', 'M13.25 10.75h1.5v7.5h-1.5z'))
 S['xmark.rectangle'] = rect(2.75, 4.75, 18.5, 14.5, 2.5) + line(9, 9, 15, 15) + line(15, 9, 9, 15)
+
+
+# The system-defined keys' symbols (media, brightness, Launchpad, Siri, Do Not Disturb) and the
+# fallback icons of application actions.
+
+
+def filled_sun(rays_long):
+    return sun(rays_long).replace(circle(12, 12, 3.5), circle(12, 12, 3.5, fill=True), 1)
+
+
+def grid_3x2(filled):
+    cells = [(x, y) for y in (5.25, 12.75) for x in (2.75, 9.5, 16.25)]
+    return ''.join(frect(x, y, 5, 6, 1.25) if filled else rect(x, y, 5, 6, 1.25) for x, y in cells)
+
+
+S['backward.end.fill'] = mirror(fpath('M5 5.5v13L15.5 12z') + frect(17.75, 5, 2.5, 14, 1))
+S['backward.fill'] = mirror(fpath('M2.5 6v12l9-6z') + fpath('M12 6v12l9.5-6z'))
+S['clipboard'] = (path('M8.5 4.75H6.25a2 2 0 0 0-2 2v12.5a2 2 0 0 0 2 2h11.5a2 2 0 0 0 2-2V6.75a2 2 0 0 0-2-2H15.5') +
+                  rect(8.5, 3, 7, 3.5, 1.25))
+S['eject.fill'] = path('M12 4.5l7.5 8.5h-15z', fill=True) + frect(4.5, 17.25, 15, 2.75, 1)
+S['forward.end.fill'] = fpath('M5 5.5v13L15.5 12z') + frect(17.75, 5, 2.5, 14, 1)
+S['forward.fill'] = fpath('M2.5 6v12l9-6z') + fpath('M12 6v12l9.5-6z')
+S['mic'] = (rect(9, 2.75, 6, 11, 3) + path('M5.75 11a6.25 6.25 0 0 0 12.5 0') + line(12, 17.25, 12, 21) +
+            line(8.5, 21, 15.5, 21))
+S['moon'] = path('M12.5 3.5a8.5 8.5 0 1 0 7.5 10.5 7 7 0 0 1-7.5-10.5z')
+S['playpause.fill'] = path('M3.5 6v12l8.25-6z', fill=True) + frect(13.75, 6, 2.75, 12, 1) + frect(18.25, 6, 2.75, 12, 1)
+S['plus.square'] = rect(3, 3, 18, 18, 4) + line(12, 7.5, 12, 16.5) + line(7.5, 12, 16.5, 12)
+S['rectangle.grid.3x2.fill'] = grid_3x2(True)
+S['speaker.wave.1.fill'] = FILLED_SPEAKER + speaker_waves(1)
+S['speaker.wave.3.fill'] = FILLED_SPEAKER + speaker_waves(3)
+S['square.and.arrow.down'] = (path('M8 9.5H6.5a2 2 0 0 0-2 2v7.75a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V11.5a2 2 0 0 0-2-2H16') +
+                              arrow(12, 2.75, 12, 15, 3.25))
+S['square.grid.3x2'] = grid_3x2(False)
+S['sun.max.fill'] = filled_sun(True)
+S['sun.min.fill'] = filled_sun(False)
+S['xmark.square'] = rect(3, 3, 18, 18, 4) + line(8.5, 8.5, 15.5, 15.5) + line(15.5, 8.5, 8.5, 15.5)
 
 
 def cut_cross(cx, cy, w, arm):

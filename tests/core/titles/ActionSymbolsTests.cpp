@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "core/appactions/AppActionProjection.h"
+#include "core/config/ShortcutSpec.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
 #include "core/windows/WindowArrangement.h"
@@ -185,6 +187,13 @@ TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
                            "info.circle", "trash", "trash.fill", "square.and.pencil", "pause.circle", "play.circle",
                            "command", "option", "control", "shift", "bolt.circle", "eye.slash.fill"}) {
     EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
+  }
+  // The system-defined keys' symbols and the fallback icons of application actions.
+  for (auto key : allCases<SystemDefinedShortcutKey>()) {
+    EXPECT_TRUE(SymbolCatalog::contains(systemSymbolName(key))) << systemSymbolName(key);
+  }
+  for (const char* action : {"Save", "Copy", "Paste", "Find", "New", "Close", "Play", "Frobnicate"}) {
+    EXPECT_TRUE(SymbolCatalog::contains(AppActionProjection::fallbackSymbolName(action))) << action;
   }
   for (const auto& name : produced) {
     auto file = SymbolCatalog::fileName(name);
