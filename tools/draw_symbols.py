@@ -114,6 +114,9 @@ def speaker():
     return path('M3.75 9.25h3l4.5-3.75v13l-4.5-3.75h-3z')
 
 
+FILLED_SPEAKER = path('M3.75 9.25h3l4.5-3.75v13l-4.5-3.75h-3z', fill=True)
+
+
 def sun(rays_long):
     parts = [circle(12, 12, 3.5)]
     for k in range(8):
@@ -283,6 +286,191 @@ S['viewfinder'] = (path('M3 8V5a2 2 0 0 1 2-2h3M16 3h3a2 2 0 0 1 2 2v3M21 16v3a2
                    line(12, 9, 12, 15) + line(9, 12, 15, 12))
 S['xmark'] = line(5.5, 5.5, 18.5, 18.5) + line(18.5, 5.5, 5.5, 18.5)
 S['xmark.circle'] = circle(12, 12, 9.25) + line(8.75, 8.75, 15.25, 15.25) + line(15.25, 8.75, 8.75, 15.25)
+
+
+# The window panels' furniture and the navigation glyphs' subjects.
+S['circle'] = circle(12, 12, 9.25)
+S['circle.dotted'] = circle(12, 12, 9.25, extra=' stroke-dasharray="0.1 3.6"')
+S['circle.fill'] = dot(12, 12, 10)
+S['command.circle'] = circle(12, 12, 9.25) + path('M10.25 10.25h3.5v3.5h-3.5zM10.25 10.25v-1a1 1 0 1 0-1 1zM13.75 10.25h1a1 1 0 1 0-1-1z'
+                                                  'M13.75 13.75v1a1 1 0 1 0 1-1zM10.25 13.75h-1a1 1 0 1 0 1 1z')
+S['display.2'] = (rect(6.75, 2.75, 14.5, 10, 1.75) +
+                  path('M17.25 15.5v1.75a1.75 1.75 0 0 1-1.75 1.75h-11a1.75 1.75 0 0 1-1.75-1.75v-6.5a1.75 1.75 0 0 1 1.75-1.75h0.5') +
+                  line(7, 21.25, 13, 21.25))
+GEAR = ('M10.3 2.75h3.4l0.55 2.6 1.65 0.95 2.5-0.85 1.7 2.95-2 1.75v1.9l2 1.75-1.7 2.95-2.5-0.85-1.65 0.95-0.55 2.6h-3.4'
+        'l-0.55-2.6-1.65-0.95-2.5 0.85-1.7-2.95 2-1.75v-1.9l-2-1.75 1.7-2.95 2.5 0.85 1.65-0.95z')
+S['gearshape'] = path(GEAR) + circle(12, 12, 3.25)
+S['list.bullet'] = (circle(4.5, 6, 0.9, fill=True) + circle(4.5, 12, 0.9, fill=True) + circle(4.5, 18, 0.9, fill=True) +
+                    line(8.5, 6, 20.5, 6) + line(8.5, 12, 20.5, 12) + line(8.5, 18, 20.5, 18))
+S['macwindow'] = (rect(2.75, 3.75, 18.5, 16.5, 2.5) + line(2.75, 8.25, 21.25, 8.25) + circle(5.6, 6, 0.4, fill=True) +
+                  circle(7.6, 6, 0.4, fill=True) + circle(9.6, 6, 0.4, fill=True))
+S['plus'] = line(12, 4.5, 12, 19.5) + line(4.5, 12, 19.5, 12)
+
+
+def ring(cx, cy, r):
+    """A closed circle as a path, for even-odd cut-outs."""
+    return f'M{f(cx - r)} {f(cy)}a{f(r)} {f(r)} 0 1 0 {f(2 * r)} 0a{f(r)} {f(r)} 0 1 0 {f(-2 * r)} 0z'
+
+
+def thick_line(points, w):
+    """The outline of a polyline `w` wide on each side (mitred joins), for even-odd cut-outs."""
+    normals = []
+    for (x1, y1), (x2, y2) in zip(points, points[1:]):
+        n = math.hypot(x2 - x1, y2 - y1)
+        normals.append((-(y2 - y1) / n, (x2 - x1) / n))
+
+    def offset(i):
+        near = normals[max(i - 1, 0):i + 1]
+        mx, my = sum(n[0] for n in near), sum(n[1] for n in near)
+        m = math.hypot(mx, my)
+        mx, my = mx / m, my / m
+        k = w / (mx * near[0][0] + my * near[0][1])
+        return mx * k, my * k
+
+    left = [(x + offset(i)[0], y + offset(i)[1]) for i, (x, y) in enumerate(points)]
+    right = [(x - offset(i)[0], y - offset(i)[1]) for i, (x, y) in enumerate(points)]
+    pts = left + list(reversed(right))
+    return 'M' + 'L'.join(f'{f(x)} {f(y)}' for x, y in pts) + 'z'
+
+
+def cutout(outline, *holes):
+    """One filled shape with holes (even-odd), so the drawing stays one colour."""
+    return f'<path fill-rule="evenodd" fill="currentColor" stroke="none" d="{outline}{"".join(holes)}"/>'
+
+
+def speaker_waves(n):
+    waves = [path('M14.5 9.25a4 4 0 0 1 0 5.5'), path('M17 7a7.25 7.25 0 0 1 0 10'), path('M19.5 4.75a10.5 10.5 0 0 1 0 14.5')]
+    return ''.join(waves[:n])
+
+
+BOLT = 'M13.25 4.75L7.5 13h4.25l-1.25 6.25L16.5 11h-4.25z'
+TRIANGLE = 'M10.27 4a2 2 0 0 1 3.46 0l7.8 13.5a2 2 0 0 1-1.73 3H4.2a2 2 0 0 1-1.73-3z'
+TRASH_BODY = 'M5.75 6.75l.85 12.4a2 2 0 0 0 2 1.85h6.8a2 2 0 0 0 2-1.85l.85-12.4'
+CURSOR = 'M6 3v15.5l4.25-4 2.75 6.25 2.5-1.1-2.75-6.1H18.5z'
+
+
+def small_cursor(x, y, k):
+    """The pointer arrow scaled by k with its tip at (x, y), its strokes kept at the shared width."""
+    return (f'<g transform="translate({f(x - 6 * k)} {f(y - 3 * k)}) scale({f(k)})" stroke-width="{f(1.5 / k)}">'
+            + path(CURSOR) + '</g>')
+
+
+def battery(level):
+    body = rect(2.75, 7.25, 16.5, 9.5, 2.5) + frect(20.5, 10.25, 1.5, 3.5, 0.75)
+    return body + (frect(4.75, 9.25, 12.5 * level, 5.5, 1) if level > 0 else '')
+
+
+# The settings pages' buttons, badges, status lines and pop-up items.
+S['accessibility'] = (circle(12, 12, 9.25) + dot(12, 7.25, 1.5) + path('M7.25 10l4.75 1.25 4.75-1.25') +
+                      path('M12 11.25v3.25l-2.25 4M12 14.5l2.25 4'))
+S['app.fill'] = rect(4, 4, 16, 16, 4.5, fill=True)
+S['arrow.left.and.right'] = line(3, 12, 21, 12) + head_only(12, 12, 3, 12, 3) + head_only(12, 12, 21, 12, 3)
+S['arrow.up.and.down'] = line(12, 3, 12, 21) + head_only(12, 12, 12, 3, 3) + head_only(12, 12, 12, 21, 3)
+S['arrow.triangle.2.circlepath'] = arc_arrow(12, 12, 8, 200, 340, 2.6) + arc_arrow(12, 12, 8, 20, 160, 2.6)
+S['arrow.up.left.and.arrow.down.right'] = arrow(10, 10, 4, 4, 3.5) + arrow(14, 14, 20, 20, 3.5)
+S['arrowshape.backward.fill'] = fpath('M10.75 4.5L3 12l7.75 7.5V15.25H19a2 2 0 0 0 2-2v-2.5a2 2 0 0 0-2-2h-8.25z')
+S['arrowshape.forward.fill'] = mirror(S['arrowshape.backward.fill'])
+S['battery.0percent'] = battery(0)
+S['battery.25percent'] = battery(0.25)
+S['battery.50percent'] = battery(0.5)
+S['battery.75percent'] = battery(0.75)
+S['battery.100percent'] = battery(1)
+S['bolt.circle'] = circle(12, 12, 9.25) + path('M12.9 6.25L8.75 12.5h3.25l-.9 5.25 4.15-6.25H12z', fill=True)
+S['bolt.fill'] = fpath('M13.75 2.5L5 13.5h6l-1.5 8 8.75-11h-6z')
+S['bolt.slash'] = path(BOLT) + line(3.5, 3.5, 20.5, 20.5)
+S['checkmark'] = path('M4.5 12.75l4.75 4.75L19.5 6.5')
+S['checkmark.circle.fill'] = cutout(ring(12, 12, 10), thick_line([(7.4, 12.4), (10.6, 15.5), (16.6, 8.9)], 0.9))
+S['chevron.down'] = path('M4.5 9l7.5 7.5L19.5 9')
+S['chevron.up.chevron.down'] = path('M7.5 9.25L12 4.75l4.5 4.5') + path('M7.5 14.75l4.5 4.5 4.5-4.5')
+S['clock'] = circle(12, 12, 9.25) + path('M12 6.75V12l3.75 2.5')
+S['clock.badge.exclamationmark'] = (path('M17.9 9.5A7.75 7.75 0 1 0 18.25 13') + path('M10.5 8.25v4.5l3 2') + line(20.5, 3.5, 20.5, 8.5) +
+                                    dot(20.5, 11.75, 1))
+S['computermouse.fill'] = cutout('M6 8.5a6 6 0 0 1 12 0v7a6 6 0 0 1-12 0z', 'M11.35 4.25h1.3v5h-1.3z')
+S['control'] = path('M5.5 11.5L12 5l6.5 6.5')
+S['command'] = path('M9 9h6v6H9zM9 9V6.5A2.5 2.5 0 1 0 6.5 9zM15 9h2.5A2.5 2.5 0 1 0 15 6.5zM15 15v2.5a2.5 2.5 0 1 0 2.5-2.5z'
+                    'M9 15H6.5A2.5 2.5 0 1 0 9 17.5z')
+S['cursorarrow.and.square.on.square.dashed'] = (rect(2.75, 2.75, 11, 11, 2, extra=' stroke-dasharray="2.4 2.6"') +
+                                                path('M10.5 17.25H9a2 2 0 0 1-2-2v-6.25a2 2 0 0 1 2-2h6.25a2 2 0 0 1 2 2v1.5') +
+                                                small_cursor(13.25, 12, 0.55))
+S['cursorarrow.motionlines'] = small_cursor(10.5, 3, 0.85) + line(2.5, 10, 6.5, 10) + line(3.5, 14, 7.5, 14) + line(4.5, 18, 8.5, 18)
+S['cursorarrow.rays'] = (small_cursor(12, 10.5, 0.62) + line(12, 2.5, 12, 6) + line(3.5, 10.5, 7, 10.5) + line(6, 4.5, 8.5, 7) +
+                         line(18, 4.5, 15.5, 7) + line(6, 16.5, 8.5, 14))
+S['doc.badge.plus'] = doc_shape(3, 2.75, 12.5, 18.5) + line(19, 14.5, 19, 21) + line(15.75, 17.75, 22.25, 17.75)
+S['envelope'] = rect(2.75, 5.25, 18.5, 13.5, 2.25) + path('M3.5 6.75l8.5 6.5 8.5-6.5')
+S['exclamationmark.triangle'] = path(TRIANGLE) + line(12, 9.25, 12, 13.75) + dot(12, 17, 1)
+S['exclamationmark.triangle.fill'] = cutout(TRIANGLE, 'M11.1 8.75h1.8v5.5h-1.8z', ring(12, 17, 1.1))
+S['eye.slash.fill'] = (path('M5.5 7.6C3.9 8.8 2.6 10.3 1.75 12c2.25 4.5 6 6.75 10.25 6.75 1.6 0 3.1-.3 4.5-.95'
+                            'M9 5.7c1-.3 2-.45 3-.45 4.25 0 8 2.25 10.25 6.75-.6 1.2-1.4 2.3-2.3 3.2') +
+                       path('M9.5 10a3.5 3.5 0 0 0 4.6 4.6', fill=True) + line(3.5, 3, 20.5, 21))
+S['folder.badge.plus'] = (path('M12.5 19.25H4.75a2 2 0 0 1-2-2v-10a2 2 0 0 1 2-2h3.75l2 2.25h7a2 2 0 0 1 2 2v2.5') +
+                          line(2.75, 10.25, 15.5, 10.25) + line(19, 14.5, 19, 21) + line(15.75, 17.75, 22.25, 17.75))
+S['gearshape.2.fill'] = (group('translate(-0.75 4) scale(0.8)', cutout(GEAR, ring(12, 12, 3.25))) +
+                         group('translate(13.25 0) scale(0.46)', cutout(GEAR, ring(12, 12, 3.25))))
+S['info.circle'] = circle(12, 12, 9.25) + line(12, 11, 12, 16.5) + dot(12, 7.75, 1.1)
+S['info.circle.fill'] = cutout(ring(12, 12, 10), 'M11.1 10.5h1.8v6.5h-1.8z', ring(12, 7.6, 1.15))
+S['keyboard.badge.ellipsis'] = (path('M15 8.25H4.5a2 2 0 0 0-2 2v8.25a2 2 0 0 0 2 2h13a2 2 0 0 0 2-2v-5.5') +
+                                dot(6, 11.5, .8) + dot(9, 11.5, .8) + dot(12, 11.5, .8) + dot(6, 14.25, .8) + dot(9, 14.25, .8) +
+                                dot(12, 14.25, .8) + dot(15, 14.25, .8) + line(8, 17.25, 14, 17.25) +
+                                dot(16.5, 4.5, 1.1) + dot(19.25, 4.5, 1.1) + dot(22, 4.5, 1.1))
+S['line.horizontal.3'] = line(4, 6.5, 20, 6.5) + line(4, 12, 20, 12) + line(4, 17.5, 20, 17.5)
+S['macwindow.on.rectangle'] = (rect(7.25, 8.25, 14, 11, 2) + line(7.25, 11.5, 21.25, 11.5) +
+                               path('M16.75 8.25V6.75a2 2 0 0 0-2-2h-10a2 2 0 0 0-2 2v7.5a2 2 0 0 0 2 2h2.5'))
+S['music.note'] = path('M12.5 18V3.5l6 2.75') + circle(9.5, 18, 3, fill=True)
+S['option'] = path('M3 6.5h5l7.5 11H21M14.5 6.5H21')
+S['pause.circle'] = circle(12, 12, 9.25) + line(9.75, 8.5, 9.75, 15.5) + line(14.25, 8.5, 14.25, 15.5)
+S['pause.fill'] = frect(6, 4.5, 4, 15, 1.25) + frect(14, 4.5, 4, 15, 1.25)
+S['play.circle'] = circle(12, 12, 9.25) + path('M10 8.5v7l5.5-3.5z', fill=True)
+S['plus.app'] = rect(4, 4, 16, 16, 4.5) + line(12, 8, 12, 16) + line(8, 12, 16, 12)
+S['record.circle.fill'] = cutout(ring(12, 12, 10), ring(12, 12, 5.75), ring(12, 12, 4.25))
+S['shift'] = path('M12 3.5l8.5 9h-4.75v7.5h-7.5v-7.5H3.5z')
+S['speaker.slash.fill'] = FILLED_SPEAKER + line(15.5, 9.5, 20.5, 14.5) + line(20.5, 9.5, 15.5, 14.5)
+S['speaker.wave.2'] = speaker() + speaker_waves(2)
+S['square.and.pencil'] = (path('M11 4.25H6.25a2 2 0 0 0-2 2v11.5a2 2 0 0 0 2 2h11.5a2 2 0 0 0 2-2V13') +
+                          path('M17.6 3.4a1.8 1.8 0 0 1 2.55 2.55L12.25 13.85 9 14.75l.9-3.25z'))
+S['switch.2'] = line(3, 7.5, 13, 7.5) + circle(17, 7.5, 3) + line(11, 16.5, 21, 16.5) + circle(7, 16.5, 3)
+S['terminal'] = rect(2.75, 4.25, 18.5, 15.5, 2.5) + path('M7 9.5l3 2.5-3 2.5') + line(12, 15, 16.5, 15)
+S['trash'] = (line(3.75, 6.75, 20.25, 6.75) + path('M9 6.75V4.75a1.5 1.5 0 0 1 1.5-1.5h3a1.5 1.5 0 0 1 1.5 1.5v2') + path(TRASH_BODY) +
+              line(10, 10.5, 10, 17.25) + line(14, 10.5, 14, 17.25))
+S['trash.fill'] = (line(3.75, 6.75, 20.25, 6.75) + path('M9 6.75V4.75a1.5 1.5 0 0 1 1.5-1.5h3a1.5 1.5 0 0 1 1.5 1.5v2') +
+                   cutout('M5.25 8.25h13.5l-.85 11.1a2.4 2.4 0 0 1-2.4 2.15H8.5a2.4 2.4 0 0 1-2.4-2.15z',
+                          'M9.25 10.75h1.5v7.5h-1.5z', 'M13.25 10.75h1.5v7.5h-1.5z'))
+S['xmark.rectangle'] = rect(2.75, 4.75, 18.5, 14.5, 2.5) + line(9, 9, 15, 15) + line(15, 9, 9, 15)
+
+
+# The system-defined keys' symbols (media, brightness, Launchpad, Siri, Do Not Disturb) and the
+# fallback icons of application actions.
+
+
+def filled_sun(rays_long):
+    return sun(rays_long).replace(circle(12, 12, 3.5), circle(12, 12, 3.5, fill=True), 1)
+
+
+def grid_3x2(filled):
+    cells = [(x, y) for y in (5.25, 12.75) for x in (2.75, 9.5, 16.25)]
+    return ''.join(frect(x, y, 5, 6, 1.25) if filled else rect(x, y, 5, 6, 1.25) for x, y in cells)
+
+
+S['backward.end.fill'] = mirror(fpath('M5 5.5v13L15.5 12z') + frect(17.75, 5, 2.5, 14, 1))
+S['backward.fill'] = mirror(fpath('M2.5 6v12l9-6z') + fpath('M12 6v12l9.5-6z'))
+S['clipboard'] = (path('M8.5 4.75H6.25a2 2 0 0 0-2 2v12.5a2 2 0 0 0 2 2h11.5a2 2 0 0 0 2-2V6.75a2 2 0 0 0-2-2H15.5') +
+                  rect(8.5, 3, 7, 3.5, 1.25))
+S['eject.fill'] = path('M12 4.5l7.5 8.5h-15z', fill=True) + frect(4.5, 17.25, 15, 2.75, 1)
+S['forward.end.fill'] = fpath('M5 5.5v13L15.5 12z') + frect(17.75, 5, 2.5, 14, 1)
+S['forward.fill'] = fpath('M2.5 6v12l9-6z') + fpath('M12 6v12l9.5-6z')
+S['mic'] = (rect(9, 2.75, 6, 11, 3) + path('M5.75 11a6.25 6.25 0 0 0 12.5 0') + line(12, 17.25, 12, 21) +
+            line(8.5, 21, 15.5, 21))
+S['moon'] = path('M12.5 3.5a8.5 8.5 0 1 0 7.5 10.5 7 7 0 0 1-7.5-10.5z')
+S['playpause.fill'] = path('M3.5 6v12l8.25-6z', fill=True) + frect(13.75, 6, 2.75, 12, 1) + frect(18.25, 6, 2.75, 12, 1)
+S['plus.square'] = rect(3, 3, 18, 18, 4) + line(12, 7.5, 12, 16.5) + line(7.5, 12, 16.5, 12)
+S['rectangle.grid.3x2.fill'] = grid_3x2(True)
+S['speaker.wave.1.fill'] = FILLED_SPEAKER + speaker_waves(1)
+S['speaker.wave.3.fill'] = FILLED_SPEAKER + speaker_waves(3)
+S['square.and.arrow.down'] = (path('M8 9.5H6.5a2 2 0 0 0-2 2v7.75a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V11.5a2 2 0 0 0-2-2H16') +
+                              arrow(12, 2.75, 12, 15, 3.25))
+S['square.grid.3x2'] = grid_3x2(False)
+S['sun.max.fill'] = filled_sun(True)
+S['sun.min.fill'] = filled_sun(False)
+S['xmark.square'] = rect(3, 3, 18, 18, 4) + line(8.5, 8.5, 15.5, 15.5) + line(15.5, 8.5, 8.5, 15.5)
 
 
 def cut_cross(cx, cy, w, arm):

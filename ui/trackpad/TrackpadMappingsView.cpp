@@ -179,12 +179,12 @@ void TrackpadMappingsView::build() {
   };
   h->addWidget(options_);
 
-  add_ = makeTrackpadSymbolButton("plus", QStringLiteral("+"), trackpadPageText("trackpad.add"), header_);
+  add_ = makeTrackpadSymbolButton("plus", trackpadPageText("trackpad.add"), header_);
   add_->setObjectName("trackpad.add");
   QObject::connect(add_, &QToolButton::clicked, this, [this] { page_->beginAddingMapping(); });
   h->addWidget(add_);
 
-  more_ = makeTrackpadSymbolButton("ellipsis", QStringLiteral("\u2026"), trackpadPageText("trackpad.more"), header_);
+  more_ = makeTrackpadSymbolButton("ellipsis", trackpadPageText("trackpad.more"), header_);
   more_->setObjectName("trackpad.more");
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");

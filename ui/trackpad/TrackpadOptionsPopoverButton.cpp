@@ -5,6 +5,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/titles/SymbolImages.h"
+#include "ui/trackpad/TrackpadPageWidgets.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -14,6 +15,8 @@
 namespace corvane::ui {
 
 namespace trackpad_options_popover_button {
+
+constexpr std::string_view kTrackpadOptionsSymbol = "slider.horizontal.3";
 
 // The pop-up window; it reports its own closing (a click outside closes a pop-up).
 class PopoverFrame final : public QFrame {
@@ -53,11 +56,8 @@ TrackpadOptionsPopoverButton::TrackpadOptionsPopoverButton(std::optional<std::st
   if (titleKey_) {
     setText(tip);
     setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::medium));
-  } else if (auto icon = symbolImage("slider.horizontal.3")) {
-    setIcon(*icon);
-    setIconSize(QSize(13, 13));
   } else {
-    setText(QStringLiteral("\u2630"));
+    setTrackpadSymbolIcon(*this, trackpad_options_popover_button::kTrackpadOptionsSymbol, 13);
   }
   QObject::connect(this, &QToolButton::clicked, this, [this] { toggle(); });
 }
@@ -86,9 +86,18 @@ void TrackpadOptionsPopoverButton::paintEvent(QPaintEvent* event) {
   p.setFont(font());
   p.setPen(primaryColor(palette()));
   p.drawText(QRect(8, 4, std::max(width() - 42, 0), 16), Qt::AlignLeft | Qt::AlignVCenter, text());
-  p.setPen(primaryColor(palette(), 0.3));
-  p.drawText(QRect(std::max(width() - 24, 0), 4, 16, 16), Qt::AlignCenter,
-             isShown() ? QStringLiteral("\u2304") : QStringLiteral("\u203A"));
+  const QRect chevron(std::max(width() - 24, 0) + 4, 8, 8, 8);
+  if (auto image = tintedSymbolImage(isShown() ? "chevron.down" : "chevron.right", chevron.size() * 2,
+                                     primaryColor(palette(), 0.3))) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(chevron, *image);
+  }
+}
+
+void TrackpadOptionsPopoverButton::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  const bool recolour = event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+  if (recolour && !titleKey_) setTrackpadSymbolIcon(*this, trackpad_options_popover_button::kTrackpadOptionsSymbol, 13);
 }
 
 bool TrackpadOptionsPopoverButton::isShown() const { return popover_ && popover_->isVisible(); }

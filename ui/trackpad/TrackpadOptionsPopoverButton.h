@@ -46,6 +46,7 @@ class TrackpadOptionsPopoverButton final : public QToolButton {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void close();

@@ -63,22 +63,60 @@ QPixmap actionPicture(const TrackpadMapping& rule, const TrackpadMappingRowLook&
   return QPixmap::fromImage(image);
 }
 
+// The colour a symbol button draws its symbol in: `tint`, else the button text colour of its
+// surroundings (a style sheet on the button itself would hide the appearance's colours).
+QColor trackpadSymbolColour(const QWidget& button, std::optional<QColor> tint) {
+  const QWidget& surroundings = button.parentWidget() ? *button.parentWidget() : button;
+  return tint.value_or(surroundings.palette().color(QPalette::ButtonText));
+}
+
+// Symbol drawings are masks: the button draws them in the colour of its surroundings, checked
+// before each paint, since a button with a style sheet hears of no palette change.
+class TrackpadSymbolToolButton final : public QToolButton {
+ public:
+  TrackpadSymbolToolButton(std::string_view symbol, std::optional<QColor> tint, QWidget* parent)
+      : QToolButton(parent), symbol_(symbol), tint_(tint) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QColor colour = trackpadSymbolColour(*this, tint_);
+    if (colour != drawnColour_) {
+      drawnColour_ = colour;
+      setTrackpadSymbolIcon(*this, symbol_, 14, colour);
+    }
+    QToolButton::paintEvent(event);
+  }
+
+ private:
+  std::string symbol_;
+  std::optional<QColor> tint_;
+  QColor drawnColour_;
+};
+
 }  // namespace trackpad_page_widgets
+
+void setTrackpadSymbolIcon(QAbstractButton& button, std::string_view symbol, int points, std::optional<QColor> tint) {
+  const auto image = tintedSymbolImage(symbol, QSize(points * 2, points * 2),
+                                       trackpad_page_widgets::trackpadSymbolColour(button, tint));
+  if (!image) {
+    button.setIcon(QIcon());
+    return;
+  }
+  QPixmap pixmap = QPixmap::fromImage(*image);
+  pixmap.setDevicePixelRatio(2);
+  button.setIcon(QIcon(pixmap));
+  button.setIconSize(QSize(points, points));
+}
 
 QString trackpadPageText(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
-QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& fallback, const QString& help,
-                                      QWidget* parent) {
-  auto* button = new QToolButton(parent);
+QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& help, QWidget* parent,
+                                      std::optional<QColor> tint) {
+  auto* button = new trackpad_page_widgets::TrackpadSymbolToolButton(symbol, tint, parent);
   button->setAutoRaise(true);
   button->setFixedSize(20, 20);
   button->setFocusPolicy(Qt::NoFocus);
-  if (auto icon = symbolImage(symbol)) {
-    button->setIcon(*icon);
-    button->setIconSize(QSize(14, 14));
-  } else {
-    button->setText(fallback);
-  }
+  setTrackpadSymbolIcon(*button, symbol, 14, tint);  // drawn again in the colour of the first paint
   button->setToolTip(help);
   button->setAccessibleName(help);
   return button;
@@ -128,22 +166,13 @@ void TrackpadFeatureControls::update(bool enabled, const std::optional<std::stri
     status_->setToolTip(text);
     status_->setAccessibleDescription(text);
   }
-  // An "i" in a circle, in the secondary colour.
-  const QColor secondary = primaryColor(palette(), 0.5);
-  QPixmap picture(QSize(32, 32));
-  picture.fill(Qt::transparent);
-  {
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(secondary, 2));
-    p.drawEllipse(QRectF(3, 3, 26, 26));
-    p.setBrush(secondary);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(14.5, 8.5, 3, 3));
-    p.drawRoundedRect(QRectF(14.5, 13.5, 3, 10), 1, 1);
+  // The information symbol at 14 points, in the secondary colour.
+  if (auto picture = tintedSymbolImage("info.circle", QSize(28, 28), primaryColor(palette(), 0.5))) {
+    picture->setDevicePixelRatio(2);
+    status_->setPixmap(QPixmap::fromImage(*picture));
+  } else {
+    status_->clear();
   }
-  picture.setDevicePixelRatio(2);
-  status_->setPixmap(picture);
 }
 
 // ----- status overlay -----
@@ -198,7 +227,7 @@ void TrackpadStatusOverlay::paintEvent(QPaintEvent*) {
 
 TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, const TrackpadMappingRowLook& look,
                                                bool deleteArmed, Actions actions, QWidget* parent)
-    : QWidget(parent), look_(look), actions_(std::move(actions)) {
+    : QWidget(parent), rule_(rule), look_(look), actions_(std::move(actions)) {
   namespace w = trackpad_page_widgets;
   setFixedHeight(int(TrackpadMappingRow::kHeight));
   setAttribute(Qt::WA_Hover);
@@ -226,15 +255,15 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
   auto* actionRow = new QHBoxLayout(action_);
   actionRow->setContentsMargins(0, 0, 0, 0);
   actionRow->setSpacing(7);
-  auto* icon = new QLabel(action_);
-  icon->setFixedSize(21, 15);
-  icon->setAlignment(Qt::AlignCenter);
-  icon->setPixmap(w::actionPicture(rule, look, palette()));
+  icon_ = new QLabel(action_);
+  icon_->setFixedSize(21, 15);
+  icon_->setAlignment(Qt::AlignCenter);
+  icon_->setPixmap(w::actionPicture(rule, look, palette()));
   auto* title = w::textLabel(QString::fromStdString(look.actionTitle), 12, w::Weight::regular, action_);
   title->setToolTip(title->text());
   title->setMinimumWidth(0);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  actionRow->addWidget(icon);
+  actionRow->addWidget(icon_);
   actionRow->addWidget(title, 1);
   row->addWidget(action_, 1);
 
@@ -244,9 +273,6 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
   buttonRow->setContentsMargins(0, 0, 0, 0);
   buttonRow->setSpacing(2);
   buttonRow->addStretch(1);
-  const std::array<QString, 4> fallbacks{QStringLiteral("\u2328"), QStringLiteral("\u270E"),
-                                          rule.isEnabled ? QStringLiteral("\u2016") : QStringLiteral("\u25B6"),
-                                          QStringLiteral("\u2715")};
   const std::array<std::function<void()>*, 4> closures{&actions_.editTrigger, &actions_.editAction,
                                                         &actions_.toggleEnabled, &actions_.remove};
   for (size_t i = 0; i < 4; ++i) {
@@ -254,7 +280,9 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
     const bool isDelete = b.button == TrackpadRowButton::remove;
     const std::string symbol = isDelete ? (deleteArmed ? "trash.fill" : "trash") : b.symbol;
     const std::string help = isDelete && deleteArmed ? "mapping.deleteAgain" : b.titleKey;
-    auto* button = makeTrackpadSymbolButton(symbol, fallbacks[i], trackpadPageText(help), buttons_);
+    // An armed delete button is red.
+    const auto tint = isDelete && deleteArmed ? std::optional(QColor(255, 59, 48)) : std::nullopt;
+    auto* button = makeTrackpadSymbolButton(symbol, trackpadPageText(help), buttons_, tint);
     button->setObjectName(QString::fromStdString(b.accessibilityIdentifier));
     if (isDelete && deleteArmed) {
       button->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
@@ -283,6 +311,14 @@ void TrackpadMappingRowView::setLook(const TrackpadMappingRowLook& look) {
   QWidget::update();
 }
 
+void TrackpadMappingRowView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The secondary and accent colours follow the appearance.
+  if (event->type() == QEvent::PaletteChange && icon_) {
+    icon_->setPixmap(trackpad_page_widgets::actionPicture(rule_, look_, palette()));
+  }
+}
+
 void TrackpadMappingRowView::reveal(bool shown, bool animated) {
   // Hidden buttons are neither clickable nor reachable by accessibility; a change fades with an
   // ease-out curve.
@@ -294,11 +330,16 @@ void TrackpadMappingRowView::reveal(bool shown, bool animated) {
   // A fade still running stops (and goes: it deletes itself when stopped).
   if (auto* running = buttons_->findChild<QPropertyAnimation*>()) running->stop();
   if (shown) buttons_->setVisible(true);
+  // The effect is on only while it changes something: fully shown buttons draw as they are
+  // (an effect at full opacity still takes an off-screen pass, and a widget rendered into an
+  // image would leave them out).
   if (!animated) {
     effect->setOpacity(shown ? 1 : 0);
+    effect->setEnabled(!shown);
     buttons_->setVisible(shown);
     return;
   }
+  effect->setEnabled(true);
   auto* fade = new QPropertyAnimation(effect, "opacity", buttons_);
   fade->setDuration(int(TrackpadMappingRow::kRevealSeconds * 1000));
   fade->setEasingCurve(QEasingCurve::OutCubic);
@@ -313,6 +354,10 @@ void TrackpadMappingRowView::reveal(bool shown, bool animated) {
     });
   } else {
     buttons_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    QPointer<QGraphicsOpacityEffect> shownEffect = effect;
+    QObject::connect(fade, &QPropertyAnimation::finished, buttons_, [shownEffect] {
+      if (shownEffect) shownEffect->setEnabled(false);
+    });
   }
   fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/trackpadpages/TrackpadMappingRow.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -20,10 +22,16 @@ class SwitchControl;
 
 // A looked-up text as a QString.
 QString trackpadPageText(std::string_view key);
-// A borderless 20-point button with a catalogued symbol, its help text also its accessibility
-// label; `fallback` is drawn when the catalogue has no such symbol.
-QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& fallback, const QString& help,
-                                      QWidget* parent);
+// A borderless 20-point button with a catalogued symbol in `tint`, by default in the text colour
+// of its surroundings (again whenever the palette changes), its help text also its
+// accessibility label.
+QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& help, QWidget* parent,
+                                      std::optional<QColor> tint = std::nullopt);
+// Gives `button` the symbol at `points` in `tint`, by default in the button text colour of the
+// button's parent (a style sheet on the button itself would hide the appearance's colours); no
+// icon for a name outside the catalogue.
+void setTrackpadSymbolIcon(QAbstractButton& button, std::string_view symbol, int points,
+                           std::optional<QColor> tint = std::nullopt);
 
 // A rounded panel of the tab: the label colour at `fillOpacity` inside, and a hairline of it at
 // `strokeOpacity` round the edge (none at 0).
@@ -108,12 +116,15 @@ class TrackpadMappingRowView final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void reveal(bool shown, bool animated);
 
+  TrackpadMapping rule_;
   TrackpadMappingRowLook look_;
   Actions actions_;
+  QLabel* icon_ = nullptr;  // the action's picture, drawn in the palette's colours
   QLabel* gesture_ = nullptr;
   QWidget* action_ = nullptr;
   QWidget* buttons_ = nullptr;

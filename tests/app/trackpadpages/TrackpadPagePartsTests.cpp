@@ -4,6 +4,8 @@
 #include "app/trackpadpages/TrackpadMappingRow.h"
 #include "app/trackpadpages/TrackpadOptionsPopover.h"
 #include "app/trackpadpages/TrackpadTriggerSheet.h"
+#include "app/trackpad/TrackpadFeedbackBadge.h"
+#include "core/titles/SymbolCatalog.h"
 
 namespace corvane::trackpadpages_test {
 namespace {
@@ -54,6 +56,39 @@ TEST_F(TrackpadPagesTest, ARowsIconColourAndPictureFollowTheAction) {
   EXPECT_EQ(TrackpadMappingRow::layoutCommand(MappingAction::windowTiling(WindowLayout::leftHalf)),
             WindowPanelCommand::layout(WindowLayout::leftHalf));
   EXPECT_FALSE(TrackpadMappingRow::layoutCommand(MappingAction::noAction()));
+}
+
+// Every symbol the pages name is drawn: the row buttons in both states, the action icons of
+// every kind of trackpad action, and the modifier pop-ups' items.
+TEST_F(TrackpadPagesTest, EverySymbolThePagesNameIsCatalogued) {
+  std::vector<std::string> names;
+  for (bool enabled : {true, false}) {
+    for (const auto& button : TrackpadMappingRow::look(rule(1, G::swipeUp, R::tab, ModifierSet::command, enabled), 0,
+                                                       false, false).buttons) {
+      if (!button.symbol.empty()) names.push_back(button.symbol);
+    }
+  }
+  std::vector<MappingAction> actions{MappingAction::noAction(), MappingAction::openApplication("x", std::nullopt),
+                                     MappingAction::openURL("x")};
+  for (auto v : allCases<SystemControlAction>()) actions.push_back(MappingAction::systemControl(v));
+  for (auto v : allCases<WindowLayout>()) actions.push_back(MappingAction::windowTiling(v));
+  for (auto v : allCases<WindowArrangement>()) actions.push_back(MappingAction::windowArrangement(v));
+  for (const auto& action : actions) names.push_back(trackpadActionSymbolName(action));
+  TrackpadGestureOptionsModel model(TrackpadGestureOptionsModel::Inputs{});
+  for (auto page : TrackpadGestureOptionsModel::kPages) {
+    for (const auto& row : model.rows(page)) {
+      for (const auto& item : row.items) {
+        if (item.symbol) names.push_back(*item.symbol);
+      }
+    }
+  }
+  for (const auto& name : names) EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
+  // The names the widgets use on their own: the delete button, the status mark, the header
+  // buttons and the options button's chevrons.
+  for (auto name : {"trash", "trash.fill", "info.circle", "plus", "ellipsis", "slider.horizontal.3", "chevron.down",
+                    "chevron.right"}) {
+    EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
+  }
 }
 
 // ----- trigger sheet -----

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "core/appactions/AppActionProjection.h"
+#include "core/config/ShortcutSpec.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
 #include "core/windows/WindowArrangement.h"
@@ -178,15 +180,21 @@ TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   auto produced = everyProducedSymbolName();
   EXPECT_EQ(produced.size(), 105u);
   // Beyond the tables, the catalogue holds the fallback of the settings pages' template icons
-  // ("ellipsis") and the context symbol of a control without one ("rectangle").
-  std::set<std::string> extra;
-  for (auto name : SymbolCatalog::allNames()) {
-    if (!produced.count(std::string(name))) extra.emplace(name);
+  // ("ellipsis"), the context symbol of a control without one ("rectangle"), the window panels'
+  // own furniture (the cancel ring and its dot, the other displays' symbol, the navigation
+  // glyphs' subjects) and the symbols the settings pages and badges name themselves.
+  for (const char* name : {"circle", "circle.fill", "command.circle", "display.2", "ellipsis", "macwindow", "rectangle",
+                           "info.circle", "trash", "trash.fill", "square.and.pencil", "pause.circle", "play.circle",
+                           "command", "option", "control", "shift", "bolt.circle", "eye.slash.fill"}) {
+    EXPECT_TRUE(SymbolCatalog::contains(name)) << name;
   }
-  // The window panels' own furniture: the cancel ring and its dot, the other displays' symbol,
-  // and the navigation glyphs' subjects.
-  EXPECT_EQ(extra, (std::set<std::string>{"circle", "circle.fill", "command.circle",
-                                          "display.2", "ellipsis", "macwindow", "rectangle"}));
+  // The system-defined keys' symbols and the fallback icons of application actions.
+  for (auto key : allCases<SystemDefinedShortcutKey>()) {
+    EXPECT_TRUE(SymbolCatalog::contains(systemSymbolName(key))) << systemSymbolName(key);
+  }
+  for (const char* action : {"Save", "Copy", "Paste", "Find", "New", "Close", "Play", "Frobnicate"}) {
+    EXPECT_TRUE(SymbolCatalog::contains(AppActionProjection::fallbackSymbolName(action))) << action;
+  }
   for (const auto& name : produced) {
     auto file = SymbolCatalog::fileName(name);
     ASSERT_TRUE(file.has_value()) << name;

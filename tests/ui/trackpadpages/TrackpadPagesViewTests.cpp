@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace corvane::trackpadpages_test {
 namespace {
@@ -105,7 +106,10 @@ TEST_F(TrackpadViews, PagesRenderAsReviewed) {
   };
   const int cellW = TrackpadMappingsView::kMinimumWidth + 12;
   const int cellH = 330 + 12;
-  QImage sheet(2 * cellW, int(shots.size()) * cellH, QImage::Format_ARGB32_Premultiplied);
+  // Below the pages: rows with their buttons shown (enabled, disabled, delete armed), drawn
+  // without the fade.
+  const int rowsH = 3 * int(TrackpadMappingRow::kHeight) + 12;
+  QImage sheet(2 * cellW, int(shots.size()) * cellH + rowsH, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(QColor(128, 128, 128));
   QPainter painter(&sheet);
   for (size_t row = 0; row < shots.size(); ++row) {
@@ -116,6 +120,24 @@ TEST_F(TrackpadViews, PagesRenderAsReviewed) {
       settle(host_);
       v->render(&painter, QPoint((dark ? cellW : 0) + 6, int(row) * cellH + 6));
     }
+  }
+  for (bool dark : {false, true}) {
+    QWidget strip;
+    strip.setPalette(ui::controlPalette(dark));
+    strip.setAutoFillBackground(true);
+    strip.setFixedWidth(TrackpadMappingsView::kMinimumWidth);
+    auto* column = new QVBoxLayout(&strip);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const auto fixture = tableFixture();
+    for (const auto& [index, armed] : {std::pair{0, false}, std::pair{3, false}, std::pair{4, true}}) {
+      const auto& rule = fixture[size_t(index)];
+      column->addWidget(new ui::TrackpadMappingRowView(rule, TrackpadMappingRow::look(rule, index, false, true), armed, {}));
+    }
+    strip.show();
+    QCoreApplication::processEvents();
+    strip.adjustSize();
+    strip.render(&painter, QPoint((dark ? cellW : 0) + 6, int(shots.size()) * cellH + 6));
   }
   painter.end();
   expectMatchesGolden(sheet, "trackpad-pages");
