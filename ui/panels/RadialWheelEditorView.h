@@ -76,11 +76,11 @@ class RadialEditorCanvas final : public QWidget {
   QLineEdit* nameField_ = nullptr;
 };
 
-class RadialSlotEditorView final : public QWidget {
+class RadialWheelEditorView final : public QWidget {
   Q_OBJECT
  public:
-  RadialSlotEditorView(RadialWheelEditorModel& model, MappingEditorPageFactory& editors, QWidget* parent = nullptr);
-  ~RadialSlotEditorView() override;
+  RadialWheelEditorView(RadialWheelEditorModel& model, MappingEditorPageFactory& editors, QWidget* parent = nullptr);
+  ~RadialWheelEditorView() override;
 
   RadialEditorCanvas* canvas() const { return canvas_; }
   void refresh();

@@ -1,4 +1,4 @@
-#include "ui/panels/RadialSlotEditorView.h"
+#include "ui/panels/RadialWheelEditorView.h"
 
 #include "app/profile/ProfilePage.h"
 #include "core/foundation/Localization.h"
@@ -356,7 +356,7 @@ bool RadialEditorCanvas::eventFilter(QObject* watched, QEvent* event) {
 
 // ----- sheet -----
 
-RadialSlotEditorView::RadialSlotEditorView(RadialWheelEditorModel& model, MappingEditorPageFactory& editors,
+RadialWheelEditorView::RadialWheelEditorView(RadialWheelEditorModel& model, MappingEditorPageFactory& editors,
                                            QWidget* parent)
     : QWidget(parent), model_(model), editors_(editors) {
   using namespace radial_slot_editor;
@@ -473,9 +473,9 @@ RadialSlotEditorView::RadialSlotEditorView(RadialWheelEditorModel& model, Mappin
   model_.refreshScreens();
 }
 
-RadialSlotEditorView::~RadialSlotEditorView() { model_.setOnChange({}); }
+RadialWheelEditorView::~RadialWheelEditorView() { model_.setOnChange({}); }
 
-void RadialSlotEditorView::refresh() {
+void RadialWheelEditorView::refresh() {
   using namespace radial_slot_editor;
   const int page = model_.page();
   const int index = model_.currentIndex();
@@ -513,7 +513,7 @@ void RadialSlotEditorView::refresh() {
   showAlerts();
 }
 
-void RadialSlotEditorView::rebuildEditor() {
+void RadialWheelEditorView::rebuildEditor() {
   editorIdentity_ = model_.editorIdentity();
   if (editor_) {
     editor_->hide();
@@ -536,7 +536,7 @@ void RadialSlotEditorView::rebuildEditor() {
   if (editor_) editorHost_->layout()->addWidget(editor_);
 }
 
-void RadialSlotEditorView::showAlerts() {
+void RadialWheelEditorView::showAlerts() {
   using namespace radial_slot_editor;
   if (alert_) return;
   auto open = [this](const char* name, QMessageBox::Icon icon, const QString& title, const QString& message) {

@@ -1,6 +1,6 @@
-#include "ui/panels/RadialSlotEditorDialog.h"
+#include "ui/panels/RadialWheelEditorDialog.h"
 
-#include "ui/panels/RadialSlotEditorView.h"
+#include "ui/panels/RadialWheelEditorView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 
 namespace corvane::ui {
 
-RadialSlotEditorDialog::RadialSlotEditorDialog(const std::optional<RadialWheelConfiguration>& radial,
+RadialWheelEditorDialog::RadialWheelEditorDialog(const std::optional<RadialWheelConfiguration>& radial,
                                                const std::optional<WindowGridConfiguration>& grid,
                                                RadialWheelEditorModel::Style style, bool showGridLabels,
                                                RadialWheelEditorModel::Callbacks callbacks,
@@ -24,7 +24,7 @@ RadialSlotEditorDialog::RadialSlotEditorDialog(const std::optional<RadialWheelCo
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  view_ = new RadialSlotEditorView(*model_, editors, this);
+  view_ = new RadialWheelEditorView(*model_, editors, this);
   layout->addWidget(view_);
   // The page titles follow the attached screens.
   auto refresh = [this] { model_->refreshScreens(); };
@@ -32,12 +32,12 @@ RadialSlotEditorDialog::RadialSlotEditorDialog(const std::optional<RadialWheelCo
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, refresh);
 }
 
-RadialSlotEditorDialog::~RadialSlotEditorDialog() {
+RadialWheelEditorDialog::~RadialWheelEditorDialog() {
   delete view_;  // before the model it draws
   view_ = nullptr;
 }
 
-void RadialSlotEditorDialog::reject() {
+void RadialWheelEditorDialog::reject() {
   if (closing_) {
     QDialog::reject();
     return;
@@ -45,7 +45,7 @@ void RadialSlotEditorDialog::reject() {
   model_->cancel();  // closes at once without changes, else asks
 }
 
-void RadialSlotEditorDialog::closeEvent(QCloseEvent* event) {
+void RadialWheelEditorDialog::closeEvent(QCloseEvent* event) {
   if (closing_ || !model_->hasChanges()) {
     QDialog::closeEvent(event);
     return;

@@ -12,8 +12,8 @@
 #include "tests/support/SourceDir.h"
 #include "tests/ui/panels/PanelsTestApplication.h"
 #include "ui/common/Appearance.h"
-#include "ui/panels/RadialSlotEditorDialog.h"
-#include "ui/panels/RadialSlotEditorView.h"
+#include "ui/panels/RadialWheelEditorDialog.h"
+#include "ui/panels/RadialWheelEditorView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
 #include <QAccessible>
@@ -61,7 +61,7 @@ struct SlotEditorViewFixture : ::testing::Test {
 
 TEST_F(SlotEditorViewFixture, SelectSwapRenameAndSaveThroughTheWidgets) {
   auto editor = model(RadialWheelEditorModel::Style::radial);
-  ui::RadialSlotEditorView view(*editor, editors);
+  ui::RadialWheelEditorView view(*editor, editors);
   show(view, false);
   auto* canvas = view.canvas();
   EXPECT_EQ(canvas->size(), QSize(206, 206));
@@ -103,7 +103,7 @@ TEST_F(SlotEditorViewFixture, SelectSwapRenameAndSaveThroughTheWidgets) {
 
 TEST_F(SlotEditorViewFixture, EverySlotIsAnAccessibleButton) {
   auto editor = model(RadialWheelEditorModel::Style::grid);
-  ui::RadialSlotEditorView view(*editor, editors);
+  ui::RadialWheelEditorView view(*editor, editors);
   show(view, false);
   QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(view.canvas());
   ASSERT_NE(canvas, nullptr);
@@ -123,7 +123,7 @@ TEST_F(SlotEditorViewFixture, EverySlotIsAnAccessibleButton) {
 
 TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
   auto editor = model(RadialWheelEditorModel::Style::grid);
-  ui::RadialSlotEditorView view(*editor, editors);
+  ui::RadialWheelEditorView view(*editor, editors);
   show(view, false);
   QTest::keyClick(view.canvas(), Qt::Key_Right);
   editor->clearSlot();
@@ -141,7 +141,7 @@ TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {
 TEST_F(SlotEditorViewFixture, TheDialogClosesAtOnceOnlyWithoutChanges) {
   RadialWheelEditorModel::Callbacks callbacks;
   callbacks.save = [](const RadialWheelConfiguration&) { return true; };
-  ui::RadialSlotEditorDialog dialog(std::nullopt, std::nullopt, RadialWheelEditorModel::Style::radial, true,
+  ui::RadialWheelEditorDialog dialog(std::nullopt, std::nullopt, RadialWheelEditorModel::Style::radial, true,
                                     callbacks, editors);
   show(dialog, false);
   dialog.model().clearSlot();
@@ -182,7 +182,7 @@ TEST_F(SlotEditorViewFixture, Pictures) {
     for (bool dark : {false, true}) {
       for (int page : {0, 1}) {
         auto editor = model(style);
-        ui::RadialSlotEditorView view(*editor, editors);
+        ui::RadialWheelEditorView view(*editor, editors);
         show(view, dark);
         editor->select(page, page == 0 ? 3 : 2);
         QCoreApplication::processEvents();

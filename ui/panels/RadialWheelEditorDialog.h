@@ -11,20 +11,20 @@
 namespace corvane::ui {
 
 class MappingEditorPageFactory;
-class RadialSlotEditorView;
+class RadialWheelEditorView;
 
-class RadialSlotEditorDialog final : public QDialog {
+class RadialWheelEditorDialog final : public QDialog {
   Q_OBJECT
  public:
   // `callbacks.dismiss` is the dialog's own; the caller gives the save callbacks and screen names.
-  RadialSlotEditorDialog(const std::optional<RadialWheelConfiguration>& radial,
+  RadialWheelEditorDialog(const std::optional<RadialWheelConfiguration>& radial,
                          const std::optional<WindowGridConfiguration>& grid, RadialWheelEditorModel::Style style,
                          bool showGridLabels, RadialWheelEditorModel::Callbacks callbacks,
                          MappingEditorPageFactory& editors, QWidget* parent = nullptr);
-  ~RadialSlotEditorDialog() override;
+  ~RadialWheelEditorDialog() override;
 
   RadialWheelEditorModel& model() { return *model_; }
-  RadialSlotEditorView& view() { return *view_; }
+  RadialWheelEditorView& view() { return *view_; }
   void reject() override;
 
  protected:
@@ -32,7 +32,7 @@ class RadialSlotEditorDialog final : public QDialog {
 
  private:
   std::unique_ptr<RadialWheelEditorModel> model_;
-  RadialSlotEditorView* view_ = nullptr;
+  RadialWheelEditorView* view_ = nullptr;
   bool closing_ = false;
 };
 
