@@ -51,7 +51,7 @@ TEST_F(SettingsDashboardTest, FirstStartRowsAndFooter) {
                                              "zh-Hant"}));
 
   const auto footer = page->footerButtons();
-  EXPECT_EQ(footer[0].title, "Website");
+  EXPECT_EQ(footer[0].title, localizedString("settings.officialWebsite"));
   EXPECT_EQ(footer[1].title, "Feedback");
   EXPECT_EQ(footer[2].title, localizedString("settings.checkUpdates"));
   EXPECT_FALSE(footer[2].isEnabled);
