@@ -12,6 +12,7 @@
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
+#include "ui/settingswindow/SettingsWindowPages.h"
 #include "ui/shell/ApplicationDelegate.h"
 #include "ui/shell/OwnApplicationWindows.h"
 #include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
@@ -185,10 +186,19 @@ int main(int argc, char** argv) {
     generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
     generalSettings.pasteboard = &host.pasteboard();
     generalSettings.quit = [] { QCoreApplication::quit(); };
-    corvane::ui::ApplicationDelegate delegate(
+    auto content = std::make_unique<corvane::ui::MainSettingsContent>(
         host, model,
-        std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); },
-                                                           std::move(generalSettings)));
+        [&settingsOpener] {
+          if (settingsOpener) settingsOpener->restart();
+        },
+        std::move(generalSettings));
+    content->openSettingsWindow = [&settingsOpener] {
+      if (settingsOpener) settingsOpener->openSettingsWindow();
+    };
+    // The pages other areas draw, plugged into the window's slots (they outlive the window).
+    corvane::ui::SettingsWindowPages windowPages(host, model, content->generalServices());
+    windowPages.install(content->pages());
+    corvane::ui::ApplicationDelegate delegate(host, model, std::move(content));
     settingsOpener = &delegate;
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
