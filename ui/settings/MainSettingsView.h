@@ -40,6 +40,8 @@ struct MainSettingsPages {
   MappingEditorPageFactory* editors = nullptr;
   // The device tab's page (the settings dashboard), filling the page slot.
   std::function<QWidget*(QWidget* parent)> dashboard;
+  // Opens the device center (the top bar's device information); none: the device tab stands in.
+  std::function<void()> deviceCenter;
 };
 
 // The page shown when no profile is selected: a mouse symbol, "device.none" and a hint.

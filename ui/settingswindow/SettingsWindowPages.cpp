@@ -1,6 +1,13 @@
 #include "app/pages/AppModelPagesPorts.h"
 #include "app/shell/AppModel.h"
+#include "app/dashboard/AppModelDeviceCenterPort.h"
+#include "app/diagnostics/CrashReportingController.h"
+#include "app/diagnostics/SupportBundleController.h"
+#include "app/settings/AppModelSupportModel.h"
+#include "ui/dashboard/DeviceCenterContent.h"
+#include "ui/dashboard/DeviceCenterPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
+#include "ui/diagnostics/DiagnosticsToolsView.h"
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/WheelSettingsPageView.h"
@@ -136,12 +143,42 @@ SettingsWindowPages::SettingsWindowPages(platform::Host& host, AppModel& model, 
 
 SettingsWindowPages::~SettingsWindowPages() = default;
 
+DeviceCenterPanelController& SettingsWindowPages::deviceCenter() {
+  if (!deviceCenter_) {
+    supportModel_ = std::make_unique<AppModelSupportModel>(model_, general_.build);
+    deviceCenter_ = std::make_unique<DeviceCenterPanelController>(
+        [this] { return std::make_unique<AppModelDeviceCenterPort>(model_, host_.clock()); },
+        host_.dispatch().mainQueue(), &host_.defaults().standard());
+  }
+  return *deviceCenter_;
+}
+
 MappingEditorFactory& SettingsWindowPages::editors() { return *editors_; }
 
 void SettingsWindowPages::install(MainSettingsPages& pages) {
   pages.host = &host_;
   pages.profileTabs = tabs_.get();
   pages.editors = editors_.get();
+  pages.deviceCenter = [this] {
+    DeviceCenterPanelController& center = deviceCenter();
+    center.open();
+    if (DeviceCenterContent* content = center.content()) {
+      // The diagnostics tools in the device center's style: the support package over the model.
+      content->setDiagnosticsToolsFactory([this](QWidget* parent) -> QWidget* {
+        DiagnosticsToolsModel::Ports ports;
+        ports.bundleContext = [this] {
+          SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt, general_.supportAddress};
+          if (general_.crashReporting) context.lastCrashEventID = general_.crashReporting->lastEventID().value();
+          return context;
+        };
+        ports.resetDeviceLog = [this] {
+          model_.hidMonitor().diagnosticLogEntries.set({});
+          model_.hidMonitor().reportDeviceSummaries();
+        };
+        return new DiagnosticsToolsView(model_.diagnostics(), DiagnosticsToolsModel::Style::deviceCenter, ports, parent);
+      });
+    }
+  };
   pages.dashboard = [this](QWidget* parent) -> QWidget* {
     SettingsDashboardModel::Services services;
     services.general = general_;

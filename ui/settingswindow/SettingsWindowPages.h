@@ -11,6 +11,7 @@
 
 namespace corvane {
 class AppModel;
+class SupportModel;
 namespace platform {
 class Host;
 }
@@ -18,6 +19,7 @@ class Host;
 
 namespace corvane::ui {
 
+class DeviceCenterPanelController;
 class MappingEditorFactory;
 struct MainSettingsPages;
 
@@ -32,6 +34,8 @@ class SettingsWindowPages final {
   // Fills the window's page slots; this object must outlive the window's pages.
   void install(MainSettingsPages& pages);
   MappingEditorFactory& editors();
+  // The floating device center (with the diagnostics tools), made on first use.
+  DeviceCenterPanelController& deviceCenter();
 
  private:
   class TabPages;
@@ -40,6 +44,8 @@ class SettingsWindowPages final {
   GeneralSettingsModel::Services general_;
   std::unique_ptr<MappingEditorFactory> editors_;
   std::unique_ptr<TabPages> tabs_;
+  std::unique_ptr<SupportModel> supportModel_;
+  std::unique_ptr<DeviceCenterPanelController> deviceCenter_;
 };
 
 }  // namespace corvane::ui

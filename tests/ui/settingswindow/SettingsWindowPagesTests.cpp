@@ -6,7 +6,9 @@
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/support/UiTestApplication.h"
+#include "ui/dashboard/DeviceCenterPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
+#include "ui/diagnostics/DiagnosticsToolsView.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/WheelSettingsPageView.h"
 #include "ui/profile/ProfilePageView.h"
@@ -91,6 +93,17 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   bool dashboardShown = false;
   for (QWidget* child : view->findChildren<QWidget*>()) dashboardShown |= dynamic_cast<SettingsDashboardView*>(child) != nullptr;
   EXPECT_TRUE(dashboardShown);
+
+  // The top bar's device information opens the device center, with the diagnostics tools.
+  QTest::mouseClick(view->topBar()->deviceButton(), Qt::LeftButton);
+  settleWindowPages();
+  QWidget* center = windowPages.deviceCenter().panel();
+  ASSERT_NE(center, nullptr);
+  EXPECT_TRUE(center->isVisible());
+  bool toolsShown = false;
+  for (QWidget* child : center->findChildren<QWidget*>()) toolsShown |= dynamic_cast<DiagnosticsToolsView*>(child) != nullptr;
+  EXPECT_TRUE(toolsShown);
+  center->close();
 }
 
 }  // namespace
