@@ -174,6 +174,11 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   transferRow->addWidget(import_);
   transferRow->addStretch(1);
   rows->addLayout(transferRow);
+  vendorImport_ = new QPushButton(localizedQt("logi.import.entry"), form);
+  auto* vendorRow = new QHBoxLayout();
+  vendorRow->addWidget(vendorImport_);
+  vendorRow->addStretch(1);
+  rows->addLayout(vendorRow);
   rows->addSpacing(8);
   rows->addWidget(sectionHeader(sections[5].titleKey, form));
   const auto permissionRows = model_.permissionRows();
@@ -288,6 +293,15 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
       refresh();
     });
     dialog->open();
+  });
+  connect(vendorImport_, &QPushButton::clicked, this, [this] {
+    if (!presentVendorImport) return;
+    std::weak_ptr<bool> alive = alive_;
+    presentVendorImport(window(), [this, alive](std::optional<int64_t> count) {
+      if (alive.expired()) return;
+      if (count) model_.transfer().vendorImportFinished(*count);
+      refresh();
+    });
   });
   connect(import_, &QPushButton::clicked, this, [this] {
     auto* dialog = new QFileDialog(window(), localizedQt("settings.import"));

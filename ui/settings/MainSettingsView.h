@@ -42,6 +42,9 @@ struct MainSettingsPages {
   std::function<QWidget*(QWidget* parent)> dashboard;
   // Opens the device center (the top bar's device information); none: the device tab stands in.
   std::function<void()> deviceCenter;
+  // Presents the vendor utility's import sheet (the general settings' entry); `done` gets the
+  // number imported, none when nothing was.
+  std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> vendorImport;
 };
 
 // The page shown when no profile is selected: a mouse symbol, "device.none" and a hint.

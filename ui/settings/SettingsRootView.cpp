@@ -261,7 +261,9 @@ QWidget* MainSettingsContent::makePage(QWidget* parent) { return new SettingsRoo
 
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
-    general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
+    auto* general = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
+    general->presentVendorImport = pages_.vendorImport;
+    general_ = general;
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName("CorvanePreferences");

@@ -179,22 +179,23 @@ void SettingsWindowPages::install(MainSettingsPages& pages) {
       });
     }
   };
-  pages.dashboard = [this](QWidget* parent) -> QWidget* {
+  // The vendor utility's import sheet, from the dashboard and from the general settings.
+  pages.vendorImport = [this](QWidget* owner, std::function<void(std::optional<int64_t>)> done) {
+    auto imported = std::make_shared<std::optional<int64_t>>();
+    auto* sheet = new LogiOptionsImportDialog(
+        host_, model_.store(), [imported](int64_t count) { *imported = count; }, owner);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(sheet, &QDialog::finished, sheet, [imported, done = std::move(done)](int) {
+      if (done) done(*imported);
+    });
+    sheet->open();
+  };
+  pages.dashboard = [this, vendorImport = pages.vendorImport](QWidget* parent) -> QWidget* {
     SettingsDashboardModel::Services services;
     services.general = general_;
     services.clock = &host_.clock();
     auto* dashboard = new SettingsDashboardView(model_, host_.defaults().standard(), services, parent);
-    dashboard->setVendorImportPresenter(
-        [this](QWidget* owner, std::function<void(std::optional<int64_t>)> done) {
-          auto imported = std::make_shared<std::optional<int64_t>>();
-          auto* sheet = new LogiOptionsImportDialog(
-              host_, model_.store(), [imported](int64_t count) { *imported = count; }, owner);
-          sheet->setAttribute(Qt::WA_DeleteOnClose);
-          QObject::connect(sheet, &QDialog::finished, sheet, [imported, done = std::move(done)](int) {
-            if (done) done(*imported);
-          });
-          sheet->open();
-        });
+    dashboard->setVendorImportPresenter(vendorImport);
     return dashboard;
   };
 }
