@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -155,6 +156,17 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   lastResult_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   resultRow->addWidget(lastResult_);
   rows->addLayout(resultRow);
+  lastCheckAge_ = new QLabel(form);
+  lastCheckAge_->setObjectName("preferences.lastCheckAge");
+  lastCheckAge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lastCheckAge_->setFont(controlFont(11));
+  lastCheckAge_->setForegroundRole(kSecondaryTextRole);
+  rows->addWidget(lastCheckAge_);
+  // The age stays current while the page is open.
+  auto* ageTimer = new QTimer(this);
+  ageTimer->setInterval(30000);
+  connect(ageTimer, &QTimer::timeout, this, [this] { refresh(); });
+  ageTimer->start();
 
   rows->addSpacing(8);
   rows->addWidget(sectionHeader(sections[3].titleKey, form));
@@ -424,6 +436,9 @@ void GeneralSettingsView::refresh() {
   version_->setText(qtText(model_.versionButtonTitle()));
   lastResult_->setText(qtText(model_.lastResultText()));
   lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
+  const auto age = model_.lastCheckAge();
+  lastCheckAge_->setVisible(age.has_value());
+  lastCheckAge_->setText(qtText(age.value_or("")));
   set(crashReporting_, model_.crashReportingEnabled());
   crashCaption_->setText(qtText(model_.crashReportingCaption()));
   const auto permissionRows = model_.permissionRows();

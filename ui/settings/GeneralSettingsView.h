@@ -48,6 +48,7 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* exportButton() const { return export_; }
   QPushButton* importButton() const { return import_; }
   QPushButton* vendorImportButton() const { return vendorImport_; }
+  QLabel* lastCheckAge() const { return lastCheckAge_; }
   // Presents the vendor utility's import sheet; `done` gets the number imported (none: nothing
   // was). None: the entry does nothing.
   std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> presentVendorImport;
@@ -79,6 +80,7 @@ class GeneralSettingsView final : public QWidget {
   QButtonGroup* channel_ = nullptr;
   QPushButton* version_ = nullptr;
   QLabel* lastResult_ = nullptr;
+  QLabel* lastCheckAge_ = nullptr;
   QAbstractButton* crashReporting_ = nullptr;
   QLabel* crashCaption_ = nullptr;
   std::array<QWidget*, 2> permissionRows_{};

@@ -227,6 +227,7 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
   pages_.host = &host;
   if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
   if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
+  if (!generalServices_.clock) generalServices_.clock = &host_.clock();
   if (!generalServices_.sendFeedback) {
     // The feedback mail builds its bundle over the application model and the diagnostics.
     supportModel_ = std::make_unique<AppModelSupportModel>(model_, generalServices_.build);
