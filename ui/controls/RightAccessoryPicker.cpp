@@ -86,10 +86,13 @@ void RightAccessoryPopup::applyUpdate(const settings::RightAccessoryPopupModel::
   auto shown = model_.shownImage();
   QSizeF imageSize;
   if (shown) {
-    if (auto icon = symbolImage(*shown)) {
-      auto [w, h] = settings::RightAccessoryPopupModel::displayedImageSize(model_.presentation(), 13, 13);
+    auto [w, h] = settings::RightAccessoryPopupModel::displayedImageSize(model_.presentation(), 13, 13);
+    const QSize pixels(static_cast<int>(std::ceil(w)) * 2, static_cast<int>(std::ceil(h)) * 2);
+    // In the text colour of the appearance the popup is shown in.
+    if (auto image = tintedSymbolImage(*shown, pixels, palette().color(QPalette::WindowText))) {
       imageSize = QSizeF(w, h);
-      QPixmap pixmap = icon->pixmap(QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))));
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
       image_->setPixmap(pixmap);
       shownImage_ = pixmap.toImage();
     }
@@ -145,7 +148,9 @@ void RightAccessoryPopup::rebuildMenu() {
             refreshItems();
           });
           if (entry.image) {
-            if (auto icon = symbolImage(*entry.image)) action->setIcon(*icon);
+            if (auto icon = tintedSymbolIcon(*entry.image, 16, palette().color(QPalette::WindowText))) {
+              action->setIcon(*icon);
+            }
           }
           break;
         }

@@ -79,7 +79,7 @@ TriggerModifierPickerView::TriggerModifierPickerView(QWidget* parent) : QWidget(
     button->setFixedWidth(static_cast<int>(settings::TriggerModifierPicker::kSegmentWidth));
     button->setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::medium));
     if (segments[i].symbol) {
-      if (auto icon = symbolImage(*segments[i].symbol)) {
+      if (auto icon = tintedSymbolIcon(*segments[i].symbol, 10, palette().color(QPalette::ButtonText))) {
         button->setIcon(*icon);
         button->setIconSize(QSize(10, 10));
       }

@@ -47,6 +47,14 @@ std::optional<QIcon> symbolImage(std::string_view symbolName) {
   return symbol_images_detail::templateImage(Localization::resourceFolder() / "symbols" / *file);
 }
 
+std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, const QColor& tint) {
+  const auto image = tintedSymbolImage(symbolName, QSize(points * 2, points * 2), tint);
+  if (!image) return std::nullopt;
+  QPixmap pixmap = QPixmap::fromImage(*image);
+  pixmap.setDevicePixelRatio(2);
+  return QIcon(pixmap);
+}
+
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint) {
   auto file = SymbolCatalog::fileName(symbolName);
   if (!file || pixelSize.isEmpty()) return std::nullopt;

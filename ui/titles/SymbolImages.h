@@ -27,6 +27,9 @@ std::optional<QIcon> symbolImage(std::string_view symbolName);
 // A catalogued drawing rendered at `pixelSize` in one colour; none for a name outside the
 // catalogue or an unreadable drawing.
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint);
+// The same as an icon of `points` square, drawn at twice the resolution (template images are
+// black masks: anything shown on a dark surface is tinted with the surface's text colour).
+std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, const QColor& tint);
 // The symbol image of the action's symbol name.
 std::optional<QIcon> systemSymbolImage(const MappingAction& action);
 std::optional<QIcon> quickActionImage(MouseQuickActions::Item item);

@@ -96,15 +96,12 @@ class TrackpadSymbolToolButton final : public QToolButton {
 }  // namespace trackpad_page_widgets
 
 void setTrackpadSymbolIcon(QAbstractButton& button, std::string_view symbol, int points, std::optional<QColor> tint) {
-  const auto image = tintedSymbolImage(symbol, QSize(points * 2, points * 2),
-                                       trackpad_page_widgets::trackpadSymbolColour(button, tint));
-  if (!image) {
+  const auto icon = tintedSymbolIcon(symbol, points, trackpad_page_widgets::trackpadSymbolColour(button, tint));
+  if (!icon) {
     button.setIcon(QIcon());
     return;
   }
-  QPixmap pixmap = QPixmap::fromImage(*image);
-  pixmap.setDevicePixelRatio(2);
-  button.setIcon(QIcon(pixmap));
+  button.setIcon(*icon);
   button.setIconSize(QSize(points, points));
 }
 
