@@ -3,13 +3,17 @@
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
+#include "platform/sim/SimHidFixtures.h"
+#include "platform/sim/SimHidpp.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/support/UiTestApplication.h"
+#include "ui/controls/ChoiceControls.h"
 #include "ui/dashboard/DeviceCenterPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
 #include "ui/diagnostics/DiagnosticsToolsView.h"
 #include "ui/pages/CursorSettingsPageView.h"
+#include "ui/pages/PageRows.h"
 #include "ui/pages/WheelSettingsPageView.h"
 #include "ui/profile/ProfilePageView.h"
 #include "ui/settings/MainSettingsBars.h"
@@ -104,6 +108,56 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   for (QWidget* child : center->findChildren<QWidget*>()) toolsShown |= dynamic_cast<DiagnosticsToolsView*>(child) != nullptr;
   EXPECT_TRUE(toolsShown);
   center->close();
+}
+
+// The person: a HID++ mouse on the simulated HID world, its DPI typed into the cursor
+// tab's row, and the device's own DPI changed through the HID++ session.
+TEST(SettingsWindowDPI, TypingADPIChangesTheMouseThroughHIDPP) {
+  test_ui::uiTestApplication("tests_ui_settingswindow", true);
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  auto mouse = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  sim::SimHidppDirectDevice peer(mouse);
+  AppModel::Options options;
+  options.configurationFile = folder.path() / "config.v1.json";
+  AppModel model(host, std::move(options));
+  host.advance(2);  // the monitor finds the mouse and its session reads the DPI
+  ASSERT_FALSE(model.connectedDevices.value().empty());
+  model.selectDevice(model.connectedDevices.value().front().id());
+  host.advance(1);
+  ASSERT_TRUE(model.canAdjustHardwareDPI());
+
+  SettingsWindowPages windowPages(host, model, GeneralSettingsModel::Services());
+  MainSettingsPages pages;
+  windowPages.install(pages);
+  SettingsRootView root(model, [] {}, nullptr, [](uint8_t) {}, pages);
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settleWindowPages();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(view->tabBar()->items()[3], Qt::LeftButton);
+  settleWindowPages();
+  auto* cursor = dynamic_cast<CursorSettingsPageView*>(view->profilePage()->tabPage());
+  ASSERT_NE(cursor, nullptr);
+  HardwareDPITuningRowView* row = cursor->dpiRow();
+  ASSERT_NE(row, nullptr);
+  if (!row->model().managementOn()) {
+    QTest::mouseClick(row->checkbox()->checkbox(), Qt::LeftButton);
+    settleWindowPages();
+  }
+  ASSERT_TRUE(row->model().usable());
+  row->field()->setFocus();
+  row->field()->selectAll();
+  QTest::keyClicks(row->field(), "800");
+  QTest::keyClick(row->field(), Qt::Key_Return);
+  settleWindowPages();
+  host.advance(2);
+  settleWindowPages();
+  EXPECT_EQ(peer.state().dpi, 800);
+  MainSettingsNavigation::shared().select(SettingsTab::buttons);
+  model.prepareForTermination();  // as the program ends: the sessions give the device back
+  host.advance(3);
 }
 
 }  // namespace
