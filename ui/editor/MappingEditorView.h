@@ -42,6 +42,16 @@ class MappingEditorView : public QWidget {
   // The entry must outlive the view.
   void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry, std::function<QWidget*(QWidget* parent)> makeView);
 
+  // The footer's save-to-library button, shown while the sequence panel is: its title key,
+  // whether it is enabled, and what a press does.
+  struct LibraryButton {
+    std::function<std::string()> titleKey;
+    std::function<bool()> enabled;
+    std::function<void()> press;
+  };
+  void setLibraryButton(LibraryButton button);
+  QPushButton* libraryButton() const { return library_; }
+
   // The draft window-layout settings the style popover edits (shared with the save closure).
   void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings);
 
@@ -58,6 +68,13 @@ class MappingEditorView : public QWidget {
   void commit();
   void addLoopAction();
   void showSaveConflictIfNeeded();
+  void cancel(bool fromShortcut);
+
+ protected:
+  // Escape is Cancel, unless a recording takes the key for itself.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
 
   std::unique_ptr<editor::MappingEditorModel> model_;
   MappingEditorPanelRegistry panels_;
@@ -77,6 +94,8 @@ class MappingEditorView : public QWidget {
   QPushButton* cancel_;
   QPushButton* done_;
   QPushButton* add_;
+  QPushButton* library_;
+  LibraryButton libraryButton_;
   bool conflictShown_ = false;
 };
 
