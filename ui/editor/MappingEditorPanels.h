@@ -46,7 +46,7 @@ struct MappingEditorServices {
   AppActionProvider* appActions = nullptr;
   platform::Host* host = nullptr;
   // An application bundle's identifier, for the open panel's application chooser.
-  std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier;
+  std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier = {};
 };
 
 struct MappingEditorPanelContext {

@@ -103,12 +103,19 @@ void MappingEditorView::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void MappingEditorView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (window() != this && !windowGuard_) windowGuard_ = new SequenceRecordingShortcutGuard(*model_, window());
+}
+
 void MappingEditorView::setLibraryButton(LibraryButton button) {
   libraryButton_ = std::move(button);
   refresh();
 }
 
 MappingEditorView::~MappingEditorView() {
+  // The window's guard reads this view's model.
+  delete windowGuard_.data();
   // Panels hold the context; they go first.
   delete panel_;
   panel_ = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/editor/MappingEditorPanels.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -73,6 +74,8 @@ class MappingEditorView : public QWidget {
  protected:
   // Escape is Cancel, unless a recording takes the key for itself.
   void keyPressEvent(QKeyEvent* event) override;
+  // In a sheet, the guard also watches the sheet's window, which would take Escape itself.
+  void showEvent(QShowEvent* event) override;
 
  private:
 
@@ -96,6 +99,7 @@ class MappingEditorView : public QWidget {
   QPushButton* add_;
   QPushButton* library_;
   LibraryButton libraryButton_;
+  QPointer<QObject> windowGuard_;
   bool conflictShown_ = false;
 };
 

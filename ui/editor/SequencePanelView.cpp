@@ -50,7 +50,7 @@ void SequencePanelView::notify() {
 
 void SequencePanelView::setMacroTitle(editor::MacroLibraryEditor& library) {
   macroTitle_ = new SequenceMacroTitleView(library, [this] { notify(); }, title_->parentWidget());
-  title_->parentWidget()->layout()->replaceWidget(title_, macroTitle_);
+  delete title_->parentWidget()->layout()->replaceWidget(title_, macroTitle_);
   title_->hide();
   refresh();
 }

@@ -9,6 +9,7 @@
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
+#include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
@@ -185,10 +186,16 @@ int main(int argc, char** argv) {
     generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
     generalSettings.pasteboard = &host.pasteboard();
     generalSettings.quit = [] { QCoreApplication::quit(); };
-    corvane::ui::ApplicationDelegate delegate(
-        host, model,
-        std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); },
-                                                           std::move(generalSettings)));
+    // The mapping editors the settings window opens, with the one recorder and the store's
+    // macro library.
+    corvane::ui::MappingEditorFactory mappingEditors(
+        corvane::ui::mappingEditorServices(host, &macroRecorder, &model.store()));
+    corvane::ui::ApplicationDelegate* relauncher = nullptr;
+    auto settingsContent = std::make_unique<corvane::ui::MainSettingsContent>(
+        host, model, [&relauncher] { relauncher->restart(); }, std::move(generalSettings));
+    settingsContent->pages().editors = &mappingEditors;
+    corvane::ui::ApplicationDelegate delegate(host, model, std::move(settingsContent));
+    relauncher = &delegate;
     settingsOpener = &delegate;
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
