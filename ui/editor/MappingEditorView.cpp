@@ -116,9 +116,12 @@ void MappingEditorView::setLibraryButton(LibraryButton button) {
 MappingEditorView::~MappingEditorView() {
   // The window's guard reads this view's model.
   delete windowGuard_.data();
-  // Panels hold the context; they go first.
+  // Panels hold the context and the registry's state; they go first, with any replaced panel
+  // still waiting for its deferred deletion.
   delete panel_;
   panel_ = nullptr;
+  delete panelArea_;
+  presetsView_ = nullptr;
 }
 
 void MappingEditorView::refresh() {

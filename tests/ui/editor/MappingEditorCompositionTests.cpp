@@ -6,7 +6,10 @@
 #include "tests/app/macro/MacroRecordingTestEnvironment.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/MappingEditorComposition.h"
 #include "ui/editor/MappingEditorFactory.h"
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -228,6 +232,53 @@ TEST_F(MappingEditorCompositions, TheLibraryControlTogglesThePopover) {
   composition.toggle(&anchor);
   QCoreApplication::processEvents();
   EXPECT_FALSE(composition.popoverView());
+}
+
+// The panels this composition adds, as the factory makes them: a named sequence (its footer
+// offers the save) and an open action, light and dark.
+TEST_F(MappingEditorCompositions, ThePanelsMatchTheReviewedSheet) {
+  const std::vector<Step> steps{compositionKey(8, true), Step::wait(0.15), compositionKey(8, false)};
+  std::vector<MappingAction> actions{
+      MappingAction::repeatedActionSequence(
+          ActionSequenceSpec::make("Copy twice", steps, 2, ActionSequenceExecutionMode::count)),
+      MappingAction::openURL("https://example.com/notes")};
+  MappingEditorFactory factory(mappingEditorServices(host, &recorder));
+  const int w = MappingEditorView::kWidth;
+  const int h = MappingEditorView::kHeight;
+  QImage sheet(static_cast<int>(actions.size()) * (w + 8), 2 * (h + 8), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (int row = 0; row < 2; ++row) {
+    for (size_t column = 0; column < actions.size(); ++column) {
+      MappingEditorRequest request;
+      MouseMapping mapping;
+      mapping.id = Uuid::fromCounter(30);
+      mapping.trigger = MouseTrigger(5, ModifierSet{});
+      mapping.action = actions[column];
+      request.original = mapping;
+      request.supportsHeldInput = true;
+      request.macroLibraryGroups = {MacroLibraryGroup::defaultGroup()};
+      request.saveMacroLibrary = [](const auto&, const auto&) { return true; };
+      QWidget container;
+      container.setPalette(controlPalette(row == 1));
+      container.setAutoFillBackground(true);
+      container.resize(w, h);
+      auto* editor = factory.makeEditor(request, {}, &container);
+      container.show();
+      QCoreApplication::processEvents();
+      auto* view = dynamic_cast<MappingEditorView*>(editor);
+      ASSERT_TRUE(view);
+      EXPECT_EQ(view->libraryButton()->isVisible(), column == 0);
+      QImage image(container.size(), QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(1);
+      container.render(&image);
+      painter.drawImage(static_cast<int>(column) * (w + 8), row * (h + 8), image);
+    }
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-composed.png",
+      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
 }
 
 }  // namespace
