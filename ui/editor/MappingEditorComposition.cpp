@@ -20,19 +20,20 @@ namespace mapping_editor_composition {
 class SequenceKindPanel final : public MappingEditorPanel {
  public:
   SequenceKindPanel(MappingEditorPanelContext& context, MappingEditorComposition& composition, QWidget* parent)
-      : MappingEditorPanel(context, parent), composition_(composition) {
+      : MappingEditorPanel(context, parent) {
     setFixedSize(kWidth, kHeight);
     view_ = new SequencePanelView(model(), &composition, [this] { edited(); }, this);
     view_->setMacroTitle(composition.library());
     view_->move((kWidth - view_->width()) / 2, 0);
-    composition.changed = [this] { edited(); };
+    // The newest panel answers; a replaced one waiting for its deletion no longer does.
+    composition.changed = [this, alive = QPointer<QWidget>(this)] {
+      if (alive) edited();
+    };
   }
-  ~SequenceKindPanel() override { composition_.changed = nullptr; }
   void refresh() override { view_->refresh(); }
   SequencePanelView* view() const { return view_; }
 
  private:
-  MappingEditorComposition& composition_;
   SequencePanelView* view_;
 };
 

@@ -21,7 +21,9 @@
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -232,6 +234,50 @@ TEST_F(MappingEditorCompositions, TheLibraryControlTogglesThePopover) {
   composition.toggle(&anchor);
   QCoreApplication::processEvents();
   EXPECT_FALSE(composition.popoverView());
+}
+
+// A macro chosen in the popover reaches the editor the factory made: the draft and the
+// panel's title show it (the panel made first was replaced and must not be the one told).
+TEST_F(MappingEditorCompositions, AMacroChosenInThePopoverReachesTheEditor) {
+  const MacroLibraryItem item{Uuid::fromCounter(3), "Undo twice",
+                              ActionSequenceSpec::make(std::nullopt, {Step::wait(0.5)}, 1,
+                                                       ActionSequenceExecutionMode::count),
+                              MacroLibraryGroup::defaultID()};
+  MappingEditorRequest request;
+  MouseMapping mapping;
+  mapping.id = Uuid::fromCounter(31);
+  mapping.trigger = MouseTrigger(5, ModifierSet{});
+  mapping.action = MappingAction::repeatedActionSequence(
+      ActionSequenceSpec::make(std::nullopt, {Step::wait(1)}, 1, ActionSequenceExecutionMode::count));
+  request.original = mapping;
+  request.macroLibraryGroups = {MacroLibraryGroup::defaultGroup()};
+  request.macroLibraryItems = {item};
+  request.saveMacroLibrary = [](const auto&, const auto&) { return true; };
+  MappingEditorFactory factory(mappingEditorServices(host, &recorder));
+  QWidget container;
+  container.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(request, {}, &container));
+  ASSERT_TRUE(view);
+  container.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced panel goes
+  auto* sequence = compositionChild<SequencePanelView>(view->panel());
+  ASSERT_TRUE(sequence);
+  QTest::mouseClick(sequence->toolbar()->libraryButton(), Qt::LeftButton);
+  MacroLibraryPopoverView* popover = nullptr;
+  for (auto* w : QApplication::topLevelWidgets()) {
+    if (auto* p = dynamic_cast<MacroLibraryPopoverView*>(w); p && p->isVisible()) popover = p;
+  }
+  ASSERT_TRUE(popover) << "the library control opened the popover";
+  auto* row = popover->rowView({editor::MacroLibraryNode::Kind::macro, item.id});
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+  EXPECT_EQ(view->model().draft().sequenceSteps, item.sequence.steps);
+  auto* title = compositionChild<SequenceMacroTitleView>(sequence);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->titleLabel()->toolTip().toStdString(), "Undo twice");  // the full title
+  EXPECT_EQ(view->libraryButton()->text().toStdString(), localizedString("macro.saved"));
+  popover->close();
 }
 
 // The panels this composition adds, as the factory makes them: a named sequence (its footer
