@@ -40,6 +40,13 @@ Step compositionKey(uint16_t code, bool down) {
   return Step::keyEvent(ActionSequenceKeyEvent::make(code, down, {}, "C"));
 }
 
+// A library macro in the default group whose sequence is one wait.
+MacroLibraryItem compositionMacro(uint64_t counter, std::string name, double wait, int64_t repeats = 1) {
+  return {Uuid::fromCounter(counter), std::move(name),
+          ActionSequenceSpec::make(std::nullopt, {Step::wait(wait)}, repeats, ActionSequenceExecutionMode::count),
+          MacroLibraryGroup::defaultID()};
+}
+
 void compositionTypeKey(sim::SimulatedHost& host, uint16_t code, bool down) {
   platform::Event e(down ? platform::EventType::keyDown : platform::EventType::keyUp);
   e.setIntegerField(platform::EventField::keyboardEventKeycode, code);
@@ -184,10 +191,7 @@ class MappingEditorCompositions : public ::testing::Test {
 // counts as modified); both end naming. A loaded macro's steps get fresh identities.
 TEST_F(MappingEditorCompositions, ResetsOfTheStepsReachTheLibrarySide) {
   auto model = makeModel();
-  const MacroLibraryItem item{Uuid::fromCounter(1), "Paste",
-                              ActionSequenceSpec::make(std::nullopt, {Step::wait(1)}, 2,
-                                                       ActionSequenceExecutionMode::count),
-                              MacroLibraryGroup::defaultID()};
+  const MacroLibraryItem item = compositionMacro(1, "Paste", 1, 2);
   int saves = 0;
   MappingEditorComposition composition(*model, {MacroLibraryGroup::defaultGroup()}, {item},
                                        [&](const auto&, const auto&) { return ++saves > 0; }, std::nullopt, {});
@@ -213,10 +217,7 @@ TEST_F(MappingEditorCompositions, ResetsOfTheStepsReachTheLibrarySide) {
 // Choosing a macro in it loads the macro into the draft.
 TEST_F(MappingEditorCompositions, TheLibraryControlTogglesThePopover) {
   auto model = makeModel();
-  const MacroLibraryItem item{Uuid::fromCounter(2), "Undo",
-                              ActionSequenceSpec::make(std::nullopt, {Step::wait(0.5)}, 1,
-                                                       ActionSequenceExecutionMode::count),
-                              MacroLibraryGroup::defaultID()};
+  const MacroLibraryItem item = compositionMacro(2, "Undo", 0.5);
   MappingEditorComposition composition(*model, {MacroLibraryGroup::defaultGroup()}, {item},
                                        [](const auto&, const auto&) { return true; }, std::nullopt, {});
   int changes = 0;
@@ -239,10 +240,7 @@ TEST_F(MappingEditorCompositions, TheLibraryControlTogglesThePopover) {
 // A macro chosen in the popover reaches the editor the factory made: the draft and the
 // panel's title show it (the panel made first was replaced and must not be the one told).
 TEST_F(MappingEditorCompositions, AMacroChosenInThePopoverReachesTheEditor) {
-  const MacroLibraryItem item{Uuid::fromCounter(3), "Undo twice",
-                              ActionSequenceSpec::make(std::nullopt, {Step::wait(0.5)}, 1,
-                                                       ActionSequenceExecutionMode::count),
-                              MacroLibraryGroup::defaultID()};
+  const MacroLibraryItem item = compositionMacro(3, "Undo twice", 0.5);
   MappingEditorRequest request;
   MouseMapping mapping;
   mapping.id = Uuid::fromCounter(31);
@@ -278,6 +276,30 @@ TEST_F(MappingEditorCompositions, AMacroChosenInThePopoverReachesTheEditor) {
   EXPECT_EQ(title->titleLabel()->toolTip().toStdString(), "Undo twice");  // the full title
   EXPECT_EQ(view->libraryButton()->text().toStdString(), localizedString("macro.saved"));
   popover->close();
+}
+
+// Escape is Cancel: the editor closes, unless a recording captures, which keeps the key (and
+// the editor) for itself.
+TEST_F(MappingEditorCompositions, EscapeCancelsUnlessARecordingTakesIt) {
+  MappingEditorFactory factory(mappingEditorServices(host, &recorder));
+  QWidget container;
+  container.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  int closes = 0;
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor({}, [&] { ++closes; }, &container));
+  ASSERT_TRUE(view);
+  container.show();
+  QCoreApplication::processEvents();
+  environment.keyWindow = static_cast<uint64_t>(container.windowHandle()->winId());
+  view->model().selectActionKind(editor::ActionKind::shortcut);
+  view->model().toggleSequenceRecording();
+  ASSERT_EQ(view->model().sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(view->model().sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  view->model().toggleSequenceRecording();  // paused: Escape is Cancel again
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(view->model().sequenceRecordingState(), editor::SequenceRecordingState::idle);
 }
 
 // The panels this composition adds, as the factory makes them: a named sequence (its footer
