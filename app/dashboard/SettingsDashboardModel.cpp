@@ -64,10 +64,7 @@ std::array<SettingsDashboardModel::FooterButtonState, 4> SettingsDashboardModel:
 void SettingsDashboardModel::press(FooterButton button) {
   switch (button) {
     case FooterButton::website:
-      // Only a web address is opened; anything else in the setting is ignored.
-      if (services_.workspace && services_.websiteAddress.rfind("https://", 0) == 0) {
-        services_.workspace->openURL(services_.websiteAddress);
-      }
+      general_.openWebsite();
       return;
     case FooterButton::feedback:
       showingSupportDisclosure_ = true;
@@ -92,29 +89,7 @@ void SettingsDashboardModel::answerSupportDisclosure(std::optional<SupportFeedba
   if (category) sendFeedback(*category);
 }
 
-void SettingsDashboardModel::sendFeedback(SupportFeedbackCategory category) {
-  std::optional<SupportBundleOutcome> outcome;
-  try {
-    if (services_.sendFeedback) outcome = services_.sendFeedback(category);
-  } catch (const std::exception&) {
-    outcome.reset();
-  }
-  if (!outcome) {
-    // Without a bundle the user can still write to the address.
-    if (platform::Pasteboard* pasteboard = services_.general.pasteboard) {
-      pasteboard->clearContents();
-      pasteboard->setString(services_.supportAddress);
-    }
-    transfer().setTransferMessage(localizedString("support.failed"));
-    return;
-  }
-  if (outcome->kind == SupportBundleOutcome::Kind::mailOpened || !outcome->savedLocation) {
-    transfer().setTransferMessage(localizedString("support.mailOpened"));
-    return;
-  }
-  transfer().setTransferMessage(formatLocalized(localizedString("support.savedFormat"),
-                                                {outcome->savedLocation->string(), services_.supportAddress}));
-}
+void SettingsDashboardModel::sendFeedback(SupportFeedbackCategory category) { general_.sendFeedback(category); }
 
 void SettingsDashboardModel::dismissTransferMessage() { transfer().dismissTransferMessage(); }
 

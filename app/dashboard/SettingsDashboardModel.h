@@ -31,12 +31,9 @@ class SettingsDashboardModel final {
   enum class FooterButton { website, feedback, checkForUpdates, quit };
 
   struct Services {
+    // The general settings page's services: the dashboard's website, feedback mail, updates
+    // and quit are the same operations as that page's.
     GeneralSettingsModel::Services general;
-    // Builds the support bundle and opens a mail (or saves it); throws when it cannot.
-    std::function<SupportBundleOutcome(SupportFeedbackCategory)> sendFeedback;
-    std::string supportAddress = std::string(kDefaultSupportAddress);
-    std::string websiteAddress = "https://corvane.app";
-    platform::Workspace* workspace = nullptr;
     // The clock today's date is read from for the suggested export name.
     const platform::Clock* clock = nullptr;
   };

@@ -6,6 +6,7 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/RelativeDateFormat.h"
 #include "platform/SystemServices.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -144,6 +145,13 @@ std::string GeneralSettingsModel::versionButtonTitle() const {
 std::string GeneralSettingsModel::lastResultText() const {
   const auto result = services_.updates ? services_.updates->checkState.value().result : UpdateCheckResult::never;
   return localizedString("settings.updates.result." + std::string(rawValue(result)));
+}
+
+std::optional<std::string> GeneralSettingsModel::lastCheckAge() const {
+  if (!services_.updates || !services_.clock) return std::nullopt;
+  const auto date = services_.updates->checkState.value().date;
+  if (!date) return std::nullopt;
+  return formatElapsedTime(*date, services_.clock->now(), AppLanguages::locale(AppLanguages::current()));
 }
 
 std::string GeneralSettingsModel::lastResultTooltip() const {

@@ -24,6 +24,7 @@ class AppModel;
 class CrashReportingController;
 class UpdateController;
 namespace platform {
+class Clock;
 class Pasteboard;
 class UserDefaults;
 class Workspace;
@@ -67,6 +68,8 @@ class GeneralSettingsModel final {
     // the feedback mail fails and the support address goes on the pasteboard.
     std::function<SupportBundleOutcome(SupportFeedbackCategory)> sendFeedback;
     std::string supportAddress = std::string(kDefaultSupportAddress);
+    // The clock the last check's age is read from; without it the age is not shown.
+    const platform::Clock* clock = nullptr;
   };
 
   GeneralSettingsModel(AppModel& model, platform::UserDefaults& defaults, Services services);
@@ -113,6 +116,9 @@ class GeneralSettingsModel final {
   // The last check's result in words, and the longer text as its tooltip.
   std::string lastResultText() const;
   std::string lastResultTooltip() const;
+  // How long ago the last check was ("5 minutes ago"), in the interface language; none before
+  // the first check or without a clock.
+  std::optional<std::string> lastCheckAge() const;
 
   // ----- diagnostics -----
   // The consent as the crash reporter reads it: only an answer the user gave counts, so a

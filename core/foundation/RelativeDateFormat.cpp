@@ -1,5 +1,7 @@
 #include "core/foundation/RelativeDateFormat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -67,6 +69,35 @@ icu::UnicodeString joined(const icu::Locale& locale, const icu::UnicodeString& d
 }
 
 }  // namespace relative_date_format
+
+std::string formatElapsedTime(Date date, Date now, const std::string& localeID) {
+  const double seconds = std::max(0.0, now.unixSeconds() - date.unixSeconds());
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RelativeDateTimeFormatter words(relative_date_format::localeFor(localeID), nullptr, UDAT_STYLE_LONG,
+                                       UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
+  if (U_FAILURE(status)) return date.iso8601();
+  icu::UnicodeString text;
+  if (seconds < 60) {
+    words.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);
+  } else {
+    struct Step {
+      double length;
+      URelativeDateTimeUnit unit;
+    };
+    static constexpr Step kSteps[] = {{31536000, UDAT_REL_UNIT_YEAR}, {2592000, UDAT_REL_UNIT_MONTH},
+                                      {604800, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+                                      {3600, UDAT_REL_UNIT_HOUR},     {60, UDAT_REL_UNIT_MINUTE}};
+    for (const Step& step : kSteps) {
+      if (seconds < step.length) continue;
+      words.format(-std::floor(seconds / step.length), step.unit, text, status);
+      break;
+    }
+  }
+  if (U_FAILURE(status)) return date.iso8601();
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
 
 std::string formatRelativeDateTime(Date date, Date now, const std::string& localeID, const std::string& timeZoneID) {
   using namespace relative_date_format;

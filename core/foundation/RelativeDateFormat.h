@@ -12,4 +12,8 @@ namespace corvane {
 // An empty time-zone identifier means the process's default zone.
 std::string formatRelativeDateTime(Date date, Date now, const std::string& localeID, const std::string& timeZoneID = {});
 
+// The time elapsed since `date` as words ("now", "5 minutes ago", "yesterday", "3 weeks ago"), in
+// the largest unit that fits; a date after `now` reads as now.
+std::string formatElapsedTime(Date date, Date now, const std::string& localeID);
+
 }  // namespace corvane

@@ -46,8 +46,9 @@ TEST_F(BookmarksTest, ABookmarkNamesTheRealFileAndResolvesBackToIt) {
 
   // Saved over (a new file at the same path): still that path, marked stale.
   const Data bookmark = make(path);
-  std::filesystem::remove(path);
-  file("docs/other.txt");  // keeps the freed inode number from coming straight back
+  // The old file is kept under another name, so its inode number cannot come back for the new
+  // one (other processes free and take inode numbers at any time).
+  std::filesystem::rename(path, root() / "docs" / "plan.old");
   file("docs/plan.txt");
   const auto again = resolve(bookmark);
   ASSERT_TRUE(std::holds_alternative<ResolvedBookmark>(again));

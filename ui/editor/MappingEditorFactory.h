@@ -30,6 +30,8 @@ class MappingEditorFactory final : public MappingEditorPageFactory {
 
   QWidget* makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) override;
   MappingEditorPanelRegistry& panels() { return panels_; }
+  // What the editors made from now on are given (the program sets its recorder and store).
+  MappingEditorServices& services() { return services_; }
 
  private:
   MappingEditorServices services_;

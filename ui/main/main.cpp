@@ -13,6 +13,7 @@
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
+#include "ui/settingswindow/SettingsWindowPages.h"
 #include "ui/shell/ApplicationDelegate.h"
 #include "ui/shell/OwnApplicationWindows.h"
 #include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
@@ -186,16 +187,22 @@ int main(int argc, char** argv) {
     generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
     generalSettings.pasteboard = &host.pasteboard();
     generalSettings.quit = [] { QCoreApplication::quit(); };
-    // The mapping editors the settings window opens, with the one recorder and the store's
-    // macro library.
-    corvane::ui::MappingEditorFactory mappingEditors(
-        corvane::ui::mappingEditorServices(host, &macroRecorder, &model.store()));
-    corvane::ui::ApplicationDelegate* relauncher = nullptr;
-    auto settingsContent = std::make_unique<corvane::ui::MainSettingsContent>(
-        host, model, [&relauncher] { relauncher->restart(); }, std::move(generalSettings));
-    settingsContent->pages().editors = &mappingEditors;
-    corvane::ui::ApplicationDelegate delegate(host, model, std::move(settingsContent));
-    relauncher = &delegate;
+    auto content = std::make_unique<corvane::ui::MainSettingsContent>(
+        host, model,
+        [&settingsOpener] {
+          if (settingsOpener) settingsOpener->restart();
+        },
+        std::move(generalSettings));
+    content->openSettingsWindow = [&settingsOpener] {
+      if (settingsOpener) settingsOpener->openSettingsWindow();
+    };
+    // The pages other areas draw, plugged into the window's slots (they outlive the window).
+    corvane::ui::SettingsWindowPages windowPages(host, model, content->generalServices());
+    windowPages.install(content->pages());
+    // Every mapping editor records with the one recorder and edits the store's macro library.
+    windowPages.editors().services().macroRecorder = &macroRecorder;
+    windowPages.editors().services().store = &model.store();
+    corvane::ui::ApplicationDelegate delegate(host, model, std::move(content));
     settingsOpener = &delegate;
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -155,6 +156,17 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   lastResult_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   resultRow->addWidget(lastResult_);
   rows->addLayout(resultRow);
+  lastCheckAge_ = new QLabel(form);
+  lastCheckAge_->setObjectName("preferences.lastCheckAge");
+  lastCheckAge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lastCheckAge_->setFont(controlFont(11));
+  lastCheckAge_->setForegroundRole(kSecondaryTextRole);
+  rows->addWidget(lastCheckAge_);
+  // The age stays current while the page is open.
+  auto* ageTimer = new QTimer(this);
+  ageTimer->setInterval(30000);
+  connect(ageTimer, &QTimer::timeout, this, [this] { refresh(); });
+  ageTimer->start();
 
   rows->addSpacing(8);
   rows->addWidget(sectionHeader(sections[3].titleKey, form));
@@ -174,6 +186,11 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   transferRow->addWidget(import_);
   transferRow->addStretch(1);
   rows->addLayout(transferRow);
+  vendorImport_ = new QPushButton(localizedQt("logi.import.entry"), form);
+  auto* vendorRow = new QHBoxLayout();
+  vendorRow->addWidget(vendorImport_);
+  vendorRow->addStretch(1);
+  rows->addLayout(vendorRow);
   rows->addSpacing(8);
   rows->addWidget(sectionHeader(sections[5].titleKey, form));
   const auto permissionRows = model_.permissionRows();
@@ -288,6 +305,15 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
       refresh();
     });
     dialog->open();
+  });
+  connect(vendorImport_, &QPushButton::clicked, this, [this] {
+    if (!presentVendorImport) return;
+    std::weak_ptr<bool> alive = alive_;
+    presentVendorImport(window(), [this, alive](std::optional<int64_t> count) {
+      if (alive.expired()) return;
+      if (count) model_.transfer().vendorImportFinished(*count);
+      refresh();
+    });
   });
   connect(import_, &QPushButton::clicked, this, [this] {
     auto* dialog = new QFileDialog(window(), localizedQt("settings.import"));
@@ -410,6 +436,9 @@ void GeneralSettingsView::refresh() {
   version_->setText(qtText(model_.versionButtonTitle()));
   lastResult_->setText(qtText(model_.lastResultText()));
   lastResult_->setToolTip(qtText(model_.lastResultTooltip()));
+  const auto age = model_.lastCheckAge();
+  lastCheckAge_->setVisible(age.has_value());
+  lastCheckAge_->setText(qtText(age.value_or("")));
   set(crashReporting_, model_.crashReportingEnabled());
   crashCaption_->setText(qtText(model_.crashReportingCaption()));
   const auto permissionRows = model_.permissionRows();

@@ -47,6 +47,11 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* crashReportingSwitch() const { return crashReporting_; }
   QPushButton* exportButton() const { return export_; }
   QPushButton* importButton() const { return import_; }
+  QPushButton* vendorImportButton() const { return vendorImport_; }
+  QLabel* lastCheckAge() const { return lastCheckAge_; }
+  // Presents the vendor utility's import sheet; `done` gets the number imported (none: nothing
+  // was). None: the entry does nothing.
+  std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> presentVendorImport;
   QLabel* transferMessage() const { return transferMessage_; }
   QMessageBox* entryPointAlert() const { return alert_; }
   QPushButton* websiteButton() const { return website_; }
@@ -75,6 +80,7 @@ class GeneralSettingsView final : public QWidget {
   QButtonGroup* channel_ = nullptr;
   QPushButton* version_ = nullptr;
   QLabel* lastResult_ = nullptr;
+  QLabel* lastCheckAge_ = nullptr;
   QAbstractButton* crashReporting_ = nullptr;
   QLabel* crashCaption_ = nullptr;
   std::array<QWidget*, 2> permissionRows_{};
@@ -88,6 +94,7 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* quit_ = nullptr;
   QPushButton* export_ = nullptr;
   QPushButton* import_ = nullptr;
+  QPushButton* vendorImport_ = nullptr;
   QLabel* transferMessage_ = nullptr;
   QMessageBox* alert_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -135,6 +135,35 @@ MainWindowDeviceButton::MainWindowDeviceButton(QWidget* parent) : QAbstractButto
   setFixedSize(224, 38);
   setCursor(Qt::PointingHandCursor);
   setObjectName("main.device");
+  battery_ = new DeviceBatteryIndicator(DeviceBatteryState::disconnected(), DeviceBatteryIndicatorStyle::compact, this);
+  battery_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  battery_->hide();
+}
+
+namespace main_settings_bars {
+constexpr double kDeviceTextLeft = 44;
+constexpr double kDeviceTextWidth = 180;
+QFont deviceNameFont() { return controlFont(14, QFont::Bold); }
+double deviceNameTop(const MainWindowDeviceText& text) {
+  const QFontMetricsF metrics(deviceNameFont());
+  return text.details ? 2 : (38 - metrics.height()) / 2;
+}
+double deviceBatteryWidth(const DeviceBatteryIndicator& battery) {
+  return battery.isVisibleTo(battery.parentWidget()) ? battery.sizeHint().width() + 8 : 0;
+}
+}  // namespace main_settings_bars
+
+void MainWindowDeviceButton::placeBattery() {
+  using namespace main_settings_bars;
+  battery_->setState(status_.batteryState);
+  battery_->setVisible(text_.showsBattery);
+  const QFontMetricsF metrics(deviceNameFont());
+  const QString name =
+      metrics.elidedText(qtText(text_.name), Qt::ElideRight, kDeviceTextWidth - deviceBatteryWidth(*battery_));
+  const QSize size = battery_->sizeHint();
+  battery_->setGeometry(static_cast<int>(kDeviceTextLeft + metrics.horizontalAdvance(name) + 8),
+                        static_cast<int>(deviceNameTop(text_) + (metrics.height() - size.height()) / 2), size.width(),
+                        size.height());
 }
 
 void MainWindowDeviceButton::display(const MainWindowDeviceStatus& status, const MainWindowDeviceText& text) {
@@ -142,16 +171,9 @@ void MainWindowDeviceButton::display(const MainWindowDeviceStatus& status, const
   text_ = text;
   setAccessibleName(qtText(text.name));
   setToolTip(qtText(text.tooltip));
+  placeBattery();
   update();
 }
-
-namespace main_settings_bars {
-// The compact battery text of the top bar until the device pages' battery indicator exists.
-QString compactBatteryText(const DeviceBatteryState& state) {
-  if (const auto percent = state.percent()) return QString::number(*percent) + "%";
-  return {};
-}
-}  // namespace main_settings_bars
 
 void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   const SettingsPalette p = settingsPalette(*this);
@@ -166,24 +188,18 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   if (auto image = tintedSymbolImage("computermouse", QSize(20, 20), status)) {
     painter.drawImage(QPointF(9, 9), *image);
   }
-  const double left = 44;
-  const QFont nameFont = controlFont(14, QFont::Bold);
+  const double left = main_settings_bars::kDeviceTextLeft;
+  const QFont nameFont = main_settings_bars::deviceNameFont();
   const QFont detailFont = controlFont(11);
   const QFontMetricsF nameMetrics(nameFont);
   const QFontMetricsF detailMetrics(detailFont);
-  const QString battery = text_.showsBattery ? main_settings_bars::compactBatteryText(status_.batteryState) : QString();
-  const double batteryWidth = battery.isEmpty() ? 0 : detailMetrics.horizontalAdvance(battery) + 8;
-  const double nameTop = text_.details ? 2 : (38 - nameMetrics.height()) / 2;
-  const QString name = nameMetrics.elidedText(qtText(text_.name), Qt::ElideRight, 180 - batteryWidth);
+  const double nameTop = main_settings_bars::deviceNameTop(text_);
+  const QString name = nameMetrics.elidedText(qtText(text_.name), Qt::ElideRight,
+                                              180 - main_settings_bars::deviceBatteryWidth(*battery_));
   painter.setFont(nameFont);
   painter.setPen(toQColor(p.primaryText));
   painter.drawText(QRectF(left, nameTop, 180, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
   painter.setFont(detailFont);
-  if (!battery.isEmpty()) {
-    painter.setPen(toQColor(p.secondaryLabel));
-    painter.drawText(QRectF(left + nameMetrics.horizontalAdvance(name) + 8, nameTop, batteryWidth, nameMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, battery);
-  }
   if (text_.details) {
     painter.setPen(toQColor(p.secondaryLabel));
     painter.drawText(QRectF(left, nameTop + nameMetrics.height() + 1, 180, detailMetrics.height()),

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/settings/MainSettingsModel.h"
+#include "ui/dashboard/DeviceBatteryIndicator.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -72,13 +73,19 @@ class MainWindowDeviceButton final : public QAbstractButton {
   explicit MainWindowDeviceButton(QWidget* parent);
   void display(const MainWindowDeviceStatus& status, const MainWindowDeviceText& text);
   const MainWindowDeviceText& text() const { return text_; }
+  // The compact battery indicator beside the name (hidden when the text shows no battery).
+  DeviceBatteryIndicator* battery() const { return battery_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // The name's elided width and where the battery goes after it.
+  void placeBattery();
+
   MainWindowDeviceStatus status_;
   MainWindowDeviceText text_;
+  DeviceBatteryIndicator* battery_ = nullptr;
 };
 
 class MainWindowTopActionBar final : public QWidget {

@@ -120,8 +120,12 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
     model_.setEnabled(on);
     refresh();
   };
-  // The device center belongs to the device pages; until then the settings page stands in.
+  // The device center, where the owner gave one; otherwise the device tab stands in.
   topBar_->onOpenDeviceCenter = [this] {
+    if (pages_.deviceCenter) {
+      pages_.deviceCenter();
+      return;
+    }
     model_.openSettings();
     refresh();
   };

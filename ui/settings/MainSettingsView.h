@@ -40,6 +40,11 @@ struct MainSettingsPages {
   MappingEditorPageFactory* editors = nullptr;
   // The device tab's page (the settings dashboard), filling the page slot.
   std::function<QWidget*(QWidget* parent)> dashboard;
+  // Opens the device center (the top bar's device information); none: the device tab stands in.
+  std::function<void()> deviceCenter;
+  // Presents the vendor utility's import sheet (the general settings' entry); `done` gets the
+  // number imported, none when nothing was.
+  std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> vendorImport;
 };
 
 // The page shown when no profile is selected: a mouse symbol, "device.none" and a hint.

@@ -15,7 +15,6 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -226,6 +225,19 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
                                          GeneralSettingsModel::Services generalServices)
     : generalServices_(std::move(generalServices)), host_(host), model_(model), relaunch_(std::move(relaunch)) {
   pages_.host = &host;
+  if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
+  if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
+  if (!generalServices_.clock) generalServices_.clock = &host_.clock();
+  if (!generalServices_.sendFeedback) {
+    // The feedback mail builds its bundle over the application model and the diagnostics.
+    supportModel_ = std::make_unique<AppModelSupportModel>(model_, generalServices_.build);
+    generalServices_.sendFeedback = [this](SupportFeedbackCategory category) {
+      SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt,
+                                   generalServices_.supportAddress};
+      if (generalServices_.crashReporting) context.lastCrashEventID = generalServices_.crashReporting->lastEventID().value();
+      return SupportBundleController::sendFeedback(category, context);
+    };
+  }
   std::weak_ptr<bool> alive = alive_;
   appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
     if (alive.expired()) return;
@@ -244,35 +256,15 @@ void MainSettingsContent::applyStoredAppearance() {
 
 MainSettingsContent::~MainSettingsContent() { delete general_.data(); }
 
-QKeySequence MainSettingsContent::generalSettingsShortcut() {
-  // The platform's Preferences keys where it has them, else Ctrl+Comma.
-  const QKeySequence preferences(QKeySequence::Preferences);
-  return preferences.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : preferences;
-}
-
-QWidget* MainSettingsContent::makePage(QWidget* parent) {
-  auto* root = new SettingsRootView(model_, relaunch_, parent, {}, pages_);
-  auto* shortcut = new QShortcut(generalSettingsShortcut(), root);
-  shortcut->setContext(Qt::WindowShortcut);
-  QObject::connect(shortcut, &QShortcut::activated, root, [this] { showGeneralSettings(); });
-  return root;
-}
+// The settings command's keys (Control-comma) open this window on its device tab, where the
+// dashboard holds the general preferences; the application delegate handles them.
+QWidget* MainSettingsContent::makePage(QWidget* parent) { return new SettingsRootView(model_, relaunch_, parent, {}, pages_); }
 
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
-    if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
-    if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
-    if (!generalServices_.sendFeedback) {
-      // The feedback mail builds its bundle over the application model and the diagnostics.
-      supportModel_ = std::make_unique<AppModelSupportModel>(model_, generalServices_.build);
-      generalServices_.sendFeedback = [this](SupportFeedbackCategory category) {
-        SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt,
-                                     generalServices_.supportAddress};
-        if (generalServices_.crashReporting) context.lastCrashEventID = generalServices_.crashReporting->lastEventID().value();
-        return SupportBundleController::sendFeedback(category, context);
-      };
-    }
-    general_ = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
+    auto* general = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
+    general->presentVendorImport = pages_.vendorImport;
+    general_ = general;
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName("CorvanePreferences");

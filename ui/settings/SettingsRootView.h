@@ -13,7 +13,6 @@
 #include "ui/settings/MainSettingsView.h"
 #include "ui/shell/SettingsWindowHost.h"
 
-#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -86,12 +85,14 @@ class MainSettingsContent final : public SettingsContent {
   ~MainSettingsContent() override;
   QWidget* makePage(QWidget* parent) override;
 
-  // The general settings window, opened from the main window by `generalSettingsShortcut()`.
+  // The general settings window (the preferences scene of its own).
   void showGeneralSettings();
-  static QKeySequence generalSettingsShortcut();
   QWidget* generalSettingsWindow() const { return general_; }
   // The pages the main view hosts; the owner plugs in factories before the window opens.
   MainSettingsPages& pages() { return pages_; }
+  // The general settings' services with the program's defaults filled in (the feedback mail
+  // over the application model); the dashboard shares them.
+  const GeneralSettingsModel::Services& generalServices() const { return generalServices_; }
   // Brings up the main settings window (the general settings window's close button).
   std::function<void()> openSettingsWindow;
 

@@ -23,13 +23,14 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "ui/trackpad/TrackpadTriggerSheetDialog.h"
+
 namespace corvane::ui {
 
 class TrackpadFeatureControls;
 class TrackpadMappingRowView;
 class TrackpadOptionsPopoverButton;
 class TrackpadStatusOverlay;
-class TrackpadTriggerSheetDialog;
 
 class TrackpadMappingsView final : public QWidget {
   Q_OBJECT

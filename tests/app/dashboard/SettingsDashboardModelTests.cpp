@@ -21,7 +21,7 @@ class SettingsDashboardTest : public ::testing::Test {
   }
   std::unique_ptr<SettingsDashboardModel> dashboard(SettingsDashboardModel::Services services = {}) {
     services.general.pasteboard = &host.pasteboard();
-    services.workspace = &host.workspace();
+    services.general.workspace = &host.workspace();
     return std::make_unique<SettingsDashboardModel>(*model, host.defaults().standard(), std::move(services));
   }
 
@@ -113,11 +113,11 @@ TEST_F(SettingsDashboardTest, FeedbackOutcomes) {
   std::function<SupportBundleOutcome(SupportFeedbackCategory)> answer;
   std::vector<SupportFeedbackCategory> asked;
   SettingsDashboardModel::Services services;
-  services.sendFeedback = [&](SupportFeedbackCategory category) {
+  services.general.sendFeedback = [&](SupportFeedbackCategory category) {
     asked.push_back(category);
     return answer(category);
   };
-  services.supportAddress = "help@example.org";
+  services.general.supportAddress = "help@example.org";
   auto page = dashboard(std::move(services));
 
   page->press(SettingsDashboardModel::FooterButton::feedback);
@@ -153,10 +153,10 @@ TEST_F(SettingsDashboardTest, FeedbackOutcomes) {
 
 TEST_F(SettingsDashboardTest, TheWebsiteOpensOnlyAWebAddress) {
   SettingsDashboardModel::Services services;
-  services.websiteAddress = "file:///etc/passwd";
+  services.general.websiteAddress = "file:///etc/passwd";
   dashboard(services)->press(SettingsDashboardModel::FooterButton::website);
   EXPECT_TRUE(host.workspace().requests().empty());
-  services.websiteAddress = "https://corvane.app";
+  services.general.websiteAddress = "https://corvane.app";
   dashboard(services)->press(SettingsDashboardModel::FooterButton::website);
   ASSERT_EQ(host.workspace().requests().size(), 1u);
   EXPECT_EQ(host.workspace().requests()[0].target, "https://corvane.app");

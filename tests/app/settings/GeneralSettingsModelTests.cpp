@@ -173,6 +173,15 @@ TEST_F(GeneralSettingsTest, UpdateAndCrashReportingRows) {
   EXPECT_EQ(full.versionLine(), "Corvane 2.4.1 (310)");
   ASSERT_EQ(GeneralSettingsModel::channelChoices().size(), 2u);
 
+  // The last check's age, on the program's clock; none before the first check or without a clock.
+  EXPECT_EQ(full.lastCheckAge(), std::nullopt);
+  services.clock = &host.clock();
+  GeneralSettingsModel clocked(*model, defaults(), services);
+  EXPECT_EQ(clocked.lastCheckAge(), std::nullopt);
+  updates.checkState.set(UpdateCheckState{UpdateCheckResult::upToDate, host.clock().now(), std::nullopt});
+  host.advance(5 * 60 + 10);
+  EXPECT_EQ(clocked.lastCheckAge(), "5 minutes ago");
+
   // A missing consent shows off (nothing is sent until the user says yes); turning it on stores
   // it for the crash reporter.
   EXPECT_FALSE(full.crashReportingEnabled());

@@ -32,5 +32,26 @@ TEST(RelativeDateFormatTest, DaysAroundTodayInTheLocaleAndZone) {
             std::string::npos);
 }
 
+TEST(RelativeDateFormatTest, ElapsedTimeInTheLargestUnitThatFits) {
+  const Date now = *Date::parseIso8601("2026-03-07T15:00:00Z");
+  struct Case {
+    double secondsAgo;
+    const char* locale;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-30, "en", "Now"},  // a date after now
+      {20, "en", "Now"},
+      {5 * 60 + 20, "en", "5 minutes ago"},
+      {3 * 3600, "en", "3 hours ago"},
+      {86400 + 60, "en", "Yesterday"},
+      {15 * 86400, "en", "2 weeks ago"},
+      {5 * 60, "de", "Vor 5 Minuten"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatElapsedTime(Date::fromUnix(now.unixSeconds() - c.secondsAgo), now, c.locale), c.text) << c.secondsAgo;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -130,7 +130,7 @@ class DashboardViews : public ::testing::Test {
     s.general.build.shortVersion = "2.4.1";
     s.general.build.buildNumber = "310";
     s.general.pasteboard = &host.pasteboard();
-    s.workspace = &host.workspace();
+    s.general.workspace = &host.workspace();
     s.clock = &host.clock();
     return s;
   }

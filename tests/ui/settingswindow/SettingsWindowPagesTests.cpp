@@ -1,0 +1,110 @@
+// The whole settings window on the simulated host: every tab shows the page its area draws,
+// and the trackpad tab follows the application model's feature switch.
+#include "app/settings/SettingsNavigation.h"
+#include "app/shell/AppModel.h"
+#include "app/store/ConfigStore.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/dashboard/DeviceCenterPanel.h"
+#include "ui/dashboard/SettingsDashboardView.h"
+#include "ui/diagnostics/DiagnosticsToolsView.h"
+#include "ui/pages/CursorSettingsPageView.h"
+#include "ui/pages/WheelSettingsPageView.h"
+#include "ui/profile/ProfilePageView.h"
+#include "ui/settings/MainSettingsBars.h"
+#include "ui/settings/MainSettingsView.h"
+#include "ui/settings/SettingsRootView.h"
+#include "ui/settingswindow/SettingsWindowPages.h"
+#include "ui/trackpad/TrackpadMappingsView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace corvane::ui {
+namespace {
+
+void settleWindowPages() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+class SettingsWindowPagesTest : public ::testing::Test {
+ protected:
+  SettingsWindowPagesTest() {
+    test_ui::uiTestApplication("tests_ui_settingswindow", true);
+    host.multitouch().attach({});  // a trackpad, so that its features can run
+    AppModel::Options options;
+    options.configurationFile = folder.path() / "config.v1.json";
+    model = std::make_unique<AppModel>(host, std::move(options));
+    mouse.vendorID = 0x46d;
+    mouse.productID = 0xb034;
+    mouse.serialNumber = "A1";
+    mouse.transport = "USB";
+    mouse.productName = "Desk Mouse";
+    mouse.buttonUsages = {1, 2, 3, 4, 5};
+    auto configuration = model->store().configuration();
+    configuration.devices = {mouse};
+    model->store().save(configuration);
+    model->connectedDevices.set({mouse});
+    model->selectDevice(mouse.id());
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+  }
+  ~SettingsWindowPagesTest() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
+
+  sim::TemporaryFolder folder;
+  sim::SimulatedHost host;
+  std::unique_ptr<AppModel> model;
+  DeviceIdentity mouse;
+};
+
+TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
+  SettingsWindowPages windowPages(host, *model, GeneralSettingsModel::Services());
+  MainSettingsPages pages;
+  windowPages.install(pages);
+  SettingsRootView root(*model, [] {}, nullptr, [](uint8_t) {}, pages);
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settleWindowPages();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->profilePage(), nullptr);
+
+  auto open = [&](int tab) {
+    QTest::mouseClick(view->tabBar()->items()[static_cast<size_t>(tab)], Qt::LeftButton);
+    settleWindowPages();
+    return view->profilePage() ? view->profilePage()->tabPage() : nullptr;
+  };
+  EXPECT_NE(dynamic_cast<WheelSettingsPageView*>(open(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CursorSettingsPageView*>(open(3)), nullptr);
+  auto* trackpad = dynamic_cast<TrackpadMappingsView*>(open(4));
+  ASSERT_NE(trackpad, nullptr);
+  ASSERT_NE(trackpad->page(), nullptr);
+
+  // Switching the trackpad features off in the model holds the tab's table.
+  EXPECT_FALSE(trackpad->page()->isHeld()) << trackpad->page()->effectiveStatusKey().value_or("");
+  model->setTrackpadEnhancementsEnabled(false);
+  settleWindowPages();
+  EXPECT_TRUE(trackpad->page()->isHeld());
+
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
+  settleWindowPages();
+  bool dashboardShown = false;
+  for (QWidget* child : view->findChildren<QWidget*>()) dashboardShown |= dynamic_cast<SettingsDashboardView*>(child) != nullptr;
+  EXPECT_TRUE(dashboardShown);
+
+  // The top bar's device information opens the device center, with the diagnostics tools.
+  QTest::mouseClick(view->topBar()->deviceButton(), Qt::LeftButton);
+  settleWindowPages();
+  QWidget* center = windowPages.deviceCenter().panel();
+  ASSERT_NE(center, nullptr);
+  EXPECT_TRUE(center->isVisible());
+  bool toolsShown = false;
+  for (QWidget* child : center->findChildren<QWidget*>()) toolsShown |= dynamic_cast<DiagnosticsToolsView*>(child) != nullptr;
+  EXPECT_TRUE(toolsShown);
+  center->close();
+}
+
+}  // namespace
+}  // namespace corvane::ui

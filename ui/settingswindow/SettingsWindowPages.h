@@ -1,0 +1,51 @@
+#pragma once
+// The settings window put together: the pages that other areas draw, plugged into the main
+// settings view's slots — the wheel, cursor and trackpad tabs of the profile page, the mapping
+// editor it opens, the radial and grid editor of the trackpad tab, and the device tab's
+// dashboard with the vendor import sheet. Only the program (and its tests) builds this; the
+// areas it joins know nothing of each other.
+
+#include <memory>
+
+#include "app/settings/GeneralSettingsModel.h"
+
+namespace corvane {
+class AppModel;
+class SupportModel;
+namespace platform {
+class Host;
+}
+}  // namespace corvane
+
+namespace corvane::ui {
+
+class DeviceCenterPanelController;
+class MappingEditorFactory;
+struct MainSettingsPages;
+
+class SettingsWindowPages final {
+ public:
+  // `general`: the general settings page's services, which the dashboard shares.
+  SettingsWindowPages(platform::Host& host, AppModel& model, GeneralSettingsModel::Services general);
+  ~SettingsWindowPages();
+  SettingsWindowPages(const SettingsWindowPages&) = delete;
+  SettingsWindowPages& operator=(const SettingsWindowPages&) = delete;
+
+  // Fills the window's page slots; this object must outlive the window's pages.
+  void install(MainSettingsPages& pages);
+  MappingEditorFactory& editors();
+  // The floating device center (with the diagnostics tools), made on first use.
+  DeviceCenterPanelController& deviceCenter();
+
+ private:
+  class TabPages;
+  platform::Host& host_;
+  AppModel& model_;
+  GeneralSettingsModel::Services general_;
+  std::unique_ptr<MappingEditorFactory> editors_;
+  std::unique_ptr<TabPages> tabs_;
+  std::unique_ptr<SupportModel> supportModel_;
+  std::unique_ptr<DeviceCenterPanelController> deviceCenter_;
+};
+
+}  // namespace corvane::ui
