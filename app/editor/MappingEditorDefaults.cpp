@@ -54,6 +54,7 @@ void MappingEditorModel::restoreDefaults() {
   d.sequenceStepIDs.clear();
   d.editingSequenceWaitID.reset();
   d.sequenceWaitEditingDraft.clear();
+  if (sequenceResetObserver_) sequenceResetObserver_(true);
   resetOpenTargetDrafts();
   d.openTargets.clear();
   d.loopDraft = ActionLoopSpec();

@@ -124,6 +124,7 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   in.supportsHeldInput = request.supportsHeldInput;
   in.supportsHardwareDPIActions = request.supportsHardwareDPIActions;
   in.isActionSupported = request.isActionSupported;
+  if (request.windowTransitionDuration) in.windowTransitionDurationFallback = *request.windowTransitionDuration;
   // The gesture set is not passed: its panel and its commit through `saveGestures` come with the
   // gesture editor, so a plain button opens on its own action meanwhile.
   return in;

@@ -407,6 +407,8 @@ class MappingEditorModel {
   // draft goes back to the steps from before the recording.
   void stopSequenceRecording(bool keepSteps);
   void clearSequenceSteps();
+  // Forgets the wait being edited and the expanded steps.
+  void resetSequenceStepEditing();
   // While a recording captures, the editor's keyboard shortcuts (Escape, Return) are keys to
   // record, not commands.
   bool acceptsEditorShortcuts() const { return !draft_.isSequenceRecording; }
@@ -416,6 +418,11 @@ class MappingEditorModel {
   void updateHoveredSequenceToolbarControl(bool hovering, SequenceToolbarControl control);
   // Told after the recorder changed the draft on its own (steps arrived, the recording ended).
   void setSequenceRecordingObserver(std::function<void()> changed) { sequenceRecordingObserver_ = std::move(changed); }
+  // Told after the steps were cleared (false) or the defaults restored (true), so that the
+  // macro library's side forgets its naming and, on restore, the macro it loaded.
+  void setSequenceResetObserver(std::function<void(bool restoredDefaults)> observer) {
+    sequenceResetObserver_ = std::move(observer);
+  }
 
   // --- Sequence execution count ---
   std::string sequenceRepeatTitle() const;
@@ -434,7 +441,6 @@ class MappingEditorModel {
   bool kindStatesUntouched() const;
   void appendRecordedSequenceSteps(const std::vector<ActionSequenceStep>& steps);
   void handleSequenceRecordingStopped(MacroRecordingStopReason reason);
-  void resetSequenceStepEditing();
   // The scroll panel's states other than its direction and panel, at their defaults.
   void resetScrollDraftStates();
 
@@ -450,6 +456,7 @@ class MappingEditorModel {
   std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
   std::function<void()> sequenceRecordingObserver_;
+  std::function<void(bool restoredDefaults)> sequenceResetObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;

@@ -207,6 +207,7 @@ void MappingEditorModel::clearSequenceSteps() {
   draft_.sequenceSteps.clear();
   draft_.sequenceStepIDs.clear();
   resetSequenceStepEditing();
+  if (sequenceResetObserver_) sequenceResetObserver_(false);
 }
 
 bool MappingEditorModel::cancelEdits(bool fromShortcut) {

@@ -16,6 +16,7 @@
 #include "app/profile/ProfilePagePorts.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/ExtendedControlMapping.h"
+#include "core/config/MacroLibrary.h"
 #include "core/config/Profile.h"
 #include "core/config/ShortcutSpec.h"
 #include "core/input/ChordPreset.h"
@@ -98,6 +99,14 @@ struct MappingEditorRequest {
   std::function<void()> restoreDefault;
   std::function<bool(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
   std::function<bool(const MappingAction&)> isActionSupported;
+  // The macro library the editor starts from and the closure that stores it (the groups and
+  // macros as a whole; false when the file was not written). Without a closure the editor
+  // edits the configuration's library through its own store.
+  std::vector<MacroLibraryGroup> macroLibraryGroups;
+  std::vector<MacroLibraryItem> macroLibraryItems;
+  std::function<bool(const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&)> saveMacroLibrary;
+  // The duration of a window transition the editor offers by default; none: the editor's own.
+  std::optional<double> windowTransitionDuration;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };

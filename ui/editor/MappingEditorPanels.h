@@ -4,6 +4,7 @@
 // after which the editor refreshes everything it shows. The registry is keyed by the model's
 // panel kind: a panel another part of the editor builds is added with `add`.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +16,15 @@
 #include <QLabel>
 #include <QWidget>
 
+namespace corvane {
+class AppActionProvider;
+class ConfigStore;
+class MacroRecorder;
+}  // namespace corvane
+
 namespace corvane::platform {
 class DispatchQueue;
+class Host;
 class EventSystem;
 class SymbolicHotKeys;
 }  // namespace corvane::platform
@@ -29,6 +37,16 @@ struct MappingEditorServices {
   platform::EventSystem* events = nullptr;
   const platform::SymbolicHotKeys* hotKeys = nullptr;
   platform::DispatchQueue* mainQueue = nullptr;
+  // The program's one macro recorder; none: the recording control refuses to start.
+  MacroRecorder* macroRecorder = nullptr;
+  // The configuration whose macro library an editor edits when its request brings none.
+  ConfigStore* store = nullptr;
+  // The application-actions panel needs the provider and the host; without both its kind
+  // shows an empty area.
+  AppActionProvider* appActions = nullptr;
+  platform::Host* host = nullptr;
+  // An application bundle's identifier, for the open panel's application chooser.
+  std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier = {};
 };
 
 struct MappingEditorPanelContext {

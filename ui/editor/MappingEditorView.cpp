@@ -3,7 +3,9 @@
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
 #include "ui/editor/MappingEditorSidebar.h"
+#include "ui/editor/SequenceRecordingShortcutGuard.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 
@@ -72,18 +74,54 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   done_->setGeometry(MappingEditorPanel::kWidth - 16 - 88, 18, 88, 28);
   add_->setGeometry(done_->geometry());
   cancel_->setGeometry(done_->x() - 8 - 88, 18, 88, 28);
-  QObject::connect(cancel_, &QPushButton::clicked, this, [this] {
-    if (close_) close_();
+  QObject::connect(cancel_, &QPushButton::clicked, this, [this] { cancel(false); });
+  library_ = new QPushButton(footer_);
+  library_->setObjectName("mappingEditor.saveToLibrary");
+  library_->setGeometry(cancel_->x() - 8 - 112, 18, 112, 28);
+  library_->hide();
+  QObject::connect(library_, &QPushButton::clicked, this, [this] {
+    if (libraryButton_.press) libraryButton_.press();
+    refresh();
   });
+  // While a recording captures, keys are steps: Escape, Return and shortcuts are held back.
+  new SequenceRecordingShortcutGuard(*model_, this);
   QObject::connect(done_, &QPushButton::clicked, this, [this] { commit(); });
   QObject::connect(add_, &QPushButton::clicked, this, [this] { addLoopAction(); });
   refresh();
 }
 
+void MappingEditorView::cancel(bool fromShortcut) {
+  if (!model_->cancelEdits(fromShortcut)) return;
+  if (close_) close_();
+}
+
+void MappingEditorView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    cancel(true);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MappingEditorView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (window() != this && !windowGuard_) windowGuard_ = new SequenceRecordingShortcutGuard(*model_, window());
+}
+
+void MappingEditorView::setLibraryButton(LibraryButton button) {
+  libraryButton_ = std::move(button);
+  refresh();
+}
+
 MappingEditorView::~MappingEditorView() {
-  // Panels hold the context; they go first.
+  // The window's guard reads this view's model.
+  delete windowGuard_.data();
+  // Panels hold the context and the registry's state; they go first, with any replaced panel
+  // still waiting for its deferred deletion.
   delete panel_;
   panel_ = nullptr;
+  delete panelArea_;
+  presetsView_ = nullptr;
 }
 
 void MappingEditorView::refresh() {
@@ -136,6 +174,14 @@ void MappingEditorView::refresh() {
   done_->setVisible(!child);
   add_->setVisible(child);
   add_->setEnabled(child && m.canAddLoopAction());
+  const bool library = !child && !presets && m.kindPanel() == editor::KindPanel::sequence && libraryButton_.press;
+  library_->setVisible(library);
+  if (library) {
+    library_->setText(mappingEditorText(libraryButton_.titleKey ? libraryButton_.titleKey() : "macro.saveToLibrary"));
+    library_->setEnabled(!libraryButton_.enabled || libraryButton_.enabled());
+  }
+  // The warning line ends before the first footer button.
+  warning_->setFixedWidth(library ? library_->x() - 8 - warning_->x() : 200);
   showSaveConflictIfNeeded();
 }
 

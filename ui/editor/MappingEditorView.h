@@ -15,6 +15,7 @@
 #include "ui/editor/MappingEditorPanels.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -42,6 +43,16 @@ class MappingEditorView : public QWidget {
   // The entry must outlive the view.
   void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry, std::function<QWidget*(QWidget* parent)> makeView);
 
+  // The footer's save-to-library button, shown while the sequence panel is: its title key,
+  // whether it is enabled, and what a press does.
+  struct LibraryButton {
+    std::function<std::string()> titleKey;
+    std::function<bool()> enabled;
+    std::function<void()> press;
+  };
+  void setLibraryButton(LibraryButton button);
+  QPushButton* libraryButton() const { return library_; }
+
   // The draft window-layout settings the style popover edits (shared with the save closure).
   void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings);
 
@@ -58,6 +69,15 @@ class MappingEditorView : public QWidget {
   void commit();
   void addLoopAction();
   void showSaveConflictIfNeeded();
+  void cancel(bool fromShortcut);
+
+ protected:
+  // Escape is Cancel, unless a recording takes the key for itself.
+  void keyPressEvent(QKeyEvent* event) override;
+  // In a sheet, the guard also watches the sheet's window, which would take Escape itself.
+  void showEvent(QShowEvent* event) override;
+
+ private:
 
   std::unique_ptr<editor::MappingEditorModel> model_;
   MappingEditorPanelRegistry panels_;
@@ -77,6 +97,9 @@ class MappingEditorView : public QWidget {
   QPushButton* cancel_;
   QPushButton* done_;
   QPushButton* add_;
+  QPushButton* library_;
+  LibraryButton libraryButton_;
+  QPointer<QObject> windowGuard_;
   bool conflictShown_ = false;
 };
 

@@ -84,9 +84,13 @@ void SequenceMacroTitleView::finish(bool commit) {
 
 bool SequenceMacroTitleView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      finish(false);
-      return true;
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      // Taken here, so that a sheet's default button (Done) never sees the key too.
+      if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        finish(key != Qt::Key_Escape);
+        return true;
+      }
     }
     // A click elsewhere takes the focus: that commits.
     if (event->type() == QEvent::FocusOut) finish(true);

@@ -1,6 +1,7 @@
 #include "ui/editor/SequencePanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/editor/SequenceMacroTitleView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -47,10 +48,21 @@ void SequencePanelView::notify() {
   if (changed_) changed_();
 }
 
+void SequencePanelView::setMacroTitle(editor::MacroLibraryEditor& library) {
+  macroTitle_ = new SequenceMacroTitleView(library, [this] { notify(); }, title_->parentWidget());
+  delete title_->parentWidget()->layout()->replaceWidget(title_, macroTitle_);
+  title_->hide();
+  refresh();
+}
+
 void SequencePanelView::refresh() {
-  // The macro's name when one is loaded; the library's naming control replaces this title.
-  const auto& name = model_.draft().sequenceMacroName;
-  title_->setText(QString::fromStdString(name.value_or("")));
+  if (macroTitle_) {
+    macroTitle_->refresh();
+  } else {
+    // The macro's name when one is loaded.
+    const auto& name = model_.draft().sequenceMacroName;
+    title_->setText(QString::fromStdString(name.value_or("")));
+  }
   toolbar_->refresh();
   list_->refresh();
   update();

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MappingEditorModel.h"
 #include "ui/editor/SequenceStepListView.h"
 #include "ui/editor/SequenceToolbar.h"
@@ -21,6 +22,9 @@ class SequencePanelView : public QWidget {
   ~SequencePanelView() override;
 
   void refresh();
+  // The macro's title from the library's side (renamed in place) instead of the plain name.
+  // The library must outlive the view.
+  void setMacroTitle(editor::MacroLibraryEditor& library);
   SequenceToolbar* toolbar() const { return toolbar_; }
   SequenceStepListView* list() const { return list_; }
 
@@ -33,6 +37,7 @@ class SequencePanelView : public QWidget {
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
   QLabel* title_;
+  class SequenceMacroTitleView* macroTitle_ = nullptr;
   SequenceToolbar* toolbar_;
   SequenceStepListView* list_;
 };

@@ -9,6 +9,7 @@
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
+#include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     // The pages other areas draw, plugged into the window's slots (they outlive the window).
     corvane::ui::SettingsWindowPages windowPages(host, model, content->generalServices());
     windowPages.install(content->pages());
+    // Every mapping editor records with the one recorder and edits the store's macro library.
+    windowPages.editors().services().macroRecorder = &macroRecorder;
+    windowPages.editors().services().store = &model.store();
     corvane::ui::ApplicationDelegate delegate(host, model, std::move(content));
     settingsOpener = &delegate;
     delegate.launch();

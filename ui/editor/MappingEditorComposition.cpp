@@ -1,0 +1,196 @@
+#include "ui/editor/MappingEditorComposition.h"
+
+#include "platform/Bookmarks.h"
+#include "platform/Host.h"
+#include "ui/editor/AppActionsPanelView.h"
+#include "ui/editor/MacroLibraryPopoverView.h"
+#include "ui/editor/OpenTargetViews.h"
+#include "ui/editor/SequencePanelView.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+
+namespace mapping_editor_composition {
+
+// The sequence kind: the sequence box over the composition's library and popover.
+class SequenceKindPanel final : public MappingEditorPanel {
+ public:
+  SequenceKindPanel(MappingEditorPanelContext& context, MappingEditorComposition& composition, QWidget* parent)
+      : MappingEditorPanel(context, parent) {
+    setFixedSize(kWidth, kHeight);
+    view_ = new SequencePanelView(model(), &composition, [this] { edited(); }, this);
+    view_->setMacroTitle(composition.library());
+    view_->move((kWidth - view_->width()) / 2, 0);
+    // The newest panel answers; a replaced one waiting for its deletion no longer does.
+    composition.changed = [this, alive = QPointer<QWidget>(this)] {
+      if (alive) edited();
+    };
+  }
+  void refresh() override { view_->refresh(); }
+  SequencePanelView* view() const { return view_; }
+
+ private:
+  SequencePanelView* view_;
+};
+
+// The open kind: the three choosers over the list of targets.
+class OpenKindPanel final : public MappingEditorPanel {
+ public:
+  OpenKindPanel(MappingEditorPanelContext& context, const editor::OpenTargetChoosers& choosers, QWidget* parent)
+      : MappingEditorPanel(context, parent) {
+    setFixedSize(kWidth, kHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(26, 0, 26, 0);
+    column->setSpacing(12);
+    chooser_ = new OpenTargetChooser(model(), choosers, [this] { edited(); }, this);
+    list_ = new OpenTargetsListView(model(), [this] { edited(); }, this);
+    column->addWidget(chooser_);
+    column->addWidget(list_);
+    column->addStretch(1);
+  }
+  void refresh() override {
+    chooser_->refresh();
+    list_->refresh();
+  }
+
+ private:
+  OpenTargetChooser* chooser_;
+  OpenTargetsListView* list_;
+};
+
+// The application-actions kind; leaving it cancels the panel's scans.
+class AppActionsKindPanel final : public MappingEditorPanel {
+ public:
+  AppActionsKindPanel(MappingEditorPanelContext& context, editor::AppActionsPanelModel& panel,
+                      AppActionsPanelView::Choosers choosers, QWidget* parent)
+      : MappingEditorPanel(context, parent), panel_(panel) {
+    setFixedSize(kWidth, kHeight);
+    view_ = new AppActionsPanelView(panel, std::move(choosers), [this] { edited(); }, this);
+    view_->move((kWidth - panel.panelWidth()) / 2, 0);
+  }
+  ~AppActionsKindPanel() override { panel_.panelDisappeared(); }
+  void refresh() override { view_->refresh(); }
+
+ private:
+  editor::AppActionsPanelModel& panel_;
+  AppActionsPanelView* view_;
+};
+
+}  // namespace mapping_editor_composition
+
+struct MappingEditorComposition::PopoverWindow {
+  QPointer<MacroLibraryPopoverView> view;
+};
+
+MappingEditorComposition::MappingEditorComposition(editor::MappingEditorModel& model,
+                                                   std::vector<MacroLibraryGroup> groups,
+                                                   std::vector<MacroLibraryItem> items,
+                                                   editor::MacroLibraryEditor::SaveMacroLibrary save,
+                                                   std::optional<editor::AppActionLibraryPort> appActions,
+                                                   editor::OpenTargetChoosers openChoosers)
+    : model_(model),
+      library_(model, std::move(groups), std::move(items), std::move(save),
+               {[&model] {
+                 const auto& d = model.draft();
+                 if (d.isSequenceRecording || d.isSequenceRecordingPaused) model.stopSequenceRecording(true);
+               }, [&model] { model.resetSequenceStepEditing(); },
+                // Replaced steps get fresh identities.
+                [&model] { model.setSequenceSteps(model.draft().sequenceSteps); }}),
+      openChoosers_(std::move(openChoosers)),
+      window_(std::make_unique<PopoverWindow>()) {
+  if (appActions) appActions_ = std::make_unique<editor::AppActionsPanelModel>(model, std::move(*appActions));
+  // Clearing the steps or restoring the defaults ends naming; restoring also forgets the
+  // macro the draft came from.
+  model.setSequenceResetObserver([this](bool restoredDefaults) {
+    library_.cancelNaming();
+    if (restoredDefaults) library_.detachFromLibrary();
+  });
+  library_.connectPopover(popover_, [this] {
+    if (window_->view) window_->view->reloadOutline();
+    if (changed) changed();
+  });
+  popover_.callbacks.onDismiss = [this] { closePopover(); };
+}
+
+MappingEditorComposition::~MappingEditorComposition() {
+  model_.setSequenceResetObserver(nullptr);
+  if (window_->view) delete window_->view.data();
+}
+
+MacroLibraryPopoverView* MappingEditorComposition::popoverView() const { return window_->view.data(); }
+
+void MappingEditorComposition::closePopover() {
+  if (!window_->view) return;
+  window_->view->hide();
+  window_->view->deleteLater();
+  window_->view = nullptr;
+}
+
+void MappingEditorComposition::toggle(QWidget* anchor) {
+  if (window_->view && window_->view->isVisible()) {
+    closePopover();
+    return;
+  }
+  closePopover();
+  library_.refreshPopover(popover_);
+  auto* view = new MacroLibraryPopoverView(popover_, anchor);
+  view->setWindowFlags(Qt::Popup);
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->reloadOutline();
+  window_->view = view;
+  view->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+  view->show();
+  view->resignSearchFocus();
+}
+
+void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
+                                         std::shared_ptr<MappingEditorComposition> composition) {
+  using namespace mapping_editor_composition;
+  registry.add(editor::KindPanel::sequence, [composition](MappingEditorPanelContext& context, QWidget* parent) {
+    return new SequenceKindPanel(context, *composition, parent);
+  });
+  registry.add(editor::KindPanel::open, [composition](MappingEditorPanelContext& context, QWidget* parent) {
+    return new OpenKindPanel(context, composition->openChoosers(), parent);
+  });
+  if (!composition->appActions()) return;
+  registry.add(editor::KindPanel::appActions, [composition](MappingEditorPanelContext& context, QWidget* parent) {
+    AppActionsPanelView::Choosers choosers;
+    choosers.chooseApplications = [parent] {
+      std::vector<std::filesystem::path> chosen;
+      for (const auto& file : QFileDialog::getOpenFileNames(parent->window()))
+        chosen.emplace_back(file.toStdString());
+      return chosen;
+    };
+    return new AppActionsKindPanel(context, *composition->appActions(), std::move(choosers), parent);
+  });
+}
+
+editor::OpenTargetChoosers openTargetDialogChoosers(const MappingEditorServices& services) {
+  editor::OpenTargetChoosers choosers;
+  choosers.chooseApplication = []() -> std::optional<std::filesystem::path> {
+    const QString file = QFileDialog::getOpenFileName(nullptr);
+    if (file.isEmpty()) return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+  };
+  choosers.chooseFile = []() -> std::optional<std::filesystem::path> {
+    const QString file = QFileDialog::getOpenFileName(nullptr);
+    if (file.isEmpty()) return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+  };
+  choosers.bundleIdentifier = services.bundleIdentifier;
+  if (services.host) {
+    platform::Host* host = services.host;
+    choosers.makeBookmark = [host](const std::filesystem::path& path) -> std::optional<Data> {
+      auto made = host->bookmarks().create(path);
+      if (auto* data = std::get_if<Data>(&made)) return std::move(*data);
+      return std::nullopt;
+    };
+  }
+  return choosers;
+}
+
+}  // namespace corvane::ui
