@@ -196,6 +196,7 @@ MappingEditorRequest TrackpadMappingsPage::actionEditorRequest() {
   request.windowLayoutSettings = WindowLayoutSettings(TrackpadGestureOptions{});
   request.isActionSupported = [](const MappingAction& action) { return TrackpadMapping::supports(action); };
   request.save = [this](const MouseMapping& edited) { return static_cast<bool>(saveAction(edited)); };
+  request.windowTransitionDuration = actionEditorTransitionDuration();
   return request;
 }
 

@@ -269,7 +269,9 @@ TEST_F(TrackpadPagesTest, TheActionEditorOffersTheLiveTransitionOnlyWhereWindows
   for (size_t i = 0; i < rows.size(); ++i) {
     p.editAction(rows[i]);
     EXPECT_DOUBLE_EQ(p.actionEditorTransitionDuration(), expected[i]) << i;
-    EXPECT_FALSE(p.actionEditorRequest().isNewMapping);
+    const MappingEditorRequest request = p.actionEditorRequest();
+    EXPECT_FALSE(request.isNewMapping);
+    EXPECT_EQ(request.windowTransitionDuration, std::optional<double>(expected[i])) << "handed to the editor";
   }
   TrackpadGestureOptions options = p.options();
   options.liveWindowLayouts = false;
