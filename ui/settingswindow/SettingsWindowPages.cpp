@@ -1,3 +1,5 @@
+#include "app/appactions/AppActionProvider.h"
+#include "app/appactions/HostMenuAccessibility.h"
 #include "app/pages/AppModelPagesPorts.h"
 #include "app/shell/AppModel.h"
 #include "app/dashboard/AppModelDeviceCenterPort.h"
@@ -17,6 +19,11 @@
 #include "ui/settingswindow/SettingsWindowPages.h"
 #include "ui/trackpad/TrackpadMappingsView.h"
 #include "ui/vendorimport/LogiOptionsImportDialog.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/foundation/Localization.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -139,7 +146,18 @@ SettingsWindowPages::SettingsWindowPages(platform::Host& host, AppModel& model, 
       model_(model),
       general_(std::move(general)),
       editors_(std::make_unique<MappingEditorFactory>(mappingEditorServices(host))),
-      tabs_(std::make_unique<TabPages>(host, model, *editors_)) {}
+      tabs_(std::make_unique<TabPages>(host, model, *editors_)) {
+  // Other applications' menu actions for the editor's application-actions panel: the bundled
+  // catalogue and the user's discovered library, scanned through Accessibility.
+  AppActionProviderOptions options;
+  std::ifstream catalogue(Localization::resourceFolder() / "AppActions.json", std::ios::binary);
+  if (catalogue) options.officialCatalogText = std::string(std::istreambuf_iterator<char>(catalogue), {});
+  options.locale = AppLanguages::locale(AppLanguages::current());
+  options.menus = HostMenuAccessibility::makePort(host);
+  appActions_ = std::make_unique<AppActionProvider>(host, std::move(options));
+  editors_->services().appActions = appActions_.get();
+  editors_->services().host = &host;
+}
 
 SettingsWindowPages::~SettingsWindowPages() = default;
 

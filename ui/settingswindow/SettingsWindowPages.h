@@ -10,6 +10,7 @@
 #include "app/settings/GeneralSettingsModel.h"
 
 namespace corvane {
+class AppActionProvider;
 class AppModel;
 class SupportModel;
 namespace platform {
@@ -42,6 +43,7 @@ class SettingsWindowPages final {
   platform::Host& host_;
   AppModel& model_;
   GeneralSettingsModel::Services general_;
+  std::unique_ptr<AppActionProvider> appActions_;
   std::unique_ptr<MappingEditorFactory> editors_;
   std::unique_ptr<TabPages> tabs_;
   std::unique_ptr<SupportModel> supportModel_;
