@@ -2,6 +2,7 @@
 // program's own trackpad engine, whose target under the pointer comes from the pointer-target
 // runtime and whose Space move is made by the runtime's mover on the simulated desktop.
 #include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/MultitouchContacts.h"
 
 namespace corvane::shell_test {
 
@@ -46,17 +47,6 @@ class AppModelTrackpad : public AppModelFixture {
     host.runDue();
   }
 
-  static platform::MultitouchContact touch(int32_t id, float x, float y) {
-    platform::MultitouchContact c;
-    c.identifier = id;
-    c.state = 4;
-    c.x = x;
-    c.y = y;
-    c.size = 1;
-    c.physicalX = x * 160;
-    c.physicalY = y * 115;
-    return c;
-  }
 
   // Two contacts land, move right over three frames and lift.
   void swipeRight() {
@@ -64,7 +54,7 @@ class AppModelTrackpad : public AppModelFixture {
     const double tick = 1.0 / 64;
     for (int i = 0; i < 3; ++i) {
       const float dx = 0.04f * static_cast<float>(i);
-      frames.push_back({device, {touch(1, 0.4f + dx, 0.5f), touch(2, 0.6f + dx, 0.5f)}, tick * i, i});
+      frames.push_back({device, {test_support::touchingContact(1, 0.4f + dx, 0.5f), test_support::touchingContact(2, 0.6f + dx, 0.5f)}, tick * i, i});
     }
     frames.push_back({device, {}, tick * 3, 3});
     host.multitouch().play(device, frames);

@@ -11,23 +11,14 @@
 #include "app/trackpad/TrackpadDefaultPorts.h"
 #include "core/input/CursorMotionEngine.h"
 #include "tests/app/trackpad/TrackpadEngineFakes.h"
+#include "tests/support/MultitouchContacts.h"
 
 namespace corvane::trackpad_test {
 namespace {
 
 using platform::EventType;
 
-platform::MultitouchContact touch(int32_t id, float x, float y) {
-  platform::MultitouchContact c;
-  c.identifier = id;
-  c.state = 4;
-  c.x = x;
-  c.y = y;
-  c.size = 1;
-  c.physicalX = x * 160;
-  c.physicalY = y * 115;
-  return c;
-}
+using test_support::touchingContact;
 
 // The pointer-target runtime's Space mover behind the engine's executor port, with the host's
 // live environment; a Space move reaches nothing else of the executor.
@@ -194,7 +185,7 @@ struct EndToEnd {
     const double tick = 1.0 / 64;
     for (int i = 0; i < 3; ++i) {
       const float dx = 0.04f * static_cast<float>(i);
-      frames.push_back({device, {touch(1, 0.4f + dx, 0.5f), touch(2, 0.6f + dx, 0.5f)}, tick * i, i});
+      frames.push_back({device, {touchingContact(1, 0.4f + dx, 0.5f), touchingContact(2, 0.6f + dx, 0.5f)}, tick * i, i});
     }
     if (lift) frames.push_back({device, {}, tick * 3, 3});
     host.multitouch().play(device, frames);
