@@ -48,7 +48,9 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   auto panels = panels_;
   MappingEditorComposition::addPanels(panels, composition);
 
-  auto* view = new MappingEditorView(std::move(model), services_, std::move(panels), std::move(close), parent);
+  MappingEditorServices services = services_;
+  services.editors = this;
+  auto* view = new MappingEditorView(std::move(model), services, std::move(panels), std::move(close), parent);
   view->setWindowLayoutSettings(layout);
   auto* library = &composition->library();
   view->setLibraryButton({[library] { return library->saveTitleKey(); }, [library] { return library->canSave(); },

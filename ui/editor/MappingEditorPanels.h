@@ -31,6 +31,8 @@ class SymbolicHotKeys;
 
 namespace corvane::ui {
 
+class MappingEditorPageFactory;
+
 // The host services a panel may need (the shortcut recorder's); any may be absent in a test
 // that never records.
 struct MappingEditorServices {
@@ -47,6 +49,9 @@ struct MappingEditorServices {
   platform::Host* host = nullptr;
   // An application bundle's identifier, for the open panel's application chooser.
   std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier = {};
+  // The editors the radial-wheel sheet embeds for its slots (the factory that made this
+  // editor); none: the style popover offers no customisation of the wheel.
+  MappingEditorPageFactory* editors = nullptr;
 };
 
 struct MappingEditorPanelContext {

@@ -6,10 +6,14 @@
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
+#include "ui/panels/RadialWheelEditorDialog.h"
+#include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QPainter>
 
@@ -252,7 +256,47 @@ bool SystemOperationTrailing::sync(Kind kind) {
             *draft = value;
             if (c.changed) c.changed();
           }};
-      styleView_ = new WindowLayoutSettingsView(binding, std::nullopt, popover);
+      // The wheel's and grid's slots are edited in their own sheet; it changes only the draft.
+      std::optional<std::function<void()>> customizeRadial;
+      if (MappingEditorPageFactory* editors = c.services.editors) {
+        customizeRadial = [button, popover, draft, &c, editors] {
+          popover->hide();
+          const WindowLayoutSettings current = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+          const RadialWheelConfiguration defaultWheel{defaultRadialWheelSlots(),
+                                                      RadialWheelConfiguration::defaultSecondarySlots()};
+          const WindowGridConfiguration defaultGrid{WindowGridConfiguration::defaultSlots(),
+                                                    WindowGridConfiguration::defaultSecondarySlots()};
+          RadialWheelEditorModel::Callbacks callbacks;
+          callbacks.save = [draft, &c, defaultWheel](const RadialWheelConfiguration& wheel) {
+            WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+            settings.radialWheel = wheel == defaultWheel ? std::nullopt : std::optional(wheel);
+            *draft = settings;
+            if (c.changed) c.changed();
+            return true;
+          };
+          callbacks.saveGrid = [draft, &c, defaultGrid](const WindowGridConfiguration& grid) {
+            WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+            settings.grid = grid == defaultGrid ? std::nullopt : std::optional(grid);
+            *draft = settings;
+            if (c.changed) c.changed();
+            return true;
+          };
+          callbacks.displayNames = [] {
+            std::vector<std::string> names;
+            for (const QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name().toStdString());
+            return names;
+          };
+          const auto wheel = current.radialWheel && current.radialWheel->isValid() ? current.radialWheel
+                                                                                   : std::optional(defaultWheel);
+          const auto grid = current.grid && current.grid->isValid() ? current.grid : std::optional(defaultGrid);
+          auto* sheet = new RadialWheelEditorDialog(wheel, grid, current.panelStyle, current.gridShowsLabels,
+                                                    std::move(callbacks), *editors, button->window());
+          sheet->setObjectName("window-management-radial-editor");
+          sheet->setAttribute(Qt::WA_DeleteOnClose);
+          sheet->open();
+        };
+      }
+      styleView_ = new WindowLayoutSettingsView(binding, customizeRadial, popover);
       styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
       column->addWidget(styleView_);
       QObject::connect(button, &QPushButton::clicked, button, [button, popover] {

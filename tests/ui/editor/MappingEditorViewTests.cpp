@@ -1,4 +1,6 @@
 // Model headers first: Qt's keywords would clash with them.
+#include "ui/panels/RadialWheelEditorDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -415,10 +417,25 @@ TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
   auto* popover = editor->findChild<QWidget*>("window-management-style-popover");
   ASSERT_TRUE(popover);
   EXPECT_TRUE(popover->isVisible());
-  popover->hide();
+
+  // Customising the wheel opens its sheet; a swap there changes only the draft settings, which
+  // reach the store with the mapping.
+  auto* customize = popover->findChild<QPushButton*>("radial.settings");
+  ASSERT_TRUE(customize);
+  QTest::mouseClick(customize, Qt::LeftButton);
+  EXPECT_FALSE(popover->isVisible());
+  auto* sheet = window.findChild<RadialWheelEditorDialog*>("window-management-radial-editor");
+  ASSERT_TRUE(sheet);
+  sheet->model().swapSlots(0, 1);
+  sheet->model().done();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(stored);
   QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(stored, request.windowLayoutSettings);
+  ASSERT_TRUE(stored);
+  ASSERT_TRUE(stored->radialWheel);
+  EXPECT_EQ(stored->radialWheel->slots[0], defaultRadialWheelSlots()[1]);
+  EXPECT_EQ(stored->radialWheel->slots[1], defaultRadialWheelSlots()[0]);
 }
 
 // The presets entry stands above the kinds: it shows the presets first, a kind row leaves them,
