@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,6 +247,11 @@ void SettingsDashboardView::refresh() {
     footer_[i]->setToolTip(dashboardQt(buttons[i].tooltip));
   }
   version_->setText(dashboardQt(model_.versionLine()));
+  // The line may shrink to three quarters of its size to fit its width.
+  for (double points = 11; points >= 11 * 0.75; points -= 1) {
+    version_->setFont(dashboardFont(points, QFont::Normal));
+    if (QFontMetrics(version_->font()).horizontalAdvance(version_->text()) <= version_->width()) break;
+  }
   QPalette secondary = version_->palette();
   secondary.setColor(QPalette::ButtonText, ui::appearance(*this).secondaryLabel);
   version_->setPalette(secondary);

@@ -338,6 +338,17 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
   EXPECT_NE(controller.panel(), nullptr);
 }
 
+// The version line keeps its size while it fits and shrinks to three quarters at most.
+TEST_F(DashboardViews, ALongVersionLineShrinksToThreeQuartersAtMost) {
+  ui::SettingsDashboardView plain(*model, host.defaults().standard(), services());
+  auto longer = services();
+  longer.general.build.shortVersion = "2.4.1-" + std::string(60, '9');
+  ui::SettingsDashboardView shrunk(*model, host.defaults().standard(), longer);
+  EXPECT_EQ(plain.versionButton()->font().pixelSize(), 11);
+  EXPECT_LT(shrunk.versionButton()->font().pixelSize(), 11);
+  EXPECT_GE(shrunk.versionButton()->font().pixelSize(), 9);
+}
+
 TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
   using Switch = SettingsDashboardModel::Switch;
   ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
