@@ -327,3 +327,37 @@ TEST_F(GeneralSettingsTest, FooterOpensTheWebSiteAndSendsFeedback) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/settings/ContentListDividers.h"
+
+namespace corvane {
+namespace {
+
+// Dividers go between consecutive rows of one section, halfway between them, across the width
+// of all rows kept; collapsed rows are skipped.
+TEST(ContentListDividers, PairRowsOfOneSectionAcrossTheWidestSpan) {
+  using Row = ContentListRowFrame;
+  using Line = ContentListDividerLine;
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases{
+      {"none", {}, {}},
+      {"one row", {{"a", 0, 0, 100, 20}}, {}},
+      {"ten points apart", {{"a", 10, 0, 100, 20}, {"a", 10, 30, 100, 20}}, {{60, 25, 100}}},
+      {"sections apart", {{"a", 0, 0, 100, 20}, {"b", 0, 30, 100, 20}}, {}},
+      {"collapsed row skipped",
+       {{"a", 0, 0, 100, 20}, {"a", 0, 25, 0, 20}, {"a", 0, 40, 100, 20}, {"a", 0, 70, 100, 0}},
+       {{50, 30, 100}}},
+      {"widest span", {{"a", 20, 0, 50, 20}, {"a", 0, 20, 120, 20}, {"b", 10, 50, 30, 10}},
+       {{60, 20, 120}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(contentListDividerLines(c.rows), c.lines) << c.name;
+  EXPECT_EQ(contentListDividerColour(true), (SettingsColour{53, 56, 58, 1}));
+  EXPECT_EQ(contentListDividerColour(false), (SettingsColour{235, 235, 235, 1}));
+}
+
+}  // namespace
+}  // namespace corvane

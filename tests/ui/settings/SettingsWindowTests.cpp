@@ -25,6 +25,7 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <gtest/gtest.h>
@@ -675,6 +676,8 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   page.show();
   settle();
   EXPECT_EQ(page.size(), QSize(500, 640));
+  // Dividers between rows of one section only: general 4 rows, updates 4, permissions 2.
+  EXPECT_EQ(page.rowDividers()->dividerRects().size(), 3u + 3u + 1u);
   EXPECT_TRUE(page.appearanceControl()->button(0)->isChecked());  // system
   QTest::mouseClick(page.appearanceControl()->button(1), Qt::LeftButton);
   settle();
