@@ -262,6 +262,16 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowDeactivate:
       disarmDeleteButtons();
       return false;
+    case QEvent::Close:
+    case QEvent::Hide:
+      // The button's window closes or hides, or the button leaves it.
+      if (armedButton_ && (watched == armedButton_->window() || watched == armedButton_.data())) disarmDeleteButtons();
+      return false;
+    case QEvent::WindowStateChange:
+      if (armedButton_ && watched == armedButton_->window() && armedButton_->window()->isMinimized()) {
+        disarmDeleteButtons();
+      }
+      return false;
     default: return false;
   }
 }

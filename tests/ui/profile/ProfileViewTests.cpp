@@ -371,6 +371,30 @@ TEST_F(ProfileViews, EscapeDisarmsTheDeleteButton) {
   EXPECT_EQ(probe.presses, 1) << "delivered once nothing is armed";
 }
 
+// An armed delete button disarms when its window is minimised or closed.
+TEST_F(ProfileViews, TheDeleteButtonDisarmsWhenItsWindowGoes) {
+  MouseMapping a = mapping(83, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  for (int round = 0; round < 2; ++round) {
+    v->show();
+    v->page().selectChord(a.id);
+    QCoreApplication::processEvents();
+    buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain"))) << round;
+    if (round == 0) {
+      v->setWindowState(Qt::WindowMinimized);
+    } else {
+      v->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain"))) << round;
+    v->setWindowState(Qt::WindowNoState);
+  }
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+}
+
 // The person's path: choose the application profile, open button 2's card, give it an action,
 // then change its press kind; the card and the configuration file follow.
 TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
