@@ -6,6 +6,7 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
+#include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,6 +199,20 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
   page_.presentChordPicker = [this](ChordPickerKind kind, const std::optional<MouseMapping>& mapping) {
     presentChordPicker(kind, mapping);
   };
+  // The content speaks the interface language's locale; "system" follows the system's.
+  auto applyLocale = [this] {
+    const auto identifier = ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string("settings.language"));
+    if (identifier) {
+      setLocale(QLocale(QString::fromStdString(*identifier)));
+    } else {
+      unsetLocale();
+    }
+  };
+  applyLocale();
+  subscriptions_.push_back(host_.defaults().standard().observe(
+      "settings.language", [this, applyLocale](const std::optional<platform::DefaultsValue>&) {
+        QMetaObject::invokeMethod(this, applyLocale, Qt::QueuedConnection);
+      }));
   subscriptions_.push_back(store_.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) {
     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
   }));

@@ -386,3 +386,20 @@ TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
 
 }  // namespace
 }  // namespace corvane::profile_test
+
+namespace corvane {
+namespace {
+
+// The page's content speaks the stored interface language's locale.
+TEST(ProfilePageLocale, FollowsTheStoredLanguage) {
+  const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases{
+      {std::nullopt, std::nullopt}, {"system", std::nullopt}, {"tlh", std::nullopt}, {"pt", "pt-PT"},
+      {"zh-Hant", "zh-Hant-TW"},    {"zh-Hans", "zh-Hans"},   {"de", "de"},          {"ja", "ja"},
+  };
+  for (const auto& [mode, locale] : cases) {
+    EXPECT_EQ(ProfilePage::contentLocaleIdentifier(mode), locale) << mode.value_or("(none)");
+  }
+}
+
+}  // namespace
+}  // namespace corvane

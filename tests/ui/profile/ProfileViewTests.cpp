@@ -395,6 +395,17 @@ TEST_F(ProfileViews, TheDeleteButtonDisarmsWhenItsWindowGoes) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
 }
 
+// The page takes the interface language's locale, and the system's again for "system".
+TEST_F(ProfileViews, ThePageSpeaksTheInterfaceLanguagesLocale) {
+  start({});
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("pt")));
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  EXPECT_EQ(v->locale().name(), "pt_PT");
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("system")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->locale(), QLocale());
+}
+
 // The person's path: choose the application profile, open button 2's card, give it an action,
 // then change its press kind; the card and the configuration file follow.
 TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
