@@ -167,10 +167,12 @@ int main(int argc, char** argv) {
     generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
     generalSettings.pasteboard = &host.pasteboard();
     generalSettings.quit = [] { QCoreApplication::quit(); };
-    corvane::ui::ApplicationDelegate delegate(
-        host, model,
-        std::make_unique<corvane::ui::MainSettingsContent>(host, model, [&delegate] { delegate.restart(); },
-                                                           std::move(generalSettings)));
+    corvane::ui::ApplicationDelegate delegate(host, model, [&] {
+      auto content = std::make_unique<corvane::ui::MainSettingsContent>(
+          host, model, [&delegate] { delegate.restart(); }, std::move(generalSettings));
+      content->openSettingsWindow = [&delegate] { delegate.openSettingsWindow(); };
+      return content;
+    }());
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model
