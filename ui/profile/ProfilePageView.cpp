@@ -468,9 +468,16 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   auto* more = makeMenuButton(header, QStringLiteral("\u2026"), [this, rows] {
     std::set<Uuid> listed;
     for (const auto& r : rows) listed.insert(r.mapping.id);
-    const int64_t count = int64_t(listed.size());
-    return std::vector<MenuEntry>{
-        {profileText("chords.clearAll"), count > 0, [this, listed] { confirmClearChords(listed); }}};
+    bulkActions_.count = int64_t(listed.size());
+    bulkActions_.clear = [this, listed] { return page_.deleteChord(listed); };
+    std::vector<MenuEntry> entries;
+    for (const auto& entry : bulkActions_.entries()) {
+      entries.push_back({QString::fromStdString(entry.title), entry.isEnabled, [this, kind = entry.kind] {
+                           bulkActions_.choose(kind);
+                           if (bulkActions_.confirmsClear()) confirmClearChords();
+                         }});
+    }
+    return entries;
   });
   more->setFixedSize(20, 20);
   more->setToolTip(profileText("chords.more"));
@@ -567,22 +574,27 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   column->addWidget(scroll, 1);
 }
 
-void ProfilePageView::confirmClearChords(const std::set<Uuid>& listed) {
-  sheets_.request("clearChords", [this, listed] {
-    const int64_t count = int64_t(listed.size());
-    auto* box = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.title"),
-                                QString::fromStdString(formatLocalized(localizedString("chords.clearAll.message"),
-                                                                       {TextArgument(count)})),
-                                QMessageBox::Cancel, this);
-    QPushButton* confirm = box->addButton(profileText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
-    box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
-    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm, listed] {
-      if (box->clickedButton() != confirm || page_.deleteChord(listed)) return;
+void ProfilePageView::confirmClearChords() {
+  sheets_.request("clearChords", [this] {
+    if (!bulkActions_.confirmsClear()) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.confirmationTitle()),
+                                QString::fromStdString(bulkActions_.confirmationMessage()), QMessageBox::Cancel, this);
+    QPushButton* confirm =
+        box->addButton(QString::fromStdString(bulkActions_.confirmButtonTitle()), QMessageBox::DestructiveRole);
+    box->button(QMessageBox::Cancel)->setText(QString::fromStdString(bulkActions_.cancelButtonTitle()));
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+      if (box->clickedButton() == confirm) {
+        bulkActions_.confirm(page_.isContentEnabled());
+      } else {
+        bulkActions_.cancel();
+      }
+      if (!bulkActions_.saveFailed()) return;
       // The store did not take it: say so, after this alert has gone.
       sheets_.request("clearChordsFailed", [this] {
-        auto* failed = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.failed"), QString(),
-                                       QMessageBox::Ok, this);
-        failed->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+        auto* failed = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.failureTitle()),
+                                       QString(), QMessageBox::Ok, this);
+        failed->button(QMessageBox::Ok)->setText(QString::fromStdString(bulkActions_.failureButtonTitle()));
+        QObject::connect(failed, &QMessageBox::finished, this, [this] { bulkActions_.dismissFailure(); });
         showDialog(failed);
       });
     });

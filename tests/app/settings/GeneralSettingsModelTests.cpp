@@ -361,3 +361,73 @@ TEST(ContentListDividers, PairRowsOfOneSectionAcrossTheWidestSpan) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/settings/MappingBulkActions.h"
+
+namespace corvane {
+namespace {
+
+// The bulk menu: restore only when given (with its divider), clear disabled at zero; the
+// confirmation keeps the count of the moment it was chosen; cancel, withdrawal and a disabled
+// menu never clear; a failed save raises the failure alert.
+TEST(MappingBulkActions, EntriesConfirmationAndFailure) {
+  using Kind = MappingBulkActions::EntryKind;
+  MappingBulkActions menu(MappingBulkActions::Scope::chords);
+  int clears = 0, restores = 0;
+  bool saves = true;
+  menu.clear = [&] {
+    ++clears;
+    return saves;
+  };
+  auto entries = menu.entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].title, localizedString("chords.clearAll"));
+  EXPECT_FALSE(entries[0].isEnabled);
+  EXPECT_FALSE(entries[0].dividerAfter);
+  menu.choose(Kind::clearAll);
+  EXPECT_FALSE(menu.confirmsClear()) << "nothing to clear";
+
+  menu.restore = [&] { ++restores; };
+  entries = menu.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].kind, Kind::restoreDefaults);
+  EXPECT_EQ(entries[0].title, localizedString("trackpad.options.reset") + "\u2026");
+  EXPECT_TRUE(entries[0].isEnabled);
+  EXPECT_TRUE(entries[0].dividerAfter);
+  EXPECT_TRUE(entries[1].isDestructive);
+  menu.choose(Kind::restoreDefaults);
+  EXPECT_EQ(restores, 1);
+  EXPECT_FALSE(menu.confirmsClear());
+
+  menu.count = 3;
+  menu.choose(Kind::clearAll);
+  ASSERT_TRUE(menu.confirmsClear());
+  menu.count = 5;
+  EXPECT_EQ(menu.confirmationMessage(), formatLocalized(localizedString("chords.clearAll.message"), {int64_t(3)}));
+  menu.cancel();
+  EXPECT_FALSE(menu.confirmsClear());
+  menu.confirm(true);  // nothing pending any more
+  EXPECT_EQ(clears, 0);
+
+  menu.choose(Kind::clearAll);
+  menu.withdraw();
+  menu.choose(Kind::clearAll);
+  menu.confirm(false);  // disabled meanwhile
+  EXPECT_EQ(clears, 0);
+
+  menu.choose(Kind::clearAll);
+  menu.confirm(true);
+  EXPECT_EQ(clears, 1);
+  EXPECT_FALSE(menu.saveFailed());
+  saves = false;
+  menu.choose(Kind::clearAll);
+  menu.confirm(true);
+  EXPECT_EQ(clears, 2);
+  EXPECT_TRUE(menu.saveFailed());
+  EXPECT_EQ(menu.failureTitle(), localizedString("mapping.bulkClear.failed"));
+  menu.dismissFailure();
+  EXPECT_FALSE(menu.saveFailed());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -6,12 +6,16 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace corvane::ui {
@@ -281,6 +285,58 @@ TEST_F(ControlViews, ASheetWithAThresholdFieldOpensWithoutTheCaretInIt) {
   EXPECT_NE(sheet.focusWidget(), stepper->field());
   EXPECT_TRUE(stepper->field()->alignment() & Qt::AlignHCenter) << "a bare number is centred";
   sheet.close();
+}
+
+// The bulk menu: the clear entry asks first; confirming clears, a failed save raises the failure
+// alert, and the menu leaving the screen withdraws an open confirmation without clearing.
+TEST_F(ControlViews, BulkActionsMenuConfirmsClearsAndWithdraws) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* menu = new MappingBulkActionsMenu(MappingBulkActions::Scope::chords, &window);
+  int clears = 0;
+  bool saves = true;
+  menu->actions().count = 2;
+  menu->actions().clear = [&] {
+    ++clears;
+    return saves;
+  };
+  std::vector<QDialog*> shown;
+  menu->show = [&](QDialog* dialog) {
+    shown.push_back(dialog);
+    dialog->open();
+  };
+  window.show();
+  auto chooseClear = [&] {
+    menu->rebuildMenu();
+    ASSERT_EQ(menu->menu()->actions().size(), 1);
+    menu->menu()->actions()[0]->trigger();
+  };
+  auto press = [&](QDialog* dialog, const std::string& key) {
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text().toStdString() == localizedString(key)) button->click();
+    }
+  };
+  chooseClear();
+  ASSERT_EQ(shown.size(), 1u);
+  press(shown[0], "mapping.bulkClear.confirm");
+  EXPECT_EQ(clears, 1);
+
+  saves = false;
+  chooseClear();
+  ASSERT_EQ(shown.size(), 2u);
+  press(shown[1], "mapping.bulkClear.confirm");
+  EXPECT_EQ(clears, 2);
+  ASSERT_EQ(shown.size(), 3u) << "the failure alert";
+  EXPECT_EQ(shown[2]->windowTitle().toStdString(), localizedString("mapping.bulkClear.failed"));
+  press(shown[2], "common.ok");
+  EXPECT_FALSE(menu->actions().saveFailed());
+
+  chooseClear();
+  ASSERT_TRUE(menu->confirmation());
+  menu->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(menu->actions().confirmsClear());
+  EXPECT_EQ(clears, 2);
 }
 
 }  // namespace

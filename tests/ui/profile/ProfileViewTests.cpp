@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QPushButton>
@@ -404,6 +406,42 @@ TEST_F(ProfileViews, ThePageSpeaksTheInterfaceLanguagesLocale) {
   host_.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("system")));
   QCoreApplication::processEvents();
   EXPECT_EQ(v->locale(), QLocale());
+}
+
+// The chord table's More menu clears the listed chords after the confirmation names them.
+TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
+  start({mapping(84, chord(2, 3)), mapping(85, chord(4, 3))});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  auto clearThroughTheMenu = [&](bool confirm) {
+    QToolButton* more = buttonWithTip(*v, ui::profileText("chords.more"));
+    ASSERT_TRUE(more);
+    more->click();
+    QMenu* menu = more->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    QAction* clear = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == ui::profileText("chords.clearAll")) clear = action;
+    }
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QMessageBox*>(v->shownSheet());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text().toStdString(), formatLocalized(localizedString("chords.clearAll.message"), {int64_t(2)}));
+    for (QAbstractButton* button : box->buttons()) {
+      const bool isConfirm = button->text() == ui::profileText("mapping.bulkClear.confirm");
+      if (isConfirm == confirm) {
+        button->click();
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+  };
+  clearThroughTheMenu(false);
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 2u) << "cancelled";
+  clearThroughTheMenu(true);
+  EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
 }
 
 // The person's path: choose the application profile, open button 2's card, give it an action,
