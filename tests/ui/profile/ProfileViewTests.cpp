@@ -480,18 +480,7 @@ TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
   // The plain click is gone; the double click makes the button's gestures custom.
   EXPECT_EQ(cardOf(2)->card().subtitle, localizedString("action.kind.gesture") + "-" + localizedString("wheel.scope.custom"));
   EXPECT_FALSE(cardOf(2)->card().showsRestore);
-  std::ifstream in(store_->fileURL());
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json file = Json::parse(text.str());
-  bool found = false;
-  for (const auto& profile : file.at("profiles")) {
-    if (profile.at("id") != kAppID.uuidString()) continue;
-    for (const auto& rule : profile.at("combinationRules")) {
-      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
-    }
-  }
-  EXPECT_TRUE(found) << text.str();
+  EXPECT_TRUE(fileHoldsPressKind(store_->fileURL(), kAppID, "doubleClick"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/store/ConfigStore.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
@@ -47,9 +48,7 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace corvane::ui {
 namespace {
@@ -608,18 +607,7 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   ASSERT_NE(cardOf(2), nullptr);
   EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
 
-  std::ifstream in(model->store().fileURL());
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json file = Json::parse(text.str());
-  bool found = false;
-  for (const auto& profile : file.at("profiles")) {
-    if (profile.at("id") != editorID.uuidString()) continue;
-    for (const auto& rule : profile.at("combinationRules")) {
-      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
-    }
-  }
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(profile_test::fileHoldsPressKind(model->store().fileURL(), editorID, "doubleClick"));
 }
 
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
