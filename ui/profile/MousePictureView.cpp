@@ -4,6 +4,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QPainter>
@@ -128,6 +129,8 @@ void MousePictureView::paintEvent(QPaintEvent*) {
                      QString::fromStdString(*caption));
   }
   painter.setClipping(false);
+  // The square corner marks an application profile's panel: its glow and border go with it.
+  if (flatTopTrailing_) paintApplicationProfileScope(painter, bounds, shape);
   painter.setPen(QPen(profileHairline(look.dark), 0.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(shape);

@@ -8,6 +8,7 @@
 #include "core/titles/ActionTitles.h"
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -46,8 +47,12 @@ class PanelFrame final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    const QPainterPath outline = profilePanelShape(bounds, flat_);
+    // The square corner marks an application profile's panel: its glow and border go with it.
+    if (flat_) paintApplicationProfileScope(p, bounds, outline);
     p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
-    p.drawPath(profilePanelShape(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), flat_));
+    p.drawPath(outline);
   }
 
  private:

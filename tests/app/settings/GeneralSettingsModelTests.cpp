@@ -431,3 +431,31 @@ TEST(MappingBulkActions, EntriesConfirmationAndFailure) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/settings/ApplicationProfileScope.h"
+
+namespace corvane {
+namespace {
+
+// The application profile's marking: concentric corners never below zero, glow bands of half a
+// low panel, and a tab only for an application profile.
+TEST(ApplicationProfileScope, OutlineGlowAndTab) {
+  titles_test::ResourceLocalization localization;
+  ApplicationProfileScopePanelShape shape{true, false, 0};
+  EXPECT_EQ(shape.cornerRadius(), 16);
+  EXPECT_EQ(shape.inset(4).cornerRadius(), 12);
+  EXPECT_EQ(shape.inset(20).cornerRadius(), 0);
+  EXPECT_TRUE(shape.inset(4).hasFlatTopTrailing);
+  EXPECT_FALSE(shape.inset(4).hasFlatTopLeading);
+  using ApplicationProfileScope::GlowBands;
+  EXPECT_EQ(ApplicationProfileScope::glowBands(300, 200), (GlowBands{30, 30}));
+  EXPECT_EQ(ApplicationProfileScope::glowBands(300, 50), (GlowBands{25, 30}));
+  EXPECT_EQ(ApplicationProfileScope::glowBands(40, 50), (GlowBands{25, 20}));
+  EXPECT_FALSE(ApplicationProfileScope::tabText(std::nullopt));
+  EXPECT_EQ(ApplicationProfileScope::tabText("Editor"),
+            formatLocalized(localizedString("profile.applicationSettings.activeFormat"), {std::string("Editor")}));
+  EXPECT_NE(ApplicationProfileScope::tabText("Editor")->find("Editor"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane

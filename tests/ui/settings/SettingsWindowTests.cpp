@@ -26,6 +26,7 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
 #include "ui/shell/SettingsWindowHost.h"
 
@@ -234,6 +235,17 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     shots.push_back({"conflict " + appearanceName, grabbed(*root)});
     expectCleanTree(*root, "conflict");
     model->driverConflicts.set({});
+    settle();
+    // An application profile: the strip selects it, the page is marked with its tab.
+    const auto global = model->selectedProfileID.value();
+    for (const auto& profile : model->store().configuration().profiles) {
+      if (profile.applicationBundleID == "com.example.mail") model->selectedProfileID.set(profile.id);
+    }
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+    settle();
+    shots.push_back({"application profile " + appearanceName, grabbed(*root)});
+    expectCleanTree(*root, "application profile");
+    model->selectedProfileID.set(global);
     settle();
   }
   // No profile selected: the empty device page. Permissions missing: the onboarding.
@@ -499,6 +511,7 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   EXPECT_EQ(view->profilePage(), nullptr);
   EXPECT_EQ(dashboards, 1);
   EXPECT_FALSE(view->applicationStrip()->isVisible());
+  EXPECT_FALSE(view->applicationScopeTab()->isVisible());
 
   // Another device builds the page anew for that device.
   QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
@@ -577,6 +590,13 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   EXPECT_EQ(model->selectedProfileID.value(), editorID);
   ASSERT_NE(view->profilePage(), nullptr);
   EXPECT_EQ(view->profilePage()->page().profile().id, editorID);
+  // The page is marked as the application's: its tab sits on the page's top-right corner.
+  ApplicationProfileScopeTab* tab = view->applicationScopeTab();
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Editor"));
+  const QRect page(view->profilePage()->mapTo(view, QPoint(0, 0)), view->profilePage()->size());
+  EXPECT_EQ(tab->geometry().bottom() + 1, page.top());
+  EXPECT_EQ(tab->geometry().right(), page.right());
 
   auto cardOf = [&](int64_t button) -> AssignmentCardView* {
     for (auto* card : view->profilePage()->findChildren<AssignmentCardView*>()) {
