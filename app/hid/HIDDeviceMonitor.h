@@ -229,6 +229,9 @@ class HIDDeviceMonitor final {
   std::shared_ptr<platform::HidDevice> deviceRef(const std::string& deviceID) const;
   bool hasNativeCursorSnapshot(const std::string& deviceID) const { return nativeCursorSnapshots_.contains(deviceID); }
   std::shared_ptr<HIDPPSessionPort> session(const std::string& deviceID) const;
+  // The session that answers wheel and DPI requests for a device: its direct session, or its
+  // receiver session once a slot is associated.
+  std::shared_ptr<HIDPPSessionPort> hardwareSession(const std::string& deviceID) const;
   const HIDWakeRecovery& wakeRecovery() const { return wakeRecovery_; }
   bool hasManager() const { return manager_ != nullptr; }
   const HIDControlRecovery* controlRecovery(const std::string& deviceID) const;
@@ -314,9 +317,6 @@ class HIDDeviceMonitor final {
   void cancelReceiverRecoveryWork(const std::optional<std::string>& deviceID = std::nullopt);
   void setHardwareWheelStatus(const std::string& deviceID, const HardwareWheelStatus& status);
   void setHardwareDPIStatus(const std::string& deviceID, const HardwareDPIStatus& status);
-  // The session that answers wheel and DPI requests for a device: its direct session, or its
-  // receiver session once a slot is associated.
-  std::shared_ptr<HIDPPSessionPort> hardwareSession(const std::string& deviceID) const;
   void startReceiverEndpointObserver();
   void handleReceiverEndpointRemoved(uint64_t handle);
   std::set<std::string> wakeRecoveryDeviceIDs() const;

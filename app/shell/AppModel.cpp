@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/shell/AppModelTrackpadEngine.h"
 #include "app/shell/AppModelWindowSwitching.h"
 #include "app/trackpad/TrackpadDockWindowEnvironment.h"
 
@@ -128,7 +129,13 @@ AppModel::AppModel(platform::Host& host, Options options)
   executorPorts.windowCycling =
       std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
   trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
-  if (options_.collaborators.makeTrackpadEngine) trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
+  if (options_.collaborators.makeTrackpadEngine) {
+    trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);
+  } else if (windowManagement_) {
+    trackpadEngine_ = makeAppModelTrackpadEngine(AppModelTrackpadEngineParts{
+        host_, *trackpadExecutor_, *pointerTargets_, windowManagement_->runtime(), *diagnostics_,
+        options_.collaborators.makeTrackpadFeedbackPanel, options_.collaborators.trackpadPlacementPreviews, {}});
+  }
   trace("trackpadEngine");
 
   // 6. Trackpad preference and presence.

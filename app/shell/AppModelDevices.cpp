@@ -580,7 +580,7 @@ void AppModel::stepHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentSte
     saveHardwareDPISettings();
   }
   // Without a session nothing can be written; say so rather than fail silently.
-  if (!hidMonitor_->session(deviceID)) {
+  if (!hidMonitor_->hardwareSession(deviceID)) {
     publishHardwareDPIFailure(deviceID, "no-session");
     return;
   }

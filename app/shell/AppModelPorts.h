@@ -16,6 +16,8 @@ class ActionExecutor;
 class DiagnosticStore;
 class EventTapWindowPort;
 class OwnApplication;
+class TrackpadFeedbackPanel;
+class TrackpadPlacementPreviews;
 
 // The trackpad input engine as the model drives it.
 class TrackpadEnginePort {
@@ -67,6 +69,10 @@ struct AppModelCollaborators {
   // The program's own windows as context actions reach them (ui/ implements it; it outlives the
   // model). None: context actions act on other applications only.
   OwnApplication* ownApplication = nullptr;
+  // The trackpad gesture badge's window and the placement outlines (ui/ implements them; the
+  // previews outlive the model). None: the trackpad engine's feedback is not drawn.
+  std::function<std::unique_ptr<TrackpadFeedbackPanel>()> makeTrackpadFeedbackPanel;
+  TrackpadPlacementPreviews* trackpadPlacementPreviews = nullptr;
 };
 
 }  // namespace corvane

@@ -80,7 +80,7 @@ void AppModel::reconcileHardwareWheel() {
       if (plan.clearsSnapshotAfterSuccess) hardwareWheelSnapshots_.erase(id);
       continue;
     }
-    auto session = hidMonitor_->session(id);
+    auto session = hidMonitor_->hardwareSession(id);
     if (!session) {
       if (hardwareWheelReconcileGeneration_ != generation) scheduleHardwareWheelReconcile(0);
       continue;

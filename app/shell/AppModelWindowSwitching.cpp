@@ -90,6 +90,8 @@ WindowSwitchResult AppModelWindowCycling::switchForMouse(uint64_t window, const 
 
 #include "app/pointertarget/PointerTargetEngineAdapters.h"
 #include "app/pointertarget/TrackpadSpaceMover.h"
+#include "app/shell/AppModelTrackpadTargets.h"
+#include "app/trackpad/TrackpadDockWindowEnvironment.h"
 #include "app/pointertarget/TrackpadTargetExecutor.h"
 #include "app/windows/WindowManagementRuntime.h"
 
@@ -105,15 +107,6 @@ class AppModelNoOwnApplication final : public OwnApplication {
   bool openNewWindow() override { return false; }
 };
 
-// Context actions never switch windows; the mouse switcher has its own cycling.
-class AppModelNoDockWindows final : public DockWindowSwitcherPort {
- public:
-  std::optional<TargetWindow> nextWindow(const TrackpadTarget&, int, const StalenessTest&) override {
-    return std::nullopt;
-  }
-  bool switchWindows(const TargetWindow&, const TrackpadTarget&, const StalenessTest&) override { return false; }
-};
-
 struct AppModelPointerTargets::Parts {
   AppModelNoOwnApplication noOwnApplication;
   OwnApplication* ownApplication = nullptr;
@@ -121,7 +114,7 @@ struct AppModelPointerTargets::Parts {
   std::unique_ptr<WindowSnapRegistryAdapter> registryPort;
   std::unique_ptr<TrackpadOwnWindowController> ownWindows;
   std::shared_ptr<OwnWindowEngineAdapter> engineOwnWindows;
-  AppModelNoDockWindows dockWindows;
+  std::unique_ptr<AppModelDockWindows> dockWindows;
   std::unique_ptr<TrackpadSpaceMover> spaceMover;
   std::unique_ptr<WindowEngineTargetAdapter> windows;
   std::unique_ptr<TrackpadTargetExecutor> executor;
@@ -136,6 +129,8 @@ AppModelPointerTargets::AppModelPointerTargets(platform::Host& host, OwnApplicat
   p.ownWindows = std::make_unique<TrackpadOwnWindowController>(host, *p.ownApplication, *p.registryPort,
                                                                TrackpadOwnWindowController::OwnSpaceMove{});
   p.engineOwnWindows = std::make_shared<OwnWindowEngineAdapter>(*p.ownWindows, *p.ownApplication);
+  p.dockWindows = std::make_unique<AppModelDockWindows>(TrackpadDockWindowEnvironment::live(host), *p.ownWindows,
+                                                        host.workspace().currentApplication().processIdentifier);
   p.spaceMover = std::make_unique<TrackpadSpaceMover>(host);
 }
 
@@ -152,11 +147,16 @@ void AppModelPointerTargets::attach(WindowManagementRuntime& runtime) {
   p.windows = std::make_unique<WindowEngineTargetAdapter>(runtime.makeEngine());
   p.executor = std::make_unique<TrackpadTargetExecutor>(
       host_, TrackpadTargetExecutor::Collaborators{
-                 *p.windows, *p.ownWindows, *p.ownApplication, p.dockWindows,
+                 *p.windows, *p.ownWindows, *p.ownApplication, *p.dockWindows,
                  TrackpadTargetExecutor::liveMoveFixedWindow(host_),
                  TrackpadTargetExecutor::liveNewWindow(host_, *p.ownApplication),
                  TrackpadTargetExecutor::liveApplicationIsCurrent(host_),
                  TrackpadTargetExecutor::liveMoveSpace(host_, *p.spaceMover)});
+}
+
+AppModelPointerTargets::Shared AppModelPointerTargets::shared() const {
+  auto& p = *parts_;
+  return Shared{*p.ownApplication, *p.ownWindows, *p.registryPort, *p.spaceMover};
 }
 
 ContextActionPort AppModelPointerTargets::contextActions() {

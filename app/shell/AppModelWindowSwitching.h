@@ -22,7 +22,10 @@ namespace platform {
 class Host;
 }
 class OwnApplication;
+class TrackpadOwnWindowController;
+class TrackpadSpaceMover;
 class WindowManagementRuntime;
+class WindowSnapRegistryPort;
 class WindowSnapRegistry;
 namespace windowengine {
 class WindowEngineOwnWindows;
@@ -73,6 +76,15 @@ class AppModelPointerTargets final {
   void attach(WindowManagementRuntime& runtime);
   // Does nothing until `attach`.
   ContextActionPort contextActions();
+
+  // What the trackpad engine's own target executor shares with the executors' one.
+  struct Shared {
+    OwnApplication& ownApplication;
+    TrackpadOwnWindowController& ownWindows;
+    WindowSnapRegistryPort& snapRegistryPort;
+    TrackpadSpaceMover& spaceMover;
+  };
+  Shared shared() const;
 
  private:
   struct Parts;

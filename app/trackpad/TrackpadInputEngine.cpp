@@ -102,7 +102,7 @@ void TrackpadInputEngine::update(const CorvaneConfiguration& configuration) {
 }
 
 void TrackpadInputEngine::startMonitoring() {
-  const bool wanted = desired && hasActiveTrackpadFeatures(configuration_);
+  const bool wanted = desired && hasActiveTrackpadFeatures(configuration_) && (!isActive || isActive());
   if (!wanted) {
     tearDown();
     removeObservers();
@@ -316,8 +316,8 @@ void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::
   if (!contactDevice_ && frame.count > 0) contactDevice_ = frame.device;
   if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
   contactsDown_ = frame.count > 0;
-  if (isMacroCaptureActive()) {
-    // A macro recording takes the input: nothing here acts on it.
+  if (isMacroCaptureActive() || (isActive && !isActive())) {
+    // A macro recording takes the input, another user's session is in front: nothing here acts.
     cancelInteraction(false, true, "receive(_:contacts:)");
     if (frame.count == 0) contactDevice_.reset();
     return;

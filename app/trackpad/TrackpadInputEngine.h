@@ -133,6 +133,9 @@ class TrackpadInputEngine final {
   std::function<Point()> radialActivationPoint;
   // The system's three-finger drag setting.
   std::function<bool()> systemThreeFingerDragEnabled;
+  // Whether this user's console session is the active one; while it answers false the engine
+  // neither starts monitoring nor runs a gesture. None: always active.
+  std::function<bool()> isActive;
   // Whether a macro recording captures input now (read under the recorder's own lock); none
   // records by default.
   std::function<bool()> isMacroCaptureActive;

@@ -165,7 +165,7 @@ std::optional<trackpadport::WindowActionResult> TrackpadInputEngine::performWind
   }
   if (ports_.targetExecutor) {
     const auto& mapping = rule.action.getIf<TrackpadRuntimeAction::Mapping>()->value;
-    ports_.targetExecutor->perform(mapping.action, t, s.displays, isCurrent, s.options, applicationMapping);
+    ports_.targetExecutor->perform(mapping, t, s.displays, isCurrent, s.options, applicationMapping);
   }
   return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadContactFrame.h"
 #include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/trackpad/TrackpadMapping.h"
 #include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
@@ -129,8 +130,9 @@ class TrackpadTargetExecutorPort {
  public:
   virtual ~TrackpadTargetExecutorPort() = default;
   using ApplicationMapping = std::function<void(const MouseMapping& mapping, int32_t pid)>;
-  // Worker queue. Carries out a mapped action on the target.
-  virtual void perform(const MappingAction& action, const trackpadport::TrackpadTarget& target,
+  // Worker queue. Carries out a mapping on the target (its gesture decides, e.g. a pinch on a
+  // full-screen window leaves full screen whatever the action).
+  virtual void perform(const TrackpadMapping& mapping, const trackpadport::TrackpadTarget& target,
                        const std::vector<trackpadport::WindowDisplay>& displays, const trackpadport::IsCurrent& isCurrent,
                        const TrackpadGestureOptions& options, const ApplicationMapping& applicationMapping) = 0;
   // Worker queue. Moves the target's window one Space left (−1) or right (+1).

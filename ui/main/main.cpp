@@ -12,6 +12,8 @@
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "ui/shell/OwnApplicationWindows.h"
+#include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
 #include "ui/windows/ResizeCornerFeedbackWindow.h"
 // --- end application model
 
@@ -152,9 +154,20 @@ int main(int argc, char** argv) {
     corvane::ui::WindowPanelSessionPresenter windowPanels(
         host.displays(), [&host] { return host.workspace().accessibilityDisplayShouldReduceMotion(); });
     corvane::ui::ResizeCornerFeedbackWindow resizeBracket;
+    corvane::ui::TrackpadPlacementPreviewWindows trackpadPreviews(host.displays());
+    // The program's own windows, for window commands and context actions over them.
+    corvane::ui::ApplicationDelegate* settingsOpener = nullptr;
+    corvane::ui::OwnApplicationWindows ownWindows([&settingsOpener] {
+      if (settingsOpener) settingsOpener->openSettingsWindow();
+    });
     corvane::AppModel::Options modelOptions;
+    modelOptions.collaborators.ownApplication = &ownWindows;
     modelOptions.collaborators.windowPanelPresenter = &windowPanels;
     modelOptions.collaborators.windowResizeFeedback = &resizeBracket;
+    modelOptions.collaborators.makeTrackpadFeedbackPanel = [] {
+      return std::make_unique<corvane::ui::TrackpadFeedbackPanelWindow>();
+    };
+    modelOptions.collaborators.trackpadPlacementPreviews = &trackpadPreviews;
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
@@ -173,6 +186,7 @@ int main(int argc, char** argv) {
       content->openSettingsWindow = [&delegate] { delegate.openSettingsWindow(); };
       return content;
     }());
+    settingsOpener = &delegate;
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model

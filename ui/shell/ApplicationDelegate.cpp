@@ -1,8 +1,10 @@
 #include "app/shell/AppModel.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "app/settings/SettingsNavigation.h"
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include "core/foundation/Localization.h"
@@ -13,6 +15,19 @@ namespace corvane::ui {
 ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
     : host_(host), model_(model), settings_(std::make_unique<SettingsWindowController>(host, std::move(content))) {
   model_.permissions().guide = &guide_;
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Comma && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+      MainSettingsNavigation::shared().select(SettingsTab::device);
+      openSettingsWindow();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 ApplicationDelegate::~ApplicationDelegate() {

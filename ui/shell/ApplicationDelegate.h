@@ -42,6 +42,11 @@ class ApplicationDelegate final : public QObject {
   QMenu* statusItemMenu() const { return menu_.get(); }
   PermissionDragGuide& permissionGuide() { return guide_; }
 
+ protected:
+  // The settings command's shortcut (Control-comma in any of the program's windows) opens the
+  // main settings window on its device tab.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void perform(StatusItemPresentation::MenuAction action);
 

@@ -82,6 +82,7 @@ class AppModelFixture : public ::testing::Test {
 
   AppModel::Options options() {
     AppModel::Options o;
+    if (realTrackpad) return o;
     o.collaborators.makeTrackpadEngine = [this](ActionExecutor& executor) {
       auto engine = std::make_unique<FakeTrackpadEngine>(executor);
       trackpad = engine.get();
@@ -176,6 +177,8 @@ class AppModelFixture : public ::testing::Test {
   FakeTrackpadEngine* trackpad = nullptr;
   FakeTrackpadPresence* presence = nullptr;
   bool writesDPI = false;
+  // The program's own trackpad engine and presence watcher instead of the fakes.
+  bool realTrackpad = false;
   std::vector<std::pair<std::string, int64_t>> dpiWrites;
   std::unique_ptr<AppModel> model;
 };

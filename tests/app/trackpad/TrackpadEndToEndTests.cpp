@@ -44,7 +44,7 @@ class RuntimeSpaceMoves final : public TrackpadTargetExecutorPort {
   bool canMoveSpace(const TrackpadTarget& target, int direction) override {
     return mover_.canMove(ax_, runtimeTarget(target), direction);
   }
-  void perform(const MappingAction&, const TrackpadTarget&, const std::vector<WindowDisplay>&,
+  void perform(const TrackpadMapping&, const TrackpadTarget&, const std::vector<WindowDisplay>&,
                const trackpadport::IsCurrent&, const TrackpadGestureOptions&, const ApplicationMapping&) override {}
   void performLive(const TrackpadRuntimeAction&, const WindowTarget&, const std::vector<WindowDisplay>&,
                    const trackpadport::IsCurrent&) override {}

@@ -84,9 +84,9 @@ class FakeCapture final : public TrackpadCapturePort {
 
 class FakeTargetExecutor final : public TrackpadTargetExecutorPort {
  public:
-  void perform(const MappingAction& action, const TrackpadTarget&, const std::vector<WindowDisplay>&,
+  void perform(const TrackpadMapping& mapping, const TrackpadTarget&, const std::vector<WindowDisplay>&,
                const trackpadport::IsCurrent&, const TrackpadGestureOptions&, const ApplicationMapping& app) override {
-    performed.push_back(action);
+    performed.push_back(mapping.action);
     if (handBack) app(*handBack, handBackPid);
   }
   WindowActionResult moveSpace(const TrackpadTarget&, int direction, const trackpadport::IsCurrent&) override {

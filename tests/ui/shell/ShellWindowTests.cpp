@@ -1,28 +1,24 @@
 // The shell's windows under the offscreen platform, on the simulated host.
+#include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/shell/ApplicationDelegate.h"
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "tests/support/UiTestApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace corvane::ui {
 namespace {
 
-QApplication& shellApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_shell";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& shellApplication() { return test_ui::uiTestApplication("tests_ui_shell", false); }
 
 class CountingContent final : public SettingsContent {
  public:
@@ -120,6 +116,19 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
     host.runDue();
     EXPECT_EQ(delegate.statusItem(), nullptr);
+
+    // Control-comma in any of the program's windows brings the settings back on the device tab.
+    delegate.settingsWindowController().hideSettingsWindow();
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+    QWidget other;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, ",");
+    QCoreApplication::sendEvent(&other, &press);
+    EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
+    EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, ",");
+    delegate.settingsWindowController().hideSettingsWindow();
+    QCoreApplication::sendEvent(&other, &plain);
+    EXPECT_FALSE(delegate.settingsWindowController().window()->isVisible());
   }
 }
 

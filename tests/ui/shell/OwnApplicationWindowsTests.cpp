@@ -1,0 +1,86 @@
+// The program's own windows as window commands see them, offscreen.
+#include "ui/shell/OwnApplicationWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tests/support/UiTestApplication.h"
+
+namespace corvane::ui {
+namespace {
+
+class VetoingWindow final : public QWidget {
+ public:
+  bool veto = true;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (veto) event->ignore();
+  }
+};
+
+TEST(OwnApplicationWindows, HandlesLastAsLongAsTheirWindowsAndFramesAreBottomLeft) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  int opened = 0;
+  OwnApplicationWindows app([&] { ++opened; });
+  auto first = std::make_unique<QWidget>();
+  first->setGeometry(100, 50, 400, 300);
+  first->show();
+  auto second = std::make_unique<QWidget>();
+  second->setGeometry(600, 200, 200, 100);
+  second->show();
+
+  auto windows = app.orderedWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  std::weak_ptr<OwnWindow> kept = windows[0];
+  windows = app.orderedWindows();
+  EXPECT_EQ(windows[0], kept.lock()) << "one handle per window between calls";
+
+  // The frame is the outer frame (title bar and borders included), its y measured from the bottom.
+  OwnQtWindow own(second.get());
+  const double bottom = OwnQtWindow::screenBottom();
+  const QRect outer = second->frameGeometry();
+  EXPECT_EQ(own.frame(), Rect(outer.x(), bottom - outer.y() - outer.height(), outer.width(), outer.height()));
+  own.setFrame(Rect(10, bottom - 120, 300, 100));
+  EXPECT_EQ(second->frameGeometry(), QRect(10, 20, 300, 100));
+  own.setFrameOrigin(Point{30, bottom - 140});
+  EXPECT_EQ(second->frameGeometry().topLeft(), QPoint(30, 40));
+
+  auto* raw = second.get();
+  second.reset();
+  EXPECT_EQ(app.orderedWindows().size(), 1u);
+  EXPECT_EQ(own.widget(), nullptr) << raw;
+  EXPECT_EQ(own.frame(), Rect());
+  app.openSettingsWindow();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(app.openNewWindow());
+}
+
+TEST(OwnApplicationWindows, CloseMayBeVetoedAndControlsAreFoundUnderAPoint) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  VetoingWindow window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new QPushButton("Done");
+  layout->addWidget(button);
+  window.setGeometry(100, 100, 300, 200);
+  window.show();
+  OwnQtWindow own(&window);
+  const double bottom = OwnQtWindow::screenBottom();
+  const QPoint centre = button->mapToGlobal(button->rect().center());
+  EXPECT_TRUE(own.isControlAt(Point{double(centre.x()), bottom - centre.y()}));
+  EXPECT_FALSE(own.isControlAt(Point{102, bottom - 102}));
+
+  own.performClose();
+  EXPECT_TRUE(window.isVisible()) << "the window vetoed its close";
+  window.veto = false;
+  own.performClose();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(own.level(), 0);
+  EXPECT_TRUE(own.styleMask() & kOwnWindowResizable);
+}
+
+}  // namespace
+}  // namespace corvane::ui

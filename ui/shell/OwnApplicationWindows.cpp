@@ -1,0 +1,165 @@
+#include "ui/shell/OwnApplicationWindows.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace corvane::ui {
+
+double OwnQtWindow::screenBottom() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 0;
+  const QRect g = screen->geometry();
+  return g.y() + g.height();
+}
+
+uint32_t OwnQtWindow::windowNumber() const {
+  // The native window's identifier, which the window system also reports for it.
+  return window_ ? static_cast<uint32_t>(window_->winId()) : 0;
+}
+
+Rect OwnQtWindow::frame() const {
+  if (!window_) return {};
+  const QRect g = window_->frameGeometry();
+  return Rect(g.x(), screenBottom() - (g.y() + g.height()), g.width(), g.height());
+}
+
+uint32_t OwnQtWindow::styleMask() const {
+  if (!window_) return 0;
+  const Qt::WindowFlags flags = window_->windowFlags();
+  uint32_t mask = 0;
+  if (!flags.testFlag(Qt::FramelessWindowHint)) mask |= kOwnWindowTitled | kOwnWindowClosable;
+  if (!flags.testFlag(Qt::FramelessWindowHint) && window_->windowType() == Qt::Window) mask |= kOwnWindowMiniaturizable;
+  if (window_->minimumSize() != window_->maximumSize()) mask |= kOwnWindowResizable;
+  if (window_->windowType() == Qt::Tool) mask |= kOwnWindowUtility;
+  if (window_->isFullScreen()) mask |= kOwnWindowFullScreen;
+  return mask;
+}
+
+bool OwnQtWindow::isVisible() const { return window_ && window_->isVisible(); }
+
+bool OwnQtWindow::isMiniaturized() const { return window_ && window_->isMinimized(); }
+
+int OwnQtWindow::level() const {
+  if (!window_) return 0;
+  // Floating panels, badges and pop-ups lie above the normal windows.
+  const Qt::WindowType type = window_->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip) return 101;
+  if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || type == Qt::Tool) return 3;
+  return 0;
+}
+
+bool OwnQtWindow::isSheet() const { return window_ && window_->windowModality() == Qt::WindowModal; }
+
+bool OwnQtWindow::hasAttachedSheet() const {
+  if (!window_) return false;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != window_ && top->isVisible() && top->windowModality() == Qt::WindowModal && top->parentWidget() &&
+        top->parentWidget()->window() == window_) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OwnQtWindow::isControlAt(Point bottomLeftPoint) const {
+  if (!window_) return false;
+  const QPoint global(static_cast<int>(bottomLeftPoint.x), static_cast<int>(screenBottom() - bottomLeftPoint.y));
+  const QWidget* child = window_->childAt(window_->mapFromGlobal(global));
+  for (; child && child != window_; child = child->parentWidget()) {
+    if (qobject_cast<const QAbstractButton*>(child) || qobject_cast<const QAbstractSlider*>(child) ||
+        qobject_cast<const QAbstractSpinBox*>(child) || qobject_cast<const QComboBox*>(child) ||
+        qobject_cast<const QLineEdit*>(child)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void OwnQtWindow::setFrame(const Rect& frame) {
+  if (!window_) return;
+  // The frame includes the title bar and borders; the widget's geometry is its content.
+  const QRect outer = window_->frameGeometry();
+  const QRect inner = window_->geometry();
+  const int left = inner.x() - outer.x(), top = inner.y() - outer.y();
+  const int extraWidth = outer.width() - inner.width(), extraHeight = outer.height() - inner.height();
+  const double topY = screenBottom() - (frame.y + frame.height);
+  window_->setGeometry(static_cast<int>(frame.x) + left, static_cast<int>(topY) + top,
+                       static_cast<int>(frame.width) - extraWidth, static_cast<int>(frame.height) - extraHeight);
+}
+
+void OwnQtWindow::setFrameOrigin(Point origin) {
+  if (!window_) return;
+  const int height = window_->frameGeometry().height();
+  window_->move(static_cast<int>(origin.x), static_cast<int>(screenBottom() - origin.y) - height);
+}
+
+void OwnQtWindow::miniaturize() {
+  if (window_) window_->showMinimized();
+}
+
+void OwnQtWindow::deminiaturize() {
+  if (window_) window_->showNormal();
+}
+
+void OwnQtWindow::performClose() {
+  // close() sends the close event the window may ignore.
+  if (window_) window_->close();
+}
+
+void OwnQtWindow::toggleFullScreen() {
+  if (!window_) return;
+  if (window_->isFullScreen()) {
+    window_->showNormal();
+  } else {
+    window_->showFullScreen();
+  }
+}
+
+void OwnQtWindow::makeKeyAndOrderFront() {
+  if (!window_) return;
+  if (window_->isMinimized()) window_->showNormal();
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+std::shared_ptr<OwnQtWindow> OwnApplicationWindows::handle(QWidget* window) const {
+  auto& slot = handles_[window];
+  if (!slot) {
+    slot = std::make_shared<OwnQtWindow>(window);
+    QObject::connect(window, &QObject::destroyed, [this, window] { handles_.erase(window); });
+  }
+  return slot;
+}
+
+std::vector<std::shared_ptr<OwnWindow>> OwnApplicationWindows::orderedWindows() const {
+  std::vector<std::shared_ptr<OwnWindow>> out;
+  QWidget* active = QApplication::activeWindow();
+  if (active && (active->isVisible() || active->isMinimized())) out.push_back(handle(active));
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == active || !top->isWindow() || !(top->isVisible() || top->isMinimized())) continue;
+    out.push_back(handle(top));
+  }
+  return out;
+}
+
+void OwnApplicationWindows::hide() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowType() == Qt::Window) top->showMinimized();
+  }
+}
+
+void OwnApplicationWindows::terminate() { QCoreApplication::quit(); }
+
+void OwnApplicationWindows::openSettingsWindow() {
+  if (openSettings_) openSettings_();
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,70 @@
+#pragma once
+// The program's own top-level Qt windows as the window commands and context actions reach them
+// (`OwnApplication`, `OwnWindow`): frames in the window system's bottom-left space, measured
+// from the primary screen's bottom edge. A window keeps one handle for its lifetime, so that the
+// runtime's weak references stay valid between calls. Main thread only.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/pointertarget/OwnWindowPort.h"
+
+namespace corvane::ui {
+
+class OwnQtWindow final : public OwnWindow {
+ public:
+  explicit OwnQtWindow(QWidget* window) : window_(window) {}
+
+  uint32_t windowNumber() const override;
+  Rect frame() const override;
+  uint32_t styleMask() const override;
+  bool isVisible() const override;
+  bool isMiniaturized() const override;
+  int level() const override;
+  bool isSheet() const override;
+  bool hasAttachedSheet() const override;
+  bool isControlAt(Point bottomLeftPoint) const override;
+
+  void setFrame(const Rect& frame) override;
+  void setFrameOrigin(Point origin) override;
+  void miniaturize() override;
+  void deminiaturize() override;
+  void performClose() override;
+  void toggleFullScreen() override;
+  void makeKeyAndOrderFront() override;
+
+  QWidget* widget() const { return window_.data(); }
+
+  // The primary screen's bottom edge in Qt's top-left coordinates: where y = 0 lies below.
+  static double screenBottom();
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+class OwnApplicationWindows final : public OwnApplication {
+ public:
+  // `openSettings` shows the settings window.
+  explicit OwnApplicationWindows(std::function<void()> openSettings) : openSettings_(std::move(openSettings)) {}
+
+  // The active window first, then the others in the order they were made.
+  std::vector<std::shared_ptr<OwnWindow>> orderedWindows() const override;
+  // Linux has no application-wide hide: every window is minimised.
+  void hide() override;
+  void terminate() override;
+  void openSettingsWindow() override;
+  // There is no main menu with a New Window item.
+  bool openNewWindow() override { return false; }
+
+ private:
+  std::shared_ptr<OwnQtWindow> handle(QWidget* window) const;
+
+  std::function<void()> openSettings_;
+  mutable std::map<QWidget*, std::shared_ptr<OwnQtWindow>> handles_;
+};
+
+}  // namespace corvane::ui
