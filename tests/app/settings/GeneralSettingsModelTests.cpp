@@ -459,3 +459,46 @@ TEST(ApplicationProfileScope, OutlineGlowAndTab) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/settings/HoverHint.h"
+
+namespace corvane {
+namespace {
+
+// The hint shows after the pointer rests 120 ms, hides at once on leaving, a leave while
+// waiting cancels the show, and leaving the screen reports a hide even when nothing showed.
+TEST(HoverHint, ShowsAfterTheRestAndHidesAtOnce) {
+  sim::SimulatedHost host;
+  HoverHintState hint(host.dispatch().mainQueue());
+  std::vector<bool> told;
+  hint.onVisibilityChange = [&](bool visible) { told.push_back(visible); };
+  hint.setHovered(true);
+  host.advance(0.119);
+  EXPECT_FALSE(hint.isVisible());
+  host.advance(0.002);
+  EXPECT_TRUE(hint.isVisible());
+  hint.setHovered(true);  // re-entering keeps it shown while the new show waits
+  EXPECT_TRUE(hint.isVisible());
+  hint.setHovered(false);
+  EXPECT_FALSE(hint.isVisible());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+  hint.setHovered(true);
+  host.advance(0.06);
+  hint.setHovered(false);
+  host.advance(1);
+  EXPECT_FALSE(hint.isVisible()) << "the leave cancelled the show";
+  hint.setHovered(true);
+  hint.hide();
+  host.advance(1);
+  EXPECT_FALSE(hint.isVisible());
+  EXPECT_EQ(told, (std::vector<bool>{true, false, false}));
+  {
+    HoverHintState gone(host.dispatch().mainQueue());
+    gone.setHovered(true);
+  }
+  host.advance(1);  // the show of a state that is gone does nothing
+}
+
+}  // namespace
+}  // namespace corvane

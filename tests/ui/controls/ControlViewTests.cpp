@@ -6,6 +6,7 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverHint.h"
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
@@ -337,6 +338,42 @@ TEST_F(ControlViews, BulkActionsMenuConfirmsClearsAndWithdraws) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(menu->actions().confirmsClear());
   EXPECT_EQ(clears, 2);
+}
+
+// The hover hint's label: after the pointer rests on the control, centred 30 points below it
+// (or above), gone when the pointer leaves; clicks pass through it.
+TEST_F(ControlViews, HoverHintShowsItsLabelBesideTheControl) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(300, 200);
+  auto* control = new QWidget(&window);
+  control->setGeometry(100, 80, 40, 20);
+  HoverHint below(control, host.dispatch().mainQueue(), "Add Application", HoverHintPlacement::below);
+  std::vector<bool> told;
+  below.onVisibilityChange = [&](bool visible) { told.push_back(visible); };
+  window.show();
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+  EXPECT_EQ(below.label(), nullptr);
+  host.advance(HoverHintState::kShowDelay);
+  ASSERT_NE(below.label(), nullptr);
+  EXPECT_TRUE(below.label()->isVisible());
+  EXPECT_TRUE(below.label()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QRect label = below.label()->geometry();
+  EXPECT_EQ(label.height(), 24);
+  EXPECT_EQ(label.center().x(), control->geometry().center().x());
+  EXPECT_EQ(label.bottom(), control->geometry().bottom() + 30);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(control, &leave);
+  EXPECT_EQ(below.label(), nullptr);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+  HoverHint above(control, host.dispatch().mainQueue(), "Remove", HoverHintPlacement::above);
+  QCoreApplication::sendEvent(control, &enter);
+  host.advance(HoverHintState::kShowDelay);
+  ASSERT_NE(above.label(), nullptr);
+  EXPECT_EQ(above.label()->geometry().top(), control->geometry().top() - 30);
 }
 
 }  // namespace
