@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -88,6 +89,7 @@ class ChordRowView final : public QWidget {
   ChordRowView(const ChordRow& row, QWidget* parent) : QWidget(parent), row_(row) {
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
+    hover_ = new HoverFade(this);
     setToolTip(QString::fromStdString(row.functionTitle));
   }
   std::function<void()> select, editTrigger, editAction, hoverChanged;
@@ -100,8 +102,8 @@ class ChordRowView final : public QWidget {
     const Appearance look = appearance(*this);
     if (row_.isSelected) {
       p.fillRect(rect(), withAlpha(look.label, 0.08));
-    } else if (underMouse()) {
-      p.fillRect(rect(), withAlpha(look.label, 0.045));
+    } else if (hover_->value() > 0) {
+      p.fillRect(rect(), withAlpha(look.label, 0.045 * hover_->value()));
     }
     QFont f = font();
     f.setPixelSize(12);
@@ -170,14 +172,17 @@ class ChordRowView final : public QWidget {
     if (!onTrigger && editAction) editAction();
   }
   void enterEvent(QEnterEvent*) override {
+    hover_->setHovered(true);
     if (setHovered) setHovered(true);
   }
   void leaveEvent(QEvent*) override {
+    hover_->setHovered(false);
     if (setHovered) setHovered(false);
   }
 
  private:
-  ChordRow row_;
+    ChordRow row_;
+  HoverFade* hover_ = nullptr;
 };
 
 }  // namespace profile_page_view

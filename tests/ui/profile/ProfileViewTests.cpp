@@ -13,6 +13,7 @@
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/profile/ApplicationStripView.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -442,6 +443,29 @@ TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 2u) << "cancelled";
   clearThroughTheMenu(true);
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+}
+
+// A card's hover tint fades in and out over 0.12 s, from wherever it is.
+TEST_F(ProfileViews, CardHoverFadesInAndOut) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  auto* card = v->findChild<ui::AssignmentCardView*>();
+  ASSERT_TRUE(card);
+  ui::HoverFade* fade = card->hoverFade();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(card, &enter);
+  EXPECT_EQ(fade->animation()->duration(), 120);
+  EXPECT_EQ(fade->animation()->state(), QAbstractAnimation::Running);
+  fade->animation()->setCurrentTime(60);
+  const double halfway = fade->value();
+  EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
+  EXPECT_LT(halfway, 1.0);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(card, &leave);
+  fade->animation()->setCurrentTime(0);
+  EXPECT_DOUBLE_EQ(fade->value(), halfway) << "fades out from where it was";
+  fade->animation()->setCurrentTime(120);
+  EXPECT_DOUBLE_EQ(fade->value(), 0.0);
 }
 
 // The person's path: choose the application profile, open button 2's card, give it an action,
