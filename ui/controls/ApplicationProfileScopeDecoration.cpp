@@ -28,23 +28,25 @@ QLinearGradient glowGradient(QPointF from, QPointF to) {
 
 }  // namespace application_profile_scope_decoration
 
-QPainterPath applicationProfileScopePath(const QRectF& rect, const ApplicationProfileScopePanelShape& shape) {
-  const QRectF r = rect.adjusted(shape.insetAmount, shape.insetAmount, -shape.insetAmount, -shape.insetAmount);
-  const double k = shape.cornerRadius();
-  const double tl = shape.hasFlatTopLeading ? 0 : k;
-  const double tr = shape.hasFlatTopTrailing ? 0 : k;
+QPainterPath roundedPanelPath(const QRectF& r, double tl, double tr, double br, double bl) {
   QPainterPath p;
   p.moveTo(r.left() + tl, r.top());
   p.lineTo(r.right() - tr, r.top());
   p.quadTo(r.right(), r.top(), r.right(), r.top() + tr);
-  p.lineTo(r.right(), r.bottom() - k);
-  p.quadTo(r.right(), r.bottom(), r.right() - k, r.bottom());
-  p.lineTo(r.left() + k, r.bottom());
-  p.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - k);
+  p.lineTo(r.right(), r.bottom() - br);
+  p.quadTo(r.right(), r.bottom(), r.right() - br, r.bottom());
+  p.lineTo(r.left() + bl, r.bottom());
+  p.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - bl);
   p.lineTo(r.left(), r.top() + tl);
   p.quadTo(r.left(), r.top(), r.left() + tl, r.top());
   p.closeSubpath();
   return p;
+}
+
+QPainterPath applicationProfileScopePath(const QRectF& rect, const ApplicationProfileScopePanelShape& shape) {
+  const QRectF r = rect.adjusted(shape.insetAmount, shape.insetAmount, -shape.insetAmount, -shape.insetAmount);
+  const double k = shape.cornerRadius();
+  return roundedPanelPath(r, shape.hasFlatTopLeading ? 0 : k, shape.hasFlatTopTrailing ? 0 : k, k, k);
 }
 
 void paintApplicationProfileScope(QPainter& painter, const QRectF& rect, const QPainterPath& outline) {

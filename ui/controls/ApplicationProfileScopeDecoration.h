@@ -15,6 +15,9 @@ class QPainter;
 
 namespace corvane::ui {
 
+// A rectangle with its own radius at each corner (top-left, top-right, bottom-right,
+// bottom-left); 0 is a square corner.
+QPainterPath roundedPanelPath(const QRectF& rect, double topLeft, double topRight, double bottomRight, double bottomLeft);
 // The outline of `shape` in `rect`.
 QPainterPath applicationProfileScopePath(const QRectF& rect, const ApplicationProfileScopePanelShape& shape);
 // The glow along the inner edges of `outline` (the panel's bounds `rect`), clipped to it, and
