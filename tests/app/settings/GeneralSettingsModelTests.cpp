@@ -502,3 +502,56 @@ TEST(HoverHint, ShowsAfterTheRestAndHidesAtOnce) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/settings/InlineApplicationManagement.h"
+
+namespace corvane {
+namespace {
+
+// The application controls: running applications add by their bundle, an empty list offers one
+// disabled entry, Delete and Clear follow the page's flags, and only the confirmation clears.
+TEST(InlineApplicationManagement, MenusAndTheClearConfirmation) {
+  titles_test::ResourceLocalization localization;
+  InlineApplicationManagement controls;
+  std::vector<std::filesystem::path> added;
+  int deletes = 0, clears = 0;
+  controls.inputs.addRunningApplication = [&](const std::filesystem::path& bundle) { added.push_back(bundle); };
+  controls.inputs.deleteCurrent = [&] { ++deletes; };
+  controls.inputs.clearAll = [&] { ++clears; };
+  controls.inputs.clearConfirmationTitleKey = "mapping.bulkClear.title";
+  controls.inputs.clearConfirmationMessageKey = "mapping.bulkClear.failed";
+
+  auto none = controls.runningApplicationItems({});
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].title, localizedString("applicationControls.noRunningApplications"));
+  EXPECT_FALSE(none[0].isEnabled);
+  auto running = controls.runningApplicationItems({{"Atlas", "/Applications/Atlas.app"}, {"Writer", "/Applications/Writer.app"}});
+  ASSERT_EQ(running.size(), 2u);
+  EXPECT_EQ(running[1].title, "Writer");
+  running[1].action();
+  EXPECT_EQ(added, std::vector<std::filesystem::path>{"/Applications/Writer.app"});
+
+  auto more = controls.moreItems();
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_FALSE(more[0].isEnabled);
+  EXPECT_FALSE(more[1].isEnabled);
+  EXPECT_TRUE(more[0].isDestructive && more[1].isDestructive);
+  controls.inputs.canDeleteCurrent = controls.inputs.canClearAll = true;
+  more = controls.moreItems();
+  EXPECT_TRUE(more[0].isEnabled && more[1].isEnabled);
+  more[0].action();
+  EXPECT_EQ(deletes, 1);
+  more[1].action();
+  ASSERT_TRUE(controls.showingClearConfirmation());
+  EXPECT_EQ(controls.confirmationTitle(), localizedString("mapping.bulkClear.title"));
+  controls.cancelClear();
+  EXPECT_FALSE(controls.showingClearConfirmation());
+  EXPECT_EQ(clears, 0);
+  more[1].action();
+  controls.confirmClear();
+  EXPECT_EQ(clears, 1);
+  EXPECT_FALSE(controls.showingClearConfirmation());
+}
+
+}  // namespace
+}  // namespace corvane

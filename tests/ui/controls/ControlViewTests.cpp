@@ -7,6 +7,7 @@
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverHint.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
@@ -374,6 +375,52 @@ TEST_F(ControlViews, HoverHintShowsItsLabelBesideTheControl) {
   host.advance(HoverHintState::kShowDelay);
   ASSERT_NE(above.label(), nullptr);
   EXPECT_EQ(above.label()->geometry().top(), control->geometry().top() - 30);
+}
+
+// The application controls: 58 by 22; the running menu adds by bundle; Clear asks first and
+// only its destructive button clears; Add runs the page's own way.
+TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  InlineApplicationManagement::Inputs inputs;
+  std::vector<std::filesystem::path> added;
+  int manual = 0, clears = 0;
+  inputs.addRunningApplication = [&](const std::filesystem::path& bundle) { added.push_back(bundle); };
+  inputs.addManually = [&] { ++manual; };
+  inputs.clearAll = [&] { ++clears; };
+  inputs.canClearAll = true;
+  inputs.clearConfirmationTitleKey = "mapping.bulkClear.title";
+  inputs.clearConfirmationMessageKey = "mapping.bulkClear.failed";
+  auto* controls = new InlineApplicationManagementControls(host.dispatch().mainQueue(), inputs, &window);
+  controls->runningApplications = [] {
+    return std::vector<InlineApplicationManagement::Application>{{"Atlas", "/Applications/Atlas.app"}};
+  };
+  window.show();
+  EXPECT_EQ(controls->size(), QSize(58, 22));
+  QMenu* running = controls->runningMenu();
+  ASSERT_EQ(running->actions().size(), 1);
+  running->actions()[0]->trigger();
+  EXPECT_EQ(added, std::vector<std::filesystem::path>{"/Applications/Atlas.app"});
+  controls->addButton()->click();
+  EXPECT_EQ(manual, 1);
+
+  QMenu* more = controls->moreMenu();
+  ASSERT_EQ(more->actions().size(), 2);
+  EXPECT_FALSE(more->actions()[0]->isEnabled()) << "nothing selected to delete";
+  more->actions()[1]->trigger();
+  ASSERT_NE(controls->confirmation(), nullptr);
+  for (auto* button : controls->confirmation()->findChildren<QPushButton*>()) {
+    if (button->text().toStdString() == localizedString("common.cancel")) button->click();
+  }
+  EXPECT_EQ(clears, 0);
+  QCoreApplication::processEvents();
+  controls->moreMenu()->actions()[1]->trigger();
+  ASSERT_NE(controls->confirmation(), nullptr);
+  for (auto* button : controls->confirmation()->findChildren<QPushButton*>()) {
+    if (button->text().toStdString() == localizedString("applicationControls.clear")) button->click();
+  }
+  EXPECT_EQ(clears, 1);
 }
 
 }  // namespace
