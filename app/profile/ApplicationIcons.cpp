@@ -21,17 +21,38 @@ std::vector<RunningApplicationEntry> runningApplicationEntries(const platform::W
   const auto own = workspace.currentApplication();
   std::set<std::string> seen;
   std::vector<RunningApplicationEntry> out;
+  std::vector<std::string> ids;
   for (const auto& app : workspace.runningApplications()) {
     if (app.isTerminated || app.activationPolicy != platform::ActivationPolicy::regular) continue;
-    if (!app.bundleIdentifier || app.processIdentifier == own.processIdentifier) continue;
+    if (!app.bundleIdentifier || app.bundleIdentifier->empty() || app.processIdentifier == own.processIdentifier) continue;
     if (own.bundleIdentifier && *app.bundleIdentifier == *own.bundleIdentifier) continue;
-    if (!seen.insert(*app.bundleIdentifier).second) continue;
-    out.push_back({*app.bundleIdentifier, app.localizedName.value_or(*app.bundleIdentifier)});
+    // Only application bundles: a process whose bundle does not end in ".app" is no application.
+    if (!app.bundleURL || text::lowercased(app.bundleURL->extension().string()) != ".app") continue;
+    // One entry per application, whatever the letter case of its identifier: the first listed.
+    std::string id = text::lowercased(*app.bundleIdentifier);
+    if (!seen.insert(id).second) continue;
+    std::string name;
+    if (app.localizedName) {
+      name = *app.localizedName;
+    } else {
+      name = app.bundleURL->filename().string();
+      for (size_t at = name.find(".app"); at != std::string::npos; at = name.find(".app")) name.erase(at, 4);
+    }
+    out.push_back({*app.bundleIdentifier, std::move(name), *app.bundleURL});
+    ids.push_back(std::move(id));
   }
-  std::stable_sort(out.begin(), out.end(), [](const RunningApplicationEntry& a, const RunningApplicationEntry& b) {
-    return a.name < b.name;
+  // By name without regard to case, then by identifier.
+  std::vector<size_t> order(out.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::string> keys;
+  for (const auto& entry : out) keys.push_back(text::folded(entry.name, text::FoldOptions{true, false, false}));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    return ids[a] < ids[b];
   });
-  return out;
+  std::vector<RunningApplicationEntry> sorted;
+  for (size_t i : order) sorted.push_back(std::move(out[i]));
+  return sorted;
 }
 
 }  // namespace corvane

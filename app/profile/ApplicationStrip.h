@@ -5,6 +5,7 @@
 // the icon list's sideways scrolling; one icon's look. Qt-free; main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct StripMenuItem {
 struct RunningApplicationEntry {
   std::string bundleIdentifier;
   std::string name;
+  std::filesystem::path url;  // the application bundle, when known
 };
 
 class ApplicationStrip final {

@@ -176,6 +176,9 @@ class ProfilePage final {
   MappingEditorRequest extendedControlEditorRequest(const RegisteredPhysicalControl& control);
   std::optional<ExtendedControlMapping> storedExtendedControlMapping(const RegisteredPhysicalControl& control) const;
   static std::string extendedControlDisplayName(const RegisteredPhysicalControl& control);
+  // The locale of the page's content for the stored interface language ("settings.language"):
+  // none (the system's current locale) for "system" or a value that names no language.
+  static std::optional<std::string> contentLocaleIdentifier(const std::optional<std::string>& languageMode);
 
   // ----- chords tab -----
   bool isControlShown(int64_t control) const;

@@ -219,7 +219,7 @@ std::optional<std::string> fileName(std::string_view name) {
 }  // namespace SymbolCatalog
 
 std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName) {
-  if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate") {
+  if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" || resourceName == "AdvancedButtonSettings") {
     return std::string(resourceName) + ".svg";
   }
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "ui/profile/AssignmentCardView.h"
 
+#include "ui/controls/HoverFade.h"
+
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
@@ -18,6 +20,7 @@ AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : Q
   setFixedHeight(int(card_.height));
   setMinimumWidth(180);
   setAttribute(Qt::WA_Hover);
+  hover_ = new HoverFade(this);
   setToolTip(QString::fromStdString(card_.title));
 }
 
@@ -39,13 +42,14 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
   shape.addRoundedRect(box, 14, 14);
-  QColor fill = look.dark ? withAlpha(Qt::white, 0.03) : withAlpha(Qt::black, 0.03);
   if (card_.isActive) {
-    fill = withAlpha(look.accent, 0.18);
-  } else if (hovered_ && card_.isAvailable) {
-    fill = withAlpha(look.accent, 0.08);
+    painter.fillPath(shape, withAlpha(look.accent, 0.18));
+  } else {
+    // The hover tint fades in over the plain fill.
+    const double hover = card_.isAvailable ? hover_->value() : 0;
+    painter.fillPath(shape, withAlpha(look.dark ? QColor(Qt::white) : QColor(Qt::black), 0.03 * (1 - hover)));
+    if (hover > 0) painter.fillPath(shape, withAlpha(look.accent, 0.08 * hover));
   }
-  painter.fillPath(shape, fill);
   painter.setPen(QPen(card_.isActive ? withAlpha(look.accent, 0.78) : (look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05)), 0.5));
   painter.drawPath(shape);
 
@@ -131,15 +135,9 @@ void AssignmentCardView::mouseReleaseEvent(QMouseEvent* event) {
   if (edit) edit();
 }
 
-void AssignmentCardView::enterEvent(QEnterEvent*) {
-  hovered_ = card_.isAvailable;
-  update();
-}
+void AssignmentCardView::enterEvent(QEnterEvent*) { hover_->setHovered(card_.isAvailable); }
 
-void AssignmentCardView::leaveEvent(QEvent*) {
-  hovered_ = false;
-  update();
-}
+void AssignmentCardView::leaveEvent(QEvent*) { hover_->setHovered(false); }
 
 void AssignmentCardView::contextMenuEvent(QContextMenuEvent* event) {
   if (!card_.showsRestore) return;

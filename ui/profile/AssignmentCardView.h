@@ -11,6 +11,8 @@
 
 namespace corvane::ui {
 
+class HoverFade;
+
 class AssignmentCardView final : public QWidget {
   Q_OBJECT
 
@@ -18,6 +20,8 @@ class AssignmentCardView final : public QWidget {
   AssignmentCardView(AssignmentCard card, QWidget* parent = nullptr);
 
   const AssignmentCard& card() const { return card_; }
+  // The hover tint's fade (tests jump it to its end).
+  HoverFade* hoverFade() const { return hover_; }
   std::function<void()> edit;
   std::function<void()> restoreDefault;
   // The restore button's rectangle (48 × 24, trailing), when the card offers it.
@@ -33,7 +37,7 @@ class AssignmentCardView final : public QWidget {
 
  private:
   AssignmentCard card_;
-  bool hovered_ = false;
+  HoverFade* hover_ = nullptr;
 };
 
 }  // namespace corvane::ui

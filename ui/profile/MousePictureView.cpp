@@ -4,6 +4,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QPainter>
@@ -56,27 +57,11 @@ QPainterPath mainButtonOutline(int64_t button) {
   return p;
 }
 
-// A rectangle with its own radius per corner (top-left, top-right, bottom-right, bottom-left).
-QPainterPath unevenRoundedRect(const QRectF& r, double tl, double tr, double br, double bl) {
-  QPainterPath p;
-  p.moveTo(r.left() + tl, r.top());
-  p.lineTo(r.right() - tr, r.top());
-  p.quadTo(r.right(), r.top(), r.right(), r.top() + tr);
-  p.lineTo(r.right(), r.bottom() - br);
-  p.quadTo(r.right(), r.bottom(), r.right() - br, r.bottom());
-  p.lineTo(r.left() + bl, r.bottom());
-  p.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - bl);
-  p.lineTo(r.left(), r.top() + tl);
-  p.quadTo(r.left(), r.top(), r.left() + tl, r.top());
-  p.closeSubpath();
-  return p;
-}
-
 }  // namespace mouse_picture_view
 
 QPainterPath profilePanelShape(const QRectF& r, bool flatTopTrailing) {
   const double k = mouse_picture_view::kPanelRadius;
-  return mouse_picture_view::unevenRoundedRect(r, k, flatTopTrailing ? 0 : k, k, k);
+  return roundedPanelPath(r, k, flatTopTrailing ? 0 : k, k, k);
 }
 
 MousePictureView::MousePictureView(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
@@ -128,6 +113,8 @@ void MousePictureView::paintEvent(QPaintEvent*) {
                      QString::fromStdString(*caption));
   }
   painter.setClipping(false);
+  // The square corner marks an application profile's panel: its glow and border go with it.
+  if (flatTopTrailing_) paintApplicationProfileScope(painter, bounds, shape);
   painter.setPen(QPen(profileHairline(look.dark), 0.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(shape);
@@ -216,8 +203,8 @@ void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area
   painter.setFont(numbers);
   for (int64_t n : {1, 2}) {
     QRectF r = n == 1 ? QRectF(0, 0, 51.5, 58) : QRectF(52.5, 0, 51.5, 58);
-    QPainterPath button = n == 1 ? mouse_picture_view::unevenRoundedRect(r, 40, 3, 5, 5)
-                                 : mouse_picture_view::unevenRoundedRect(r, 3, 40, 5, 5);
+    QPainterPath button = n == 1 ? roundedPanelPath(r, 40, 3, 5, 5)
+                                 : roundedPanelPath(r, 3, 40, 5, 5);
     painter.fillPath(button, isActive(n) ? withAlpha(look.accent, 0.85) : QColor(255, 255, 255, 23));
     painter.setPen(QPen(withAlpha(look.label, 0.12), 0.5));
     painter.drawPath(button);

@@ -6,7 +6,10 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
+#include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -22,6 +25,7 @@
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,8 +48,12 @@ class PanelFrame final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    const QPainterPath outline = profilePanelShape(bounds, flat_);
+    // The square corner marks an application profile's panel: its glow and border go with it.
+    if (flat_) paintApplicationProfileScope(p, bounds, outline);
     p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
-    p.drawPath(profilePanelShape(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), flat_));
+    p.drawPath(outline);
   }
 
  private:
@@ -81,6 +89,7 @@ class ChordRowView final : public QWidget {
   ChordRowView(const ChordRow& row, QWidget* parent) : QWidget(parent), row_(row) {
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
+    hover_ = new HoverFade(this);
     setToolTip(QString::fromStdString(row.functionTitle));
   }
   std::function<void()> select, editTrigger, editAction, hoverChanged;
@@ -93,8 +102,8 @@ class ChordRowView final : public QWidget {
     const Appearance look = appearance(*this);
     if (row_.isSelected) {
       p.fillRect(rect(), withAlpha(look.label, 0.08));
-    } else if (underMouse()) {
-      p.fillRect(rect(), withAlpha(look.label, 0.045));
+    } else if (hover_->value() > 0) {
+      p.fillRect(rect(), withAlpha(look.label, 0.045 * hover_->value()));
     }
     QFont f = font();
     f.setPixelSize(12);
@@ -163,14 +172,17 @@ class ChordRowView final : public QWidget {
     if (!onTrigger && editAction) editAction();
   }
   void enterEvent(QEnterEvent*) override {
+    hover_->setHovered(true);
     if (setHovered) setHovered(true);
   }
   void leaveEvent(QEvent*) override {
+    hover_->setHovered(false);
     if (setHovered) setHovered(false);
   }
 
  private:
-  ChordRow row_;
+    ChordRow row_;
+  HoverFade* hover_ = nullptr;
 };
 
 }  // namespace profile_page_view
@@ -197,6 +209,20 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
   page_.presentChordPicker = [this](ChordPickerKind kind, const std::optional<MouseMapping>& mapping) {
     presentChordPicker(kind, mapping);
   };
+  // The content speaks the interface language's locale; "system" follows the system's.
+  auto applyLocale = [this] {
+    const auto identifier = ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string("settings.language"));
+    if (identifier) {
+      setLocale(QLocale(QString::fromStdString(*identifier)));
+    } else {
+      unsetLocale();
+    }
+  };
+  applyLocale();
+  subscriptions_.push_back(host_.defaults().standard().observe(
+      "settings.language", [this, applyLocale](const std::optional<platform::DefaultsValue>&) {
+        QMetaObject::invokeMethod(this, applyLocale, Qt::QueuedConnection);
+      }));
   subscriptions_.push_back(store_.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) {
     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
   }));
@@ -261,6 +287,16 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ApplicationDeactivate:
     case QEvent::WindowDeactivate:
       disarmDeleteButtons();
+      return false;
+    case QEvent::Close:
+    case QEvent::Hide:
+      // The button's window closes or hides, or the button leaves it.
+      if (armedButton_ && (watched == armedButton_->window() || watched == armedButton_.data())) disarmDeleteButtons();
+      return false;
+    case QEvent::WindowStateChange:
+      if (armedButton_ && watched == armedButton_->window() && armedButton_->window()->isMinimized()) {
+        disarmDeleteButtons();
+      }
       return false;
     default: return false;
   }
@@ -442,9 +478,16 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   auto* more = makeMenuButton(header, QStringLiteral("\u2026"), [this, rows] {
     std::set<Uuid> listed;
     for (const auto& r : rows) listed.insert(r.mapping.id);
-    const int64_t count = int64_t(listed.size());
-    return std::vector<MenuEntry>{
-        {profileText("chords.clearAll"), count > 0, [this, listed] { confirmClearChords(listed); }}};
+    bulkActions_.count = int64_t(listed.size());
+    bulkActions_.clear = [this, listed] { return page_.deleteChord(listed); };
+    std::vector<MenuEntry> entries;
+    for (const auto& entry : bulkActions_.entries()) {
+      entries.push_back({QString::fromStdString(entry.title), entry.isEnabled, [this, kind = entry.kind] {
+                           bulkActions_.choose(kind);
+                           if (bulkActions_.confirmsClear()) confirmClearChords();
+                         }});
+    }
+    return entries;
   });
   more->setFixedSize(20, 20);
   more->setToolTip(profileText("chords.more"));
@@ -541,22 +584,27 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   column->addWidget(scroll, 1);
 }
 
-void ProfilePageView::confirmClearChords(const std::set<Uuid>& listed) {
-  sheets_.request("clearChords", [this, listed] {
-    const int64_t count = int64_t(listed.size());
-    auto* box = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.title"),
-                                QString::fromStdString(formatLocalized(localizedString("chords.clearAll.message"),
-                                                                       {TextArgument(count)})),
-                                QMessageBox::Cancel, this);
-    QPushButton* confirm = box->addButton(profileText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
-    box->button(QMessageBox::Cancel)->setText(profileText("common.cancel"));
-    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm, listed] {
-      if (box->clickedButton() != confirm || page_.deleteChord(listed)) return;
+void ProfilePageView::confirmClearChords() {
+  sheets_.request("clearChords", [this] {
+    if (!bulkActions_.confirmsClear()) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.confirmationTitle()),
+                                QString::fromStdString(bulkActions_.confirmationMessage()), QMessageBox::Cancel, this);
+    QPushButton* confirm =
+        box->addButton(QString::fromStdString(bulkActions_.confirmButtonTitle()), QMessageBox::DestructiveRole);
+    box->button(QMessageBox::Cancel)->setText(QString::fromStdString(bulkActions_.cancelButtonTitle()));
+    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+      if (box->clickedButton() == confirm) {
+        bulkActions_.confirm(page_.isContentEnabled());
+      } else {
+        bulkActions_.cancel();
+      }
+      if (!bulkActions_.saveFailed()) return;
       // The store did not take it: say so, after this alert has gone.
       sheets_.request("clearChordsFailed", [this] {
-        auto* failed = new QMessageBox(QMessageBox::Warning, profileText("mapping.bulkClear.failed"), QString(),
-                                       QMessageBox::Ok, this);
-        failed->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+        auto* failed = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.failureTitle()),
+                                       QString(), QMessageBox::Ok, this);
+        failed->button(QMessageBox::Ok)->setText(QString::fromStdString(bulkActions_.failureButtonTitle()));
+        QObject::connect(failed, &QMessageBox::finished, this, [this] { bulkActions_.dismissFailure(); });
         showDialog(failed);
       });
     });

@@ -13,6 +13,7 @@
 #include "app/profile/MouseInputFeedback.h"
 #include "app/profile/ProfilePage.h"
 #include "app/profile/SheetRequestQueue.h"
+#include "app/settings/MappingBulkActions.h"
 #include "core/foundation/Published.h"
 #include "platform/Host.h"
 
@@ -79,8 +80,8 @@ class ProfilePageView final : public QWidget {
   void buildCover();
   void syncSheets();
   void showDialog(QDialog* dialog);
-  // Asks before clearing the listed chords; a failed clear is reported.
-  void confirmClearChords(const std::set<Uuid>& listed);
+  // Asks before clearing the chords chosen in the More menu; a failed clear is reported.
+  void confirmClearChords();
   void disarmDeleteButtons();
   void presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>& mapping);
 
@@ -107,6 +108,8 @@ class ProfilePageView final : public QWidget {
   std::unique_ptr<ChordPickerSession> newChordSession_;
   std::unique_ptr<ChordPickerSession> triggerSession_;
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
+  // The chord table's More menu: clear all, confirmed first.
+  MappingBulkActions bulkActions_{MappingBulkActions::Scope::chords};
   std::optional<Uuid> hoveredChord_;
   std::vector<Subscription> subscriptions_;
   std::shared_ptr<void> liveFeedback_;

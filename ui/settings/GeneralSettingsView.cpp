@@ -5,6 +5,7 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
@@ -36,6 +37,7 @@ namespace general_settings_view {
 QLabel* sectionHeader(const std::string& key, QWidget* parent) {
   auto* header = new QLabel(localizedQt(key), parent);
   header->setFont(controlFont(13, QFont::Bold));
+  header->setProperty("section", QString::fromStdString(key));
   return header;
 }
 }  // namespace general_settings_view
@@ -229,6 +231,23 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   transferMessage_->setWordWrap(true);
   rows->addWidget(transferMessage_);
   rows->addStretch(1);
+  // The form hides row separators: its rows are published by section and an overlay draws them
+  // (captions and notes are part of the row above and get none).
+  auto* dividers = new ContentListDividerOverlay(form);
+  std::string section;
+  for (int i = 0; i < rows->count(); ++i) {
+    QLayoutItem* item = rows->itemAt(i);
+    if (QWidget* widget = item->widget()) {
+      if (const QVariant key = widget->property("section"); key.isValid()) {
+        section = key.toString().toStdString();
+      } else if (!qobject_cast<QLabel*>(widget)) {
+        dividers->publishRow(section, widget);
+      }
+    } else if (QLayout* layout = item->layout()) {
+      dividers->publishRow(section, layout);
+    }
+  }
+  dividers_ = dividers;
   column->addWidget(frame, 1);
   // The footer: two equal columns, the web site and the feedback mail, then check for updates
   // and quit.

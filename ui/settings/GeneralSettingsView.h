@@ -23,6 +23,7 @@ namespace corvane::ui {
 
 class RightAccessoryPopup;
 class WindowControlsRow;
+class ContentListDividerOverlay;
 template <class Value>
 class RightAccessoryPicker;
 
@@ -59,6 +60,7 @@ class GeneralSettingsView final : public QWidget {
   // The support disclosure while it is shown.
   QMessageBox* feedbackDisclosure() const { return disclosure_; }
   WindowControlsRow* windowControls() const { return windowControls_; }
+  ContentListDividerOverlay* rowDividers() const { return dividers_; }
   QPushButton* checkForUpdatesButton() const { return check_; }
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
@@ -90,6 +92,7 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* feedback_ = nullptr;
   QPointer<QMessageBox> disclosure_;
   WindowControlsRow* windowControls_ = nullptr;
+  ContentListDividerOverlay* dividers_ = nullptr;
   QPushButton* check_ = nullptr;
   QPushButton* quit_ = nullptr;
   QPushButton* export_ = nullptr;

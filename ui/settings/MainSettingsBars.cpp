@@ -251,6 +251,8 @@ void MainWindowTopActionBar::setProfileStrip(QWidget* strip) {
   if (!profileStrip_->layout()) {
     auto* place = new QHBoxLayout(profileStrip_);
     place->setContentsMargins(0, 0, 0, 0);
+    // The place takes the strip's width, which grows with its icons and buttons.
+    place->setSizeConstraint(QLayout::SetFixedSize);
   }
   strip->setParent(profileStrip_);
   profileStrip_->layout()->addWidget(strip);

@@ -3,6 +3,7 @@
 #include "app/profile/AppModelProfilePort.h"
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/profile/ApplicationStripView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/ProfilePageView.h"
@@ -107,6 +108,7 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
   stack->addWidget(pageSlot_);
   statusBar_ = new AppStatusBar(this);
   stack->addWidget(statusBar_);
+  scopeTab_ = new ApplicationProfileScopeTab(this);
 
   tabBar_->onSelect = [this](SettingsTab tab) {
     model_.selectTab(tab);
@@ -191,7 +193,7 @@ void MainSettingsView::refresh() {
   tabBar_->display(state_.selection);
   statusBar_->display(state_.statusBar);
   if (strip_) {
-    strip_->setVisible(state_.page.kind == MainSettingsPageKind::profile);
+    topBar_->profileStripPlace()->setVisible(state_.page.kind == MainSettingsPageKind::profile);
     const auto stripIdentity = std::make_pair(model_.appModel().selectedProfileID.value(), state_.isEnabled);
     if (stripIdentity_ != stripIdentity) {
       stripIdentity_ = stripIdentity;
@@ -200,6 +202,17 @@ void MainSettingsView::refresh() {
   }
   rebuildPage();
   adjustSize();
+  // An application profile's page gets its tab above the page's top-right corner, in the gap
+  // under the tab bar.
+  const bool marks = profilePage() && state_.page.profile && state_.page.profile->applicationBundleID;
+  scopeTab_->setApplicationName(marks ? state_.page.profile->applicationName : std::nullopt);
+  if (marks) {
+    layout()->activate();
+    const QRect slot = pageSlot_->geometry();
+    const int right = slot.x() + (slot.width() + kProfilePageWidth) / 2;
+    scopeTab_->move(right - scopeTab_->width(), slot.y() - scopeTab_->height());
+    scopeTab_->raise();
+  }
 }
 
 void MainSettingsView::rebuildPage() {

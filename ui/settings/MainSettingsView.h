@@ -20,6 +20,7 @@ class ProfilePageModelPort;
 namespace corvane::ui {
 
 class AdvancedButtonSettingsSheetPresenter;
+class ApplicationProfileScopeTab;
 class ApplicationStripView;
 class ProfilePageView;
 class AppStatusBar;
@@ -85,6 +86,8 @@ class MainSettingsView final : public QWidget {
   AdvancedButtonSettingsSheetPresenter* advancedButtonSheet() const { return advancedButtonSheet_.get(); }
   // The application profile strip in the top bar, shown with the profile pages.
   ApplicationStripView* applicationStrip() const { return strip_; }
+  // The tab naming the application above an application profile's page.
+  ApplicationProfileScopeTab* applicationScopeTab() const { return scopeTab_; }
   AppStatusBar* statusBar() const { return statusBar_; }
   const MainSettingsState& shownState() const { return state_; }
 
@@ -103,6 +106,7 @@ class MainSettingsView final : public QWidget {
   std::unique_ptr<AdvancedButtonSettingsSheetPresenter> advancedButtonSheet_;
   std::unique_ptr<ApplicationIconCache> icons_;
   ApplicationStripView* strip_ = nullptr;
+  ApplicationProfileScopeTab* scopeTab_ = nullptr;
   // What the strip was drawn for: the selected profile and whether the program is on.
   std::optional<std::pair<std::optional<Uuid>, bool>> stripIdentity_;
   MainSettingsState state_;

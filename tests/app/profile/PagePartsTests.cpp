@@ -365,24 +365,48 @@ TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
   host_.workspace().install("com.example.later", "/Applications/Later.app", picture);
   EXPECT_EQ(cache.icon("com.example.later"), picture);
 
-  auto app = [](int32_t pid, std::string id, std::string name) {
+  auto app = [](int32_t pid, std::string id, std::optional<std::string> name, std::string bundle) {
     platform::RunningApplication a;
     a.processIdentifier = pid;
     a.bundleIdentifier = std::move(id);
     a.localizedName = std::move(name);
+    if (!bundle.empty()) a.bundleURL = std::filesystem::path(bundle);
     return a;
   };
-  host_.workspace().launch(app(701, "com.example.writer", "Writer"));
-  host_.workspace().launch(app(702, "com.example.atlas", "Atlas"));
-  host_.workspace().launch(app(703, "com.example.writer", "Writer"));
-  platform::RunningApplication agent = app(704, "com.example.agent", "Agent");
+  host_.workspace().launch(app(701, "com.example.writer", "Writer", "/Applications/Writer.app"));
+  host_.workspace().launch(app(702, "com.example.atlas", "atlas", "/Applications/Atlas.app"));
+  host_.workspace().launch(app(703, "COM.example.Writer", "Writer Two", "/Applications/Writer2.app"));  // same id
+  platform::RunningApplication agent = app(704, "com.example.agent", "Agent", "/Applications/Agent.app");
   agent.activationPolicy = platform::ActivationPolicy::accessory;
   host_.workspace().launch(agent);
+  host_.workspace().launch(app(705, "com.example.tool", "Tool", "/usr/bin/tool"));       // not an application
+  host_.workspace().launch(app(706, "", "Nameless", "/Applications/Nameless.app"));      // no identifier
+  host_.workspace().launch(app(707, "com.example.bare", std::nullopt, "/Apps/Bare.app.APP"));  // named by its bundle
+  host_.workspace().launch(app(708, "com.example.alpha", "Atlas", "/Applications/Atlas2.APP"));  // same name: by id
   auto entries = runningApplicationEntries(host_.workspace());
-  std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Atlas", "Writer"}));
+  std::vector<std::string> listed;
+  for (const auto& e : entries) listed.push_back(e.name + "|" + e.bundleIdentifier);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Atlas|com.example.alpha", "atlas|com.example.atlas",
+                                               "Bare.APP|com.example.bare", "Writer|com.example.writer"}));
+  EXPECT_EQ(entries.back().url, std::filesystem::path("/Applications/Writer.app"));
 }
 
 }  // namespace
 }  // namespace corvane::profile_test
+
+namespace corvane {
+namespace {
+
+// The page's content speaks the stored interface language's locale.
+TEST(ProfilePageLocale, FollowsTheStoredLanguage) {
+  const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases{
+      {std::nullopt, std::nullopt}, {"system", std::nullopt}, {"tlh", std::nullopt}, {"pt", "pt-PT"},
+      {"zh-Hant", "zh-Hant-TW"},    {"zh-Hans", "zh-Hans"},   {"de", "de"},          {"ja", "ja"},
+  };
+  for (const auto& [mode, locale] : cases) {
+    EXPECT_EQ(ProfilePage::contentLocaleIdentifier(mode), locale) << mode.value_or("(none)");
+  }
+}
+
+}  // namespace
+}  // namespace corvane

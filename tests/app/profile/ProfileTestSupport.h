@@ -5,18 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/profile/ProfilePage.h"
 #include "app/store/ConfigStore.h"
+#include "core/foundation/Json.h"
 #include "core/foundation/Uuid.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane::profile_test {
+
+// Whether the configuration file on disk holds, in that profile, a chord rule whose trigger has
+// that press kind (what a person's edit must have written).
+inline bool fileHoldsPressKind(const std::filesystem::path& file, const Uuid& profileID, const std::string& pressKind) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const Json parsed = Json::parse(text.str());
+  for (const auto& profile : parsed.at("profiles")) {
+    if (profile.at("id") != profileID.uuidString()) continue;
+    for (const auto& rule : profile.at("combinationRules")) {
+      if (rule.at("mapping").at("trigger").value("pressKind", "") == pressKind) return true;
+    }
+  }
+  return false;
+}
 
 class FakeModel final : public ProfilePageModelPort {
  public:

@@ -6,12 +6,18 @@
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverHint.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace corvane::ui {
@@ -281,6 +287,140 @@ TEST_F(ControlViews, ASheetWithAThresholdFieldOpensWithoutTheCaretInIt) {
   EXPECT_NE(sheet.focusWidget(), stepper->field());
   EXPECT_TRUE(stepper->field()->alignment() & Qt::AlignHCenter) << "a bare number is centred";
   sheet.close();
+}
+
+// The bulk menu: the clear entry asks first; confirming clears, a failed save raises the failure
+// alert, and the menu leaving the screen withdraws an open confirmation without clearing.
+TEST_F(ControlViews, BulkActionsMenuConfirmsClearsAndWithdraws) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* menu = new MappingBulkActionsMenu(MappingBulkActions::Scope::chords, &window);
+  int clears = 0;
+  bool saves = true;
+  menu->actions().count = 2;
+  menu->actions().clear = [&] {
+    ++clears;
+    return saves;
+  };
+  std::vector<QDialog*> shown;
+  menu->show = [&](QDialog* dialog) {
+    shown.push_back(dialog);
+    dialog->open();
+  };
+  window.show();
+  auto chooseClear = [&] {
+    menu->rebuildMenu();
+    ASSERT_EQ(menu->menu()->actions().size(), 1);
+    menu->menu()->actions()[0]->trigger();
+  };
+  auto press = [&](QDialog* dialog, const std::string& key) {
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text().toStdString() == localizedString(key)) button->click();
+    }
+  };
+  chooseClear();
+  ASSERT_EQ(shown.size(), 1u);
+  press(shown[0], "mapping.bulkClear.confirm");
+  EXPECT_EQ(clears, 1);
+
+  saves = false;
+  chooseClear();
+  ASSERT_EQ(shown.size(), 2u);
+  press(shown[1], "mapping.bulkClear.confirm");
+  EXPECT_EQ(clears, 2);
+  ASSERT_EQ(shown.size(), 3u) << "the failure alert";
+  EXPECT_EQ(shown[2]->windowTitle().toStdString(), localizedString("mapping.bulkClear.failed"));
+  press(shown[2], "common.ok");
+  EXPECT_FALSE(menu->actions().saveFailed());
+
+  chooseClear();
+  ASSERT_TRUE(menu->confirmation());
+  menu->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(menu->actions().confirmsClear());
+  EXPECT_EQ(clears, 2);
+}
+
+// The hover hint's label: after the pointer rests on the control, centred 30 points below it
+// (or above), gone when the pointer leaves; clicks pass through it.
+TEST_F(ControlViews, HoverHintShowsItsLabelBesideTheControl) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(300, 200);
+  auto* control = new QWidget(&window);
+  control->setGeometry(100, 80, 40, 20);
+  HoverHint below(control, host.dispatch().mainQueue(), "Add Application", HoverHintPlacement::below);
+  std::vector<bool> told;
+  below.onVisibilityChange = [&](bool visible) { told.push_back(visible); };
+  window.show();
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+  EXPECT_EQ(below.label(), nullptr);
+  host.advance(HoverHintState::kShowDelay);
+  ASSERT_NE(below.label(), nullptr);
+  EXPECT_TRUE(below.label()->isVisible());
+  EXPECT_TRUE(below.label()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QRect label = below.label()->geometry();
+  EXPECT_EQ(label.height(), 24);
+  EXPECT_EQ(label.center().x(), control->geometry().center().x());
+  EXPECT_EQ(label.bottom(), control->geometry().bottom() + 30);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(control, &leave);
+  EXPECT_EQ(below.label(), nullptr);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+
+  HoverHint above(control, host.dispatch().mainQueue(), "Remove", HoverHintPlacement::above);
+  QCoreApplication::sendEvent(control, &enter);
+  host.advance(HoverHintState::kShowDelay);
+  ASSERT_NE(above.label(), nullptr);
+  EXPECT_EQ(above.label()->geometry().top(), control->geometry().top() - 30);
+}
+
+// The application controls: 58 by 22; the running menu adds by bundle; Clear asks first and
+// only its destructive button clears; Add runs the page's own way.
+TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  InlineApplicationManagement::Inputs inputs;
+  std::vector<std::filesystem::path> added;
+  int manual = 0, clears = 0;
+  inputs.addRunningApplication = [&](const std::filesystem::path& bundle) { added.push_back(bundle); };
+  inputs.addManually = [&] { ++manual; };
+  inputs.clearAll = [&] { ++clears; };
+  inputs.canClearAll = true;
+  inputs.clearConfirmationTitleKey = "mapping.bulkClear.title";
+  inputs.clearConfirmationMessageKey = "mapping.bulkClear.failed";
+  auto* controls = new InlineApplicationManagementControls(host.dispatch().mainQueue(), inputs, &window);
+  controls->runningApplications = [] {
+    return std::vector<InlineApplicationManagement::Application>{{"Atlas", "/Applications/Atlas.app"}};
+  };
+  window.show();
+  EXPECT_EQ(controls->size(), QSize(58, 22));
+  QMenu* running = controls->runningMenu();
+  ASSERT_EQ(running->actions().size(), 1);
+  running->actions()[0]->trigger();
+  EXPECT_EQ(added, std::vector<std::filesystem::path>{"/Applications/Atlas.app"});
+  controls->addButton()->click();
+  EXPECT_EQ(manual, 1);
+
+  QMenu* more = controls->moreMenu();
+  ASSERT_EQ(more->actions().size(), 2);
+  EXPECT_FALSE(more->actions()[0]->isEnabled()) << "nothing selected to delete";
+  more->actions()[1]->trigger();
+  ASSERT_NE(controls->confirmation(), nullptr);
+  for (auto* button : controls->confirmation()->findChildren<QPushButton*>()) {
+    if (button->text().toStdString() == localizedString("common.cancel")) button->click();
+  }
+  EXPECT_EQ(clears, 0);
+  QCoreApplication::processEvents();
+  controls->moreMenu()->actions()[1]->trigger();
+  ASSERT_NE(controls->confirmation(), nullptr);
+  for (auto* button : controls->confirmation()->findChildren<QPushButton*>()) {
+    if (button->text().toStdString() == localizedString("applicationControls.clear")) button->click();
+  }
+  EXPECT_EQ(clears, 1);
 }
 
 }  // namespace

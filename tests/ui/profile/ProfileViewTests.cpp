@@ -13,6 +13,7 @@
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/profile/ApplicationStripView.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QPushButton>
@@ -371,6 +374,100 @@ TEST_F(ProfileViews, EscapeDisarmsTheDeleteButton) {
   EXPECT_EQ(probe.presses, 1) << "delivered once nothing is armed";
 }
 
+// An armed delete button disarms when its window is minimised or closed.
+TEST_F(ProfileViews, TheDeleteButtonDisarmsWhenItsWindowGoes) {
+  MouseMapping a = mapping(83, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  for (int round = 0; round < 2; ++round) {
+    v->show();
+    v->page().selectChord(a.id);
+    QCoreApplication::processEvents();
+    buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain"))) << round;
+    if (round == 0) {
+      v->setWindowState(Qt::WindowMinimized);
+    } else {
+      v->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain"))) << round;
+    v->setWindowState(Qt::WindowNoState);
+  }
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+}
+
+// The page takes the interface language's locale, and the system's again for "system".
+TEST_F(ProfileViews, ThePageSpeaksTheInterfaceLanguagesLocale) {
+  start({});
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("pt")));
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  EXPECT_EQ(v->locale().name(), "pt_PT");
+  host_.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("system")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->locale(), QLocale());
+}
+
+// The chord table's More menu clears the listed chords after the confirmation names them.
+TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
+  start({mapping(84, chord(2, 3)), mapping(85, chord(4, 3))});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  auto clearThroughTheMenu = [&](bool confirm) {
+    QToolButton* more = buttonWithTip(*v, ui::profileText("chords.more"));
+    ASSERT_TRUE(more);
+    more->click();
+    QMenu* menu = more->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    QAction* clear = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == ui::profileText("chords.clearAll")) clear = action;
+    }
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    QCoreApplication::processEvents();
+    auto* box = qobject_cast<QMessageBox*>(v->shownSheet());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text().toStdString(), formatLocalized(localizedString("chords.clearAll.message"), {int64_t(2)}));
+    for (QAbstractButton* button : box->buttons()) {
+      const bool isConfirm = button->text() == ui::profileText("mapping.bulkClear.confirm");
+      if (isConfirm == confirm) {
+        button->click();
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+  };
+  clearThroughTheMenu(false);
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 2u) << "cancelled";
+  clearThroughTheMenu(true);
+  EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+}
+
+// A card's hover tint fades in and out over 0.12 s, from wherever it is.
+TEST_F(ProfileViews, CardHoverFadesInAndOut) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  auto* card = v->findChild<ui::AssignmentCardView*>();
+  ASSERT_TRUE(card);
+  ui::HoverFade* fade = card->hoverFade();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(card, &enter);
+  EXPECT_EQ(fade->animation()->duration(), 120);
+  EXPECT_EQ(fade->animation()->state(), QAbstractAnimation::Running);
+  fade->animation()->setCurrentTime(60);
+  const double halfway = fade->value();
+  EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
+  EXPECT_LT(halfway, 1.0);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(card, &leave);
+  fade->animation()->setCurrentTime(0);
+  EXPECT_DOUBLE_EQ(fade->value(), halfway) << "fades out from where it was";
+  fade->animation()->setCurrentTime(120);
+  EXPECT_DOUBLE_EQ(fade->value(), 0.0);
+}
+
 // The person's path: choose the application profile, open button 2's card, give it an action,
 // then change its press kind; the card and the configuration file follow.
 TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
@@ -407,18 +504,7 @@ TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
   // The plain click is gone; the double click makes the button's gestures custom.
   EXPECT_EQ(cardOf(2)->card().subtitle, localizedString("action.kind.gesture") + "-" + localizedString("wheel.scope.custom"));
   EXPECT_FALSE(cardOf(2)->card().showsRestore);
-  std::ifstream in(store_->fileURL());
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json file = Json::parse(text.str());
-  bool found = false;
-  for (const auto& profile : file.at("profiles")) {
-    if (profile.at("id") != kAppID.uuidString()) continue;
-    for (const auto& rule : profile.at("combinationRules")) {
-      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
-    }
-  }
-  EXPECT_TRUE(found) << text.str();
+  EXPECT_TRUE(fileHoldsPressKind(store_->fileURL(), kAppID, "doubleClick"));
 }
 
 }  // namespace

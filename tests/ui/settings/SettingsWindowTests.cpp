@@ -8,6 +8,7 @@
 #include "app/store/ConfigStore.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
@@ -25,6 +26,8 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +49,7 @@
 #include <QToolButton>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace corvane::ui {
 namespace {
@@ -234,6 +235,17 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     shots.push_back({"conflict " + appearanceName, grabbed(*root)});
     expectCleanTree(*root, "conflict");
     model->driverConflicts.set({});
+    settle();
+    // An application profile: the strip selects it, the page is marked with its tab.
+    const auto global = model->selectedProfileID.value();
+    for (const auto& profile : model->store().configuration().profiles) {
+      if (profile.applicationBundleID == "com.example.mail") model->selectedProfileID.set(profile.id);
+    }
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+    settle();
+    shots.push_back({"application profile " + appearanceName, grabbed(*root)});
+    expectCleanTree(*root, "application profile");
+    model->selectedProfileID.set(global);
     settle();
   }
   // No profile selected: the empty device page. Permissions missing: the onboarding.
@@ -501,6 +513,7 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   EXPECT_EQ(view->profilePage(), nullptr);
   EXPECT_EQ(dashboards, 1);
   EXPECT_FALSE(view->applicationStrip()->isVisible());
+  EXPECT_FALSE(view->applicationScopeTab()->isVisible());
 
   // Another device builds the page anew for that device.
   QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
@@ -579,6 +592,13 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   EXPECT_EQ(model->selectedProfileID.value(), editorID);
   ASSERT_NE(view->profilePage(), nullptr);
   EXPECT_EQ(view->profilePage()->page().profile().id, editorID);
+  // The page is marked as the application's: its tab sits on the page's top-right corner.
+  ApplicationProfileScopeTab* tab = view->applicationScopeTab();
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Editor"));
+  const QRect page(view->profilePage()->mapTo(view, QPoint(0, 0)), view->profilePage()->size());
+  EXPECT_EQ(tab->geometry().bottom() + 1, page.top());
+  EXPECT_EQ(tab->geometry().right(), page.right());
 
   auto cardOf = [&](int64_t button) -> AssignmentCardView* {
     for (auto* card : view->profilePage()->findChildren<AssignmentCardView*>()) {
@@ -609,18 +629,7 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   ASSERT_NE(cardOf(2), nullptr);
   EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
 
-  std::ifstream in(model->store().fileURL());
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json file = Json::parse(text.str());
-  bool found = false;
-  for (const auto& profile : file.at("profiles")) {
-    if (profile.at("id") != editorID.uuidString()) continue;
-    for (const auto& rule : profile.at("combinationRules")) {
-      found |= rule.at("mapping").at("trigger").value("pressKind", "") == "doubleClick";
-    }
-  }
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(profile_test::fileHoldsPressKind(model->store().fileURL(), editorID, "doubleClick"));
 }
 
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;
@@ -677,6 +686,8 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   page.show();
   settle();
   EXPECT_EQ(page.size(), QSize(500, 640));
+  // Dividers between rows of one section only: general 4 rows, updates 4, permissions 2.
+  EXPECT_EQ(page.rowDividers()->dividerRects().size(), 3u + 3u + 1u);
   EXPECT_TRUE(page.appearanceControl()->button(0)->isChecked());  // system
   QTest::mouseClick(page.appearanceControl()->button(1), Qt::LeftButton);
   settle();

@@ -1,0 +1,111 @@
+#include "ui/controls/InlineApplicationManagementControls.h"
+
+#include "core/foundation/Localization.h"
+#include "ui/controls/HoverHint.h"
+#include "ui/titles/SymbolImages.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace corvane::ui {
+
+namespace inline_application_management_controls {
+
+QToolButton* compactButton(const char* symbol, const QString& fallback, const QString& label, QSize size, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setFixedSize(size);
+  button->setAccessibleName(label);
+  if (auto icon = symbolImage(symbol)) {
+    button->setIcon(*icon);
+  } else {
+    button->setText(fallback);
+  }
+  return button;
+}
+
+}  // namespace inline_application_management_controls
+
+InlineApplicationManagementControls::InlineApplicationManagementControls(platform::DispatchQueue& mainQueue,
+                                                                         InlineApplicationManagement::Inputs inputs,
+                                                                         QWidget* parent)
+    : QWidget(parent) {
+  using inline_application_management_controls::compactButton;
+  model_.inputs = std::move(inputs);
+  setObjectName("applicationControls");
+  setFixedSize(58, 22);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  const QString runningTitle = QString::fromStdString(localizedString("applicationControls.addRunningApplication"));
+  const QString addTitle = QString::fromStdString(localizedString("applicationControls.addManually"));
+  running_ = compactButton("terminal", QStringLiteral(">_"), runningTitle, QSize(18, 22), this);
+  add_ = compactButton("plus.app", QStringLiteral("+"), addTitle, QSize(20, 22), this);
+  more_ = compactButton("ellipsis", QStringLiteral("\u2026"),
+                        QString::fromStdString(localizedString("applicationControls.more")), QSize(16, 22), this);
+  row->addWidget(running_);
+  row->addWidget(add_);
+  row->addWidget(more_);
+  const HoverHintPlacement placement = model_.inputs.hoverHintPlacement;
+  new HoverHint(running_, mainQueue, runningTitle, placement);
+  new HoverHint(add_, mainQueue, addTitle, placement);
+  runningMenu_ = new QMenu(this);
+  moreMenu_ = new QMenu(this);
+  connect(running_, &QToolButton::clicked, this, [this] { runningMenu()->popup(running_->mapToGlobal(QPoint(0, height()))); });
+  connect(add_, &QToolButton::clicked, this, [this] {
+    if (model_.inputs.addManually) model_.inputs.addManually();
+  });
+  connect(more_, &QToolButton::clicked, this, [this] { moreMenu()->popup(more_->mapToGlobal(QPoint(0, height()))); });
+}
+
+void InlineApplicationManagementControls::fill(QMenu* menu, const std::vector<InlineApplicationManagement::MenuItem>& items) {
+  // The old actions go once the event loop resumes: one of them may be running its handler.
+  for (QAction* old : menu->actions()) {
+    menu->removeAction(old);
+    old->deleteLater();
+  }
+  for (const auto& item : items) {
+    QAction* action = menu->addAction(QString::fromStdString(item.title));
+    action->setEnabled(item.isEnabled);
+    connect(action, &QAction::triggered, this, [this, run = item.action] {
+      if (run) run();
+      if (model_.showingClearConfirmation()) presentConfirmation();
+    });
+  }
+}
+
+QMenu* InlineApplicationManagementControls::runningMenu() {
+  fill(runningMenu_, model_.runningApplicationItems(runningApplications ? runningApplications()
+                                                                         : std::vector<InlineApplicationManagement::Application>{}));
+  return runningMenu_;
+}
+
+QMenu* InlineApplicationManagementControls::moreMenu() {
+  fill(moreMenu_, model_.moreItems());
+  return moreMenu_;
+}
+
+void InlineApplicationManagementControls::presentConfirmation() {
+  if (confirmation_) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(model_.confirmationTitle()),
+                              QString::fromStdString(model_.confirmationMessage()), QMessageBox::NoButton, window());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  QPushButton* clear =
+      box->addButton(QString::fromStdString(localizedString("applicationControls.clear")), QMessageBox::DestructiveRole);
+  box->addButton(QString::fromStdString(localizedString("common.cancel")), QMessageBox::RejectRole);
+  connect(box, &QMessageBox::finished, this, [this, box, clear] {
+    if (box->clickedButton() == clear) {
+      model_.confirmClear();
+    } else {
+      model_.cancelClear();
+    }
+  });
+  confirmation_ = box;
+  box->open();
+}
+
+}  // namespace corvane::ui

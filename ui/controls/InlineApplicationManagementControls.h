@@ -1,0 +1,57 @@
+#pragma once
+// The three compact controls beside a page's list of applications (58 by 22): a menu of the
+// running applications, add an application the page's way, and More (Delete, Clear with its
+// confirmation). Decisions: app/settings/InlineApplicationManagement.
+
+#include <functional>
+#include <vector>
+
+#include "app/settings/InlineApplicationManagement.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QMessageBox;
+class QToolButton;
+
+namespace corvane::platform {
+class DispatchQueue;
+}
+
+namespace corvane::ui {
+
+class HoverHint;
+
+class InlineApplicationManagementControls final : public QWidget {
+ public:
+  InlineApplicationManagementControls(platform::DispatchQueue& mainQueue, InlineApplicationManagement::Inputs inputs,
+                                      QWidget* parent);
+
+  // The page updates what is possible now.
+  InlineApplicationManagement& model() { return model_; }
+  // The running applications, read each time the first menu opens.
+  std::function<std::vector<InlineApplicationManagement::Application>()> runningApplications;
+
+  QToolButton* runningButton() const { return running_; }
+  QToolButton* addButton() const { return add_; }
+  QToolButton* moreButton() const { return more_; }
+  // The menus as a click builds them (tests trigger their actions).
+  QMenu* runningMenu();
+  QMenu* moreMenu();
+  QMessageBox* confirmation() const { return confirmation_; }
+
+ private:
+  void fill(QMenu* menu, const std::vector<InlineApplicationManagement::MenuItem>& items);
+  void presentConfirmation();
+
+  InlineApplicationManagement model_;
+  QToolButton* running_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QToolButton* more_ = nullptr;
+  QMenu* runningMenu_ = nullptr;
+  QMenu* moreMenu_ = nullptr;
+  QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace corvane::ui

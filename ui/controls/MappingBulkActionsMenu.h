@@ -1,0 +1,52 @@
+#pragma once
+// The More menu of a mapping table over `MappingBulkActions`: a borderless button whose label
+// the table sets, a menu built at each click (opened with `popup`), the clear confirmation and
+// the failure alert. A table that shows one sheet at a time passes `request` (queue a
+// presentation) and `show` (present a dialog and learn when it ends); by default alerts open at
+// once, window-modal.
+
+#include <functional>
+#include <memory>
+
+#include "app/settings/MappingBulkActions.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QToolButton>
+
+class QMenu;
+class QMessageBox;
+
+namespace corvane::ui {
+
+class MappingBulkActionsMenu final : public QToolButton {
+ public:
+  MappingBulkActionsMenu(MappingBulkActions::Scope scope, QWidget* parent);
+
+  MappingBulkActions& actions() { return actions_; }
+  std::function<void(std::function<void()> present)> request;
+  std::function<void(QDialog* dialog)> show;
+
+  QMenu* menu() const { return menu_; }
+  // The confirmation while it is shown.
+  QMessageBox* confirmation() const { return confirmation_; }
+  // Builds the menu as a click would, without opening it.
+  void rebuildMenu();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void presentConfirmation();
+  void presentFailure();
+  void present(std::function<void()> presentation);
+  void open(QDialog* dialog);
+  void withdraw();
+
+  MappingBulkActions actions_;
+  QMenu* menu_ = nullptr;
+  QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace corvane::ui
