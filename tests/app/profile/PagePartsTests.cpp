@@ -209,7 +209,7 @@ TEST_F(PagePartsTest, StripMenusAndConfirmations) {
   auto running = strip.runningApplicationItems({});
   ASSERT_EQ(running.size(), 1u);
   EXPECT_FALSE(running[0].isEnabled);
-  running = strip.runningApplicationItems({{"com.example.paint", "Paint"}});
+  running = strip.runningApplicationItems({{"com.example.paint", "Paint", {}}});
   running[0].action();
   EXPECT_EQ(model_.added, (std::vector<std::pair<std::string, std::string>>{{"com.example.paint", "Paint"}}));
 }

@@ -686,8 +686,9 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   page.show();
   settle();
   EXPECT_EQ(page.size(), QSize(500, 640));
-  // Dividers between rows of one section only: general 4 rows, updates 4, permissions 2.
-  EXPECT_EQ(page.rowDividers()->dividerRects().size(), 3u + 3u + 1u);
+  // Dividers between rows of one section only: general 4 rows, updates 4, configuration 2
+  // (export and import, the vendor import), permissions 2.
+  EXPECT_EQ(page.rowDividers()->dividerRects().size(), 3u + 3u + 1u + 1u);
   EXPECT_TRUE(page.appearanceControl()->button(0)->isChecked());  // system
   QTest::mouseClick(page.appearanceControl()->button(1), Qt::LeftButton);
   settle();
