@@ -29,19 +29,6 @@ namespace corvane {
 
 namespace appmodel_trackpad {
 
-windowengine::WindowActionResult appModelTrackpadEngineResult(trackpadport::WindowActionResult result) {
-  using R = trackpadport::WindowActionResult;
-  using E = windowengine::WindowActionResult;
-  switch (result) {
-    case R::applied: return E::applied;
-    case R::unavailable: return E::unavailable;
-    case R::insufficientWindows: return E::insufficientWindows;
-    case R::cannotFit: return E::cannotFit;
-    case R::spaceBoundary: return E::spaceBoundary;
-    case R::failed: return E::failed;
-  }
-  return E::unavailable;
-}
 
 trackpadport::WindowTarget appModelTrackpadPortWindow(const windowengine::WindowTarget& w) {
   trackpadport::WindowTarget out = portWindow(w.id);
@@ -119,20 +106,18 @@ class AppModelTrackpadWindows final : public TrackpadWindowEnginePort {
                                                          const trackpadport::WindowTarget& window,
                                                          const std::vector<trackpadport::WindowDisplay>& displays,
                                                          const trackpadport::IsCurrent& isCurrent) override {
-    return portResult(
-        engine_.moveToNeighborDisplay(direction, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent));
+    return engine_.moveToNeighborDisplay(direction, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent);
   }
   trackpadport::WindowActionResult arrangeThree(TrackpadTripleLayout layout, const trackpadport::WindowTarget& window,
                                                 const std::vector<trackpadport::WindowDisplay>& displays,
                                                 const trackpadport::IsCurrent& isCurrent) override {
-    return portResult(engine_.arrangeThree(layout, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent));
+    return engine_.arrangeThree(layout, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent);
   }
   trackpadport::WindowActionResult applySnapLayout(const TrackpadSnapLayout& layout,
                                                    const trackpadport::WindowTarget& window,
                                                    const std::vector<trackpadport::WindowDisplay>& displays,
                                                    const trackpadport::IsCurrent& isCurrent) override {
-    return portResult(
-        engine_.applySnapLayout(layout, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent));
+    return engine_.applySnapLayout(layout, engineWindow(window, ownPID_), engineDisplays(displays), isCurrent);
   }
   std::vector<trackpadport::WindowDisplay> displaySnapshot() override {
     std::vector<trackpadport::WindowDisplay> out;
@@ -215,7 +200,7 @@ class AppModelTrackpadTargetExecutor final : public TrackpadTargetExecutorPort {
   }
   trackpadport::WindowActionResult moveSpace(const trackpadport::TrackpadTarget& target, int direction,
                                              const trackpadport::IsCurrent& isCurrent) override {
-    return portResult(moveSpace_(runtime(target), direction, isCurrent));
+    return moveSpace_(runtime(target), direction, isCurrent);
   }
   bool canMoveSpace(const trackpadport::TrackpadTarget& target, int direction) override {
     return shared_.spaceMover.canMove(PointerTargetAX(host_), runtime(target), direction);
@@ -284,7 +269,7 @@ class AppModelTrackpadResultHUD final : public TrackpadResultFeedbackPort {
  public:
   explicit AppModelTrackpadResultHUD(windowengine::WindowActionFeedbackController& hud) : hud_(hud) {}
   void show(const std::string& text, trackpadport::WindowActionResult result) override {
-    hud_.show(text, appModelTrackpadEngineResult(result));
+    hud_.show(text, result);
   }
   void hide() override { hud_.dismiss(); }
 

@@ -85,19 +85,6 @@ std::vector<windowengine::WindowDisplay> engineDisplays(const std::vector<trackp
   return out;
 }
 
-trackpadport::WindowActionResult portResult(windowengine::WindowActionResult result) {
-  using R = trackpadport::WindowActionResult;
-  using E = windowengine::WindowActionResult;
-  switch (result) {
-    case E::applied: return R::applied;
-    case E::unavailable: return R::unavailable;
-    case E::insufficientWindows: return R::insufficientWindows;
-    case E::cannotFit: return R::cannotFit;
-    case E::spaceBoundary: return R::spaceBoundary;
-    case E::failed: return R::failed;
-  }
-  return R::unavailable;
-}
 
 }  // namespace appmodel_trackpad
 

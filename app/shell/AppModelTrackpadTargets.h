@@ -30,7 +30,6 @@ TrackpadTarget runtimeTarget(const trackpadport::TrackpadTarget& target, const T
                              int32_t ownPID);
 std::vector<WindowPanelDisplay> panelDisplays(const std::vector<trackpadport::WindowDisplay>& displays);
 std::vector<windowengine::WindowDisplay> engineDisplays(const std::vector<trackpadport::WindowDisplay>& displays);
-trackpadport::WindowActionResult portResult(windowengine::WindowActionResult result);
 
 }  // namespace appmodel_trackpad
 

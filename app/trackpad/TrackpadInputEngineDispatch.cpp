@@ -46,32 +46,8 @@ bool addressesWindow(const trackpadport::TrackpadTarget& t) {
 }
 
 double clampedOr0(double value, double lo, double hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : 0; }
-windowengine::WindowActionResult windowEngineResult(trackpadport::WindowActionResult result) {
-  using From = trackpadport::WindowActionResult;
-  using To = windowengine::WindowActionResult;
-  switch (result) {
-    case From::applied: return To::applied;
-    case From::unavailable: return To::unavailable;
-    case From::insufficientWindows: return To::insufficientWindows;
-    case From::cannotFit: return To::cannotFit;
-    case From::spaceBoundary: return To::spaceBoundary;
-    case From::failed: return To::failed;
-  }
-  return To::unavailable;
-}
 }  // namespace trackpad_engine_dispatch
 
-std::string_view trackpadport::caseName(WindowActionResult result) {
-  switch (result) {
-    case WindowActionResult::applied: return "applied";
-    case WindowActionResult::unavailable: return "unavailable";
-    case WindowActionResult::insufficientWindows: return "insufficientWindows";
-    case WindowActionResult::cannotFit: return "cannotFit";
-    case WindowActionResult::spaceBoundary: return "spaceBoundary";
-    case WindowActionResult::failed: return "failed";
-  }
-  return "unavailable";
-}
 
 LiveWindowLayoutExecutor<TrackpadRuntimeAction>& TrackpadInputEngine::liveLayouts() {
   if (!liveLayouts_) {
@@ -442,7 +418,7 @@ void TrackpadInputEngine::showWindowExtensionResult(const Session& s, trackpadpo
   if (!isSessionCurrent(s) || !ports_.resultFeedback) return;
   // The window engine's result panel decides the text, so both roads say the same.
   const auto text = windowengine::WindowActionFeedbackController::message(
-      trackpad_engine_dispatch::windowEngineResult(result), rule.action);
+      result, rule.action);
   if (text) ports_.resultFeedback->show(*text, result);
 }
 

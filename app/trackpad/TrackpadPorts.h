@@ -23,6 +23,7 @@
 #include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
+#include "app/windows/WindowEngineTypes.h"
 #include "core/windows/WindowLayoutSpacing.h"
 #include "platform/Accessibility.h"
 #include "platform/EventSystem.h"
@@ -74,10 +75,8 @@ struct WindowDisplay {
   bool operator==(const WindowDisplay&) const = default;
 };
 
-enum class WindowActionResult { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
-
-// The case name, for the log.
-std::string_view caseName(WindowActionResult result);
+// The window engine's outcome of a window command.
+using WindowActionResult = windowengine::WindowActionResult;
 
 // The window operations the live layouts exchange; frames in the bottom-left space.
 struct WindowEnvironment {

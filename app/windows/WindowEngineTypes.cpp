@@ -55,4 +55,16 @@ bool framesMatch(const std::optional<Rect>& a, const Rect& b) {
          std::fabs(x.height - y.height) <= 2;
 }
 
+std::string_view caseName(WindowActionResult result) {
+  switch (result) {
+    case WindowActionResult::applied: return "applied";
+    case WindowActionResult::unavailable: return "unavailable";
+    case WindowActionResult::insufficientWindows: return "insufficientWindows";
+    case WindowActionResult::cannotFit: return "cannotFit";
+    case WindowActionResult::spaceBoundary: return "spaceBoundary";
+    case WindowActionResult::failed: return "failed";
+  }
+  return "unavailable";
+}
+
 }  // namespace corvane::windowengine

@@ -59,6 +59,9 @@ struct WindowDisplay {
 
 enum class WindowActionResult { applied, unavailable, insufficientWindows, cannotFit, spaceBoundary, failed };
 
+// The case name, for the log.
+std::string_view caseName(WindowActionResult result);
+
 // One window-list window taken when a trigger was captured.
 struct WindowCapturedWindow {
   uint32_t number = 0;

@@ -30,7 +30,7 @@ class RuntimeSpaceMoves final : public TrackpadTargetExecutorPort {
   trackpadport::WindowActionResult moveSpace(const TrackpadTarget& target, int direction,
                                              const trackpadport::IsCurrent& isCurrent) override {
     ++moves;
-    return resultOf(move_(runtimeTarget(target), direction, isCurrent));
+    return move_(runtimeTarget(target), direction, isCurrent);
   }
   bool canMoveSpace(const TrackpadTarget& target, int direction) override {
     return mover_.canMove(ax_, runtimeTarget(target), direction);
@@ -51,18 +51,6 @@ class RuntimeSpaceMoves final : public TrackpadTargetExecutorPort {
   int moves = 0;
 
  private:
-  static trackpadport::WindowActionResult resultOf(WindowActionOutcome outcome) {
-    using R = trackpadport::WindowActionResult;
-    switch (outcome) {
-      case WindowActionOutcome::applied: return R::applied;
-      case WindowActionOutcome::unavailable: return R::unavailable;
-      case WindowActionOutcome::insufficientWindows: return R::insufficientWindows;
-      case WindowActionOutcome::cannotFit: return R::cannotFit;
-      case WindowActionOutcome::spaceBoundary: return R::spaceBoundary;
-      case WindowActionOutcome::failed: return R::failed;
-    }
-    return R::unavailable;
-  }
   static corvane::TrackpadTarget runtimeTarget(const TrackpadTarget& t) {
     corvane::TrackpadTarget out;
     out.region = t.region;
