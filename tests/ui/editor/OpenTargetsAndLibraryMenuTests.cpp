@@ -12,6 +12,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/ContactSheet.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -305,9 +306,9 @@ TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
   std::ofstream(file) << "1";
   const Data bookmark = std::get<Data>(host.bookmarks().create(file));
   const auto choosers = openTargetDialogChoosers(mappingEditorServices(host));
-  std::vector<std::vector<QImage>> columns(2);
+  std::vector<test_ui::Shot> shots;
   for (bool dark : {false, true}) {
-    auto& column = columns[dark ? 1 : 0];
+    const std::string look = dark ? " (dark)" : "";
     editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
     editor::addInstalledApplicationTarget(model, host.workspace().installedApplications()[0]);
     editor::addInstalledApplicationTarget(model, host.workspace().installedApplications()[1]);
@@ -315,13 +316,13 @@ TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
     model.addFileTarget(Data{{9}}, "Moved.txt");
     OpenTargetChooser chooser(model, choosers, {});
     chooser.setFixedSize(408, 24);
-    column.push_back(targetsMenuRender(chooser, dark));
+    shots.push_back({"chooser" + look, targetsMenuRender(chooser, dark)});
     OpenTargetsListView list(model, {});
     list.setLookups(choosers);
     list.adjustSize();
-    column.push_back(targetsMenuRender(list, dark));
+    shots.push_back({"targets" + look, targetsMenuRender(list, dark)});
     OpenTargetApplicationDialog dialog(host.workspace().installedApplications(), choosers.icon, {});
-    column.push_back(targetsMenuRender(dialog, dark));
+    shots.push_back({"applications" + look, targetsMenuRender(dialog, dark)});
     // Drawn in a box that has the appearance before the view is made, as a sheet would be.
     QWidget box;
     box.setPalette(controlPalette(dark));
@@ -334,40 +335,14 @@ TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
     QCoreApplication::processEvents();
     QImage boxImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     box.render(&boxImage);
-    column.push_back(boxImage);
+    shots.push_back({"radial sequence" + look, boxImage});
     auto* panel = targetsMenuChild<SequencePanelView>(&radial.view);
     panel->toolbar()->rebuildLibraryMenu();
     QMenu* menu = panel->toolbar()->libraryMenu();
     menu->adjustSize();
-    column.push_back(targetsMenuRender(*menu, dark));
+    shots.push_back({"library menu" + look, targetsMenuRender(*menu, dark)});
   }
-  int width = 0;
-  int height = 0;
-  for (const auto& column : columns) {
-    int w = 0;
-    int h = 0;
-    for (const auto& image : column) {
-      w = std::max(w, image.width());
-      h += image.height() + 8;
-    }
-    width += w + 8;
-    height = std::max(height, h);
-  }
-  QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
-  sheet.fill(QColor(128, 128, 128));
-  QPainter painter(&sheet);
-  int x = 0;
-  for (const auto& column : columns) {
-    int y = 0;
-    int w = 0;
-    for (const auto& image : column) {
-      painter.drawImage(x, y, image);
-      y += image.height() + 8;
-      w = std::max(w, image.width());
-    }
-    x += w + 8;
-  }
-  painter.end();
+  const QImage sheet = test_ui::contactSheet(shots, 5);
   const auto golden = fs::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "open-targets-and-library-menu.png";
   test_support::expectMatchesGoldenImage(sheet, golden, {});
 }
