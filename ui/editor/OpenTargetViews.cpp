@@ -163,6 +163,8 @@ void OpenTargetsListView::refresh() {
     icons_.push_back(makeIcon(r, row));
     layout->addWidget(icons_.back());
     auto* title = new QLabel(QString::fromStdString(r.title), row);
+    // Names come from files and desktop entries: shown as they are, never as markup.
+    title->setTextFormat(Qt::PlainText);
     title->setFont(open_target_views::sizedFont(13, QFont::Medium));
     title->setToolTip(title->text());
     layout->addWidget(title, 1);
@@ -300,6 +302,7 @@ OpenTargetApplicationDialog::OpenTargetApplicationDialog(
   list_->setUniformItemSizes(true);
   list_->setAccessibleName(windowTitle());
   empty_ = new QLabel(list_);
+  empty_->setTextFormat(Qt::PlainText);
   empty_->setFont(open_target_views::sizedFont(12, QFont::Normal));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);

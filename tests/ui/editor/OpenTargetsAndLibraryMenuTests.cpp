@@ -173,6 +173,15 @@ TEST_F(OpenTargetsAndLibraryMenu, AFileRowShowsTheIconOfTheFileItsBookmarkNames)
   list.refresh();
   EXPECT_NE(list.iconLabel(0)->objectName(), "openTargetIcon");
   EXPECT_EQ(model.draft().openTargets.size(), 2u);  // the row stays
+
+  // A name from a desktop entry or a file is text, never markup.
+  model.addApplicationTarget("org.example.Markup", "", "<b>Bold</b>");
+  list.refresh();
+  const auto labels = list.findChildren<QLabel*>();
+  auto markup = std::find_if(labels.begin(), labels.end(),
+                             [](QLabel* l) { return l->isVisibleTo(l->window()) && l->text() == "Open <b>Bold</b>"; });
+  ASSERT_NE(markup, labels.end());
+  EXPECT_EQ((*markup)->textFormat(), Qt::PlainText);
   QCoreApplication::processEvents();
 }
 
