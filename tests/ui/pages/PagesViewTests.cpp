@@ -429,6 +429,7 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     prepare(window, dark);
     QAbstractButton* button = wheel->calibrationButton();
     ASSERT_TRUE(button);
+    EXPECT_TRUE(button->toolTip().isEmpty());
     hover(button, true);
     host_.advance(0.1);
     EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
