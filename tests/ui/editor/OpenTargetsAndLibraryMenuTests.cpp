@@ -273,6 +273,28 @@ TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
   EXPECT_GT(hint->mapTo(&window, QPoint(0, 0)).y(), newMacro->mapTo(&window, QPoint(0, 0)).y());
   targetsMenuHover(newMacro, false);
   EXPECT_EQ(shownHint(), nullptr);
+
+  // The application actions' buttons: above them in the editor's own layout.
+  editor::AppActionLibraryPort port;
+  port.addedApplications = [] { return std::vector<AppActionApplication>{}; };
+  port.featuredActions = [](const AppActionApplication& a) { return a.actions; };
+  editor::AppActionsPanelModel panel(model, port);
+  auto* actions = new AppActionsPanelView(panel, {}, {}, &window);
+  actions->move(0, 250);
+  actions->useHoverHints(host.dispatch().mainQueue(), HoverHintPlacement::above);
+  actions->show();
+  QToolButton* remove = actions->removeButton();
+  EXPECT_TRUE(remove->toolTip().isEmpty());
+  targetsMenuHover(remove, true);
+  host.advance(0.12);
+  QWidget* removeHint = nullptr;
+  for (auto* label : window.findChildren<QWidget*>("hoverHint.label"))
+    if (label->isVisible()) removeHint = label;
+  ASSERT_NE(removeHint, nullptr);
+  EXPECT_EQ(removeHint->accessibleName(), remove->accessibleName());
+  EXPECT_LT(removeHint->mapTo(&window, QPoint(0, 0)).y(), remove->mapTo(&window, QPoint(0, 0)).y());
+  targetsMenuHover(remove, false);
+  delete actions;
   QCoreApplication::processEvents();
 }
 
