@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,17 @@ void SequenceToolbarControlButton::enterEvent(QEnterEvent* event) {
   if (!control_) return;
   model_.updateHoveredSequenceToolbarControl(true, *control_);
   if (hoverChanged_) hoverChanged_();
+}
+
+void SequenceToolbarControlButton::keyPressEvent(QKeyEvent* event) {
+  // Return presses the library control as Space and a click do.
+  const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (returnKey && control_ == editor::SequenceToolbarControl::macroLibrary && event->modifiers() == Qt::NoModifier) {
+    if (isEnabled()) click();
+    event->accept();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void SequenceToolbarControlButton::leaveEvent(QEvent* event) {

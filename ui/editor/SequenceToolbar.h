@@ -37,6 +37,7 @@ class SequenceToolbarControlButton : public QToolButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   editor::MappingEditorModel& model_;

@@ -239,10 +239,23 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotEditorsLibraryIsACompactMenu) {
   EXPECT_TRUE(radial.model.draft().sequenceSteps.empty());
   EXPECT_EQ(radial.saves, 0);
 
-  // The editor outside a radial slot keeps its popover and has no menu.
+  // The editor outside a radial slot keeps its popover and has no menu; Return and Space open
+  // it as a click does, and a second press closes it.
+  struct CountingPresenter final : MacroLibraryPopoverPresenter {
+    int toggles = 0;
+    void toggle(QWidget*) override { ++toggles; }
+  } presenter;
   editor::MappingEditorModel full(editor::MappingEditorInputs{}, {});
-  SequenceToolbar fullToolbar(full, radial.composition.get(), {});
+  SequenceToolbar fullToolbar(full, &presenter, {});
   EXPECT_EQ(fullToolbar.libraryMenu(), nullptr);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Return);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Space);
+  QTest::mouseClick(fullToolbar.libraryButton(), Qt::LeftButton);
+  EXPECT_EQ(presenter.toggles, 3);
+  fullToolbar.libraryButton()->setEnabled(false);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Return);
+  QTest::mouseClick(fullToolbar.libraryButton(), Qt::LeftButton);
+  EXPECT_EQ(presenter.toggles, 3);
   QCoreApplication::processEvents();
 }
 
