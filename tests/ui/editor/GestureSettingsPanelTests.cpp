@@ -13,9 +13,8 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
-#include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/MouseGestureSettingsView.h"
-#include "ui/profile/ProfilePageView.h"
+#include "tests/ui/editor/ProfilePagePath.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,26 +26,6 @@ namespace corvane::ui {
 namespace {
 
 using S = MouseGestureSlot;
-
-struct GesturePathPage : profile_test::ProfilePageTest {
-  void TestBody() override {}
-  using ProfilePageTest::host_;
-  using ProfilePageTest::model_;
-  using ProfilePageTest::start;
-  using ProfilePageTest::store_;
-  using ProfilePageTest::stored;
-};
-
-bool gesturePathChoose(RightAccessoryPopup* popup, const std::string& title) {
-  if (!popup) return false;
-  for (QAction* action : popup->menu()->actions()) {
-    if (action->text().toStdString() == title) {
-      action->trigger();
-      return true;
-    }
-  }
-  return false;
-}
 
 std::optional<MappingAction> gesturePathStoredAction(const CorvaneConfiguration& configuration, const MouseTrigger& t) {
   for (const auto& profile : configuration.profiles) {
@@ -63,21 +42,12 @@ std::optional<MappingAction> gesturePathStoredAction(const CorvaneConfiguration&
 // own editor, press Done. The configuration file then holds both gestures.
 TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
   test_ui::uiTestApplication("tests_ui_editor", true);
-  GesturePathPage page;
+  profile_path::ProfilePagePath page;
   page.start({});
   MappingEditorFactory editors(mappingEditorServices(page.host_, nullptr, page.store_.get()));
   ProfilePageView view(page.host_, *page.store_, page.model_, page.stored(profile_test::kGlobalID),
                        profile_test::mouse({1, 2, 3, 4, 5}), ProfilePageTab::buttons, editors);
-  view.show();
-  QCoreApplication::processEvents();
-  AssignmentCardView* card = nullptr;
-  for (auto* c : view.findChildren<AssignmentCardView*>()) {
-    if (c->card().button == 4) card = c;
-  }
-  ASSERT_TRUE(card);
-  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(60, 20));
-  QCoreApplication::processEvents();
-  auto* editor = view.findChild<MappingEditorView*>();
+  auto* editor = profile_path::openEditorOnCard(view, 4);
   ASSERT_TRUE(editor);
   QTest::mouseClick(editor->sidebar(), Qt::LeftButton, {}, editor->sidebar()->rowRect(editor::ActionKind::click).center());
   QTest::mouseClick(editor->sidebar(), Qt::LeftButton, {},
@@ -86,10 +56,10 @@ TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
   ASSERT_TRUE(panel && panel->isVisible()) << "the gesture kind shows the gesture panel";
   MouseGestureSettingsView* gestures = panel->settingsView();
 
-  ASSERT_TRUE(gesturePathChoose(gestures->slotPicker(S::left), localizedString("systemControl.forward")));
+  ASSERT_TRUE(profile_path::chooseMenuEntry(gestures->slotPicker(S::left), localizedString("systemControl.forward")));
   EXPECT_EQ(gestures->slotPicker(S::left)->model().selectedTitle(), localizedString("systemControl.forward"));
 
-  ASSERT_TRUE(gesturePathChoose(gestures->slotPicker(S::up), localizedString("mouseGesture.chooseAction")));
+  ASSERT_TRUE(profile_path::chooseMenuEntry(gestures->slotPicker(S::up), localizedString("mouseGesture.chooseAction")));
   QCoreApplication::processEvents();
   QDialog* sheet = panel->slotSheet();
   ASSERT_TRUE(sheet && sheet->isVisible()) << "the slot's own editor opens as a sheet";
