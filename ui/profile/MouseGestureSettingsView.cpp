@@ -145,9 +145,14 @@ void MouseGestureSettingsView::buildSlotRow(MouseGestureSlot slot, QWidget* pare
   slots_[slot] = std::move(parts);
 }
 
-void MouseGestureSettingsView::placePicker(QWidget* picker, QWidget* row, int trailing) {
+void MouseGestureSettingsView::placePicker(QWidget* picker, QLabel* title, int trailing) {
+  // The title keeps its one line; the picker takes the rest, less a 4-point spacer.
+  QWidget* row = title->parentWidget();
+  const int titleWidth = title->fontMetrics().horizontalAdvance(title->text()) + 1;
+  title->resize(std::min(titleWidth, row->width() - title->x()), title->height());
+  const int available = row->width() - trailing - (title->x() + title->width() + 4);
   const QSize hint = picker->sizeHint();
-  const int width = std::min(hint.width(), row->width() / 2);
+  const int width = std::max(0, std::min(hint.width(), available));
   const int height = std::min(hint.height(), row->height());
   picker->setGeometry(row->width() - trailing - width, (row->height() - height) / 2, width, height);
 }
@@ -193,7 +198,7 @@ void MouseGestureSettingsView::refreshSlotRow(const MouseGestureSlotRow& row) {
   in.isEnabled = row.isEnabled;
   parts.picker->update(std::move(in));
   parts.picker->widget()->setObjectName(QString::fromStdString(row.accessibilityIdentifier + ".picker"));
-  placePicker(parts.picker->widget(), parts.row, 2);
+  placePicker(parts.picker->widget(), parts.title, 2);
   parts.row->setEnabled(row.isEnabled);
 }
 
@@ -214,7 +219,7 @@ void MouseGestureSettingsView::refresh() {
                             model_->chooseDragPreset(chosen);
                           }};
   dragPicker_->update(std::move(dragInputs));
-  placePicker(dragPicker_->widget(), dragHeader_, 2);
+  placePicker(dragPicker_->widget(), dragTitle_, 2);
   dragRestoreMenu_->actions().front()->setText(QString::fromStdString(drag.restoreTitle));
 
   const auto scroll = model_->scrollHeader();
@@ -227,7 +232,7 @@ void MouseGestureSettingsView::refresh() {
                               model_->chooseScrollPreset(chosen);
                             }};
   scrollPicker_->update(std::move(scrollInputs));
-  placePicker(scrollPicker_->widget(), scrollHeader_, 2);
+  placePicker(scrollPicker_->widget(), scrollTitle_, 2);
   scrollRestoreMenu_->actions().front()->setText(QString::fromStdString(scroll.restoreTitle));
   scrollSection_->setEnabled(model_->isHoldScrollEnabled());
   update();

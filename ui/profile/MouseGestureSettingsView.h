@@ -56,7 +56,7 @@ class MouseGestureSettingsView final : public QWidget {
 
   void buildSlotRow(MouseGestureSlot slot, QWidget* parent, int y, int rowHeight);
   void refreshSlotRow(const MouseGestureSlotRow& row);
-  void placePicker(QWidget* picker, QWidget* row, int trailing);
+  void placePicker(QWidget* picker, QLabel* title, int trailing);
 
   std::unique_ptr<MouseGestureSettingsModel> model_;
   std::map<MouseGestureSlot, SlotParts> slots_;

@@ -58,6 +58,18 @@ std::vector<MouseMapping> gestureViewButtonFour() {
   return list;
 }
 
+// Button 5 with the pan-and-scroll drags, the desktop wheel preset and a shortcut on its click:
+// the long titles, the pan selection titles and a current entry.
+std::shared_ptr<MouseGestureDraft> gestureViewButtonFive() {
+  auto draft = std::make_shared<MouseGestureDraft>(5, std::map<int64_t, std::string>{}, std::vector<MouseMapping>{});
+  draft->apply(MouseDragPreset::panAndScroll, true);
+  draft->apply(MouseScrollPreset::desktopAndLaunchpad);
+  draft->setAction(MappingAction::keyboardShortcut(ShortcutSpec(6, ModifierSet({ModifierSet::command, ModifierSet::shift}),
+                                                                "\u2318\u21E7Z")),
+                   S::single);
+  return draft;
+}
+
 // Picks a menu entry by its title, as a person would.
 bool chooseGestureMenuEntry(QMenu* menu, const std::string& title) {
   for (QAction* action : menu->actions()) {
@@ -115,16 +127,17 @@ TEST_F(MouseGestureSettingsViewTest, MiddleButtonDisablesTheHoldScrollSection) {
   EXPECT_NEAR(view.scrollHeaderTitle()->palette().color(QPalette::WindowText).alphaF(), 0.85 * 0.35, 0.01);
 }
 
-// Button 4 and the middle button, light and dark: the reviewed picture.
+// Button 4, the middle button and button 5 with presets, light and dark: the reviewed picture.
 TEST_F(MouseGestureSettingsViewTest, MatchesTheReviewedSheet) {
   const int w = ui::MouseGestureSettingsView::kWidth;
   const int h = ui::MouseGestureSettingsView::kHeight;
-  QImage sheet(2 * (w + 8), 2 * (h + 8), QImage::Format_ARGB32_Premultiplied);
+  QImage sheet(3 * (w + 8), 2 * (h + 8), QImage::Format_ARGB32_Premultiplied);
   sheet.fill(Qt::gray);
   QPainter painter(&sheet);
   for (int row = 0; row < 2; ++row) {
-    for (int column = 0; column < 2; ++column) {
+    for (int column = 0; column < 3; ++column) {
       GestureViewHost host(column == 0 ? 4 : 3, column == 0 ? gestureViewButtonFour() : std::vector<MouseMapping>{});
+      if (column == 2) host.draft = gestureViewButtonFive();
       QWidget box;
       box.setPalette(ui::controlPalette(row == 1));
       box.setAutoFillBackground(true);
