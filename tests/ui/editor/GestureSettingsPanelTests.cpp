@@ -86,6 +86,15 @@ TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
   ASSERT_TRUE(upAction);
   EXPECT_EQ(*upAction, *editor::MappingEditorModel(editor::MappingEditorInputs{}, {}).draftAction())
       << "the click panel's default, chosen in the slot's editor";
+  // The page's card of button 4 sums up its gestures.
+  QCoreApplication::processEvents();
+  bool summarised = false;
+  for (auto* c : view.findChildren<AssignmentCardView*>()) {
+    if (c->card().button == 4 && c->isVisible()) {
+      summarised = c->card().subtitle.rfind(localizedString("action.kind.gesture") + "-", 0) == 0;
+    }
+  }
+  EXPECT_TRUE(summarised);
 }
 
 }  // namespace
