@@ -120,12 +120,16 @@ TEST(MappingEditorGestureSet, DoneStoresTheWholeSet) {
     EXPECT_EQ(static_cast<int>(f.mappingSaves.size()), c.mappingSaves);
     EXPECT_EQ(model->showsSaveConflict(), c.conflict);
     EXPECT_FALSE(model->errorText()) << "the gesture step puts nothing on the warning line";
-    if (c.conflict) EXPECT_EQ(model->saveConflictTitleKey(), "mapping.conflict");
+    if (c.conflict) {
+      EXPECT_EQ(model->saveConflictTitleKey(), "mapping.conflict");
+    }
     if (f.gestureSaves.empty()) continue;
     const auto& [saved, layout] = f.gestureSaves.front();
     EXPECT_EQ(saved, *model->draft().gestureDraft);
     EXPECT_EQ(layout.has_value(), c.passesLayout);
-    if (c.passesLayout) EXPECT_EQ(layout, *f.layout);
+    if (c.passesLayout) {
+      EXPECT_EQ(layout, *f.layout);
+    }
     if (c.setsClick) {
       ASSERT_TRUE(chosen);
       EXPECT_EQ(saved.action(S::single), chosen);
