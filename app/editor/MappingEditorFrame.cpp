@@ -125,6 +125,8 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   in.supportsHardwareDPIActions = request.supportsHardwareDPIActions;
   in.isActionSupported = request.isActionSupported;
   if (request.windowTransitionDuration) in.windowTransitionDurationFallback = *request.windowTransitionDuration;
+  if (request.editsWheelDirection) in.editorContext = MappingEditorContext::wheel;
+  in.saveThumbWheelPresets = request.saveThumbWheelPresets;
   // The gesture set is not passed: its panel and its commit through `saveGestures` come with the
   // gesture editor, so a plain button opens on its own action meanwhile.
   return in;

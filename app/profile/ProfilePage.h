@@ -21,6 +21,7 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/input/ChordPreset.h"
 #include "core/input/MouseGestureDraft.h"
+#include "core/input/ThumbWheelQuickPresets.h"
 #include "core/input/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
 
@@ -107,6 +108,12 @@ struct MappingEditorRequest {
   std::function<bool(const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&)> saveMacroLibrary;
   // The duration of a window transition the editor offers by default; none: the editor's own.
   std::optional<double> windowTransitionDuration;
+  // A wheel direction's editor (the wheel page); for a thumb-wheel direction also the thumb
+  // wheel's preset draft and the closure that stores it (with the window-layout settings when
+  // a stored action needs them).
+  bool editsWheelDirection = false;
+  std::optional<ThumbWheelPresetDraft> thumbWheelDraft;
+  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };
