@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/app/pages/PagesTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/controls/ChoiceControls.h"
@@ -14,8 +16,11 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorView.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
+#include "ui/pages/WheelSettingsPageView.h"
+#include "ui/profile/AssignmentCardView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -190,6 +195,49 @@ TEST_F(EditorFooterAndPresets, ThumbWheelPresetsStoreThroughThePagesSave) {
   EXPECT_EQ(saved[0].first.selectedPreset(), ThumbWheelQuickPreset::volume);
   EXPECT_EQ(saved[0].first.editedMappings().size(), 2u);
   EXPECT_FALSE(saved[0].second) << "no window action: no window-layout settings";
+}
+
+// The person's path on the wheel page: the thumb wheel's up card opens the editor on its quick
+// presets; Volume and Done store both directions in the profile, and the cards say so.
+TEST(ThumbWheelPresetsThroughTheWheelPage, VolumeReachesTheConfiguration) {
+  test_ui::uiTestApplication("tests_ui_editor", true);
+  struct Page : pages_test::PagesTest {
+    void TestBody() override {}
+    using PagesTest::host_;
+    using PagesTest::monitor_;
+    using PagesTest::start;
+    using PagesTest::store_;
+    using PagesTest::stored;
+  } page;
+  page.start({pages_test::hidppMouse()});
+  MappingEditorFactory editors(mappingEditorServices(page.host_));
+  WheelSettingsPageView view(*page.store_, page.monitor_, page.stored(pages_test::kGlobalID),
+                             pages_test::hidppMouse(), editors);
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.card(WheelInputDirection::horizontalLeft));
+  QTest::mouseClick(view.card(WheelInputDirection::horizontalLeft), Qt::LeftButton, {}, QPoint(60, 20));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(view.editorSheet());
+  auto* editor = view.editorSheet()->findChild<MappingEditorView*>();
+  ASSERT_TRUE(editor) << "the real editor opened";
+  auto* presets = qobject_cast<ThumbWheelQuickPresetsView*>(editor->thumbWheelPresetsView());
+  ASSERT_TRUE(presets) << "on the quick presets";
+
+  QTest::mouseClick(presets->item(ThumbWheelQuickPreset::volume), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+
+  const auto volume = *thumb_wheel_preset::actions(ThumbWheelQuickPreset::volume);
+  std::map<int64_t, MappingAction> stored;
+  for (const auto& m : page.stored(pages_test::kGlobalID).mappings()) stored.emplace(m.trigger.sourceButton, m.action);
+  ASSERT_TRUE(stored.count(31) && stored.count(32));
+  EXPECT_EQ(stored.at(31), volume[0]);
+  EXPECT_EQ(stored.at(32), volume[1]);
+  EXPECT_FALSE(view.editorSheet() && view.editorSheet()->isVisible()) << "the sheet closed";
+  EXPECT_EQ(view.card(WheelInputDirection::horizontalLeft)->card().subtitle, mappingActionTitle(volume[0]));
 }
 
 }  // namespace
