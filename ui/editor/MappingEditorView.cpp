@@ -35,7 +35,7 @@ constexpr int kFooterPadding = 16;
 constexpr int kButtonHeight = 28;
 constexpr int kCentredButtonY = 18;
 constexpr int kWarningButtonY = 26;
-constexpr int kCancelWidth = 88;
+constexpr int kButtonWidth = 88;  // Cancel, Done and the loop page's Add
 constexpr int kLibraryWidth = 112;
 
 int naturalButtonWidth(QPushButton* button, const QString& title) {
@@ -94,7 +94,9 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
   done_ = new QPushButton(mappingEditorText("common.done"), footer_);
   add_ = new QPushButton(mappingEditorText("common.add"), footer_);
-  for (auto* b : {cancel_, done_, add_}) b->setFixedSize(mapping_editor_view::kCancelWidth, mapping_editor_view::kButtonHeight);
+  for (auto* b : {cancel_, done_, add_}) {
+    b->setFixedSize(mapping_editor_view::kButtonWidth, mapping_editor_view::kButtonHeight);
+  }
   done_->setDefault(true);
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { cancel(false); });
   library_ = new QPushButton(footer_);
