@@ -179,8 +179,13 @@ TEST(ThumbWheelPresetsDone, StoresTheDraftOrSaysWhyNot) {
       {"stored with the window settings a window action needs",
        [](ThumbWheelPresetDraft& d) { d.setMapping(thumbMapping(32, MappingAction::windowManagement(), 2)); }, {},
        false, true, true, std::nullopt, 1, true},
-      {"refused by the store", {}, [](ThumbWheelEditor& e) { e.entry->applyPreset(P::tabs); }, false, false, false,
-       std::nullopt, 1, false, true},
+      {"refused by the store, after an earlier refusal",
+       {},
+       [](ThumbWheelEditor& e) {
+         e.entry->applyPreset(P::tabs);
+         e.model->showErrorText("mapping.extensionUnsupported");
+       },
+       false, false, false, std::nullopt, 1, false, true},
   };
   for (const auto& c : cases) {
     ThumbWheelEditor e(31, MappingEditorContext::wheel,
@@ -195,6 +200,7 @@ TEST(ThumbWheelPresetsDone, StoresTheDraftOrSaysWhyNot) {
     EXPECT_EQ(e.model->commit(), c.committed) << c.name;
     EXPECT_EQ(e.model->errorText(), c.errorText) << c.name;
     EXPECT_EQ(e.model->showsSaveConflict(), c.conflict) << c.name;
+    if (c.conflict) EXPECT_EQ(e.model->saveConflictTitleKey(), "mapping.conflict") << c.name;
     EXPECT_TRUE(e.plainSaves.empty()) << c.name << ": never the single mapping's save";
     ASSERT_EQ(e.saves.size(), c.saves) << c.name;
     EXPECT_EQ(*e.entry->draft(), before) << c.name << ": the draft stays as it was";
