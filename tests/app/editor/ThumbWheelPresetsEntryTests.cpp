@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/editor/ThumbWheelPresetsEntry.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/macro/MacroRecordingTestEnvironment.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane::editor {
@@ -284,6 +286,38 @@ TEST(ThumbWheelPresetsDone, DoneAndRestoreDefaultsFollowTheShownPresets) {
   e.model->restoreDefaults();
   EXPECT_EQ(e.model->draft().kind, ActionKind::scroll);
   EXPECT_EQ(e.model->draft().scrollDirection, ScrollDirection::left);
+}
+
+// Returning to the presets ends a recording of the sequence panel and keeps what it recorded.
+TEST(ThumbWheelPresetsEntry, OpeningThePresetsEndsARecordingKeepingItsSteps) {
+  titles_test::ResourceLocalization localization;
+  sim::SimulatedHost host;
+  test_macro::TestRecordingEnvironment environment;
+  MacroRecorder recorder(host, environment);
+  MappingEditorInputs in;
+  in.original = thumbMapping(31, MappingAction::scroll(ScrollDirection::left), 1);
+  in.editorContext = MappingEditorContext::wheel;
+  in.supportsHeldInput = true;
+  in.macroRecorder = &recorder;
+  in.saveThumbWheelPresets = [](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
+    return true;
+  };
+  MappingEditorModel model(in, nullptr);
+  ThumbWheelPresetsEntry entry(model, ThumbWheelPresetDraft({*in.original}, {}));
+  entry.selectActionKind(ActionKind::shortcut);
+  model.toggleSequenceRecording();
+  ASSERT_EQ(model.sequenceRecordingState(), SequenceRecordingState::recording);
+  for (auto type : {platform::EventType::keyDown, platform::EventType::keyUp}) {
+    platform::Event e(type);
+    e.setIntegerField(platform::EventField::keyboardEventKeycode, 0);
+    host.eventSystem().injectHardwareEvent(e);
+    host.advance(0.25);
+  }
+  entry.open();
+  EXPECT_TRUE(entry.isShown());
+  EXPECT_EQ(model.sequenceRecordingState(), SequenceRecordingState::idle);
+  EXPECT_FALSE(recorder.isCapturing());
+  EXPECT_FALSE(model.draft().sequenceSteps.empty()) << "the recorded steps stay in the draft";
 }
 
 }  // namespace
