@@ -131,6 +131,8 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
     in.gestureMappings = request.effectiveMappings;
     in.saveGestures = request.saveGestures;
   }
+  if (request.editsWheelDirection) in.editorContext = MappingEditorContext::wheel;
+  in.saveThumbWheelPresets = request.saveThumbWheelPresets;
   return in;
 }
 

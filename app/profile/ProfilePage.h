@@ -21,6 +21,7 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/input/ChordPreset.h"
 #include "core/input/MouseGestureDraft.h"
+#include "core/input/ThumbWheelQuickPresets.h"
 #include "core/input/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
 
@@ -110,6 +111,12 @@ struct MappingEditorRequest {
   // Open on the keyboard-shortcut operation with the recorder focused (a gesture slot's editor
   // asked to record a shortcut).
   bool startsWithShortcutRecorder = false;
+  // A wheel direction's editor (the wheel page); for a thumb-wheel direction also the thumb
+  // wheel's preset draft and the closure that stores it (with the window-layout settings when
+  // a stored action needs them).
+  bool editsWheelDirection = false;
+  std::optional<ThumbWheelPresetDraft> thumbWheelDraft;
+  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };

@@ -54,6 +54,12 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   services.editors = this;
   auto* view = new MappingEditorView(std::move(model), services, std::move(panels), std::move(close), parent);
   view->setWindowLayoutSettings(layout);
+  // A thumb-wheel direction edits both directions' presets too; the entry decides whether the
+  // request qualifies.
+  if (request.thumbWheelDraft) {
+    view->setThumbWheelPresets(std::make_unique<editor::ThumbWheelPresetsEntry>(
+        view->model(), request.thumbWheelDraft, [layout] { return *layout; }));
+  }
   auto* library = &composition->library();
   view->setLibraryButton({[library] { return library->saveTitleKey(); }, [library] { return library->canSave(); },
                           [library] { library->saveSequence(); }});
