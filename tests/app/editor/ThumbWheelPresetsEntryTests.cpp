@@ -202,7 +202,9 @@ TEST(ThumbWheelPresetsDone, StoresTheDraftOrSaysWhyNot) {
     EXPECT_EQ(e.model->commit(), c.committed) << c.name;
     EXPECT_EQ(e.model->errorText(), c.errorText) << c.name;
     EXPECT_EQ(e.model->showsSaveConflict(), c.conflict) << c.name;
-    if (c.conflict) EXPECT_EQ(e.model->saveConflictTitleKey(), "mapping.conflict") << c.name;
+    if (c.conflict) {
+      EXPECT_EQ(e.model->saveConflictTitleKey(), "mapping.conflict") << c.name;
+    }
     EXPECT_TRUE(e.plainSaves.empty()) << c.name << ": never the single mapping's save";
     ASSERT_EQ(e.saves.size(), c.saves) << c.name;
     EXPECT_EQ(*e.entry->draft(), before) << c.name << ": the draft stays as it was";
