@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QEnterEvent>
@@ -117,14 +118,7 @@ void SettingsGearButton::paintEvent(QPaintEvent*) {
   const SettingsPalette p = settingsPalette(*this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (selected_) {
-    // The selection surface: a soft accent tile behind the symbol.
-    QColor surface = toQColor(p.iconAccent);
-    surface.setAlphaF(0.14f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(surface);
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
-  }
+  paintSettingsSelectionSurface(painter, QRectF(rect()), p, selected_);
   const QColor tint = selected_ ? toQColor(p.iconAccent) : toQColor(p.label);
   if (auto image = tintedSymbolImage("gearshape", QSize(18, 18), tint)) {
     painter.drawImage(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0), *image);
