@@ -33,6 +33,7 @@
 #include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "platform/live/LiveEventSystem.h"
 #include "ui/settingswindow/SettingsWindowPages.h"
 
@@ -677,6 +678,27 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
   settle();
   EXPECT_FALSE(second.model().isShown());
   EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
+}
+
+// The sheet stands on the window surface: white and opaque when light, the material behind a
+// translucent window when dark, following a change of appearance while it is open.
+TEST_F(SettingsWindowFixture, TheAdvancedButtonSheetStandsOnTheWindowSurface) {
+  AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{}, nullptr);
+  sheet.setPalette(controlPalette(false));
+  sheet.setAttribute(Qt::WA_DontShowOnScreen);
+  sheet.show();
+  settle();
+  auto* surface = dynamic_cast<SystemWindowSurfaceView*>(sheet.findChild<QWidget*>("windowSurface"));
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->geometry(), sheet.rect());
+  for (bool dark : {true, false}) {
+    sheet.setPalette(controlPalette(dark));
+    settle();
+    EXPECT_EQ(surface->darkMaterialView()->isVisible(), dark);
+    EXPECT_EQ(sheet.testAttribute(Qt::WA_TranslucentBackground), dark);
+    const QColor corner = grabbed(sheet).pixelColor(2, 2);
+    EXPECT_EQ(corner.lightness() > 128, !dark) << (dark ? "dark" : "light");
+  }
 }
 
 // The general settings: change the appearance (the whole application follows), turn launch at
