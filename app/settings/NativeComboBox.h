@@ -110,7 +110,11 @@ class NativeComboBoxCoordinator {
     if (isUpdating_ || !itemIndex || itemIsSeparator) return;
     for (const auto& [index, value] : menuValues_) {
       if (index == *itemIndex) {
-        selection_.write(value);
+        // The owner may update the combo box from within the write: keep the value and the
+        // binding apart from what that update replaces.
+        const Value chosen = value;
+        const SettingBinding<Value> selection = selection_;
+        selection.write(chosen);
         return;
       }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,13 +62,13 @@ struct ComboFixture {
   }
 };
 
-std::vector<NativeComboBoxOption<std::string>> threeOptions() {
+std::vector<NativeComboBoxOption<std::string>> threeComboOptions() {
   return {{"a", "Alpha", std::nullopt, true}, {"b", "Beta", "globe", true}, {"c", "Gamma", std::nullopt, false}};
 }
 
 TEST(NativeComboBoxCoordinator, SeparatorsCountAmongItemsAndAChoiceWritesItsValue) {
   ComboFixture f;
-  f.update(threeOptions());
+  f.update(threeComboOptions());
   ASSERT_TRUE(f.last.rebuiltItems);
   // The first option's separator is dropped; Beta's comes before it.
   const std::vector<NativeComboBoxItem> items{
@@ -97,22 +98,22 @@ TEST(NativeComboBoxCoordinator, SeparatorsCountAmongItemsAndAChoiceWritesItsValu
 
 TEST(NativeComboBoxCoordinator, OnlyAChangedSignatureRebuilds) {
   ComboFixture f;
-  f.update(threeOptions());
+  f.update(threeComboOptions());
   *f.value = "a";
-  f.update(threeOptions());
+  f.update(threeComboOptions());
   EXPECT_FALSE(f.last.rebuiltItems) << "a change of the bound value alone only moves the selection";
   EXPECT_EQ(f.last.selectedIndex, 0);
   // A change of title, image, separator or value rebuilds.
-  auto retitled = threeOptions();
+  auto retitled = threeComboOptions();
   retitled[2].title = "Delta";
-  auto reimaged = threeOptions();
+  auto reimaged = threeComboOptions();
   reimaged[1].image = "star";
-  auto separated = threeOptions();
+  auto separated = threeComboOptions();
   separated[2].hasSeparatorBefore = true;
-  auto revalued = threeOptions();
+  auto revalued = threeComboOptions();
   revalued[0].value = "z";
   for (const auto& options : {retitled, reimaged, separated, revalued}) {
-    f.update(threeOptions());
+    f.update(threeComboOptions());
     f.update(options);
     EXPECT_TRUE(f.last.rebuiltItems);
   }
@@ -128,7 +129,7 @@ TEST(NativeComboBoxCoordinator, EmptyUnmatchedAndEqualValues) {
   EXPECT_FALSE(f.last.enabled);
 
   *f.value = "none of them";
-  f.update(threeOptions());
+  f.update(threeComboOptions());
   EXPECT_EQ(f.last.selectedIndex, std::nullopt);
   EXPECT_EQ(*f.value, "none of them");
   EXPECT_EQ(*f.writes, 0);
@@ -148,7 +149,7 @@ TEST(NativeComboBoxCoordinator, EmptyUnmatchedAndEqualValues) {
 
 TEST(NativeComboBoxCoordinator, AChoiceDuringAnUpdateWritesNothing) {
   ComboFixture f;
-  f.coordinator.update({f.binding(), threeOptions(), "Application"}, [&](const NativeComboBoxUpdate&) {
+  f.coordinator.update({f.binding(), threeComboOptions(), "Application"}, [&](const NativeComboBoxUpdate&) {
     EXPECT_TRUE(f.coordinator.isUpdating());
     f.coordinator.selectionDidChange(0, false);
   });
@@ -157,20 +158,39 @@ TEST(NativeComboBoxCoordinator, AChoiceDuringAnUpdateWritesNothing) {
   EXPECT_EQ(*f.value, "b");
 }
 
+// The owner redraws from within the write: the update replaces the binding and the menu's values
+// while the write runs (sanitizers catch a write that reads them afterwards).
+TEST(NativeComboBoxCoordinator, AnOwnerThatUpdatesFromItsWriteKeepsTheChosenValue) {
+  NativeComboBoxCoordinator<std::string> coordinator;
+  std::vector<std::string> written;
+  std::function<void()> redraw;
+  SettingBinding<std::string> binding{[] { return std::string("a"); }, [&](const std::string& v) {
+                                        redraw();
+                                        written.push_back(v);
+                                      }};
+  redraw = [&] {
+    coordinator.update({binding, {{"z", "Other", std::nullopt, false}}, "x"}, [](const NativeComboBoxUpdate&) {});
+  };
+  coordinator.update({binding, threeComboOptions(), "x"}, [](const NativeComboBoxUpdate&) {});
+  coordinator.selectionDidChange(3, false);
+  EXPECT_EQ(written, std::vector<std::string>{"c"});
+  EXPECT_EQ(coordinator.menuValues().size(), 1u);
+}
+
 // Values without a text form sign alike; the menu keeps the current values all the same.
-struct Opaque {
+struct ComboOpaqueValue {
   int id = 0;
-  bool operator==(const Opaque&) const = default;
+  bool operator==(const ComboOpaqueValue&) const = default;
 };
 
 TEST(NativeComboBoxCoordinator, ValuesWithoutTextFormStayCurrent) {
-  auto value = std::make_shared<Opaque>(Opaque{1});
-  NativeComboBoxCoordinator<Opaque> coordinator;
+  auto value = std::make_shared<ComboOpaqueValue>(ComboOpaqueValue{1});
+  NativeComboBoxCoordinator<ComboOpaqueValue> coordinator;
   std::optional<int> selected;
   auto apply = [&](const NativeComboBoxUpdate& u) { selected = u.selectedIndex; };
-  coordinator.update({SettingBinding<Opaque>::stored(value), {{Opaque{1}, "One", std::nullopt, false}}, "x"}, apply);
+  coordinator.update({SettingBinding<ComboOpaqueValue>::stored(value), {{ComboOpaqueValue{1}, "One", std::nullopt, false}}, "x"}, apply);
   EXPECT_EQ(selected, 0);
-  coordinator.update({SettingBinding<Opaque>::stored(value), {{Opaque{2}, "One", std::nullopt, false}}, "x"}, apply);
+  coordinator.update({SettingBinding<ComboOpaqueValue>::stored(value), {{ComboOpaqueValue{2}, "One", std::nullopt, false}}, "x"}, apply);
   EXPECT_EQ(selected, std::nullopt);
   coordinator.selectionDidChange(0, false);
   EXPECT_EQ(value->id, 2);
