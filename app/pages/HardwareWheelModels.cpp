@@ -158,6 +158,20 @@ void HardwareWheelSheet::chooseMode(HardwareWheelModePreference mode) {
   }
 }
 
+void HardwareWheelSheet::setSegmentHovered(HardwareWheelModePreference mode, bool hovered) {
+  if (hovered) {
+    hoveredMode_ = mode;
+  } else if (hoveredMode_ == mode) {
+    // Only this segment's own exit clears it, whichever of two neighbours' events comes first.
+    hoveredMode_.reset();
+  }
+}
+
+HardwareWheelSheet::SegmentFill HardwareWheelSheet::segmentFill(HardwareWheelModePreference mode) const {
+  if (draft_.preferredMode == mode) return SegmentFill::selected;
+  return hoveredMode_ == mode ? SegmentFill::hovered : SegmentFill::none;
+}
+
 void HardwareWheelSheet::setSmartShift(bool on) {
   hasEdited_ = true;
   draft_.smartShiftEnabled = on;

@@ -92,6 +92,16 @@ class HardwareWheelSheet final {
   double disabledOpacity() const { return controlsDisabled() ? 0.52 : 1.0; }
 
   void chooseMode(HardwareWheelModePreference mode);
+  // The mode strip's segments: the selected one in the accent, the one under the pointer (when
+  // not selected) in the label colour at 5 %, easing over 0.1 s; the strip itself at 3 %.
+  enum class SegmentFill { none, selected, hovered };
+  static constexpr double kStripFillOpacity = 0.03;
+  static constexpr double kHoverFillOpacity = 0.05;
+  static constexpr double kHoverAnimationDuration = 0.1;
+  // The pointer entered (true) or left (false) a segment.
+  void setSegmentHovered(HardwareWheelModePreference mode, bool hovered);
+  const std::optional<HardwareWheelModePreference>& hoveredMode() const { return hoveredMode_; }
+  SegmentFill segmentFill(HardwareWheelModePreference mode) const;
   void setSmartShift(bool on);
   void setThreshold(int64_t threshold);
   ThresholdAid thresholdAid() const;
@@ -120,6 +130,7 @@ class HardwareWheelSheet final {
   HardwareWheelSettings initialDraft_;
   HardwareWheelSettings draft_;
   bool hasEdited_ = false;
+  std::optional<HardwareWheelModePreference> hoveredMode_;
 };
 
 // Opens the sheet for a device and keeps its content between presentations only while it

@@ -154,4 +154,10 @@ std::pair<std::string, std::string> HardwareDPITuningRow::caption() const {
   return {std::to_string(low), std::to_string(high)};
 }
 
+Rect HardwareDPITuningRow::helpBubbleFrame(const Rect& icon, double textHeight) {
+  const double width = kHelpTextWidth + 2 * kHelpHorizontalInset;
+  const double centreX = icon.midX() + 122;
+  return Rect(centreX - width / 2, icon.minY() - 72, width, textHeight + 2 * kHelpVerticalInset);
+}
+
 }  // namespace corvane::pages

@@ -11,6 +11,7 @@
 
 #include "app/pages/PagesPorts.h"
 #include "app/settings/SettingBinding.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane::pages {
 
@@ -107,10 +108,25 @@ class HardwareDPITuningRow final : public NumberFieldDraft {
   std::pair<std::string, std::string> caption() const;
   const HardwareDPIState& state() const { return state_; }
 
+  // The help icon beside the checkbox: its bubble shows while the shared hover hint reports the
+  // pointer resting on the icon. The bubble wraps its text at 244 points inside 10 points left
+  // and right and 8 above and below.
+  static constexpr const char* kHelpKey = "cursor.hardwareDPI.help";
+  static constexpr const char* kHelpLabelKey = "cursor.hardwareDPI.helpLabel";
+  static constexpr double kHelpTextWidth = 244;
+  static constexpr double kHelpHorizontalInset = 10;
+  static constexpr double kHelpVerticalInset = 8;
+  void setHelpHovered(bool hovered) { helpHovered_ = hovered; }
+  bool showsHelpBubble() const { return helpHovered_; }
+  // The bubble for an icon at `icon` whose text needs `textHeight`: its top edge centred on the
+  // icon's top edge, then moved 122 points right and 72 up (y grows downwards).
+  static Rect helpBubbleFrame(const Rect& icon, double textHeight);
+
  private:
   CursorPageModelPort& model_;
   HardwareDPIState state_;
   int64_t lastShown_ = 0;
+  bool helpHovered_ = false;
 };
 
 }  // namespace corvane::pages

@@ -532,6 +532,14 @@ std::string WheelSettingsPage::calibrationMessage() const {
                              : "wheel.thumbCalibration.rightInstruction");
 }
 
+void WheelSettingsPage::setCalibrationHintVisible(bool visible) { hintVisible_ = visible; }
+
+bool WheelSettingsPage::showsCalibrationHint() const {
+  return hintVisible_ && calibrationButton() == CalibrationButton::recalibrate;
+}
+
+Point WheelSettingsPage::calibrationHintCentre(const Rect& button) { return {button.midX(), button.minY() - 24}; }
+
 void WheelSettingsPage::leave() {
   if (showingCalibration_) {
     monitor_.endThumbWheelCalibration();

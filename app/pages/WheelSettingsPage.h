@@ -16,6 +16,7 @@
 #include "app/profile/ProfilePage.h"
 #include "app/settings/WheelSettingsPanel.h"
 #include "core/config/CorvaneConfiguration.h"
+#include "core/foundation/Geometry.h"
 #include "core/input/ThumbWheelQuickPresets.h"
 
 namespace corvane::pages {
@@ -102,7 +103,13 @@ class WheelSettingsPage final {
   ThumbWheelCalibrationStep calibrationStep() const { return calibrationStep_; }
   std::string calibrationMessage() const;
   bool isCalibrationHintVisible() const { return hintVisible_; }
-  void setCalibrationHintVisible(bool visible) { hintVisible_ = visible; }
+  // The recalibrate button's hover hint reports its visibility here.
+  void setCalibrationHintVisible(bool visible);
+  // The bubble over the page: while the hint is visible and the recalibrate button is there.
+  bool showsCalibrationHint() const;
+  // Where the bubble's centre goes for a recalibrate button at `button` (y grows downwards):
+  // at the button's horizontal centre, 24 points above its top edge.
+  static Point calibrationHintCentre(const Rect& button);
   // The page leaves the screen: a running calibration is cancelled.
   void leave();
 

@@ -1,5 +1,7 @@
 #include "ui/dashboard/DeviceCenterContent.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -15,11 +17,13 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 #include "app/dashboard/DeviceCenterLayout.h"
 #include "ui/common/Appearance.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/dashboard/DeviceBatteryIndicator.h"
-#include "ui/dashboard/InlineNameField.h"
+#include "ui/controls/SequenceInlineMacroNameField.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
@@ -76,14 +80,70 @@ QScrollArea* makeScrollArea(QWidget* parent, QWidget* content, bool showsIndicat
   return area;
 }
 
+// A device's name: a label that can start its rename (double click, menu or accessibility).
+class DeviceNameLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> onRename;
+};
+
+// The name's accessible interface: static text whose one extra action, named by the
+// "device.rename" text, starts the rename, as a double click does.
+class DeviceNameAccessible final : public QAccessibleWidget {
+ public:
+  explicit DeviceNameAccessible(DeviceNameLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  static QString renameAction() { return dashboardText("device.rename"); }
+
+  QStringList actionNames() const override { return QAccessibleWidget::actionNames() << renameAction(); }
+  QString localizedActionName(const QString& name) const override {
+    return name == renameAction() ? name : QAccessibleWidget::localizedActionName(name);
+  }
+  QString localizedActionDescription(const QString& name) const override {
+    return name == renameAction() ? name : QAccessibleWidget::localizedActionDescription(name);
+  }
+  QStringList keyBindingsForAction(const QString& name) const override {
+    return name == renameAction() ? QStringList() : QAccessibleWidget::keyBindingsForAction(name);
+  }
+  void doAction(const QString& name) override {
+    if (name != renameAction()) {
+      QAccessibleWidget::doAction(name);
+      return;
+    }
+    auto* label = static_cast<DeviceNameLabel*>(widget());
+    if (label->onRename) label->onRename();
+  }
+};
+
+QAccessibleInterface* deviceNameAccessibleFactory(const QString&, QObject* object) {
+  if (auto* label = dynamic_cast<DeviceNameLabel*>(object)) return new DeviceNameAccessible(label);
+  return nullptr;
+}
+
+void installDeviceNameAccessibility() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { QAccessible::installFactory(deviceNameAccessibleFactory); });
+}
+
+// A widget may be asked for its interface while it is still being built (as a plain label);
+// that one is dropped, so the next query makes the name's own.
+void adoptDeviceNameAccessibility(DeviceNameLabel* label) {
+  QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(label);
+  if (existing && !dynamic_cast<DeviceNameAccessible*>(existing)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+  }
+}
+
 }  // namespace device_center_content
 
 using namespace device_center_content;
 
 DeviceCenterContent::DeviceCenterContent(DeviceCenterPort& port, QWidget* parent)
-    : QWidget(parent), model_(port), field_(makeLineEditNameField(this)) {
-  field_->widget()->hide();
-  field_->widget()->setFixedHeight(kNameFieldHeight);
+    : QWidget(parent), model_(port), field_(new SequenceInlineMacroNameField(this)) {
+  installDeviceNameAccessibility();
+  field_->hide();
+  field_->setFixedHeight(kNameFieldHeight);
+  field_->setCommitsOnWindowResignKey(true);
   field_->onEdited = [this](const QString& text) { model_.setDraft(text.toStdString()); };
   field_->onCommit = [this] {
     if (const auto& session = model_.renameSession()) model_.endRename(session->id, true);
@@ -103,7 +163,7 @@ DeviceCenterContent::~DeviceCenterContent() {
   field_->onCommit = nullptr;
   field_->onCancel = nullptr;
   field_->onEdited = nullptr;
-  delete field_->widget();
+  delete field_;
 }
 
 void DeviceCenterContent::setDiagnosticsToolsFactory(DiagnosticsToolsFactory factory) {
@@ -143,7 +203,7 @@ void DeviceCenterContent::rebuild() {
   const double height = model_.contentHeight();
   setFixedSize(static_cast<int>(Layout::kPanelWidth), static_cast<int>(std::ceil(height)));
   // The rename field survives the rebuild; the cards are made afresh.
-  QWidget* field = field_->widget();
+  QWidget* field = field_;
   if (field->parentWidget() != this) {
     field->hide();
     field->setParent(this);
@@ -168,24 +228,31 @@ QWidget* DeviceCenterContent::makeNameView(const DeviceIdentity& device, DeviceN
   const std::string id = device.id();
   if (model_.isRenaming(id, place)) {
     const auto& session = *model_.renameSession();
-    QWidget* field = field_->widget();
-    const QVariant shownSession = field->property("corvaneSession");
-    if (!shownSession.isValid() || shownSession.toULongLong() != session.id) {
-      field->setProperty("corvaneSession", QVariant::fromValue<qulonglong>(session.id));
-      field_->begin(dashboardQt(model_.draft()), dashboardQt(device.productName), dashboardText("device.displayName"));
-    }
+    SequenceInlineMacroNameField* field = field_;
     field->setParent(parent);
     field->setFont(font);
     field->show();
-    field->setFocus(Qt::OtherFocusReason);
+    // Each rename session gets a fresh edit.
+    const QVariant shownSession = field->property("corvaneSession");
+    if (!shownSession.isValid() || shownSession.toULongLong() != session.id) {
+      field->setProperty("corvaneSession", QVariant::fromValue<qulonglong>(session.id));
+      field->setPlaceholderText(dashboardQt(device.productName));
+      field->setAccessibleName(dashboardText("device.displayName"));
+      field->begin(dashboardQt(model_.draft()));
+    } else {
+      field->setFocus(Qt::OtherFocusReason);
+    }
     return field;
   }
   const double room = place == DeviceNamePlace::list
                           ? Layout::kListCardWidth - kCardLeft - kCardRight - 4
                           : Layout::kDetailsCardWidth - kCardLeft - kCardRight - Layout::kMaximumLabelWidth - 12;
-  auto* label = makeLabel(QFontMetricsF(font).elidedText(dashboardQt(DeviceCenterModel::displayName(device)),
-                                                          Qt::ElideRight, room),
-                          parent, font);
+  const QString name = dashboardQt(DeviceCenterModel::displayName(device));
+  auto* label = new DeviceNameLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, room), parent);
+  label->setFont(font);
+  label->setAccessibleName(name);
+  label->onRename = [this, device, place] { model_.startRename(device, place); };
+  adoptDeviceNameAccessibility(label);
   label->setToolTip(dashboardQt(device.productName));
   label->setProperty(kDeviceProperty, dashboardQt(id));
   label->setProperty(kPlaceProperty, static_cast<int>(place));
@@ -318,7 +385,7 @@ void DeviceCenterContent::buildDetailsCard() {
     switch (i) {
       case 0:
         value = makeNameView(*device, DeviceNamePlace::details, row, font);
-        if (value != field_->widget()) {
+        if (value != field_) {
           value->setContextMenuPolicy(Qt::CustomContextMenu);
           connect(value, &QWidget::customContextMenuRequested, this, [this, value, device = *device](const QPoint& at) {
             deviceMenu(device, DeviceNamePlace::details)->popup(value->mapToGlobal(at));
@@ -416,7 +483,7 @@ QLabel* DeviceCenterContent::nameLabel(const std::string& deviceID, DeviceNamePl
 }
 
 QWidget* DeviceCenterContent::nameField() const {
-  return model_.renameSession() ? field_->widget() : nullptr;
+  return model_.renameSession() ? field_ : nullptr;
 }
 
 QMenu* DeviceCenterContent::deviceMenu(const DeviceIdentity& device, DeviceNamePlace place) {

@@ -2,7 +2,8 @@
 // The device center's content, 528 points wide and as high as the model's estimate: the list
 // card (every listed device, connected ones first) and the details card of the selected one.
 // Decisions are `DeviceCenterModel`'s; this view lays out, draws and forwards. It rebuilds
-// its cards after every change (queued to the next turn), keeping one rename field alive.
+// its cards after every change (queued to the next turn), keeping one rename field alive. A
+// device's name offers the rename as an accessibility action too.
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,7 @@ class QVBoxLayout;
 
 namespace corvane::ui {
 
-class InlineNameField;
+class SequenceInlineMacroNameField;
 
 class DeviceCenterContent final : public QWidget {
  public:
@@ -63,7 +64,7 @@ class DeviceCenterContent final : public QWidget {
 
   DeviceCenterModel model_;
   std::vector<Subscription> subscriptions_;
-  std::unique_ptr<InlineNameField> field_;
+  SequenceInlineMacroNameField* field_ = nullptr;
   DiagnosticsToolsFactory diagnosticsTools_;
   QWidget* listCard_ = nullptr;
   QWidget* detailsCard_ = nullptr;

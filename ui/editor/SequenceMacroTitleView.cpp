@@ -2,9 +2,7 @@
 
 #include "core/foundation/Localization.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QResizeEvent>
 #include <QStackedLayout>
 
@@ -26,16 +24,14 @@ SequenceMacroTitleView::SequenceMacroTitleView(editor::MacroLibraryEditor& libra
   title_->setTextFormat(Qt::PlainText);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  field_ = new QLineEdit(this);
-  field_->setFont(font);
+  field_ = new SequenceInlineMacroNameField(this);
   field_->setPlaceholderText(QString::fromStdString(localizedString("macro.nameSheet.placeholder")));
   field_->setAccessibleName(field_->placeholderText());
-  field_->installEventFilter(this);
   stack->addWidget(title_);
   stack->addWidget(field_);
-  QObject::connect(field_, &QLineEdit::textEdited, this,
-                   [this](const QString& text) { library_.setNameEditingDraft(text.toStdString()); });
-  QObject::connect(field_, &QLineEdit::returnPressed, this, [this] { finish(true); });
+  field_->onEdited = [this](const QString& text) { library_.setNameEditingDraft(text.toStdString()); };
+  field_->onCommit = [this] { finish(true); };
+  field_->onCancel = [this] { finish(false); };
   refresh();
 }
 
@@ -43,11 +39,9 @@ void SequenceMacroTitleView::refresh() {
   auto* stack = static_cast<QStackedLayout*>(layout());
   if (library_.isEditingName()) {
     if (stack->currentWidget() != field_) {
-      // A fresh field each time naming begins: the proposed name, all selected.
-      field_->setText(QString::fromStdString(library_.nameEditingDraft()));
+      // A fresh edit each time naming begins: the proposed name, all selected.
       stack->setCurrentWidget(field_);
-      field_->setFocus(Qt::OtherFocusReason);
-      field_->selectAll();
+      field_->begin(QString::fromStdString(library_.nameEditingDraft()));
     }
     return;
   }
@@ -80,22 +74,6 @@ void SequenceMacroTitleView::finish(bool commit) {
   }
   refresh();
   if (changed_) changed_();
-}
-
-bool SequenceMacroTitleView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_) {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      // Taken here, so that a sheet's default button (Done) never sees the key too.
-      if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        finish(key != Qt::Key_Escape);
-        return true;
-      }
-    }
-    // A click elsewhere takes the focus: that commits.
-    if (event->type() == QEvent::FocusOut) finish(true);
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace corvane::ui

@@ -1,16 +1,16 @@
 #pragma once
-// The sequence panel's title: the macro's name (with the modified marker), turned into an
-// inline field by a double click. Return or a click elsewhere commits, Escape cancels; the
-// first of these wins. The naming rules are editor::MacroLibraryEditor's.
+// The sequence panel's title: the macro's name (with the modified marker), turned into the
+// inline name field (ui/controls) by a double click. Return or a click elsewhere commits, Escape
+// cancels; the first of these wins. The naming rules are editor::MacroLibraryEditor's.
 
 #include <functional>
 
 #include "app/editor/MacroLibraryEditor.h"
+#include "ui/controls/SequenceInlineMacroNameField.h"
 
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 
 namespace corvane::ui {
 
@@ -28,7 +28,6 @@ class SequenceMacroTitleView : public QWidget {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void finish(bool commit);
@@ -36,7 +35,7 @@ class SequenceMacroTitleView : public QWidget {
   editor::MacroLibraryEditor& library_;
   std::function<void()> changed_;
   QLabel* title_;
-  QLineEdit* field_;
+  SequenceInlineMacroNameField* field_;
   QString fullTitle_;
 };
 

@@ -132,7 +132,8 @@ void CursorSettingsPageView::buildPointerSection() {
   y += sensitivity_->height();
   dpi_ = nullptr;
   if (layout.showsDPIRow) {
-    dpi_ = new HardwareDPITuningRowView(model_, *model_.selectedHardwareDPIState(), width, pointer_);
+    dpi_ = new HardwareDPITuningRowView(model_, *model_.selectedHardwareDPIState(), width,
+                                        host_.dispatch().mainQueue(), pointer_);
     dpi_->move(18, y);
     y += dpi_->height();
   }

@@ -2,11 +2,16 @@
 
 #include "ui/controls/WindowSurfaces.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/pages/PageRows.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -18,7 +23,69 @@ constexpr HardwareWheelModePreference kModes[] = {HardwareWheelModePreference::u
                                                   HardwareWheelModePreference::freeSpin};
 constexpr const char* kModeKeys[] = {"wheel.hardware.mode.unchanged", "wheel.hardware.mode.ratchet",
                                      "wheel.hardware.mode.freeSpin"};
+
+// The strip under the segments: the label colour at 3 %.
+class ModeStrip final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(primaryColor(palette(), pages::HardwareWheelSheet::kStripFillOpacity));
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
+};
 }  // namespace hardware_wheel_sheet
+
+HardwareWheelModeSegment::HardwareWheelModeSegment(pages::HardwareWheelSheet& model, HardwareWheelModePreference mode,
+                                                   QWidget* parent)
+    : QAbstractButton(parent),
+      model_(model),
+      mode_(mode),
+      fade_(new HoverFade(this, int(pages::HardwareWheelSheet::kHoverAnimationDuration * 1000))) {
+  setAttribute(Qt::WA_Hover);
+  setFont(controlFont(13));
+}
+
+void HardwareWheelModeSegment::refresh() {
+  fade_->setHovered(model_.segmentFill(mode_) == pages::HardwareWheelSheet::SegmentFill::hovered);
+  update();
+}
+
+bool HardwareWheelModeSegment::event(QEvent* event) {
+  if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+    model_.setSegmentHovered(mode_, event->type() == QEvent::Enter);
+    // A neighbour may have lost its highlight too.
+    if (parentWidget()) {
+      for (auto* segment : parentWidget()->findChildren<HardwareWheelModeSegment*>()) segment->refresh();
+    }
+  }
+  return QAbstractButton::event(event);
+}
+
+void HardwareWheelModeSegment::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = QRectF(rect()).adjusted(1, 0, -1, 0);
+  const Appearance look = appearance(palette());
+  QColor text = palette().color(QPalette::WindowText);
+  if (model_.segmentFill(mode_) == pages::HardwareWheelSheet::SegmentFill::selected) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.accent);
+    painter.drawRoundedRect(area, 5, 5);
+    text = Qt::white;
+  } else if (fade_->value() > 0) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(primaryColor(palette(), pages::HardwareWheelSheet::kHoverFillOpacity * fade_->value()));
+    painter.drawRoundedRect(area, 5, 5);
+  }
+  painter.setPen(text);
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(font()).elidedText(this->text(), Qt::ElideRight, width() - 8));
+}
 
 
 HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
@@ -30,11 +97,12 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   auto* header = pageLabel(pageText("wheel.hardware.sheetTitle"), 13, PageWeight::medium, this);
   header->setAlignment(Qt::AlignCenter);
   header->setGeometry(0, 0, 480, 52);
-  strip_ = new QWidget(this);
+  strip_ = new hardware_wheel_sheet::ModeStrip(this);
   strip_->setGeometry(20, 52, 440, 24);
   for (int i = 0; i < 3; ++i) {
-    segments_[i] = new QPushButton(pageText(hardware_wheel_sheet::kModeKeys[i]), strip_);
-    segments_[i]->setFont(controlFont(13));
+    segments_[i] = new HardwareWheelModeSegment(model_, hardware_wheel_sheet::kModes[i], strip_);
+    segments_[i]->setText(pageText(hardware_wheel_sheet::kModeKeys[i]));
+    segments_[i]->setAccessibleName(segments_[i]->text());
     segments_[i]->setGeometry(i * 440 / 3, 1, 440 / 3, 22);
     connect(segments_[i], &QPushButton::clicked, this, [this, i] {
       model_.chooseMode(hardware_wheel_sheet::kModes[i]);
@@ -105,7 +173,7 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   refresh();
 }
 
-QPushButton* HardwareWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
+HardwareWheelModeSegment* HardwareWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
   for (int i = 0; i < 3; ++i) {
     if (hardware_wheel_sheet::kModes[i] == mode) return segments_[i];
   }
@@ -118,7 +186,7 @@ void HardwareWheelSettingsSheet::refresh() {
   const int height = int(model_.contentHeight());
   setFixedSize(480, height);
   for (int i = 0; i < 3; ++i) {
-    applySegmentLook(*segments_[i], draft.preferredMode == hardware_wheel_sheet::kModes[i]);
+    segments_[i]->refresh();
     segments_[i]->setEnabled(!disabled);
   }
   setPageOpacity(strip_, model_.disabledOpacity());

@@ -4,13 +4,17 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QVariant>
 
 #include <cmath>
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverFade.h"
+#include "ui/controls/HoverHint.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
@@ -107,6 +111,92 @@ void SystemButtonHoverEmphasis::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(primaryColor(palette(), kOpacity));
   p.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+// ----- PageHintBubble -----
+
+namespace page_rows {
+constexpr int kBubbleShadowRoom = 12;
+constexpr double kBubbleRadius = 8;
+constexpr double kBubbleHorizontalInset = 10;
+constexpr double kBubbleVerticalInset = 8;
+}  // namespace page_rows
+
+PageHintBubble::PageHintBubble(QWidget* window, QString text, double wrapWidth)
+    : QWidget(window), text_(std::move(text)), wrapWidth_(wrapWidth), fade_(new HoverFade(this)) {
+  setObjectName("pageHintBubble");
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFont(controlFont(11));
+  setAccessibleName(text_);
+  hide();
+  connect(fade_->animation(), &QVariantAnimation::finished, this, [this] {
+    if (!fade_->isHovered()) hide();
+  });
+}
+
+QSize PageHintBubble::panelSize() const {
+  const QFontMetricsF metrics(font());
+  const QRectF text = wrapWidth_ > 0 ? metrics.boundingRect(QRectF(0, 0, wrapWidth_, 10000),
+                                                             Qt::AlignLeft | Qt::TextWordWrap, text_)
+                                     : QRectF(0, 0, metrics.horizontalAdvance(text_), metrics.height());
+  const double width = (wrapWidth_ > 0 ? wrapWidth_ : std::ceil(text.width())) + 2 * page_rows::kBubbleHorizontalInset;
+  return QSize(int(std::ceil(width)), int(std::ceil(text.height() + 2 * page_rows::kBubbleVerticalInset)));
+}
+
+void PageHintBubble::present(const QRect& panel, bool shown) {
+  const int room = page_rows::kBubbleShadowRoom;
+  // Kept inside the window, so that a control near an edge never has its bubble cut off.
+  QRect placed = panel;
+  if (QWidget* window = parentWidget()) {
+    const QRect bounds = window->rect().adjusted(4, 4, -4, -4);
+    if (placed.right() > bounds.right()) placed.moveRight(bounds.right());
+    if (placed.left() < bounds.left()) placed.moveLeft(bounds.left());
+    if (placed.top() < bounds.top()) placed.moveTop(bounds.top());
+  }
+  setGeometry(placed.adjusted(-room, -room, room, room));
+  fade_->setHovered(shown);
+  if (shown) {
+    show();
+    raise();
+  }
+}
+
+bool PageHintBubble::isShown() const { return fade_->isHovered(); }
+
+void PageHintBubble::paintEvent(QPaintEvent*) {
+  const double progress = fade_->value();
+  if (progress <= 0) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(progress);
+  const int room = page_rows::kBubbleShadowRoom;
+  const QRectF panel = QRectF(rect()).adjusted(room, room, -room, -room);
+  // Grows from 0.96 towards its bottom edge's centre.
+  const double scale = 0.96 + 0.04 * progress;
+  const QPointF anchor(panel.center().x(), panel.bottom());
+  painter.translate(anchor);
+  painter.scale(scale, scale);
+  painter.translate(-anchor);
+  const Appearance look = appearance(*this);
+  // A soft shadow 3 points below: rings of falling strength out to a radius of 8.
+  for (int ring = 8; ring >= 1; --ring) {
+    QPainterPath shadow;
+    shadow.addRoundedRect(panel.translated(0, 3).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
+                          page_rows::kBubbleRadius + ring / 2.0, page_rows::kBubbleRadius + ring / 2.0);
+    painter.fillPath(shadow, QColor(0, 0, 0, look.dark ? 10 : 5));
+  }
+  QPainterPath shape;
+  shape.addRoundedRect(panel.adjusted(0.25, 0.25, -0.25, -0.25), page_rows::kBubbleRadius, page_rows::kBubbleRadius);
+  painter.fillPath(shape, look.dark ? QColor(52, 52, 54) : QColor(255, 255, 255));
+  QColor outline = look.label;
+  outline.setAlphaF(0.12f);
+  painter.setPen(QPen(outline, 0.5));
+  painter.drawPath(shape);
+  painter.setPen(look.label);
+  painter.setFont(font());
+  const QRectF text = panel.adjusted(page_rows::kBubbleHorizontalInset, page_rows::kBubbleVerticalInset,
+                                     -page_rows::kBubbleHorizontalInset, -page_rows::kBubbleVerticalInset);
+  painter.drawText(text, (wrapWidth_ > 0 ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 PageNumberField::PageNumberField(QWidget* parent) : QLineEdit(parent) {
@@ -215,7 +305,7 @@ void TuningSliderRowView::refresh() {
 // ----- HardwareDPITuningRowView -----
 
 HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, HardwareDPIState state, double width,
-                                                   QWidget* parent)
+                                                   platform::DispatchQueue& hintQueue, QWidget* parent)
     : QWidget(parent), model_(model, std::move(state)) {
   setFixedSize(int(width), 48);
   auto* title = pageLabel(pageString(localizedString("cursor.hardwareDPI")), 13, PageWeight::medium, nullptr);
@@ -224,8 +314,13 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   help_ = new QLabel(this);
   help_->setGeometry(82, 12, 16, 16);
   help_->setAlignment(Qt::AlignCenter);
-  help_->setToolTip(pageString(localizedString("cursor.hardwareDPI.help")));
-  help_->setAccessibleName(pageString(localizedString("cursor.hardwareDPI.helpLabel")));
+  help_->setAccessibleName(pageString(localizedString(pages::HardwareDPITuningRow::kHelpLabelKey)));
+  // The icon has no click: resting the pointer on it shows the help bubble.
+  helpHint_ = new HoverHint(help_, hintQueue, {}, HoverHintPlacement::above, false);
+  helpHint_->onVisibilityChange = [this](bool visible) {
+    model_.setHelpHovered(visible);
+    refreshHelpBubble();
+  };
   field_ = new PageNumberField(this);
   field_->move(page_rows::kTitleWidth, 9);
   const int sliderX = page_rows::kTitleWidth + page_rows::kFieldWidth + page_rows::kGap;
@@ -234,6 +329,28 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   page_rows::placeSliderColumn(this, slider_, &low_, &high_, sliderX, sliderW, 35);
   page_rows::connectNumberField(field_, model_, [this] { refresh(); });
   refresh();
+}
+
+HardwareDPITuningRowView::~HardwareDPITuningRowView() {
+  // The hint reports the icon's hiding while children go: not to this half-destroyed row.
+  delete helpHint_;
+  delete helpBubble_.data();
+}
+
+void HardwareDPITuningRowView::refreshHelpBubble() {
+  const bool shown = model_.showsHelpBubble();
+  if (!helpBubble_ && !shown) return;
+  if (!helpBubble_) {
+    helpBubble_ = new PageHintBubble(window(), pageString(localizedString(pages::HardwareDPITuningRow::kHelpKey)),
+                                     pages::HardwareDPITuningRow::kHelpTextWidth);
+  }
+  const QPoint origin = help_->mapTo(helpBubble_->parentWidget(), QPoint(0, 0));
+  const Rect icon(origin.x(), origin.y(), help_->width(), help_->height());
+  const QSize size = helpBubble_->panelSize();
+  const Rect frame = pages::HardwareDPITuningRow::helpBubbleFrame(
+      icon, size.height() - 2 * pages::HardwareDPITuningRow::kHelpVerticalInset);
+  helpBubble_->present(QRect(int(std::lround(frame.x)), int(std::lround(frame.y)), int(frame.width), int(frame.height)),
+                       shown);
 }
 
 settings::NativeTrackingSlider::Inputs HardwareDPITuningRowView::sliderInputs() {

@@ -7,12 +7,17 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/pages/TuningRows.h"
 #include "app/settings/NativeRightAccessoryPicker.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/SettingsSliders.h"
+
+namespace corvane::platform {
+class DispatchQueue;
+}
 
 namespace corvane::ui {
 
@@ -45,6 +50,34 @@ class SystemButtonHoverEmphasis : public QWidget {
 
  private:
   bool hovered_ = false;
+};
+
+class HoverFade;
+class HoverHint;
+
+// The hint bubble of the wheel and cursor pages: 11-point text on a light rounded panel (radius
+// 8) with a faint outline and a soft shadow, 10 points of inner space left and right and 8 above
+// and below. It lives in the window of the control it explains, over everything, and never takes
+// the pointer; it fades in and out while growing from 0.96 at its bottom edge (0.12 s, easing out).
+class PageHintBubble : public QWidget {
+ public:
+  // `wrapWidth` 0 keeps the text on one line.
+  PageHintBubble(QWidget* window, QString text, double wrapWidth);
+  // The panel's size for the text (the widget adds room for the shadow around it).
+  QSize panelSize() const;
+  // Places the panel (in window coordinates) and shows or hides it.
+  void present(const QRect& panel, bool shown);
+  bool isShown() const;
+  HoverFade& fade() { return *fade_; }
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  double wrapWidth_;
+  HoverFade* fade_;
 };
 
 // A 58 × 22 centred number field: Return and the loss of focus are reported once each.
@@ -87,23 +120,32 @@ class HardwareDPITuningRowView : public QWidget {
   Q_OBJECT
 
  public:
-  HardwareDPITuningRowView(CursorPageModelPort& model, HardwareDPIState state, double width, QWidget* parent = nullptr);
   void update(HardwareDPIState state);
   PageNumberField* field() const { return field_; }
   TrackingSlider* slider() const { return slider_; }
   LabeledCheckbox* checkbox() const { return checkbox_; }
   QLabel* helpIcon() const { return help_; }
+  // The help bubble once it has been shown.
+  PageHintBubble* helpBubble() const { return helpBubble_; }
   const pages::HardwareDPITuningRow& model() const { return model_; }
+
+  // `hintQueue` is the main queue the help icon's hover hint waits on.
+  HardwareDPITuningRowView(CursorPageModelPort& model, HardwareDPIState state, double width,
+                           platform::DispatchQueue& hintQueue, QWidget* parent = nullptr);
+  ~HardwareDPITuningRowView() override;
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
   void refresh();
+  void refreshHelpBubble();
   settings::NativeTrackingSlider::Inputs sliderInputs();
   pages::HardwareDPITuningRow model_;
   LabeledCheckbox* checkbox_;
   QLabel* help_;
+  HoverHint* helpHint_ = nullptr;
+  QPointer<PageHintBubble> helpBubble_;
   PageNumberField* field_;
   TrackingSlider* slider_;
   QLabel* low_;

@@ -1,5 +1,7 @@
 #include "ui/pages/WheelSettingsPageView.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -8,6 +10,7 @@
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverHint.h"
 #include "ui/pages/PageRows.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -230,7 +233,7 @@ void AdvancedWheelSpeedsView::refresh() {
 
 WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
                                              DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent,
-                                             SheetRequestQueue* sheets)
+                                             SheetRequestQueue* sheets, platform::DispatchQueue* hintQueue)
     : QWidget(parent), editors_(editors) {
   if (!sheets) ownSheets_ = std::make_unique<SheetRequestQueue>();
   sheets_ = sheets ? sheets : ownSheets_.get();
@@ -258,7 +261,14 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
   recalibrate_->setIconSize(QSize(12, 12));
   recalibrate_->setGeometry(222 - 12 - 10 - 20, 16, 20, 20);
   recalibrate_->setAccessibleName(pageText("wheel.thumbCalibration.recalibrate"));
-  recalibrate_->setToolTip(pageText("wheel.thumbCalibration.recalibrate"));
+  if (hintQueue) {
+    // The hint draws no label of its own: the page's bubble shows above the button.
+    recalibrateHint_ = new HoverHint(recalibrate_, *hintQueue, {}, HoverHintPlacement::above, false);
+    recalibrateHint_->onVisibilityChange = [this](bool visible) {
+      page_->setCalibrationHintVisible(visible);
+      refreshCalibrationHint();
+    };
+  }
   connect(start_, &QPushButton::clicked, this, [this] { page_->startCalibration(); });
   connect(recalibrate_, &QToolButton::clicked, this, [this] { page_->startCalibration(); });
 
@@ -304,6 +314,9 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 }
 
 WheelSettingsPageView::~WheelSettingsPageView() {
+  // The hint reports the button's hiding while children go: not to this half-destroyed page.
+  delete recalibrateHint_;
+  delete hintBubble_.data();
   subscriptions_.clear();
   calibration_->tearDown();
   page_->onStateChange = nullptr;
@@ -366,8 +379,25 @@ void WheelSettingsPageView::refresh() {
   std::optional<QImage> image = tintedSymbolImage("ThumbWheelRecalibrate", QSize(12, 12), tint);
   if (!image) image = tintedSymbolImage("arrow.counterclockwise", QSize(12, 12), tint);
   recalibrate_->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
+  refreshCalibrationHint();
   refreshCalibration();
   refreshEditor();
+}
+
+void WheelSettingsPageView::refreshCalibrationHint() {
+  const bool shown = page_->showsCalibrationHint() && recalibrate_->isVisible();
+  if (!hintBubble_ && !shown) return;
+  if (!hintBubble_) hintBubble_ = new PageHintBubble(window(), pageText("wheel.thumbCalibration.recalibrate"), 0);
+  const QPoint origin = recalibrate_->mapTo(hintBubble_->parentWidget(), QPoint(0, 0));
+  const Point centre = pages::WheelSettingsPage::calibrationHintCentre(
+      Rect(origin.x(), origin.y(), recalibrate_->width(), recalibrate_->height()));
+  const QSize size = hintBubble_->panelSize();
+  hintBubble_->present(QRect(QPoint(int(std::lround(centre.x - size.width() / 2.0)),
+                                    int(std::lround(centre.y - size.height() / 2.0))),
+                             size),
+                       shown);
+  // The page goes over its siblings while the bubble shows.
+  if (shown) raise();
 }
 
 void WheelSettingsPageView::refreshCalibration() {

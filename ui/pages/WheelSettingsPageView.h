@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/WheelSettingsPanelView.h"
+#include "ui/pages/PageRows.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
@@ -79,10 +81,11 @@ class WheelSettingsPageView : public QWidget {
   static constexpr int kHeight = 368;
 
   // `sheets` is the window's sheet queue (the profile page's); without one the page keeps its
-  // own.
+  // own. `hintQueue` is the main queue the recalibrate button's hover hint waits on (without one
+  // the button shows no hint).
   WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile, DeviceIdentity device,
                         MappingEditorPageFactory& editors, QWidget* parent = nullptr,
-                        SheetRequestQueue* sheets = nullptr);
+                        SheetRequestQueue* sheets = nullptr, platform::DispatchQueue* hintQueue = nullptr);
   ~WheelSettingsPageView() override;
 
   pages::WheelSettingsPage& page() { return *page_; }
@@ -93,9 +96,12 @@ class WheelSettingsPageView : public QWidget {
   QAbstractButton* calibrationButton() const;
   QDialog* calibrationAlert() const { return alert_; }
   QDialog* editorSheet() const { return editorSheet_; }
+  // The recalibrate button's bubble once it has been shown.
+  PageHintBubble* calibrationHint() const { return hintBubble_; }
   void refresh();
 
  private:
+  void refreshCalibrationHint();
   void rebuildCards();
   void scheduleRefresh();
   void refreshCalibration();
@@ -111,6 +117,8 @@ class WheelSettingsPageView : public QWidget {
   QWidget* column_ = nullptr;
   QPushButton* start_ = nullptr;
   QToolButton* recalibrate_ = nullptr;
+  HoverHint* recalibrateHint_ = nullptr;
+  QPointer<PageHintBubble> hintBubble_;
   std::map<WheelInputDirection, AssignmentCardView*> cards_;
   std::unique_ptr<SheetRequestQueue> ownSheets_;
   SheetRequestQueue* sheets_ = nullptr;

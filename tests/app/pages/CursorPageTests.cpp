@@ -314,5 +314,11 @@ TEST_F(DPIRowTest, ASingleOrEmptyListOfValues) {
   EXPECT_EQ(empty.draft(), "1000");
 }
 
+TEST(DPIHelpBubbleTest, TheBubbleSitsUpAndRightOfTheIconAsHighAsItsText) {
+  // The icon at (82, 112), 16 square: the bubble's top centre at x 90 + 122, 72 above the icon.
+  const Rect frame = HardwareDPITuningRow::helpBubbleFrame(Rect(82, 112, 16, 16), 44);
+  EXPECT_EQ(frame, Rect(212 - 132, 40, 264, 60));
+}
+
 }  // namespace
 }  // namespace corvane::pages_test

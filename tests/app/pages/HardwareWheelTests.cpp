@@ -179,5 +179,28 @@ TEST_F(SheetTest, EachPresentationForAnotherDeviceStartsFromThatDevice) {
   EXPECT_EQ(presenter.present(stored(kGlobalID), hidppMouse()).draft().threshold, 40);
 }
 
+TEST_F(SheetTest, TheModeStripMarksTheSelectedAndTheHoveredSegment) {
+  using Fill = HardwareWheelSheet::SegmentFill;
+  HardwareWheelSheet sheet(*store_, monitor_, stored(kGlobalID), plainMouse());
+  auto fills = [&] {
+    return std::vector<Fill>{sheet.segmentFill(Mode::unchanged), sheet.segmentFill(Mode::ratchet),
+                             sheet.segmentFill(Mode::freeSpin)};
+  };
+  EXPECT_EQ(fills(), (std::vector<Fill>{Fill::selected, Fill::none, Fill::none}));
+  sheet.setSegmentHovered(Mode::ratchet, true);
+  EXPECT_EQ(fills(), (std::vector<Fill>{Fill::selected, Fill::hovered, Fill::none}));
+  // The selected segment keeps its accent under the pointer.
+  sheet.setSegmentHovered(Mode::unchanged, true);
+  EXPECT_EQ(fills(), (std::vector<Fill>{Fill::selected, Fill::none, Fill::none}));
+  // Entering the next segment before the last one reports its exit keeps the new one.
+  sheet.setSegmentHovered(Mode::freeSpin, true);
+  sheet.setSegmentHovered(Mode::unchanged, false);
+  EXPECT_EQ(sheet.hoveredMode(), Mode::freeSpin);
+  sheet.chooseMode(Mode::freeSpin);
+  EXPECT_EQ(fills(), (std::vector<Fill>{Fill::none, Fill::none, Fill::selected}));
+  sheet.setSegmentHovered(Mode::freeSpin, false);
+  EXPECT_FALSE(sheet.hoveredMode());
+}
+
 }  // namespace
 }  // namespace corvane::pages_test

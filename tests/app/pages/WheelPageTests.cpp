@@ -292,5 +292,24 @@ TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {
   EXPECT_FALSE(monitor_.calibrating);
 }
 
+// The recalibrate button's hover hint shows the page's bubble; the start button has none.
+TEST_F(WheelPageTest, TheCalibrationHintShowsOnlyOverTheRecalibrateButton) {
+  DeviceIdentity calibrated = hidppMouse();
+  calibrated.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
+  start({calibrated, plainMouse()});
+  auto p = page(kGlobalID, calibrated);
+  EXPECT_FALSE(p->showsCalibrationHint());
+  p->setCalibrationHintVisible(true);
+  EXPECT_TRUE(p->showsCalibrationHint());
+  p->setCalibrationHintVisible(false);
+  EXPECT_FALSE(p->showsCalibrationHint());
+  // A visibility left over from a button that is gone (no thumb wheel) shows nothing.
+  auto plain = page(kGlobalID, plainMouse());
+  plain->setCalibrationHintVisible(true);
+  EXPECT_FALSE(plain->showsCalibrationHint());
+  // Centred on the button, 24 points above its top edge.
+  EXPECT_EQ(WheelSettingsPage::calibrationHintCentre(Rect(700, 16, 20, 20)), (Point{710, -8}));
+}
+
 }  // namespace
 }  // namespace corvane::pages_test

@@ -19,7 +19,10 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/SequenceInlineMacroNameField.h"
+#include "ui/dashboard/DashboardControls.h"
 #include "ui/dashboard/DeviceBatteryIndicator.h"
 #include "ui/dashboard/DeviceCenterContent.h"
 #include "ui/dashboard/DeviceCenterPanel.h"
@@ -28,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include "ui/titles/SymbolImages.h"
 
 namespace corvane::dashboard_test {
 namespace {
@@ -146,7 +152,8 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
   const int width = 2 * 640 + 24;
   const std::vector<std::function<FakeDeviceCenterPort()>> fixtures{
       [&] { return plainMouse(now); }, [&] { return hidppMouse(now); }, [&] { return receiverWithTwoDevices(now); }};
-  int height = SettingsDashboardModel::kHeight + 12 + DeviceDiagnosticLog::kPanelHeight + 12;
+  constexpr int kPopUpRowHeight = 40;
+  int height = SettingsDashboardModel::kHeight + 12 + DeviceDiagnosticLog::kPanelHeight + 12 + kPopUpRowHeight + 12;
   for (size_t i = 0; i < fixtures.size(); ++i) {
     auto port = fixtures[i]();
     height += static_cast<int>(DeviceCenterModel(port).contentHeight()) + 12;
@@ -211,6 +218,25 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
     content.show();
     QCoreApplication::processEvents();
     content.render(&painter, QPoint(dark ? 6 + 640 + 12 : 6, top));
+  }
+  top += DeviceDiagnosticLog::kPanelHeight + 12;
+  // The appearance-aware pop-up button showing an item with its tinted icon, on the settings
+  // window's background.
+  for (bool dark : {false, true}) {
+    QWidget cell;
+    const QPalette palette = ui::controlPalette(dark);
+    QPalette background = palette;
+    background.setColor(QPalette::Window, ui::settingsWindowBackgroundColor(palette));
+    cell.setPalette(background);
+    cell.setAutoFillBackground(true);
+    cell.setFixedSize(240, kPopUpRowHeight);
+    auto* button = new ui::AppearanceAwarePopUpButton(&cell);
+    button->addIconItem(tintedSymbolImage("gearshape", QSize(28, 28), Qt::black).value_or(QImage()), "Settings");
+    button->addPlainItem("Plain");
+    button->setGeometry(10, 8, 200, 24);
+    cell.show();
+    QCoreApplication::processEvents();
+    cell.render(&painter, QPoint(dark ? 6 + 240 + 12 : 6, top));
   }
   painter.end();
   test_support::expectMatchesGoldenImage(
@@ -419,6 +445,151 @@ TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
   QTest::keyClick(controller.panel(), Qt::Key_Return);
   settle();
   EXPECT_EQ(controller.panel(), nullptr);
+}
+
+// The name's accessibility action starts the same rename as a double click, in its place; the
+// field commits when the window loses its activation and on a click elsewhere.
+TEST_F(DashboardViews, TheNamesAccessibilityActionStartsTheRename) {
+  const Date now = *Date::parseIso8601("2026-03-07T15:00:00Z");
+  auto port = hidppMouse(now);
+  DeviceCenterContent content(port);
+  content.setPalette(ui::controlPalette(false));
+  content.show();
+  settle();
+  const std::string id = port.connected.front().id();
+  QLabel* details = content.nameLabel(id, DeviceNamePlace::details);
+  ASSERT_NE(details, nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(details);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Desk Mouse");
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  const QString rename = QString::fromStdString(localizedString("device.rename"));
+  ASSERT_TRUE(actions->actionNames().contains(rename));
+  EXPECT_EQ(actions->localizedActionName(rename), rename);
+  actions->doAction(rename);
+  settle();
+  ASSERT_TRUE(content.model().isRenaming(id, DeviceNamePlace::details));
+  auto* field = dynamic_cast<ui::SequenceInlineMacroNameField*>(content.nameField());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "Desk Mouse");
+  EXPECT_EQ(field->placeholderText(), "Precision Pro");
+  EXPECT_EQ(field->accessibleName().toStdString(), localizedString("device.displayName"));
+  EXPECT_EQ(field->selectedText(), "Desk Mouse");
+  // The list's name of the same device stays plain text.
+  EXPECT_NE(content.nameLabel(id, DeviceNamePlace::list), nullptr);
+
+  // The window resigning: committed (here with a new name).
+  QTest::keyClicks(field, "Office Mouse");
+  QFocusEvent resign(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(field, &resign);
+  settle();
+  EXPECT_FALSE(content.model().renameSession());
+  EXPECT_EQ(port.calls, std::vector<std::string>{"rename " + id + " 'Office Mouse'"});
+
+  // A click on another part of the window commits too.
+  QAccessible::queryAccessibleInterface(content.nameLabel(id, DeviceNamePlace::list))
+      ->actionInterface()
+      ->doAction(rename);
+  settle();
+  ASSERT_TRUE(content.model().isRenaming(id, DeviceNamePlace::list));
+  QTest::keyClicks(content.nameField(), "Mouse 2");
+  QTest::mouseClick(content.nameLabel(id, DeviceNamePlace::details), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(content.model().renameSession());
+  EXPECT_EQ(port.calls.back(), "rename " + id + " 'Mouse 2'");
+}
+
+// The inline field reports only the first ending of each edit, whichever it is.
+TEST_F(DashboardViews, TheInlineNameFieldReportsTheFirstEndingOfAnEdit) {
+  QWidget window;
+  auto* field = new ui::SequenceInlineMacroNameField(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  std::vector<std::string> endings;
+  field->onCommit = [&] { endings.push_back("commit"); };
+  field->onCancel = [&] { endings.push_back("cancel"); };
+  window.show();
+  QApplication::setActiveWindow(&window);
+  settle();
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    std::vector<std::string> expected;
+  };
+  auto key = [field](Qt::Key k) { return [field, k] { QTest::keyClick(field, k); }; };
+  auto focusOut = [field](Qt::FocusReason reason) {
+    return [field, reason] {
+      QFocusEvent out(QEvent::FocusOut, reason);
+      QCoreApplication::sendEvent(field, &out);
+    };
+  };
+  const std::vector<Case> cases{
+      {"Return, then the focus goes", [&] { key(Qt::Key_Return)(); other->setFocus(Qt::TabFocusReason); }, {"commit"}},
+      {"Escape, then Return", [&] { key(Qt::Key_Escape)(); key(Qt::Key_Return)(); }, {"cancel"}},
+      {"the focus goes elsewhere", focusOut(Qt::TabFocusReason), {"commit"}},
+      {"the field's own menu", focusOut(Qt::PopupFocusReason), {}},
+      {"the window resigns (not asked)", focusOut(Qt::ActiveWindowFocusReason), {}},
+      {"a click elsewhere", [&] { QTest::mouseClick(other, Qt::LeftButton); }, {"commit"}},
+  };
+  for (const Case& c : cases) {
+    endings.clear();
+    field->begin("Name");
+    settle();
+    EXPECT_TRUE(field->hasFocus()) << c.name;
+    EXPECT_EQ(field->selectedText(), "Name") << c.name;
+    c.end();
+    settle();
+    EXPECT_EQ(endings, c.expected) << c.name;
+  }
+  // Nothing is reported before an edit begins.
+  endings.clear();
+  ui::SequenceInlineMacroNameField idle(&window);
+  idle.onCommit = [&] { endings.push_back("commit"); };
+  idle.show();
+  QTest::keyClick(&idle, Qt::Key_Return);
+  EXPECT_TRUE(endings.empty());
+}
+
+// Item titles with a tinted icon follow the appearance; plain items keep their titles.
+TEST_F(DashboardViews, PopUpIconTitlesFollowTheAppearance) {
+  QImage square(28, 28, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::black);
+  auto tintOf = [](const QIcon& icon) { return icon.pixmap(QSize(14, 14), 2.0).toImage().pixelColor(14, 14); };
+  const QColor lightTint = ui::appearance(ui::controlPalette(false)).secondaryLabel;
+  const QColor darkTint = ui::appearance(ui::controlPalette(true)).secondaryLabel;
+  const auto title = ui::iconMenuItemTitle(square, "Settings", ui::controlPalette(false));
+  EXPECT_EQ(title.title, "Settings");
+  EXPECT_EQ(title.font.pixelSize(), 13);
+  EXPECT_EQ(title.icon.deviceIndependentSize(), QSizeF(14, 14));
+  EXPECT_EQ(title.icon.toImage().pixelColor(14, 14).rgba(), lightTint.rgba());
+  // Own colours: a red icon stays red, fitted with its aspect ratio (a wide icon leaves the top
+  // and the bottom empty).
+  QImage wide(28, 14, QImage::Format_ARGB32_Premultiplied);
+  wide.fill(Qt::red);
+  const auto own = ui::iconMenuItemTitle(wide, "Wide", ui::controlPalette(false), true).icon.toImage();
+  EXPECT_EQ(own.pixelColor(14, 14), QColor(Qt::red));
+  EXPECT_EQ(own.pixelColor(14, 2).alpha(), 0);
+
+  ui::AppearanceAwarePopUpButton button;
+  button.setPalette(ui::controlPalette(false));
+  button.addIconItem(square, "Settings");
+  button.addPlainItem("Plain");
+  ASSERT_EQ(button.menuIconSources().size(), 1u);
+  EXPECT_EQ(tintOf(button.itemIcon(0)).rgba(), lightTint.rgba());
+  button.setPalette(ui::controlPalette(true));
+  EXPECT_EQ(tintOf(button.itemIcon(0)).rgba(), darkTint.rgba());
+  EXPECT_TRUE(button.itemIcon(1).isNull());
+  EXPECT_EQ(button.itemText(1), "Plain");
+  button.removeAllItems();
+  EXPECT_TRUE(button.menuIconSources().empty());
+  button.addPlainItem("Again");
+  button.setPalette(ui::controlPalette(false));
+  EXPECT_TRUE(button.itemIcon(0).isNull());
+
+  EXPECT_EQ(ui::settingsWindowBackgroundColor(ui::controlPalette(false)), QColor(Qt::white));
+  const QPalette dark = ui::controlPalette(true);
+  EXPECT_EQ(ui::settingsWindowBackgroundColor(dark), dark.color(QPalette::Window).toRgb());
 }
 
 }  // namespace

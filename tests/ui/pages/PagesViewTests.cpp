@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "tests/app/pages/PagesTestSupport.h"
+#include "core/foundation/Localization.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/HardwareWheelSettingsSheet.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -69,6 +72,11 @@ class ContactSheet {
     QPainter painter(&image_);
     w.render(&painter, QPoint((dark ? cellW_ : 0) + 6, row * cellH_ + 6) + offset);
   }
+  // Only `crop` of the widget, at the cell's corner.
+  void draw(QWidget& w, int row, bool dark, const QRect& crop) {
+    QPainter painter(&image_);
+    w.render(&painter, QPoint((dark ? cellW_ : 0) + 6, row * cellH_ + 6), QRegion(crop));
+  }
   const QImage& image() const { return image_; }
 
  private:
@@ -81,6 +89,22 @@ class PageViews : public PagesTest {
  protected:
   void SetUp() override { pagesApplication(); }
 };
+
+void hover(QWidget* widget, bool inside) {
+  if (inside) {
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(widget, &enter);
+  } else {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+  }
+}
+
+// Jumps a hover animation to its end, as a person would see it once it has run.
+void settle(ui::HoverFade& fade) {
+  fade.animation()->setCurrentTime(fade.animation()->duration());
+  QCoreApplication::processEvents();
+}
 
 // ----- wheel page -----
 
@@ -380,6 +404,99 @@ TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
   QCoreApplication::processEvents();
   EXPECT_EQ(model_.cursor["A"].mode, CursorMode::system);
   EXPECT_FALSE(view.warningDialog()->isVisible());
+}
+
+// ----- hover hints -----
+
+// The recalibrate button's hint and the DPI help, each drawn in a window with room above the
+// page, as the settings window gives them; then the mode strip's hovered segment.
+TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
+  DeviceIdentity calibrated = hidppMouse();
+  calibrated.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
+  start({calibrated, plainMouse()});
+  const HardwareDPIState state = HardwareDPIState::make(1000, {400, 800, 1000, 1600, 3200});
+  model_.dpiStatuses["A"] = HardwareDPIStatus::ready(state);
+  model_.dpiSettings["A"] = HardwareDPISettings(true, 1600);
+  ui::PlaceholderMappingEditorFactory editors;
+  constexpr int kRoom = 40;
+  ContactSheet sheet(ui::WheelSettingsPageView::kWidth, 190, 3);
+  for (bool dark : {false, true}) {
+    QWidget window;
+    window.setFixedSize(ui::WheelSettingsPageView::kWidth, ui::WheelSettingsPageView::kHeight + kRoom);
+    auto* wheel = new ui::WheelSettingsPageView(*store_, monitor_, stored(kGlobalID), calibrated, editors, &window,
+                                                nullptr, &host_.dispatch().mainQueue());
+    wheel->move(0, kRoom);
+    prepare(window, dark);
+    QAbstractButton* button = wheel->calibrationButton();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    hover(button, true);
+    host_.advance(0.1);
+    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    host_.advance(0.02);
+    ASSERT_TRUE(wheel->page().isCalibrationHintVisible());
+    ui::PageHintBubble* bubble = wheel->calibrationHint();
+    ASSERT_TRUE(bubble && bubble->isShown());
+    EXPECT_EQ(bubble->text().toStdString(), localizedString("wheel.thumbCalibration.recalibrate"));
+    settle(bubble->fade());
+    // Centred on the button, 24 points above its top edge, over the window rather than the page.
+    const QRect target = button->geometry().translated(button->parentWidget()->mapTo(&window, QPoint(0, 0)));
+    const QRect panel = bubble->geometry().adjusted(12, 12, -12, -12);
+    // (moved left just enough to stay inside the window: the button is near its right edge)
+    EXPECT_LE(panel.right(), window.width() - 4);
+    EXPECT_LT(panel.center().x(), target.center().x());
+    EXPECT_GE(panel.right(), target.right());
+    EXPECT_NEAR((panel.top() + panel.bottom() + 1) / 2.0, target.top() - 24, 1);
+    EXPECT_EQ(bubble->parentWidget(), &window);
+    sheet.draw(window, 0, dark, QRect(0, 0, ui::WheelSettingsPageView::kWidth, 190));
+    hover(button, false);
+    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    EXPECT_FALSE(bubble->isShown());
+
+    // The help icon of the DPI row: no tooltip, the bubble up and to the right.
+    QWidget cursorWindow;
+    cursorWindow.setFixedSize(ui::CursorSettingsPageView::kWidth, ui::CursorSettingsPageView::kHeight + kRoom);
+    auto* cursor = new ui::CursorSettingsPageView(host_, model_, bundles(), &cursorWindow);
+    cursor->move(0, kRoom);
+    prepare(cursorWindow, dark);
+    ASSERT_TRUE(cursor->dpiRow());
+    QLabel* help = cursor->dpiRow()->helpIcon();
+    EXPECT_TRUE(help->toolTip().isEmpty());
+    EXPECT_EQ(help->accessibleName().toStdString(), localizedString("cursor.hardwareDPI.helpLabel"));
+    hover(help, true);
+    host_.advance(0.12);
+    ui::PageHintBubble* helpBubble = cursor->dpiRow()->helpBubble();
+    ASSERT_TRUE(helpBubble && helpBubble->isShown());
+    EXPECT_TRUE(cursor->dpiRow()->model().showsHelpBubble());
+    settle(helpBubble->fade());
+    const QPoint icon = help->mapTo(&cursorWindow, QPoint(0, 0));
+    const QRect helpPanel = helpBubble->geometry().adjusted(12, 12, -12, -12);
+    EXPECT_EQ(helpPanel.top(), icon.y() - 72);
+    EXPECT_EQ(helpPanel.width(), 264);
+    // The crop around the row shows the bubble above it.
+    sheet.draw(cursorWindow, 1, dark, QRect(0, std::max(0, helpPanel.top() - 20), ui::CursorSettingsPageView::kWidth, 190));
+    hover(help, false);
+    EXPECT_FALSE(helpBubble->isShown());
+    EXPECT_FALSE(cursor->dpiRow()->model().showsHelpBubble());
+
+    // The hardware wheel sheet's strip with the pointer over free spin (ratchet selected).
+    monitor_.statuses[calibrated.id()] = readyWheel();
+    pages::HardwareWheelSheet model(*store_, monitor_, stored(kGlobalID), calibrated);
+    model.chooseMode(HardwareWheelModePreference::ratchet);
+    ui::HardwareWheelSettingsSheet sheetView(model);
+    prepare(sheetView, dark);
+    auto* freeSpin = sheetView.modeSegment(HardwareWheelModePreference::freeSpin);
+    hover(freeSpin, true);
+    EXPECT_EQ(model.hoveredMode(), HardwareWheelModePreference::freeSpin);
+    EXPECT_TRUE(freeSpin->hoverFade().isHovered());
+    EXPECT_EQ(freeSpin->hoverFade().animation()->duration(), 100);
+    settle(freeSpin->hoverFade());
+    sheet.draw(sheetView, 2, dark);
+    hover(freeSpin, false);
+    EXPECT_FALSE(model.hoveredMode());
+    EXPECT_FALSE(freeSpin->hoverFade().isHovered());
+  }
+  expectMatchesGolden(sheet.image(), "page-hints");
 }
 
 }  // namespace

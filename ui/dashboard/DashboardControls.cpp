@@ -1,0 +1,79 @@
+#include "ui/dashboard/DashboardControls.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "ui/common/Appearance.h"
+#include "ui/dashboard/DashboardStyle.h"
+
+namespace corvane::ui {
+
+namespace dashboard_controls {
+constexpr int kIconPoints = 14;
+// Drawn at twice the resolution, like the other symbol icons of the settings window.
+constexpr int kIconScale = 2;
+}  // namespace dashboard_controls
+
+IconMenuItemTitle iconMenuItemTitle(const QImage& icon, const QString& title, const QPalette& appearance,
+                                    bool preservesIconColours) {
+  using namespace dashboard_controls;
+  const int side = kIconPoints * kIconScale;
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect square(0, 0, side, side);
+    if (preservesIconColours) {
+      const QSize fitted = icon.size().scaled(square.size(), Qt::KeepAspectRatio);
+      QRect target(QPoint(0, 0), fitted);
+      target.moveCenter(square.center());
+      painter.drawImage(target, icon);
+    } else {
+      // The icon's shape takes the tint.
+      painter.drawImage(square, icon);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      painter.fillRect(square, ui::appearance(appearance).secondaryLabel);
+    }
+  }
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(kIconScale);
+  return {pixmap, title, dashboardFont(13, QFont::Normal)};
+}
+
+AppearanceAwarePopUpButton::AppearanceAwarePopUpButton(QWidget* parent) : QComboBox(parent) {
+  setIconSize(QSize(dashboard_controls::kIconPoints, dashboard_controls::kIconPoints));
+}
+
+void AppearanceAwarePopUpButton::removeAllItems() {
+  menuIconSources_.clear();
+  clear();
+}
+
+void AppearanceAwarePopUpButton::addPlainItem(const QString& title) { addItem(title); }
+
+void AppearanceAwarePopUpButton::addIconItem(const QImage& icon, const QString& title) {
+  addItem(title);
+  menuIconSources_.push_back({count() - 1, icon, title});
+  applyTitle(menuIconSources_.back());
+}
+
+void AppearanceAwarePopUpButton::applyTitle(const MenuIconSource& source) {
+  const IconMenuItemTitle built = iconMenuItemTitle(source.icon, source.title, palette());
+  setItemIcon(source.item, QIcon(built.icon));
+  setItemText(source.item, built.title);
+  setItemData(source.item, built.font, Qt::FontRole);
+}
+
+void AppearanceAwarePopUpButton::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  for (const MenuIconSource& source : menuIconSources_) applyTitle(source);
+}
+
+QColor settingsWindowBackgroundColor(const QPalette& appearance) {
+  if (!ui::appearance(appearance).dark) return QColor(Qt::white);
+  return appearance.color(QPalette::Window).toRgb();
+}
+
+}  // namespace corvane::ui
