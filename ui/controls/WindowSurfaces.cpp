@@ -71,16 +71,26 @@ SystemWindowSurfaceView::SystemWindowSurfaceView(QWidget* parent)
 void SystemWindowSurfaceView::updateAppearance() {
   const bool dark = appearance(*this).dark;
   material_->setVisible(settings::windowSurfaceTreatment(dark).materialShown);
-  // A surface that is not yet inside a window only shows or hides its material.
+  // A surface that is not yet inside a window only shows or hides its material, and so does one
+  // that is not the whole content of its window (an editor embedded in a larger view): the
+  // window's other content is not ours to make translucent.
   if (!parentWidget()) return;
   QWidget* w = window();
+  if (mapTo(w, QPoint(0, 0)) != QPoint(0, 0) || size() != w->size()) return;
   treatedWindow_ = w;
   applyWindowAppearance(w, dark);
+}
+
+void SystemWindowSurfaceView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (treatedWindow_ != window()) updateAppearance();
 }
 
 void SystemWindowSurfaceView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   material_->setGeometry(rect());
+  // Laid out to fill its window only now: treat the window.
+  if (treatedWindow_ != window()) updateAppearance();
 }
 
 void SystemWindowSurfaceView::changeEvent(QEvent* event) {

@@ -21,14 +21,16 @@ class SystemWindowSurfaceView : public QWidget {
  public:
   explicit SystemWindowSurfaceView(QWidget* parent = nullptr);
 
-  // Shows or hides the material by the surface's appearance and, when it is in a window, treats
-  // the window. Runs on creation, on joining a window and on every change of appearance.
+  // Shows or hides the material by the surface's appearance and, when it fills a window, treats
+  // the window. Runs on creation, on joining or filling a window and on every change of
+  // appearance.
   void updateAppearance();
   QWidget* darkMaterialView() const { return material_; }
 
  protected:
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

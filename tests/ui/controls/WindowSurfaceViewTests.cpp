@@ -76,6 +76,25 @@ TEST_F(SurfaceViews, ASurfaceOutsideAWindowOnlyShowsItsMaterialUntilItJoinsOne) 
   surface.setParent(nullptr);
 }
 
+// An editor embedded in a larger window keeps its backdrop to itself.
+TEST_F(SurfaceViews, ASurfaceThatDoesNotFillItsWindowLeavesTheWindowAlone) {
+  QWidget window;
+  window.setPalette(controlPalette(true));
+  window.resize(300, 200);
+  auto* editor = new QWidget(&window);
+  editor->setGeometry(40, 40, 120, 80);
+  auto* backdrop = new UnderWindowMaterialBackdrop(editor);
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(backdrop->darkMaterialView()->isVisible());
+  EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+  // Grown to fill the window, it is the window's surface.
+  editor->setGeometry(window.rect());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
 TEST_F(SurfaceViews, AnExplicitFlagDecidesOverTheWindowsAppearance) {
   QWidget window;
   window.setPalette(controlPalette(false));
