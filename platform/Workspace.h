@@ -62,6 +62,15 @@ struct WorkspaceEvent {
   bool operator==(const WorkspaceEvent&) const = default;
 };
 
+// An application installed for the user (on this system a desktop entry): what a chooser lists.
+struct InstalledApplication {
+  std::string bundleIdentifier;  // what `urlForApplication` finds it by
+  std::string name;              // the name the desktop shows
+  std::filesystem::path path;    // where it is installed (the entry's file)
+
+  bool operator==(const InstalledApplication&) const = default;
+};
+
 struct OpenConfiguration {
   bool createsNewApplicationInstance = false;
 };
@@ -92,6 +101,8 @@ class Workspace {
 
   // Where the application with that bundle identifier is installed.
   virtual std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const = 0;
+  // The applications a person can choose from, in no particular order.
+  virtual std::vector<InstalledApplication> installedApplications() const = 0;
   // The icon of a file or application bundle.
   virtual std::optional<Image> iconForFile(const std::filesystem::path& path) const = 0;
 

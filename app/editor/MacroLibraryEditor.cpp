@@ -67,6 +67,22 @@ bool MacroLibraryEditor::refreshPopover(MacroLibraryPopoverModel& popover) const
   return popover.configure(groups_, items_, selectedID_);
 }
 
+std::vector<MacroLibraryMenuItem> MacroLibraryEditor::compactMenuItems() const {
+  std::vector<MacroLibraryMenuItem> menu{{localizedString("macro.new"), std::nullopt}};
+  for (const auto& item : items_) menu.push_back({item.name, item.id});
+  return menu;
+}
+
+void MacroLibraryEditor::chooseCompactMenuItem(const MacroLibraryMenuItem& item) {
+  if (!item.macroID) {
+    startNewMacro();
+    return;
+  }
+  auto found = std::find_if(items_.begin(), items_.end(), [&](const MacroLibraryItem& i) { return i.id == *item.macroID; });
+  // Copied: loading may replace the library's vector.
+  if (found != items_.end()) selectItem(MacroLibraryItem(*found));
+}
+
 void MacroLibraryEditor::connectPopover(MacroLibraryPopoverModel& popover, std::function<void()> changed) {
   auto& c = popover.callbacks;
   // Each request runs, then the popover gets the library back; the popover outlives neither.

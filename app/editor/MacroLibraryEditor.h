@@ -18,6 +18,14 @@
 
 namespace corvane::editor {
 
+// One item of the radial-slot editor's compact library menu: "macro.new", or a stored macro
+// (loaded as the popover loads it).
+struct MacroLibraryMenuItem {
+  std::string title;
+  std::optional<Uuid> macroID;  // none: start a new macro
+  bool operator==(const MacroLibraryMenuItem&) const = default;
+};
+
 class MacroLibraryEditor {
  public:
   // Stores the library as the configuration's and writes the file; false when the write failed.
@@ -87,6 +95,11 @@ class MacroLibraryEditor {
   void beginNaming(bool savesNewMacro);
   void commitNaming();
   void cancelNaming();
+
+  // The compact menu: "macro.new", then every macro in stored order; groups play no part.
+  std::vector<MacroLibraryMenuItem> compactMenuItems() const;
+  // Runs an item: a new macro, or loads the macro (an item whose macro has gone does nothing).
+  void chooseCompactMenuItem(const MacroLibraryMenuItem& item);
 
   // Sends the popover's requests to this editor and hands it the library back after each one
   // (`changed` then runs, so that the view rebuilds). Creating a macro dismisses through the

@@ -1,15 +1,17 @@
 #include "app/editor/OpenTargetsModel.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
 #include "core/diagnostics/OpenURLValidator.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/Text.h"
 
 namespace corvane::editor {
 
-std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets) {
-  if (targets.empty()) return {{localizedString("action.noOpenTargets"), "", std::nullopt, false}};
+std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets, const OpenTargetChoosers& lookups) {
+  if (targets.empty()) return {{localizedString("action.noOpenTargets"), "doc.on.doc", std::nullopt, false}};
   std::vector<OpenTargetRow> rows;
   for (const auto& target : targets) {
     OpenTargetRow row;
@@ -17,10 +19,13 @@ std::vector<OpenTargetRow> openTargetRows(const std::vector<OpenTarget>& targets
     if (const auto* app = std::get_if<OpenTarget::Application>(&target.value)) {
       name = app->name;
       row.symbolName = "app";
-      row.iconPath = app->path;
+      if (app->path && !app->path->empty()) row.iconPath = app->path;
     } else if (const auto* file = std::get_if<OpenTarget::File>(&target.value)) {
       name = file->displayName;
       row.symbolName = "folder";
+      if (lookups.resolveBookmark) {
+        if (auto path = lookups.resolveBookmark(file->bookmark)) row.iconPath = path->string();
+      }
     } else if (const auto* url = std::get_if<OpenTarget::Url>(&target.value)) {
       name = url->url;
       row.symbolName = "link";
@@ -58,6 +63,56 @@ bool chooseFileTarget(MappingEditorModel& model, const OpenTargetChoosers& choos
   }
   model.addFileTarget(*bookmark, name);
   return true;
+}
+
+bool addInstalledApplicationTarget(MappingEditorModel& model, const platform::InstalledApplication& application) {
+  model.chooseOpenMode(OpenMode::application);
+  if (application.bundleIdentifier.empty()) return false;
+  const std::string name = text::isBlank(application.name) ? application.path.stem().string()
+                                                          : text::trimmed(application.name);
+  model.addApplicationTarget(application.bundleIdentifier, application.path.string(), name);
+  return true;
+}
+
+OpenTargetApplicationPicker::OpenTargetApplicationPicker(std::vector<platform::InstalledApplication> applications,
+                                                         std::string locale)
+    : all_(std::move(applications)), locale_(std::move(locale)) {
+  std::stable_sort(all_.begin(), all_.end(), [this](const auto& a, const auto& b) {
+    return text::localizedStandardCompare(a.name, b.name, locale_) < 0;
+  });
+  setSearchText("");
+}
+
+void OpenTargetApplicationPicker::setSearchText(const std::string& typed) {
+  const auto previous = chosen();
+  search_ = text::trimmed(typed);
+  const text::FoldOptions loose{true, true, true};
+  const std::string query = text::folded(search_, loose, locale_);
+  rows_.clear();
+  for (const auto& application : all_) {
+    if (query.empty() || text::folded(application.name, loose, locale_).find(query) != std::string::npos)
+      rows_.push_back(application);
+  }
+  selected_.reset();
+  if (previous) {
+    auto kept = std::find(rows_.begin(), rows_.end(), *previous);
+    if (kept != rows_.end()) selected_ = static_cast<size_t>(kept - rows_.begin());
+  }
+  if (!selected_ && !rows_.empty()) selected_ = 0;
+}
+
+void OpenTargetApplicationPicker::select(std::optional<size_t> row) {
+  selected_ = row && *row < rows_.size() ? row : std::nullopt;
+}
+
+std::optional<std::string> OpenTargetApplicationPicker::emptyText() const {
+  if (!rows_.empty()) return std::nullopt;
+  return localizedString(all_.empty() ? "action.noInstalledApplications" : "action.noMatchingApplications");
+}
+
+std::optional<platform::InstalledApplication> OpenTargetApplicationPicker::chosen() const {
+  if (!selected_ || *selected_ >= rows_.size()) return std::nullopt;
+  return rows_[*selected_];
 }
 
 URLInputSheetModel::URLInputSheetModel(std::string initialText, std::function<void(const std::string&)> onSave)

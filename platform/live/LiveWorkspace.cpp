@@ -8,7 +8,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace corvane::live {
 
@@ -34,21 +37,37 @@ bool LiveWorkspace::terminateApplication(int32_t processIdentifier) {
   return simulated_.terminateApplication(processIdentifier);
 }
 
-std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesystem::path& file, const std::string& key) {
+namespace live_workspace {
+
+// Longer entries are not desktop entries anyone wrote by hand; they are skipped unread.
+constexpr std::uintmax_t kDesktopEntryMaximumSize = 256 * 1024;
+
+// The keys of a desktop entry's main group with their unescaped values; localised keys
+// ("Name[de]") are left out. None when the file cannot be read or is too long.
+std::optional<std::map<std::string, std::string>> desktopEntryGroup(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kDesktopEntryMaximumSize) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
+  std::map<std::string, std::string> values;
   bool inEntry = false;
   std::string line;
-  const std::string prefix = key + "=";
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line.front() == '[') {
       inEntry = line == "[Desktop Entry]";
       continue;
     }
-    if (!inEntry || line.rfind(prefix, 0) != 0) continue;
+    const auto equals = line.find('=');
+    if (!inEntry || line.empty() || line.front() == '#' || equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (key.empty() || key.find('[') != std::string::npos || values.count(key)) continue;
+    size_t start = equals + 1;
+    while (start < line.size() && line[start] == ' ') ++start;
     std::string value;
-    for (size_t i = prefix.size(); i < line.size(); ++i) {
+    for (size_t i = start; i < line.size(); ++i) {
       if (line[i] == '\\' && i + 1 < line.size()) {
         const char c = line[++i];
         value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
@@ -56,9 +75,58 @@ std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesyste
         value += line[i];
       }
     }
-    return value;
+    values.emplace(std::move(key), std::move(value));
   }
-  return std::nullopt;
+  return values;
+}
+
+}  // namespace live_workspace
+
+std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesystem::path& file, const std::string& key) {
+  const auto group = live_workspace::desktopEntryGroup(file);
+  if (!group) return std::nullopt;
+  const auto found = group->find(key);
+  if (found == group->end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications(
+    const std::vector<std::filesystem::path>& folders) {
+  std::vector<platform::InstalledApplication> applications;
+  std::set<std::string> seen;
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->path().extension() == ".desktop") entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+      const std::string identifier = entry.stem().string();
+      // An earlier folder's entry of this name hides this one, even a hidden entry.
+      if (identifier.empty() || identifier.front() == '.' || !seen.insert(identifier).second) continue;
+      std::error_code fileError;
+      if (!std::filesystem::is_regular_file(entry, fileError)) continue;
+      const auto group = live_workspace::desktopEntryGroup(entry);
+      if (!group) continue;
+      auto value = [&](const char* key) {
+        const auto found = group->find(key);
+        return found == group->end() ? std::string() : found->second;
+      };
+      if (value("Type") != "Application" || value("NoDisplay") == "true" || value("Hidden") == "true") continue;
+      std::string name = value("Name");
+      if (name.empty()) continue;
+      applications.push_back({identifier, std::move(name), entry});
+    }
+  }
+  return applications;
+}
+
+std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications() const {
+  std::vector<std::filesystem::path> folders;
+  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+    folders.emplace_back(folder.toStdString());
+  return installedApplications(folders);
 }
 
 std::optional<std::filesystem::path> LiveWorkspace::urlForApplication(const std::string& bundleIdentifier) const {

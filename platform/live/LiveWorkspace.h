@@ -25,6 +25,7 @@ class LiveWorkspace final : public platform::Workspace {
   bool activateApplication(int32_t processIdentifier, unsigned options) override;
   bool terminateApplication(int32_t processIdentifier) override;
   std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override;
+  std::vector<platform::InstalledApplication> installedApplications() const override;
   std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override;
   bool openURL(const std::string& url) override;
   void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
@@ -35,6 +36,11 @@ class LiveWorkspace final : public platform::Workspace {
 
   // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
   static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);
+  // The applications of the desktop entries directly in these folders (the first folder's entry
+  // wins over a later one of the same name): only entries of type Application that are shown,
+  // named by their unlocalised Name. Entries are read as text and nothing in them is run.
+  static std::vector<platform::InstalledApplication> installedApplications(
+      const std::vector<std::filesystem::path>& folders);
 
  private:
   platform::DispatchQueue& mainQueue_;

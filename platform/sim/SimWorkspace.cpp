@@ -66,9 +66,14 @@ bool SimWorkspace::terminateApplication(int32_t processIdentifier) {
 
 std::optional<std::filesystem::path> SimWorkspace::urlForApplication(const std::string& bundleIdentifier) const {
   std::scoped_lock guard(lock);
-  for (const auto& [id, location] : installed_)
-    if (id == bundleIdentifier) return location;
+  for (const auto& application : installed_)
+    if (application.bundleIdentifier == bundleIdentifier) return application.path;
   return std::nullopt;
+}
+
+std::vector<platform::InstalledApplication> SimWorkspace::installedApplications() const {
+  std::scoped_lock guard(lock);
+  return installed_;
 }
 
 std::optional<platform::Image> SimWorkspace::iconForFile(const std::filesystem::path& path) const {
@@ -163,10 +168,10 @@ void SimWorkspace::activate(std::optional<int32_t> processIdentifier) {
 void SimWorkspace::post(WorkspaceNotification name) { postEvent({name, std::nullopt}); }
 
 void SimWorkspace::install(const std::string& bundleIdentifier, std::filesystem::path location,
-                           std::optional<platform::Image> icon) {
+                           std::optional<platform::Image> icon, std::optional<std::string> name) {
   std::scoped_lock guard(lock);
-  std::erase_if(installed_, [&](const auto& e) { return e.first == bundleIdentifier; });
-  installed_.emplace_back(bundleIdentifier, location);
+  std::erase_if(installed_, [&](const auto& e) { return e.bundleIdentifier == bundleIdentifier; });
+  installed_.push_back({bundleIdentifier, name.value_or(location.stem().string()), location});
   if (icon) {
     std::erase_if(icons_, [&](const auto& e) { return e.first == location; });
     icons_.emplace_back(location, std::move(*icon));

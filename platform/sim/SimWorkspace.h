@@ -38,6 +38,7 @@ class SimWorkspace final : public platform::Workspace {
   bool activateApplication(int32_t processIdentifier, unsigned options) override;
   bool terminateApplication(int32_t processIdentifier) override;
   std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override;
+  std::vector<platform::InstalledApplication> installedApplications() const override;
   std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override;
   bool openURL(const std::string& url) override;
   void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
@@ -56,9 +57,10 @@ class SimWorkspace final : public platform::Workspace {
   // Posts a notification that carries no application (sleep, wake, session, Space).
   void post(platform::WorkspaceNotification name);
 
-  // Applications the workspace can find and open, by bundle identifier, with an icon.
+  // Applications the workspace can find and open, by bundle identifier, with an icon; named
+  // after the location's file name without its extension unless a name is given.
   void install(const std::string& bundleIdentifier, std::filesystem::path location,
-               std::optional<platform::Image> icon = std::nullopt);
+               std::optional<platform::Image> icon = std::nullopt, std::optional<std::string> name = std::nullopt);
   void setIcon(const std::filesystem::path& path, platform::Image icon);
   // An application that ignores quit requests (it keeps running).
   void setIgnoresQuitRequests(int32_t processIdentifier, bool ignores);
@@ -78,7 +80,7 @@ class SimWorkspace final : public platform::Workspace {
   platform::RunningApplication current_;
   std::vector<platform::RunningApplication> applications_;
   std::optional<int32_t> frontmost_;
-  std::vector<std::pair<std::string, std::filesystem::path>> installed_;
+  std::vector<platform::InstalledApplication> installed_;
   std::vector<std::pair<std::filesystem::path, platform::Image>> icons_;
   std::vector<int32_t> ignoringQuit_;
   std::vector<std::string> unopenableSchemes_;

@@ -264,3 +264,39 @@ TEST(LiveHostTest, NamesTheServicesItSimulates) {
 }  // namespace corvane::live
 
 #endif  // CORVANE_HAS_LIVE
+
+namespace corvane::live {
+namespace {
+
+// The application chooser's list: shown application entries only, named by their unlocalised
+// name; the user's folder hides a system entry of the same name; nothing is run.
+TEST(LiveWorkspaceTest, InstalledApplicationsAreTheShownDesktopEntries) {
+  sim::TemporaryFolder temp;
+  const fs::path user = temp.path() / "user";
+  const fs::path system = temp.path() / "system";
+  const fs::path marker = temp.path() / "ran";
+  spit(user / "org.example.Editor.desktop",
+       "# comment\n[Desktop Entry]\nType=Application\nName[de]=Bearbeiter\nName = Text\\sEditor\nExec=touch " +
+           marker.string() + "\n");
+  spit(user / "org.example.Gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+  spit(system / "org.example.Gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone for good\n");
+  spit(system / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=System Editor\n");
+  spit(system / "org.example.Viewer.desktop", "[Desktop Action x]\nName=Wrong\n[Desktop Entry]\nType=Application\nName=Viewer\n");
+  spit(system / "org.example.Helper.desktop", "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\n");
+  spit(system / "org.example.Link.desktop", "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.com\n");
+  spit(system / "org.example.Nameless.desktop", "[Desktop Entry]\nType=Application\n");
+  spit(system / "notes.txt", "[Desktop Entry]\nType=Application\nName=Notes\n");
+  spit(system / "org.example.Huge.desktop",
+       "[Desktop Entry]\nType=Application\nName=Huge\n# " + std::string(300 * 1024, 'x') + "\n");
+  fs::create_directories(system / "folder.desktop");
+
+  const auto applications = LiveWorkspace::installedApplications({user, system / "missing", system});
+  const std::vector<platform::InstalledApplication> expected{
+      {"org.example.Editor", "Text Editor", user / "org.example.Editor.desktop"},
+      {"org.example.Viewer", "Viewer", system / "org.example.Viewer.desktop"}};
+  EXPECT_EQ(applications, expected);
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+}  // namespace
+}  // namespace corvane::live

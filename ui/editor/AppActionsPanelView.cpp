@@ -38,10 +38,7 @@ QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
 
 QIcon applicationIcon(const editor::AppActionsPanelModel& panel, const AppActionApplication& application,
                       const QColor& tint) {
-  if (auto image = panel.applicationIcon(application)) {
-    const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
-    return QIcon(QPixmap::fromImage(picture.copy()));
-  }
+  if (auto picture = editorImage(panel.applicationIcon(application))) return QIcon(QPixmap::fromImage(*picture));
   return symbolIcon(application.icon, tint);
 }
 
@@ -157,6 +154,10 @@ int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 
 void AppActionsPanelView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+void AppActionsPanelView::useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement) {
+  for (QToolButton* button : {add_, addManually_, remove_, clear_}) useHoverHint(*button, mainQueue, placement);
 }
 
 void AppActionsPanelView::refresh() {

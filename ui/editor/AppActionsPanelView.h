@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/editor/AppActionsPanelModel.h"
+#include "app/settings/HoverHint.h"
 
 #include <QWidget>
 
@@ -17,6 +18,10 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+
+namespace corvane::platform {
+class DispatchQueue;
+}
 
 namespace corvane::ui {
 
@@ -37,6 +42,8 @@ class AppActionsPanelView : public QWidget {
   void refresh();
   QComboBox* applicationPicker() const { return picker_; }
   QToolButton* removeButton() const { return remove_; }
+  // The application management buttons show hover hints instead of tooltips.
+  void useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement);
   QToolButton* clearButton() const { return clear_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }

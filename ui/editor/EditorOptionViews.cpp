@@ -1,5 +1,8 @@
 #include "ui/editor/EditorOptionViews.h"
 
+#include "app/settings/NativeTrackingSlider.h"
+#include "ui/controls/SettingsSliders.h"
+
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
@@ -10,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -381,7 +385,8 @@ QWidget* makeNoActionPanel(QWidget* parent) {
   return panel;
 }
 
-void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedContentSize) {
+void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedContentSize,
+                                  settings::NativeSheetSizeSync* sizeSync) {
   if (!window.isWindow()) return;
   const bool dark = appearance(window.palette()).dark;
   std::optional<std::pair<int, int>> fixed;
@@ -400,9 +405,23 @@ void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedCon
   }
   if (c.fixedContentSize) {
     const QSize size(c.fixedContentSize->first, c.fixedContentSize->second);
-    window.setMinimumSize(size);
-    window.setMaximumSize(size);
-    if (c.resizeNeeded) window.resize(size);
+    if (c.resizeNeeded && sizeSync) {
+      // Qt resizes a window as soon as its limits change, so the limits wait with the size.
+      auto pinned = sheetSizeSyncWindow(&window);
+      pinned.setContentSize = [guarded = QPointer<QWidget>(&window)](double width, double height) {
+        if (!guarded) return;
+        const QSize fixed(static_cast<int>(width), static_cast<int>(height));
+        guarded->setMinimumSize(fixed);
+        guarded->setMaximumSize(fixed);
+        guarded->resize(fixed);
+      };
+      sizeSync->setWindow(std::move(pinned));
+      sizeSync->requestContentSize(size.width(), size.height());
+    } else {
+      window.setMinimumSize(size);
+      window.setMaximumSize(size);
+      if (c.resizeNeeded) window.resize(size);
+    }
   }
 }
 

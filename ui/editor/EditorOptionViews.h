@@ -14,6 +14,10 @@
 #include <QImage>
 #include <QWidget>
 
+namespace corvane::settings {
+class NativeSheetSizeSync;
+}
+
 namespace corvane::ui {
 
 // A selectable tile: check box, icon and title (at most two lines).
@@ -82,7 +86,9 @@ QWidget* makeCursorSnappingOptions(editor::MappingEditorModel& model, std::funct
                                    QWidget* parent = nullptr);
 QWidget* makeNoActionPanel(QWidget* parent = nullptr);
 
-// Styles the editor's window for the appearance and, with a fixed content size, pins it.
-void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedContentSize);
+// Styles the editor's window for the appearance and, with a fixed content size, pins it. With a
+// size sync the resize waits for the main queue, so a burst of configurations resizes once.
+void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedContentSize,
+                                  settings::NativeSheetSizeSync* sizeSync = nullptr);
 
 }  // namespace corvane::ui

@@ -1,6 +1,12 @@
 #pragma once
 // Small helpers the editor's views share.
 
+#include <optional>
+
+#include "platform/Image.h"
+#include "ui/controls/HoverHint.h"
+
+#include <QImage>
 #include <QLayout>
 #include <QWidget>
 
@@ -16,6 +22,22 @@ inline void removeRebuiltRows(QLayout& layout) {
     }
     delete item;
   }
+}
+
+// A compact management button shows its title as the settings pages' hover hint instead of a
+// tooltip (the accessible name keeps it). The hint belongs to the button.
+inline void useHoverHint(QWidget& control, platform::DispatchQueue& mainQueue, HoverHintPlacement placement) {
+  const QString text = control.toolTip();
+  if (text.isEmpty()) return;
+  control.setToolTip(QString());
+  new HoverHint(&control, mainQueue, text, placement);
+}
+
+// A host image (an application's or file's icon) as a Qt image; none when it holds nothing.
+inline std::optional<QImage> editorImage(const std::optional<platform::Image>& image) {
+  if (!image || !image->isValid()) return std::nullopt;
+  const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
+  return picture.copy();
 }
 
 }  // namespace corvane::ui

@@ -409,6 +409,10 @@ QMenu* MacroLibraryPopoverView::makeContextMenu(const std::optional<editor::Macr
   return menu;
 }
 
+void MacroLibraryPopoverView::useHoverHints(platform::DispatchQueue& mainQueue) {
+  for (QToolButton* button : {newMacro_, newGroup_}) useHoverHint(*button, mainQueue, HoverHintPlacement::below);
+}
+
 void MacroLibraryPopoverView::resignSearchFocus() {
   if (search_->hasFocus()) search_->clearFocus();
 }

@@ -19,6 +19,10 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 
+namespace corvane::platform {
+class DispatchQueue;
+}
+
 namespace corvane::ui {
 
 class MacroLibraryRowView : public QWidget {
@@ -96,6 +100,8 @@ class MacroLibraryPopoverView : public QFrame {
   QMenu* makeContextMenu(const std::optional<editor::MacroLibraryNode>& node);
   // After the popover is shown: the search field does not keep the keyboard focus.
   void resignSearchFocus();
+  // The header's new-macro and new-group buttons show hover hints (below them) instead of tooltips.
+  void useHoverHints(platform::DispatchQueue& mainQueue);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

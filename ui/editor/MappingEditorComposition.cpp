@@ -16,15 +16,20 @@ namespace corvane::ui {
 
 namespace mapping_editor_composition {
 
+// The kind panels fill the editor's option area, or the radial-slot editor's smaller one.
+QSize kindPanelSize(const editor::MappingEditorModel& model) {
+  return model.inputs().editsRadialSlot ? QSize(345, 188) : QSize(MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+}
+
 // The sequence kind: the sequence box over the composition's library and popover.
 class SequenceKindPanel final : public MappingEditorPanel {
  public:
   SequenceKindPanel(MappingEditorPanelContext& context, MappingEditorComposition& composition, QWidget* parent)
       : MappingEditorPanel(context, parent) {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kindPanelSize(model()));
     view_ = new SequencePanelView(model(), &composition, [this] { edited(); }, this);
     view_->setMacroTitle(composition.library());
-    view_->move((kWidth - view_->width()) / 2, 0);
+    view_->move((width() - view_->width()) / 2, 0);
     // The newest panel answers; a replaced one waiting for its deletion no longer does.
     composition.changed = [this, alive = QPointer<QWidget>(this)] {
       if (alive) edited();
@@ -42,14 +47,17 @@ class OpenKindPanel final : public MappingEditorPanel {
  public:
   OpenKindPanel(MappingEditorPanelContext& context, const editor::OpenTargetChoosers& choosers, QWidget* parent)
       : MappingEditorPanel(context, parent) {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kindPanelSize(model()));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(26, 0, 26, 0);
+    // The chooser row is 408 wide (the whole compact width in a radial slot), the list 388.
+    const int margin = model().inputs().editsRadialSlot ? 10 : 16;
+    column->setContentsMargins(margin, 0, margin, 0);
     column->setSpacing(12);
     chooser_ = new OpenTargetChooser(model(), choosers, [this] { edited(); }, this);
     list_ = new OpenTargetsListView(model(), [this] { edited(); }, this);
+    list_->setLookups(choosers);
     column->addWidget(chooser_);
-    column->addWidget(list_);
+    column->addWidget(list_, 0, Qt::AlignHCenter);
     column->addStretch(1);
   }
   void refresh() override {
@@ -68,9 +76,13 @@ class AppActionsKindPanel final : public MappingEditorPanel {
   AppActionsKindPanel(MappingEditorPanelContext& context, editor::AppActionsPanelModel& panel,
                       AppActionsPanelView::Choosers choosers, QWidget* parent)
       : MappingEditorPanel(context, parent), panel_(panel) {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kindPanelSize(model()));
     view_ = new AppActionsPanelView(panel, std::move(choosers), [this] { edited(); }, this);
-    view_->move((kWidth - panel.panelWidth()) / 2, 0);
+    // Hints go below the buttons in the radial slot's compact layout, above them otherwise.
+    if (services().mainQueue)
+      view_->useHoverHints(*services().mainQueue, model().inputs().editsRadialSlot ? HoverHintPlacement::below
+                                                                                   : HoverHintPlacement::above);
+    view_->move((width() - panel.panelWidth()) / 2, 0);
   }
   ~AppActionsKindPanel() override { panel_.panelDisappeared(); }
   void refresh() override { view_->refresh(); }
@@ -141,10 +153,16 @@ void MappingEditorComposition::toggle(QWidget* anchor) {
   view->setWindowFlags(Qt::Popup);
   view->setAttribute(Qt::WA_DeleteOnClose);
   view->reloadOutline();
+  if (hoverHintQueue) view->useHoverHints(*hoverHintQueue);
   window_->view = view;
   view->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
   view->show();
   view->resignSearchFocus();
+}
+
+void MappingEditorComposition::chooseCompactMenuItem(const editor::MacroLibraryMenuItem& item) {
+  library_.chooseCompactMenuItem(item);
+  library_.refreshPopover(popover_);
 }
 
 void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
@@ -189,6 +207,15 @@ editor::OpenTargetChoosers openTargetDialogChoosers(const MappingEditorServices&
       if (auto* data = std::get_if<Data>(&made)) return std::move(*data);
       return std::nullopt;
     };
+    choosers.resolveBookmark = [host](const Data& bookmark) -> std::optional<std::filesystem::path> {
+      const auto resolved = host->bookmarks().resolve(bookmark);
+      const auto* found = std::get_if<platform::ResolvedBookmark>(&resolved);
+      // A stale bookmark names another file by now: its icon would mislead.
+      if (!found || found->isStale) return std::nullopt;
+      return found->path;
+    };
+    choosers.installedApplications = [host] { return host->workspace().installedApplications(); };
+    choosers.icon = [host](const std::filesystem::path& path) { return host->workspace().iconForFile(path); };
   }
   return choosers;
 }

@@ -40,9 +40,13 @@ class MappingEditorComposition final : public MacroLibraryPopoverPresenter {
 
   // The popover under the library control; a second press closes it.
   void toggle(QWidget* anchor) override;
+  std::vector<editor::MacroLibraryMenuItem> compactMenuItems() const override { return library_.compactMenuItems(); }
+  void chooseCompactMenuItem(const editor::MacroLibraryMenuItem& item) override;
   MacroLibraryPopoverView* popoverView() const;
   // Runs after the popover changed the library or the draft (the shown panel refreshes).
   std::function<void()> changed;
+  // The main queue of the popover's hover hints; none: its buttons keep tooltips.
+  platform::DispatchQueue* hoverHintQueue = nullptr;
 
  private:
   void closePopover();

@@ -45,6 +45,7 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   auto composition = std::make_shared<MappingEditorComposition>(*model, std::move(groups), std::move(items),
                                                                 std::move(saveLibrary), std::move(appActions),
                                                                 openTargetDialogChoosers(services_));
+  composition->hoverHintQueue = services_.mainQueue;
   auto panels = panels_;
   MappingEditorComposition::addPanels(panels, composition);
 

@@ -11,8 +11,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +42,56 @@ QLabel* symbolLabel(std::string_view symbol, const QColor& tint, int frame, QWid
   return label;
 }
 
+// A chooser button: its title on one line filling the button, on the accent colour when its
+// kind is the last chosen, on a faint tint while hovered, else on nothing.
+class ChooserButton final : public QPushButton {
+ public:
+  ChooserButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
+    setCheckable(true);
+    // DejaVu Sans has no medium weight; its bold would not fit the longest title.
+    setFont(sizedFont(12, QFont::Normal));
+    setFixedHeight(24);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor label = palette().color(QPalette::WindowText);
+    QColor fill = Qt::transparent;
+    if (isChecked()) {
+      fill = palette().color(QPalette::Highlight);
+    } else if (underMouse()) {
+      fill = label;
+      fill.setAlphaF(0.08f);
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(path, fill);
+    painter.setPen(isChecked() ? QColor(Qt::white) : label);
+    painter.setFont(font());
+    const QRect area = rect().adjusted(3, 0, -3, 0);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    painter.drawText(area, Qt::AlignCenter, shown);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    // A title that does not fit (the narrow radial-slot layout) is shown whole on hover.
+    const bool fits = fontMetrics().horizontalAdvance(text()) <= width() - 6;
+    setToolTip(fits ? QString() : text());
+  }
+  void enterEvent(QEnterEvent* event) override {
+    QPushButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QPushButton::leaveEvent(event);
+    update();
+  }
+};
+
 }  // namespace open_target_views
 
 OpenTargetsListView::OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed,
@@ -54,6 +108,35 @@ QPushButton* OpenTargetsListView::deleteButton(size_t row) const {
   return row < deleteButtons_.size() ? deleteButtons_[row] : nullptr;
 }
 
+QLabel* OpenTargetsListView::iconLabel(size_t row) const { return row < icons_.size() ? icons_[row] : nullptr; }
+
+void OpenTargetsListView::setLookups(editor::OpenTargetChoosers lookups) {
+  lookups_ = std::move(lookups);
+  refresh();
+}
+
+QLabel* OpenTargetsListView::makeIcon(const editor::OpenTargetRow& row, QWidget* parent) const {
+  // An application's own icon, or the icon of the file a bookmark names now; else the symbol.
+  std::optional<QImage> picture;
+  if (row.iconPath) {
+    const std::filesystem::path path(*row.iconPath);
+    if (row.symbolName == "app") {
+      if (lookups_.icon) picture = editorImage(lookups_.icon(path));
+    } else {
+      const QIcon icon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(path.string())));
+      if (!icon.isNull()) picture = icon.pixmap(QSize(36, 36)).toImage();
+    }
+  }
+  if (!picture || picture->isNull())
+    return open_target_views::symbolLabel(row.symbolName, palette().color(QPalette::Highlight), 24, parent);
+  auto* label = new QLabel(parent);
+  label->setObjectName("openTargetIcon");
+  label->setFixedSize(24, 24);
+  label->setAlignment(Qt::AlignCenter);
+  label->setPixmap(QPixmap::fromImage(picture->scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  return label;
+}
+
 void OpenTargetsListView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) refresh();
@@ -62,9 +145,9 @@ void OpenTargetsListView::changeEvent(QEvent* event) {
 void OpenTargetsListView::refresh() {
   removeRebuiltRows(*rows_);
   deleteButtons_.clear();
-  const QColor accent = palette().color(QPalette::Highlight);
+  icons_.clear();
   const QColor text = palette().color(QPalette::WindowText);
-  const auto rows = editor::openTargetRows(model_.draft().openTargets);
+  const auto rows = editor::openTargetRows(model_.draft().openTargets, lookups_);
   for (size_t index = 0; index < rows.size(); ++index) {
     const auto& r = rows[index];
     auto* row = new QFrame(this);
@@ -77,8 +160,11 @@ void OpenTargetsListView::refresh() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(6);
-    if (!r.symbolName.empty()) layout->addWidget(open_target_views::symbolLabel(r.symbolName, accent, 24, row));
+    icons_.push_back(makeIcon(r, row));
+    layout->addWidget(icons_.back());
     auto* title = new QLabel(QString::fromStdString(r.title), row);
+    // Names come from files and desktop entries: shown as they are, never as markup.
+    title->setTextFormat(Qt::PlainText);
     title->setFont(open_target_views::sizedFont(13, QFont::Medium));
     title->setToolTip(title->text());
     layout->addWidget(title, 1);
@@ -112,27 +198,27 @@ OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::
     : QWidget(parent), model_(model), choosers_(std::move(choosers)), changed_(std::move(changed)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
-  const std::tuple<editor::OpenMode, const char*, const char*> kinds[] = {
-      {editor::OpenMode::application, "action.openChooseApplication", "app"},
-      {editor::OpenMode::file, "action.openChooseFile", "folder"},
-      {editor::OpenMode::url, "action.openChooseURL", "link"}};
-  for (const auto& [mode, key, symbol] : kinds) {
-    auto* button = new QPushButton(QString::fromStdString(localizedString(key)), this);
-    button->setCheckable(true);
-    button->setFont(open_target_views::sizedFont(12, QFont::Medium));
-    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    if (auto image = tintedSymbolImage(symbol, QSize(28, 28), palette().color(QPalette::Highlight))) {
-      button->setIcon(QIcon(QPixmap::fromImage(*image)));
-      button->setIconSize(QSize(14, 14));
-    }
+  row->setSpacing(4);
+  const std::pair<editor::OpenMode, const char*> kinds[] = {
+      {editor::OpenMode::application, "action.openChooseApplication"},
+      {editor::OpenMode::file, "action.openChooseFile"},
+      {editor::OpenMode::url, "action.openChooseURL"}};
+  for (const auto& [mode, key] : kinds) {
+    auto* button = new open_target_views::ChooserButton(QString::fromStdString(localizedString(key)), this);
+    button->setAccessibleName(button->text());
     row->addWidget(button);
     buttons_.emplace_back(mode, button);
     QObject::connect(button, &QPushButton::clicked, this, [this, m = mode] {
       model_.chooseOpenMode(m);
       refresh();
       switch (m) {
-        case editor::OpenMode::application: editor::chooseApplicationTarget(model_, choosers_); break;
+        case editor::OpenMode::application:
+          if (choosers_.installedApplications) {
+            chooseApplication();
+            return;
+          }
+          editor::chooseApplicationTarget(model_, choosers_);
+          break;
         case editor::OpenMode::file: editor::chooseFileTarget(model_, choosers_); break;
         case editor::OpenMode::url: {
           if (sheet_) return;  // one sheet at a time
@@ -159,6 +245,120 @@ QPushButton* OpenTargetChooser::button(editor::OpenMode mode) const {
     if (m == mode) return b;
   }
   return nullptr;
+}
+
+void OpenTargetChooser::chooseApplication() {
+  if (applications_) return;  // one list at a time
+  applications_ = new OpenTargetApplicationDialog(
+      choosers_.installedApplications(), choosers_.icon,
+      [this](const platform::InstalledApplication& application) {
+        editor::addInstalledApplicationTarget(model_, application);
+        if (changed_) changed_();
+      },
+      window());
+  QObject::connect(applications_, &QDialog::finished, this, [this] {
+    applications_->deleteLater();
+    applications_ = nullptr;
+  });
+  applications_->open();
+}
+
+void OpenTargetChooser::paintEvent(QPaintEvent*) {
+  // The row of buttons sits on a faint rounded background.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor fill = palette().color(QPalette::WindowText);
+  fill.setAlphaF(0.05f);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 8, 8);
+  painter.fillPath(path, fill);
+}
+
+OpenTargetApplicationDialog::OpenTargetApplicationDialog(
+    std::vector<platform::InstalledApplication> applications,
+    std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon,
+    std::function<void(const platform::InstalledApplication&)> onChoose, QWidget* parent)
+    : QDialog(parent), picker_(std::move(applications)), icon_(std::move(icon)), onChoose_(std::move(onChoose)) {
+  using Picker = editor::OpenTargetApplicationPicker;
+  setWindowTitle(QString::fromStdString(localizedString("action.chooseApplicationTitle")));
+  setWindowModality(Qt::WindowModal);
+  setFixedSize(Picker::kWidth, Picker::kHeight);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(10);
+  auto* title = new QLabel(windowTitle(), this);
+  title->setFont(open_target_views::sizedFont(13, QFont::Medium));
+  title->setAlignment(Qt::AlignCenter);
+  column->addWidget(title);
+  search_ = new QLineEdit(this);
+  search_->setFont(open_target_views::sizedFont(13, QFont::Normal));
+  search_->setPlaceholderText(QString::fromStdString(localizedString("action.searchApplications")));
+  search_->setAccessibleName(search_->placeholderText());
+  search_->setClearButtonEnabled(true);
+  column->addWidget(search_);
+  list_ = new QListWidget(this);
+  list_->setFont(open_target_views::sizedFont(13, QFont::Normal));
+  list_->setIconSize(QSize(18, 18));
+  list_->setUniformItemSizes(true);
+  list_->setAccessibleName(windowTitle());
+  empty_ = new QLabel(list_);
+  empty_->setTextFormat(Qt::PlainText);
+  empty_->setFont(open_target_views::sizedFont(12, QFont::Normal));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  column->addWidget(list_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch(1);
+  cancel_ = new QPushButton(QString::fromStdString(localizedString("common.cancel")), this);
+  add_ = new QPushButton(QString::fromStdString(localizedString("common.add")), this);
+  for (auto* b : {cancel_, add_}) {
+    b->setFont(open_target_views::sizedFont(13, QFont::Medium));
+    buttons->addWidget(b);
+  }
+  add_->setDefault(true);
+  column->addLayout(buttons);
+
+  QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+    picker_.setSearchText(typed.toStdString());
+    refill();
+  });
+  QObject::connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    picker_.select(row < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(row)));
+    add_->setEnabled(picker_.canChoose());
+  });
+  QObject::connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+  QObject::connect(add_, &QPushButton::clicked, this, [this] { choose(); });
+  QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+  refill();
+  search_->setFocus(Qt::OtherFocusReason);
+}
+
+void OpenTargetApplicationDialog::refill() {
+  const QSignalBlocker blocker(list_);
+  list_->clear();
+  const QColor accent = palette().color(QPalette::Highlight);
+  for (const auto& application : picker_.rows()) {
+    auto* item = new QListWidgetItem(QString::fromStdString(application.name), list_);
+    item->setToolTip(QString::fromStdString(application.path.string()));
+    std::optional<QImage> picture = icon_ ? editorImage(icon_(application.path)) : std::nullopt;
+    if (!picture) picture = tintedSymbolImage("app", QSize(36, 36), accent);
+    if (picture) item->setIcon(QIcon(QPixmap::fromImage(*picture)));
+  }
+  if (const auto row = picker_.selectedRow()) list_->setCurrentRow(static_cast<int>(*row));
+  const auto empty = picker_.emptyText();
+  empty_->setText(empty ? QString::fromStdString(*empty) : QString());
+  empty_->setGeometry(list_->viewport()->geometry().adjusted(8, 0, -8, 0));
+  empty_->setVisible(empty.has_value());
+  add_->setEnabled(picker_.canChoose());
+}
+
+void OpenTargetApplicationDialog::choose() {
+  const auto chosen = picker_.chosen();
+  if (!chosen) return;
+  accept();
+  // Handed over once the dialog has closed, as the address sheet does.
+  if (onChoose_) onChoose_(*chosen);
 }
 
 void OpenTargetChooser::refresh() {

@@ -15,6 +15,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
@@ -25,15 +26,23 @@ class OpenTargetsListView : public QWidget {
   // `changed` runs after a row was deleted.
   OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
   void refresh();
+  // The host's look-ups for the rows' icons: an application's icon, the file a bookmark names.
+  void setLookups(editor::OpenTargetChoosers lookups);
   // The delete button of a row, for tests; none for the empty row.
   QPushButton* deleteButton(size_t row) const;
+  // The icon a row shows (its picture or its symbol), for tests.
+  QLabel* iconLabel(size_t row) const;
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
+  QLabel* makeIcon(const editor::OpenTargetRow& row, QWidget* parent) const;
+
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
+  editor::OpenTargetChoosers lookups_;
+  std::vector<QLabel*> icons_;
   QVBoxLayout* rows_;
   std::vector<QPushButton*> deleteButtons_;
 };
@@ -49,13 +58,52 @@ class OpenTargetChooser : public QWidget {
   QPushButton* button(editor::OpenMode mode) const;
   // The address sheet while it is shown.
   class URLInputSheet* urlSheet() const { return sheet_; }
+  // The application list while it is shown.
+  class OpenTargetApplicationDialog* applicationDialog() const { return applications_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  void chooseApplication();
+
   editor::MappingEditorModel& model_;
   editor::OpenTargetChoosers choosers_;
   std::function<void()> changed_;
   std::vector<std::pair<editor::OpenMode, QPushButton*>> buttons_;
   class URLInputSheet* sheet_ = nullptr;
+  class OpenTargetApplicationDialog* applications_ = nullptr;
+};
+
+// The "Application…" chooser: the installed applications with their icons, a search field over
+// them, Cancel and Add. It opens window-modal; Add (or a double click) hands the chosen
+// application to `onChoose` once the dialog has closed.
+class OpenTargetApplicationDialog : public QDialog {
+ public:
+  OpenTargetApplicationDialog(std::vector<platform::InstalledApplication> applications,
+                              std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon,
+                              std::function<void(const platform::InstalledApplication&)> onChoose,
+                              QWidget* parent = nullptr);
+
+  QLineEdit* searchField() const { return search_; }
+  QListWidget* list() const { return list_; }
+  QLabel* emptyLabel() const { return empty_; }
+  QPushButton* addButton() const { return add_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  const editor::OpenTargetApplicationPicker& picker() const { return picker_; }
+
+ private:
+  void refill();
+  void choose();
+
+  editor::OpenTargetApplicationPicker picker_;
+  std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon_;
+  std::function<void(const platform::InstalledApplication&)> onChoose_;
+  QLineEdit* search_;
+  QListWidget* list_;
+  QLabel* empty_;
+  QPushButton* cancel_;
+  QPushButton* add_;
 };
 
 // The sheet in which a web address is typed. It ends once (Save with an accepted address, Cancel,

@@ -56,7 +56,19 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
   refresh();
 }
 
-RadialSlotEditorView::~RadialSlotEditorView() = default;
+RadialSlotEditorView::~RadialSlotEditorView() {
+  // Panels hold the context and what the registry's makers keep; they go first, with any
+  // replaced panel still waiting for its deferred deletion.
+  delete panelArea_;
+  panel_ = nullptr;
+  categories_ = nullptr;
+}
+
+void RadialSlotEditorView::setPanels(MappingEditorPanelRegistry panels) {
+  panels_ = std::move(panels);
+  panelKind_.reset();
+  refresh();
+}
 
 void RadialSlotEditorView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -85,6 +97,7 @@ void RadialSlotEditorView::refresh() {
                                      natural.height());
   if (panelKind_ != model_.draft().kind) rebuildPanel();
   if (categories_) categories_->refresh();
+  if (auto* made = dynamic_cast<MappingEditorPanel*>(panel_)) made->refresh();
   refreshSummary();
   reporter_.update();
 }
@@ -104,7 +117,14 @@ void RadialSlotEditorView::rebuildPanel() {
       panel_ = categories_;
       break;
     case editor::ActionKind::noAction: panel_ = makeNoActionBox(panelArea_, QSize(345, 188)); break;
-    default: break;  // the other radial kinds bring their own panels; the rest show nothing
+    default:
+      // The other radial kinds bring their own panels; the rest show nothing.
+      if (panels_ && panels_->contains(model_.kindPanel())) {
+        auto* made = panels_->make(model_.kindPanel(), context_, panelArea_);
+        made->move(0, 0);
+        panel_ = made;
+      }
+      break;
   }
   if (panel_) panel_->show();
 }

@@ -34,6 +34,9 @@ class RadialSlotEditorView : public QWidget {
   ~RadialSlotEditorView() override;
 
   void refresh();
+  // The panels of the sequence, open and application-action kinds (the editor's composition
+  // adds them); without them those kinds show an empty area.
+  void setPanels(MappingEditorPanelRegistry panels);
   QWidget* panel() const { return panel_; }
   QLabel* summaryTitle() const { return summaryTitle_; }
 
@@ -47,6 +50,7 @@ class RadialSlotEditorView : public QWidget {
   editor::MappingEditorModel& model_;
   MappingEditorPanelContext context_;
   editor::RadialDraftReporter reporter_;
+  std::optional<MappingEditorPanelRegistry> panels_;
   std::unique_ptr<RightAccessoryPicker<editor::ActionKind>> typePicker_;
   int typePickerX_ = 0;
   QWidget* panelArea_;

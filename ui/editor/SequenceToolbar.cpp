@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,17 @@ void SequenceToolbarControlButton::enterEvent(QEnterEvent* event) {
   if (!control_) return;
   model_.updateHoveredSequenceToolbarControl(true, *control_);
   if (hoverChanged_) hoverChanged_();
+}
+
+void SequenceToolbarControlButton::keyPressEvent(QKeyEvent* event) {
+  // Return presses the library control as Space and a click do.
+  const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (returnKey && control_ == editor::SequenceToolbarControl::macroLibrary && event->modifiers() == Qt::NoModifier) {
+    if (isEnabled()) click();
+    event->accept();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void SequenceToolbarControlButton::leaveEvent(QEvent* event) {
@@ -185,9 +197,18 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
   library_->setText(toolbar::text(localizedString("macro.library")));
   library_->setAccessibleName(library_->text());
   library_->setFixedWidth(compact ? 70 : 64);
-  connect(library_, &QToolButton::clicked, this, [this] {
-    if (libraryPresenter_) libraryPresenter_->toggle(library_);
-  });
+  if (compact) {
+    // A plain menu: a new macro or one of the stored macros, nothing else.
+    library_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(library_);
+    menu->setObjectName("sequence.libraryMenu");
+    library_->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this] { rebuildLibraryMenu(); });
+  } else {
+    connect(library_, &QToolButton::clicked, this, [this] {
+      if (libraryPresenter_) libraryPresenter_->toggle(library_);
+    });
+  }
   layout->addWidget(library_);
 
   recording_ = new SequenceRecordingButton(model, repaint, this);
@@ -223,6 +244,22 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
 void SequenceToolbar::notify() {
   refresh();
   if (changed_) changed_();
+}
+
+QMenu* SequenceToolbar::libraryMenu() const { return library_->menu(); }
+
+void SequenceToolbar::rebuildLibraryMenu() {
+  QMenu* menu = library_->menu();
+  if (!menu) return;
+  menu->clear();
+  if (!libraryPresenter_) return;
+  for (const auto& item : libraryPresenter_->compactMenuItems()) {
+    QAction* action = menu->addAction(toolbar::text(item.title));
+    connect(action, &QAction::triggered, this, [this, item] {
+      libraryPresenter_->chooseCompactMenuItem(item);
+      notify();
+    });
+  }
 }
 
 void SequenceToolbar::rebuildCountMenu() {

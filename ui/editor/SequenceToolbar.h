@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MappingEditorModel.h"
 
 #include <QDialog>
@@ -21,6 +22,9 @@ class MacroLibraryPopoverPresenter {
  public:
   virtual ~MacroLibraryPopoverPresenter() = default;
   virtual void toggle(QWidget* anchor) = 0;
+  // The radial-slot editor's compact menu instead of the popover; none offers nothing.
+  virtual std::vector<editor::MacroLibraryMenuItem> compactMenuItems() const { return {}; }
+  virtual void chooseCompactMenuItem(const editor::MacroLibraryMenuItem&) {}
 };
 
 // A toolbar control on its rounded hover background; entering and leaving tell the model.
@@ -33,6 +37,7 @@ class SequenceToolbarControlButton : public QToolButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   editor::MappingEditorModel& model_;
@@ -78,6 +83,10 @@ class SequenceToolbar : public QWidget {
   void refresh();
 
   QToolButton* libraryButton() const { return library_; }
+  // The compact library menu of the radial-slot editor (none otherwise), rebuilt each time it
+  // opens; tests rebuild it with `rebuildLibraryMenu` and trigger its actions.
+  QMenu* libraryMenu() const;
+  void rebuildLibraryMenu();
   SequenceRecordingButton* recordingButton() const { return recording_; }
   QToolButton* countButton() const { return count_; }
   QToolButton* clearButton() const { return clear_; }

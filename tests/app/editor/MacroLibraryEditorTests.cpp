@@ -317,3 +317,35 @@ TEST(MacroLibraryEditor, TheStoreSaverWritesTheLibraryAndReportsAFailedWrite) {
 
 }  // namespace
 }  // namespace corvane::editor
+
+namespace corvane::editor {
+namespace {
+
+// The radial-slot editor's compact menu: new macro first, then the macros in stored order
+// whatever their group; an item loads its macro exactly as the popover does.
+TEST(MacroLibraryEditor, TheCompactMenuListsMacrosWithoutGroups) {
+  LibraryFixture f(true);
+  const auto items = f.library.compactMenuItems();
+  const std::vector<MacroLibraryMenuItem> expected{
+      {"New Macro", std::nullopt}, {"Alpha", kMacroA}, {"Beta", kMacroB}, {"Gamma", kMacroC}};
+  EXPECT_EQ(items, expected);
+
+  f.library.chooseCompactMenuItem(items[2]);
+  EXPECT_EQ(f.library.selectedID(), kMacroB);
+  EXPECT_EQ(f.model.draft().sequenceSteps, twoKeys().steps);
+  EXPECT_EQ(f.stopRecordings, 1);
+  EXPECT_EQ(f.saves, 0);
+
+  f.library.chooseCompactMenuItem(items[0]);
+  EXPECT_EQ(f.library.selectedID(), std::nullopt);
+  EXPECT_TRUE(f.model.draft().sequenceSteps.empty());
+
+  // A macro deleted since the menu was built loads nothing.
+  f.library.deleteItem(kMacroC);
+  f.library.chooseCompactMenuItem(items[3]);
+  EXPECT_EQ(f.library.selectedID(), std::nullopt);
+  EXPECT_TRUE(f.model.draft().sequenceSteps.empty());
+}
+
+}  // namespace
+}  // namespace corvane::editor

@@ -98,7 +98,7 @@ TEST(OpenTargets, StoredAddressesAreCheckedAsTheSheetChecksThem) {
 
 TEST(OpenTargets, Rows) {
   titles_test::ResourceLocalization localization;
-  EXPECT_EQ(openTargetRows({}), (std::vector<OpenTargetRow>{{"Nothing to Open", "", std::nullopt, false}}));
+  EXPECT_EQ(openTargetRows({}), (std::vector<OpenTargetRow>{{"Nothing to Open", "doc.on.doc", std::nullopt, false}}));
   const auto rows = openTargetRows({OpenTarget{OpenTarget::Application{"com.example.mail", "/Applications/Mail.app", "Mail"}},
                                     OpenTarget{OpenTarget::File{Data{{1, 2}}, "notes.txt"}},
                                     OpenTarget{OpenTarget::Url{"https://a.example"}}});
@@ -107,6 +107,80 @@ TEST(OpenTargets, Rows) {
   EXPECT_EQ(rows[1].title, "Open notes.txt");
   EXPECT_EQ(rows[1].symbolName, "folder");
   EXPECT_EQ(rows[2].symbolName, "link");
+}
+
+// A file's row shows the icon of the file its bookmark names now; a bookmark that no longer
+// resolves (or is stale) keeps the generic symbol, and the row stays.
+TEST(OpenTargets, FileRowsShowTheIconOfTheirResolvedBookmark) {
+  titles_test::ResourceLocalization localization;
+  OpenTargetChoosers lookups;
+  lookups.resolveBookmark = [](const Data& bookmark) -> std::optional<std::filesystem::path> {
+    if (bookmark == Data{{1}}) return std::filesystem::path("/home/me/notes.txt");
+    return std::nullopt;
+  };
+  const auto rows = openTargetRows({OpenTarget{OpenTarget::File{Data{{1}}, "notes.txt"}},
+                                    OpenTarget{OpenTarget::File{Data{{2}}, "gone.txt"}},
+                                    OpenTarget{OpenTarget::Application{"org.example.Mail", std::string(), "Mail"}},
+                                    OpenTarget{OpenTarget::Url{"https://a.example"}}},
+                                   lookups);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], (OpenTargetRow{"Open notes.txt", "folder", "/home/me/notes.txt", true}));
+  EXPECT_EQ(rows[1], (OpenTargetRow{"Open gone.txt", "folder", std::nullopt, true}));
+  EXPECT_EQ(rows[2].iconPath, std::nullopt);  // an empty path names no icon
+  EXPECT_EQ(rows[3].iconPath, std::nullopt);
+}
+
+// The "Application…" chooser lists what the desktop offers, sorted as a file browser sorts;
+// the search narrows by name without regard to case or accents and keeps the selection.
+TEST(OpenTargets, TheApplicationPickerListsSearchesAndChooses) {
+  titles_test::ResourceLocalization localization;
+  using platform::InstalledApplication;
+  const InstalledApplication editor{"org.example.Editor", "text editor", "/usr/share/applications/org.example.Editor.desktop"};
+  const InstalledApplication cafe{"org.example.Cafe", "Café 10", "/usr/share/applications/org.example.Cafe.desktop"};
+  const InstalledApplication cafe9{"org.example.Cafe9", "Café 9", "/usr/share/applications/org.example.Cafe9.desktop"};
+  const InstalledApplication viewer{"org.example.Viewer", "Viewer", "/usr/share/applications/org.example.Viewer.desktop"};
+  OpenTargetApplicationPicker picker({viewer, cafe, editor, cafe9});
+  EXPECT_EQ(picker.rows(), (std::vector<InstalledApplication>{cafe9, cafe, editor, viewer}));
+  EXPECT_EQ(picker.selectedRow(), 0u);
+  picker.select(2);
+  EXPECT_EQ(picker.chosen(), editor);
+
+  struct Case {
+    std::string search;
+    std::vector<InstalledApplication> rows;
+    std::optional<size_t> selected;
+  };
+  const Case cases[] = {
+      {"  TEXT ", {editor}, 0},               // trimmed, any case; the selection stays on its row
+      {"cafe", {cafe9, cafe}, 0},            // accents ignored; the selection moves to the first row
+      {"e", {cafe9, cafe, editor, viewer}, 0},
+      {"zzz", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.search);
+    picker.setSearchText(c.search);
+    EXPECT_EQ(picker.rows(), c.rows);
+    EXPECT_EQ(picker.selectedRow(), c.selected);
+    EXPECT_EQ(picker.canChoose(), c.selected.has_value());
+  }
+  EXPECT_EQ(picker.emptyText(), "No matching applications");
+  picker.select(5);
+  EXPECT_EQ(picker.chosen(), std::nullopt);
+  EXPECT_EQ(OpenTargetApplicationPicker({}).emptyText(), "No applications found");
+
+  // The chosen application is stored with its identifier, installed path and shown name.
+  MappingEditorModel model({}, {});
+  model.chooseOpenMode(OpenMode::url);
+  EXPECT_TRUE(addInstalledApplicationTarget(model, editor));
+  EXPECT_TRUE(addInstalledApplicationTarget(model, {"org.example.Nameless", " ", "/opt/apps/org.example.Nameless.desktop"}));
+  EXPECT_FALSE(addInstalledApplicationTarget(model, {"", "Broken", "/tmp/x.desktop"}));
+  EXPECT_EQ(model.draft().openMode, OpenMode::application);
+  EXPECT_EQ(model.draft().openTargets,
+            (std::vector<OpenTarget>{
+                OpenTarget{OpenTarget::Application{"org.example.Editor", editor.path.string(), "text editor"}},
+                OpenTarget{OpenTarget::Application{"org.example.Nameless", "/opt/apps/org.example.Nameless.desktop",
+                                                   "org.example.Nameless"}}}));
+  EXPECT_EQ(model.draft().applicationName, "org.example.Nameless");
 }
 
 TEST(MappingEditorSummaries, ClickSummaries) {
@@ -271,7 +345,8 @@ TEST(OpenTargets, ChoosingApplicationsAndFiles) {
   std::optional<std::string> bundle = "com.example.mail";
   std::optional<Data> bookmark;
   OpenTargetChoosers choosers{[&] { return chosen; }, [&](const std::filesystem::path&) { return bundle; },
-                              [&] { return chosen; }, [&](const std::filesystem::path&) { return bookmark; }};
+                              [&] { return chosen; }, [&](const std::filesystem::path&) { return bookmark; },
+                              {}, {}, {}};
   EXPECT_TRUE(chooseApplicationTarget(model, choosers));
   EXPECT_TRUE(chooseApplicationTarget(model, choosers));  // the same twice: two rows
   ASSERT_EQ(model.draft().openTargets.size(), 2u);

@@ -297,7 +297,7 @@ QImage renderAreaSheet() {
     openModel.addURLTarget("https://example.com/docs");
     openModel.addFileTarget(Data{{1}}, "Budget.numbers");
     OpenTargetChooser chooser(openModel, {}, {});
-    chooser.setFixedWidth(400);
+    chooser.setFixedWidth(408);
     place(chooser);
     OpenTargetsListView targets(openModel, {});
     place(targets);

@@ -1,0 +1,395 @@
+// The open panel's application chooser and file icons, the radial-slot editor's compact library
+// menu, the management buttons' hover hints and the editor window's coalesced resize.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/editor/MacroLibraryEditor.h"
+#include "app/editor/MappingEditorModel.h"
+#include "app/settings/NativeTrackingSlider.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/ContactSheet.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
+#include "tests/support/UiTestApplication.h"
+#include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/editor/AppActionsPanelView.h"
+#include "ui/editor/EditorOptionViews.h"
+#include "ui/editor/MacroLibraryPopoverView.h"
+#include "ui/editor/MappingEditorComposition.h"
+#include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/OpenTargetViews.h"
+#include "ui/editor/RadialSlotEditorView.h"
+#include "ui/editor/SequencePanelView.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace corvane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Uuid kTargetsMenuAlpha = Uuid::fromCounter(810);
+const Uuid kTargetsMenuBeta = Uuid::fromCounter(811);
+
+platform::Image targetsMenuPixel(uint8_t r, uint8_t g, uint8_t b) {
+  platform::Image image{16, 16, {}};
+  for (int i = 0; i < 256; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
+  return image;
+}
+
+MacroLibraryItem targetsMenuMacro(const Uuid& id, std::string name, double wait) {
+  return {id, std::move(name),
+          ActionSequenceSpec::make(std::nullopt, {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")),
+                                                  ActionSequenceStep::wait(wait)}),
+          MacroLibraryGroup::defaultID()};
+}
+
+template <typename T>
+T* targetsMenuChild(QWidget* root) {
+  for (auto* w : root->findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<T*>(w)) return found;
+  }
+  return nullptr;
+}
+
+void targetsMenuHover(QWidget* control, bool entering) {
+  if (entering) {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(control, &enter);
+  } else {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(control, &leave);
+  }
+}
+
+class OpenTargetsAndLibraryMenu : public ::testing::Test {
+ protected:
+  void SetUp() override { test_ui::uiTestApplication("tests_ui_editor", true); }
+
+  // Two applications the desktop offers; the viewer has its own icon.
+  void installApplications() {
+    host.workspace().install("org.example.Viewer", "/usr/share/applications/org.example.Viewer.desktop",
+                             targetsMenuPixel(255, 0, 0), "Image Viewer");
+    host.workspace().install("org.example.Editor", "/usr/share/applications/org.example.Editor.desktop",
+                             std::nullopt, "Text Editor");
+  }
+
+  titles_test::ResourceLocalization localization;
+  ScopedUuidSource uuids{ScopedUuidSource::sequential(1)};
+  sim::SimulatedHost host;
+};
+
+TEST_F(OpenTargetsAndLibraryMenu, ApplicationsAreChosenFromTheInstalledOnes) {
+  installApplications();
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  const auto choosers = openTargetDialogChoosers(mappingEditorServices(host));
+  QWidget window;
+  int changes = 0;
+  OpenTargetChooser chooser(model, choosers, [&] { ++changes; }, &window);
+  chooser.setFixedSize(408, 24);
+  window.show();
+
+  QTest::mouseClick(chooser.button(editor::OpenMode::application), Qt::LeftButton);
+  OpenTargetApplicationDialog* dialog = chooser.applicationDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(chooser.button(editor::OpenMode::application), Qt::LeftButton);  // no second list
+  EXPECT_EQ(chooser.applicationDialog(), dialog);
+  ASSERT_EQ(dialog->list()->count(), 2);
+  EXPECT_EQ(dialog->list()->item(0)->text(), "Image Viewer");  // sorted by name
+  EXPECT_EQ(dialog->list()->item(1)->text(), "Text Editor");
+
+  QTest::keyClicks(dialog->searchField(), "edit");
+  ASSERT_EQ(dialog->list()->count(), 1);
+  EXPECT_TRUE(dialog->addButton()->isEnabled());
+  QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+  EXPECT_EQ(chooser.applicationDialog(), nullptr);
+  EXPECT_EQ(changes, 1);
+  // The entry's identifier and file, named as the desktop names it (never a placeholder key).
+  ASSERT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(model.draft().openTargets[0],
+            (OpenTarget{OpenTarget::Application{"org.example.Editor", "/usr/share/applications/org.example.Editor.desktop",
+                                                "Text Editor"}}));
+
+  // Nothing matches: no row, a word instead, Add disabled. Cancel adds nothing.
+  QTest::mouseClick(chooser.button(editor::OpenMode::application), Qt::LeftButton);
+  dialog = chooser.applicationDialog();
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClicks(dialog->searchField(), "zzz");
+  EXPECT_EQ(dialog->list()->count(), 0);
+  EXPECT_FALSE(dialog->addButton()->isEnabled());
+  EXPECT_EQ(dialog->emptyLabel()->text(), "No matching applications");
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(model.draft().openTargets.size(), 1u);
+  EXPECT_EQ(changes, 1);
+
+  // A double click chooses too; the list shows the application's own icon.
+  QTest::mouseClick(chooser.button(editor::OpenMode::application), Qt::LeftButton);
+  dialog = chooser.applicationDialog();
+  ASSERT_NE(dialog, nullptr);
+  Q_EMIT dialog->list()->itemDoubleClicked(dialog->list()->item(0));
+  ASSERT_EQ(model.draft().openTargets.size(), 2u);
+  EXPECT_EQ(model.draft().applicationName, "Image Viewer");
+  OpenTargetsListView list(model, {});
+  list.setLookups(choosers);
+  const QImage icon = list.iconLabel(1)->pixmap().toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(255, 0, 0));
+  QCoreApplication::processEvents();
+}
+
+TEST_F(OpenTargetsAndLibraryMenu, AFileRowShowsTheIconOfTheFileItsBookmarkNames) {
+  sim::TemporaryFolder temp;
+  const fs::path file = temp.path() / "notes.txt";
+  std::ofstream(file) << "notes";
+  const auto bookmark = host.bookmarks().create(file);
+  ASSERT_TRUE(std::holds_alternative<Data>(bookmark));
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.addFileTarget(std::get<Data>(bookmark), "notes.txt");
+  model.addFileTarget(Data{{1, 2, 3}}, "broken.txt");
+
+  OpenTargetsListView list(model, {});
+  list.setLookups(openTargetDialogChoosers(mappingEditorServices(host)));
+  EXPECT_EQ(list.iconLabel(0)->objectName(), "openTargetIcon");
+  EXPECT_NE(list.iconLabel(1)->objectName(), "openTargetIcon");  // the generic symbol
+
+  // The file replaced by another one: the bookmark is stale and the row falls back to the symbol.
+  std::ofstream(temp.path() / "saved.txt") << "other notes";
+  fs::rename(temp.path() / "saved.txt", file);
+  list.refresh();
+  EXPECT_NE(list.iconLabel(0)->objectName(), "openTargetIcon");
+  EXPECT_EQ(model.draft().openTargets.size(), 2u);  // the row stays
+
+  // A name from a desktop entry or a file is text, never markup.
+  model.addApplicationTarget("org.example.Markup", "", "<b>Bold</b>");
+  list.refresh();
+  const auto labels = list.findChildren<QLabel*>();
+  auto markup = std::find_if(labels.begin(), labels.end(),
+                             [](QLabel* l) { return l->isVisibleTo(l->window()) && l->text() == "Open <b>Bold</b>"; });
+  ASSERT_NE(markup, labels.end());
+  EXPECT_EQ((*markup)->textFormat(), Qt::PlainText);
+  QCoreApplication::processEvents();
+}
+
+struct TargetsMenuRadialEditor {
+  explicit TargetsMenuRadialEditor(sim::SimulatedHost& host, QWidget* parent = nullptr)
+      : model(inputs(), {}),
+        composition(std::make_shared<MappingEditorComposition>(
+            model, std::vector<MacroLibraryGroup>{MacroLibraryGroup::defaultGroup()},
+            std::vector<MacroLibraryItem>{targetsMenuMacro(kTargetsMenuAlpha, "Alpha", 0.25),
+                                          targetsMenuMacro(kTargetsMenuBeta, "Beta", 0.5)},
+            [this](const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&) {
+              ++saves;
+              return true;
+            },
+            std::nullopt, editor::OpenTargetChoosers{})),
+        view(model, mappingEditorServices(host), {}, parent) {
+    MappingEditorPanelRegistry panels;
+    MappingEditorComposition::addPanels(panels, composition);
+    view.setPanels(std::move(panels));
+    model.selectActionKind(editor::ActionKind::shortcut);
+    view.refresh();
+  }
+  static editor::MappingEditorInputs inputs() {
+    editor::MappingEditorInputs in;
+    in.editsRadialSlot = true;
+    return in;
+  }
+  int saves = 0;
+  editor::MappingEditorModel model;
+  std::shared_ptr<MappingEditorComposition> composition;
+  RadialSlotEditorView view;
+};
+
+TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotEditorsLibraryIsACompactMenu) {
+  TargetsMenuRadialEditor radial(host);
+  auto* panel = targetsMenuChild<SequencePanelView>(&radial.view);
+  ASSERT_NE(panel, nullptr);
+  SequenceToolbar* toolbar = panel->toolbar();
+  EXPECT_EQ(toolbar->libraryButton()->text(), "Library");
+  EXPECT_EQ(toolbar->libraryButton()->width(), 70);
+  ASSERT_NE(toolbar->libraryMenu(), nullptr);
+  toolbar->rebuildLibraryMenu();
+  QStringList titles;
+  for (QAction* action : toolbar->libraryMenu()->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"New Macro", "Alpha", "Beta"}));
+
+  // Picking a macro loads it as the popover would; the control keeps its title.
+  toolbar->libraryMenu()->actions()[2]->trigger();
+  EXPECT_EQ(radial.composition->library().selectedID(), kTargetsMenuBeta);
+  EXPECT_EQ(radial.model.draft().sequenceSteps, targetsMenuMacro(kTargetsMenuBeta, "Beta", 0.5).sequence.steps);
+  EXPECT_EQ(toolbar->libraryButton()->text(), "Library");
+  EXPECT_EQ(radial.composition->popoverView(), nullptr);  // no popover here
+  toolbar->rebuildLibraryMenu();
+  toolbar->libraryMenu()->actions()[0]->trigger();
+  EXPECT_TRUE(radial.model.draft().sequenceSteps.empty());
+  EXPECT_EQ(radial.saves, 0);
+
+  // The editor outside a radial slot keeps its popover and has no menu; Return and Space open
+  // it as a click does, and a second press closes it.
+  struct CountingPresenter final : MacroLibraryPopoverPresenter {
+    int toggles = 0;
+    void toggle(QWidget*) override { ++toggles; }
+  } presenter;
+  editor::MappingEditorModel full(editor::MappingEditorInputs{}, {});
+  SequenceToolbar fullToolbar(full, &presenter, {});
+  EXPECT_EQ(fullToolbar.libraryMenu(), nullptr);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Return);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Space);
+  QTest::mouseClick(fullToolbar.libraryButton(), Qt::LeftButton);
+  EXPECT_EQ(presenter.toggles, 3);
+  fullToolbar.libraryButton()->setEnabled(false);
+  QTest::keyClick(fullToolbar.libraryButton(), Qt::Key_Return);
+  QTest::mouseClick(fullToolbar.libraryButton(), Qt::LeftButton);
+  EXPECT_EQ(presenter.toggles, 3);
+  QCoreApplication::processEvents();
+}
+
+TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  editor::MacroLibraryPopoverModel popoverModel;
+  QWidget window;
+  window.resize(400, 400);
+  auto* popover = new MacroLibraryPopoverView(popoverModel, &window);
+  popover->move(40, 100);
+  popover->useHoverHints(host.dispatch().mainQueue());
+  window.show();
+  QToolButton* newMacro = popover->newMacroButton();
+  EXPECT_TRUE(newMacro->toolTip().isEmpty());
+  EXPECT_EQ(newMacro->accessibleName(), "New Macro");
+
+  targetsMenuHover(newMacro, true);
+  auto shownHint = [&] {
+    for (auto* label : window.findChildren<QWidget*>("hoverHint.label"))
+      if (label->isVisible() && label->accessibleName() == "New Macro") return label;
+    return static_cast<QWidget*>(nullptr);
+  };
+  EXPECT_EQ(shownHint(), nullptr);
+  host.advance(0.12);
+  QWidget* hint = shownHint();
+  ASSERT_NE(hint, nullptr);
+  // Below the button, in the button's window.
+  EXPECT_GT(hint->mapTo(&window, QPoint(0, 0)).y(), newMacro->mapTo(&window, QPoint(0, 0)).y());
+  targetsMenuHover(newMacro, false);
+  EXPECT_EQ(shownHint(), nullptr);
+
+  // The application actions' buttons: above them in the editor's own layout.
+  editor::AppActionLibraryPort port;
+  port.addedApplications = [] { return std::vector<AppActionApplication>{}; };
+  port.featuredActions = [](const AppActionApplication& a) { return a.actions; };
+  editor::AppActionsPanelModel panel(model, port);
+  auto* actions = new AppActionsPanelView(panel, {}, {}, &window);
+  actions->move(0, 250);
+  actions->useHoverHints(host.dispatch().mainQueue(), HoverHintPlacement::above);
+  actions->show();
+  QToolButton* remove = actions->removeButton();
+  EXPECT_TRUE(remove->toolTip().isEmpty());
+  targetsMenuHover(remove, true);
+  host.advance(0.12);
+  QWidget* removeHint = nullptr;
+  for (auto* label : window.findChildren<QWidget*>("hoverHint.label"))
+    if (label->isVisible()) removeHint = label;
+  ASSERT_NE(removeHint, nullptr);
+  EXPECT_EQ(removeHint->accessibleName(), remove->accessibleName());
+  EXPECT_LT(removeHint->mapTo(&window, QPoint(0, 0)).y(), remove->mapTo(&window, QPoint(0, 0)).y());
+  targetsMenuHover(remove, false);
+  delete actions;
+  QCoreApplication::processEvents();
+}
+
+TEST_F(OpenTargetsAndLibraryMenu, TheEditorWindowResizesOnceForABurstOfConfigurations) {
+  auto sync = settings::NativeSheetSizeSync::make(host.dispatch().mainQueue());
+  QWidget window;
+  window.resize(600, 300);
+  window.setPalette(standardPalette(false));
+  for (QSize size : {QSize(500, 350), QSize(560, 380), QSize(628, 398)})
+    configureMappingEditorWindow(window, size, sync.get());
+  EXPECT_EQ(window.size(), QSize(600, 300));  // not yet: on the main queue's next turn
+  EXPECT_TRUE(sync->isScheduled());
+  host.advance(0);
+  EXPECT_EQ(window.minimumSize(), QSize(628, 398));  // once, with the last size
+  EXPECT_EQ(window.maximumSize(), QSize(628, 398));
+  EXPECT_FALSE(sync->isScheduled());
+  EXPECT_EQ(window.size(), QSize(628, 398));
+  // Already at its size: nothing is requested.
+  configureMappingEditorWindow(window, QSize(628, 398), sync.get());
+  EXPECT_FALSE(sync->isScheduled());
+}
+
+// The chooser, the list with its icons, the application list and the radial slot's sequence
+// panel with its compact library control, light and dark.
+QImage targetsMenuRender(QWidget& widget, bool dark) {
+  widget.setPalette(standardPalette(dark));
+  for (auto* child : widget.findChildren<QWidget*>()) child->setPalette(standardPalette(dark));
+  widget.setAutoFillBackground(true);
+  widget.ensurePolished();
+  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(standardPalette(dark).color(QPalette::Window));
+  widget.render(&image);
+  return image;
+}
+
+TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
+  installApplications();
+  sim::TemporaryFolder temp;
+  const fs::path file = temp.path() / "Budget.txt";
+  std::ofstream(file) << "1";
+  const Data bookmark = std::get<Data>(host.bookmarks().create(file));
+  const auto choosers = openTargetDialogChoosers(mappingEditorServices(host));
+  std::vector<test_ui::Shot> shots;
+  for (bool dark : {false, true}) {
+    const std::string look = dark ? " (dark)" : "";
+    editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+    editor::addInstalledApplicationTarget(model, host.workspace().installedApplications()[0]);
+    editor::addInstalledApplicationTarget(model, host.workspace().installedApplications()[1]);
+    model.addFileTarget(bookmark, "Budget.txt");
+    model.addFileTarget(Data{{9}}, "Moved.txt");
+    OpenTargetChooser chooser(model, choosers, {});
+    chooser.setFixedSize(408, 24);
+    shots.push_back({"chooser" + look, targetsMenuRender(chooser, dark)});
+    OpenTargetsListView list(model, {});
+    list.setLookups(choosers);
+    list.adjustSize();
+    shots.push_back({"targets" + look, targetsMenuRender(list, dark)});
+    OpenTargetApplicationDialog dialog(host.workspace().installedApplications(), choosers.icon, {});
+    shots.push_back({"applications" + look, targetsMenuRender(dialog, dark)});
+    // Drawn in a box that has the appearance before the view is made, as a sheet would be.
+    QWidget box;
+    box.setPalette(controlPalette(dark));
+    box.setAutoFillBackground(true);
+    box.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+    TargetsMenuRadialEditor radial(host, &box);
+    radial.composition->library().selectItem(radial.composition->library().items()[0]);
+    radial.view.refresh();
+    box.show();
+    QCoreApplication::processEvents();
+    QImage boxImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    box.render(&boxImage);
+    shots.push_back({"radial sequence" + look, boxImage});
+    auto* panel = targetsMenuChild<SequencePanelView>(&radial.view);
+    panel->toolbar()->rebuildLibraryMenu();
+    QMenu* menu = panel->toolbar()->libraryMenu();
+    menu->adjustSize();
+    shots.push_back({"library menu" + look, targetsMenuRender(*menu, dark)});
+  }
+  const QImage sheet = test_ui::contactSheet(shots, 5);
+  const auto golden = fs::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "open-targets-and-library-menu.png";
+  test_support::expectMatchesGoldenImage(sheet, golden, {});
+}
+
+}  // namespace
+}  // namespace corvane::ui
