@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
+#include <QFontMetrics>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -299,6 +301,16 @@ AppStatusBar::AppStatusBar(QWidget* parent) : QWidget(parent) {
   display(StatusBarContent{});
 }
 
+namespace main_settings_bars {
+// The names of conflicting drivers are joined with the ideographic comma; a desktop whose fonts
+// cannot draw it would show an empty box, so there the names are joined with a plain comma.
+QString drawableDetail(const std::string& detail, const QFont& font) {
+  QString text = qtText(detail);
+  if (!QFontMetrics(font).inFontUcs4(0x3001)) text.replace(QChar(0x3001), QStringLiteral(", "));
+  return text;
+}
+}  // namespace main_settings_bars
+
 void AppStatusBar::display(const StatusBarContent& content) {
   content_ = content;
   setFixedHeight(content.height());
@@ -308,7 +320,7 @@ void AppStatusBar::display(const StatusBarContent& content) {
   if (!shown) return;
   title_->setText(QString::fromUtf8("\u26A0 ") + qtText(content.notice->title));
   title_->setToolTip(title_->text());
-  detail_->setToolTip(qtText(content.notice->detail));
+  detail_->setToolTip(main_settings_bars::drawableDetail(content.notice->detail, QToolTip::font()));
   button_->setText(qtText(content.notice->buttonTitle));
   button_->setFixedSize(button_->sizeHint());
   elideDetail();
@@ -320,7 +332,8 @@ void AppStatusBar::elideDetail() {
   if (!content_.notice) return;
   // The width left beside the button, which keeps its full width.
   const int available = width() - 24 - 20 - 18 - button_->width();
-  detail_->setText(detail_->fontMetrics().elidedText(qtText(content_.notice->detail), Qt::ElideRight, available));
+  detail_->setText(detail_->fontMetrics().elidedText(
+      main_settings_bars::drawableDetail(content_.notice->detail, detail_->font()), Qt::ElideRight, available));
   title_->setText(title_->fontMetrics().elidedText(QString::fromUtf8("\u26A0 ") + qtText(content_.notice->title),
                                                    Qt::ElideRight, available));
 }

@@ -246,6 +246,12 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     shots.push_back({"conflict " + appearanceName, grabbed(*root)});
     expectCleanTree(*root, "conflict");
+    // The names' ideographic comma shows only where a font can draw it.
+    QLabel* detail = root->mainView()->statusBar()->detailLabel();
+    const bool drawsComma = QFontMetrics(detail->font()).inFontUcs4(0x3001);
+    EXPECT_TRUE(detail->text().startsWith(drawsComma ? QString::fromUtf8("Mouse Helper\u3001Wheel Tool")
+                                                     : QString("Mouse Helper, Wheel Tool")))
+        << detail->text().toStdString();
     model->driverConflicts.set({});
     settle();
     // An application profile: the strip selects it, the page is marked with its tab.
