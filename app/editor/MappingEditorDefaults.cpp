@@ -40,6 +40,7 @@ void MappingEditorModel::restoreDefaults() {
   if (d.gestureDraft) {
     if (d.isSequenceRecording || d.isSequenceRecordingPaused) stopSequenceRecording(false);
     d.gestureDraft->restoreDefaults();
+    d.gestureWindowLayoutEdited = false;
   }
   d.modifiers = ModifierSet{};
   d.chordEnabled = false;

@@ -592,6 +592,7 @@ std::string MappingEditorModel::refusalKey(const EditResult& result) {
 }
 
 bool MappingEditorModel::commit() {
+  if (auto closes = commitGestureDraft()) return *closes;
   // A recording ends here with its steps, also when the draft is then refused.
   if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(true);
   if (auto error = validationError()) {

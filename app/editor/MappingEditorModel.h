@@ -32,6 +32,7 @@
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/foundation/Uuid.h"
 #include "core/input/MouseGestureDraft.h"
+#include "core/windows/WindowLayoutSettings.h"
 
 namespace corvane::editor {
 
@@ -99,6 +100,9 @@ struct MappingEditorInputs {
   AppActionScanPort appActionScans;
   // The process's macro recorder; none: the recording control refuses to start.
   MacroRecorder* macroRecorder = nullptr;
+  // Stores the button's whole gesture set, with the window-layout settings to store along (none:
+  // leave them); true when it was stored. Given with `gestureMappings`.
+  std::function<bool(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
 };
 
 // The sequence toolbar's controls that draw a hover background.
@@ -118,6 +122,11 @@ struct MappingEditorDraft {
 
   // The button's gesture set; committed through its own closure (the gesture editor's part).
   std::optional<MouseGestureDraft> gestureDraft;
+  // The slot whose nested editor is open, whether that editor starts on the shortcut recorder,
+  // and whether it changed the window-layout settings.
+  std::optional<MouseGestureSlot> editingGestureSlot;
+  bool editingGestureShortcut = false;
+  bool gestureWindowLayoutEdited = false;
 
   // Click.
   MouseOutputAction clickAction = MouseOutputAction::leftClick;
@@ -424,6 +433,26 @@ class MappingEditorModel {
     sequenceResetObserver_ = std::move(observer);
   }
 
+  // --- The button's gesture set (MappingEditorGestures.cpp) ---
+  // The window-layout settings this editor edits, shared with its style popover; none when the
+  // presenter gave none.
+  void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings) {
+    windowLayoutSettings_ = std::move(settings);
+  }
+  std::optional<WindowLayoutSettings> windowLayoutSettings() const {
+    return windowLayoutSettings_ ? *windowLayoutSettings_ : std::nullopt;
+  }
+  // The gesture panel's binding writes here; without a gesture draft nothing changes.
+  void setGestureDraft(MouseGestureDraft draft);
+  // The panel asks for a slot's nested editor: on the shortcut recorder or on the slot's action.
+  void openGestureSlotEditor(MouseGestureSlot slot, bool shortcutRecorder);
+  void closeGestureSlotEditor() { draft_.editingGestureSlot.reset(); }
+  // The nested editor's save: the mapping goes into the slot; settings that came with it and
+  // differ from this editor's replace them and are stored with the gesture set. Always true:
+  // nothing reaches the configuration before this editor's Done.
+  bool saveGestureSlot(const MouseMapping& mapping, MouseGestureSlot slot,
+                       const std::optional<WindowLayoutSettings>& settings);
+
   // --- Sequence execution count ---
   std::string sequenceRepeatTitle() const;
   std::vector<SequenceRepeatMenuItem> sequenceRepeatMenuItems() const;
@@ -436,6 +465,8 @@ class MappingEditorModel {
 
  private:
   void loadOriginal();
+  // Done's step for the gesture set: none when it does not apply, else whether the sheet closes.
+  std::optional<bool> commitGestureDraft();
   void loadAction(const MappingAction& action);
   std::optional<MappingAction> convertDraft() const;
   bool kindStatesUntouched() const;
@@ -458,6 +489,7 @@ class MappingEditorModel {
   std::function<void()> sequenceRecordingObserver_;
   std::function<void(bool restoredDefaults)> sequenceResetObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<std::optional<WindowLayoutSettings>> windowLayoutSettings_;
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;
   std::vector<MouseOutputAction> outputButtonActions_;

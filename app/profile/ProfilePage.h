@@ -107,6 +107,9 @@ struct MappingEditorRequest {
   std::function<bool(const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&)> saveMacroLibrary;
   // The duration of a window transition the editor offers by default; none: the editor's own.
   std::optional<double> windowTransitionDuration;
+  // Open on the keyboard-shortcut operation with the recorder focused (a gesture slot's editor
+  // asked to record a shortcut).
+  bool startsWithShortcutRecorder = false;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };

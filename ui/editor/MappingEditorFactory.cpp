@@ -28,6 +28,7 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   if (services_.appActions) inputs.appActionScans = editor::appActionScanPort(*services_.appActions);
   auto model = std::make_unique<editor::MappingEditorModel>(
       std::move(inputs), editor::mappingEditorSave(request, [layout] { return *layout; }));
+  model->setWindowLayoutSettings(layout);
 
   // The macro library: the request's, or else the configuration's through the store.
   auto groups = request.macroLibraryGroups;

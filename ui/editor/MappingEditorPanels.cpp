@@ -8,6 +8,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/editor/GestureSettingsPanel.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/panels/WindowGlyphImages.h"
 #include "ui/titles/SymbolImages.h"
@@ -644,6 +645,7 @@ MappingEditorPanelRegistry MappingEditorPanelRegistry::standard() {
   registry.add(editor::KindPanel::actionLoop, mapping_editor_panels::panelMaker<mapping_editor_panels::ActionLoopKindPanel>());
   registry.add(editor::KindPanel::noAction, mapping_editor_panels::panelMaker<mapping_editor_panels::NoActionKindPanel>());
   registry.add(editor::KindPanel::fallback, mapping_editor_panels::panelMaker<mapping_editor_panels::FallbackKindPanel>());
+  registry.add(editor::KindPanel::gestureSettings, makeGestureSettingsPanel);
   return registry;
 }
 

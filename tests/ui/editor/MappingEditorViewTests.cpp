@@ -29,6 +29,7 @@
 #include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
+#include "tests/ui/editor/ProfilePagePath.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -63,19 +64,7 @@ ShortcutSpec commandShiftZ() {
 }
 
 // Chooses an entry of a picker's menu by its title, as a person picking it would.
-bool chooseMenuEntry(RightAccessoryPopup* popup, const std::string& title) {
-  std::function<bool(QMenu*)> search = [&](QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-      if (action->menu() && search(action->menu())) return true;
-      if (action->text().toStdString() == title) {
-        action->trigger();
-        return true;
-      }
-    }
-    return false;
-  };
-  return popup && search(popup->menu());
-}
+using profile_path::chooseMenuEntry;
 
 RightAccessoryPopup* categoryPicker(QWidget& root, editor::SystemOperationCategory category) {
   return root.findChild<RightAccessoryPopup*>(QStringLiteral("systemOperation.picker.%1").arg(static_cast<int>(category)));
@@ -327,14 +316,7 @@ TEST_F(MappingEditorWidget, PanelsFollowTheKindAndTheLoopPageAdds) {
 // card shows its summary.
 TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   editorApplication();
-  struct Page : profile_test::ProfilePageTest {
-    void TestBody() override {}
-    using ProfilePageTest::host_;
-    using ProfilePageTest::model_;
-    using ProfilePageTest::start;
-    using ProfilePageTest::store_;
-    using ProfilePageTest::stored;
-  } page;
+  profile_path::ProfilePagePath page;
   page.start({});
   live::LiveEventSystem events{page.host_.clock(), page.host_.dispatch().mainQueue()};
   MappingEditorFactory editors(
