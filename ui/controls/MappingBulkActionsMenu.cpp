@@ -81,8 +81,9 @@ void MappingBulkActionsMenu::presentFailure() {
   QPointer<MappingBulkActionsMenu> self(this);
   present([self] {
     if (!self || !self->actions_.saveFailed()) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(self->actions_.failureTitle()), QString(),
-                                QMessageBox::NoButton, self->window());
+    // The title is the message too: a window-modal alert may show no title bar.
+    const QString title = QString::fromStdString(self->actions_.failureTitle());
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, self->window());
     box->addButton(QString::fromStdString(self->actions_.failureButtonTitle()), QMessageBox::RejectRole);
     QObject::connect(box, &QMessageBox::finished, self, [self] {
       if (self) self->actions_.dismissFailure();

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/dashboard/DeviceCenterContent.h"
+#include "ui/controls/WindowSurfaces.h"
 
 namespace corvane::ui {
 
@@ -47,10 +48,11 @@ void DeviceCenterPanelController::open() {
     port_ = makePort_();
     auto* panel = new QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    content_ = new DeviceCenterContent(*port_, panel);
-    layout->addWidget(content_);
+    // The panel's content stands on the window surface (the material when dark, white when light).
+    auto* surface = new SystemWindowSurfaceView(panel);
+    pinSubviewToEdges(surface, panel);
+    content_ = new DeviceCenterContent(*port_, surface);
+    pinSubviewToEdges(content_, surface);
     panel_ = panel;
     panel->resize(static_cast<int>(DeviceCenterLayout::kPanelWidth), 400);
     sizer_.attach([this](double width, double height) {

@@ -5,6 +5,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,7 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
       context_{*model_, services, [this] { refresh(); }},
       close_(std::move(close)) {
   setFixedSize(kWidth, kHeight);
+  new UnderWindowMaterialBackdrop(this);  // behind everything else, as the sheet's surface
   sidebar_ = new MappingEditorSidebar(*model_, [this] { refresh(); }, this);
   sidebar_->move(0, 0);
 

@@ -195,9 +195,8 @@ void CursorSettingsPageView::buildSnappingSection() {
   delete_ = tool(QString::fromUtf8("\u2212"), "cursor.deleteApplication", 299);
   clear_ = tool(QString::fromUtf8("\u2715"), "cursor.clearApplications.confirmTitle", 318);
   QWidget* destinationRow = row(0, 46, 340, "cursor.destination");
-  destination_ = new QComboBox(destinationRow);
-  destination_->setGeometry(108, 11, 232, 24);
-  destination_->setAccessibleName(pageText("cursor.destination"));
+  destination_ = std::make_unique<NativeComboBox<std::string>>(destinationRow);
+  destination_->widget()->setGeometry(108, 11, 232, 24);
   QWidget* moveRow = row(370, 0, 342, nullptr);
   moveInstantly_ = new LabeledCheckbox(pageLabel(pageText("cursor.moveInstantly"), 13, PageWeight::medium, nullptr), 16, 8,
                                        moveRow);
@@ -213,10 +212,6 @@ void CursorSettingsPageView::buildSnappingSection() {
 
   connect(rule_, &QComboBox::activated, this, [this](int index) {
     snapping_->setSnapRule(rule_->itemData(index).toString().toStdString());
-    refresh();
-  });
-  connect(destination_, &QComboBox::activated, this, [this](int index) {
-    snapping_->setDestination(destination_->itemData(index).toString().toStdString());
     refresh();
   });
   connect(add_, &QToolButton::clicked, this, [this] {
@@ -294,13 +289,17 @@ void CursorSettingsPageView::refreshSnapping() {
     rule_->setCurrentIndex(std::max(0, rule_->findData(pageString(snapping_->snapRule()))));
   }
   {
-    QSignalBlocker block(destination_);
-    destination_->clear();
+    // A destination no option has selects nothing rather than showing the first as chosen.
+    std::vector<settings::NativeComboBoxOption<std::string>> options;
     for (const auto& o : pages::CursorSnappingSection::destinationOptions(snapping_->allowsSameAsDefault())) {
-      if (o.separatorBefore) destination_->insertSeparator(destination_->count());
-      destination_->addItem(pageString(o.title), pageString(o.id));
+      options.push_back({o.id, o.title, o.symbol, o.separatorBefore});
     }
-    destination_->setCurrentIndex(std::max(0, destination_->findData(pageString(snapping_->currentProfile().destination))));
+    settings::SettingBinding<std::string> selection{[this] { return snapping_->currentProfile().destination; },
+                                                    [this](const std::string& destination) {
+                                                      snapping_->setDestination(destination);
+                                                      refresh();
+                                                    }};
+    destination_->update({std::move(selection), std::move(options), localizedString("cursor.destination")});
   }
   saveError_->setVisible(snapping_->saveError().has_value());
   if (const auto& error = snapping_->saveError()) saveError_->setText(pageString(localizedString(*error)));

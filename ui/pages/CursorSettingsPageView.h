@@ -15,6 +15,7 @@
 #include "app/pages/CursorSettingsPage.h"
 #include "app/pages/CursorSnappingSection.h"
 #include "ui/controls/ChoiceControls.h"
+#include "ui/controls/NativeComboBox.h"
 #include "ui/pages/PageRows.h"
 
 namespace corvane::platform {
@@ -45,7 +46,7 @@ class CursorSettingsPageView : public QWidget {
   QPushButton* keepButton() const { return keep_; }
   QPushButton* restoreNowButton() const { return restoreNow_; }
   QComboBox* ruleMenu() const { return rule_; }
-  QComboBox* destinationMenu() const { return destination_; }
+  QComboBox* destinationMenu() const { return destination_->widget(); }
   LabeledCheckbox* moveInstantlyCheckbox() const { return moveInstantly_; }
   LabeledCheckbox* returnAfterDismissCheckbox() const { return returnAfter_; }
   QLabel* saveErrorLabel() const { return saveError_; }
@@ -78,7 +79,7 @@ class CursorSettingsPageView : public QWidget {
   QPushButton* restore_ = nullptr;
   QWidget* snappingSection_ = nullptr;
   QComboBox* rule_ = nullptr;
-  QComboBox* destination_ = nullptr;
+  std::unique_ptr<NativeComboBox<std::string>> destination_;
   QToolButton* add_ = nullptr;
   QToolButton* delete_ = nullptr;
   QToolButton* clear_ = nullptr;

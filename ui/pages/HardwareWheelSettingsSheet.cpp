@@ -1,5 +1,7 @@
 #include "ui/pages/HardwareWheelSettingsSheet.h"
 
+#include "ui/controls/WindowSurfaces.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -91,6 +93,7 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   setWindowModality(Qt::WindowModal);
   setWindowTitle(pageText("wheel.hardware.sheetTitle"));
   followPageAppearance(this);
+  new UnderWindowMaterialBackdrop(this);  // the sheet's surface, behind its content
   auto* header = pageLabel(pageText("wheel.hardware.sheetTitle"), 13, PageWeight::medium, this);
   header->setAlignment(Qt::AlignCenter);
   header->setGeometry(0, 0, 480, 52);

@@ -1,5 +1,7 @@
 #include "ui/profile/ChordPickerDialog.h"
 
+#include "ui/controls/WindowSurfaces.h"
+
 #include <cmath>
 
 #include "core/foundation/Localization.h"
@@ -47,6 +49,7 @@ QLabel* rowLabel(const std::string& key, QWidget* parent) {
 ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWidget* parent)
     : QDialog(parent), session_(session), state_(session), save_(std::move(save)) {
   setWindowModality(Qt::WindowModal);
+  new UnderWindowMaterialBackdrop(this);  // the sheet's surface, behind its content
   setWindowTitle(profileText("tab.chords"));
   QFont menuFont = font();
   menuFont.setPixelSize(13);

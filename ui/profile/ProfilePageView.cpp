@@ -634,6 +634,7 @@ void ProfilePageView::syncSheets() {
       auto* dialog = new QDialog(this);
       dialog->setWindowModality(Qt::WindowModal);
       auto* layout = new QVBoxLayout(dialog);
+      layout->setContentsMargins(0, 0, 0, 0);  // the editor's backdrop is the sheet's surface
       layout->addWidget(editors_.makeEditor(std::move(*request), [dialog] { dialog->accept(); }, dialog));
       QObject::connect(dialog, &QDialog::finished, this, [&requested, dismiss] {
         requested = false;

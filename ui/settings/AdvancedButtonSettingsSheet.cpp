@@ -1,6 +1,7 @@
 #include "ui/settings/AdvancedButtonSettingsSheet.h"
 
 #include "ui/settings/SettingsStyle.h"
+#include "ui/controls/WindowSurfaces.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -36,6 +37,32 @@ QWidget* switchRow(QWidget* parent, const std::string& title, QAbstractButton*& 
   layout->addWidget(toggle);
   return row;
 }
+
+// The sheet's content over the window surface: the rows and the explanation on a faint
+// rounded card, a divider under each row.
+class AdvancedButtonSettingsContent final : public QWidget {
+ public:
+  explicit AdvancedButtonSettingsContent(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.03f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    const int cardHeight = height() - 52 - 64;
+    painter.drawRoundedRect(QRectF(20, 52, width() - 40, cardHeight), 16, 16);
+    QColor divider = palette().color(QPalette::WindowText);
+    divider.setAlphaF(0.1f);
+    painter.setPen(QPen(divider, 1));
+    for (int row = 1; row <= 2; ++row) {
+      const double y = 52 + 2 + 48 * row - 0.5;
+      painter.drawLine(QPointF(32, y), QPointF(width() - 32, y));
+    }
+  }
+};
 }  // namespace advanced_button_sheet
 
 AdvancedButtonSheetSize AdvancedButtonSettingsSheet::contentSize(const BackgroundWindowClickSettings& settings) {
@@ -51,16 +78,21 @@ AdvancedButtonSettingsSheet::AdvancedButtonSettingsSheet(const BackgroundWindowC
   setWindowModality(Qt::WindowModal);
   const auto texts = advancedButtonSheetTexts(settings);
   setWindowTitle(qtText(texts.title));
-  auto* column = new QVBoxLayout(this);
+  // The window surface carries the content: the material behind it when dark, white when light.
+  auto* surface = new SystemWindowSurfaceView(this);
+  pinSubviewToEdges(surface, this);
+  auto* content = new AdvancedButtonSettingsContent(surface);
+  pinSubviewToEdges(content, surface);
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* title = new QLabel(qtText(texts.title), this);
+  auto* title = new QLabel(qtText(texts.title), content);
   title->setFont(controlFont(13, QFont::Medium));
   title->setAlignment(Qt::AlignCenter);
   title->setFixedHeight(52);
   column->addWidget(title);
 
-  auto* card = new QWidget(this);
+  auto* card = new QWidget(content);
   card->setObjectName("advancedButtonSettings.card");
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(12 + 20, 2, 12 + 20, 2);
@@ -89,13 +121,13 @@ AdvancedButtonSettingsSheet::AdvancedButtonSettingsSheet(const BackgroundWindowC
   buttons->setContentsMargins(20, 0, 20, 0);
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  cancel_ = new QPushButton(qtText(texts.cancel), this);
-  done_ = new QPushButton(qtText(texts.done), this);
+  cancel_ = new QPushButton(qtText(texts.cancel), content);
+  done_ = new QPushButton(qtText(texts.done), content);
   done_->setDefault(true);
   done_->setAutoDefault(true);
   buttons->addWidget(cancel_);
   buttons->addWidget(done_);
-  auto* band = new QWidget(this);
+  auto* band = new QWidget(content);
   band->setFixedHeight(64);
   band->setLayout(buttons);
   column->addWidget(band);
@@ -138,27 +170,6 @@ void AdvancedButtonSettingsSheet::update(const BackgroundWindowClickSettings& se
   if (texts.warning) fit(warning_, *texts.warning);
   const auto size = contentSize(settings);
   setFixedSize(size.width, size.height);
-}
-
-void AdvancedButtonSettingsSheet::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), palette().color(QPalette::Window));
-  // The card: the rows and the explanation on a faint rounded panel.
-  QColor fill = palette().color(QPalette::WindowText);
-  fill.setAlphaF(0.03f);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(fill);
-  const int cardHeight = height() - 52 - 64;
-  painter.drawRoundedRect(QRectF(20, 52, width() - 40, cardHeight), 16, 16);
-  // A divider under each row.
-  QColor divider = palette().color(QPalette::WindowText);
-  divider.setAlphaF(0.1f);
-  painter.setPen(QPen(divider, 1));
-  for (int row = 1; row <= 2; ++row) {
-    const double y = 52 + 2 + 48 * row - 0.5;
-    painter.drawLine(QPointF(32, y), QPointF(width() - 32, y));
-  }
 }
 
 AdvancedButtonSettingsSheetPresenter::AdvancedButtonSettingsSheetPresenter(ConfigStore& store, Uuid presenterID,

@@ -32,9 +32,6 @@ class AdvancedButtonSettingsSheet final : public QDialog {
   // The content size for the settings, the texts measured in the sheet's 11-point font.
   static AdvancedButtonSheetSize contentSize(const BackgroundWindowClickSettings& settings);
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-
  private:
   void update(const BackgroundWindowClickSettings& settings);
 

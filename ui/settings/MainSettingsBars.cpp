@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QEnterEvent>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
+#include <QFontMetrics>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -117,14 +120,7 @@ void SettingsGearButton::paintEvent(QPaintEvent*) {
   const SettingsPalette p = settingsPalette(*this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (selected_) {
-    // The selection surface: a soft accent tile behind the symbol.
-    QColor surface = toQColor(p.iconAccent);
-    surface.setAlphaF(0.14f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(surface);
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
-  }
+  paintSettingsSelectionSurface(painter, QRectF(rect()), p, selected_);
   const QColor tint = selected_ ? toQColor(p.iconAccent) : toQColor(p.label);
   if (auto image = tintedSymbolImage("gearshape", QSize(18, 18), tint)) {
     painter.drawImage(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0), *image);
@@ -305,6 +301,16 @@ AppStatusBar::AppStatusBar(QWidget* parent) : QWidget(parent) {
   display(StatusBarContent{});
 }
 
+namespace main_settings_bars {
+// The names of conflicting drivers are joined with the ideographic comma; a desktop whose fonts
+// cannot draw it would show an empty box, so there the names are joined with a plain comma.
+QString drawableDetail(const std::string& detail, const QFont& font) {
+  QString text = qtText(detail);
+  if (!QFontMetrics(font).inFontUcs4(0x3001)) text.replace(QChar(0x3001), QStringLiteral(", "));
+  return text;
+}
+}  // namespace main_settings_bars
+
 void AppStatusBar::display(const StatusBarContent& content) {
   content_ = content;
   setFixedHeight(content.height());
@@ -314,7 +320,7 @@ void AppStatusBar::display(const StatusBarContent& content) {
   if (!shown) return;
   title_->setText(QString::fromUtf8("\u26A0 ") + qtText(content.notice->title));
   title_->setToolTip(title_->text());
-  detail_->setToolTip(qtText(content.notice->detail));
+  detail_->setToolTip(main_settings_bars::drawableDetail(content.notice->detail, QToolTip::font()));
   button_->setText(qtText(content.notice->buttonTitle));
   button_->setFixedSize(button_->sizeHint());
   elideDetail();
@@ -326,7 +332,8 @@ void AppStatusBar::elideDetail() {
   if (!content_.notice) return;
   // The width left beside the button, which keeps its full width.
   const int available = width() - 24 - 20 - 18 - button_->width();
-  detail_->setText(detail_->fontMetrics().elidedText(qtText(content_.notice->detail), Qt::ElideRight, available));
+  detail_->setText(detail_->fontMetrics().elidedText(
+      main_settings_bars::drawableDetail(content_.notice->detail, detail_->font()), Qt::ElideRight, available));
   title_->setText(title_->fontMetrics().elidedText(QString::fromUtf8("\u26A0 ") + qtText(content_.notice->title),
                                                    Qt::ElideRight, available));
 }

@@ -29,6 +29,13 @@
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
 #include "ui/shell/SettingsWindowHost.h"
+#include "ui/controls/HoverHint.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
+#include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/WindowSurfaces.h"
+#include "platform/live/LiveEventSystem.h"
+#include "ui/settingswindow/SettingsWindowPages.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,8 @@
 #include <QButtonGroup>
 #include "ui/controls/RightAccessoryPicker.h"
 #include <QMessageBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -92,6 +101,7 @@ class SettingsWindowFixture : public ::testing::Test {
  protected:
   SettingsWindowFixture() {
     settingsApplication();
+    host.multitouch().attach({});  // a trackpad, so that the trackpad tab shows its table
     AppModel::Options options;
     options.configurationFile = folder.path() / "config.v1.json";
     model = std::make_unique<AppModel>(host, std::move(options));
@@ -111,9 +121,14 @@ class SettingsWindowFixture : public ::testing::Test {
   }
   ~SettingsWindowFixture() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
 
-  std::unique_ptr<SettingsRootView> makeRoot(bool dark) {
+  // `withAreaPages`: every tab shows the page its area draws, as in the program.
+  std::unique_ptr<SettingsRootView> makeRoot(bool dark, bool withAreaPages = false) {
     MainSettingsPages pages;
     pages.host = &host;
+    if (withAreaPages) {
+      if (!windowPages) windowPages = std::make_unique<SettingsWindowPages>(host, *model, GeneralSettingsModel::Services());
+      windowPages->install(pages);
+    }
     auto root = std::make_unique<SettingsRootView>(*model, [] {}, nullptr, [](uint8_t) {}, pages);
     root->setPalette(controlPalette(dark));
     root->setAttribute(Qt::WA_DontShowOnScreen);
@@ -127,6 +142,7 @@ class SettingsWindowFixture : public ::testing::Test {
   sim::SimulatedHost host;
   std::unique_ptr<AppModel> model;
   DeviceIdentity desk, travel;
+  std::unique_ptr<SettingsWindowPages> windowPages;
 };
 
 // ----- the walk -----
@@ -181,9 +197,8 @@ struct Shot {
 
 // The mean channel difference of two images of one size, 0 to 1.
 // All shots on one sheet, each with its name above it, two columns.
-QImage contactSheet(const std::vector<Shot>& shots) {
-  const int columnWidth = 788 + 24;
-  int rowHeights[16] = {};
+QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) {
+  std::vector<int> rowHeights((shots.size() + 1) / 2, 0);
   for (size_t i = 0; i < shots.size(); ++i) {
     rowHeights[i / 2] = std::max(rowHeights[i / 2], shots[i].image.height() + 28);
   }
@@ -216,16 +231,13 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
   std::vector<Shot> shots;
   for (bool dark : {false, true}) {
     const std::string appearanceName = dark ? "dark" : "light";
-    auto root = makeRoot(dark);
+    auto root = makeRoot(dark, true);
     ASSERT_NE(root->mainView(), nullptr);
     for (SettingsTab tab : SettingsTabs::allCases) {
       MainSettingsNavigation::shared().select(tab);
       settle();
       expectCleanTree(*root, std::string(SettingsTabs::rawValue(tab)));
-      // The five profile tabs look alike until their pages come: two of them stand for all.
-      if (tab == SettingsTab::buttons || tab == SettingsTab::device) {
-        shots.push_back({"main " + std::string(SettingsTabs::rawValue(tab)) + " " + appearanceName, grabbed(*root)});
-      }
+      shots.push_back({"main " + std::string(SettingsTabs::rawValue(tab)) + " " + appearanceName, grabbed(*root)});
     }
     // A failed write before a driver conflict, in the taller status bar.
     MainSettingsNavigation::shared().select(SettingsTab::wheel);
@@ -234,6 +246,12 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     shots.push_back({"conflict " + appearanceName, grabbed(*root)});
     expectCleanTree(*root, "conflict");
+    // The names' ideographic comma shows only where a font can draw it.
+    QLabel* detail = root->mainView()->statusBar()->detailLabel();
+    const bool drawsComma = QFontMetrics(detail->font()).inFontUcs4(0x3001);
+    EXPECT_TRUE(detail->text().startsWith(drawsComma ? QString::fromUtf8("Mouse Helper\u3001Wheel Tool")
+                                                     : QString("Mouse Helper, Wheel Tool")))
+        << detail->text().toStdString();
     model->driverConflicts.set({});
     settle();
     // An application profile: the strip selects it, the page is marked with its tab.
@@ -668,6 +686,27 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
   EXPECT_EQ(model->store().configuration().backgroundWindowClickSettings, (BackgroundWindowClickSettings{false, true}));
 }
 
+// The sheet stands on the window surface: white and opaque when light, the material behind a
+// translucent window when dark, following a change of appearance while it is open.
+TEST_F(SettingsWindowFixture, TheAdvancedButtonSheetStandsOnTheWindowSurface) {
+  AdvancedButtonSettingsSheet sheet(BackgroundWindowClickSettings{}, nullptr);
+  sheet.setPalette(controlPalette(false));
+  sheet.setAttribute(Qt::WA_DontShowOnScreen);
+  sheet.show();
+  settle();
+  auto* surface = dynamic_cast<SystemWindowSurfaceView*>(sheet.findChild<QWidget*>("windowSurface"));
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->geometry(), sheet.rect());
+  for (bool dark : {true, false}) {
+    sheet.setPalette(controlPalette(dark));
+    settle();
+    EXPECT_EQ(surface->darkMaterialView()->isVisible(), dark);
+    EXPECT_EQ(sheet.testAttribute(Qt::WA_TranslucentBackground), dark);
+    const QColor corner = grabbed(sheet).pixelColor(2, 2);
+    EXPECT_EQ(corner.lightness() > 128, !dark) << (dark ? "dark" : "light");
+  }
+}
+
 // The general settings: change the appearance (the whole application follows), turn launch at
 // login on, and try to hide both ways back into the program.
 TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
@@ -797,6 +836,200 @@ TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("light")));
   settle();
   EXPECT_FALSE(appearance(QApplication::palette()).dark);
+  QApplication::setPalette(controlPalette(false));
+}
+
+// ----- sheets, popovers and menus -----
+
+// A window of the shot's appearance that holds a control, shown offscreen.
+struct ShotWindow {
+  explicit ShotWindow(bool dark, QSize size) {
+    window.setPalette(controlPalette(dark));
+    window.setAutoFillBackground(true);
+    window.resize(size);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+  }
+  QWidget window;
+};
+
+QImage grabbedMenu(QMenu& menu, bool dark) {
+  menu.setPalette(controlPalette(dark));
+  menu.ensurePolished();
+  menu.resize(menu.sizeHint());
+  return grabbed(menu);
+}
+
+// A dialog's window title is shown above it on the sheet, as its title bar would.
+QImage grabbedDialog(QDialog& dialog, bool dark) {
+  dialog.setPalette(controlPalette(dark));
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  dialog.show();
+  settle();
+  return grabbed(dialog);
+}
+
+void pressButtonTitled(QWidget& dialog, const std::string& key) {
+  for (auto* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text().toStdString() == localizedString(key)) button->click();
+  }
+}
+
+// Every sheet, popover and menu of the shell and its shared controls that the window and
+// control sheets do not show, in both appearances, on one reviewed sheet (light left, dark right).
+TEST_F(SettingsWindowFixture, SheetsPopoversAndMenusMatchTheirReviewedImage) {
+  std::vector<Shot> shots;
+  auto add = [&](const std::string& name, bool dark, QImage image, const QString& title = {}) {
+    std::string shown = name + (dark ? " dark" : " light");
+    EXPECT_FALSE(shownKey(title)) << name;
+    if (!title.isEmpty()) shown += " \u2014 title \u201C" + title.toStdString() + "\u201D";
+    shots.push_back({shown, std::move(image)});
+  };
+  live::LiveEventSystem events{host.clock(), host.dispatch().mainQueue()};
+  for (bool dark : {false, true}) {
+    // The pop-up picker's menu: images, a separator, a disabled entry, the selection checked.
+    {
+      ShotWindow shot(dark, QSize(240, 40));
+      auto chosen = std::make_shared<int>(2);
+      RightAccessoryPicker<int> picker(&shot.window);
+      using Option = settings::NativeRightAccessoryOption<int>;
+      auto grid = Option::item(2, localizedString("windowManagement.style.grid"));
+      grid.inlineImage = "globe";
+      auto radial = Option::item(1, localizedString("windowManagement.style.radial"));
+      radial.inlineImage = "circle.dotted";
+      auto none = Option::item(3, localizedString("common.none"));
+      none.isEnabled = false;
+      picker.update({settings::SettingBinding<int>::stored(chosen), {radial, grid, Option::separator(), none},
+                     localizedString("windowManagement.style.title")});
+      picker.widget()->setGeometry(10, 8, 200, 24);
+      shot.window.show();
+      settle();
+      expectCleanTree(shot.window, "picker");
+      add("pop-up picker menu", dark, grabbedMenu(*picker.widget()->menu(), dark));
+    }
+    // The More menu of a mapping table, its clear confirmation and the failure alert.
+    {
+      ShotWindow shot(dark, QSize(240, 40));
+      auto* menu = new MappingBulkActionsMenu(MappingBulkActions::Scope::chords, &shot.window);
+      menu->actions().count = 3;
+      menu->actions().clear = [] { return false; };
+      std::vector<QDialog*> shown;
+      menu->show = [&](QDialog* dialog) { shown.push_back(dialog); };
+      shot.window.show();
+      menu->rebuildMenu();
+      add("bulk actions menu", dark, grabbedMenu(*menu->menu(), dark));
+      menu->menu()->actions()[0]->trigger();
+      ASSERT_EQ(shown.size(), 1u);
+      add("bulk clear confirmation", dark, grabbedDialog(*shown[0], dark), shown[0]->windowTitle());
+      expectCleanTree(*shown[0], "bulk clear confirmation");
+      pressButtonTitled(*shown[0], "mapping.bulkClear.confirm");
+      ASSERT_EQ(shown.size(), 2u);
+      add("bulk clear failed", dark, grabbedDialog(*shown[1], dark), shown[1]->windowTitle());
+      expectCleanTree(*shown[1], "bulk clear failed");
+      pressButtonTitled(*shown[1], "common.ok");
+    }
+    // The application controls: the running applications, More, Clear's confirmation, and the
+    // hover hint of the add button.
+    {
+      ShotWindow shot(dark, QSize(240, 90));
+      InlineApplicationManagement::Inputs inputs;
+      inputs.addRunningApplication = [](const std::filesystem::path&) {};
+      inputs.addManually = [] {};
+      inputs.clearAll = [] {};
+      inputs.canClearAll = true;
+      inputs.clearConfirmationTitleKey = "cursor.clearApplications.confirmTitle";
+      inputs.clearConfirmationMessageKey = "cursor.clearApplications.confirmMessage";
+      auto* controls = new InlineApplicationManagementControls(host.dispatch().mainQueue(), inputs, &shot.window);
+      controls->move(90, 20);
+      controls->runningApplications = [] {
+        return std::vector<InlineApplicationManagement::Application>{{"Browser", "/Applications/Browser.app"},
+                                                                     {"Mail", "/Applications/Mail.app"}};
+      };
+      shot.window.show();
+      settle();
+      add("running applications menu", dark, grabbedMenu(*controls->runningMenu(), dark));
+      add("application more menu", dark, grabbedMenu(*controls->moreMenu(), dark));
+      QEvent enter(QEvent::Enter);
+      QCoreApplication::sendEvent(controls->addButton(), &enter);
+      host.advance(HoverHintState::kShowDelay);
+      settle();
+      expectCleanTree(shot.window, "hover hint");
+      add("hover hint", dark, grabbed(shot.window));
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(controls->addButton(), &leave);
+      controls->moreMenu()->actions().back()->trigger();
+      ASSERT_NE(controls->confirmation(), nullptr);
+      add("application clear confirmation", dark, grabbedDialog(*controls->confirmation(), dark),
+          controls->confirmation()->windowTitle());
+      expectCleanTree(*controls->confirmation(), "application clear confirmation");
+      controls->confirmation()->reject();
+      settle();
+    }
+    // The shortcut recorder while it records, and after.
+    {
+      ShotWindow shot(dark, QSize(200, 38));
+      auto* recorder = new SystemShortcutRecorderView(events, host.symbolicHotKeys(), host.dispatch().mainQueue(),
+                                                      &shot.window);
+      recorder->setGeometry(16, 8, 168, 22);
+      recorder->update(ShortcutSpec(8, ModifierSet::command, "\u2318C"), std::nullopt, [](const ShortcutSpec&) {});
+      shot.window.show();
+      settle();
+      add("shortcut recorder", dark, grabbed(shot.window));
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), recorder->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(recorder, &press);
+      settle();
+      ASSERT_TRUE(recorder->recorder().isRecording());
+      expectCleanTree(shot.window, "shortcut recorder");
+      add("shortcut recorder recording", dark, grabbed(shot.window));
+    }
+    // The general settings' alerts: hiding both ways into the program is refused, and the
+    // feedback button asks which mail to write.
+    {
+      GeneralSettingsModel::Services services;
+      services.sendFeedback = [](SupportFeedbackCategory) {
+        return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
+      };
+      GeneralSettingsView page(*model, host.defaults().standard(), services);
+      page.setPalette(controlPalette(dark));
+      page.setAttribute(Qt::WA_DontShowOnScreen);
+      page.show();
+      settle();
+      QTest::mouseClick(page.dockIconSwitch(), Qt::LeftButton);
+      QTest::mouseClick(page.menuBarSwitch(), Qt::LeftButton);
+      settle();
+      ASSERT_NE(page.entryPointAlert(), nullptr);
+      add("entry point refused", dark, grabbedDialog(*page.entryPointAlert(), dark), page.entryPointAlert()->windowTitle());
+      expectCleanTree(*page.entryPointAlert(), "entry point refused");
+      page.entryPointAlert()->reject();
+      settle();
+      QTest::mouseClick(page.feedbackButton(), Qt::LeftButton);
+      settle();
+      ASSERT_NE(page.feedbackDisclosure(), nullptr);
+      add("feedback disclosure", dark, grabbedDialog(*page.feedbackDisclosure(), dark),
+          page.feedbackDisclosure()->windowTitle());
+      expectCleanTree(*page.feedbackDisclosure(), "feedback disclosure");
+      page.feedbackDisclosure()->reject();
+      settle();
+      host.defaults().standard().remove("settings.hideDockIcon");
+    }
+  }
+  // Light and dark of each item side by side.
+  std::vector<Shot> paired;
+  const size_t half = shots.size() / 2;
+  int widest = 0;
+  for (size_t i = 0; i < half; ++i) {
+    paired.push_back(shots[i]);
+    paired.push_back(shots[half + i]);
+  }
+  for (const Shot& shot : shots) widest = std::max(widest, shot.image.width());
+  for (const Shot& shot : paired) {
+    QString file = QString::fromStdString("corvane-settings-" + shot.name.substr(0, shot.name.find(" \u2014")) + ".png")
+                       .replace(' ', '-');
+    shot.image.save(QString::fromStdString(std::filesystem::temp_directory_path().string()) + "/" + file);
+  }
+  const QImage sheet = contactSheet(paired, std::max(widest, 500) + 24);
+  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-settings-popovers.png").string()));
+  expectMatchesGolden(sheet, "settings-popovers-sheet");
   QApplication::setPalette(controlPalette(false));
 }
 
