@@ -57,6 +57,9 @@ SequenceStepListView::SequenceStepListView(editor::MappingEditorModel& model, st
   setWidgetResizable(false);
   content_ = new SequenceStepListContent(model, std::move(changed), compact, this);
   setWidget(content_);
+  // The list stands on the editor's surface: neither the viewport nor the content paints a fill.
+  viewport()->setAutoFillBackground(false);
+  content_->setAutoFillBackground(false);
   refresh();
 }
 
