@@ -213,7 +213,7 @@ TEST_F(WheelPageTest, DirectionCardsOfAPlainMouse) {
   EXPECT_EQ(down.subtitleColor, ProfilePaletteRole::accent);
   const AssignmentCard left = p->card(D::horizontalLeft);
   EXPECT_FALSE(left.isAvailable);
-  EXPECT_EQ(left.unavailableMessage, "Not detected on this mouse");
+  EXPECT_EQ(left.unavailableMessage, "Not detected");
   p->edit(D::horizontalLeft);
   EXPECT_FALSE(p->editingMapping());
   // A new mapping for an unmapped direction scrolls that way; dismissing changes nothing.
