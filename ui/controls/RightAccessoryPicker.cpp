@@ -173,7 +173,12 @@ void RightAccessoryPopup::refreshItems() {
         QString tip = state.toolTip ? QString::fromStdString(*state.toolTip) : QString();
         if (action->toolTip() != tip) action->setToolTip(tip);
       }
-      if (action->isCheckable() && action->isChecked() != state.checked) action->setChecked(state.checked);
+      // Only the chosen item carries a check mark; an unchosen checkable item would show an
+      // empty check box in this style.
+      if (!action->isSeparator()) {
+        if (action->isCheckable() != state.checked) action->setCheckable(state.checked);
+        if (state.checked && !action->isChecked()) action->setChecked(true);
+      }
       if (action->menu()) self(action->menu(), entry.children, self);
     }
   };
