@@ -286,7 +286,8 @@ void CursorSettingsPageView::refreshSnapping() {
       }
       rule_->addItem(icon, pageString(o.title), pageString(o.id));
     }
-    rule_->setCurrentIndex(std::max(0, rule_->findData(pageString(snapping_->snapRule()))));
+    // A rule no option has selects nothing rather than showing the first as chosen.
+    rule_->setCurrentIndex(rule_->findData(pageString(snapping_->snapRule())));
   }
   {
     // A destination no option has selects nothing rather than showing the first as chosen.
