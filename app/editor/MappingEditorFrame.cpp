@@ -127,6 +127,8 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   if (request.windowTransitionDuration) in.windowTransitionDurationFallback = *request.windowTransitionDuration;
   // The gesture set is not passed: its panel and its commit through `saveGestures` come with the
   // gesture editor, so a plain button opens on its own action meanwhile.
+  in.editsRadialSlot = static_cast<bool>(request.radialDraftChanged);
+  in.initialRadialCommand = request.initialRadialCommand;
   return in;
 }
 

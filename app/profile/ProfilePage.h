@@ -23,6 +23,7 @@
 #include "core/input/MouseGestureDraft.h"
 #include "core/input/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
+#include "core/windows/RadialWheelSlot.h"
 
 namespace corvane {
 
@@ -107,6 +108,11 @@ struct MappingEditorRequest {
   std::function<bool(const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&)> saveMacroLibrary;
   // The duration of a window transition the editor offers by default; none: the editor's own.
   std::optional<double> windowTransitionDuration;
+  // Set only by the radial wheel editor for one slot: the editor is then the compact slot editor
+  // and reports the slot action its draft stands for after every change (none while incomplete).
+  std::function<void(const std::optional<RadialWheelSlot::Action>&)> radialDraftChanged;
+  // That slot's window command when it runs one.
+  std::optional<WindowPanelCommand> initialRadialCommand;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };

@@ -163,4 +163,17 @@ void RadialSlotEditorView::refreshSummary() {
   summaryTitle_->setText(summaryTitle_->fontMetrics().elidedText(title, Qt::ElideRight, summaryTitle_->width()));
 }
 
+RadialSlotEditorPage::RadialSlotEditorPage(std::unique_ptr<editor::MappingEditorModel> model,
+                                           MappingEditorServices services, MappingEditorPanelRegistry panels,
+                                           editor::RadialDraftReporter::Report report, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+  setFixedSize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+  view_ = new RadialSlotEditorView(*model_, services, std::move(report), this);
+  view_->setPanels(std::move(panels));
+}
+
+RadialSlotEditorPage::~RadialSlotEditorPage() {
+  delete view_;  // its panels and the registry's makers before the model they edit
+}
+
 }  // namespace corvane::ui
