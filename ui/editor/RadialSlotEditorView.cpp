@@ -82,7 +82,7 @@ void RadialSlotEditorView::paintEvent(QPaintEvent*) {
 void RadialSlotEditorView::refresh() {
   settings::NativeRightAccessoryPicker<editor::ActionKind>::Inputs types;
   types.selection = {[this] { return model_.draft().kind; }, [this](const editor::ActionKind& kind) {
-                       model_.selectActionKind(kind);
+                       editor::selectRadialActionKind(model_, kind);
                        refresh();
                      }};
   for (auto kind : editor::kRadialActionKinds) {
