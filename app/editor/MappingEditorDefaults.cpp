@@ -1,11 +1,14 @@
 // The mapping editor's footer: restore defaults, and when Done may be pressed.
 
 #include "app/editor/MappingEditorModel.h"
+#include "app/editor/ThumbWheelPresetsEntry.h"
 #include "core/config/WheelInputDirection.h"
 
 namespace corvane::editor {
 
 bool MappingEditorModel::isDoneEnabled() const {
+  // The shown presets decide alone: their draft is stored, not the kind's.
+  if (thumbWheelPresets_ && thumbWheelPresets_->showsPresetsPanel()) return thumbWheelPresets_->draft()->isComplete();
   const auto& d = draft_;
   switch (d.kind) {
     case ActionKind::scroll: return d.scrollConfigurationPanel != ScrollConfigurationPanel::unset;
@@ -35,11 +38,13 @@ void MappingEditorModel::resetScrollDraftStates() {
 }
 
 void MappingEditorModel::restoreDefaults() {
+  if (thumbWheelPresets_ && thumbWheelPresets_->restoreDefaults()) return;
   auto& d = draft_;
   const bool wheel = inputs_.editorContext == MappingEditorContext::wheel;
   if (d.gestureDraft) {
     if (d.isSequenceRecording || d.isSequenceRecordingPaused) stopSequenceRecording(false);
     d.gestureDraft->restoreDefaults();
+    d.gestureWindowLayoutEdited = false;
   }
   d.modifiers = ModifierSet{};
   d.chordEnabled = false;

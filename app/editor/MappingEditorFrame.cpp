@@ -125,8 +125,14 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   in.supportsHardwareDPIActions = request.supportsHardwareDPIActions;
   in.isActionSupported = request.isActionSupported;
   if (request.windowTransitionDuration) in.windowTransitionDurationFallback = *request.windowTransitionDuration;
-  // The gesture set is not passed: its panel and its commit through `saveGestures` come with the
-  // gesture editor, so a plain button opens on its own action meanwhile.
+  in.startsWithShortcutRecorder = request.startsWithShortcutRecorder;
+  // A button's gesture set is edited only where it can be stored as a whole.
+  if (request.saveGestures && !request.isExtendedControlEditor) {
+    in.gestureMappings = request.effectiveMappings;
+    in.saveGestures = request.saveGestures;
+  }
+  if (request.editsWheelDirection) in.editorContext = MappingEditorContext::wheel;
+  in.saveThumbWheelPresets = request.saveThumbWheelPresets;
   in.editsRadialSlot = static_cast<bool>(request.radialDraftChanged);
   in.initialRadialCommand = request.initialRadialCommand;
   return in;

@@ -592,6 +592,8 @@ std::string MappingEditorModel::refusalKey(const EditResult& result) {
 }
 
 bool MappingEditorModel::commit() {
+  if (const auto presets = commitThumbWheelPresets()) return *presets;
+  if (auto closes = commitGestureDraft()) return *closes;
   // A recording ends here with its steps, also when the draft is then refused.
   if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(true);
   if (auto error = validationError()) {
@@ -599,8 +601,9 @@ bool MappingEditorModel::commit() {
     return false;
   }
   // Nothing changed: nothing to write, and the sheet closes as after a save.
-  if (inputs_.original && !inputs_.isUnsavedMapping && !hasUnsavedChanges()) return true;
+  if (inputs_.original && !inputs_.isUnsavedMapping && !hasUnsavedChanges() && !thumbWheelPresetsChanged()) return true;
   const MouseMapping mapping = makeEditedMapping(*draftAction());
+  if (const auto stored = storeThroughThumbWheelPresets(mapping)) return *stored;
   const EditResult result = save_ ? save_(mapping) : EditResult::written(false);
   if (result) return true;
   errorText_ = refusalKey(result);
@@ -878,9 +881,15 @@ void MappingEditorModel::moveLoopAction(size_t position, int offset) {
   const auto target = static_cast<int64_t>(position) + offset;
   const auto count = static_cast<int64_t>(std::min(draft_.loopDraft.actions().size(), draft_.actionLoopRowIDs.size()));
   if (static_cast<int64_t>(position) >= count || target < 0 || target >= count) return;
+  swapLoopActions(position, static_cast<size_t>(target));
+}
+
+void MappingEditorModel::swapLoopActions(size_t first, size_t second) {
+  const size_t count = std::min(draft_.loopDraft.actions().size(), draft_.actionLoopRowIDs.size());
+  if (first == second || first >= count || second >= count) return;
   auto actions = draft_.loopDraft.actions();
-  std::swap(actions[position], actions[static_cast<size_t>(target)]);
-  std::swap(draft_.actionLoopRowIDs[position], draft_.actionLoopRowIDs[static_cast<size_t>(target)]);
+  std::swap(actions[first], actions[second]);
+  std::swap(draft_.actionLoopRowIDs[first], draft_.actionLoopRowIDs[second]);
   draft_.loopDraft.setActions(std::move(actions));
 }
 

@@ -32,8 +32,12 @@
 #include "core/devices/DPIAdjustmentStep.h"
 #include "core/foundation/Uuid.h"
 #include "core/input/MouseGestureDraft.h"
+#include "core/input/ThumbWheelQuickPresets.h"
+#include "core/windows/WindowLayoutSettings.h"
 
 namespace corvane::editor {
+
+class ThumbWheelPresetsEntry;
 
 // Menu scans of applications, through the process-wide application-action provider. A scan is
 // identified by its request, so that an editor cancels only the scan it started.
@@ -99,6 +103,12 @@ struct MappingEditorInputs {
   AppActionScanPort appActionScans;
   // The process's macro recorder; none: the recording control refuses to start.
   MacroRecorder* macroRecorder = nullptr;
+  // Stores the button's whole gesture set, with the window-layout settings to store along (none:
+  // leave them); true when it was stored. Given with `gestureMappings`.
+  std::function<bool(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
+  // Stores both thumb-wheel directions at once (the wheel page, for a thumb-wheel direction),
+  // with the window-layout settings when a stored action needs them; true when stored.
+  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
 };
 
 // The sequence toolbar's controls that draw a hover background.
@@ -118,6 +128,11 @@ struct MappingEditorDraft {
 
   // The button's gesture set; committed through its own closure (the gesture editor's part).
   std::optional<MouseGestureDraft> gestureDraft;
+  // The slot whose nested editor is open, whether that editor starts on the shortcut recorder,
+  // and whether it changed the window-layout settings.
+  std::optional<MouseGestureSlot> editingGestureSlot;
+  bool editingGestureShortcut = false;
+  bool gestureWindowLayoutEdited = false;
 
   // Click.
   MouseOutputAction clickAction = MouseOutputAction::leftClick;
@@ -256,6 +271,10 @@ class MappingEditorModel {
   // Validates, builds and stores the edited mapping. True: stored, the sheet may close.
   bool commit();
 
+  // The thumb-wheel presets entry of this editor, if it has one (the entry attaches itself
+  // and detaches when it goes): Done, the Done button and restoring the defaults consult it.
+  void attachThumbWheelPresets(ThumbWheelPresetsEntry* entry) { thumbWheelPresets_ = entry; }
+
   MappingEditorLayout layout() const;
   KindPanel kindPanel() const;
   // 628 x 398, or 358 x 282 for a radial slot.
@@ -333,6 +352,8 @@ class MappingEditorModel {
   void leaveActionLoopChildMode();
   void clearActionLoop();
   void moveLoopAction(size_t position, int offset);
+  // Exchanges two loop actions and their row identities; equal or invalid positions change nothing.
+  void swapLoopActions(size_t first, size_t second);
   void deleteLoopAction(size_t position);
   // Drag and drop of loop rows: the dragged row moves directly before the hovered one.
   void beginDraggingLoopAction(const Uuid& rowID) { draft_.draggingLoopActionID = rowID; }
@@ -424,6 +445,26 @@ class MappingEditorModel {
     sequenceResetObserver_ = std::move(observer);
   }
 
+  // --- The button's gesture set (MappingEditorGestures.cpp) ---
+  // The window-layout settings this editor edits, shared with its style popover; none when the
+  // presenter gave none.
+  void setWindowLayoutSettings(std::shared_ptr<std::optional<WindowLayoutSettings>> settings) {
+    windowLayoutSettings_ = std::move(settings);
+  }
+  std::optional<WindowLayoutSettings> windowLayoutSettings() const {
+    return windowLayoutSettings_ ? *windowLayoutSettings_ : std::nullopt;
+  }
+  // The gesture panel's binding writes here; without a gesture draft nothing changes.
+  void setGestureDraft(MouseGestureDraft draft);
+  // The panel asks for a slot's nested editor: on the shortcut recorder or on the slot's action.
+  void openGestureSlotEditor(MouseGestureSlot slot, bool shortcutRecorder);
+  void closeGestureSlotEditor() { draft_.editingGestureSlot.reset(); }
+  // The nested editor's save: the mapping goes into the slot; settings that came with it and
+  // differ from this editor's replace them and are stored with the gesture set. Always true:
+  // nothing reaches the configuration before this editor's Done.
+  bool saveGestureSlot(const MouseMapping& mapping, MouseGestureSlot slot,
+                       const std::optional<WindowLayoutSettings>& settings);
+
   // --- Sequence execution count ---
   std::string sequenceRepeatTitle() const;
   std::vector<SequenceRepeatMenuItem> sequenceRepeatMenuItems() const;
@@ -435,7 +476,20 @@ class MappingEditorModel {
   void finishCustomSequenceRepeatCount(const std::optional<std::string>& text);
 
  private:
+  // Done with the thumb-wheel presets shown: none when they are not (Done goes on), else
+  // whether the sheet may close.
+  std::optional<bool> commitThumbWheelPresets();
+  // Done with the presets not shown, in an editor that has them: the edited mapping goes into
+  // the preset draft, which is stored whole. None without presets.
+  std::optional<bool> storeThroughThumbWheelPresets(const MouseMapping& mapping);
+  // The settings a preset save carries: the window-layout settings when an edited mapping
+  // manages windows, else none.
+  std::optional<WindowLayoutSettings> thumbWheelPresetLayout(const std::vector<MouseMapping>& edited) const;
+  bool thumbWheelPresetsChanged() const;
+
   void loadOriginal();
+  // Done's step for the gesture set: none when it does not apply, else whether the sheet closes.
+  std::optional<bool> commitGestureDraft();
   void loadAction(const MappingAction& action);
   std::optional<MappingAction> convertDraft() const;
   bool kindStatesUntouched() const;
@@ -458,6 +512,8 @@ class MappingEditorModel {
   std::function<void()> sequenceRecordingObserver_;
   std::function<void(bool restoredDefaults)> sequenceResetObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<std::optional<WindowLayoutSettings>> windowLayoutSettings_;
+  ThumbWheelPresetsEntry* thumbWheelPresets_ = nullptr;
   SaveMapping save_;
   std::vector<int64_t> availableButtons_;
   std::vector<MouseOutputAction> outputButtonActions_;

@@ -16,16 +16,19 @@ bool isThumbWheelDirectionTrigger(const MouseTrigger& trigger) {
 }  // namespace thumb_wheel_presets_entry
 
 ThumbWheelPresetsEntry::ThumbWheelPresetsEntry(MappingEditorModel& model, std::optional<ThumbWheelPresetDraft> draft,
-                                               bool canSavePresets,
                                                std::function<std::optional<WindowLayoutSettings>()> windowLayoutSettings)
     : model_(model), windowLayoutSettings_(std::move(windowLayoutSettings)) {
-  const bool eligible = model_.inputs().editorContext == MappingEditorContext::wheel && canSavePresets &&
+  const bool eligible = model_.inputs().editorContext == MappingEditorContext::wheel &&
+                        model_.inputs().saveThumbWheelPresets &&
                         thumb_wheel_presets_entry::isThumbWheelDirectionTrigger(model_.editedTrigger());
   if (eligible && draft) {
     draft_ = std::move(draft);
     shows_ = true;
   }
+  model_.attachThumbWheelPresets(this);
 }
+
+ThumbWheelPresetsEntry::~ThumbWheelPresetsEntry() { model_.attachThumbWheelPresets(nullptr); }
 
 WheelInputDirection ThumbWheelPresetsEntry::ownDirection() const {
   return model_.draft().sourceButton == thumb_wheel_presets_entry::kLeftControl ? WheelInputDirection::horizontalLeft
@@ -48,6 +51,8 @@ bool ThumbWheelPresetsEntry::supports(const MappingAction& action) const {
 }
 
 void ThumbWheelPresetsEntry::open() {
+  const auto& d = model_.draft();
+  if (d.isSequenceRecording || d.isSequenceRecordingPaused) model_.stopSequenceRecording(true);
   if (!shows_ && draft_) {
     if (const auto mapping = describedMapping(); mapping && supports(mapping->action)) {
       // Returning without a change in the category panel keeps the preset draft as it was.
@@ -91,6 +96,17 @@ void ThumbWheelPresetsEntry::setShortcut(const std::optional<ShortcutSpec>& shor
   if (!draft_) return;
   draft_->setShortcut(shortcut, direction);
   if (draft_->isComplete()) model_.loadDraftState(draft_->action(ownDirection()));
+}
+
+bool ThumbWheelPresetsEntry::restoreDefaults() {
+  if (!showsPresetsPanel()) return false;
+  draft_->restoreDefaults();
+  model_.loadDraftState(draft_->action(ownDirection()));
+  return true;
+}
+
+void ThumbWheelPresetsEntry::storeMapping(const MouseMapping& mapping) {
+  if (draft_) draft_->setMapping(mapping);
 }
 
 }  // namespace corvane::editor

@@ -16,10 +16,14 @@ namespace corvane::editor {
 class ThumbWheelPresetsEntry {
  public:
   // The wheel page's preset draft counts only for a wheel editor of one thumb-wheel direction
-  // (a plain trigger of control 31 or 32) whose presenter can save presets; the presets then
-  // open first. `windowLayoutSettings` answers the editor's current window-layout draft.
-  ThumbWheelPresetsEntry(MappingEditorModel& model, std::optional<ThumbWheelPresetDraft> draft, bool canSavePresets,
+  // (a plain trigger of control 31 or 32) whose presenter can save presets (the model's
+  // `saveThumbWheelPresets`); the presets then open first. `windowLayoutSettings` answers the
+  // editor's current window-layout draft. The entry attaches itself to the model for its life.
+  ThumbWheelPresetsEntry(MappingEditorModel& model, std::optional<ThumbWheelPresetDraft> draft,
                          std::function<std::optional<WindowLayoutSettings>()> windowLayoutSettings = {});
+  ~ThumbWheelPresetsEntry();
+  ThumbWheelPresetsEntry(const ThumbWheelPresetsEntry&) = delete;
+  ThumbWheelPresetsEntry& operator=(const ThumbWheelPresetsEntry&) = delete;
 
   const std::optional<ThumbWheelPresetDraft>& draft() const { return draft_; }
   bool hasEntry() const { return draft_.has_value(); }
@@ -35,7 +39,8 @@ class ThumbWheelPresetsEntry {
   // A kind row is drawn selected only while the presets are not shown.
   bool isActionKindRowSelected(ActionKind kind) const { return !shows_ && model_.isActionKindRowSelected(kind); }
 
-  // The entry's action: folds a changed category draft into the preset draft, then shows it.
+  // The entry's action: ends a recording keeping its steps, folds a changed category draft
+  // into the preset draft, then shows it.
   void open();
   // A kind row's action: leaves the presets (recording what the draft described) and chooses it.
   void selectActionKind(ActionKind kind);
@@ -44,10 +49,15 @@ class ThumbWheelPresetsEntry {
   void applyPreset(ThumbWheelQuickPreset preset);
   // A direction's shortcut from the presets view; the editor's draft follows once complete.
   void setShortcut(const std::optional<ShortcutSpec>& shortcut, WheelInputDirection direction);
+  // The restore-defaults button while the presets show: the preset draft's defaults, and the
+  // editor's own direction loaded from them. False (nothing done) while they do not show.
+  bool restoreDefaults();
+  // Done with a kind's panel shown: the edited mapping replaces its direction in the draft.
+  void storeMapping(const MouseMapping& mapping);
+  std::optional<WindowLayoutSettings> currentWindowLayoutSettings() const;
 
  private:
   std::optional<MouseMapping> describedMapping() const;
-  std::optional<WindowLayoutSettings> currentWindowLayoutSettings() const;
   bool supports(const MappingAction& action) const;
 
   MappingEditorModel& model_;

@@ -462,10 +462,12 @@ std::optional<WheelDirectionEditorRequest> WheelSettingsPage::editorRequest() co
     r.restoreDefault = [store, profileID, mappingID] { store->deleteRule(mappingID, profileID); };
   }
   r.isActionSupported = [](const MappingAction&) { return true; };
+  r.editsWheelDirection = true;
   if (wheel_settings_page::isHorizontal(d)) {
-    out.thumbWheelPresets = thumbWheelPresets();
-    const auto layout = r.windowLayoutSettings;
-    out.saveThumbWheelPresets = [store, profileID, layout](const ThumbWheelPresetDraft& draft) {
+    r.thumbWheelDraft = thumbWheelPresets();
+    // The editor passes the window-layout settings only when a stored action needs them.
+    r.saveThumbWheelPresets = [store, profileID](const ThumbWheelPresetDraft& draft,
+                                                 const std::optional<WindowLayoutSettings>& layout) {
       return store->applyThumbWheelPreset(draft, profileID, layout);
     };
   }

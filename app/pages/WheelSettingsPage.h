@@ -23,13 +23,11 @@ namespace corvane::pages {
 
 enum class ThumbWheelCalibrationStep { physicalLeft, physicalRight };
 
-// A direction card's editor: the profile page's request plus, for a thumb-wheel direction, the
-// thumb-wheel presets and their save.
+// A direction card's editor: the profile page's request (in the wheel context; for a
+// thumb-wheel direction with the thumb-wheel presets and their save) and its direction.
 struct WheelDirectionEditorRequest {
   MappingEditorRequest request;
   WheelInputDirection direction = WheelInputDirection::verticalUp;
-  std::optional<ThumbWheelPresetDraft> thumbWheelPresets;
-  std::function<bool(const ThumbWheelPresetDraft&)> saveThumbWheelPresets;
 };
 
 class WheelSettingsPage final {

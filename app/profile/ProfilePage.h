@@ -21,6 +21,7 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/input/ChordPreset.h"
 #include "core/input/MouseGestureDraft.h"
+#include "core/input/ThumbWheelQuickPresets.h"
 #include "core/input/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
 #include "core/windows/RadialWheelSlot.h"
@@ -108,6 +109,15 @@ struct MappingEditorRequest {
   std::function<bool(const std::vector<MacroLibraryGroup>&, const std::vector<MacroLibraryItem>&)> saveMacroLibrary;
   // The duration of a window transition the editor offers by default; none: the editor's own.
   std::optional<double> windowTransitionDuration;
+  // Open on the keyboard-shortcut operation with the recorder focused (a gesture slot's editor
+  // asked to record a shortcut).
+  bool startsWithShortcutRecorder = false;
+  // A wheel direction's editor (the wheel page); for a thumb-wheel direction also the thumb
+  // wheel's preset draft and the closure that stores it (with the window-layout settings when
+  // a stored action needs them).
+  bool editsWheelDirection = false;
+  std::optional<ThumbWheelPresetDraft> thumbWheelDraft;
+  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
   // Set only by the radial wheel editor for one slot: the editor is then the compact slot editor
   // and reports the slot action its draft stands for after every change (none while incomplete).
   std::function<void(const std::optional<RadialWheelSlot::Action>&)> radialDraftChanged;

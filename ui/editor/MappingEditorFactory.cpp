@@ -30,6 +30,7 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   if (services_.appActions) inputs.appActionScans = editor::appActionScanPort(*services_.appActions);
   auto model = std::make_unique<editor::MappingEditorModel>(
       std::move(inputs), editor::mappingEditorSave(request, [layout] { return *layout; }));
+  model->setWindowLayoutSettings(layout);
 
   // The macro library: the request's, or else the configuration's through the store.
   auto groups = request.macroLibraryGroups;
@@ -58,6 +59,12 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   }
   auto* view = new MappingEditorView(std::move(model), services, std::move(panels), std::move(close), parent);
   view->setWindowLayoutSettings(layout);
+  // A thumb-wheel direction edits both directions' presets too; the entry decides whether the
+  // request qualifies.
+  if (request.thumbWheelDraft) {
+    view->setThumbWheelPresets(std::make_unique<editor::ThumbWheelPresetsEntry>(
+        view->model(), request.thumbWheelDraft, [layout] { return *layout; }));
+  }
   auto* library = &composition->library();
   view->setLibraryButton({[library] { return library->saveTitleKey(); }, [library] { return library->canSave(); },
                           [library] { library->saveSequence(); }});

@@ -6,8 +6,10 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/ActionLoopRowList.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/editor/GestureSettingsPanel.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/panels/WindowGlyphImages.h"
 #include "ui/titles/SymbolImages.h"
@@ -509,6 +511,8 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    rows_ = new ActionLoopRowList(model(), [this] { edited(); });
+    scroll_->setWidget(rows_);
     refresh();
   }
 
@@ -516,8 +520,10 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     const auto& d = model().draft();
     const auto& actions = d.loopDraft.actions();
     clear_->setEnabled(!actions.empty());
-    auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
+    // The old rows go once their menus have returned; the list itself stays for a drag under way.
+    rows_->removeRows();
+    auto* rows = rows_;
+    std::vector<Uuid> shownIDs;
     int y = 0;
     for (size_t i = 0; i < d.actionLoopRowIDs.size(); ++i) {
       if (i >= actions.size()) continue;  // a row without its action draws nothing
@@ -525,8 +531,10 @@ class ActionLoopKindPanel : public MappingEditorPanel {
           editor::actionLoopRowLabel(actions[i], model().inputs().outputButtonNameKeys.value_or(ButtonNameKeys{}));
       auto* row = new DividedRow(rows, true);
       row->setObjectName(QStringLiteral("actionLoop.row.%1").arg(i));
-      row->setGeometry(0, y, 386, 30);
+      row->setGeometry(0, y, 386, ActionLoopRowList::kRowHeight);
       row->setToolTip(text("sequence.dragToReorder"));
+      row->show();
+      shownIDs.push_back(d.actionLoopRowIDs[i]);
       makeLabel(row, QStringLiteral("\u2261"), 13, true, 0.82)->setGeometry(0, 0, 8, 30);
       makeLabel(row, QString::number(i + 1), 13, true, 0.82)->setGeometry(16, 0, 20, 30);
       int titleX = 44;
@@ -562,14 +570,11 @@ class ActionLoopKindPanel : public MappingEditorPanel {
       QObject::connect(down, &QAction::triggered, this, [this, i] { rowEdit([&] { model().moveLoopAction(i, 1); }); });
       QObject::connect(remove, &QAction::triggered, this, [this, i] { rowEdit([&] { model().deleteLoopAction(i); }); });
       more->setMenu(menu);
-      y += 30;
+      y += ActionLoopRowList::kRowHeight;
     }
-    rows->resize(386, std::max(y, 1));
+    rows_->setRowIDs(std::move(shownIDs));
+    rows_->resize(386, std::max(y, 1));
     scroll_->setVisible(y > 0);
-    // The old rows go once their menus have returned.
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-    scroll_->setWidget(rows);
-    rows->setAutoFillBackground(false);  // the card shows through, as under the header
   }
 
  private:
@@ -596,6 +601,7 @@ class ActionLoopKindPanel : public MappingEditorPanel {
   QToolButton* add_;
   QToolButton* clear_;
   QScrollArea* scroll_;
+  ActionLoopRowList* rows_;
 };
 
 template <class Panel>
@@ -644,6 +650,7 @@ MappingEditorPanelRegistry MappingEditorPanelRegistry::standard() {
   registry.add(editor::KindPanel::actionLoop, mapping_editor_panels::panelMaker<mapping_editor_panels::ActionLoopKindPanel>());
   registry.add(editor::KindPanel::noAction, mapping_editor_panels::panelMaker<mapping_editor_panels::NoActionKindPanel>());
   registry.add(editor::KindPanel::fallback, mapping_editor_panels::panelMaker<mapping_editor_panels::FallbackKindPanel>());
+  registry.add(editor::KindPanel::gestureSettings, makeGestureSettingsPanel);
   return registry;
 }
 

@@ -1,9 +1,11 @@
 #include "ui/editor/MappingEditorView.h"
 
+#include "app/editor/MappingEditorFooterLayout.h"
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
+#include "ui/pages/ThumbWheelQuickPresetsView.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -26,6 +28,23 @@ class Footer : public QWidget {
     painter.fillRect(QRect(0, 0, width(), 1), c);
   }
 };
+
+// The footer's buttons, 28 points high: centred in the 64-point footer, or lower while the
+// warning line stands above them.
+constexpr int kFooterPadding = 16;
+constexpr int kButtonHeight = 28;
+constexpr int kCentredButtonY = 18;
+constexpr int kWarningButtonY = 26;
+constexpr int kButtonWidth = 88;  // Cancel, Done and the loop page's Add
+constexpr int kLibraryWidth = 112;
+
+int naturalButtonWidth(QPushButton* button, const QString& title) {
+  const QString shown = button->text();
+  button->setText(title);
+  const int width = button->sizeHint().width();
+  button->setText(shown);
+  return width;
+}
 
 }  // namespace mapping_editor_view
 
@@ -63,21 +82,26 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   QPalette warningPalette = warning_->palette();
   warningPalette.setColor(QPalette::WindowText, QColor(255, 149, 0));
   warning_->setPalette(warningPalette);
-  warning_->setWordWrap(true);
-  warning_->setGeometry(16, 8, 200, 48);
+  warning_->setGeometry(mapping_editor_view::kFooterPadding, 6,
+                        MappingEditorPanel::kWidth - 2 * mapping_editor_view::kFooterPadding, 16);
 
+  restore_ = new QPushButton(footer_);
+  restore_->setObjectName("mappingEditor.restoreDefaults");
+  QObject::connect(restore_, &QPushButton::clicked, this, [this] {
+    model_->restoreDefaults();
+    refresh();
+  });
   cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
   done_ = new QPushButton(mappingEditorText("common.done"), footer_);
   add_ = new QPushButton(mappingEditorText("common.add"), footer_);
-  for (auto* b : {cancel_, done_, add_}) b->setFixedSize(88, 28);
+  for (auto* b : {cancel_, done_, add_}) {
+    b->setFixedSize(mapping_editor_view::kButtonWidth, mapping_editor_view::kButtonHeight);
+  }
   done_->setDefault(true);
-  done_->setGeometry(MappingEditorPanel::kWidth - 16 - 88, 18, 88, 28);
-  add_->setGeometry(done_->geometry());
-  cancel_->setGeometry(done_->x() - 8 - 88, 18, 88, 28);
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { cancel(false); });
   library_ = new QPushButton(footer_);
   library_->setObjectName("mappingEditor.saveToLibrary");
-  library_->setGeometry(cancel_->x() - 8 - 112, 18, 112, 28);
+  library_->setFixedSize(mapping_editor_view::kLibraryWidth, mapping_editor_view::kButtonHeight);
   library_->hide();
   QObject::connect(library_, &QPushButton::clicked, this, [this] {
     if (libraryButton_.press) libraryButton_.press();
@@ -122,6 +146,7 @@ MappingEditorView::~MappingEditorView() {
   panel_ = nullptr;
   delete panelArea_;
   presetsView_ = nullptr;
+  quickPresets_ = nullptr;
 }
 
 void MappingEditorView::refresh() {
@@ -131,13 +156,24 @@ void MappingEditorView::refresh() {
   // The presets replace the kind's panel while their entry is chosen.
   const bool presets = presets_ && presets_->showsPresetsPanel();
   if (presets && !presetsView_) {
-    presetsView_ = makePresetsView_ ? makePresetsView_(panelArea_) : new QWidget(panelArea_);
+    // The wheel page's own presets view, placed as the panels place their cards.
+    const QRect card(16, 0, int(pages::ThumbWheelQuickPresetsPanel::kWidth),
+                     int(pages::ThumbWheelQuickPresetsPanel::kHeight));
+    if (context_.services.host) {
+      quickPresets_ = new ThumbWheelQuickPresetsView(*context_.services.host, presetsInputs(), panelArea_);
+      presetsView_ = quickPresets_;
+    } else {
+      presetsView_ = new QWidget(panelArea_);
+    }
     presetsView_->setObjectName("thumbWheel.presets");
-    presetsView_->setGeometry(0, 0, MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+    presetsView_->setGeometry(card);
+  } else if (presets && quickPresets_) {
+    quickPresets_->update(presetsInputs());
   } else if (!presets && presetsView_) {
     presetsView_->hide();
     presetsView_->deleteLater();
     presetsView_ = nullptr;
+    quickPresets_ = nullptr;
   }
   if (presetsView_) presetsView_->show();
   if (!panel_ || shownPanel_ != key) {
@@ -167,11 +203,15 @@ void MappingEditorView::refresh() {
   title_->setPalette(titlePalette);
 
   const auto warning = editor::mappingEditorWarningLine(m);
-  warning_->setText(warning ? QString::fromStdString(*warning) : QString());
+  const QString warningText = warning ? QString::fromStdString(*warning) : QString();
+  warning_->setText(warning_->fontMetrics().elidedText(warningText, Qt::ElideRight, warning_->width()));
+  warning_->setToolTip(warningText);
   warning_->setVisible(warning.has_value());
 
+  restore_->setVisible(!child);
   cancel_->setVisible(!child);
   done_->setVisible(!child);
+  done_->setEnabled(m.isDoneEnabled());
   add_->setVisible(child);
   add_->setEnabled(child && m.canAddLoopAction());
   const bool library = !child && !presets && m.kindPanel() == editor::KindPanel::sequence && libraryButton_.press;
@@ -180,16 +220,59 @@ void MappingEditorView::refresh() {
     library_->setText(mappingEditorText(libraryButton_.titleKey ? libraryButton_.titleKey() : "macro.saveToLibrary"));
     library_->setEnabled(!libraryButton_.enabled || libraryButton_.enabled());
   }
-  // The warning line ends before the first footer button.
-  warning_->setFixedWidth(library ? library_->x() - 8 - warning_->x() : 200);
+  layOutFooter(library, warning.has_value());
   showSaveConflictIfNeeded();
 }
 
-void MappingEditorView::setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry,
-                                             std::function<QWidget*(QWidget* parent)> makeView) {
-  presets_ = entry;
-  makePresetsView_ = std::move(makeView);
-  sidebar_->setThumbWheelPresets(entry);
+void MappingEditorView::layOutFooter(bool library, bool warning) {
+  namespace v = mapping_editor_view;
+  const QString full = mappingEditorText(model_->restoreDefaultsTitleKey(false));
+  const QString compact = mappingEditorText(model_->restoreDefaultsTitleKey(true));
+  editor::MappingEditorFooterWidths widths;
+  widths.restore = v::naturalButtonWidth(restore_, full);
+  widths.compactRestore = v::naturalButtonWidth(restore_, compact);
+  widths.cancel = cancel_->width();
+  if (library) widths.library = library_->width();
+  widths.done = done_->width();
+  const auto row = editor::mappingEditorFooterRow(widths, MappingEditorPanel::kWidth - 2 * v::kFooterPadding);
+  compactFooter_ = row.compact;
+  restore_->setText(row.compact ? compact : full);
+  const int y = warning ? v::kWarningButtonY : v::kCentredButtonY;
+  restore_->setGeometry(v::kFooterPadding + row.restoreX, y, row.restoreWidth, v::kButtonHeight);
+  cancel_->move(v::kFooterPadding + row.cancelX, y);
+  if (row.libraryX) library_->move(v::kFooterPadding + *row.libraryX, y);
+  done_->move(v::kFooterPadding + row.doneX, y);
+  // The loop's add page has only its add button, where Done stands.
+  add_->move(done_->pos());
+}
+
+pages::ThumbWheelQuickPresetsPanel::Inputs MappingEditorView::presetsInputs() {
+  pages::ThumbWheelQuickPresetsPanel::Inputs in;
+  in.draft = *presets_->draft();
+  in.isActionSupported = model_->inputs().isActionSupported;
+  // The presets view is inside the call that reports the choice: the editor redraws it after.
+  const auto refreshLater = [this] { QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection); };
+  in.select = [this, refreshLater](ThumbWheelQuickPreset preset) {
+    presets_->applyPreset(preset);
+    refreshLater();
+  };
+  in.setShortcut = [this, refreshLater](const std::optional<ShortcutSpec>& shortcut, WheelInputDirection direction) {
+    presets_->setShortcut(shortcut, direction);
+    refreshLater();
+  };
+  in.shortcutAutofocusRequestID = presets_->shortcutAutofocusRequestID();
+  return in;
+}
+
+void MappingEditorView::setThumbWheelPresets(std::unique_ptr<editor::ThumbWheelPresetsEntry> entry) {
+  // The old entry's view goes first; it holds closures over the entry.
+  if (presetsView_) {
+    delete presetsView_;
+    presetsView_ = nullptr;
+    quickPresets_ = nullptr;
+  }
+  presets_ = std::move(entry);
+  sidebar_->setThumbWheelPresets(presets_.get());
   refresh();
 }
 

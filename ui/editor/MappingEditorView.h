@@ -1,9 +1,10 @@
 #pragma once
 // The mapping editor as one widget: the sidebar, the title row, the option area with the panel
-// of the selected kind, and the footer with the warning line, Cancel and Done (or, while an
-// action is added to a loop, the child sidebar and the add button). Every decision is the
-// model's; after each edit the view refreshes what it shows, and swaps the panel when the
-// layout or the panel kind changed.
+// of the selected kind (or a thumb-wheel direction's quick presets), and the footer with the
+// warning line, the restore-defaults button, Cancel and Done (or, while an action is added to
+// a loop, the child sidebar and the add button). Every decision is the model's; after each
+// edit the view refreshes what it shows, and swaps the panel when the layout or the panel kind
+// changed.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
+#include "app/pages/ThumbWheelQuickPresetsPanel.h"
 #include "ui/editor/MappingEditorPanels.h"
 
 #include <QLabel>
@@ -22,6 +24,7 @@
 namespace corvane::ui {
 
 class MappingEditorSidebar;
+class ThumbWheelQuickPresetsView;
 
 class MappingEditorView : public QWidget {
   Q_OBJECT
@@ -38,10 +41,13 @@ class MappingEditorView : public QWidget {
   editor::MappingEditorModel& model() const { return *model_; }
   // Re-reads the model: called after every edit of a panel, the sidebar or the footer.
   void refresh();
-  // A thumb-wheel direction's editor: the presets entry in the sidebar, and the maker of the
-  // presets view the option area shows while the entry is chosen (an empty area without one).
-  // The entry must outlive the view.
-  void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry, std::function<QWidget*(QWidget* parent)> makeView);
+  // A thumb-wheel direction's editor: the presets entry in the sidebar, and the wheel page's
+  // quick presets view in the option area while the entry is chosen (an empty card when the
+  // services bring no host to record shortcuts with). The view keeps the entry.
+  void setThumbWheelPresets(std::unique_ptr<editor::ThumbWheelPresetsEntry> entry);
+  editor::ThumbWheelPresetsEntry* thumbWheelPresets() const { return presets_.get(); }
+  // The presets view while it shows, else null.
+  QWidget* thumbWheelPresetsView() const { return presetsView_; }
 
   // The footer's save-to-library button, shown while the sequence panel is: its title key,
   // whether it is enabled, and what a press does.
@@ -62,11 +68,18 @@ class MappingEditorView : public QWidget {
   QLabel* warningLine() const { return warning_; }
   QPushButton* doneButton() const { return done_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // The footer's restore-defaults button, with the long or the compact title (whichever row
+  // fits); hidden while an action is added to a loop.
+  QPushButton* restoreButton() const { return restore_; }
+  bool showsCompactFooter() const { return compactFooter_; }
   // The add button of the page that adds an action to a loop; hidden in the standard layout.
   QPushButton* addButton() const { return add_; }
 
  private:
   void commit();
+  void layOutFooter(bool library, bool warning);
+  // The presets view's inputs from the entry; its choices refresh the editor once they return.
+  pages::ThumbWheelQuickPresetsPanel::Inputs presetsInputs();
   void addLoopAction();
   void showSaveConflictIfNeeded();
   void cancel(bool fromShortcut);
@@ -89,11 +102,14 @@ class MappingEditorView : public QWidget {
   QWidget* panelArea_;
   MappingEditorPanel* panel_ = nullptr;
   std::optional<std::pair<editor::MappingEditorLayout, editor::KindPanel>> shownPanel_;
-  editor::ThumbWheelPresetsEntry* presets_ = nullptr;
-  std::function<QWidget*(QWidget*)> makePresetsView_;
+  // Goes before the model it points to.
+  std::unique_ptr<editor::ThumbWheelPresetsEntry> presets_;
   QWidget* presetsView_ = nullptr;
+  ThumbWheelQuickPresetsView* quickPresets_ = nullptr;  // the presets view, unless a stand-in
   QWidget* footer_;
   QLabel* warning_;
+  QPushButton* restore_;
+  bool compactFooter_ = false;
   QPushButton* cancel_;
   QPushButton* done_;
   QPushButton* add_;

@@ -122,6 +122,21 @@ TEST(MappingEditorFrame, ProfileRequestBecomesInputs) {
   EXPECT_TRUE(in.supportsHeldInput);
   EXPECT_TRUE(in.supportsHardwareDPIActions);
   EXPECT_EQ(in.windowTransitionDurationFallback, 0);
+  EXPECT_EQ(in.editorContext, MappingEditorContext::button);
+  EXPECT_FALSE(in.saveThumbWheelPresets);
+
+  // The wheel page's request: the wheel context, and the thumb wheel's preset save.
+  MappingEditorRequest wheel = request;
+  wheel.editsWheelDirection = true;
+  int presetSaves = 0;
+  wheel.saveThumbWheelPresets = [&](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
+    return ++presetSaves > 0;
+  };
+  const MappingEditorInputs wheelInputs = mappingEditorInputs(wheel);
+  EXPECT_EQ(wheelInputs.editorContext, MappingEditorContext::wheel);
+  ASSERT_TRUE(wheelInputs.saveThumbWheelPresets);
+  EXPECT_TRUE(wheelInputs.saveThumbWheelPresets(ThumbWheelPresetDraft({}, {}), std::nullopt));
+  EXPECT_EQ(presetSaves, 1);
 
   // A refusal of the page's save closure is a refusal without a reason.
   const EditResult answer = mappingEditorSave(request.save)(*request.original);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/editor/ThumbWheelPresetsEntry.h"
+#include "platform/sim/SimulatedHost.h"
+#include "tests/app/macro/MacroRecordingTestEnvironment.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane::editor {
@@ -16,9 +18,16 @@ MouseMapping thumbMapping(int64_t control, MappingAction action, uint64_t id) {
   return m;
 }
 
+// What the presenter's preset save was handed.
+struct PresetSave {
+  ThumbWheelPresetDraft draft;
+  std::optional<WindowLayoutSettings> layout;
+};
+
 struct ThumbWheelEditor {
   explicit ThumbWheelEditor(int64_t control = 31, MappingEditorContext context = MappingEditorContext::wheel,
-                            std::function<bool(const MappingAction&)> supported = {}, bool canSave = true)
+                            std::function<bool(const MappingAction&)> supported = {}, bool canSave = true,
+                            std::function<void(ThumbWheelPresetDraft&)> prepareDraft = {})
       : uuids(ScopedUuidSource::sequential(300)),
         left(thumbMapping(31, MappingAction::scroll(ScrollDirection::left), 1)),
         right(thumbMapping(32, MappingAction::scroll(ScrollDirection::right), 2)) {
@@ -27,15 +36,28 @@ struct ThumbWheelEditor {
     in.editorContext = context;
     in.supportsHeldInput = true;
     in.isActionSupported = std::move(supported);
-    model = std::make_unique<MappingEditorModel>(in, nullptr);
-    entry = std::make_unique<ThumbWheelPresetsEntry>(*model, ThumbWheelPresetDraft({left, right}, {}), canSave,
-                                                     [this] { return window; });
+    if (canSave) {
+      in.saveThumbWheelPresets = [this](const ThumbWheelPresetDraft& d, const std::optional<WindowLayoutSettings>& l) {
+        saves.push_back({d, l});
+        return answer;
+      };
+    }
+    model = std::make_unique<MappingEditorModel>(in, [this](const MouseMapping& m) {
+      plainSaves.push_back(m);
+      return EditResult::written(true);
+    });
+    ThumbWheelPresetDraft draft({left, right}, {});
+    if (prepareDraft) prepareDraft(draft);
+    entry = std::make_unique<ThumbWheelPresetsEntry>(*model, draft, [this] { return window; });
   }
   titles_test::ResourceLocalization localization;
   ScopedUuidSource uuids;
   MouseMapping left;
   MouseMapping right;
   std::optional<WindowLayoutSettings> window;
+  bool answer = true;
+  std::vector<PresetSave> saves;
+  std::vector<MouseMapping> plainSaves;
   std::unique_ptr<MappingEditorModel> model;
   std::unique_ptr<ThumbWheelPresetsEntry> entry;
 };
@@ -98,7 +120,7 @@ TEST(ThumbWheelPresetsEntry, PresetChoicesLoadTheEditorsOwnDirection) {
   EXPECT_EQ(e.model->draftAction(), MappingAction::keyboardShortcut(paste));
 
   // Another preset replaces the editor's draft and clears the warning line.
-  e.model->selectActionKind(ActionKind::systemControl);
+  e.entry->selectActionKind(ActionKind::systemControl);
   e.model->edit([](MappingEditorDraft& d) { d.systemOperationSelection = SystemOperationSelection::None{}; });
   EXPECT_FALSE(e.model->commit());
   ASSERT_TRUE(e.model->errorText());
@@ -117,6 +139,187 @@ TEST(ThumbWheelPresetsEntry, AnUnsupportedPresetChangesNothing) {
   e.entry->applyPreset(P::zoom);
   EXPECT_EQ(*e.entry->draft(), draft);
   EXPECT_EQ(e.model->draft(), editorDraft);
+}
+
+MappingAction whileHeldSequence() {
+  ActionSequenceSpec spec;
+  spec.steps = {ActionSequenceStep::key(ShortcutSpec(0, {}, "A"))};
+  spec.executionMode = ActionSequenceExecutionMode::whileHeld;
+  return MappingAction::repeatedActionSequence(spec);
+}
+
+// Done with the presets shown: the whole preset draft goes through the presenter's closure,
+// after the checks of every mapping it would store.
+TEST(ThumbWheelPresetsDone, StoresTheDraftOrSaysWhyNot) {
+  const WindowLayoutSettings windowSettings(TrackpadGestureOptions{});
+  struct Case {
+    const char* name;
+    std::function<void(ThumbWheelPresetDraft&)> prepare;  // the draft the page hands over
+    std::function<void(ThumbWheelEditor&)> act;           // what the user did in the editor
+    bool rejectZoom = false;
+    bool storeAnswer = true;
+    bool committed;
+    std::optional<std::string> errorText;
+    size_t saves;
+    bool layoutPassed = false;
+    bool conflict = false;
+  };
+  const std::vector<Case> cases = {
+      {"incomplete shortcuts: nothing happens", {},
+       [](ThumbWheelEditor& e) {
+         e.entry->applyPreset(P::keyboardShortcut);
+         e.entry->setShortcut(std::nullopt, WheelInputDirection::horizontalRight);
+       },
+       false, true, false, std::nullopt, 0},
+      {"an unsupported action", [](ThumbWheelPresetDraft& d) { d.apply(P::zoom); }, {}, true, true, false,
+       "mapping.extensionUnsupported", 0},
+      {"a while-held sequence on a wheel direction",
+       [](ThumbWheelPresetDraft& d) { d.setMapping(thumbMapping(32, whileHeldSequence(), 2)); }, {}, false, true,
+       false, "sequence.whileHeldRequiresButton", 0},
+      {"stored, no window settings", {}, [](ThumbWheelEditor& e) { e.entry->applyPreset(P::volume); }, false, true,
+       true, std::nullopt, 1},
+      {"stored with the window settings a window action needs",
+       [](ThumbWheelPresetDraft& d) { d.setMapping(thumbMapping(32, MappingAction::windowManagement(), 2)); }, {},
+       false, true, true, std::nullopt, 1, true},
+      {"refused by the store, after an earlier refusal",
+       {},
+       [](ThumbWheelEditor& e) {
+         e.entry->applyPreset(P::tabs);
+         e.model->showErrorText("mapping.extensionUnsupported");
+       },
+       false, false, false, std::nullopt, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    ThumbWheelEditor e(31, MappingEditorContext::wheel,
+                       c.rejectZoom ? std::function<bool(const MappingAction&)>(
+                                          [](const MappingAction& a) { return !a.getIf<MappingAction::Zoom>(); })
+                                    : nullptr,
+                       true, c.prepare);
+    e.window = windowSettings;
+    e.answer = c.storeAnswer;
+    if (c.act) c.act(e);
+    const ThumbWheelPresetDraft before = *e.entry->draft();
+    EXPECT_EQ(e.model->commit(), c.committed) << c.name;
+    EXPECT_EQ(e.model->errorText(), c.errorText) << c.name;
+    EXPECT_EQ(e.model->showsSaveConflict(), c.conflict) << c.name;
+    if (c.conflict) {
+      EXPECT_EQ(e.model->saveConflictTitleKey(), "mapping.conflict") << c.name;
+    }
+    EXPECT_TRUE(e.plainSaves.empty()) << c.name << ": never the single mapping's save";
+    ASSERT_EQ(e.saves.size(), c.saves) << c.name;
+    EXPECT_EQ(*e.entry->draft(), before) << c.name << ": the draft stays as it was";
+    if (c.saves) {
+      EXPECT_EQ(e.saves[0].draft, before) << c.name;
+      EXPECT_EQ(e.saves[0].layout, c.layoutPassed ? std::optional(windowSettings) : std::nullopt) << c.name;
+    }
+  }
+}
+
+// With a kind's panel shown, the edited mapping takes its direction's place in the preset
+// draft, which is stored whole; an untouched editor writes nothing and still closes.
+TEST(ThumbWheelPresetsDone, AKindsPanelStoresThroughThePresetDraft) {
+  ThumbWheelEditor e;
+  e.entry->selectActionKind(ActionKind::scroll);
+  EXPECT_TRUE(e.model->commit()) << "nothing changed: closes without a write";
+  EXPECT_TRUE(e.saves.empty());
+  e.entry->selectActionKind(ActionKind::click);
+
+  e.model->edit([](MappingEditorDraft& d) { d.clickAction = MouseOutputAction::middleClick; });
+  e.answer = false;
+  EXPECT_FALSE(e.model->commit());
+  EXPECT_EQ(e.model->errorText(), std::optional<std::string>("mapping.conflict"));
+  EXPECT_TRUE(e.model->showsSaveConflict());
+  ASSERT_EQ(e.saves.size(), 1u);
+  const MappingAction middle = *e.model->draftAction();
+  EXPECT_NE(middle, e.left.action);
+  EXPECT_EQ(e.saves[0].draft.action(WheelInputDirection::horizontalLeft), middle);
+  EXPECT_EQ(e.saves[0].draft.editedMappings().size(), 1u);
+  EXPECT_FALSE(e.saves[0].layout);
+  EXPECT_EQ(e.entry->draft()->action(WheelInputDirection::horizontalLeft), middle) << "kept after the refusal";
+
+  e.answer = true;
+  e.model->dismissSaveConflict();
+  EXPECT_TRUE(e.model->commit());
+  EXPECT_EQ(e.saves.size(), 2u);
+  EXPECT_TRUE(e.plainSaves.empty());
+
+  // A preset chosen earlier is stored with the kind's mapping even when the kind's draft is
+  // back where it started.
+  ThumbWheelEditor preset;
+  preset.entry->applyPreset(P::volume);
+  preset.entry->selectActionKind(ActionKind::scroll);
+  preset.model->loadDraftState(preset.left.action);
+  EXPECT_TRUE(preset.model->commit());
+  ASSERT_EQ(preset.saves.size(), 1u);
+  EXPECT_EQ(preset.saves[0].draft.action(WheelInputDirection::horizontalRight),
+            (*thumb_wheel_preset::actions(P::volume))[1]);
+}
+
+// Done's state and the restore button follow the presets while they show.
+TEST(ThumbWheelPresetsDone, DoneAndRestoreDefaultsFollowTheShownPresets) {
+  ThumbWheelEditor e;
+  e.model->selectActionKind(ActionKind::systemControl);
+  e.model->edit([](MappingEditorDraft& d) { d.systemOperationSelection = SystemOperationSelection::None{}; });
+  ASSERT_TRUE(e.entry->isShown());
+  EXPECT_TRUE(e.model->isDoneEnabled()) << "the kind's own draft does not count while the presets show";
+  e.entry->applyPreset(P::keyboardShortcut);
+  e.entry->setShortcut(std::nullopt, WheelInputDirection::horizontalRight);
+  EXPECT_FALSE(e.model->isDoneEnabled()) << "incomplete shortcuts";
+  e.entry->selectActionKind(ActionKind::systemControl);
+  e.model->edit([](MappingEditorDraft& d) { d.systemOperationSelection = SystemOperationSelection::None{}; });
+  EXPECT_FALSE(e.model->isDoneEnabled()) << "the kind's rules once the presets are left";
+
+  // Restoring while the presets show restores only the preset draft and the editor's direction.
+  e.entry->open();
+  e.entry->applyPreset(P::volume);
+  const auto editorDraft = e.model->draft();
+  e.model->restoreDefaults();
+  ThumbWheelPresetDraft expected({e.left, e.right}, {});
+  expected.apply(P::volume);
+  expected.restoreDefaults();
+  EXPECT_EQ(*e.entry->draft(), expected);
+  MappingEditorModel reference(e.model->inputs(), nullptr);
+  reference.loadDraftState(expected.action(WheelInputDirection::horizontalLeft));
+  EXPECT_EQ(e.model->draftAction(), reference.draftAction());
+  EXPECT_EQ(e.model->draft().clickAction, editorDraft.clickAction);
+  EXPECT_EQ(e.model->draft().sequenceSteps, editorDraft.sequenceSteps);
+  // Left, the button restores the kinds as in any editor.
+  e.entry->selectActionKind(ActionKind::click);
+  e.model->restoreDefaults();
+  EXPECT_EQ(e.model->draft().kind, ActionKind::scroll);
+  EXPECT_EQ(e.model->draft().scrollDirection, ScrollDirection::left);
+}
+
+// Returning to the presets ends a recording of the sequence panel and keeps what it recorded.
+TEST(ThumbWheelPresetsEntry, OpeningThePresetsEndsARecordingKeepingItsSteps) {
+  titles_test::ResourceLocalization localization;
+  sim::SimulatedHost host;
+  test_macro::TestRecordingEnvironment environment;
+  MacroRecorder recorder(host, environment);
+  MappingEditorInputs in;
+  in.original = thumbMapping(31, MappingAction::scroll(ScrollDirection::left), 1);
+  in.editorContext = MappingEditorContext::wheel;
+  in.supportsHeldInput = true;
+  in.macroRecorder = &recorder;
+  in.saveThumbWheelPresets = [](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
+    return true;
+  };
+  MappingEditorModel model(in, nullptr);
+  ThumbWheelPresetsEntry entry(model, ThumbWheelPresetDraft({*in.original}, {}));
+  entry.selectActionKind(ActionKind::shortcut);
+  model.toggleSequenceRecording();
+  ASSERT_EQ(model.sequenceRecordingState(), SequenceRecordingState::recording);
+  for (auto type : {platform::EventType::keyDown, platform::EventType::keyUp}) {
+    platform::Event e(type);
+    e.setIntegerField(platform::EventField::keyboardEventKeycode, 0);
+    host.eventSystem().injectHardwareEvent(e);
+    host.advance(0.25);
+  }
+  entry.open();
+  EXPECT_TRUE(entry.isShown());
+  EXPECT_EQ(model.sequenceRecordingState(), SequenceRecordingState::idle);
+  EXPECT_FALSE(recorder.isCapturing());
+  EXPECT_FALSE(model.draft().sequenceSteps.empty()) << "the recorded steps stay in the draft";
 }
 
 }  // namespace

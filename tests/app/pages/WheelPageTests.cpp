@@ -225,7 +225,9 @@ TEST_F(WheelPageTest, DirectionCardsOfAPlainMouse) {
   EXPECT_EQ(request->request.availableButtons, std::vector<int64_t>{101});
   EXPECT_EQ(request->request.buttonNameKeys.size(), 2u);
   EXPECT_FALSE(request->request.restoreDefault);
-  EXPECT_FALSE(request->thumbWheelPresets);
+  EXPECT_TRUE(request->request.editsWheelDirection);
+  EXPECT_FALSE(request->request.thumbWheelDraft);
+  EXPECT_FALSE(request->request.saveThumbWheelPresets);
   p->editorDismissed();
   EXPECT_FALSE(p->editorRequest());
   p->restoreDefault(D::verticalDown);
@@ -247,10 +249,15 @@ TEST_F(WheelPageTest, ThumbWheelCardsCountTheThumbWheelCodes) {
   EXPECT_TRUE(p->card(D::horizontalLeft).isActive);
   p->edit(D::horizontalLeft);
   auto request = p->editorRequest();
-  ASSERT_TRUE(request && request->thumbWheelPresets);
+  ASSERT_TRUE(request && request->request.thumbWheelDraft && request->request.saveThumbWheelPresets);
   EXPECT_EQ(request->request.original->trigger.sourceButton, 31);
   p->restoreDefault(D::horizontalLeft);
   EXPECT_FALSE(p->existingMapping(D::horizontalLeft));
+  // The editor's preset save stores both directions in the page's profile.
+  ThumbWheelPresetDraft presets = *request->request.thumbWheelDraft;
+  presets.apply(ThumbWheelQuickPreset::volume);
+  ASSERT_TRUE(request->request.saveThumbWheelPresets(presets, std::nullopt));
+  EXPECT_EQ(p->thumbWheelPresets().selectedPreset(), ThumbWheelQuickPreset::volume);
 }
 
 TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {

@@ -9,6 +9,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "tests/ui/editor/ProfilePagePath.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/MappingEditorComposition.h"
@@ -70,14 +71,7 @@ T* compositionChild(QWidget* root) {
   return nullptr;
 }
 
-struct CompositionPage : profile_test::ProfilePageTest {
-  void TestBody() override {}
-  using ProfilePageTest::host_;
-  using ProfilePageTest::model_;
-  using ProfilePageTest::start;
-  using ProfilePageTest::store_;
-  using ProfilePageTest::stored;
-};
+using CompositionPage = profile_path::ProfilePagePath;
 
 // The person's path: open button 5's editor from the profile page, record a key press with a
 // wait, shorten the wait, save the sequence to the library under a name, press Done. The
@@ -92,16 +86,7 @@ TEST(MacroThroughTheProfilePage, RecordsEditsSavesToTheLibraryAndAssignsButtonFi
   MappingEditorFactory editors(mappingEditorServices(page.host_, &recorder, page.store_.get()));
   ProfilePageView view(page.host_, *page.store_, page.model_, page.stored(profile_test::kGlobalID),
                        profile_test::mouse({1, 2, 3, 4, 5}), ProfilePageTab::buttons, editors);
-  view.show();
-  QCoreApplication::processEvents();
-  AssignmentCardView* card = nullptr;
-  for (auto* c : view.findChildren<AssignmentCardView*>()) {
-    if (c->card().button == 5) card = c;
-  }
-  ASSERT_TRUE(card);
-  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(60, 20));
-  QCoreApplication::processEvents();
-  auto* editor = view.findChild<MappingEditorView*>();
+  auto* editor = profile_path::openEditorOnCard(view, 5);
   ASSERT_TRUE(editor);
   auto* dialog = qobject_cast<QDialog*>(editor->window());
   ASSERT_TRUE(dialog && dialog->windowHandle());

@@ -27,8 +27,10 @@
 #include "ui/editor/MappingEditorView.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
+#include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
+#include "tests/ui/editor/ProfilePagePath.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -63,19 +65,7 @@ ShortcutSpec commandShiftZ() {
 }
 
 // Chooses an entry of a picker's menu by its title, as a person picking it would.
-bool chooseMenuEntry(RightAccessoryPopup* popup, const std::string& title) {
-  std::function<bool(QMenu*)> search = [&](QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-      if (action->menu() && search(action->menu())) return true;
-      if (action->text().toStdString() == title) {
-        action->trigger();
-        return true;
-      }
-    }
-    return false;
-  };
-  return popup && search(popup->menu());
-}
+using profile_path::chooseMenuEntry;
 
 RightAccessoryPopup* categoryPicker(QWidget& root, editor::SystemOperationCategory category) {
   return root.findChild<RightAccessoryPopup*>(QStringLiteral("systemOperation.picker.%1").arg(static_cast<int>(category)));
@@ -133,12 +123,14 @@ editor::MappingEditorInputs thumbWheelInputs() {
   in.original = editorMapping(MappingAction::scroll(ScrollDirection::left), 31);
   in.editorContext = editor::MappingEditorContext::wheel;
   in.supportsHeldInput = true;
+  in.saveThumbWheelPresets = [](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
+    return true;
+  };
   return in;
 }
 
 std::unique_ptr<editor::ThumbWheelPresetsEntry> thumbWheelEntry(editor::MappingEditorModel& model) {
-  return std::make_unique<editor::ThumbWheelPresetsEntry>(model, ThumbWheelPresetDraft({*model.inputs().original}, {}),
-                                                          true);
+  return std::make_unique<editor::ThumbWheelPresetsEntry>(model, ThumbWheelPresetDraft({*model.inputs().original}, {}));
 }
 
 std::vector<SheetState> sheetStates() {
@@ -227,11 +219,7 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
     QPainter painter(&sheet);
     for (size_t i = 0; i < states.size(); ++i) {
       auto& view = open(states[i].inputs(), dark);
-      std::unique_ptr<editor::ThumbWheelPresetsEntry> presets;
-      if (states[i].thumbWheelPresets) {
-        presets = thumbWheelEntry(view.model());
-        view.setThumbWheelPresets(presets.get(), {});
-      }
+      if (states[i].thumbWheelPresets) view.setThumbWheelPresets(thumbWheelEntry(view.model()));
       if (states[i].prepare) states[i].prepare(view.model());
       view.refresh();
       const QImage image = render();
@@ -239,7 +227,7 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
       const int column = static_cast<int>(i) % columns;
       const int row = static_cast<int>(i) / columns;
       painter.drawImage(column * (MappingEditorView::kWidth + 8), row * (MappingEditorView::kHeight + 8), image);
-      container_.reset();  // before the presets entry it points to
+      container_.reset();
     }
     painter.end();
     test_support::expectMatchesGoldenImage(
@@ -258,7 +246,15 @@ TEST_F(MappingEditorWidget, RefusalShowsTheWarningLineInEveryPanel) {
                     editor::ActionKind::actionLoop, editor::ActionKind::open, editor::ActionKind::shortcut}) {
     clickKind(kind);
     view.model().edit([](editor::MappingEditorDraft& d) { d.systemOperationSelection = Sel::None{}; });
-    QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    view.refresh();
+    // Done follows the model; where it is disabled, the refusal comes from the model itself.
+    EXPECT_EQ(view.doneButton()->isEnabled(), view.model().isDoneEnabled()) << editor::actionKindRawValue(kind);
+    if (view.doneButton()->isEnabled()) {
+      QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    } else {
+      view.model().commit();
+      view.refresh();
+    }
     ASSERT_TRUE(view.model().errorText()) << editor::actionKindRawValue(kind);
     EXPECT_TRUE(view.warningLine()->isVisibleTo(&view)) << editor::actionKindRawValue(kind);
     EXPECT_EQ(view.warningLine()->text().toStdString(), *editor::mappingEditorWarningLine(view.model()));
@@ -327,14 +323,7 @@ TEST_F(MappingEditorWidget, PanelsFollowTheKindAndTheLoopPageAdds) {
 // card shows its summary.
 TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   editorApplication();
-  struct Page : profile_test::ProfilePageTest {
-    void TestBody() override {}
-    using ProfilePageTest::host_;
-    using ProfilePageTest::model_;
-    using ProfilePageTest::start;
-    using ProfilePageTest::store_;
-    using ProfilePageTest::stored;
-  } page;
+  profile_path::ProfilePagePath page;
   page.start({});
   live::LiveEventSystem events{page.host_.clock(), page.host_.dispatch().mainQueue()};
   MappingEditorFactory editors(
@@ -442,15 +431,11 @@ TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
 // and the entry brings them back.
 TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
   auto& view = open(thumbWheelInputs());
-  auto presets = thumbWheelEntry(view.model());
-  int made = 0;
-  view.setThumbWheelPresets(presets.get(), [&made](QWidget* parent) {
-    ++made;
-    return new QWidget(parent);
-  });
+  view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+  auto* presets = view.thumbWheelPresets();
   view.show();
-  auto* shown = view.findChild<QWidget*>("thumbWheel.presets");
-  ASSERT_TRUE(shown);
+  auto* shown = qobject_cast<ThumbWheelQuickPresetsView*>(view.thumbWheelPresetsView());
+  ASSERT_TRUE(shown) << "the wheel page's presets view";
   EXPECT_TRUE(shown->isVisibleTo(&view));
   EXPECT_FALSE(view.panel()->isVisibleTo(&view));
   const QRect entry = view.sidebar()->thumbWheelPresetsRect();
@@ -466,7 +451,8 @@ TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
                               editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
   QTest::mouseClick(view.sidebar(), Qt::LeftButton, {}, entry.center());
   EXPECT_TRUE(presets->isShown());
-  EXPECT_EQ(made, 2);
+  ASSERT_TRUE(view.thumbWheelPresetsView());
+  EXPECT_TRUE(view.thumbWheelPresetsView()->isVisibleTo(&view));
   EXPECT_EQ(presets->draft()->action(WheelInputDirection::horizontalLeft),
             MappingAction::musicControl(MusicControlAction::mute))
       << "the category edit went into the preset draft";
