@@ -133,6 +133,8 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   }
   if (request.editsWheelDirection) in.editorContext = MappingEditorContext::wheel;
   in.saveThumbWheelPresets = request.saveThumbWheelPresets;
+  in.editsRadialSlot = static_cast<bool>(request.radialDraftChanged);
+  in.initialRadialCommand = request.initialRadialCommand;
   return in;
 }
 

@@ -111,7 +111,7 @@ ActionOptionControl radialSummaryOptionControl(const MappingEditorModel& model) 
 std::optional<RadialWheelSlot::Action> radialDraftAction(const MappingEditorModel& model) {
   const auto& in = model.inputs();
   const auto& d = model.draft();
-  if (!in.editsRadialSlot) return std::nullopt;
+  if (!in.editsRadialSlot || d.isSequenceRecording) return std::nullopt;
   if (d.kind == ActionKind::systemControl) {
     if (const auto* r = d.systemOperationSelection.getIf<SystemOperationSelection::RadialWindow>()) {
       return RadialWheelSlot::Action::window(r->value);
@@ -132,6 +132,14 @@ std::optional<RadialWheelSlot::Action> radialDraftAction(const MappingEditorMode
   if (action->containsScreenZoomIn()) m.screenZoomRestorePolicy = d.screenZoomRestorePolicy;
   if (action->containsDisplayBrightnessAdjustment()) m.displayBrightnessTarget = d.displayBrightnessTarget;
   return RadialWheelSlot::Action::mapping(std::move(m));
+}
+
+void selectRadialActionKind(MappingEditorModel& model, ActionKind kind) {
+  const auto& d = model.draft();
+  if (kind != ActionKind::shortcut && (d.isSequenceRecording || d.isSequenceRecordingPaused)) {
+    model.stopSequenceRecording(true);
+  }
+  model.selectActionKind(kind);
 }
 
 RadialDraftReporter::RadialDraftReporter(const MappingEditorModel& model, Report report)

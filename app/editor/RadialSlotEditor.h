@@ -33,8 +33,13 @@ RadialSummaryEnding radialSummaryEnding(const MappingEditorDraft& draft);
 ActionOptionControl radialSummaryOptionControl(const MappingEditorModel& model);
 
 // A chosen window command as itself; any other complete, supported action as a mapping with the
-// slot's fixed trigger and only the options its action uses; none while incomplete or refused.
+// slot's fixed trigger and only the options its action uses; none while incomplete or refused,
+// and none while a recording runs (a paused one shows what it has).
 std::optional<RadialWheelSlot::Action> radialDraftAction(const MappingEditorModel& model);
+
+// The action-type picker's choice: leaving the key sequence for another kind ends a running or
+// paused recording, keeping what it recorded.
+void selectRadialActionKind(MappingEditorModel& model, ActionKind kind);
 
 // Tells the radial wheel editor each time the slot action changes (never its first value).
 class RadialDraftReporter {

@@ -24,6 +24,7 @@
 #include "core/input/ThumbWheelQuickPresets.h"
 #include "core/input/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
+#include "core/windows/RadialWheelSlot.h"
 
 namespace corvane {
 
@@ -117,6 +118,11 @@ struct MappingEditorRequest {
   bool editsWheelDirection = false;
   std::optional<ThumbWheelPresetDraft> thumbWheelDraft;
   std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
+  // Set only by the radial wheel editor for one slot: the editor is then the compact slot editor
+  // and reports the slot action its draft stands for after every change (none while incomplete).
+  std::function<void(const std::optional<RadialWheelSlot::Action>&)> radialDraftChanged;
+  // That slot's window command when it runs one.
+  std::optional<WindowPanelCommand> initialRadialCommand;
 };
 
 enum class ChordPickerKind { newChord, editTrigger };

@@ -1,5 +1,7 @@
 #include "platform/live/LiveWorkspace.h"
 
+#include "platform/live/DesktopEntryExec.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
@@ -70,7 +72,14 @@ std::optional<std::map<std::string, std::string>> desktopEntryGroup(const std::f
     for (size_t i = start; i < line.size(); ++i) {
       if (line[i] == '\\' && i + 1 < line.size()) {
         const char c = line[++i];
-        value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        // Only these are string escapes; any other backslash belongs to the value (an "Exec"
+        // command line's quoting uses it), so it stays.
+        if (c == 's' || c == 'n' || c == 't' || c == 'r' || c == '\\') {
+          value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        } else {
+          value += '\\';
+          value += c;
+        }
       } else {
         value += line[i];
       }
@@ -174,16 +183,80 @@ bool LiveWorkspace::openURL(const std::string& url) {
   return QDesktopServices::openUrl(parsed);
 }
 
+LiveWorkspace::DesktopEntryLaunch LiveWorkspace::desktopEntryLaunch(const std::filesystem::path& entry) {
+  DesktopEntryLaunch launch;
+  const auto group = live_workspace::desktopEntryGroup(entry);
+  auto value = [&](const char* key) -> std::optional<std::string> {
+    const auto found = group->find(key);
+    if (found == group->end()) return std::nullopt;
+    return found->second;
+  };
+  if (!group || value("Type").value_or("Application") != "Application") {
+    launch.error = "The application \"" + entry.filename().string() + "\" cannot be opened.";
+    return launch;
+  }
+  const std::string name = value("Name").value_or(entry.stem().string());
+  auto installed = [](const std::string& program) -> std::optional<std::string> {
+    if (program.find('/') != std::string::npos) {
+      const QFileInfo info(QString::fromStdString(program));
+      if (info.isAbsolute() && info.isFile() && info.isExecutable()) return program;
+      return std::nullopt;
+    }
+    const QString found = QStandardPaths::findExecutable(QString::fromStdString(program));
+    if (found.isEmpty()) return std::nullopt;
+    return found.toStdString();
+  };
+  if (value("Terminal") == "true") {
+    launch.error = "The application \"" + name + "\" runs in a terminal and cannot be opened from here.";
+    return launch;
+  }
+  if (const auto tryExec = value("TryExec"); tryExec && !tryExec->empty() && !installed(*tryExec)) {
+    launch.error = "The application \"" + name + "\" is not installed: \"" + *tryExec + "\" cannot be found.";
+    return launch;
+  }
+  const auto exec = value("Exec");
+  if (!exec || exec->empty()) {
+    launch.error = "The application \"" + name + "\" has no command to start.";
+    return launch;
+  }
+  auto command = splitDesktopEntryExec(*exec);
+  if (command.error) {
+    launch.error = "The application \"" + name + "\" cannot be opened: " + *command.error;
+    return launch;
+  }
+  const auto program = installed(command.arguments.front());
+  if (!program) {
+    launch.error = "The application \"" + name + "\" cannot be opened: its program \"" + command.arguments.front() +
+                   "\" cannot be found.";
+    return launch;
+  }
+  launch.program = *program;
+  launch.arguments.assign(command.arguments.begin() + 1, command.arguments.end());
+  return launch;
+}
+
 void LiveWorkspace::openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration&,
                                     OpenCompletion completion) {
-  // On this machine an application is its executable; a new instance is a new process either way.
+  // An application is its executable or a desktop entry's command; either way a new process,
+  // started directly with its arguments and never through a shell.
   std::optional<std::string> error;
-  const QFileInfo info(QString::fromStdString(applicationURL.string()));
-  if (!info.isFile() || !info.isExecutable()) {
-    error = "The application \"" + applicationURL.filename().string() + "\" cannot be opened.";
+  QString program;
+  QStringList arguments;
+  if (applicationURL.extension() == ".desktop") {
+    const auto launch = desktopEntryLaunch(applicationURL);
+    error = launch.error;
+    program = QString::fromStdString(launch.program);
+    for (const auto& argument : launch.arguments) arguments.push_back(QString::fromStdString(argument));
   } else {
+    const QFileInfo info(QString::fromStdString(applicationURL.string()));
+    if (!info.isFile() || !info.isExecutable())
+      error = "The application \"" + applicationURL.filename().string() + "\" cannot be opened.";
+    program = info.absoluteFilePath();
+  }
+  if (!error) {
     QProcess process;
-    process.setProgram(info.absoluteFilePath());
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) error = process.errorString().toStdString();
   }

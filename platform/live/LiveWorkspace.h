@@ -1,6 +1,6 @@
 #pragma once
 // The workspace of the live host. Opening URLs and files goes through QDesktopServices, opening
-// an application starts its executable, revealing files opens their folder, and applications are
+// an application starts its executable or the command of its desktop entry, revealing files opens their folder, and applications are
 // found as desktop entries "<bundle identifier>.desktop" in the XDG applications folders, their
 // icons from the entry's "Icon" key (a theme icon name or an image file). This machine offers no
 // list of other running applications, no frontmost application and no sleep, wake or session
@@ -41,6 +41,18 @@ class LiveWorkspace final : public platform::Workspace {
   // named by their unlocalised Name. Entries are read as text and nothing in them is run.
   static std::vector<platform::InstalledApplication> installedApplications(
       const std::vector<std::filesystem::path>& folders);
+
+  // What opening a desktop entry starts: the program of its "Exec" command (found on the PATH
+  // when it names no folder) with its arguments, or why nothing can be started (unreadable or
+  // not an application, "TryExec" missing, meant for a terminal, no or a malformed command).
+  struct DesktopEntryLaunch {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::optional<std::string> error;
+
+    bool operator==(const DesktopEntryLaunch&) const = default;
+  };
+  static DesktopEntryLaunch desktopEntryLaunch(const std::filesystem::path& entry);
 
  private:
   platform::DispatchQueue& mainQueue_;

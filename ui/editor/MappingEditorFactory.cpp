@@ -7,6 +7,8 @@
 #include "platform/Host.h"
 #include "ui/editor/MappingEditorComposition.h"
 #include "ui/editor/MappingEditorView.h"
+#include "ui/editor/EditorOptionViews.h"
+#include "ui/editor/RadialSlotEditorView.h"
 
 namespace corvane::ui {
 
@@ -52,6 +54,9 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
 
   MappingEditorServices services = services_;
   services.editors = this;
+  if (request.radialDraftChanged) {
+    return new RadialSlotEditorPage(std::move(model), services, std::move(panels), request.radialDraftChanged, parent);
+  }
   auto* view = new MappingEditorView(std::move(model), services, std::move(panels), std::move(close), parent);
   view->setWindowLayoutSettings(layout);
   // A thumb-wheel direction edits both directions' presets too; the entry decides whether the
@@ -64,6 +69,10 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   view->setLibraryButton({[library] { return library->saveTitleKey(); }, [library] { return library->canSave(); },
                           [library] { library->saveSequence(); }});
   return view;
+}
+
+void MappingEditorFactory::configureEditorWindow(QWidget& window, QSize contentSize) {
+  configureMappingEditorWindow(window, contentSize);
 }
 
 }  // namespace corvane::ui

@@ -28,7 +28,9 @@ class MappingEditorFactory final : public MappingEditorPageFactory {
   explicit MappingEditorFactory(MappingEditorServices services,
                                 MappingEditorPanelRegistry panels = MappingEditorPanelRegistry::standard());
 
+  // A request with `radialDraftChanged` gets the compact radial slot editor.
   QWidget* makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) override;
+  void configureEditorWindow(QWidget& window, QSize contentSize) override;
   MappingEditorPanelRegistry& panels() { return panels_; }
   // What the editors made from now on are given (the program sets its recorder and store).
   MappingEditorServices& services() { return services_; }

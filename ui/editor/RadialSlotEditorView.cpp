@@ -82,7 +82,7 @@ void RadialSlotEditorView::paintEvent(QPaintEvent*) {
 void RadialSlotEditorView::refresh() {
   settings::NativeRightAccessoryPicker<editor::ActionKind>::Inputs types;
   types.selection = {[this] { return model_.draft().kind; }, [this](const editor::ActionKind& kind) {
-                       model_.selectActionKind(kind);
+                       editor::selectRadialActionKind(model_, kind);
                        refresh();
                      }};
   for (auto kind : editor::kRadialActionKinds) {
@@ -161,6 +161,19 @@ void RadialSlotEditorView::refreshSummary() {
   summaryTitle_->setGeometry(titleLeft, 0, std::max(0, titleRight - titleLeft), 42);
   const QString title = QString::fromStdString(summary.title);
   summaryTitle_->setText(summaryTitle_->fontMetrics().elidedText(title, Qt::ElideRight, summaryTitle_->width()));
+}
+
+RadialSlotEditorPage::RadialSlotEditorPage(std::unique_ptr<editor::MappingEditorModel> model,
+                                           MappingEditorServices services, MappingEditorPanelRegistry panels,
+                                           editor::RadialDraftReporter::Report report, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+  setFixedSize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+  view_ = new RadialSlotEditorView(*model_, services, std::move(report), this);
+  view_->setPanels(std::move(panels));
+}
+
+RadialSlotEditorPage::~RadialSlotEditorPage() {
+  delete view_;  // its panels and the registry's makers before the model they edit
 }
 
 }  // namespace corvane::ui

@@ -64,4 +64,23 @@ class RadialSlotEditorView : public QWidget {
   QWidget* shownTrailing_ = nullptr;
 };
 
+// The slot editor as the editor factory hands it to the radial wheel editor: it owns the model
+// and shows the slot editor with that editor's panels.
+class RadialSlotEditorPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  RadialSlotEditorPage(std::unique_ptr<editor::MappingEditorModel> model, MappingEditorServices services,
+                       MappingEditorPanelRegistry panels, editor::RadialDraftReporter::Report report,
+                       QWidget* parent = nullptr);
+  ~RadialSlotEditorPage() override;
+
+  editor::MappingEditorModel& model() const { return *model_; }
+  RadialSlotEditorView& view() const { return *view_; }
+
+ private:
+  std::unique_ptr<editor::MappingEditorModel> model_;
+  RadialSlotEditorView* view_;
+};
+
 }  // namespace corvane::ui

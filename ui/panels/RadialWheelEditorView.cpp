@@ -12,6 +12,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -471,6 +472,8 @@ RadialWheelEditorView::RadialWheelEditorView(RadialWheelEditorModel& model, Mapp
 
   model_.setOnChange([this] { refresh(); });
   model_.refreshScreens();
+  // Made inside its sheet: the sheet's window is styled and pinned to the sheet's size.
+  if (auto* sheet = qobject_cast<QDialog*>(window())) editors_.configureEditorWindow(*sheet, size());
 }
 
 RadialWheelEditorView::~RadialWheelEditorView() { model_.setOnChange({}); }
@@ -527,7 +530,12 @@ void RadialWheelEditorView::rebuildEditor() {
   const int page = model_.page();
   const int index = model_.currentIndex();
   const int revision = model_.revision();
-  // The sheet commits only through Done: the editor's save reports the slot's new action.
+  // The compact slot editor: it reports the slot's action after every change, and the sheet
+  // commits only through Done, so a save is never stored.
+  request.initialRadialCommand = model_.editorRadialCommand();
+  request.radialDraftChanged = [this, page, index, revision](const std::optional<RadialWheelSlot::Action>& action) {
+    model_.draftChanged(action, page, index, revision);
+  };
   request.save = [this, page, index, revision](const MouseMapping& mapping) {
     model_.draftChanged(RadialWheelEditorModel::slotAction(mapping), page, index, revision);
     return false;

@@ -16,6 +16,12 @@ class MappingEditorPageFactory {
   // The editor's content for the sheet. It calls `close` when it is done: after a commit
   // closure answered true, or on cancel; a false answer keeps it open.
   virtual QWidget* makeEditor(MappingEditorRequest request, std::function<void()> close, QWidget* parent) = 0;
+  // Styles a sheet window that hosts an editor and pins it to that content size (before it is
+  // shown); nothing without the real editor.
+  virtual void configureEditorWindow(QWidget& window, QSize contentSize) {
+    (void)window;
+    (void)contentSize;
+  }
 };
 
 // A neutral page with a line of text and a close button.

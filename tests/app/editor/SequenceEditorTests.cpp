@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/editor/MappingEditorModel.h"
+#include "app/editor/RadialSlotEditor.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/macro/MacroRecordingTestEnvironment.h"
 #include "tests/support/TestNumbers.h"
@@ -559,6 +560,42 @@ TEST_F(SequenceEditorTest, DoneIsDisabledOnlyForDraftsThatCannotBeCompleted) {
   }
   EXPECT_TRUE(model->showsSaveToLibraryButton());
   EXPECT_EQ(model->restoreDefaultsTitleKey(true), "action.restoreDefaults.compact");
+}
+
+// A radial slot hears of no action while a recording runs (a paused one shows its steps), and
+// choosing another action type ends the recording with the steps it recorded.
+TEST_F(SequenceEditorTest, ARadialSlotWaitsForTheRecordingAndLeavingTheSequenceKeepsItsSteps) {
+  MouseMapping slot;
+  slot.id = Uuid::fromCounter(7);
+  slot.trigger = MouseTrigger(2, ModifierSet{});
+  slot.action = MappingAction::noAction();
+  open(slot, true);
+  model->setSequenceSteps({Step::wait(1)});
+  ASSERT_TRUE(radialDraftAction(*model));
+  model->toggleSequenceRecording();
+  press(0);
+  EXPECT_EQ(radialDraftAction(*model), std::nullopt) << "still recording";
+  model->toggleSequenceRecording();  // pause
+  const auto paused = radialDraftAction(*model);
+  ASSERT_TRUE(paused);
+  ASSERT_NE(paused->mouseMapping(), nullptr);
+  EXPECT_EQ(paused->mouseMapping()->action, *model->draftAction());
+  EXPECT_EQ(steps().size(), 1u + 3u);
+
+  model->toggleSequenceRecording();  // resume
+  press(1);
+  selectRadialActionKind(*model, ActionKind::noAction);
+  EXPECT_EQ(model->sequenceRecordingState(), SequenceRecordingState::idle);
+  EXPECT_FALSE(recorder.isCapturing());
+  EXPECT_EQ(model->draft().kind, ActionKind::noAction);
+  EXPECT_EQ(steps().size(), 1u + 6u) << "the recorded steps are kept (no wait across the pause)";
+  selectRadialActionKind(*model, ActionKind::shortcut);
+  EXPECT_EQ(steps().size(), 1u + 6u);
+
+  // Outside a recording the kind changes alone.
+  selectRadialActionKind(*model, ActionKind::open);
+  EXPECT_EQ(model->draft().kind, ActionKind::open);
+  EXPECT_EQ(steps().size(), 1u + 6u);
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include "app/panels/RadialWheelEditorModel.h"
 #include "core/foundation/Localization.h"
 #include "core/windows/WindowRadialGeometry.h"
+#include "platform/sim/SimulatedHost.h"
 #include "tests/support/ContactSheet.h"
 #include "tests/support/EnglishTexts.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/ui/panels/PanelsTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/RadialSlotEditorView.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/panels/RadialWheelEditorView.h"
 #include "ui/profile/MappingEditorPageFactory.h"
@@ -31,6 +35,8 @@ struct SlotEditorViewFixture : ::testing::Test {
 
   ScopedLocalization localization = test_support::englishTexts();
   ui::PlaceholderMappingEditorFactory editors;
+  sim::SimulatedHost host;
+  ui::MappingEditorFactory realEditors{ui::mappingEditorServices(host)};
   std::vector<RadialWheelConfiguration> saved;
   int dismissals = 0;
 
@@ -176,14 +182,78 @@ TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
   EXPECT_EQ(chosen, 2);
 }
 
+// The real editor is the compact slot editor: what it reports becomes the slot's action, a
+// report of none marks the slot incomplete, and a new selection loads a fresh editor.
+TEST_F(SlotEditorViewFixture, TheEmbeddedSlotEditorReportsIntoTheDraft) {
+  auto sheet = model(RadialWheelEditorModel::Style::radial);
+  ui::RadialWheelEditorView view(*sheet, realEditors);
+  show(view, false);
+  auto* slot = view.findChild<ui::RadialSlotEditorPage*>();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->size(), QSize(358, 282));
+  const auto& inputs = slot->model().inputs();
+  EXPECT_TRUE(inputs.editsRadialSlot);
+  ASSERT_TRUE(sheet->editorRadialCommand());
+  EXPECT_EQ(inputs.initialRadialCommand, sheet->editorRadialCommand());
+  EXPECT_EQ(slot->model().draft().kind, editor::ActionKind::systemControl);
+  EXPECT_FALSE(slot->view().summaryTitle()->text().isEmpty());
+
+  slot->model().selectActionKind(editor::ActionKind::noAction);
+  slot->view().refresh();
+  const auto* mapping = sheet->draft().slots[0].action.mouseMapping();
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(mapping->action, MappingAction::noAction());
+  EXPECT_EQ(mapping->trigger, MouseTrigger(2, ModifierSet{}));
+  EXPECT_FALSE(sheet->incomplete());
+  EXPECT_TRUE(sheet->hasChanges());
+
+  // An application action with nothing chosen is incomplete; the slot keeps its last action.
+  slot->model().selectActionKind(editor::ActionKind::appShortcut);
+  slot->view().refresh();
+  EXPECT_TRUE(sheet->incomplete());
+  EXPECT_FALSE(view.findChild<QPushButton*>("radial.editor.save")->isEnabled());
+  ASSERT_NE(sheet->draft().slots[0].action.mouseMapping(), nullptr);
+  EXPECT_EQ(sheet->draft().slots[0].action.mouseMapping()->action, MappingAction::noAction());
+
+  // Restoring the slot loads a fresh editor on the window command again.
+  sheet->restoreSlot();
+  QCoreApplication::processEvents();
+  auto* fresh = view.findChild<ui::RadialSlotEditorPage*>();
+  for (auto* page : view.findChildren<ui::RadialSlotEditorPage*>()) {
+    if (page->isVisible()) fresh = page;
+  }
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, slot);
+  EXPECT_FALSE(sheet->incomplete());
+  EXPECT_EQ(fresh->model().inputs().initialRadialCommand, sheet->editorRadialCommand());
+  EXPECT_EQ(fresh->model().draft().kind, editor::ActionKind::systemControl);
+}
+
+// The sheet's window is styled and pinned to the sheet's size by the real editor's factory.
+TEST_F(SlotEditorViewFixture, TheSheetWindowIsPinnedToTheSheetsSize) {
+  RadialWheelEditorModel::Callbacks callbacks;
+  callbacks.save = [](const RadialWheelConfiguration&) { return true; };
+  ui::RadialWheelEditorDialog dialog(std::nullopt, std::nullopt, RadialWheelEditorModel::Style::radial, true,
+                                    callbacks, realEditors);
+  EXPECT_EQ(dialog.minimumSize(), QSize(628, 398));
+  EXPECT_EQ(dialog.maximumSize(), QSize(628, 398));
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  show(dialog, false);
+  EXPECT_EQ(dialog.size(), QSize(628, 398));
+}
+
 TEST_F(SlotEditorViewFixture, Pictures) {
   std::vector<test_ui::Shot> shots;
   for (auto style : {RadialWheelEditorModel::Style::radial, RadialWheelEditorModel::Style::grid}) {
     for (bool dark : {false, true}) {
       for (int page : {0, 1}) {
         auto editor = model(style);
-        ui::RadialWheelEditorView view(*editor, editors);
-        show(view, dark);
+        ui::RadialWheelEditorView view(*editor, realEditors);
+        // A settings-window sheet: the shared controls' palette, as the program gives it.
+        view.setPalette(ui::controlPalette(dark));
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        QCoreApplication::processEvents();
         editor->select(page, page == 0 ? 3 : 2);
         QCoreApplication::processEvents();
         shots.push_back({std::string(style == RadialWheelEditorModel::Style::grid ? "grid" : "radial") + " page " +
