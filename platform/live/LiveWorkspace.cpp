@@ -230,6 +230,14 @@ LiveWorkspace::DesktopEntryLaunch LiveWorkspace::desktopEntryLaunch(const std::f
                    "\" cannot be found.";
     return launch;
   }
+  if (const auto path = value("Path"); path && !path->empty()) {
+    // The folder the entry asks to start in; starting elsewhere could make it misbehave.
+    if (!QFileInfo(QString::fromStdString(*path)).isDir()) {
+      launch.error = "The application \"" + name + "\" cannot be opened: its folder \"" + *path + "\" does not exist.";
+      return launch;
+    }
+    launch.workingDirectory = *path;
+  }
   launch.program = *program;
   launch.arguments.assign(command.arguments.begin() + 1, command.arguments.end());
   return launch;
@@ -242,11 +250,13 @@ void LiveWorkspace::openApplication(const std::filesystem::path& applicationURL,
   std::optional<std::string> error;
   QString program;
   QStringList arguments;
+  QString workingDirectory;
   if (applicationURL.extension() == ".desktop") {
     const auto launch = desktopEntryLaunch(applicationURL);
     error = launch.error;
     program = QString::fromStdString(launch.program);
     for (const auto& argument : launch.arguments) arguments.push_back(QString::fromStdString(argument));
+    if (launch.workingDirectory) workingDirectory = QString::fromStdString(*launch.workingDirectory);
   } else {
     const QFileInfo info(QString::fromStdString(applicationURL.string()));
     if (!info.isFile() || !info.isExecutable())
@@ -257,6 +267,7 @@ void LiveWorkspace::openApplication(const std::filesystem::path& applicationURL,
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) error = process.errorString().toStdString();
   }

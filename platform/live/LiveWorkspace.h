@@ -49,6 +49,7 @@ class LiveWorkspace final : public platform::Workspace {
     std::string program;
     std::vector<std::string> arguments;
     std::optional<std::string> error;
+    std::optional<std::string> workingDirectory;  // the entry's Path, when it names one
 
     bool operator==(const DesktopEntryLaunch&) const = default;
   };

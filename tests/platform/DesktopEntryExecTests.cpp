@@ -99,7 +99,7 @@ TEST_F(DesktopEntryLaunchTest, TheEntrysCommandWithItsKeysHonoured) {
   // The file's own escapes come first: "\\\\" is one backslash inside quotes, "\s" a space.
   const auto plain = LiveWorkspace::desktopEntryLaunch(
       entry("Editor", "Exec=/bin/sh -c \"echo \\\\\\\\ \\\"$0\\\"\" first\\ssecond %U\nTryExec=sh\n"));
-  EXPECT_EQ(plain, (LiveWorkspace::DesktopEntryLaunch{"/bin/sh", {"-c", "echo \\ \"$0\"", "first", "second"}, {}}));
+  EXPECT_EQ(plain, (LiveWorkspace::DesktopEntryLaunch{"/bin/sh", {"-c", "echo \\ \"$0\"", "first", "second"}, {}, {}}));
 
   // A program without a folder is found on the PATH.
   const auto found = LiveWorkspace::desktopEntryLaunch(entry("True", "Exec=true --flag %F\n"));
@@ -107,6 +107,12 @@ TEST_F(DesktopEntryLaunchTest, TheEntrysCommandWithItsKeysHonoured) {
   EXPECT_EQ(fs::path(found.program).filename(), "true");
   EXPECT_TRUE(fs::path(found.program).is_absolute());
   EXPECT_EQ(found.arguments, Args{"--flag"});
+  EXPECT_EQ(found.workingDirectory, std::nullopt);
+
+  // The folder the entry asks to start in goes with the command.
+  const auto inFolder = LiveWorkspace::desktopEntryLaunch(entry("Here", "Exec=true\nPath=/tmp\n"));
+  ASSERT_EQ(inFolder.error, std::nullopt);
+  EXPECT_EQ(inFolder.workingDirectory, "/tmp");
 
   struct Refusal {
     std::string name;
@@ -127,6 +133,8 @@ TEST_F(DesktopEntryLaunchTest, TheEntrysCommandWithItsKeysHonoured) {
        "The application \"Shell\" cannot be opened: The command line has \";\" outside quotes."},
       {"Nowhere", "Exec=corvane-no-such-program %u\n",
        "The application \"Nowhere\" cannot be opened: its program \"corvane-no-such-program\" cannot be found."},
+      {"Lost", "Exec=true\nPath=/nonexistent/folder\n",
+       "The application \"Lost\" cannot be opened: its folder \"/nonexistent/folder\" does not exist."},
       {"Relative", "Exec=bin/true\n",
        "The application \"Relative\" cannot be opened: its program \"bin/true\" cannot be found."},
   };
