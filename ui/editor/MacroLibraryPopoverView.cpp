@@ -5,6 +5,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
@@ -48,6 +49,36 @@ void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, co
     button->setIconSize(QSize(iconPixels, iconPixels));
   }
 }
+
+// The faint rounded box behind the library's list. It is a widget of its own, above the
+// popover's surface and below the list, and follows the list's place.
+class MacroLibraryBoxTint final : public QWidget {
+ public:
+  MacroLibraryBoxTint(QWidget* box, QWidget* parent) : QWidget(parent), box_(box) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->installEventFilter(this);
+    setGeometry(box->geometry());
+    stackUnder(box);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+      setGeometry(box_->geometry());
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(path, withAlpha(palette().color(QPalette::WindowText), 0.04));
+  }
+
+ private:
+  QWidget* box_;
+};
 
 QToolButton* symbolButton(std::string_view symbol, int size, int iconPixels, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -303,8 +334,13 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   listLayout_->setContentsMargins(8, 2, 8, 2);
   listLayout_->setSpacing(0);
   box->setWidget(list_);
+  // The list stands on the popover's surface: neither it nor the viewport paints a fill.
+  list_->setAutoFillBackground(false);
   box->viewport()->setAutoFillBackground(false);
   column->addWidget(box);
+  new macro_library_view::MacroLibraryBoxTint(box, this);
+  // The popover's surface, behind everything it holds.
+  new UnderWindowMaterialBackdrop(this);
 
   QObject::connect(newMacro_, &QToolButton::clicked, this, [this] { model_.createMacro(); });
   QObject::connect(newGroup_, &QToolButton::clicked, this, [this] { model_.createGroup(); });
@@ -336,11 +372,6 @@ void MacroLibraryPopoverView::changeEvent(QEvent* event) {
 
 void MacroLibraryPopoverView::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(box_->geometry()), 8, 8);
-  painter.fillPath(path, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.04));
 }
 
 void MacroLibraryPopoverView::reloadOutline() {
