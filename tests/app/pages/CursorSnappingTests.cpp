@@ -38,6 +38,7 @@ class CursorSnappingTest : public ::testing::Test {
       {"/Applications/Writer2.APP", {{"CFBundleIdentifier", "COM.EXAMPLE.WRITER"}, {"CFBundleDisplayName", "Writer"}}},
       {"/Applications/Atlas.app", {{"CFBundleIdentifier", "com.example.atlas"}}},
       {"/Applications/NoID.app", {{"CFBundleName", "No ID"}}},
+      {"/Applications/Garbled.app", {{"CFBundleIdentifier", "com.example.\xFF"}}},
       {"/tmp/notes.txt", {{"CFBundleIdentifier", "com.example.notes"}}}};
   int beeps_ = 0;
 };
@@ -59,12 +60,16 @@ TEST_F(CursorSnappingTest, AddingApplicationsSortsSelectsAndReplacesByIdentifier
   EXPECT_EQ(defaults().string(CursorDefaultsKeys::snapRule), "COM.EXAMPLE.WRITER");
   EXPECT_EQ(loadCursorSnapApplications(defaults()), s->applicationRules());
 
-  // Not an application, or a bundle without an identifier: a beep and nothing else.
+  // Not an application, a bundle without an identifier or with one that is not UTF-8 (which
+  // could never be stored with the other rules): a beep and nothing else.
   s->addApplication("/tmp/notes.txt");
   s->addApplication("/Applications/NoID.app");
   s->addApplication("/Applications/Missing.app");
-  EXPECT_EQ(beeps_, 3);
+  s->addApplication("/Applications/Garbled.app");
+  EXPECT_EQ(beeps_, 4);
   EXPECT_EQ(s->applicationRules().size(), 2u);
+  s->setMoveInstantly(false);
+  EXPECT_EQ(s->saveError(), std::nullopt) << "later saves still work";
 }
 
 TEST_F(CursorSnappingTest, MenusOfTheDefaultAndAnApplicationRule) {
