@@ -78,7 +78,7 @@ struct StoreFixture {
 };
 
 // A support model with nothing connected and everything running, for tests that only need one.
-class QuietSupportModel final : public SupportModel {
+class QuietSupportModel : public SupportModel {
  public:
   void reapplyDeviceConfiguration() override {}
   std::vector<std::string> connectedDeviceIDs() const override { return {}; }

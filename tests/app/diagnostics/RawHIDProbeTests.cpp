@@ -191,17 +191,9 @@ TEST(SupportBundleEndToEndTest, BundleOfACaptureCarriesNoKeystrokeNameOrHomePath
   store.stopReproduction(false);
   f.settle();
 
-  class Model final : public SupportModel {
+  class Model final : public diagnostics_test::QuietSupportModel {
    public:
-    void reapplyDeviceConfiguration() override {}
     std::vector<std::string> connectedDeviceIDs() const override { return {"receiver-serial-XYZ"}; }
-    DeviceBatteryState batteryState(const std::string&) const override { return DeviceBatteryState::reading(); }
-    std::map<std::string, HardwareWheelStatus> hardwareWheelStatuses() const override { return {}; }
-    std::string buildRevision() const override { return "r1"; }
-    PermissionStatus accessibilityStatus() const override { return PermissionStatus::granted; }
-    PermissionStatus inputMonitoringStatus() const override { return PermissionStatus::granted; }
-    EngineStatus engineStatus() const override { return EngineStatus::running; }
-    bool hidMonitorIsOpen() const override { return true; }
     size_t savedDeviceCount() const override { return 1; }
     size_t monitorDeviceCount() const override { return 1; }
   } model;

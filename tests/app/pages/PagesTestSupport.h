@@ -18,6 +18,7 @@
 #include "core/foundation/Uuid.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/FreshConfigStore.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane::pages_test {
@@ -217,15 +218,9 @@ class PagesTest : public ::testing::Test {
     c.profiles.push_back(Profile::make(kAppID, "com.example.writer", "Writer", true, std::move(app)));
     c.devices = std::move(devices);
     store_.reset();
-    std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
-    store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+    store_ = test_support::freshConfigStore(host_, c);
   }
-  Profile stored(const Uuid& id) const {
-    for (const Profile& p : store_->configuration().profiles) {
-      if (p.id == id) return p;
-    }
-    return Profile{};
-  }
+  Profile stored(const Uuid& id) const { return test_support::storedProfile(*store_, id); }
   DeviceIdentity storedDevice(const std::string& id) const {
     for (const auto& d : store_->configuration().devices) {
       if (d.id() == id) return d;

@@ -18,6 +18,7 @@
 #include "core/foundation/Uuid.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/FreshConfigStore.h"
 
 namespace corvane::profile_test {
 
@@ -102,18 +103,11 @@ class ProfilePageTest : public ::testing::Test {
     c.version = 3;
     c.profiles.push_back(Profile::make(kGlobalID, std::nullopt, std::nullopt, true, std::move(global)));
     c.profiles.push_back(Profile::make(kAppID, "com.example.writer", "Writer", appEnabled, std::move(app)));
-    // A fresh file each time: the store reads an existing file instead of the first-start document.
     store_.reset();
-    std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
-    store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+    store_ = test_support::freshConfigStore(host_, c);
   }
 
-  Profile stored(const Uuid& id) const {
-    for (const Profile& p : store_->configuration().profiles) {
-      if (p.id == id) return p;
-    }
-    return Profile{};
-  }
+  Profile stored(const Uuid& id) const { return test_support::storedProfile(*store_, id); }
 
   std::unique_ptr<ProfilePage> page(const Uuid& profileID, DeviceIdentity device,
                                     ProfilePageTab tab = ProfilePageTab::buttons) {

@@ -13,6 +13,7 @@
 #include "core/foundation/Uuid.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/FreshConfigStore.h"
 
 namespace corvane::trackpadpages_test {
 
@@ -40,8 +41,7 @@ class TrackpadPagesTest : public ::testing::Test {
     c.profiles.push_back(Profile::make(Uuid::fromCounter(901), "com.example.writer", "Writer", true, {}));
     page_.reset();
     store_.reset();
-    std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
-    store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+    store_ = test_support::freshConfigStore(host_, c);
   }
 
   TrackpadMappingsPage& page(TrackpadFeatureInputs inputs = {}) {

@@ -186,8 +186,7 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
     c.profiles.push_back(Profile::make(Uuid::fromCounter(300 + i), "com.example.app" + std::to_string(i),
                                        "App " + std::to_string(i), i != 2, {}));
   }
-  std::filesystem::remove(host_.paths().applicationSupport / "Corvane" / "config.v1.json");
-  store_ = std::make_unique<ConfigStore>(host_, std::nullopt, c);
+  store_ = test_support::freshConfigStore(host_, c);
   QImage sheet(2 * 360, 3 * 48, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(QColor(128, 128, 128));
   QPainter painter(&sheet);
