@@ -1,49 +1,11 @@
 // The receiver session's inventory of paired slots, its probes, and each slot's battery.
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
 #include "core/devices/DeviceBatteryParser.h"
+#include "core/foundation/Text.h"
 
 #include <algorithm>
 
 namespace corvane {
-
-namespace receiver_inventory {
-
-// Strict UTF-8: no overlong forms, surrogates or values beyond U+10FFFF.
-bool isValidUTF8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t extra = 0;
-    uint32_t value = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      value = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      value = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      value = (value << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
-}  // namespace receiver_inventory
 
 using Probe = LogitechReceiverHIDPPSession::ReceiverSlotProbe;
 
@@ -274,7 +236,7 @@ std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::rea
   bytes.resize(length);
   if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) bytes.erase(zero, bytes.end());
   std::string name(bytes.begin(), bytes.end());
-  if (name.empty() || !receiver_inventory::isValidUTF8(name)) return std::nullopt;
+  if (name.empty() || !text::isValidUtf8(name)) return std::nullopt;
   return std::pair{lookup.index, name};
 }
 

@@ -7,23 +7,9 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 
-#include <unicode/utf8.h>
-
 namespace corvane::pages {
 
 namespace cursor_snapping_section {
-
-// Rules are stored as a JSON document keyed by identifier, which must be UTF-8.
-bool isWellFormedUtf8(const std::string& s) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-  const auto length = static_cast<int32_t>(s.size());
-  for (int32_t offset = 0; offset < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, offset, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 struct DestinationRow {
   const char* id;
@@ -139,7 +125,7 @@ void CursorSnappingSection::addApplication(const std::filesystem::path& path) {
   const auto identifier = info ? infoString(*info, "CFBundleIdentifier") : std::nullopt;
   // An identifier that is not UTF-8 could never be written with the other rules: such an
   // application is refused like one without an identifier.
-  if (!identifier || identifier->empty() || !isWellFormedUtf8(*identifier)) {
+  if (!identifier || identifier->empty() || !text::isValidUtf8(*identifier)) {
     if (beep_) beep_();
     return;
   }

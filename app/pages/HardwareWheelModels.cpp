@@ -10,13 +10,8 @@ namespace corvane::pages {
 
 namespace hardware_wheel_models {
 
-
 std::optional<HardwareWheelState> readyState(const std::optional<HardwareWheelStatus>& status) {
   return status ? status->state() : std::nullopt;
-}
-
-int clampThreshold(int64_t t) {
-  return static_cast<int>(std::clamp<int64_t>(t, HardwareWheelSettings::thresholdMin, HardwareWheelSettings::thresholdMax));
 }
 
 }  // namespace hardware_wheel_models
@@ -32,8 +27,9 @@ HardwareWheelSettings effectiveHardwareWheelSettings(const std::optional<Hardwar
     return {stored->preferredMode, stored->smartShiftEnabled, stored->threshold, false};
   }
   if (ready) {
-    return {ready->mode == HardwareWheelMode::freeSpin ? HardwareWheelModePreference::freeSpin : HardwareWheelModePreference::ratchet, ready->smartShiftEnabled,
-            hardware_wheel_models::clampThreshold(ready->threshold), false};
+    return HardwareWheelSettings::make(ready->mode == HardwareWheelMode::freeSpin ? HardwareWheelModePreference::freeSpin
+                                                                                  : HardwareWheelModePreference::ratchet,
+                                       ready->smartShiftEnabled, ready->threshold, false);
   }
   return {HardwareWheelModePreference::ratchet, true, HardwareWheelSettings::defaultThreshold, false};
 }
@@ -119,7 +115,8 @@ HardwareWheelSheet::HardwareWheelSheet(ConfigStore& store, WheelPageModelPort& m
     draft_ = *device_.hardwareWheelSettings;
     hadExplicit_ = true;
   } else if (const auto ready = hardware_wheel_models::readyState(status())) {
-    draft_ = {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, hardware_wheel_models::clampThreshold(ready->threshold), false};
+    draft_ = HardwareWheelSettings::make(HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, ready->threshold,
+                                         false);
   } else {
     draft_ = {HardwareWheelModePreference::unchanged, true, HardwareWheelSettings::defaultThreshold, false};
   }
@@ -136,7 +133,8 @@ bool HardwareWheelSheet::isApplicationProfile() const {
 HardwareWheelSettings HardwareWheelSheet::baseline() const {
   if (auto stored = currentDeviceIn(store_, device_).hardwareWheelSettings) return *stored;
   const auto ready = hardware_wheel_models::readyState(status());
-  return {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, hardware_wheel_models::clampThreshold(ready->threshold), false};
+  return HardwareWheelSettings::make(HardwareWheelModePreference::unchanged, ready->smartShiftEnabled, ready->threshold,
+                                     false);
 }
 
 void HardwareWheelSheet::statusChanged() {
@@ -179,7 +177,8 @@ void HardwareWheelSheet::setSmartShift(bool on) {
 
 void HardwareWheelSheet::setThreshold(int64_t threshold) {
   hasEdited_ = true;
-  draft_.threshold = hardware_wheel_models::clampThreshold(threshold);
+  draft_ = HardwareWheelSettings::make(draft_.preferredMode, draft_.smartShiftEnabled, threshold,
+                                       draft_.managesAutomaticSwitch);
 }
 
 HardwareWheelSheet::ThresholdAid HardwareWheelSheet::thresholdAid() const {

@@ -8,10 +8,6 @@
 
 namespace corvane::pages {
 
-namespace tuning_rows {
-double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-}  // namespace tuning_rows
-
 // ----- TuningSliderRow -----
 
 TuningSliderRow::TuningSliderRow(Inputs inputs) : inputs_(std::move(inputs)) {
@@ -44,7 +40,7 @@ void TuningSliderRow::sliderChanged(double position) {
   if (!std::isfinite(position)) return;
   double x = std::clamp(position, inputs_.lower, inputs_.upper);
   if (inputs_.step > 0) {
-    x = inputs_.lower + tuning_rows::roundHalfAway((x - inputs_.lower) / inputs_.step) * inputs_.step;
+    x = inputs_.lower + std::round((x - inputs_.lower) / inputs_.step) * inputs_.step;
     x = std::clamp(x, inputs_.lower, inputs_.upper);
   }
   inputs_.value.write(x);
@@ -124,7 +120,7 @@ void HardwareDPITuningRow::commit() {
     const auto [low, high] = range();
     candidate = std::clamp(*parsed, static_cast<double>(low), static_cast<double>(high));
   }
-  const auto snapped = state_.nearestSupportedDPI(static_cast<int64_t>(tuning_rows::roundHalfAway(candidate)));
+  const auto snapped = state_.nearestSupportedDPI(static_cast<int64_t>(std::round(candidate)));
   if (!snapped) return;
   // A second commit of the value just written (Return, then the loss of focus) writes nothing.
   const auto stored = model_.selectedHardwareDPISettings().preferredDPI();

@@ -7,6 +7,7 @@
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/RelativeDateFormat.h"
+#include "core/foundation/Url.h"
 #include "platform/SystemServices.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -96,12 +97,9 @@ std::array<GeneralSettingsModel::WindowButton, 3> GeneralSettingsModel::windowBu
 
 bool GeneralSettingsModel::openWebsite() {
   const std::string& address = services_.websiteAddress;
-  // A web address with a host: the scheme, "://" and at least one character before any path.
-  const auto schemeEnd = address.find("://");
-  const std::string scheme = schemeEnd == std::string::npos ? std::string() : address.substr(0, schemeEnd);
-  const bool valid = (scheme == "https" || scheme == "http") && address.size() > schemeEnd + 3 &&
-                     address[schemeEnd + 3] != '/' &&
-                     address.find_first_of(" \t\r\n") == std::string::npos;
+  // Only a web address with a host.
+  const auto url = Url::parse(address);
+  const bool valid = url && (url->scheme == "https" || url->scheme == "http") && url->host && !url->host->empty();
   if (!valid || !services_.workspace) return false;
   return services_.workspace->openURL(address);
 }

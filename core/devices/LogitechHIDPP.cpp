@@ -1,8 +1,7 @@
 #include "core/devices/LogitechHIDPP.h"
 
-#include <unicode/utf8.h>
-
 #include "core/devices/ByteReader.h"
+#include "core/foundation/Text.h"
 
 namespace corvane {
 
@@ -15,16 +14,9 @@ bool isHIDPPReportID(uint8_t id) { return id == kShortReport || id == kLongRepor
 
 // The bytes as text when they are valid UTF-8.
 std::optional<std::string> utf8Text(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return std::string();
-  const auto* data = reinterpret_cast<const char*>(bytes.data());
-  const int32_t length = static_cast<int32_t>(bytes.size());
-  int32_t offset = 0;
-  while (offset < length) {
-    UChar32 c = 0;
-    U8_NEXT(data, offset, length, c);
-    if (c < 0) return std::nullopt;
-  }
-  return std::string(data, bytes.size());
+  std::string decoded(bytes.begin(), bytes.end());
+  if (!text::isValidUtf8(decoded)) return std::nullopt;
+  return decoded;
 }
 
 }  // namespace

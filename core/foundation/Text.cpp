@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -128,6 +129,16 @@ std::string fromUtf32(std::u32string_view s) {
   icu::UnicodeString u;
   for (char32_t c : s) u.append(static_cast<UChar32>(c));
   return u8(u);
+}
+
+bool isValidUtf8(std::string_view s) {
+  const auto length = static_cast<int32_t>(s.size());
+  for (int32_t offset = 0; offset < length;) {
+    UChar32 c = 0;
+    U8_NEXT(s.data(), offset, length, c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale) {

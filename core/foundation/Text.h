@@ -32,6 +32,10 @@ std::string removingWhitespaceAndPunctuation(std::string_view s);
 // User-perceived characters (extended grapheme clusters).
 size_t graphemeCount(std::string_view s);
 
+// Well-formed UTF-8: no stray or truncated sequences, overlong forms, surrogates or values
+// beyond U+10FFFF.
+bool isValidUtf8(std::string_view s);
+
 // Code points <-> UTF-8.
 std::u32string toUtf32(std::string_view s);
 std::string fromUtf32(std::u32string_view s);

@@ -89,14 +89,19 @@ std::optional<std::map<std::string, std::string>> desktopEntryGroup(const std::f
   return values;
 }
 
+// A key's value in a main group read by desktopEntryGroup; none when absent.
+std::optional<std::string> desktopEntryField(const std::map<std::string, std::string>& group, const std::string& key) {
+  const auto found = group.find(key);
+  if (found == group.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace live_workspace
 
 std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesystem::path& file, const std::string& key) {
   const auto group = live_workspace::desktopEntryGroup(file);
   if (!group) return std::nullopt;
-  const auto found = group->find(key);
-  if (found == group->end()) return std::nullopt;
-  return found->second;
+  return live_workspace::desktopEntryField(*group, key);
 }
 
 std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications(
@@ -118,10 +123,7 @@ std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications
       if (!std::filesystem::is_regular_file(entry, fileError)) continue;
       const auto group = live_workspace::desktopEntryGroup(entry);
       if (!group) continue;
-      auto value = [&](const char* key) {
-        const auto found = group->find(key);
-        return found == group->end() ? std::string() : found->second;
-      };
+      auto value = [&](const char* key) { return live_workspace::desktopEntryField(*group, key).value_or(""); };
       if (value("Type") != "Application" || value("NoDisplay") == "true" || value("Hidden") == "true") continue;
       std::string name = value("Name");
       if (name.empty()) continue;
@@ -186,11 +188,7 @@ bool LiveWorkspace::openURL(const std::string& url) {
 LiveWorkspace::DesktopEntryLaunch LiveWorkspace::desktopEntryLaunch(const std::filesystem::path& entry) {
   DesktopEntryLaunch launch;
   const auto group = live_workspace::desktopEntryGroup(entry);
-  auto value = [&](const char* key) -> std::optional<std::string> {
-    const auto found = group->find(key);
-    if (found == group->end()) return std::nullopt;
-    return found->second;
-  };
+  auto value = [&](const char* key) { return live_workspace::desktopEntryField(*group, key); };
   if (!group || value("Type").value_or("Application") != "Application") {
     launch.error = "The application \"" + entry.filename().string() + "\" cannot be opened.";
     return launch;
