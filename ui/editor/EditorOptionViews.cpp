@@ -6,6 +6,7 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
@@ -25,13 +26,6 @@ namespace editor_option_views {
 QColor alpha(QColor c, double a) {
   c.setAlphaF(static_cast<float>(a));
   return c;
-}
-
-QFont font(int pixels, QFont::Weight weight) {
-  QFont f;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
 }
 
 // The rounded background and outline of a tile or option button.
@@ -123,7 +117,7 @@ void OptionTile::paintEvent(QPaintEvent*) {
     painter.drawImage(icon.adjusted(1, 1, -1, -1), *symbol);
   }
   x += m.iconFrame + m.spacing;
-  painter.setFont(v::font(m.fontPixels, QFont::Medium));
+  painter.setFont(editorFont(m.fontPixels, QFont::Medium));
   painter.setPen(content);
   painter.drawText(QRectF(x, 0, width() - x - m.padding, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
                    text());
@@ -141,7 +135,7 @@ ToggleLine::ToggleLine(const QString& text, bool compact, QWidget* parent) : QAb
 
 QSize ToggleLine::sizeHint() const {
   const auto m = editor::toggleLineMetrics(compact_);
-  QFontMetrics metrics(editor_option_views::font(13, QFont::Normal));
+  QFontMetrics metrics(editorFont(13, QFont::Normal));
   return QSize(2 * m.padding + m.checkbox + m.spacing + metrics.horizontalAdvance(text()) + 2, m.height);
 }
 
@@ -168,7 +162,7 @@ void ToggleLine::paintEvent(QPaintEvent*) {
   const double cy = height() / 2.0;
   v::drawCheckBox(painter, QRectF(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 6, isChecked(),
                   m.checkmarkPixels, palette(), 0.28);
-  painter.setFont(v::font(13, QFont::Normal));
+  painter.setFont(editorFont(13, QFont::Normal));
   painter.setPen(palette().color(QPalette::WindowText));
   const double x = m.padding + m.checkbox + m.spacing;
   painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -241,7 +235,7 @@ class RestorePolicyButton : public QAbstractButton {
     const bool selected = selected_();
     const auto colors = editor::restorePolicyButtonColors(selected, hover_.hovered == policy_);
     drawOptionBackground(painter, rect(), 8, colors, palette());
-    painter.setFont(editor_option_views::font(10, QFont::Medium));
+    painter.setFont(editorFont(10, QFont::Medium));
     painter.setPen(colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
     painter.drawText(QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignCenter,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
@@ -271,9 +265,9 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   auto* title = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.title")), row);
-  title->setFont(v::font(10, QFont::DemiBold));
+  title->setFont(editorFont(10, QFont::DemiBold));
   auto* hint = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), row);
-  hint->setFont(v::font(9, QFont::Normal));
+  hint->setFont(editorFont(9, QFont::Normal));
   QPalette hp = hint->palette();
   hp.setColor(QPalette::WindowText, v::alpha(hp.color(QPalette::WindowText), 0.6));
   hint->setPalette(hp);
@@ -371,9 +365,9 @@ QWidget* makeNoActionPanel(QWidget* parent) {
   const QColor secondary = v::alpha(panel->palette().color(QPalette::WindowText), 0.65 * 0.6);
   if (auto image = tintedSymbolImage("nosign", QSize(68, 68), secondary)) icon->setPixmap(QPixmap::fromImage(*image).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* title = new QLabel(QString::fromStdString(localizedString("action.noActionDescription")), panel);
-  title->setFont(v::font(15, QFont::Medium));
+  title->setFont(editorFont(15, QFont::Medium));
   auto* detail = new QLabel(QString::fromStdString(localizedString("action.noActionDetail")), panel);
-  detail->setFont(v::font(11, QFont::Normal));
+  detail->setFont(editorFont(11, QFont::Normal));
   detail->setWordWrap(true);
   detail->setAlignment(Qt::AlignCenter);
   detail->setFixedWidth(300);

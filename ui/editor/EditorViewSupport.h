@@ -6,6 +6,7 @@
 #include "platform/Image.h"
 #include "ui/controls/HoverHint.h"
 
+#include <QFont>
 #include <QImage>
 #include <QLayout>
 #include <QWidget>
@@ -22,6 +23,14 @@ inline void removeRebuiltRows(QLayout& layout) {
     }
     delete item;
   }
+}
+
+// The application's font at a pixel size and weight, as the editor's texts are set.
+inline QFont editorFont(int pixels, QFont::Weight weight) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
 }
 
 // A compact management button shows its title as the settings pages' hover hint instead of a

@@ -31,13 +31,6 @@ namespace macro_library_view {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QFont pointFont(int pixels, QFont::Weight weight) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
 QColor withAlpha(QColor color, double alpha) {
   color.setAlphaF(static_cast<float>(alpha));
   return color;
@@ -104,12 +97,12 @@ MacroLibraryRowView::MacroLibraryRowView(editor::MacroLibraryRowState state, boo
   layout->setContentsMargins(16, 0, 12, 0);
   layout->setSpacing(6);
   title_ = new QLabel(macro_library_view::qs(state_.title), this);
-  title_->setFont(macro_library_view::pointFont(11, state_.isGroup ? QFont::Bold : QFont::Medium));
+  title_->setFont(editorFont(11, state_.isGroup ? QFont::Bold : QFont::Medium));
   title_->setFixedHeight(16);
   title_->setTextInteractionFlags(Qt::NoTextInteraction);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   editor_ = new QLineEdit(this);
-  editor_->setFont(macro_library_view::pointFont(11, QFont::Medium));
+  editor_->setFont(editorFont(11, QFont::Medium));
   editor_->setFixedHeight(22);
   editor_->hide();
   editor_->installEventFilter(this);
@@ -238,7 +231,7 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
     triangle.closeSubpath();
     painter.fillPath(triangle, macro_library_view::withAlpha(label, 0.5));
   } else if (state_.dragHandleVisible()) {
-    painter.setFont(macro_library_view::pointFont(11, QFont::Medium));
+    painter.setFont(editorFont(11, QFont::Medium));
     painter.setPen(macro_library_view::withAlpha(label, 0.85));
     painter.drawText(QRectF(6, (height() - 16) / 2.0, 8, 16), Qt::AlignCenter, QString(QChar(0x283F)));
   }
@@ -297,7 +290,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   headerLayout->setContentsMargins(8, 0, 0, 0);
   headerLayout->setSpacing(0);
   header_ = new QLabel(header);
-  header_->setFont(macro_library_view::pointFont(11, QFont::Bold));
+  header_->setFont(editorFont(11, QFont::Bold));
   QPalette hp = header_->palette();
   hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
@@ -309,7 +302,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   newGroup_->setAccessibleName(newGroup_->toolTip());
   search_ = new QLineEdit(header);
   search_->setPlaceholderText(macro_library_view::qs(localizedString("macro.library.search")));
-  search_->setFont(macro_library_view::pointFont(11, QFont::Normal));
+  search_->setFont(editorFont(11, QFont::Normal));
   search_->setFixedSize(78, 22);
   search_->setText(macro_library_view::qs(model_.searchQuery()));
   setHeaderText(macro_library_view::qs(localizedString("macro.library")));
