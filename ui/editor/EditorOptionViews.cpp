@@ -7,6 +7,7 @@
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/profile/ProfileControls.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
@@ -23,11 +24,6 @@ namespace corvane::ui {
 
 namespace editor_option_views {
 
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(static_cast<float>(a));
-  return c;
-}
-
 // The rounded background and outline of a tile or option button.
 void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, const editor::OptionColors& colors,
                           const QPalette& palette) {
@@ -36,8 +32,8 @@ void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, 
   const QColor base = colors.accentFill ? accent : secondary;
   QPainterPath path;
   path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  painter.fillPath(path, alpha(base, colors.fillAlpha));
-  painter.setPen(QPen(alpha(base, colors.outlineAlpha), 1));
+  painter.fillPath(path, withAlpha(base, colors.fillAlpha));
+  painter.setPen(QPen(withAlpha(base, colors.outlineAlpha), 1));
   painter.drawPath(path);
 }
 
@@ -47,7 +43,7 @@ void drawCheckBox(QPainter& painter, const QRectF& box, double radius, bool on, 
   QPainterPath path;
   path.addRoundedRect(box, radius, radius);
   painter.fillPath(path, on ? accent : palette.color(QPalette::Base));
-  painter.setPen(QPen(on ? accent : alpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
+  painter.setPen(QPen(on ? accent : withAlpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
   painter.drawPath(path);
   if (on) {
     // The check mark, drawn at the mark's size in white.
@@ -157,7 +153,7 @@ void ToggleLine::paintEvent(QPaintEvent*) {
   if (hovered_) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(path, v::alpha(palette().color(QPalette::Highlight), 0.07));
+    painter.fillPath(path, withAlpha(palette().color(QPalette::Highlight), 0.07));
   }
   const double cy = height() / 2.0;
   v::drawCheckBox(painter, QRectF(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 6, isChecked(),
@@ -269,7 +265,7 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   auto* hint = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), row);
   hint->setFont(editorFont(9, QFont::Normal));
   QPalette hp = hint->palette();
-  hp.setColor(QPalette::WindowText, v::alpha(hp.color(QPalette::WindowText), 0.6));
+  hp.setColor(QPalette::WindowText, withAlpha(hp.color(QPalette::WindowText), 0.6));
   hint->setPalette(hp);
   header->addWidget(title);
   header->addStretch(1);
@@ -362,7 +358,7 @@ QWidget* makeNoActionPanel(QWidget* parent) {
   column->setSpacing(6);
   column->addStretch(1);
   auto* icon = new QLabel(panel);
-  const QColor secondary = v::alpha(panel->palette().color(QPalette::WindowText), 0.65 * 0.6);
+  const QColor secondary = withAlpha(panel->palette().color(QPalette::WindowText), 0.65 * 0.6);
   if (auto image = tintedSymbolImage("nosign", QSize(68, 68), secondary)) icon->setPixmap(QPixmap::fromImage(*image).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* title = new QLabel(QString::fromStdString(localizedString("action.noActionDescription")), panel);
   title->setFont(editorFont(15, QFont::Medium));

@@ -4,6 +4,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/profile/ProfileControls.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
@@ -30,11 +31,6 @@ namespace corvane::ui {
 namespace macro_library_view {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(static_cast<float>(alpha));
-  return color;
-}
 
 void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
@@ -148,7 +144,7 @@ void MacroLibraryRowView::updateAppearance() {
   title_->setVisible(!state_.isRenaming());
   editor_->setVisible(state_.isRenaming());
   QPalette p = title_->palette();
-  p.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), state_.titleAlpha()));
+  p.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), state_.titleAlpha()));
   title_->setPalette(p);
   update();
 }
@@ -213,7 +209,7 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
   if (const double alpha = state_.tintAlpha(); alpha > 0) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 8, 8);
-    painter.fillPath(path, macro_library_view::withAlpha(label, alpha));
+    painter.fillPath(path, withAlpha(label, alpha));
   }
   if (state_.isGroup) {
     // The disclosure triangle in the first 12 points.
@@ -229,10 +225,10 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
       triangle.lineTo(c + QPointF(-2, 3.5));
     }
     triangle.closeSubpath();
-    painter.fillPath(triangle, macro_library_view::withAlpha(label, 0.5));
+    painter.fillPath(triangle, withAlpha(label, 0.5));
   } else if (state_.dragHandleVisible()) {
     painter.setFont(editorFont(11, QFont::Medium));
-    painter.setPen(macro_library_view::withAlpha(label, 0.85));
+    painter.setPen(withAlpha(label, 0.85));
     painter.drawText(QRectF(6, (height() - 16) / 2.0, 8, 16), Qt::AlignCenter, QString(QChar(0x283F)));
   }
 }
@@ -292,7 +288,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   header_ = new QLabel(header);
   header_->setFont(editorFont(11, QFont::Bold));
   QPalette hp = header_->palette();
-  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.5));
+  hp.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
   newMacro_ = macro_library_view::symbolButton("plus", 16, 12, header);
   newGroup_ = macro_library_view::symbolButton("folder", 16, 12, header);
@@ -358,7 +354,7 @@ void MacroLibraryPopoverView::changeEvent(QEvent* event) {
   macro_library_view::tintButton(newMacro_, "plus", 12, label);
   macro_library_view::tintButton(newGroup_, "folder", 12, label);
   QPalette hp = header_->palette();
-  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(label, 0.5));
+  hp.setColor(QPalette::WindowText, withAlpha(label, 0.5));
   header_->setPalette(hp);
   reloadOutline();
 }
