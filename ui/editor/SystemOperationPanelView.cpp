@@ -286,10 +286,9 @@ bool SystemOperationTrailing::sync(Kind kind) {
             for (const QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name().toStdString());
             return names;
           };
-          const auto wheel = current.radialWheel && current.radialWheel->isValid() ? current.radialWheel
-                                                                                   : std::optional(defaultWheel);
-          const auto grid = current.grid && current.grid->isValid() ? current.grid : std::optional(defaultGrid);
-          auto* sheet = new RadialWheelEditorDialog(wheel, grid, current.panelStyle, current.gridShowsLabels,
+          // The editor's model starts from the defaults where the settings hold none (or an invalid one).
+          auto* sheet = new RadialWheelEditorDialog(current.radialWheel, current.grid, current.panelStyle,
+                                                    current.gridShowsLabels,
                                                     std::move(callbacks), *editors, button->window());
           sheet->setObjectName("window-management-radial-editor");
           sheet->setAttribute(Qt::WA_DeleteOnClose);
