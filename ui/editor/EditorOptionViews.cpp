@@ -182,13 +182,8 @@ void SummaryIcon::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(QRectF(rect()), 5, 5);
     painter.setClipPath(clip);
     if (template_) {
-      // A template image takes the tint: its alpha, filled with the colour.
-      QImage tinted = image_->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      QPainter p(&tinted);
-      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      p.fillRect(tinted.rect(), tint_);
-      p.end();
-      painter.drawImage(QRectF(rect()), tinted);
+      // A template image takes the tint.
+      painter.drawImage(QRectF(rect()), editorTemplateImage(*image_, tint_));
     } else {
       painter.drawImage(QRectF(rect()), *image_);
     }

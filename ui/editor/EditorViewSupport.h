@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QWidget>
 
 namespace corvane::ui {
@@ -47,6 +48,16 @@ inline std::optional<QImage> editorImage(const std::optional<platform::Image>& i
   if (!image || !image->isValid()) return std::nullopt;
   const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
   return picture.copy();
+}
+
+// A template image (only its alpha counts) filled with one colour.
+inline QImage editorTemplateImage(const QImage& mask, const QColor& tint) {
+  QImage tinted = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&tinted);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(tinted.rect(), tint);
+  painter.end();
+  return tinted;
 }
 
 }  // namespace corvane::ui

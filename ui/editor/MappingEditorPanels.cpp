@@ -7,6 +7,7 @@
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/ActionLoopRowList.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/GestureSettingsPanel.h"
@@ -66,12 +67,7 @@ QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
     }
   }
   if (mask) {
-    QImage tinted = mask->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tinted.rect(), accent);
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(tinted);
+    QPixmap pixmap = QPixmap::fromImage(editorTemplateImage(*mask, accent));
     pixmap.setDevicePixelRatio(2);
     return pixmap;
   }
