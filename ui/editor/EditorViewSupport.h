@@ -2,14 +2,17 @@
 // Small helpers the editor's views share.
 
 #include <optional>
+#include <string_view>
 
 #include "platform/Image.h"
 #include "ui/controls/HoverHint.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QFont>
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 namespace corvane::ui {
@@ -58,6 +61,16 @@ inline QImage editorTemplateImage(const QImage& mask, const QColor& tint) {
   painter.fillRect(tinted.rect(), tint);
   painter.end();
   return tinted;
+}
+
+// A catalogued symbol, tinted, as a pixmap `points` square drawn at twice the resolution; an
+// empty pixmap when the catalogue has no such symbol.
+inline QPixmap editorSymbolPixmap(std::string_view symbol, int points, const QColor& tint) {
+  auto image = tintedSymbolImage(symbol, QSize(points * 2, points * 2), tint);
+  if (!image) return {};
+  QPixmap pixmap = QPixmap::fromImage(*image);
+  pixmap.setDevicePixelRatio(2);
+  return pixmap;
 }
 
 }  // namespace corvane::ui

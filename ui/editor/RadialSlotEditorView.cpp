@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -132,9 +133,7 @@ void RadialSlotEditorView::rebuildPanel() {
 void RadialSlotEditorView::refreshSummary() {
   const auto summary = model_.currentActionSummary();
   const QColor accent = palette().color(QPalette::Highlight);
-  if (auto image = tintedSymbolImage(summary.symbolName, QSize(36, 36), accent)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
+  if (QPixmap pixmap = editorSymbolPixmap(summary.symbolName, 18, accent); !pixmap.isNull()) {
     summaryIcon_->setPixmap(pixmap);
   } else {
     summaryIcon_->clear();

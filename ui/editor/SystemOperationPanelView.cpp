@@ -6,6 +6,7 @@
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/titles/SymbolImages.h"
@@ -47,11 +48,7 @@ class CategoryRow : public QWidget {
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.85f);
     icon_ = new QLabel(this);
-    if (auto image = tintedSymbolImage(row.symbolName, QSize(32, 32), tint)) {
-      QPixmap pixmap = QPixmap::fromImage(*image);
-      pixmap.setDevicePixelRatio(2);
-      icon_->setPixmap(pixmap);
-    }
+    if (QPixmap pixmap = editorSymbolPixmap(row.symbolName, 16, tint); !pixmap.isNull()) icon_->setPixmap(pixmap);
     title_ = new QLabel(QString::fromStdString(localizedString(row.titleKey)), this);
     QFont font = title_->font();
     font.setPixelSize(13);
