@@ -23,13 +23,6 @@ namespace app_actions_panel_view {
 
 QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
-QFont sized(int pixels, QFont::Weight weight) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
 QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*image));
   if (auto fallback = tintedSymbolImage("bolt.square", QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*fallback));
@@ -70,7 +63,7 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
   label_ = new QLabel(v::text("appAction.application"), header);
-  label_->setFont(v::sized(13, QFont::Medium));
+  label_->setFont(editorFont(13, QFont::Medium));
   picker_ = new QComboBox(header);
   picker_->setFixedSize(128, 24);
   picker_->setAccessibleName(v::text("appAction.application"));
@@ -203,7 +196,7 @@ void AppActionsPanelView::refresh() {
     const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
     state->setText(symbol);
     state->setWordWrap(true);
-    state->setFont(v::sized(10, QFont::Normal));
+    state->setFont(editorFont(10, QFont::Normal));
     state->setContentsMargins(20, 20, 20, 0);
     listLayout_->addWidget(state);
     listLayout_->addStretch(1);
@@ -231,13 +224,13 @@ void AppActionsPanelView::refresh() {
     button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
     button->setIconSize(QSize(12, 12));
     button->setText(QString::fromStdString(op.title));
-    button->setFont(v::sized(13, QFont::Medium));
+    button->setFont(editorFont(13, QFont::Medium));
     button->setStyleSheet("QPushButton { text-align: left; border: none; }");
     QObject::connect(button, &QPushButton::clicked, r, select);
     auto* shortcut = new QPushButton(QString::fromStdString(op.shortcutText), r);
     shortcut->setFlat(true);
     shortcut->setFixedWidth(79);
-    shortcut->setFont(v::sized(13, QFont::Medium));
+    shortcut->setFont(editorFont(13, QFont::Medium));
     shortcut->setStyleSheet("QPushButton { text-align: right; border: none; }");
     QObject::connect(shortcut, &QPushButton::clicked, r, select);
     layout->addWidget(radio);
@@ -268,10 +261,10 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);
   auto* title = new QLabel(v::text("appAction.openAndScanTitle"), this);
-  title->setFont(v::sized(15, QFont::DemiBold));
+  title->setFont(editorFont(15, QFont::DemiBold));
   title->setAlignment(Qt::AlignCenter);
   auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
-  message->setFont(v::sized(11, QFont::Normal));
+  message->setFont(editorFont(11, QFont::Normal));
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout;

@@ -6,6 +6,8 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/EditorViewSupport.h"
+#include "ui/profile/ProfileControls.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
@@ -22,18 +24,6 @@ namespace corvane::ui {
 
 namespace editor_option_views {
 
-QColor alpha(QColor c, double a) {
-  c.setAlphaF(static_cast<float>(a));
-  return c;
-}
-
-QFont font(int pixels, QFont::Weight weight) {
-  QFont f;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
-}
-
 // The rounded background and outline of a tile or option button.
 void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, const editor::OptionColors& colors,
                           const QPalette& palette) {
@@ -42,8 +32,8 @@ void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, 
   const QColor base = colors.accentFill ? accent : secondary;
   QPainterPath path;
   path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  painter.fillPath(path, alpha(base, colors.fillAlpha));
-  painter.setPen(QPen(alpha(base, colors.outlineAlpha), 1));
+  painter.fillPath(path, withAlpha(base, colors.fillAlpha));
+  painter.setPen(QPen(withAlpha(base, colors.outlineAlpha), 1));
   painter.drawPath(path);
 }
 
@@ -53,7 +43,7 @@ void drawCheckBox(QPainter& painter, const QRectF& box, double radius, bool on, 
   QPainterPath path;
   path.addRoundedRect(box, radius, radius);
   painter.fillPath(path, on ? accent : palette.color(QPalette::Base));
-  painter.setPen(QPen(on ? accent : alpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
+  painter.setPen(QPen(on ? accent : withAlpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
   painter.drawPath(path);
   if (on) {
     // The check mark, drawn at the mark's size in white.
@@ -123,7 +113,7 @@ void OptionTile::paintEvent(QPaintEvent*) {
     painter.drawImage(icon.adjusted(1, 1, -1, -1), *symbol);
   }
   x += m.iconFrame + m.spacing;
-  painter.setFont(v::font(m.fontPixels, QFont::Medium));
+  painter.setFont(editorFont(m.fontPixels, QFont::Medium));
   painter.setPen(content);
   painter.drawText(QRectF(x, 0, width() - x - m.padding, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
                    text());
@@ -141,7 +131,7 @@ ToggleLine::ToggleLine(const QString& text, bool compact, QWidget* parent) : QAb
 
 QSize ToggleLine::sizeHint() const {
   const auto m = editor::toggleLineMetrics(compact_);
-  QFontMetrics metrics(editor_option_views::font(13, QFont::Normal));
+  QFontMetrics metrics(editorFont(13, QFont::Normal));
   return QSize(2 * m.padding + m.checkbox + m.spacing + metrics.horizontalAdvance(text()) + 2, m.height);
 }
 
@@ -163,12 +153,12 @@ void ToggleLine::paintEvent(QPaintEvent*) {
   if (hovered_) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(path, v::alpha(palette().color(QPalette::Highlight), 0.07));
+    painter.fillPath(path, withAlpha(palette().color(QPalette::Highlight), 0.07));
   }
   const double cy = height() / 2.0;
   v::drawCheckBox(painter, QRectF(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 6, isChecked(),
                   m.checkmarkPixels, palette(), 0.28);
-  painter.setFont(v::font(13, QFont::Normal));
+  painter.setFont(editorFont(13, QFont::Normal));
   painter.setPen(palette().color(QPalette::WindowText));
   const double x = m.padding + m.checkbox + m.spacing;
   painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -192,13 +182,8 @@ void SummaryIcon::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(QRectF(rect()), 5, 5);
     painter.setClipPath(clip);
     if (template_) {
-      // A template image takes the tint: its alpha, filled with the colour.
-      QImage tinted = image_->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      QPainter p(&tinted);
-      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      p.fillRect(tinted.rect(), tint_);
-      p.end();
-      painter.drawImage(QRectF(rect()), tinted);
+      // A template image takes the tint.
+      painter.drawImage(QRectF(rect()), editorTemplateImage(*image_, tint_));
     } else {
       painter.drawImage(QRectF(rect()), *image_);
     }
@@ -241,7 +226,7 @@ class RestorePolicyButton : public QAbstractButton {
     const bool selected = selected_();
     const auto colors = editor::restorePolicyButtonColors(selected, hover_.hovered == policy_);
     drawOptionBackground(painter, rect(), 8, colors, palette());
-    painter.setFont(editor_option_views::font(10, QFont::Medium));
+    painter.setFont(editorFont(10, QFont::Medium));
     painter.setPen(colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
     painter.drawText(QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignCenter,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
@@ -271,11 +256,11 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
   auto* title = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.title")), row);
-  title->setFont(v::font(10, QFont::DemiBold));
+  title->setFont(editorFont(10, QFont::DemiBold));
   auto* hint = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), row);
-  hint->setFont(v::font(9, QFont::Normal));
+  hint->setFont(editorFont(9, QFont::Normal));
   QPalette hp = hint->palette();
-  hp.setColor(QPalette::WindowText, v::alpha(hp.color(QPalette::WindowText), 0.6));
+  hp.setColor(QPalette::WindowText, withAlpha(hp.color(QPalette::WindowText), 0.6));
   hint->setPalette(hp);
   header->addWidget(title);
   header->addStretch(1);
@@ -368,12 +353,12 @@ QWidget* makeNoActionPanel(QWidget* parent) {
   column->setSpacing(6);
   column->addStretch(1);
   auto* icon = new QLabel(panel);
-  const QColor secondary = v::alpha(panel->palette().color(QPalette::WindowText), 0.65 * 0.6);
+  const QColor secondary = withAlpha(panel->palette().color(QPalette::WindowText), 0.65 * 0.6);
   if (auto image = tintedSymbolImage("nosign", QSize(68, 68), secondary)) icon->setPixmap(QPixmap::fromImage(*image).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* title = new QLabel(QString::fromStdString(localizedString("action.noActionDescription")), panel);
-  title->setFont(v::font(15, QFont::Medium));
+  title->setFont(editorFont(15, QFont::Medium));
   auto* detail = new QLabel(QString::fromStdString(localizedString("action.noActionDetail")), panel);
-  detail->setFont(v::font(11, QFont::Normal));
+  detail->setFont(editorFont(11, QFont::Normal));
   detail->setWordWrap(true);
   detail->setAlignment(Qt::AlignCenter);
   detail->setFixedWidth(300);

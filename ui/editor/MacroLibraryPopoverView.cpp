@@ -4,6 +4,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/profile/ProfileControls.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
@@ -30,18 +31,6 @@ namespace corvane::ui {
 namespace macro_library_view {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QFont pointFont(int pixels, QFont::Weight weight) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
-QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(static_cast<float>(alpha));
-  return color;
-}
 
 void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
@@ -104,12 +93,12 @@ MacroLibraryRowView::MacroLibraryRowView(editor::MacroLibraryRowState state, boo
   layout->setContentsMargins(16, 0, 12, 0);
   layout->setSpacing(6);
   title_ = new QLabel(macro_library_view::qs(state_.title), this);
-  title_->setFont(macro_library_view::pointFont(11, state_.isGroup ? QFont::Bold : QFont::Medium));
+  title_->setFont(editorFont(11, state_.isGroup ? QFont::Bold : QFont::Medium));
   title_->setFixedHeight(16);
   title_->setTextInteractionFlags(Qt::NoTextInteraction);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   editor_ = new QLineEdit(this);
-  editor_->setFont(macro_library_view::pointFont(11, QFont::Medium));
+  editor_->setFont(editorFont(11, QFont::Medium));
   editor_->setFixedHeight(22);
   editor_->hide();
   editor_->installEventFilter(this);
@@ -155,7 +144,7 @@ void MacroLibraryRowView::updateAppearance() {
   title_->setVisible(!state_.isRenaming());
   editor_->setVisible(state_.isRenaming());
   QPalette p = title_->palette();
-  p.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), state_.titleAlpha()));
+  p.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), state_.titleAlpha()));
   title_->setPalette(p);
   update();
 }
@@ -220,7 +209,7 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
   if (const double alpha = state_.tintAlpha(); alpha > 0) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 8, 8);
-    painter.fillPath(path, macro_library_view::withAlpha(label, alpha));
+    painter.fillPath(path, withAlpha(label, alpha));
   }
   if (state_.isGroup) {
     // The disclosure triangle in the first 12 points.
@@ -236,10 +225,10 @@ void MacroLibraryRowView::paintEvent(QPaintEvent*) {
       triangle.lineTo(c + QPointF(-2, 3.5));
     }
     triangle.closeSubpath();
-    painter.fillPath(triangle, macro_library_view::withAlpha(label, 0.5));
+    painter.fillPath(triangle, withAlpha(label, 0.5));
   } else if (state_.dragHandleVisible()) {
-    painter.setFont(macro_library_view::pointFont(11, QFont::Medium));
-    painter.setPen(macro_library_view::withAlpha(label, 0.85));
+    painter.setFont(editorFont(11, QFont::Medium));
+    painter.setPen(withAlpha(label, 0.85));
     painter.drawText(QRectF(6, (height() - 16) / 2.0, 8, 16), Qt::AlignCenter, QString(QChar(0x283F)));
   }
 }
@@ -297,9 +286,9 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   headerLayout->setContentsMargins(8, 0, 0, 0);
   headerLayout->setSpacing(0);
   header_ = new QLabel(header);
-  header_->setFont(macro_library_view::pointFont(11, QFont::Bold));
+  header_->setFont(editorFont(11, QFont::Bold));
   QPalette hp = header_->palette();
-  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(palette().color(QPalette::WindowText), 0.5));
+  hp.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
   newMacro_ = macro_library_view::symbolButton("plus", 16, 12, header);
   newGroup_ = macro_library_view::symbolButton("folder", 16, 12, header);
@@ -309,7 +298,7 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   newGroup_->setAccessibleName(newGroup_->toolTip());
   search_ = new QLineEdit(header);
   search_->setPlaceholderText(macro_library_view::qs(localizedString("macro.library.search")));
-  search_->setFont(macro_library_view::pointFont(11, QFont::Normal));
+  search_->setFont(editorFont(11, QFont::Normal));
   search_->setFixedSize(78, 22);
   search_->setText(macro_library_view::qs(model_.searchQuery()));
   setHeaderText(macro_library_view::qs(localizedString("macro.library")));
@@ -365,7 +354,7 @@ void MacroLibraryPopoverView::changeEvent(QEvent* event) {
   macro_library_view::tintButton(newMacro_, "plus", 12, label);
   macro_library_view::tintButton(newGroup_, "folder", 12, label);
   QPalette hp = header_->palette();
-  hp.setColor(QPalette::WindowText, macro_library_view::withAlpha(label, 0.5));
+  hp.setColor(QPalette::WindowText, withAlpha(label, 0.5));
   header_->setPalette(hp);
   reloadOutline();
 }

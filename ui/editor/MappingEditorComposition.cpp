@@ -5,6 +5,7 @@
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
+#include "ui/editor/RadialSlotEditorView.h"
 #include "ui/editor/SequencePanelView.h"
 
 #include <QFileDialog>
@@ -18,7 +19,8 @@ namespace mapping_editor_composition {
 
 // The kind panels fill the editor's option area, or the radial-slot editor's smaller one.
 QSize kindPanelSize(const editor::MappingEditorModel& model) {
-  return model.inputs().editsRadialSlot ? QSize(345, 188) : QSize(MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
+  if (model.inputs().editsRadialSlot) return QSize(RadialSlotEditorView::kPanelWidth, RadialSlotEditorView::kPanelHeight);
+  return QSize(MappingEditorPanel::kWidth, MappingEditorPanel::kHeight);
 }
 
 // The sequence kind: the sequence box over the composition's library and popover.

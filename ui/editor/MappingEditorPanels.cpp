@@ -7,6 +7,7 @@
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/ActionLoopRowList.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/GestureSettingsPanel.h"
@@ -43,12 +44,7 @@ QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool m
 
 // The summary's symbol, 18 points, tinted.
 QPixmap summaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
-  if (auto image = tintedSymbolImage(summary.symbolName, QSize(36, 36), tint)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
-    return pixmap;
-  }
-  return {};
+  return editorSymbolPixmap(summary.symbolName, 18, tint);
 }
 
 // The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
@@ -66,21 +62,11 @@ QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
     }
   }
   if (mask) {
-    QImage tinted = mask->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tinted.rect(), accent);
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(tinted);
+    QPixmap pixmap = QPixmap::fromImage(editorTemplateImage(*mask, accent));
     pixmap.setDevicePixelRatio(2);
     return pixmap;
   }
-  if (auto image = tintedSymbolImage(editor::actionLoopRowSymbolName(action), QSize(28, 28), accent)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
-    return pixmap;
-  }
-  return {};
+  return editorSymbolPixmap(editor::actionLoopRowSymbolName(action), 14, accent);
 }
 
 }  // namespace mapping_editor_panels
@@ -623,11 +609,7 @@ MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size) {
   auto* symbol = new QLabel(c);
   QColor tint = parent->palette().color(QPalette::WindowText);
   tint.setAlphaF(0.65f * 0.6f);
-  if (auto image = tintedSymbolImage("nosign", QSize(68, 68), tint)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
-    symbol->setPixmap(pixmap);
-  }
+  if (QPixmap pixmap = editorSymbolPixmap("nosign", 34, tint); !pixmap.isNull()) symbol->setPixmap(pixmap);
   symbol->setAlignment(Qt::AlignCenter);
   symbol->setGeometry(0, top, w, 40);
   auto* description = makeLabel(c, text("action.noActionDescription"), 15, true, 1);

@@ -25,13 +25,6 @@ namespace corvane::ui {
 
 namespace open_target_views {
 
-QFont sizedFont(int pixels, QFont::Weight weight) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
 QLabel* symbolLabel(std::string_view symbol, const QColor& tint, int frame, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setFixedSize(frame, frame);
@@ -49,7 +42,7 @@ class ChooserButton final : public QPushButton {
   ChooserButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
     setCheckable(true);
     // DejaVu Sans has no medium weight; its bold would not fit the longest title.
-    setFont(sizedFont(12, QFont::Normal));
+    setFont(editorFont(12, QFont::Normal));
     setFixedHeight(24);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -165,7 +158,7 @@ void OpenTargetsListView::refresh() {
     auto* title = new QLabel(QString::fromStdString(r.title), row);
     // Names come from files and desktop entries: shown as they are, never as markup.
     title->setTextFormat(Qt::PlainText);
-    title->setFont(open_target_views::sizedFont(13, QFont::Medium));
+    title->setFont(editorFont(13, QFont::Medium));
     title->setToolTip(title->text());
     layout->addWidget(title, 1);
     if (r.hasDeleteButton) {
@@ -287,23 +280,23 @@ OpenTargetApplicationDialog::OpenTargetApplicationDialog(
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(10);
   auto* title = new QLabel(windowTitle(), this);
-  title->setFont(open_target_views::sizedFont(13, QFont::Medium));
+  title->setFont(editorFont(13, QFont::Medium));
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
   search_ = new QLineEdit(this);
-  search_->setFont(open_target_views::sizedFont(13, QFont::Normal));
+  search_->setFont(editorFont(13, QFont::Normal));
   search_->setPlaceholderText(QString::fromStdString(localizedString("action.searchApplications")));
   search_->setAccessibleName(search_->placeholderText());
   search_->setClearButtonEnabled(true);
   column->addWidget(search_);
   list_ = new QListWidget(this);
-  list_->setFont(open_target_views::sizedFont(13, QFont::Normal));
+  list_->setFont(editorFont(13, QFont::Normal));
   list_->setIconSize(QSize(18, 18));
   list_->setUniformItemSizes(true);
   list_->setAccessibleName(windowTitle());
   empty_ = new QLabel(list_);
   empty_->setTextFormat(Qt::PlainText);
-  empty_->setFont(open_target_views::sizedFont(12, QFont::Normal));
+  empty_->setFont(editorFont(12, QFont::Normal));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
   column->addWidget(list_, 1);
@@ -313,7 +306,7 @@ OpenTargetApplicationDialog::OpenTargetApplicationDialog(
   cancel_ = new QPushButton(QString::fromStdString(localizedString("common.cancel")), this);
   add_ = new QPushButton(QString::fromStdString(localizedString("common.add")), this);
   for (auto* b : {cancel_, add_}) {
-    b->setFont(open_target_views::sizedFont(13, QFont::Medium));
+    b->setFont(editorFont(13, QFont::Medium));
     buttons->addWidget(b);
   }
   add_->setDefault(true);
@@ -370,7 +363,7 @@ URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const s
   setWindowTitle(QString::fromStdString(localizedString("action.openURLTitle")));
   setWindowModality(Qt::WindowModal);
   title_ = new QLabel(windowTitle(), this);
-  title_->setFont(open_target_views::sizedFont(13, QFont::Medium));
+  title_->setFont(editorFont(13, QFont::Medium));
   title_->setAlignment(Qt::AlignCenter);
   card_ = new QFrame(this);
   card_->setObjectName("urlCard");
@@ -378,9 +371,9 @@ URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const s
   cardColor.setAlphaF(0.03f);
   card_->setStyleSheet(QString("#urlCard { background: %1; border-radius: 6px; }").arg(cardColor.name(QColor::HexArgb)));
   input_ = new QLineEdit(QString::fromStdString(model_.initialText()), card_);
-  input_->setFont(open_target_views::sizedFont(13, QFont::Normal));
+  input_->setFont(editorFont(13, QFont::Normal));
   error_ = new QLabel(QString::fromStdString(localizedString("action.openURLValidationError")), card_);
-  error_->setFont(open_target_views::sizedFont(11, QFont::Normal));
+  error_->setFont(editorFont(11, QFont::Normal));
   QPalette errorPalette = error_->palette();
   errorPalette.setColor(QPalette::WindowText, QColor(255, 141, 41));
   error_->setPalette(errorPalette);
@@ -388,7 +381,7 @@ URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const s
   cancel_ = new QPushButton(QString::fromStdString(localizedString("common.cancel")), this);
   save_ = new QPushButton(QString::fromStdString(localizedString("common.save")), this);
   for (auto* b : {cancel_, save_}) {
-    b->setFont(open_target_views::sizedFont(13, QFont::Medium));
+    b->setFont(editorFont(13, QFont::Medium));
     b->adjustSize();
   }
   save_->setDefault(true);

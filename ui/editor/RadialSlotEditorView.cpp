@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -32,11 +33,11 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
   typePickerX_ = typeLabel->geometry().right() + 9;
 
   panelArea_ = new QWidget(this);
-  panelArea_->setGeometry(7, 38, 345, 188);
+  panelArea_->setGeometry(7, 38, kPanelWidth, kPanelHeight);
 
   summary_ = new MappingEditorCard(this, 10);
   summary_->setObjectName("radial.editor.summary");
-  summary_->setGeometry(7, 232, 345, 42);
+  summary_->setGeometry(7, 232, kPanelWidth, 42);
   auto* execute = new QLabel(mappingEditorText("radial.execute") + ":", summary_);
   QFont medium = execute->font();
   medium.setPixelSize(13);
@@ -52,7 +53,7 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
   summaryTitle_ = new QLabel(summary_);
   summaryTitle_->setFont(medium);
   summaryTitle_->setPalette(accent);
-  summaryTitle_->setGeometry(summaryIcon_->geometry().right() + 7, 0, 345 - summaryIcon_->geometry().right() - 17, 42);
+  summaryTitle_->setGeometry(summaryIcon_->geometry().right() + 7, 0, kPanelWidth - summaryIcon_->geometry().right() - 17, 42);
   refresh();
 }
 
@@ -113,10 +114,10 @@ void RadialSlotEditorView::rebuildPanel() {
   switch (*panelKind_) {
     case editor::ActionKind::systemControl:
       categories_ = new SystemOperationCategoryCard(context_, QSize(325, 36), 12, panelArea_);
-      categories_->setGeometry(0, 0, 345, 188);
+      categories_->setGeometry(0, 0, kPanelWidth, kPanelHeight);
       panel_ = categories_;
       break;
-    case editor::ActionKind::noAction: panel_ = makeNoActionBox(panelArea_, QSize(345, 188)); break;
+    case editor::ActionKind::noAction: panel_ = makeNoActionBox(panelArea_, QSize(kPanelWidth, kPanelHeight)); break;
     default:
       // The other radial kinds bring their own panels; the rest show nothing.
       if (panels_ && panels_->contains(model_.kindPanel())) {
@@ -132,9 +133,7 @@ void RadialSlotEditorView::rebuildPanel() {
 void RadialSlotEditorView::refreshSummary() {
   const auto summary = model_.currentActionSummary();
   const QColor accent = palette().color(QPalette::Highlight);
-  if (auto image = tintedSymbolImage(summary.symbolName, QSize(36, 36), accent)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
+  if (QPixmap pixmap = editorSymbolPixmap(summary.symbolName, 18, accent); !pixmap.isNull()) {
     summaryIcon_->setPixmap(pixmap);
   } else {
     summaryIcon_->clear();
@@ -142,7 +141,7 @@ void RadialSlotEditorView::refreshSummary() {
   summary_->setToolTip(QString::fromStdString(summary.title));
   const bool recorder = editor::radialSummaryEnding(model_.draft()) == editor::RadialSummaryEnding::shortcutRecorder;
   summaryTitle_->setVisible(!recorder);
-  int titleRight = 345 - 10;
+  int titleRight = kPanelWidth - 10;
   if (trailing_->sync(SystemOperationTrailing::kindFor(recorder, editor::radialSummaryOptionControl(model_)))) {
     if (shownTrailing_) shownTrailing_->deleteLater();
     shownTrailing_ = trailing_->widget();

@@ -27,6 +27,9 @@ class RadialSlotEditorView : public QWidget {
  public:
   static constexpr int kWidth = 358;
   static constexpr int kHeight = 282;
+  // The area the kind's panel fills, above the summary.
+  static constexpr int kPanelWidth = 345;
+  static constexpr int kPanelHeight = 188;
 
   // The model must edit a radial slot and outlive the view.
   RadialSlotEditorView(editor::MappingEditorModel& model, MappingEditorServices services,

@@ -6,6 +6,7 @@
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/titles/SymbolImages.h"
@@ -47,11 +48,7 @@ class CategoryRow : public QWidget {
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.85f);
     icon_ = new QLabel(this);
-    if (auto image = tintedSymbolImage(row.symbolName, QSize(32, 32), tint)) {
-      QPixmap pixmap = QPixmap::fromImage(*image);
-      pixmap.setDevicePixelRatio(2);
-      icon_->setPixmap(pixmap);
-    }
+    if (QPixmap pixmap = editorSymbolPixmap(row.symbolName, 16, tint); !pixmap.isNull()) icon_->setPixmap(pixmap);
     title_ = new QLabel(QString::fromStdString(localizedString(row.titleKey)), this);
     QFont font = title_->font();
     font.setPixelSize(13);
@@ -286,10 +283,9 @@ bool SystemOperationTrailing::sync(Kind kind) {
             for (const QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name().toStdString());
             return names;
           };
-          const auto wheel = current.radialWheel && current.radialWheel->isValid() ? current.radialWheel
-                                                                                   : std::optional(defaultWheel);
-          const auto grid = current.grid && current.grid->isValid() ? current.grid : std::optional(defaultGrid);
-          auto* sheet = new RadialWheelEditorDialog(wheel, grid, current.panelStyle, current.gridShowsLabels,
+          // The editor's model starts from the defaults where the settings hold none (or an invalid one).
+          auto* sheet = new RadialWheelEditorDialog(current.radialWheel, current.grid, current.panelStyle,
+                                                    current.gridShowsLabels,
                                                     std::move(callbacks), *editors, button->window());
           sheet->setObjectName("window-management-radial-editor");
           sheet->setAttribute(Qt::WA_DeleteOnClose);

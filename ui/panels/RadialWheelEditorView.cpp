@@ -216,7 +216,6 @@ void RadialEditorCanvas::update(const Values& values, std::function<void(int)> s
       (!wheel_ && !gridView_)) {
     rebuild();
   }
-  const auto elements = model_.sectorElements();
   setAccessibleName(radial_slot_editor::text(values.grid ? "grid.customize" : "radial.customize"));
   setAccessibleDescription(QString::fromStdString(model_.accessibilityValue()));
   showSelection();
