@@ -16,8 +16,6 @@ QFont dashboardFont(double points, QFont::Weight weight) {
   return font;
 }
 
-QString dashboardText(std::string_view key) { return QString::fromStdString(localizedString(key)); }
-
 QColor dashboardSystemGreen(const Appearance& appearance) {
   return appearance.dark ? QColor(48, 209, 88) : QColor(40, 167, 69);
 }

@@ -8,6 +8,7 @@
 
 #include "app/dashboard/DeviceBatteryPresentation.h"
 #include "app/dashboard/DeviceCenterModel.h"
+#include "ui/common/LocalizedText.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,8 +23,6 @@ namespace corvane::ui {
 struct Appearance;
 
 QFont dashboardFont(double points, QFont::Weight weight = QFont::Medium);
-QString dashboardText(std::string_view key);
-inline QString dashboardQt(const std::string& text) { return QString::fromStdString(text); }
 QColor dashboardSystemGreen(const Appearance& appearance);
 QColor dashboardSystemOrange(const Appearance& appearance);
 QColor dashboardSystemRed(const Appearance& appearance);

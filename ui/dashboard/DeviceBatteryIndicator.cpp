@@ -79,7 +79,7 @@ void drawGauge(QPainter& painter, const QRectF& body, const DeviceBatteryState& 
   } else if (const auto badge = DeviceBatteryPresentation::gaugeBadgeText(state); !badge.empty()) {
     painter.setPen(appearance.secondaryLabel);
     painter.setFont(dashboardFont(9, QFont::Bold));
-    painter.drawText(body, Qt::AlignCenter, dashboardQt(badge));
+    painter.drawText(body, Qt::AlignCenter, qtText(badge));
   }
 }
 
@@ -99,12 +99,12 @@ void DeviceBatteryIndicator::setState(const DeviceBatteryState& state) {
 }
 
 void DeviceBatteryIndicator::applyState() {
-  const QString help = dashboardQt(DeviceBatteryPresentation::helpText(state_));
+  const QString help = qtText(DeviceBatteryPresentation::helpText(state_));
   setToolTip(help);
   setAccessibleName(help);
 }
 
-QString DeviceBatteryIndicator::shownText() const { return dashboardQt(DeviceBatteryPresentation::text(state_, style_)); }
+QString DeviceBatteryIndicator::shownText() const { return qtText(DeviceBatteryPresentation::text(state_, style_)); }
 
 QFont DeviceBatteryIndicator::textFont() const {
   return style_ == DeviceBatteryIndicatorStyle::compact ? dashboardFont(10.2, QFont::DemiBold) : dashboardFont(13, QFont::Normal);
