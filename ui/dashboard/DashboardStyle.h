@@ -1,7 +1,6 @@
 #pragma once
-// Fonts, colours and card drawing shared by the dashboard, the device center and the battery
-// indicator: sizes in points (pixels at device pixel ratio 1), colours from the palette's
-// appearance.
+// Colours and card drawing shared by the dashboard, the device center and the battery
+// indicator, from the palette's appearance; fonts are the controls' (`controlFont`).
 
 #include <string>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include "ui/common/LocalizedText.h"
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 class QPainter;
@@ -22,7 +20,6 @@ namespace corvane::ui {
 
 struct Appearance;
 
-QFont dashboardFont(double points, QFont::Weight weight = QFont::Medium);
 QColor dashboardSystemGreen(const Appearance& appearance);
 QColor dashboardSystemOrange(const Appearance& appearance);
 QColor dashboardSystemRed(const Appearance& appearance);

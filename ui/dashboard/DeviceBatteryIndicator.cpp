@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
@@ -78,7 +79,7 @@ void drawGauge(QPainter& painter, const QRectF& body, const DeviceBatteryState& 
     painter.drawPath(bolt);
   } else if (const auto badge = DeviceBatteryPresentation::gaugeBadgeText(state); !badge.empty()) {
     painter.setPen(appearance.secondaryLabel);
-    painter.setFont(dashboardFont(9, QFont::Bold));
+    painter.setFont(controlFont(9, QFont::Bold));
     painter.drawText(body, Qt::AlignCenter, qtText(badge));
   }
 }
@@ -107,7 +108,7 @@ void DeviceBatteryIndicator::applyState() {
 QString DeviceBatteryIndicator::shownText() const { return qtText(DeviceBatteryPresentation::text(state_, style_)); }
 
 QFont DeviceBatteryIndicator::textFont() const {
-  return style_ == DeviceBatteryIndicatorStyle::compact ? dashboardFont(10.2, QFont::DemiBold) : dashboardFont(13, QFont::Normal);
+  return style_ == DeviceBatteryIndicatorStyle::compact ? controlFont(10.2, QFont::DemiBold) : controlFont(13, QFont::Normal);
 }
 
 double DeviceBatteryIndicator::leadingWidth() const {

@@ -21,6 +21,7 @@
 
 #include "app/dashboard/DeviceCenterLayout.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/dashboard/DeviceBatteryIndicator.h"
 #include "ui/controls/SequenceInlineMacroNameField.h"
@@ -270,7 +271,7 @@ void DeviceCenterContent::buildListCard() {
   auto* column = new QVBoxLayout(listCard_);
   column->setContentsMargins(kCardLeft, kCardTop, kCardRight, kCardBottom);
   column->setSpacing(0);
-  column->addWidget(makeLabel(localizedQt("device.myDevices"), listCard_, dashboardFont(13),
+  column->addWidget(makeLabel(localizedQt("device.myDevices"), listCard_, controlFont(13, QFont::Medium),
                               static_cast<int>(Layout::kListHeadingHeight)));
   const auto devices = model_.listedDevices();
   const int count = static_cast<int>(devices.size());
@@ -294,7 +295,7 @@ void DeviceCenterContent::buildListCard() {
       auto* lines = new QVBoxLayout(row);
       lines->setContentsMargins(0, 0, 0, 0);
       lines->setSpacing(0);
-      QWidget* name = makeNameView(device, DeviceNamePlace::list, row, dashboardFont(13));
+      QWidget* name = makeNameView(device, DeviceNamePlace::list, row, controlFont(13, QFont::Medium));
       auto* nameBox = new QWidget(row);
       nameBox->setFixedHeight(24);
       auto* nameLine = new QHBoxLayout(nameBox);
@@ -309,7 +310,7 @@ void DeviceCenterContent::buildListCard() {
       statusLine->setSpacing(6);
       // The status line is set a point smaller than the name so that the word and the battery fit
       // the narrow card; the word gives way (elided) before the battery does.
-      const QFont statusFont = dashboardFont(12);
+      const QFont statusFont = controlFont(12, QFont::Medium);
       auto* mark = makeLabel(qtText(DeviceCenterModel::connectionMark(connected)), status, statusFont);
       mark->setFixedWidth(12);
       statusLine->addWidget(mark);
@@ -355,8 +356,8 @@ void DeviceCenterContent::buildDetailsCard() {
     }
     column->addWidget(icon);
     column->addSpacing(8);
-    column->addWidget(makeLabel(localizedQt("device.none"), detailsCard_, dashboardFont(15, QFont::DemiBold)));
-    auto* hint = makeLabel(localizedQt("device.connectHint"), detailsCard_, dashboardFont(12, QFont::Normal));
+    column->addWidget(makeLabel(localizedQt("device.none"), detailsCard_, controlFont(15, QFont::DemiBold)));
+    auto* hint = makeLabel(localizedQt("device.connectHint"), detailsCard_, controlFont(12, QFont::Normal));
     hint->setWordWrap(true);
     setTextColor(*hint, look.secondaryLabel);
     column->addWidget(hint);
@@ -365,8 +366,8 @@ void DeviceCenterContent::buildDetailsCard() {
     return;
   }
 
-  const QFont font = dashboardFont(13);
-  column->addWidget(makeLabel(localizedQt("device.current"), detailsCard_, dashboardFont(13, QFont::DemiBold), 32));
+  const QFont font = controlFont(13, QFont::Medium);
+  column->addWidget(makeLabel(localizedQt("device.current"), detailsCard_, controlFont(13, QFont::DemiBold), 32));
   std::vector<double> widths;
   const QFontMetricsF metrics(font);
   for (const char* key : DeviceCenterModel::detailLabelKeys()) widths.push_back(metrics.horizontalAdvance(localizedQt(key)));
@@ -438,7 +439,7 @@ void DeviceCenterContent::buildDetailsCard() {
     headerLine->addWidget(makeLabel(localizedQt("diagnostics.conflicts.title"), header, font));
     headerLine->addStretch(1);
     quitDrivers_ = new QPushButton(localizedQt("conflict.quitAll"), header);
-    quitDrivers_->setFont(dashboardFont(11, QFont::Medium));
+    quitDrivers_->setFont(controlFont(11, QFont::Medium));
     quitDrivers_->setDefault(true);
     connect(quitDrivers_, &QPushButton::clicked, this, [this] { model_.quitConflictingDrivers(); });
     headerLine->addWidget(quitDrivers_);
@@ -562,7 +563,7 @@ void DeviceCenterContent::paintEvent(QPaintEvent*) {
   const Appearance look = appearance(*this);
   painter.fillRect(rect(), look.windowBackground);
   painter.setPen(look.label);
-  painter.setFont(dashboardFont(15, QFont::Medium));
+  painter.setFont(controlFont(15, QFont::Medium));
   painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, localizedQt("device.details"));
   drawDashboardCard(painter, listCardRect(), look, 16, 0.035, 0.1, 0.5);
   drawDashboardCard(painter, detailsCardRect(), look, 16, 0.035, 0.1, 0.5);

@@ -10,6 +10,7 @@
 
 #include "app/dashboard/DeviceDiagnosticLog.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
@@ -67,7 +68,7 @@ void DeviceDiagnosticLogContent::paintEvent(QPaintEvent*) {
   const Appearance look = appearance(*this);
   painter.fillRect(rect(), look.windowBackground);
   painter.setPen(look.label);
-  painter.setFont(dashboardFont(15, QFont::Medium));
+  painter.setFont(controlFont(15, QFont::Medium));
   painter.drawText(QRectF(0, 0, width(), 34), Qt::AlignCenter, localizedQt("diagnostics.logTitle"));
   drawDashboardCard(painter, QRectF(text_->geometry()), look, 16, 0.03, 0.1, 1);
 }

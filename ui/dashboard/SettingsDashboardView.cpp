@@ -25,6 +25,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -48,7 +49,7 @@ QWidget* makeDivider(QWidget* parent) {
 
 QPushButton* makeTrailingButton(QWidget* parent, const QString& title) {
   auto* button = new QPushButton(title, parent);
-  button->setFont(dashboardFont(13, QFont::Medium));
+  button->setFont(controlFont(13, QFont::Medium));
   button->setAccessibleName(title);
   button->setFixedHeight(24);
   return button;
@@ -76,7 +77,7 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   column->setSpacing(0);
 
   auto* header = new QLabel(localizedQt("settings.dashboard.general"), this);
-  header->setFont(dashboardFont(13, QFont::Bold));
+  header->setFont(controlFont(13, QFont::Bold));
   header->setMinimumHeight(32);
   column->addWidget(header);
   const auto rows = model_.switchRows();
@@ -157,7 +158,7 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   version_ = new QPushButton(this);
   version_->setFlat(true);
   version_->setFixedSize(kFooterWidth, 20);
-  version_->setFont(dashboardFont(11, QFont::Normal));
+  version_->setFont(controlFont(11, QFont::Normal));
   version_->setStyleSheet("QPushButton { text-align: left; border: none; padding: 0; }");
   connect(version_, &QPushButton::clicked, this, [this] { model_.general().copyFeedbackInformation(); });
   column->addWidget(version_, 0, Qt::AlignHCenter);
@@ -186,7 +187,7 @@ QWidget* SettingsDashboardView::makeRow(QWidget* parent, const QString& label, Q
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   auto* text = new QLabel(label, row);
-  text->setFont(dashboardFont(13, QFont::Medium));
+  text->setFont(controlFont(13, QFont::Medium));
   layout->addWidget(text);
   layout->addStretch(1);
   control->setParent(row);
@@ -249,7 +250,7 @@ void SettingsDashboardView::refresh() {
   version_->setText(qtText(model_.versionLine()));
   // The line may shrink to three quarters of its size to fit its width.
   for (double points = 11; points >= 11 * 0.75; points -= 1) {
-    version_->setFont(dashboardFont(points, QFont::Normal));
+    version_->setFont(controlFont(points, QFont::Normal));
     if (QFontMetrics(version_->font()).horizontalAdvance(version_->text()) <= version_->width()) break;
   }
   QPalette secondary = version_->palette();
