@@ -105,7 +105,6 @@ void setTrackpadSymbolIcon(QAbstractButton& button, std::string_view symbol, int
   button.setIconSize(QSize(points, points));
 }
 
-
 QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& help, QWidget* parent,
                                       std::optional<QColor> tint) {
   auto* button = new trackpad_page_widgets::TrackpadSymbolToolButton(symbol, tint, parent);
