@@ -280,7 +280,7 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
     auto* button = makeTrackpadSymbolButton(symbol, localizedQt(help), buttons_, tint);
     button->setObjectName(QString::fromStdString(b.accessibilityIdentifier));
     if (isDelete && deleteArmed) {
-      button->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+      applyArmedDeleteLook(*button);
     }
     std::function<void()>* closure = closures[i];
     QObject::connect(button, &QToolButton::clicked, this, [closure] {
