@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "core/foundation/Localization.h"
+#include "ui/common/LocalizedText.h"
 
 namespace corvane::ui {
 
@@ -19,8 +19,6 @@ QColor statusColor(const std::string& role) {
   if (role == "orange") return QColor(255, 149, 0);
   return QColor(142, 142, 147);
 }
-
-QString localizedQt(const std::string& key) { return QString::fromStdString(localizedString(key)); }
 
 }  // namespace SystemZoomPrerequisiteDetail
 
@@ -51,7 +49,7 @@ SystemZoomPrerequisiteView::SystemZoomPrerequisiteView(platform::Host& host, QWi
   texts->addWidget(title_);
   texts->addWidget(detail_);
   openSettings_ = new QPushButton(this);
-  openSettings_->setText(SystemZoomPrerequisiteDetail::localizedQt("zoom.prerequisite.openSettings"));
+  openSettings_->setText(localizedQt("zoom.prerequisite.openSettings"));
   connect(openSettings_, &QPushButton::clicked, this, [this] { openZoomSettings(host_); });
   row->addWidget(symbol_);
   row->addLayout(texts, 1);
@@ -68,11 +66,11 @@ void SystemZoomPrerequisiteView::refresh() {
   status_ = readSystemZoomShortcutStatus(host_);
   const auto p = systemZoomPrerequisitePresentation(status_);
   const bool enabled = status_ == SystemZoomKeyboardShortcutStatus::enabled;
-  QString title = SystemZoomPrerequisiteDetail::localizedQt(p.titleKey);
+  QString title = localizedQt(p.titleKey);
   if (status_ == SystemZoomKeyboardShortcutStatus::disabled) title = QString::fromUtf8("\u26A0 ") + title;
   if (status_ == SystemZoomKeyboardShortcutStatus::unknown) title = QString::fromUtf8("\u24D8 ") + title;
   title_->setText(title);
-  detail_->setText(enabled ? QString() : SystemZoomPrerequisiteDetail::localizedQt(p.detailKey));
+  detail_->setText(enabled ? QString() : localizedQt(p.detailKey));
   detail_->setVisible(!enabled);
   symbol_->setText(enabled ? QString::fromUtf8("\u2714") : QString());
   symbol_->setStyleSheet(QString("color: %1").arg(SystemZoomPrerequisiteDetail::statusColor(p.colorRole).name()));
@@ -110,11 +108,11 @@ SystemZoomAwareSaveButton::SystemZoomAwareSaveButton(platform::Host& host, const
   setDefault(true);
   presenter_ = [this](const QString& alertTitle, const QString& message) {
     QMessageBox box(QMessageBox::Warning, alertTitle, message, QMessageBox::NoButton, window());
-    auto* open = box.addButton(SystemZoomPrerequisiteDetail::localizedQt("zoom.prerequisite.openSettings"),
+    auto* open = box.addButton(localizedQt("zoom.prerequisite.openSettings"),
                                QMessageBox::ActionRole);
-    auto* anyway = box.addButton(SystemZoomPrerequisiteDetail::localizedQt("zoom.prerequisite.saveAnyway"),
+    auto* anyway = box.addButton(localizedQt("zoom.prerequisite.saveAnyway"),
                                  QMessageBox::AcceptRole);
-    box.addButton(SystemZoomPrerequisiteDetail::localizedQt("common.cancel"), QMessageBox::RejectRole);
+    box.addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == open) return SystemZoomAwareSave::AlertChoice::openSettings;
     if (box.clickedButton() == anyway) return SystemZoomAwareSave::AlertChoice::saveAnyway;
@@ -123,8 +121,8 @@ SystemZoomAwareSaveButton::SystemZoomAwareSaveButton(platform::Host& host, const
   connect(this, &QPushButton::clicked, this, [this] {
     model_.press();
     if (!model_.showsPrerequisiteAlert()) return;
-    const auto choice = presenter_(SystemZoomPrerequisiteDetail::localizedQt("zoom.prerequisite.alert.title"),
-                                   SystemZoomPrerequisiteDetail::localizedQt(model_.alertMessageKey()));
+    const auto choice = presenter_(localizedQt("zoom.prerequisite.alert.title"),
+                                   localizedQt(model_.alertMessageKey()));
     model_.choose(choice);
   });
 }

@@ -79,6 +79,10 @@ void applySegmentLook(QWidget& segment, bool selected) {
   segment.setPalette(p);
 }
 
+void applyArmedDeleteLook(QWidget& button) {
+  button.setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+}
+
 QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color) {
   using S = settings::RightAccessoryColor::Source;
   QColor c;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
@@ -38,7 +39,7 @@ IconMenuItemTitle iconMenuItemTitle(const QImage& icon, const QString& title, co
   }
   QPixmap pixmap = QPixmap::fromImage(image);
   pixmap.setDevicePixelRatio(kIconScale);
-  return {pixmap, title, dashboardFont(13, QFont::Normal)};
+  return {pixmap, title, controlFont(13, QFont::Normal)};
 }
 
 AppearanceAwarePopUpButton::AppearanceAwarePopUpButton(QWidget* parent) : QComboBox(parent) {

@@ -1,22 +1,11 @@
 #include "ui/dashboard/DashboardStyle.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 
 namespace corvane::ui {
-
-QFont dashboardFont(double points, QFont::Weight weight) {
-  QFont font = QApplication::font();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points))));
-  font.setWeight(weight);
-  return font;
-}
-
-QString dashboardText(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
 QColor dashboardSystemGreen(const Appearance& appearance) {
   return appearance.dark ? QColor(48, 209, 88) : QColor(40, 167, 69);

@@ -1,16 +1,15 @@
 #pragma once
-// Fonts, colours and card drawing shared by the dashboard, the device center and the battery
-// indicator: sizes in points (pixels at device pixel ratio 1), colours from the palette's
-// appearance.
+// Colours and card drawing shared by the dashboard, the device center and the battery
+// indicator, from the palette's appearance; fonts are the controls' (`controlFont`).
 
 #include <string>
 #include <string_view>
 
 #include "app/dashboard/DeviceBatteryPresentation.h"
 #include "app/dashboard/DeviceCenterModel.h"
+#include "ui/common/LocalizedText.h"
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 class QPainter;
@@ -21,9 +20,6 @@ namespace corvane::ui {
 
 struct Appearance;
 
-QFont dashboardFont(double points, QFont::Weight weight = QFont::Medium);
-QString dashboardText(std::string_view key);
-inline QString dashboardQt(const std::string& text) { return QString::fromStdString(text); }
 QColor dashboardSystemGreen(const Appearance& appearance);
 QColor dashboardSystemOrange(const Appearance& appearance);
 QColor dashboardSystemRed(const Appearance& appearance);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
@@ -78,8 +79,8 @@ void drawGauge(QPainter& painter, const QRectF& body, const DeviceBatteryState& 
     painter.drawPath(bolt);
   } else if (const auto badge = DeviceBatteryPresentation::gaugeBadgeText(state); !badge.empty()) {
     painter.setPen(appearance.secondaryLabel);
-    painter.setFont(dashboardFont(9, QFont::Bold));
-    painter.drawText(body, Qt::AlignCenter, dashboardQt(badge));
+    painter.setFont(controlFont(9, QFont::Bold));
+    painter.drawText(body, Qt::AlignCenter, qtText(badge));
   }
 }
 
@@ -99,15 +100,15 @@ void DeviceBatteryIndicator::setState(const DeviceBatteryState& state) {
 }
 
 void DeviceBatteryIndicator::applyState() {
-  const QString help = dashboardQt(DeviceBatteryPresentation::helpText(state_));
+  const QString help = qtText(DeviceBatteryPresentation::helpText(state_));
   setToolTip(help);
   setAccessibleName(help);
 }
 
-QString DeviceBatteryIndicator::shownText() const { return dashboardQt(DeviceBatteryPresentation::text(state_, style_)); }
+QString DeviceBatteryIndicator::shownText() const { return qtText(DeviceBatteryPresentation::text(state_, style_)); }
 
 QFont DeviceBatteryIndicator::textFont() const {
-  return style_ == DeviceBatteryIndicatorStyle::compact ? dashboardFont(10.2, QFont::DemiBold) : dashboardFont(13, QFont::Normal);
+  return style_ == DeviceBatteryIndicatorStyle::compact ? controlFont(10.2, QFont::DemiBold) : controlFont(13, QFont::Normal);
 }
 
 double DeviceBatteryIndicator::leadingWidth() const {

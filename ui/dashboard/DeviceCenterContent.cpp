@@ -21,6 +21,7 @@
 
 #include "app/dashboard/DeviceCenterLayout.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/dashboard/DeviceBatteryIndicator.h"
 #include "ui/controls/SequenceInlineMacroNameField.h"
@@ -93,7 +94,7 @@ class DeviceNameAccessible final : public QAccessibleWidget {
  public:
   explicit DeviceNameAccessible(DeviceNameLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
-  static QString renameAction() { return dashboardText("device.rename"); }
+  static QString renameAction() { return localizedQt("device.rename"); }
 
   QStringList actionNames() const override { return QAccessibleWidget::actionNames() << renameAction(); }
   QString localizedActionName(const QString& name) const override {
@@ -236,9 +237,9 @@ QWidget* DeviceCenterContent::makeNameView(const DeviceIdentity& device, DeviceN
     const QVariant shownSession = field->property("corvaneSession");
     if (!shownSession.isValid() || shownSession.toULongLong() != session.id) {
       field->setProperty("corvaneSession", QVariant::fromValue<qulonglong>(session.id));
-      field->setPlaceholderText(dashboardQt(device.productName));
-      field->setAccessibleName(dashboardText("device.displayName"));
-      field->begin(dashboardQt(model_.draft()));
+      field->setPlaceholderText(qtText(device.productName));
+      field->setAccessibleName(localizedQt("device.displayName"));
+      field->begin(qtText(model_.draft()));
     } else {
       field->setFocus(Qt::OtherFocusReason);
     }
@@ -247,14 +248,14 @@ QWidget* DeviceCenterContent::makeNameView(const DeviceIdentity& device, DeviceN
   const double room = place == DeviceNamePlace::list
                           ? Layout::kListCardWidth - kCardLeft - kCardRight - 4
                           : Layout::kDetailsCardWidth - kCardLeft - kCardRight - Layout::kMaximumLabelWidth - 12;
-  const QString name = dashboardQt(DeviceCenterModel::displayName(device));
+  const QString name = qtText(DeviceCenterModel::displayName(device));
   auto* label = new DeviceNameLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, room), parent);
   label->setFont(font);
   label->setAccessibleName(name);
   label->onRename = [this, device, place] { model_.startRename(device, place); };
   adoptDeviceNameAccessibility(label);
-  label->setToolTip(dashboardQt(device.productName));
-  label->setProperty(kDeviceProperty, dashboardQt(id));
+  label->setToolTip(qtText(device.productName));
+  label->setProperty(kDeviceProperty, qtText(id));
   label->setProperty(kPlaceProperty, static_cast<int>(place));
   label->setMinimumWidth(1);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -270,7 +271,7 @@ void DeviceCenterContent::buildListCard() {
   auto* column = new QVBoxLayout(listCard_);
   column->setContentsMargins(kCardLeft, kCardTop, kCardRight, kCardBottom);
   column->setSpacing(0);
-  column->addWidget(makeLabel(dashboardText("device.myDevices"), listCard_, dashboardFont(13),
+  column->addWidget(makeLabel(localizedQt("device.myDevices"), listCard_, controlFont(13, QFont::Medium),
                               static_cast<int>(Layout::kListHeadingHeight)));
   const auto devices = model_.listedDevices();
   const int count = static_cast<int>(devices.size());
@@ -284,8 +285,8 @@ void DeviceCenterContent::buildListCard() {
       const bool connected = model_.isConnected(id);
       auto* row = new QWidget(list);
       row->setFixedHeight(static_cast<int>(Layout::kDeviceRowHeight));
-      row->setProperty(kDeviceProperty, dashboardQt(id));
-      row->setAccessibleName(dashboardQt(DeviceCenterModel::displayName(device)));
+      row->setProperty(kDeviceProperty, qtText(id));
+      row->setAccessibleName(qtText(DeviceCenterModel::displayName(device)));
       row->installEventFilter(this);
       row->setContextMenuPolicy(Qt::CustomContextMenu);
       connect(row, &QWidget::customContextMenuRequested, this, [this, row, device](const QPoint& at) {
@@ -294,7 +295,7 @@ void DeviceCenterContent::buildListCard() {
       auto* lines = new QVBoxLayout(row);
       lines->setContentsMargins(0, 0, 0, 0);
       lines->setSpacing(0);
-      QWidget* name = makeNameView(device, DeviceNamePlace::list, row, dashboardFont(13));
+      QWidget* name = makeNameView(device, DeviceNamePlace::list, row, controlFont(13, QFont::Medium));
       auto* nameBox = new QWidget(row);
       nameBox->setFixedHeight(24);
       auto* nameLine = new QHBoxLayout(nameBox);
@@ -309,8 +310,8 @@ void DeviceCenterContent::buildListCard() {
       statusLine->setSpacing(6);
       // The status line is set a point smaller than the name so that the word and the battery fit
       // the narrow card; the word gives way (elided) before the battery does.
-      const QFont statusFont = dashboardFont(12);
-      auto* mark = makeLabel(dashboardQt(DeviceCenterModel::connectionMark(connected)), status, statusFont);
+      const QFont statusFont = controlFont(12, QFont::Medium);
+      auto* mark = makeLabel(qtText(DeviceCenterModel::connectionMark(connected)), status, statusFont);
       mark->setFixedWidth(12);
       statusLine->addWidget(mark);
       DeviceBatteryIndicator* battery = nullptr;
@@ -319,7 +320,7 @@ void DeviceCenterContent::buildListCard() {
       }
       const double room = Layout::kListCardWidth - kCardLeft - kCardRight - 12 - 6 -
                           (battery ? battery->sizeHint().width() + 6 : 0) - (Layout::listScrolls(count) ? 16 : 0);
-      const QString word = dashboardQt(model_.connectionText(id));
+      const QString word = qtText(model_.connectionText(id));
       auto* wordLabel = makeLabel(QFontMetricsF(statusFont).elidedText(word, Qt::ElideRight, room), status, statusFont);
       wordLabel->setToolTip(word);
       statusLine->addWidget(wordLabel);
@@ -355,8 +356,8 @@ void DeviceCenterContent::buildDetailsCard() {
     }
     column->addWidget(icon);
     column->addSpacing(8);
-    column->addWidget(makeLabel(dashboardText("device.none"), detailsCard_, dashboardFont(15, QFont::DemiBold)));
-    auto* hint = makeLabel(dashboardText("device.connectHint"), detailsCard_, dashboardFont(12, QFont::Normal));
+    column->addWidget(makeLabel(localizedQt("device.none"), detailsCard_, controlFont(15, QFont::DemiBold)));
+    auto* hint = makeLabel(localizedQt("device.connectHint"), detailsCard_, controlFont(12, QFont::Normal));
     hint->setWordWrap(true);
     setTextColor(*hint, look.secondaryLabel);
     column->addWidget(hint);
@@ -365,11 +366,11 @@ void DeviceCenterContent::buildDetailsCard() {
     return;
   }
 
-  const QFont font = dashboardFont(13);
-  column->addWidget(makeLabel(dashboardText("device.current"), detailsCard_, dashboardFont(13, QFont::DemiBold), 32));
+  const QFont font = controlFont(13, QFont::Medium);
+  column->addWidget(makeLabel(localizedQt("device.current"), detailsCard_, controlFont(13, QFont::DemiBold), 32));
   std::vector<double> widths;
   const QFontMetricsF metrics(font);
-  for (const char* key : DeviceCenterModel::detailLabelKeys()) widths.push_back(metrics.horizontalAdvance(dashboardText(key)));
+  for (const char* key : DeviceCenterModel::detailLabelKeys()) widths.push_back(metrics.horizontalAdvance(localizedQt(key)));
   const int labelWidth = static_cast<int>(Layout::detailLabelWidth(widths));
   const std::string id = device->id();
   for (size_t i = 0; i < DeviceCenterModel::detailLabelKeys().size(); ++i) {
@@ -378,7 +379,7 @@ void DeviceCenterContent::buildDetailsCard() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    auto* label = makeLabel(dashboardText(DeviceCenterModel::detailLabelKeys()[i]), row, font);
+    auto* label = makeLabel(localizedQt(DeviceCenterModel::detailLabelKeys()[i]), row, font);
     label->setFixedWidth(labelWidth);
     line->addWidget(label);
     QWidget* value = nullptr;
@@ -393,17 +394,17 @@ void DeviceCenterContent::buildDetailsCard() {
         }
         break;
       case 1:
-        value = makeLabel(dashboardQt(model_.transportText(*device)), row, font);
+        value = makeLabel(qtText(model_.transportText(*device)), row, font);
         break;
       case 2:
-        value = makeLabel(dashboardQt(model_.lastConnectedText(*device)), row, font);
+        value = makeLabel(qtText(model_.lastConnectedText(*device)), row, font);
         break;
       case 3:
-        value = makeLabel(dashboardQt(model_.buttonsText(*device)), row, font);
+        value = makeLabel(qtText(model_.buttonsText(*device)), row, font);
         break;
       case 4: {
         const auto status = model_.mappingStatus();
-        value = makeLabel(dashboardQt(status.text), row, font);
+        value = makeLabel(qtText(status.text), row, font);
         setTextColor(*value, status.color, look);
         break;
       }
@@ -412,7 +413,7 @@ void DeviceCenterContent::buildDetailsCard() {
         break;
       default: {
         const auto button = model_.lastButton(*device);
-        value = makeLabel(dashboardQt(button.text), row, font);
+        value = makeLabel(qtText(button.text), row, font);
         setTextColor(*value, button.color, look);
         break;
       }
@@ -422,7 +423,7 @@ void DeviceCenterContent::buildDetailsCard() {
     if (i + 1 < DeviceCenterModel::detailLabelKeys().size()) column->addSpacing(6);
   }
   column->addSpacing(18);
-  column->addWidget(makeLabel(dashboardText("diagnostics.tools"), detailsCard_, font, kDetailRowHeight));
+  column->addWidget(makeLabel(localizedQt("diagnostics.tools"), detailsCard_, font, kDetailRowHeight));
   column->addSpacing(8);
   if (diagnosticsTools_) {
     if (QWidget* tools = diagnosticsTools_(detailsCard_)) column->addWidget(tools);
@@ -435,10 +436,10 @@ void DeviceCenterContent::buildDetailsCard() {
     auto* headerLine = new QHBoxLayout(header);
     headerLine->setContentsMargins(0, 0, 0, 0);
     headerLine->setSpacing(10);
-    headerLine->addWidget(makeLabel(dashboardText("diagnostics.conflicts.title"), header, font));
+    headerLine->addWidget(makeLabel(localizedQt("diagnostics.conflicts.title"), header, font));
     headerLine->addStretch(1);
-    quitDrivers_ = new QPushButton(dashboardText("conflict.quitAll"), header);
-    quitDrivers_->setFont(dashboardFont(11, QFont::Medium));
+    quitDrivers_ = new QPushButton(localizedQt("conflict.quitAll"), header);
+    quitDrivers_->setFont(controlFont(11, QFont::Medium));
     quitDrivers_->setDefault(true);
     connect(quitDrivers_, &QPushButton::clicked, this, [this] { model_.quitConflictingDrivers(); });
     headerLine->addWidget(quitDrivers_);
@@ -452,7 +453,7 @@ void DeviceCenterContent::buildDetailsCard() {
     const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.15f);
     const double cellWidth = (Layout::kDetailsCardWidth - kCardLeft - kCardRight - 12) / 2;
     for (size_t i = 0; i < conflicts.size(); ++i) {
-      const QString name = dashboardQt(conflicts[i]);
+      const QString name = qtText(conflicts[i]);
       auto* cell = makeLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, cellWidth - 2), grid, font,
                              kDetailRowHeight);
       cell->setToolTip(name);
@@ -489,9 +490,9 @@ QWidget* DeviceCenterContent::nameField() const {
 QMenu* DeviceCenterContent::deviceMenu(const DeviceIdentity& device, DeviceNamePlace place) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  connect(menu->addAction(dashboardText("device.rename")), &QAction::triggered, this,
+  connect(menu->addAction(localizedQt("device.rename")), &QAction::triggered, this,
           [this, device, place] { model_.startRename(device, place); });
-  QAction* remove = menu->addAction(dashboardText("device.remove"));
+  QAction* remove = menu->addAction(localizedQt("device.remove"));
   remove->setEnabled(model_.canRemove(device.id()));
   connect(remove, &QAction::triggered, this, [this, device] { model_.requestRemoval(device); });
   return menu;
@@ -500,11 +501,11 @@ QMenu* DeviceCenterContent::deviceMenu(const DeviceIdentity& device, DeviceNameP
 void DeviceCenterContent::showRemovalAlert() {
   const auto alert = model_.removalAlert();
   if (!alert || removalAlert_) return;
-  auto* box = new QMessageBox(QMessageBox::Warning, dashboardQt(alert->title), dashboardQt(alert->message),
+  auto* box = new QMessageBox(QMessageBox::Warning, qtText(alert->title), qtText(alert->message),
                               QMessageBox::NoButton, this);
   box->setTextFormat(Qt::PlainText);
-  box->addButton(dashboardText("common.cancel"), QMessageBox::RejectRole);
-  QPushButton* confirm = box->addButton(dashboardText("device.remove.confirm"), QMessageBox::DestructiveRole);
+  box->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
+  QPushButton* confirm = box->addButton(localizedQt("device.remove.confirm"), QMessageBox::DestructiveRole);
   confirm->setEnabled(alert->confirmEnabled);
   removalAlert_ = box;
   connect(box, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* button) {
@@ -562,8 +563,8 @@ void DeviceCenterContent::paintEvent(QPaintEvent*) {
   const Appearance look = appearance(*this);
   painter.fillRect(rect(), look.windowBackground);
   painter.setPen(look.label);
-  painter.setFont(dashboardFont(15, QFont::Medium));
-  painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, dashboardText("device.details"));
+  painter.setFont(controlFont(15, QFont::Medium));
+  painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, localizedQt("device.details"));
   drawDashboardCard(painter, listCardRect(), look, 16, 0.035, 0.1, 0.5);
   drawDashboardCard(painter, detailsCardRect(), look, 16, 0.035, 0.1, 0.5);
 }

@@ -36,7 +36,7 @@ DeviceCenterPanelController::~DeviceCenterPanelController() {
 
 void DeviceCenterPanelController::configureTitle() {
   if (!panel_) return;
-  panel_->setWindowTitle(dashboardText("device.details"));
+  panel_->setWindowTitle(localizedQt("device.details"));
   // The content's texts follow the interface language too.
   if (content_) content_->rebuild();
 }

@@ -10,6 +10,7 @@
 
 #include "app/dashboard/DeviceDiagnosticLog.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
@@ -40,10 +41,10 @@ DeviceDiagnosticLogContent::DeviceDiagnosticLogContent(Published<std::vector<std
   buttons->setContentsMargins(0, 20, 0, 20);
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  copy_ = new QPushButton(dashboardText("diagnostics.copyLogs"), this);
+  copy_ = new QPushButton(localizedQt("diagnostics.copyLogs"), this);
   // Only "Done" answers Return, whichever button was pressed last.
   copy_->setAutoDefault(false);
-  done_ = new QPushButton(dashboardText("common.done"), this);
+  done_ = new QPushButton(localizedQt("common.done"), this);
   done_->setDefault(true);
   done_->setAutoDefault(true);
   buttons->addWidget(copy_);
@@ -56,10 +57,10 @@ DeviceDiagnosticLogContent::DeviceDiagnosticLogContent(Published<std::vector<std
   // New lines show while the panel is open.
   subscription_ = log_.subscribe([this](const std::vector<std::string>&) {
     QMetaObject::invokeMethod(
-        this, [this] { text_->setPlainText(dashboardQt(DeviceDiagnosticLog::text(log_.value()))); },
+        this, [this] { text_->setPlainText(qtText(DeviceDiagnosticLog::text(log_.value()))); },
         Qt::QueuedConnection);
   });
-  text_->setPlainText(dashboardQt(DeviceDiagnosticLog::text(log_.value())));
+  text_->setPlainText(qtText(DeviceDiagnosticLog::text(log_.value())));
 }
 
 void DeviceDiagnosticLogContent::paintEvent(QPaintEvent*) {
@@ -67,8 +68,8 @@ void DeviceDiagnosticLogContent::paintEvent(QPaintEvent*) {
   const Appearance look = appearance(*this);
   painter.fillRect(rect(), look.windowBackground);
   painter.setPen(look.label);
-  painter.setFont(dashboardFont(15, QFont::Medium));
-  painter.drawText(QRectF(0, 0, width(), 34), Qt::AlignCenter, dashboardText("diagnostics.logTitle"));
+  painter.setFont(controlFont(15, QFont::Medium));
+  painter.drawText(QRectF(0, 0, width(), 34), Qt::AlignCenter, localizedQt("diagnostics.logTitle"));
   drawDashboardCard(painter, QRectF(text_->geometry()), look, 16, 0.03, 0.1, 1);
 }
 
@@ -83,7 +84,7 @@ void DeviceDiagnosticLogPanelController::open() {
     // A dialog, so that Return reaches the default button ("Done").
     auto* panel = new QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowTitle(dashboardText("diagnostics.logTitle"));
+    panel->setWindowTitle(localizedQt("diagnostics.logTitle"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<QWidget> weak = panel;

@@ -25,6 +25,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -48,7 +49,7 @@ QWidget* makeDivider(QWidget* parent) {
 
 QPushButton* makeTrailingButton(QWidget* parent, const QString& title) {
   auto* button = new QPushButton(title, parent);
-  button->setFont(dashboardFont(13, QFont::Medium));
+  button->setFont(controlFont(13, QFont::Medium));
   button->setAccessibleName(title);
   button->setFixedHeight(24);
   return button;
@@ -75,8 +76,8 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   column->setContentsMargins(kSideInset, kVerticalInset, kSideInset, kVerticalInset);
   column->setSpacing(0);
 
-  auto* header = new QLabel(dashboardText("settings.dashboard.general"), this);
-  header->setFont(dashboardFont(13, QFont::Bold));
+  auto* header = new QLabel(localizedQt("settings.dashboard.general"), this);
+  header->setFont(controlFont(13, QFont::Bold));
   header->setMinimumHeight(32);
   column->addWidget(header);
   const auto rows = model_.switchRows();
@@ -90,35 +91,35 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
       showPendingAlerts();
     });
     switches_[i] = toggle;
-    column->addWidget(makeRow(this, dashboardText(rows[i].labelKey), toggle));
+    column->addWidget(makeRow(this, localizedQt(rows[i].labelKey), toggle));
   }
   column->addWidget(makeDivider(this));
 
   appearance_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
-  column->addWidget(makeRow(this, dashboardText("settings.appearanceMode"), appearance_->widget()));
+  column->addWidget(makeRow(this, localizedQt("settings.appearanceMode"), appearance_->widget()));
   language_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
-  column->addWidget(makeRow(this, dashboardText("settings.language"), language_->widget()));
+  column->addWidget(makeRow(this, localizedQt("settings.language"), language_->widget()));
 
   auto* group = new QWidget(this);
   group->setFixedWidth(192);
   auto* groupRow = new QHBoxLayout(group);
   groupRow->setContentsMargins(0, 0, 0, 0);
   groupRow->setSpacing(8);
-  import_ = makeTrailingButton(group, dashboardText("settings.import.short"));
-  export_ = makeTrailingButton(group, dashboardText("settings.export.short"));
+  import_ = makeTrailingButton(group, localizedQt("settings.import.short"));
+  export_ = makeTrailingButton(group, localizedQt("settings.export.short"));
   import_->setFixedWidth(74);
   export_->setFixedWidth(74);
   more_ = new QToolButton(group);
   more_->setFixedSize(20, 20);
   more_->setAutoRaise(true);
-  more_->setToolTip(dashboardText("settings.dashboard.more"));
-  more_->setAccessibleName(dashboardText("settings.dashboard.more"));
+  more_->setToolTip(localizedQt("settings.dashboard.more"));
+  more_->setAccessibleName(localizedQt("settings.dashboard.more"));
   if (auto icon = symbolImage("ellipsis")) more_->setIcon(*icon);
   moreMenu_ = new QMenu(more_);
-  connect(moreMenu_->addAction(dashboardText("logi.import.entry")), &QAction::triggered, this,
+  connect(moreMenu_->addAction(localizedQt("logi.import.entry")), &QAction::triggered, this,
           [this] { chooseVendorImport(); });
   moreMenu_->addSeparator();
-  connect(moreMenu_->addAction(dashboardText("settings.configuration.clear")), &QAction::triggered, this,
+  connect(moreMenu_->addAction(localizedQt("settings.configuration.clear")), &QAction::triggered, this,
           [this] { chooseReset(); });
   connect(more_, &QToolButton::clicked, this, [this] { moreMenu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
   groupRow->addWidget(import_);
@@ -127,7 +128,7 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   groupRow->addStretch(1);
   connect(import_, &QPushButton::clicked, this, [this] { chooseImportFile(); });
   connect(export_, &QPushButton::clicked, this, [this] { chooseExportLocation(); });
-  column->addWidget(makeRow(this, dashboardText("settings.configuration"), group));
+  column->addWidget(makeRow(this, localizedQt("settings.configuration"), group));
   column->addWidget(makeDivider(this));
 
   auto* footer = new QWidget(this);
@@ -138,7 +139,7 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   grid->setVerticalSpacing(6);
   const auto buttons = model_.footerButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
-    auto* button = makeTrailingButton(footer, dashboardQt(buttons[i].title));
+    auto* button = makeTrailingButton(footer, qtText(buttons[i].title));
     button->setMinimumWidth(10);
     const Footer kind = buttons[i].kind;
     connect(button, &QPushButton::clicked, this, [this, kind] {
@@ -157,7 +158,7 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   version_ = new QPushButton(this);
   version_->setFlat(true);
   version_->setFixedSize(kFooterWidth, 20);
-  version_->setFont(dashboardFont(11, QFont::Normal));
+  version_->setFont(controlFont(11, QFont::Normal));
   version_->setStyleSheet("QPushButton { text-align: left; border: none; padding: 0; }");
   connect(version_, &QPushButton::clicked, this, [this] { model_.general().copyFeedbackInformation(); });
   column->addWidget(version_, 0, Qt::AlignHCenter);
@@ -186,7 +187,7 @@ QWidget* SettingsDashboardView::makeRow(QWidget* parent, const QString& label, Q
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   auto* text = new QLabel(label, row);
-  text->setFont(dashboardFont(13, QFont::Medium));
+  text->setFont(controlFont(13, QFont::Medium));
   layout->addWidget(text);
   layout->addStretch(1);
   control->setParent(row);
@@ -217,8 +218,8 @@ void SettingsDashboardView::refresh() {
     const QSignalBlocker block(switches_[i]);
     switches_[i]->setChecked(rows[i].isOn);
     switches_[i]->setEnabled(rows[i].isEnabled);
-    switches_[i]->setToolTip(dashboardQt(rows[i].tooltip));
-    switches_[i]->setAccessibleName(dashboardText(rows[i].labelKey));
+    switches_[i]->setToolTip(qtText(rows[i].tooltip));
+    switches_[i]->setAccessibleName(localizedQt(rows[i].labelKey));
   }
   // A pick is written at once; the page redraws from the stored value.
   auto pickerInputs = [this](std::function<std::string()> get, std::function<void(const std::string&)> set,
@@ -241,15 +242,15 @@ void SettingsDashboardView::refresh() {
                                  GeneralSettingsModel::languageChoices(), "settings.language"));
   const auto buttons = model_.footerButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
-    footer_[i]->setText(dashboardQt(buttons[i].title));
-    footer_[i]->setAccessibleName(dashboardQt(buttons[i].title));
+    footer_[i]->setText(qtText(buttons[i].title));
+    footer_[i]->setAccessibleName(qtText(buttons[i].title));
     footer_[i]->setEnabled(buttons[i].isEnabled);
-    footer_[i]->setToolTip(dashboardQt(buttons[i].tooltip));
+    footer_[i]->setToolTip(qtText(buttons[i].tooltip));
   }
-  version_->setText(dashboardQt(model_.versionLine()));
+  version_->setText(qtText(model_.versionLine()));
   // The line may shrink to three quarters of its size to fit its width.
   for (double points = 11; points >= 11 * 0.75; points -= 1) {
-    version_->setFont(dashboardFont(points, QFont::Normal));
+    version_->setFont(controlFont(points, QFont::Normal));
     if (QFontMetrics(version_->font()).horizontalAdvance(version_->text()) <= version_->width()) break;
   }
   QPalette secondary = version_->palette();
@@ -279,30 +280,30 @@ void SettingsDashboardView::showAlert(QMessageBox* alert) {
 
 void SettingsDashboardView::showPendingAlerts() {
   if (model_.general().showingEntryPointRequiredAlert()) {
-    auto* alert = new QMessageBox(QMessageBox::Warning, dashboardText("settings.entryPointRequired.title"),
-                                  dashboardText("settings.entryPointRequired.message"), QMessageBox::NoButton, this);
-    alert->addButton(dashboardText("common.ok"), QMessageBox::RejectRole);
+    auto* alert = new QMessageBox(QMessageBox::Warning, localizedQt("settings.entryPointRequired.title"),
+                                  localizedQt("settings.entryPointRequired.message"), QMessageBox::NoButton, this);
+    alert->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);
     connect(alert, &QDialog::finished, this, [this] { model_.general().dismissEntryPointRequiredAlert(); });
     showAlert(alert);
     return;
   }
   if (const auto& message = model_.transferMessage()) {
-    auto* alert = new QMessageBox(QMessageBox::Information, dashboardText("settings.configuration"),
-                                  dashboardQt(*message), QMessageBox::NoButton, this);
+    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt("settings.configuration"),
+                                  qtText(*message), QMessageBox::NoButton, this);
     alert->setTextFormat(Qt::PlainText);
-    alert->addButton(dashboardText("common.ok"), QMessageBox::RejectRole);
+    alert->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);
     connect(alert, &QDialog::finished, this, [this] { model_.dismissTransferMessage(); });
     showAlert(alert);
   }
 }
 
 void SettingsDashboardView::chooseExportLocation() {
-  auto* dialog = new QFileDialog(this, dashboardText("settings.export"));
+  auto* dialog = new QFileDialog(this, localizedQt("settings.export"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
   dialog->setDefaultSuffix(ConfigurationTransfer::kExtension);
   const QDateTime local = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(model_.now().unixSeconds()));
-  dialog->selectFile(dashboardQt(model_.suggestedExportName(QTimeZone::systemTimeZone().offsetFromUtc(local))));
+  dialog->selectFile(qtText(model_.suggestedExportName(QTimeZone::systemTimeZone().offsetFromUtc(local))));
   fileDialog_ = dialog;
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
     model_.transfer().exportTo(file.toStdString());
@@ -316,7 +317,7 @@ void SettingsDashboardView::chooseExportLocation() {
 }
 
 void SettingsDashboardView::chooseImportFile() {
-  auto* dialog = new QFileDialog(this, dashboardText("settings.import"));
+  auto* dialog = new QFileDialog(this, localizedQt("settings.import"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QString("Corvane (*.%1 *.%2 *.json)")
                               .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension)});
@@ -331,11 +332,11 @@ void SettingsDashboardView::chooseImportFile() {
 
 void SettingsDashboardView::importFileChosen(const QString& file) {
   model_.transfer().chooseImportFile(file.toStdString());
-  auto* choice = new QMessageBox(QMessageBox::Question, dashboardText("settings.importMode"),
-                                 dashboardText("settings.importModeHint"), QMessageBox::NoButton, this);
-  auto* merge = choice->addButton(dashboardText("settings.importMerge"), QMessageBox::AcceptRole);
-  auto* replace = choice->addButton(dashboardText("settings.importReplace"), QMessageBox::DestructiveRole);
-  choice->addButton(dashboardText("common.cancel"), QMessageBox::RejectRole);
+  auto* choice = new QMessageBox(QMessageBox::Question, localizedQt("settings.importMode"),
+                                 localizedQt("settings.importModeHint"), QMessageBox::NoButton, this);
+  auto* merge = choice->addButton(localizedQt("settings.importMerge"), QMessageBox::AcceptRole);
+  auto* replace = choice->addButton(localizedQt("settings.importReplace"), QMessageBox::DestructiveRole);
+  choice->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
   connect(choice, &QMessageBox::buttonClicked, this, [this, merge, replace](QAbstractButton* button) {
     if (button == merge || button == replace) {
       model_.transfer().importPending(button == replace);
@@ -350,11 +351,11 @@ void SettingsDashboardView::importFileChosen(const QString& file) {
 
 void SettingsDashboardView::chooseReset() {
   model_.chooseReset();
-  auto* confirm = new QMessageBox(QMessageBox::Warning, dashboardText("settings.configuration.clear.confirmTitle"),
-                                  dashboardText("settings.configuration.clear.confirmMessage"), QMessageBox::NoButton,
+  auto* confirm = new QMessageBox(QMessageBox::Warning, localizedQt("settings.configuration.clear.confirmTitle"),
+                                  localizedQt("settings.configuration.clear.confirmMessage"), QMessageBox::NoButton,
                                   this);
-  auto* reset = confirm->addButton(dashboardText("settings.configuration.clear"), QMessageBox::DestructiveRole);
-  confirm->addButton(dashboardText("common.cancel"), QMessageBox::RejectRole);
+  auto* reset = confirm->addButton(localizedQt("settings.configuration.clear"), QMessageBox::DestructiveRole);
+  confirm->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
   connect(confirm, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
     model_.answerReset(button == reset);
     QMetaObject::invokeMethod(this, [this] { showPendingAlerts(); }, Qt::QueuedConnection);
@@ -376,15 +377,15 @@ void SettingsDashboardView::chooseVendorImport() {
 
 void SettingsDashboardView::chooseFeedback() {
   model_.press(Footer::feedback);
-  auto* disclosure = new QMessageBox(QMessageBox::Information, dashboardText("support.disclosure.title"),
-                                     dashboardText("support.disclosure.message"), QMessageBox::NoButton, this);
+  auto* disclosure = new QMessageBox(QMessageBox::Information, localizedQt("support.disclosure.title"),
+                                     localizedQt("support.disclosure.message"), QMessageBox::NoButton, this);
   std::vector<std::pair<QAbstractButton*, SupportFeedbackCategory>> categories;
   for (SupportFeedbackCategory category : SettingsDashboardModel::feedbackCategories()) {
-    categories.emplace_back(disclosure->addButton(dashboardQt(localizedString(localizationKey(category))),
+    categories.emplace_back(disclosure->addButton(localizedQt(localizationKey(category)),
                                                   QMessageBox::AcceptRole),
                             category);
   }
-  disclosure->addButton(dashboardText("common.cancel"), QMessageBox::RejectRole);
+  disclosure->addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
   connect(disclosure, &QMessageBox::buttonClicked, this, [this, categories](QAbstractButton* button) {
     std::optional<SupportFeedbackCategory> chosen;
     for (const auto& [candidate, category] : categories) {

@@ -58,14 +58,14 @@ CursorSettingsPageView::CursorSettingsPageView(platform::Host& host, CursorPageM
 
   warning_ = new QDialog(this);
   warning_->setWindowModality(Qt::WindowModal);
-  warning_->setWindowTitle(pageText("cursor.speedWarning.title"));
+  warning_->setWindowTitle(localizedQt("cursor.speedWarning.title"));
   auto* layout = new QVBoxLayout(warning_);
-  auto* title = pageLabel(pageText("cursor.speedWarning.title"), 13, PageWeight::bold, warning_);
+  auto* title = pageLabel(localizedQt("cursor.speedWarning.title"), 13, PageWeight::bold, warning_);
   warningMessage_ = pageLabel({}, 11, PageWeight::regular, warning_);
   warningMessage_->setWordWrap(true);
   warningMessage_->setFixedWidth(260);
-  keep_ = new QPushButton(pageText("cursor.speedWarning.keep"), warning_);
-  restoreNow_ = new QPushButton(pageText("cursor.speedWarning.restoreNow"), warning_);
+  keep_ = new QPushButton(localizedQt("cursor.speedWarning.keep"), warning_);
+  restoreNow_ = new QPushButton(localizedQt("cursor.speedWarning.restoreNow"), warning_);
   restoreNow_->setDefault(true);
   layout->addWidget(title);
   layout->addWidget(warningMessage_);
@@ -114,7 +114,7 @@ void CursorSettingsPageView::buildPointerSection() {
   pointer_->setGeometry(0, 0, kWidth, int(layout.pointerSectionHeight));
   const int width = kWidth - 36;
   int y = 10;
-  auto* speedTitle = pageLabel(pageText("cursor.speed"), 13, PageWeight::medium, pointer_);
+  auto* speedTitle = pageLabel(localizedQt("cursor.speed"), 13, PageWeight::medium, pointer_);
   speedTitle->adjustSize();
   speedTitle->move(18, y + (32 - speedTitle->height()) / 2);
   speedSwitch_ = new SwitchControl(pointer_);
@@ -137,13 +137,13 @@ void CursorSettingsPageView::buildPointerSection() {
     dpi_->move(18, y);
     y += dpi_->height();
   }
-  restore_ = new QPushButton(pageText("cursor.restoreSystemDefaults"), pointer_);
+  restore_ = new QPushButton(localizedQt("cursor.restoreSystemDefaults"), pointer_);
   restore_->setFont(controlFont(13));
   restore_->adjustSize();
   new SystemButtonHoverEmphasis(restore_);
   const int restoreH = int(layout.restoreRowHeight);
   restore_->move(18, y + (restoreH - restore_->height()) / 2);
-  auto* hint = pageLabel(pageString(pages::CursorSettingsPage::bypassHint()), 11, PageWeight::regular, pointer_);
+  auto* hint = pageLabel(qtText(pages::CursorSettingsPage::bypassHint()), 11, PageWeight::regular, pointer_);
   hint->setGeometry(18 + restore_->width() + 10, y + (restoreH - 24) / 2, width - restore_->width() - 10, 24);
   setPageTextOpacity(hint, 0.5);
   connect(restore_, &QPushButton::clicked, this, [this] {
@@ -159,7 +159,7 @@ void CursorSettingsPageView::buildPointerSection() {
 
 void CursorSettingsPageView::buildSnappingSection() {
   snappingSection_ = new QWidget(this);
-  auto* title = pageLabel(pageText("cursor.autoSnapping"), 13, PageWeight::medium, snappingSection_);
+  auto* title = pageLabel(localizedQt("cursor.autoSnapping"), 13, PageWeight::medium, snappingSection_);
   title->setGeometry(18, 10, 200, 32);
   // A save that could not be written says so beside the title.
   saveError_ = pageLabel({}, 11, PageWeight::regular, snappingSection_);
@@ -174,7 +174,7 @@ void CursorSettingsPageView::buildSnappingSection() {
     auto* r = new QWidget(frame);
     r->setGeometry(x, y, w, 46);
     if (key) {
-      auto* l = pageLabel(pageText(key), 13, PageWeight::medium, r);
+      auto* l = pageLabel(localizedQt(key), 13, PageWeight::medium, r);
       l->setGeometry(0, 0, 108, 46);
     }
     return r;
@@ -182,11 +182,11 @@ void CursorSettingsPageView::buildSnappingSection() {
   QWidget* ruleRow = row(0, 0, 340, "cursor.rule");
   rule_ = new QComboBox(ruleRow);
   rule_->setGeometry(108, 11, 168, 24);
-  rule_->setAccessibleName(pageText("cursor.rule"));
+  rule_->setAccessibleName(localizedQt("cursor.rule"));
   auto tool = [&](const QString& glyph, const char* tip, int x) {
     auto* b = new QToolButton(ruleRow);
     b->setText(glyph);
-    b->setToolTip(pageText(tip));
+    b->setToolTip(localizedQt(tip));
     b->setGeometry(x, 13, 20, 20);
     b->setAutoRaise(true);
     return b;
@@ -198,11 +198,11 @@ void CursorSettingsPageView::buildSnappingSection() {
   destination_ = std::make_unique<NativeComboBox<std::string>>(destinationRow);
   destination_->widget()->setGeometry(108, 11, 232, 24);
   QWidget* moveRow = row(370, 0, 342, nullptr);
-  moveInstantly_ = new LabeledCheckbox(pageLabel(pageText("cursor.moveInstantly"), 13, PageWeight::medium, nullptr), 16, 8,
+  moveInstantly_ = new LabeledCheckbox(pageLabel(localizedQt("cursor.moveInstantly"), 13, PageWeight::medium, nullptr), 16, 8,
                                        moveRow);
   moveInstantly_->setGeometry(0, 12, 342, 22);
   QWidget* returnRow = row(370, 46, 342, nullptr);
-  returnAfter_ = new LabeledCheckbox(pageLabel(pageText("cursor.returnAfterDismiss"), 13, PageWeight::medium, nullptr), 16,
+  returnAfter_ = new LabeledCheckbox(pageLabel(localizedQt("cursor.returnAfterDismiss"), 13, PageWeight::medium, nullptr), 16,
                                      8, returnRow);
   returnAfter_->setGeometry(0, 12, 342, 22);
   for (int x : {0, 370}) {
@@ -220,13 +220,13 @@ void CursorSettingsPageView::buildSnappingSection() {
     for (const auto& app : runningApplicationEntries(host_.workspace())) {
       const auto path = host_.workspace().urlForApplication(app.bundleIdentifier);
       if (!path) continue;
-      menu->addAction(pageString(app.name), this, [this, p = *path] {
+      menu->addAction(qtText(app.name), this, [this, p = *path] {
         snapping_->addApplication(p);
         refresh();
       });
     }
     menu->addSeparator();
-    menu->addAction(pageText("action.openChooseApplication"), this, [this] {
+    menu->addAction(localizedQt("action.openChooseApplication"), this, [this] {
       auto* dialog = new QFileDialog(this, {}, "/Applications");
       dialog->setAttribute(Qt::WA_DeleteOnClose);
       dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -245,8 +245,8 @@ void CursorSettingsPageView::buildSnappingSection() {
     refresh();
   });
   connect(clear_, &QToolButton::clicked, this, [this] {
-    auto* box = new QMessageBox(QMessageBox::Warning, pageText("cursor.clearApplications.confirmTitle"),
-                                pageText("cursor.clearApplications.confirmMessage"), QMessageBox::Ok | QMessageBox::Cancel, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, localizedQt("cursor.clearApplications.confirmTitle"),
+                                localizedQt("cursor.clearApplications.confirmMessage"), QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::accepted, this, [this] {
       snapping_->clearApplications();
@@ -284,10 +284,10 @@ void CursorSettingsPageView::refreshSnapping() {
           icon = QIcon(QPixmap::fromImage(*image));
         }
       }
-      rule_->addItem(icon, pageString(o.title), pageString(o.id));
+      rule_->addItem(icon, qtText(o.title), qtText(o.id));
     }
     // A rule no option has selects nothing rather than showing the first as chosen.
-    rule_->setCurrentIndex(rule_->findData(pageString(snapping_->snapRule())));
+    rule_->setCurrentIndex(rule_->findData(qtText(snapping_->snapRule())));
   }
   {
     // A destination no option has selects nothing rather than showing the first as chosen.
@@ -303,7 +303,7 @@ void CursorSettingsPageView::refreshSnapping() {
     destination_->update({std::move(selection), std::move(options), localizedString("cursor.destination")});
   }
   saveError_->setVisible(snapping_->saveError().has_value());
-  if (const auto& error = snapping_->saveError()) saveError_->setText(pageString(localizedString(*error)));
+  if (const auto& error = snapping_->saveError()) saveError_->setText(localizedQt(*error));
   delete_->setEnabled(snapping_->canDeleteRule());
   clear_->setEnabled(snapping_->canClearApplications());
   moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },
@@ -322,7 +322,7 @@ void CursorSettingsPageView::refreshSnapping() {
 
 void CursorSettingsPageView::refreshWarning() {
   const bool showing = page_->showingHighSpeedWarning();
-  warningMessage_->setText(pageString(page_->warningTexts().message));
+  warningMessage_->setText(qtText(page_->warningTexts().message));
   if (showing && !warning_->isVisible()) warning_->open();
   if (!showing && warning_->isVisible()) {
     QSignalBlocker block(warning_);

@@ -91,17 +91,17 @@ void HardwareWheelModeSegment::paintEvent(QPaintEvent*) {
 HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
     : QDialog(parent), model_(model) {
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(pageText("wheel.hardware.sheetTitle"));
+  setWindowTitle(localizedQt("wheel.hardware.sheetTitle"));
   followPageAppearance(this);
   new UnderWindowMaterialBackdrop(this);  // the sheet's surface, behind its content
-  auto* header = pageLabel(pageText("wheel.hardware.sheetTitle"), 13, PageWeight::medium, this);
+  auto* header = pageLabel(localizedQt("wheel.hardware.sheetTitle"), 13, PageWeight::medium, this);
   header->setAlignment(Qt::AlignCenter);
   header->setGeometry(0, 0, 480, 52);
   strip_ = new hardware_wheel_sheet::ModeStrip(this);
   strip_->setGeometry(20, 52, 440, 24);
   for (int i = 0; i < 3; ++i) {
     segments_[i] = new HardwareWheelModeSegment(model_, hardware_wheel_sheet::kModes[i], strip_);
-    segments_[i]->setText(pageText(hardware_wheel_sheet::kModeKeys[i]));
+    segments_[i]->setText(localizedQt(hardware_wheel_sheet::kModeKeys[i]));
     segments_[i]->setAccessibleName(segments_[i]->text());
     segments_[i]->setGeometry(i * 440 / 3, 1, 440 / 3, 22);
     connect(segments_[i], &QPushButton::clicked, this, [this, i] {
@@ -113,13 +113,13 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   section_->setAutoFillBackground(false);
   ratchet_ = new QWidget(section_);
   ratchet_->setGeometry(12, 10, 416, 142);
-  smartShift_ = new LabeledCheckbox(pageLabel(pageText("wheel.hardware.smartShift.label"), 13, PageWeight::medium, nullptr),
+  smartShift_ = new LabeledCheckbox(pageLabel(localizedQt("wheel.hardware.smartShift.label"), 13, PageWeight::medium, nullptr),
                                     16, 6, ratchet_);
   smartShift_->setGeometry(0, 0, 300, 20);
-  auto* detail = pageLabel(pageText("wheel.hardware.smartShift.detail"), 11, PageWeight::regular, ratchet_);
+  auto* detail = pageLabel(localizedQt("wheel.hardware.smartShift.detail"), 11, PageWeight::regular, ratchet_);
   detail->setGeometry(22, 20, 394, 16);
   setPageTextOpacity(detail, 1, true);
-  auto* thresholdTitle = pageLabel(pageText("wheel.hardware.threshold.label"), 13, PageWeight::medium, ratchet_);
+  auto* thresholdTitle = pageLabel(localizedQt("wheel.hardware.threshold.label"), 13, PageWeight::medium, ratchet_);
   thresholdTitle->adjustSize();
   thresholdTitle->move(0, 46);
   stepper_ = new ThresholdStepper(ratchet_);
@@ -130,9 +130,9 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   slider_->setGeometry(0, 0, 416, 24);
   sliderEnds_ = new QWidget(aid_);
   sliderEnds_->setGeometry(0, 26, 416, 16);
-  auto* easier = pageLabel(pageText("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sliderEnds_);
+  auto* easier = pageLabel(localizedQt("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sliderEnds_);
   easier->setGeometry(0, 0, 200, 16);
-  auto* stable = pageLabel(pageText("wheel.hardware.threshold.stableRatchet"), 10, PageWeight::regular, sliderEnds_);
+  auto* stable = pageLabel(localizedQt("wheel.hardware.threshold.stableRatchet"), 10, PageWeight::regular, sliderEnds_);
   stable->setGeometry(216, 0, 200, 16);
   stable->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   warning_ = pageLabel({}, 11, PageWeight::semibold, aid_);
@@ -140,19 +140,19 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   QPalette orange = warning_->palette();
   orange.setColor(QPalette::WindowText, QColor(255, 141, 41));
   warning_->setPalette(orange);
-  adjust_ = new QPushButton(pageText("wheel.hardware.threshold.adjust"), aid_);
+  adjust_ = new QPushButton(localizedQt("wheel.hardware.threshold.adjust"), aid_);
   adjust_->setGeometry(336, 0, 80, 24);
   connect(adjust_, &QPushButton::clicked, this, [this] {
     model_.adjustThreshold();
     refresh();
   });
-  hint_ = pageLabel(pageText("wheel.hardware.physicalHint"), 11, PageWeight::regular, section_);
+  hint_ = pageLabel(localizedQt("wheel.hardware.physicalHint"), 11, PageWeight::regular, section_);
   setPageTextOpacity(hint_, 1, true);
   status_ = pageLabel({}, 11, PageWeight::regular, section_);
-  retry_ = new QPushButton(pageText("wheel.hardware.retry"), section_);
+  retry_ = new QPushButton(localizedQt("wheel.hardware.retry"), section_);
   connect(retry_, &QPushButton::clicked, this, [this] { model_.retry(); });
-  auto* cancel = new QPushButton(pageText("common.cancel"), this);
-  save_ = new QPushButton(pageText("common.save"), this);
+  auto* cancel = new QPushButton(localizedQt("common.cancel"), this);
+  save_ = new QPushButton(localizedQt("common.save"), this);
   save_->setDefault(true);
   for (QPushButton* b : {cancel, save_}) {
     b->setMinimumWidth(58);
@@ -219,7 +219,7 @@ void HardwareWheelSettingsSheet::refresh() {
   sliderEnds_->setVisible(inRange);
   warning_->setVisible(!inRange);
   adjust_->setVisible(!inRange);
-  warning_->setText(pageString(model_.thresholdWarning()));
+  warning_->setText(qtText(model_.thresholdWarning()));
   adjust_->setEnabled(!disabled);
   settings::NativeTrackingSlider::Inputs slider;
   slider.value = {[this] { return double(model_.draft().threshold); },
@@ -242,7 +242,7 @@ void HardwareWheelSettingsSheet::refresh() {
     QPalette p = status_->palette();
     p.setColor(QPalette::WindowText, line->warning ? QColor(255, 141, 41) : QColor(145, 145, 145));
     status_->setPalette(p);
-    status_->setText(pageString(localizedString(line->textKey)));
+    status_->setText(localizedQt(line->textKey));
     const int retryWidth = line->offersRetry ? 64 : 0;
     status_->setGeometry(12, hintY + 16, 416 - retryWidth, lineHeight);
     retry_->setGeometry(12 + 416 - retryWidth + 4, hintY + 16, retryWidth - 4, lineHeight);

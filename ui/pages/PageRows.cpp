@@ -27,8 +27,6 @@ constexpr int kGap = 18;
 }  // namespace page_rows
 
 
-QString pageText(const char* key) { return QString::fromStdString(localizedString(key)); }
-
 QLabel* pageLabel(const QString& text, double points, PageWeight weight, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(controlFont(points, weight));
@@ -255,7 +253,7 @@ TuningSliderRowView::TuningSliderRowView(pages::TuningSliderRow::Inputs inputs, 
     : QWidget(parent), model_(std::move(inputs)) {
   const auto layout = model_.layout();
   setFixedSize(int(width), int(model_.inputs().rowHeight));
-  title_ = pageLabel(pageString(localizedString(model_.inputs().titleKey)), 13, PageWeight::medium, this);
+  title_ = pageLabel(localizedQt(model_.inputs().titleKey), 13, PageWeight::medium, this);
   title_->setGeometry(0, 0, page_rows::kTitleWidth, int(layout.titleCellHeight));
   field_ = new PageNumberField(this);
   field_->move(page_rows::kTitleWidth, int(layout.fieldTop));
@@ -291,13 +289,13 @@ void TuningSliderRowView::refresh() {
   const bool enabled = model_.inputs().enabled;
   {
     QSignalBlocker block(field_);
-    if (field_->text().toStdString() != model_.draft()) field_->setText(pageString(model_.draft()));
+    if (field_->text().toStdString() != model_.draft()) field_->setText(qtText(model_.draft()));
   }
   field_->setEnabled(enabled);
   slider_->update(sliderInputs());
   const auto [low, high] = model_.caption();
-  low_->setText(pageString(low));
-  high_->setText(pageString(high));
+  low_->setText(qtText(low));
+  high_->setText(qtText(high));
   for (QLabel* l : {title_, low_, high_}) setPageTextOpacity(l, 1, !enabled);
   setPageOpacity(this, model_.opacity());
 }
@@ -308,13 +306,13 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
                                                    platform::DispatchQueue& hintQueue, QWidget* parent)
     : QWidget(parent), model_(model, std::move(state)) {
   setFixedSize(int(width), 48);
-  auto* title = pageLabel(pageString(localizedString("cursor.hardwareDPI")), 13, PageWeight::medium, nullptr);
+  auto* title = pageLabel(localizedQt("cursor.hardwareDPI"), 13, PageWeight::medium, nullptr);
   checkbox_ = new LabeledCheckbox(title, 16, 6, this);
   checkbox_->setGeometry(0, 9, 80, 22);
   help_ = new QLabel(this);
   help_->setGeometry(82, 12, 16, 16);
   help_->setAlignment(Qt::AlignCenter);
-  help_->setAccessibleName(pageString(localizedString(pages::HardwareDPITuningRow::kHelpLabelKey)));
+  help_->setAccessibleName(localizedQt(pages::HardwareDPITuningRow::kHelpLabelKey));
   // The icon has no click: resting the pointer on it shows the help bubble.
   helpHint_ = new HoverHint(help_, hintQueue, {}, HoverHintPlacement::above, false);
   helpHint_->onVisibilityChange = [this](bool visible) {
@@ -341,7 +339,7 @@ void HardwareDPITuningRowView::refreshHelpBubble() {
   const bool shown = model_.showsHelpBubble();
   if (!helpBubble_ && !shown) return;
   if (!helpBubble_) {
-    helpBubble_ = new PageHintBubble(window(), pageString(localizedString(pages::HardwareDPITuningRow::kHelpKey)),
+    helpBubble_ = new PageHintBubble(window(), localizedQt(pages::HardwareDPITuningRow::kHelpKey),
                                      pages::HardwareDPITuningRow::kHelpTextWidth);
   }
   const QPoint origin = help_->mapTo(helpBubble_->parentWidget(), QPoint(0, 0));
@@ -381,13 +379,13 @@ void HardwareDPITuningRowView::refresh() {
                     model_.checkboxEnabled());
   {
     QSignalBlocker block(field_);
-    if (field_->text().toStdString() != model_.draft()) field_->setText(pageString(model_.draft()));
+    if (field_->text().toStdString() != model_.draft()) field_->setText(qtText(model_.draft()));
   }
   field_->setReadOnly(!model_.usable());
   slider_->update(sliderInputs());
   const auto [low, high] = model_.caption();
-  low_->setText(pageString(low));
-  high_->setText(pageString(high));
+  low_->setText(qtText(low));
+  high_->setText(qtText(high));
   const double opacity = model_.opacity();
   for (QWidget* w : std::initializer_list<QWidget*>{checkbox_, low_, high_}) setPageTextOpacity(w, opacity);
   setPageOpacity(field_, opacity);

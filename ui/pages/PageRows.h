@@ -12,6 +12,7 @@
 
 #include "app/pages/TuningRows.h"
 #include "app/settings/NativeRightAccessoryPicker.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/SettingsSliders.h"
 
@@ -23,9 +24,6 @@ namespace corvane::ui {
 
 using PageWeight = settings::NativeRightAccessoryMetrics::Weight;
 
-// A looked-up text, and plain text, as Qt strings.
-QString pageText(const char* key);
-inline QString pageString(const std::string& s) { return QString::fromStdString(s); }
 QLabel* pageLabel(const QString& text, double points, PageWeight weight, QWidget* parent);
 // The widget's texts in the label colour at `opacity` (secondary when `secondary`); kept when
 // the appearance changes for views that called `followPageAppearance` on their root.

@@ -28,7 +28,7 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
   int y = 5;
   const int columnWidth = (width() - 20 - 2 * thumb_wheel_presets_view::kInset) / 2;
   for (bool recommended : {true, false}) {
-    auto* title = pageLabel(pageString(pages::ThumbWheelQuickPresetsPanel::groupTitle(recommended)), 13, PageWeight::semibold,
+    auto* title = pageLabel(qtText(pages::ThumbWheelQuickPresetsPanel::groupTitle(recommended)), 13, PageWeight::semibold,
                             this);
     title->setGeometry(10, y, width() - 20, 26);
     setPageTextOpacity(title, 0.85);
@@ -37,10 +37,10 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
     for (size_t i = 0; i < items.size(); ++i) {
       auto* row = new QWidget(this);
       row->setGeometry(10 + thumb_wheel_presets_view::kInset + int(i % 2) * columnWidth, y + int(i / 2) * thumb_wheel_presets_view::kItemHeight, columnWidth, thumb_wheel_presets_view::kItemHeight);
-      row->setObjectName(pageString(items[i].accessibilityIdentifier));
+      row->setObjectName(qtText(items[i].accessibilityIdentifier));
       auto* radio = new MacRadioButton(row);
       radio->setGeometry(0, 8, 16, 16);
-      auto* label = pageLabel(pageString(items[i].title), 13, PageWeight::medium, row);
+      auto* label = pageLabel(qtText(items[i].title), 13, PageWeight::medium, row);
       label->setGeometry(22, 0, columnWidth - 22, thumb_wheel_presets_view::kItemHeight);
       setPageTextOpacity(label, 0.85);
       row->installEventFilter(this);
@@ -56,7 +56,7 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
   int x = 0;
   for (WheelInputDirection d : ThumbWheelPresetDraft::directions) {
     const bool up = d == WheelInputDirection::horizontalLeft;
-    auto* title = pageLabel(pageString(model_.shortcutCells()[up ? 0 : 1].title), 13, PageWeight::semibold, shortcutLine_);
+    auto* title = pageLabel(qtText(model_.shortcutCells()[up ? 0 : 1].title), 13, PageWeight::semibold, shortcutLine_);
     title->adjustSize();
     title->move(x, (36 - title->height()) / 2);
     auto* recorder = new SystemShortcutRecorderView(host.eventSystem(), host.symbolicHotKeys(),
@@ -83,8 +83,8 @@ void ThumbWheelQuickPresetsView::refresh() {
     for (const auto& item : model_.items(recommended)) {
       QWidget* row = items_.at(item.preset);
       row->setEnabled(item.isEnabled);
-      row->setToolTip(pageString(item.help));
-      row->setAccessibleName(pageString(item.title));
+      row->setToolTip(qtText(item.help));
+      row->setAccessibleName(qtText(item.title));
       const auto preset = item.preset;
       radios_.at(preset)->update(item.isSelected, item.isEnabled, [this, preset] { model_.choose(preset); });
     }
@@ -92,7 +92,7 @@ void ThumbWheelQuickPresetsView::refresh() {
   shortcutLine_->setVisible(model_.showsShortcutLine());
   for (const auto& cell : model_.shortcutCells()) {
     const auto d = cell.direction;
-    recorders_.at(d)->setObjectName(pageString(cell.accessibilityIdentifier));
+    recorders_.at(d)->setObjectName(qtText(cell.accessibilityIdentifier));
     recorders_.at(d)->update(cell.shortcut, cell.autofocusRequestID,
                              [this, d](const ShortcutSpec& s) { model_.shortcutRecorded(s, d); });
   }

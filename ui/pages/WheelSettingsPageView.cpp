@@ -41,13 +41,13 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(0);
   auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(pageLabel(pageText("wheel.ratchet.title"), 13, PageWeight::bold, this));
+  titleRow->addWidget(pageLabel(localizedQt("wheel.ratchet.title"), 13, PageWeight::bold, this));
   titleRow->addStretch();
   switch_ = new SwitchControl(this);
-  switch_->setAccessibleName(pageText("wheel.hardware.smartShift.label"));
+  switch_->setAccessibleName(localizedQt("wheel.hardware.smartShift.label"));
   titleRow->addWidget(switch_);
   layout->addLayout(titleRow);
-  auto* detail = pageLabel(pageText("wheel.ratchet.detail"), 13, PageWeight::regular, this);
+  auto* detail = pageLabel(localizedQt("wheel.ratchet.detail"), 13, PageWeight::regular, this);
   detail->setWordWrap(true);
   detail->setMinimumHeight(24);
   detail->setObjectName("wheel.ratchet.detail");
@@ -58,7 +58,7 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   QPalette orange = status_->palette();
   orange.setColor(QPalette::WindowText, wheel_settings_page_view::kOrange);
   status_->setPalette(orange);
-  retry_ = new QPushButton(pageText("wheel.hardware.retry"), this);
+  retry_ = new QPushButton(localizedQt("wheel.hardware.retry"), this);
   statusRow->addWidget(status_, 1);
   statusRow->addWidget(retry_);
   layout->addSpacing(4);
@@ -71,7 +71,7 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   s->setContentsMargins(0, 0, 0, 0);
   s->setSpacing(0);
   auto* stepRow = new QHBoxLayout;
-  stepRow->addWidget(pageLabel(pageText("wheel.ratchet.sensitivity"), 13, PageWeight::medium, sensitivity_));
+  stepRow->addWidget(pageLabel(localizedQt("wheel.ratchet.sensitivity"), 13, PageWeight::medium, sensitivity_));
   stepRow->addStretch();
   stepper_ = new ThresholdStepper(sensitivity_);
   stepper_->setFixedSize(62, 24);
@@ -83,9 +83,9 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   slider_->setFixedHeight(22);
   s->addWidget(slider_);
   auto* ends = new QHBoxLayout;
-  ends->addWidget(pageLabel(pageText("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sensitivity_));
+  ends->addWidget(pageLabel(localizedQt("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sensitivity_));
   ends->addStretch();
-  ends->addWidget(pageLabel(pageText("wheel.ratchet.harder"), 10, PageWeight::regular, sensitivity_));
+  ends->addWidget(pageLabel(localizedQt("wheel.ratchet.harder"), 10, PageWeight::regular, sensitivity_));
   s->addLayout(ends);
   layout->addWidget(sensitivity_);
 
@@ -94,13 +94,13 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   auto* m = new QVBoxLayout(manual_);
   m->setContentsMargins(0, 0, 0, 0);
   m->setSpacing(0);
-  m->addWidget(pageLabel(pageText("wheel.ratchet.mode"), 13, PageWeight::regular, manual_));
+  m->addWidget(pageLabel(localizedQt("wheel.ratchet.mode"), 13, PageWeight::regular, manual_));
   auto option = [&](MacRadioButton** radio, const char* key) {
     auto* row = new QHBoxLayout;
     *radio = new MacRadioButton(manual_);
     row->addWidget(*radio);
     row->addSpacing(8);
-    row->addWidget(pageLabel(pageText(key), 13, PageWeight::regular, manual_));
+    row->addWidget(pageLabel(localizedQt(key), 13, PageWeight::regular, manual_));
     row->addStretch();
     m->addLayout(row);
   };
@@ -128,7 +128,7 @@ void RatchetSettingsPopoverView::refresh() {
   status_->setVisible(status.has_value());
   retry_->setVisible(status.has_value());
   if (status) {
-    status_->setText(pageString(localizedString(*status)));
+    status_->setText(localizedQt(*status));
     status_->setToolTip(status_->text());
   }
   sensitivity_->setVisible(model_.smartShiftOn());
@@ -179,11 +179,11 @@ AdvancedWheelSpeedsView::AdvancedWheelSpeedsView(settings::SettingBinding<double
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(10);
-  layout->addWidget(pageLabel(pageText("wheel.advanced.configuration"), 13, PageWeight::bold, this));
+  layout->addWidget(pageLabel(localizedQt("wheel.advanced.configuration"), 13, PageWeight::bold, this));
   auto row = [&](bool isVertical) {
     auto* r = new QHBoxLayout;
     r->setSpacing(10);
-    auto* title = pageLabel(pageText(isVertical ? "wheel.axis.vertical" : "wheel.axis.horizontal"), 13,
+    auto* title = pageLabel(localizedQt(isVertical ? "wheel.axis.vertical" : "wheel.axis.horizontal"), 13,
                             PageWeight::regular, this);
     title->setFixedWidth(85);
     r->addWidget(title);
@@ -199,7 +199,7 @@ AdvancedWheelSpeedsView::AdvancedWheelSpeedsView(settings::SettingBinding<double
   };
   row(true);
   row(false);
-  auto* detail = pageLabel(pageText("wheel.advanced.detail"), 11, PageWeight::regular, this);
+  auto* detail = pageLabel(localizedQt("wheel.advanced.detail"), 11, PageWeight::regular, this);
   detail->setWordWrap(true);
   setPageTextOpacity(detail, 1, true);
   layout->addWidget(detail);
@@ -248,19 +248,19 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
 
   column_ = new QWidget(this);
   column_->setGeometry(518 + 8, 0, 222, kHeight);
-  auto* title = pageLabel(pageText("wheel.actions.title"), 13, PageWeight::medium, column_);
+  auto* title = pageLabel(localizedQt("wheel.actions.title"), 13, PageWeight::medium, column_);
   title->setGeometry(12 + 10, 10, 120, 32);
-  start_ = new QPushButton(pageText("wheel.thumbCalibration.start"), column_);
+  start_ = new QPushButton(localizedQt("wheel.thumbCalibration.start"), column_);
   start_->setFont(controlFont(11));
   start_->setFlat(true);
-  start_->setAccessibleName(pageText("wheel.thumbCalibration.start"));
+  start_->setAccessibleName(localizedQt("wheel.thumbCalibration.start"));
   start_->adjustSize();
   start_->move(222 - 12 - 10 - start_->width(), 10 + (32 - start_->height()) / 2);
   recalibrate_ = new QToolButton(column_);
   recalibrate_->setAutoRaise(true);
   recalibrate_->setIconSize(QSize(12, 12));
   recalibrate_->setGeometry(222 - 12 - 10 - 20, 16, 20, 20);
-  recalibrate_->setAccessibleName(pageText("wheel.thumbCalibration.recalibrate"));
+  recalibrate_->setAccessibleName(localizedQt("wheel.thumbCalibration.recalibrate"));
   if (hintQueue) {
     // The hint draws no label of its own: the page's bubble shows above the button.
     recalibrateHint_ = new HoverHint(recalibrate_, *hintQueue, {}, HoverHintPlacement::above, false);
@@ -290,10 +290,10 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
   calibration_ = std::make_unique<ThumbWheelCalibrationAlert>(
       *sheets_, [this](bool presented) { page_->setCalibrationPresented(presented); },
       [this, cancel](const ThumbWheelCalibrationAlert::Texts& texts) {
-        alert_->setWindowTitle(pageString(texts.title));
-        alertTitle_->setText(pageString(texts.title));
-        alertMessage_->setText(pageString(texts.message));
-        cancel->setText(pageString(texts.cancelTitle));
+        alert_->setWindowTitle(qtText(texts.title));
+        alertTitle_->setText(qtText(texts.title));
+        alertMessage_->setText(qtText(texts.message));
+        cancel->setText(qtText(texts.cancelTitle));
         if (!alert_->isVisible()) alert_->open();
       },
       [this] {
@@ -387,7 +387,7 @@ void WheelSettingsPageView::refresh() {
 void WheelSettingsPageView::refreshCalibrationHint() {
   const bool shown = page_->showsCalibrationHint() && recalibrate_->isVisible();
   if (!hintBubble_ && !shown) return;
-  if (!hintBubble_) hintBubble_ = new PageHintBubble(window(), pageText("wheel.thumbCalibration.recalibrate"), 0);
+  if (!hintBubble_) hintBubble_ = new PageHintBubble(window(), localizedQt("wheel.thumbCalibration.recalibrate"), 0);
   const QPoint origin = recalibrate_->mapTo(hintBubble_->parentWidget(), QPoint(0, 0));
   const Point centre = pages::WheelSettingsPage::calibrationHintCentre(
       Rect(origin.x(), origin.y(), recalibrate_->width(), recalibrate_->height()));

@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
@@ -530,7 +531,7 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
                                 profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
     if (arming.isArmed()) {
-      remove->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+      applyArmedDeleteLook(*remove);
       armedButton_ = remove;
     }
     QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });

@@ -71,8 +71,6 @@ void SettingsSymbolView::paintEvent(QPaintEvent*) {
   }
 }
 
-QString localizedQt(std::string_view key) { return QString::fromStdString(localizedString(key)); }
-
 
 QAbstractButton* makeSettingsSwitch(QWidget* parent) { return new SwitchControl(parent); }
 

@@ -7,6 +7,7 @@
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/MainSettingsModel.h"
 #include "app/settings/SettingsPalette.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/ControlStyle.h"
 
 #include <QColor>
@@ -54,10 +55,6 @@ class SettingsSymbolView final : public QWidget {
   int side_;
   QPalette::ColorRole role_;
 };
-
-// A Qt string from a looked-up text.
-inline QString qtText(const std::string& text) { return QString::fromStdString(text); }
-QString localizedQt(std::string_view key);
 
 // The shared switch control (36 by 16).
 QAbstractButton* makeSettingsSwitch(QWidget* parent);

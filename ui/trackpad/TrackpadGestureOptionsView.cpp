@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
@@ -16,8 +17,6 @@
 namespace corvane::ui {
 
 namespace trackpad_gesture_options_view {
-
-QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
 // A hairline with 10 points of horizontal and 8 of vertical padding.
 class OptionsDivider final : public QWidget {
@@ -36,7 +35,6 @@ class OptionsDivider final : public QWidget {
 TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsModel::Inputs inputs,
                                                        const platform::Workspace* workspace, QWidget* parent)
     : QWidget(parent), model_(std::move(inputs)), workspace_(workspace) {
-  namespace v = trackpad_gesture_options_view;
   if (workspace_) icons_ = std::make_unique<ApplicationIconCache>(*workspace_);
   const QFontMetricsF metrics(controlFont(13));
   const double width = TrackpadGestureOptionsModel::contentWidth(
@@ -68,7 +66,7 @@ TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsMod
   }
   column_->addWidget(picker);
 
-  notice_ = new QLabel(v::text("trackpad.options.conflict"), this);
+  notice_ = new QLabel(localizedQt("trackpad.options.conflict"), this);
   notice_->setWordWrap(true);
   notice_->setFont(controlFont(11));
   QPalette red = notice_->palette();
@@ -127,7 +125,7 @@ QWidget* TrackpadGestureOptionsView::makeControl(const TrackpadOptionRow& row, Q
     case TrackpadOptionControl::toggle: {
       auto* control = new SwitchControl(parent);
       control->setChecked(row.isOn);
-      control->setAccessibleName(trackpad_gesture_options_view::text(row.labelKey));
+      control->setAccessibleName(localizedQt(row.labelKey));
       QObject::connect(control, &QAbstractButton::clicked, this, [this, field](bool on) {
         model_.commit(field, on ? 1 : 0);
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
@@ -223,11 +221,11 @@ void TrackpadGestureOptionsView::rebuild() {
         auto* line = new QWidget(rows_);
         line->setObjectName(QString::fromStdString(row.labelKey));
         line->setFixedHeight(int(TrackpadGestureOptionsModel::kRowHeight));
-        if (row.helpKey) line->setToolTip(v::text(*row.helpKey));
+        if (row.helpKey) line->setToolTip(localizedQt(*row.helpKey));
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(10, 0, 10, 0);
         h->setSpacing(12);
-        auto* label = new QLabel(v::text(row.labelKey), line);
+        auto* label = new QLabel(localizedQt(row.labelKey), line);
         label->setFont(controlFont(13));
         h->addWidget(label, 1);
         h->addWidget(makeControl(row, line));

@@ -39,7 +39,7 @@ class TableDivider final : public QWidget {
 };
 
 QLabel* headerLabel(std::string_view key, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
-  auto* label = new QLabel(trackpadPageText(key), parent);
+  auto* label = new QLabel(localizedQt(key), parent);
   label->setFont(controlFont(13, Weight::medium));
   label->setAlignment(alignment | Qt::AlignVCenter);
   label->setProperty("textKey", QString::fromUtf8(key.data(), int(key.size())));
@@ -69,8 +69,8 @@ QWidget* placeholderEditor(std::string_view key, std::function<void()> close, QW
   auto* page = new QWidget(parent);
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(20, 20, 20, 20);
-  column->addWidget(new QLabel(trackpadPageText(key), page));
-  auto* done = new QPushButton(trackpadPageText("common.cancel"), page);
+  column->addWidget(new QLabel(localizedQt(key), page));
+  auto* done = new QPushButton(localizedQt("common.cancel"), page);
   QObject::connect(done, &QPushButton::clicked, page, [close] { close(); });
   column->addWidget(done, 0, Qt::AlignRight);
   return page;
@@ -179,25 +179,25 @@ void TrackpadMappingsView::build() {
   };
   h->addWidget(options_);
 
-  add_ = makeTrackpadSymbolButton("plus", trackpadPageText("trackpad.add"), header_);
+  add_ = makeTrackpadSymbolButton("plus", localizedQt("trackpad.add"), header_);
   add_->setObjectName("trackpad.add");
   QObject::connect(add_, &QToolButton::clicked, this, [this] { page_->beginAddingMapping(); });
   h->addWidget(add_);
 
-  more_ = makeTrackpadSymbolButton("ellipsis", trackpadPageText("trackpad.more"), header_);
+  more_ = makeTrackpadSymbolButton("ellipsis", localizedQt("trackpad.more"), header_);
   more_->setObjectName("trackpad.more");
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
   auto* menu = new QMenu(more_);
   QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
     menu->clear();
-    QAction* restore = menu->addAction(trackpadPageText("trackpad.options.reset") + QStringLiteral("\u2026"));
+    QAction* restore = menu->addAction(localizedQt("trackpad.options.reset") + QStringLiteral("\u2026"));
     QObject::connect(restore, &QAction::triggered, this, [this] {
       options_->setPresented(false);
       page_->requestRestore();
     });
     menu->addSeparator();
-    QAction* clear = menu->addAction(trackpadPageText("trackpad.clearAll"));
+    QAction* clear = menu->addAction(localizedQt("trackpad.clearAll"));
     clear->setEnabled(!page_->currentMappings().empty());
     QObject::connect(clear, &QAction::triggered, this, [this] { chooseClearAll(); });
   });
@@ -229,11 +229,11 @@ void TrackpadMappingsView::relabel() {
   if (!page_) return;
   for (auto* label : header_->findChildren<QLabel*>()) {
     const QString key = label->property("textKey").toString();
-    if (!key.isEmpty()) label->setText(trackpadPageText(key.toStdString()));
+    if (!key.isEmpty()) label->setText(localizedQt(key.toStdString()));
   }
-  add_->setToolTip(trackpadPageText("trackpad.add"));
+  add_->setToolTip(localizedQt("trackpad.add"));
   add_->setAccessibleName(add_->toolTip());
-  more_->setToolTip(trackpadPageText("trackpad.more"));
+  more_->setToolTip(localizedQt("trackpad.more"));
   more_->setAccessibleName(more_->toolTip());
   // The options come back in the new language the next time they open.
   options_->setPresented(false);
@@ -317,7 +317,7 @@ void TrackpadMappingsView::rebuildRows() {
     emptyState_->setFlat(true);
     emptyState_->setMinimumHeight(180);
     emptyState_->setFont(controlFont(13));
-    emptyState_->setText(QStringLiteral("+\n") + trackpadPageText("trackpad.addHint"));
+    emptyState_->setText(QStringLiteral("+\n") + localizedQt("trackpad.addHint"));
     QPalette p = emptyState_->palette();
     p.setColor(QPalette::ButtonText, primaryColor(palette(), 0.5));
     emptyState_->setPalette(p);
@@ -381,19 +381,19 @@ void TrackpadMappingsView::pressDelete(const TrackpadMapping& mapping) {
 void TrackpadMappingsView::chooseClearAll() {
   if (!page_ || clearDialog_) return;
   const int64_t count = int64_t(page_->currentMappings().size());
-  const QString title = trackpadPageText("mapping.bulkClear.title");
+  const QString title = localizedQt("mapping.bulkClear.title");
   auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
   box->setInformativeText(QString::fromStdString(
       formatLocalized(localizedString("trackpad.clearAll.message"), {TextArgument(count)})));
   box->setAttribute(Qt::WA_DeleteOnClose);
-  QPushButton* confirm = box->addButton(trackpadPageText("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
-  box->button(QMessageBox::Cancel)->setText(trackpadPageText("common.cancel"));
+  QPushButton* confirm = box->addButton(localizedQt("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
+  box->button(QMessageBox::Cancel)->setText(localizedQt("common.cancel"));
   QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
     if (box->clickedButton() != confirm || !isEnabled() || page_->clearAll()) return;
-    const QString failure = trackpadPageText("mapping.bulkClear.failed");
+    const QString failure = localizedQt("mapping.bulkClear.failed");
     auto* failed = new QMessageBox(QMessageBox::Warning, failure, failure, QMessageBox::Ok, this);
     failed->setAttribute(Qt::WA_DeleteOnClose);
-    failed->button(QMessageBox::Ok)->setText(trackpadPageText("common.ok"));
+    failed->button(QMessageBox::Ok)->setText(localizedQt("common.ok"));
     failed->open();
   });
   clearDialog_ = box;
@@ -453,10 +453,10 @@ void TrackpadMappingsView::syncSheets() {
   // The refusal alert.
   if (page_->alertTitleKey() && !alert_) {
     // The alert's title is its text: the reason the store refused the edit.
-    const QString title = trackpadPageText(*page_->alertTitleKey());
+    const QString title = localizedQt(*page_->alertTitleKey());
     alert_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    alert_->button(QMessageBox::Ok)->setText(trackpadPageText("common.ok"));
+    alert_->button(QMessageBox::Ok)->setText(localizedQt("common.ok"));
     QObject::connect(alert_, &QMessageBox::finished, this, [this] {
       QMetaObject::invokeMethod(this, [this] { page_->dismissAlert(); }, Qt::QueuedConnection);
     });
@@ -468,12 +468,12 @@ void TrackpadMappingsView::syncSheets() {
 
   // The reset confirmation.
   if (page_->confirmsReset() && !resetDialog_) {
-    const QString title = trackpadPageText("trackpad.options.reset");
+    const QString title = localizedQt("trackpad.options.reset");
     resetDialog_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
     resetDialog_->setInformativeText(QString::fromStdString(TrackpadMappingsPage::resetMessage()));
     resetDialog_->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* reset = resetDialog_->addButton(trackpadPageText("trackpad.options.reset"), QMessageBox::DestructiveRole);
-    resetDialog_->button(QMessageBox::Cancel)->setText(trackpadPageText("common.cancel"));
+    QPushButton* reset = resetDialog_->addButton(localizedQt("trackpad.options.reset"), QMessageBox::DestructiveRole);
+    resetDialog_->button(QMessageBox::Cancel)->setText(localizedQt("common.cancel"));
     QMessageBox* box = resetDialog_;
     QObject::connect(resetDialog_, &QMessageBox::finished, this, [this, box, reset] {
       const bool confirmed = box->clickedButton() == reset;

@@ -105,8 +105,6 @@ void setTrackpadSymbolIcon(QAbstractButton& button, std::string_view symbol, int
   button.setIconSize(QSize(points, points));
 }
 
-QString trackpadPageText(std::string_view key) { return QString::fromStdString(localizedString(key)); }
-
 QToolButton* makeTrackpadSymbolButton(std::string_view symbol, const QString& help, QWidget* parent,
                                       std::optional<QColor> tint) {
   auto* button = new trackpad_page_widgets::TrackpadSymbolToolButton(symbol, tint, parent);
@@ -138,11 +136,11 @@ TrackpadFeatureControls::TrackpadFeatureControls(QWidget* parent) : QWidget(pare
   status_->setFixedSize(18, 24);
   status_->setAlignment(Qt::AlignCenter);
   status_->setObjectName("trackpad.status-info");
-  status_->setAccessibleName(trackpadPageText("trackpad.feature.status.label"));
+  status_->setAccessibleName(localizedQt("trackpad.feature.status.label"));
   switch_ = new SwitchControl(this);
   switch_->setObjectName("trackpad.master-toggle");
-  switch_->setToolTip(trackpadPageText("trackpad.feature.enabled.help"));
-  switch_->setAccessibleName(trackpadPageText("trackpad.feature.enabled"));
+  switch_->setToolTip(localizedQt("trackpad.feature.enabled.help"));
+  switch_->setAccessibleName(localizedQt("trackpad.feature.enabled"));
   row->addWidget(status_);
   row->addWidget(switch_);
   QObject::connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
@@ -154,12 +152,12 @@ void TrackpadFeatureControls::update(bool enabled, const std::optional<std::stri
                                      std::function<void(bool)> write) {
   write_ = std::move(write);
   switch_->setChecked(enabled);
-  switch_->setToolTip(trackpadPageText("trackpad.feature.enabled.help"));
-  switch_->setAccessibleName(trackpadPageText("trackpad.feature.enabled"));
-  status_->setAccessibleName(trackpadPageText("trackpad.feature.status.label"));
+  switch_->setToolTip(localizedQt("trackpad.feature.enabled.help"));
+  switch_->setAccessibleName(localizedQt("trackpad.feature.enabled"));
+  status_->setAccessibleName(localizedQt("trackpad.feature.status.label"));
   status_->setVisible(statusKey.has_value());
   if (statusKey) {
-    const QString text = trackpadPageText(*statusKey);
+    const QString text = localizedQt(*statusKey);
     status_->setToolTip(text);
     status_->setAccessibleDescription(text);
   }
@@ -183,7 +181,7 @@ TrackpadStatusOverlay::TrackpadStatusOverlay(QWidget* parent) : QWidget(parent) 
   message_->setObjectName("trackpad.content.status");
   message_->setAlignment(Qt::AlignCenter);
   message_->setWordWrap(true);
-  resume_ = new QPushButton(trackpadPageText("trackpad.feature.paused.resume"), content_);
+  resume_ = new QPushButton(localizedQt("trackpad.feature.paused.resume"), content_);
   resume_->setObjectName("trackpad.resume");
   resume_->setDefault(true);
   column->addWidget(message_);
@@ -195,8 +193,8 @@ TrackpadStatusOverlay::TrackpadStatusOverlay(QWidget* parent) : QWidget(parent) 
 
 void TrackpadStatusOverlay::update(const std::string& messageKey, std::function<void()> enable) {
   enable_ = std::move(enable);
-  message_->setText(trackpadPageText(messageKey));
-  resume_->setText(trackpadPageText("trackpad.feature.paused.resume"));
+  message_->setText(localizedQt(messageKey));
+  resume_->setText(localizedQt("trackpad.feature.paused.resume"));
   resume_->setVisible(static_cast<bool>(enable_));
   layoutContent();
 }
@@ -279,10 +277,10 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
     const std::string help = isDelete && deleteArmed ? "mapping.deleteAgain" : b.titleKey;
     // An armed delete button is red.
     const auto tint = isDelete && deleteArmed ? std::optional(QColor(255, 59, 48)) : std::nullopt;
-    auto* button = makeTrackpadSymbolButton(symbol, trackpadPageText(help), buttons_, tint);
+    auto* button = makeTrackpadSymbolButton(symbol, localizedQt(help), buttons_, tint);
     button->setObjectName(QString::fromStdString(b.accessibilityIdentifier));
     if (isDelete && deleteArmed) {
-      button->setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+      applyArmedDeleteLook(*button);
     }
     std::function<void()>* closure = closures[i];
     QObject::connect(button, &QToolButton::clicked, this, [closure] {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/trackpadpages/TrackpadMappingRow.h"
+#include "ui/common/LocalizedText.h"
 
 #include <QColor>
 #include <QLabel>
@@ -20,8 +21,6 @@ namespace corvane::ui {
 
 class SwitchControl;
 
-// A looked-up text as a QString.
-QString trackpadPageText(std::string_view key);
 // A borderless 20-point button with a catalogued symbol in `tint`, by default in the text colour
 // of its surroundings (again whenever the palette changes), its help text also its
 // accessibility label.

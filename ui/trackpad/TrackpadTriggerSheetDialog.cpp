@@ -20,21 +20,19 @@ namespace trackpad_trigger_sheet_dialog {
 
 using Weight = settings::NativeRightAccessoryMetrics::Weight;
 
-QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
-
 }  // namespace trackpad_trigger_sheet_dialog
 
 TrackpadTriggerSheetDialog::TrackpadTriggerSheetDialog(TrackpadTriggerSheet sheet, QWidget* parent)
     : QDialog(parent), sheet_(std::move(sheet)) {
   namespace d = trackpad_trigger_sheet_dialog;
   setModal(true);
-  setWindowTitle(d::text("trackpad.editor.title"));
+  setWindowTitle(localizedQt("trackpad.editor.title"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->setSizeConstraint(QLayout::SetFixedSize);
 
-  title_ = new QLabel(d::text("trackpad.editor.title"), this);
+  title_ = new QLabel(localizedQt("trackpad.editor.title"), this);
   title_->setFont(controlFont(13, d::Weight::medium));
   title_->setAlignment(Qt::AlignCenter);
   title_->setFixedHeight(52);
@@ -70,8 +68,8 @@ TrackpadTriggerSheetDialog::TrackpadTriggerSheetDialog(TrackpadTriggerSheet shee
   buttons->setContentsMargins(20, 0, 20, 0);
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  cancel_ = new QPushButton(d::text("common.cancel"), footer);
-  save_ = new QPushButton(d::text("common.save"), footer);
+  cancel_ = new QPushButton(localizedQt("common.cancel"), footer);
+  save_ = new QPushButton(localizedQt("common.save"), footer);
   save_->setDefault(true);
   save_->setAutoDefault(true);
   cancel_->setAutoDefault(false);
