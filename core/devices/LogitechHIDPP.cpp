@@ -186,6 +186,18 @@ std::vector<uint8_t> LogitechThumbWheelReporting::parameters() const {
   return {static_cast<uint8_t>(diverted ? 1 : 0), static_cast<uint8_t>(inverted ? 1 : 0), 0};
 }
 
+bool LogitechDeviceNameReader::append(std::span<const uint8_t> chunk) {
+  size_t carried = 0;
+  while (carried < chunk.size() && chunk[carried] != 0 && bytes_.size() + carried < length_) ++carried;
+  bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(carried));
+  return carried > 0;
+}
+
+std::optional<std::string> LogitechDeviceNameReader::name() const {
+  if (bytes_.empty()) return std::nullopt;
+  return utf8Text(bytes_);
+}
+
 namespace LogitechMouseButtonSpyParser {
 
 std::optional<uint16_t> bitmap(std::span<const uint8_t> report, uint8_t slot, uint8_t featureIndex) {

@@ -100,6 +100,28 @@ std::optional<std::string> boltReceiverName(std::span<const uint8_t> payload);
 
 }  // namespace LogitechReceiverInventoryParser
 
+// A device's name (feature 0x0005) arrives in chunks read from a character index. A chunk may
+// carry fewer name bytes than the reply holds (the rest is zero padding), so the next index is
+// what has been collected, never a fixed chunk size.
+class LogitechDeviceNameReader {
+ public:
+  // The length the device announced.
+  explicit LogitechDeviceNameReader(size_t length) : length_(length) {}
+
+  bool isComplete() const { return bytes_.size() >= length_; }
+  // The character index to ask for next.
+  uint8_t nextIndex() const { return static_cast<uint8_t>(bytes_.size()); }
+  // Takes the name bytes of one chunk (up to its first zero and the announced length); false
+  // when it carries none, which would never end.
+  bool append(std::span<const uint8_t> chunk);
+  // The collected name; none when empty or not UTF-8.
+  std::optional<std::string> name() const;
+
+ private:
+  size_t length_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
 namespace LogitechReprogrammableControlsParser {
 
 struct Descriptor {

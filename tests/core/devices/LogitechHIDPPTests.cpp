@@ -185,5 +185,38 @@ TEST(LogitechMouseButtonSpyParser, BitmapsAndTransitions) {
   EXPECT_EQ(t.current, 0x0006);
 }
 
+TEST(LogitechDeviceNameReader, AdvancesByWhatEachChunkCarries) {
+  auto chunk = [](std::string_view text, size_t size = 16) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    size_t length;
+    std::vector<Bytes> chunks;
+    std::vector<uint8_t> indices;  // asked for before each chunk
+    std::optional<std::string> want;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"full chunks", 20, {chunk("ABCDEFGHIJKLMNOP"), chunk("QRST")}, {0, 16}, "ABCDEFGHIJKLMNOPQRST"},
+           {"15 bytes a chunk", 20, {chunk("ABCDEFGHIJKLMNO"), chunk("PQRST")}, {0, 15}, "ABCDEFGHIJKLMNOPQRST"},
+           {"shorter than announced", 10, {chunk("ABC"), chunk("")}, {0, 3}, "ABC"},
+           {"longer than announced", 3, {chunk("ABCDEF")}, {0}, "ABC"},
+           {"nothing", 4, {chunk("")}, {0}, std::nullopt},
+           {"not UTF-8", 2, {Bytes{0xC3, 0x28}}, {0}, std::nullopt},
+       }) {
+    LogitechDeviceNameReader reader(c.length);
+    std::vector<uint8_t> asked;
+    for (const auto& bytes : c.chunks) {
+      if (reader.isComplete()) break;
+      asked.push_back(reader.nextIndex());
+      if (!reader.append(bytes)) break;
+    }
+    EXPECT_EQ(asked, c.indices) << c.name;
+    EXPECT_EQ(reader.name(), c.want) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
