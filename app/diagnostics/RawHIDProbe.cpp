@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/diagnostics/HidServiceRawHIDProbeManager.h"
+#include "core/devices/LogitechHIDPP.h"
 #include "core/diagnostics/SupportBundleManifest.h"
 #include "platform/Host.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t kCollectionType = 513;
 constexpr int64_t kGenericDesktop = 0x01;
 constexpr int64_t kKeyboardPage = 0x07;
 constexpr int64_t kButtonPage = 0x09;
+constexpr int64_t kLogitechVendorID = 0x046D;
 
 std::optional<int64_t> number(const RawHIDDeviceInfo& device, const char* key) {
   auto it = device.properties.find(key);
@@ -268,6 +270,9 @@ RawHIDProbe::Endpoint RawHIDProbe::makeEndpoint(const RawHIDDeviceInfo& device, 
     d.logicalMaximum = e.logicalMaximum;
     inventory.elements.push_back(d);
   }
+  // A receiver re-frames its paired devices' input (keyboards' among it) as DJ reports; its
+  // HID++ reports from a slot are recorded only for a slot known to be a pointing device.
+  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == raw_hid_probe::kLogitechVendorID;
 
   // Report shapes from all input elements, in element order per report.
   std::map<int64_t, std::vector<const RawHIDElementInfo*>> groups;
@@ -334,8 +339,21 @@ void RawHIDProbe::handleInputReport(bool success, std::optional<uint64_t> sender
   if (!success || !sender || bytes == nullptr || length <= 0) return;
   auto it = endpoints_.find(*sender);
   if (it == endpoints_.end()) return;
-  const Endpoint& endpoint = it->second;
+  Endpoint& endpoint = it->second;
   if (endpoint.keyboardReportIDs.contains(reportID)) return;  // keystrokes
+  if (endpoint.isLogitech) {
+    if (LogitechPairedDeviceTraffic::isDJReport(reportID)) return;  // paired devices' own input
+    const std::span<const uint8_t> whole(bytes, static_cast<size_t>(length));
+    if (const auto slot = LogitechPairedDeviceTraffic::hidppSlot(whole)) {
+      if (const auto kind = LogitechPairedDeviceTraffic::connectedDeviceKind(whole)) {
+        endpoint.pairedDeviceKinds[*slot] = *kind;
+      }
+      const auto known = endpoint.pairedDeviceKinds.find(*slot);
+      if (known == endpoint.pairedDeviceKinds.end() || !LogitechPairedDeviceTraffic::isPointingKind(known->second)) {
+        return;  // a keyboard's, or a device of unknown kind
+      }
+    }
+  }
   const long taken = std::min(length, raw_hid_probe::kMaximumReportBytes);
   std::string hex;
   hex.reserve(static_cast<size_t>(taken) * 2);
@@ -366,7 +384,8 @@ void RawHIDProbe::handleInputValue(uint64_t deviceHash, int64_t elementCookie, i
   auto found = endpoint.elementsByCookie.find(elementCookie);
   if (found == endpoint.elementsByCookie.end()) return;
   const RawHIDElementInfo& element = found->second;
-  if (endpoint.keyboardCookies.contains(elementCookie) || endpoint.keyboardReportIDs.contains(element.reportID)) {
+  if (endpoint.keyboardCookies.contains(elementCookie) || endpoint.keyboardReportIDs.contains(element.reportID) ||
+      (endpoint.isLogitech && LogitechPairedDeviceTraffic::isDJReport(element.reportID))) {
     return;  // keystrokes
   }
   const double time = now();

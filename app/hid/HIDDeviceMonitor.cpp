@@ -532,6 +532,7 @@ HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const plat
     if (page == 0x85 && usage == 0x44) catalog.batteryChargingElements.push_back(element);
     if (page == 0x01 && (usage == 0x30 || usage == 0x31)) catalog.pointerElements.push_back(element);
   }
+  catalog.ownership = GenericRawHIDEndpointObserver::InputOwnership::of(device);
   return catalog;
 }
 
@@ -1034,6 +1035,9 @@ void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const 
   if (!rawCaptureWanted() || report.bytes.empty()) return;
   auto found = deviceIDs_.find(device.handle());
   if (found == deviceIDs_.end() || !onRawHIDReport) return;
+  // Only the mouse's own input: a keyboard collection of the same device never.
+  auto catalog = elementCatalogs_.find(found->second);
+  if (catalog == elementCatalogs_.end() || !catalog->second.ownership.isOwnInput(report)) return;
   onRawHIDReport(found->second, report.reportID, report.bytes, uptime());
 }
 

@@ -122,6 +122,22 @@ class LogitechDeviceNameReader {
   std::vector<uint8_t> bytes_;
 };
 
+// Reports on a Logitech vendor interface that are input of a device paired to a receiver rather
+// than of the interface's own device. Whole reports, report id first.
+namespace LogitechPairedDeviceTraffic {
+
+// DJ reports re-frame a paired device's own input: a keyboard's keystrokes among them.
+bool isDJReport(int64_t reportID);
+// A HID++ report (short, long or very long) addressed from a receiver slot (device index 1-6).
+std::optional<uint8_t> hidppSlot(std::span<const uint8_t> report);
+// The device kind of a receiver's connection notification (0x10, slot, 0x41, protocol, info):
+// the low nibble of the info byte (1 keyboard, 2 mouse, 3 numpad, 8 trackball, 9 touchpad).
+std::optional<uint8_t> connectedDeviceKind(std::span<const uint8_t> report);
+// Mice, trackballs and touchpads: the kinds whose traffic may be recorded.
+bool isPointingKind(uint8_t kind);
+
+}  // namespace LogitechPairedDeviceTraffic
+
 namespace LogitechReprogrammableControlsParser {
 
 struct Descriptor {

@@ -218,5 +218,24 @@ TEST(LogitechDeviceNameReader, AdvancesByWhatEachChunkCarries) {
   }
 }
 
+TEST(LogitechPairedDeviceTraffic, ReportsOfPairedDevices) {
+  using namespace LogitechPairedDeviceTraffic;
+  EXPECT_TRUE(isDJReport(0x20));
+  EXPECT_TRUE(isDJReport(0x21));
+  EXPECT_FALSE(isDJReport(0x11));
+  EXPECT_EQ(hidppSlot(Bytes{0x11, 0x02, 0x04, 0x00}), 2);
+  EXPECT_EQ(hidppSlot(Bytes{0x12, 0x06}), 6);
+  EXPECT_EQ(hidppSlot(Bytes{0x11, 0xFF, 0x04}), std::nullopt);  // the device or receiver itself
+  EXPECT_EQ(hidppSlot(Bytes{0x20, 0x01, 0x01}), std::nullopt);
+  EXPECT_EQ(hidppSlot(Bytes{0x11}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x01, 0x41, 0x04, 0x41, 0x82, 0x40}), 1);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x41, 0x04, 0x02, 0x82, 0x40}), 2);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0xFF, 0x41, 0x04, 0x02}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x40, 0x04, 0x02}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x41, 0x04}), std::nullopt);
+  for (uint8_t kind : {2, 8, 9}) EXPECT_TRUE(isPointingKind(kind));
+  for (uint8_t kind : {0, 1, 3, 4}) EXPECT_FALSE(isPointingKind(kind));
+}
+
 }  // namespace
 }  // namespace corvane
