@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <span>
 #include <cmath>
 #include <cstdio>
 
@@ -67,6 +70,33 @@ std::string replaceWord(const std::string& text, const std::string& word, std::s
   return out;
 }
 
+// "Carol Jones": two or three capitalised words of letters, none a word of a maker's or a
+// device's name. Makers name themselves in one word or with a company word.
+bool looksLikePersonalName(std::string_view name) {
+  static constexpr std::array<std::string_view, 24> kNotPersonal{
+      "inc", "ltd", "llc", "corp", "corporation", "co", "company", "gmbh", "limited", "technology",
+      "technologies", "electronics", "international", "systems", "semiconductor", "industries", "group",
+      "devices", "mouse", "keyboard", "receiver", "wireless", "optical", "gaming"};
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = name.find(' ', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (end > start) words.emplace_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+  if (words.size() < 2 || words.size() > 3) return false;
+  for (const auto& word : words) {
+    if (word.size() < 2 || !std::isupper(static_cast<unsigned char>(word[0]))) return false;
+    for (size_t i = 1; i < word.size(); ++i) {
+      const auto c = static_cast<unsigned char>(word[i]);
+      if (!std::islower(c) && c != '-' && c != '\'') return false;
+    }
+    if (std::find(kNotPersonal.begin(), kNotPersonal.end(), lower(word)) != kNotPersonal.end()) return false;
+  }
+  return true;
+}
+
 }  // namespace raw_hid_probe
 
 RawHIDProbe::RawHIDProbe(platform::Host& host, Options options)
@@ -94,24 +124,37 @@ std::string RawHIDProbe::redactedName(std::string_view name, const std::vector<s
   std::vector<std::string> words = privateNames;
   std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   for (const auto& word : words) out = raw_hid_probe::replaceWord(out, word, "<name>");
-  // "Alice's Mouse": a possessive word names the owner.
-  std::string result;
+  // "Alice Jones's Mouse": a possessive word and every word before it name the owner.
+  std::vector<std::string> tokens;
   size_t start = 0;
   while (start <= out.size()) {
     size_t end = out.find(' ', start);
     if (end == std::string::npos) end = out.size();
-    std::string token = out.substr(start, end - start);
+    tokens.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  size_t owned = 0;  // tokens up to and including the last possessive one
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
     for (std::string_view mark : {std::string_view("'s"), std::string_view("\xE2\x80\x99s"), std::string_view("'S")}) {
       if (token.size() > mark.size() && token.compare(token.size() - mark.size(), mark.size(), mark) == 0) {
-        token = "<name>'s";
+        owned = i + 1;
         break;
       }
     }
-    result += token;
-    if (end < out.size()) result.push_back(' ');
-    start = end + 1;
+  }
+  std::string result = owned > 0 ? "<name>'s" : "";
+  for (size_t i = owned; i < tokens.size(); ++i) {
+    if (!result.empty() || i > owned) result.push_back(' ');
+    result += tokens[i];
   }
   return result;
+}
+
+std::string RawHIDProbe::redactedManufacturer(std::string_view name, const std::vector<std::string>& privateNames) {
+  std::string out = redactedName(name, privateNames);
+  // A maker that is a person ("Carol Jones") is its owner's name too.
+  return raw_hid_probe::looksLikePersonalName(out) ? "<name>" : out;
 }
 
 std::vector<std::string> RawHIDProbe::ownerNames() {
@@ -233,13 +276,16 @@ RawHIDProbe::Endpoint RawHIDProbe::makeEndpoint(const RawHIDDeviceInfo& device, 
     endpoint.keyboardCookies.insert(e.cookie);
     if (raw_hid_probe::isInputType(e.type)) endpoint.keyboardReportIDs.insert(e.reportID);
   }
+  // A receiver re-frames its paired devices' input (keyboards' among it) as DJ reports; its
+  // HID++ reports from a slot are recorded only for a slot known to be a pointing device.
+  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == raw_hid_probe::kLogitechVendorID;
 
   RawHIDProbeEndpointInventory& inventory = endpoint.inventory;
   inventory.endpointID = endpointID;
   inventory.vendorID = raw_hid_probe::number(device, "VendorID");
   inventory.productID = raw_hid_probe::number(device, "ProductID");
   if (product) inventory.product = redactedName(*product, options_.privateNames);
-  if (manufacturer) inventory.manufacturer = redactedName(*manufacturer, options_.privateNames);
+  if (manufacturer) inventory.manufacturer = redactedManufacturer(*manufacturer, options_.privateNames);
   inventory.transport = raw_hid_probe::text(device, "Transport");
   inventory.locationID = raw_hid_probe::number(device, "LocationID");
   if (auto registry = raw_hid_probe::number(device, "RegistryEntryID")) {
@@ -270,9 +316,6 @@ RawHIDProbe::Endpoint RawHIDProbe::makeEndpoint(const RawHIDDeviceInfo& device, 
     d.logicalMaximum = e.logicalMaximum;
     inventory.elements.push_back(d);
   }
-  // A receiver re-frames its paired devices' input (keyboards' among it) as DJ reports; its
-  // HID++ reports from a slot are recorded only for a slot known to be a pointing device.
-  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == raw_hid_probe::kLogitechVendorID;
 
   // Report shapes from all input elements, in element order per report.
   std::map<int64_t, std::vector<const RawHIDElementInfo*>> groups;

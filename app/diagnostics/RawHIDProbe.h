@@ -119,6 +119,8 @@ class RawHIDProbe final {
   static std::vector<std::string> ownerNames();
   // A product or manufacturer name fit for a support bundle.
   static std::string redactedName(std::string_view name, const std::vector<std::string>& privateNames);
+  // A manufacturer name, redacted whole when it reads as a person's name.
+  static std::string redactedManufacturer(std::string_view name, const std::vector<std::string>& privateNames);
 
  private:
   struct ReportShape {

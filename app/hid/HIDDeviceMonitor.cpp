@@ -1,4 +1,5 @@
 #include "app/hid/HIDDeviceMonitor.h"
+#include "core/devices/DeviceLogID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1166,7 +1167,9 @@ void HIDDeviceMonitor::refreshBatteryStates() {
 // ---------------------------------------------------------------------------------------------
 // Logging and lifecycle records
 
-void HIDDeviceMonitor::log(const std::string& message) {
+void HIDDeviceMonitor::log(const std::string& line) {
+  // The device log can be copied and sent: no serial number leaves in a device id.
+  const std::string message = DeviceLogID::redacted(line);
   std::string stamp = host_.clock().now().iso8601();
   if (stamp.size() >= 19) {
     stamp = stamp.substr(0, 19);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/controls/PhysicalControlRegistry.h"
+#include "core/devices/DeviceLogID.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -245,7 +246,8 @@ TEST(HIDDeviceMonitorBattery, SystemReadingAndBluetoothBatteryServiceFillTheGaps
   EXPECT_EQ(rig.monitor->batteryStates.value().at("2652:44311:serial:LE2"), DeviceBatteryState::readFailed());
   auto lines = rig.monitor->diagnosticLogEntries.value();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.ends_with("Bluetooth battery read failed device=2652:44311:serial:LE2 attempt=2 reason=Bluetooth battery "
+    return l.ends_with("Bluetooth battery read failed device=" + DeviceLogID::of("2652:44311:serial:LE2") +
+                       " attempt=2 reason=Bluetooth battery "
                        "read timed out");
   }));
 }
