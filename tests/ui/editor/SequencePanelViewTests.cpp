@@ -366,7 +366,7 @@ QImage renderSequenceSheet(test_macro::TestRecordingEnvironment&, MacroRecorder&
 TEST_F(SequencePanelViews, MatchTheReviewedImage) {
   const QImage sheet = renderSequenceSheet(environment, recorder);
   const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "sequence-panel.png";
-  test_support::expectMatchesGoldenImage(sheet, golden, {});
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

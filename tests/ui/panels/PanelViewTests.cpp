@@ -261,8 +261,7 @@ TEST_F(PanelViews, SheetMatchesTheReviewedOne) {
       std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "panels" / "golden" / "panels-sheet.png";
   QImage sheet = renderPanelSheet();
   sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-panels-sheet.png").string()));
-  // A small tolerance for antialiasing: the mean channel difference.
-  test_support::expectMatchesGoldenImage(sheet, golden, test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

@@ -197,7 +197,6 @@ struct Shot {
   QImage image;
 };
 
-// The mean channel difference of two images of one size, 0 to 1.
 // All shots on one sheet, each with its name above it, two columns.
 QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) {
   std::vector<int> rowHeights((shots.size() + 1) / 2, 0);
@@ -223,8 +222,7 @@ QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) 
 
 void expectMatchesGolden(const QImage& actual, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"));
 }
 
 QImage grabbed(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }

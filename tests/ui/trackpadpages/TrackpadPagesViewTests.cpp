@@ -41,8 +41,7 @@ QApplication& pagesApplication() { return test_ui::uiTestApplication("tests_ui_t
 
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "trackpadpages" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "trackpadpages" / "golden" / (name + ".png"));
 }
 
 // Runs what the views posted to the next turn of the Qt loop and of the simulated main queue.
