@@ -9,10 +9,10 @@ FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
 .PHONY: run test build-release build-test bench fuzz fuzz-smoke clean
 
 run: build-release
-	./build/release/corvane
+	./build/release/ui/main/corvane
 
 test: build-test
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	cd build/test && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 build-release:
 	tools/bootstrap

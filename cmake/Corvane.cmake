@@ -2,6 +2,27 @@
 
 set(CORVANE_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <optional> <map> <set> <variant> <functional>)
 
+# One precompiled header for every library and one for every test program, each compiled once by
+# a small host target and reused: a copy per target cost more than a thousand core-seconds and
+# gigabytes of build folder. The flags of a reuser must match its host's (GCC checks them and
+# falls back to parsing the headers, with a -Winvalid-pch warning): the library host is a
+# position-independent object library like the libraries; the tests and their host are compiled
+# with -fPIC as Qt asks of code that links it, whether or not a test program links Qt.
+function(corvane_precompiled_header_hosts)
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/host.cpp "// Compiles the shared precompiled header.\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/test_host.cpp "// Compiles the tests' precompiled header.\nint main() { return 0; }\n")
+  add_library(corvane_pch OBJECT ${CMAKE_BINARY_DIR}/pch/host.cpp)
+  target_link_libraries(corvane_pch PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(corvane_pch PRIVATE ${CORVANE_PCH_HEADERS})
+  if(CORVANE_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    add_executable(corvane_pch_tests ${CMAKE_BINARY_DIR}/pch/test_host.cpp)
+    target_link_libraries(corvane_pch_tests PRIVATE nlohmann_json::nlohmann_json GTest::gtest)
+    target_compile_options(corvane_pch_tests PRIVATE -fPIC)
+    target_precompile_headers(corvane_pch_tests PRIVATE ${CORVANE_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endfunction()
+
 # corvane_unity_sources(<out-var> <target> <sources>...)
 # With CORVANE_UNITY, batches of CORVANE_UNITY_BATCH_SIZE sources, each one generated file that
 # includes its sources by their path from the repository root. CMake's own unity files include
@@ -40,7 +61,8 @@ endfunction()
 
 # corvane_area(<target> [DEPS <targets>...])
 # A static library from the *.cpp files of the calling folder; includes rooted at the repository.
-# Cyclic dependencies between core areas are fine: CMake repeats static libraries on the link line.
+# The layers point one way; the one knot among core areas (tools/check-layers lists it) links
+# only because CMake repeats static libraries on the link line.
 function(corvane_area target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -50,7 +72,8 @@ function(corvane_area target)
     add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC nlohmann_json::nlohmann_json ${ARG_DEPS})
-    target_precompile_headers(${target} PRIVATE ${CORVANE_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM corvane_pch)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_AREA_LIBRARIES ${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -58,10 +81,62 @@ function(corvane_area target)
   endif()
 endfunction()
 
-# corvane_tests(<name> LIBS <targets>... LABELS <labels>...)
+# corvane_test_library()
+# With CORVANE_TEST_LIBRARY, every area library linked whole into one shared library that the test
+# programs and corpus replays link instead of the static libraries: each test program then holds
+# only its own tests, so the programs stay small and link fast. Call it once every area exists.
+function(corvane_test_library)
+  if(NOT CORVANE_TEST_LIBRARY)
+    return()
+  endif()
+  get_property(areas GLOBAL PROPERTY CORVANE_AREA_LIBRARIES)
+  file(WRITE ${CMAKE_BINARY_DIR}/testlib/empty.cpp "// The test library is made of the area libraries.\n")
+  add_library(corvane_testlib SHARED ${CMAKE_BINARY_DIR}/testlib/empty.cpp)
+  set(archives)
+  foreach(area IN LISTS areas)
+    list(APPEND archives $<TARGET_FILE:${area}>)
+  endforeach()
+  add_dependencies(corvane_testlib ${areas})
+  # Raw archive paths rather than targets: the libraries' own link interfaces would otherwise
+  # put each archive on the line a second time, outside the whole-archive group.
+  target_link_options(corvane_testlib PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  # What the areas link besides each other, for the library and for the programs that use it.
+  set(outside nlohmann_json::nlohmann_json ICU::uc ICU::i18n SQLite::SQLite3 Threads::Threads
+    PkgConfig::LIBZIP OpenSSL::Crypto)
+  if(CORVANE_BUILD_UI)
+    list(APPEND outside Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::Network)
+  endif()
+  target_link_libraries(corvane_testlib PUBLIC ${outside})
+  target_include_directories(corvane_testlib PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# corvane_link_project(<target> <libraries>...)
+# Links a test program, a corpus replay or the program with project and outside libraries. With the test
+# library, the project libraries give only their compile usage (include folders, definitions,
+# options, followed through their links) and the code comes from the test library: linking both
+# would put every global in the program twice.
+function(corvane_link_project target)
+  if(NOT CORVANE_TEST_LIBRARY)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    return()
+  endif()
+  get_property(areas GLOBAL PROPERTY CORVANE_AREA_LIBRARIES)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^corvane_")
+      foreach(kind INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        set_property(TARGET ${target} APPEND PROPERTY ${kind} $<TARGET_PROPERTY:${lib},INTERFACE_${kind}>)
+      endforeach()
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE corvane_testlib)
+endfunction()
+
+# corvane_tests(<name> LIBS <targets>... LABELS <labels>... [DEFINITIONS <definitions>...])
 # One test executable from the *.cpp files of the calling folder, run by CTest as one test.
 function(corvane_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;DEFINITIONS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -73,10 +148,13 @@ function(corvane_tests name)
   endif()
   add_executable(tests_${name} ${sources})
   target_include_directories(tests_${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tests_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(tests_${name} PRIVATE ${CORVANE_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_definitions(tests_${name} PRIVATE ${ARG_DEFINITIONS})
+  corvane_link_project(tests_${name} ${ARG_LIBS})
+  target_link_libraries(tests_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(tests_${name} PRIVATE -fPIC)
+  target_precompile_headers(tests_${name} REUSE_FROM corvane_pch_tests)
   add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${CORVANE_TEST_TIMEOUT}
     ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
@@ -90,8 +168,8 @@ function(corvane_fuzz_target name)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   elseif(CORVANE_BUILD_TESTS)
     add_executable(fuzzreplay_${name} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
-    target_link_libraries(fuzzreplay_${name} PRIVATE ${ARG_LIBS})
+    corvane_link_project(fuzzreplay_${name} ${ARG_LIBS})
     add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${ARG_CORPUS})
-    set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz")
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz" TIMEOUT ${CORVANE_TEST_TIMEOUT})
   endif()
 endfunction()

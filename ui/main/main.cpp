@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     char byte;
     while (::read(signalPipe[0], &byte, 1) > 0) {
     }
-    QCoreApplication::quit();
+    // exit, not quit: quit asks every window first, and the settings window refuses to close.
+    QCoreApplication::exit(0);
   });
   struct sigaction action {};
   action.sa_handler = onSignal;

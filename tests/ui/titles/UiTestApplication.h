@@ -1,6 +1,7 @@
 #pragma once
 // One QGuiApplication for the whole test program, on the offscreen platform unless told
-// otherwise.
+// otherwise. It lives until the process ends, as the other widget tests' application does: a
+// static one would be destroyed before the fonts that globals of the libraries still hold.
 
 #include <QGuiApplication>
 
@@ -12,7 +13,8 @@ inline void ensureGuiApplication() {
   static int argc = 1;
   static char name[] = "tests_ui";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace corvane::ui_test
