@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 # Only the fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
+# One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
+FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
 
 .PHONY: run test build-release build-test bench fuzz fuzz-smoke clean
 
@@ -31,7 +33,7 @@ bench:
 fuzz:
 	tools/bootstrap $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # Every fuzz target for FUZZ_SECONDS from its seed corpus. New inputs and crash files go under
 # build/fuzz, never into the seed folders.

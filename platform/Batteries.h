@@ -19,25 +19,12 @@ struct RegistryValue {
   std::vector<RegistryEntry> dictionary;
   std::vector<RegistryValue> array;
 
-  static RegistryValue of(int64_t v) {
-    RegistryValue r;
-    r.number = v;
-    return r;
-  }
-  static RegistryValue of(std::string v) {
-    RegistryValue r;
-    r.kind = Kind::text;
-    r.text = std::move(v);
-    return r;
-  }
-  static RegistryValue of(const char* v) { return of(std::string(v)); }
+  // Defined below RegistryEntry: making a value needs the vector of entries complete.
+  static RegistryValue of(int64_t v);
+  static RegistryValue of(std::string v);
+  static RegistryValue of(const char* v);
   static RegistryValue dictionaryOf(std::vector<RegistryEntry> entries);
-  static RegistryValue arrayOf(std::vector<RegistryValue> values) {
-    RegistryValue r;
-    r.kind = Kind::array;
-    r.array = std::move(values);
-    return r;
-  }
+  static RegistryValue arrayOf(std::vector<RegistryValue> values);
   bool operator==(const RegistryValue&) const;
 };
 
@@ -46,6 +33,28 @@ struct RegistryEntry {
   RegistryValue value;
   bool operator==(const RegistryEntry&) const = default;
 };
+
+inline RegistryValue RegistryValue::of(int64_t v) {
+  RegistryValue r;
+  r.number = v;
+  return r;
+}
+
+inline RegistryValue RegistryValue::of(std::string v) {
+  RegistryValue r;
+  r.kind = Kind::text;
+  r.text = std::move(v);
+  return r;
+}
+
+inline RegistryValue RegistryValue::of(const char* v) { return of(std::string(v)); }
+
+inline RegistryValue RegistryValue::arrayOf(std::vector<RegistryValue> values) {
+  RegistryValue r;
+  r.kind = Kind::array;
+  r.array = std::move(values);
+  return r;
+}
 
 inline RegistryValue RegistryValue::dictionaryOf(std::vector<RegistryEntry> entries) {
   RegistryValue r;

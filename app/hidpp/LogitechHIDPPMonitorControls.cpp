@@ -233,7 +233,7 @@ void LogitechHIDPPMonitor::handleDivertedControls(const std::vector<uint8_t>& re
                  " released=" + logitech_hidpp_controls::joinIDs(released));
   }
   for (const auto& [control, down] : edges) {
-    postToMain([control, down](LogitechHIDPPMonitor& s) {
+    postToMain([control = control, down = down](LogitechHIDPPMonitor& s) {
       if (s.onObservedControl) s.onObservedControl(control.id, control.pseudoButton, down, control.nameKey);
       if (s.onControl) s.onControl(control.pseudoButton, down, control.nameKey);
     });

@@ -628,9 +628,9 @@ AXError readAttribute(const State& s, const Node& n, std::string_view a, AXValue
       });
     }
   }
-  for (const auto& [k, v] : n.attributes) add(k, [&v] { return v; });
+  for (const auto& [k, v] : n.attributes) add(k, [&v = v] { return v; });
   for (const auto& [k, target] : n.elementNames)
-    add(k, [&s, target] {
+    add(k, [&s, target = target] {
       auto it = s.names.find(target);
       return it == s.names.end() || s.nodes.at(it->second).destroyed ? AXValue() : AXValue(makeRef(s, it->second));
     });

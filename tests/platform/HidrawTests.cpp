@@ -1,9 +1,11 @@
 // The hidraw back-end against a fake sysfs tree, with a socket pair standing in for the device
 // node: ids, transport and descriptor from sysfs, reports both ways through the reader thread
-// and the main queue, devices noticed coming and going. Waits end on events, never on time.
+// and the main queue, devices noticed coming and going. Waits end on events, or fail the test at
+// the wait limit.
 #ifdef CORVANE_HAS_LIVE
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,7 +173,8 @@ TEST_F(HidrawTest, ExchangesReportsOverTheNodeAndNoticesRemoval) {
     QCoreApplication::quit();
   });
   ASSERT_EQ(manager->open(), HidResult::success);
-  QCoreApplication::exec();
+  ASSERT_TRUE(execWithinWaitLimit()) << "the device was not matched or its two reports did not arrive: "
+                                     << ::testing::PrintToString(events) << ", " << reports.size() << " reports";
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1], (std::vector<uint8_t>{0x11, 0x01, 0x04, 0x00, 0x00, 0xC3}));
 
@@ -179,6 +182,9 @@ TEST_F(HidrawTest, ExchangesReportsOverTheNodeAndNoticesRemoval) {
   const std::vector<uint8_t> request = {0x10, 0xFF, 0x83, 0xB5, 0x20, 0x00, 0x00};
   ASSERT_EQ(hidpp->setReport(HidReportType::output, 0x10, request), HidResult::success);
   std::vector<uint8_t> received(64);
+  pollfd node{.fd = testEnds.at("hidraw0"), .events = POLLIN, .revents = 0};
+  ASSERT_EQ(::poll(&node, 1, static_cast<int>(std::chrono::milliseconds(test_support::kWaitLimit).count())), 1)
+      << "the output report never reached the node";
   const ssize_t n = ::read(testEnds.at("hidraw0"), received.data(), received.size());
   ASSERT_EQ(n, 7);
   received.resize(7);
@@ -187,7 +193,7 @@ TEST_F(HidrawTest, ExchangesReportsOverTheNodeAndNoticesRemoval) {
   // The node goes away: the next scan removes the device and the manager says so.
   fs::remove_all(sysfs / "class" / "hidraw" / "hidraw0");
   service->rescan();
-  QCoreApplication::exec();
+  ASSERT_TRUE(execWithinWaitLimit()) << "the manager never reported the removal";
   EXPECT_EQ(events, (std::vector<std::string>{"matched", "removed"}));
   EXPECT_EQ(hidpp->setReport(HidReportType::output, 0x10, request), HidResult::noDevice);
   EXPECT_TRUE(log.contains("HID device removed node=hidraw0"));

@@ -1,6 +1,6 @@
 // The live back-end's parts that run without a display: the defaults files, the XDG folders,
 // serial queues on threads and the main queue on a Qt event loop. No sleeps: every wait ends on
-// an event.
+// an event, or fails the test at the wait limit.
 #ifdef CORVANE_HAS_LIVE
 
 #include <gtest/gtest.h>
@@ -26,12 +26,16 @@
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane::live {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::DefaultsValue;
+using test_support::kWaitLimit;
+using test_support::kWaitLimitSeconds;
+using test_support::Watchdog;
 using Dictionary = DefaultsValue::Dictionary;
 
 std::string readText(const fs::path& file) {
@@ -231,11 +235,11 @@ TEST(ThreadQueueTest, WorkThatThrowsIsLoggedAndTheQueueGoesOn) {
 // longest wait is cut short here so the test takes milliseconds instead of days).
 TEST(ThreadQueueTest, WorkDueBeyondTheLongestWaitRuns) {
   SteadyClock clock;
+  BlockingSemaphore ran(0);  // outlives the queue, whose work signals it
   ThreadQueue queue(clock, "test.far", {.longestWait = 0.002});
-  BlockingSemaphore ran(0);
   queue.asyncAfter(0.02, [&] { ran.signal(); });
-  ran.wait();  // no other submission wakes the thread
-  SUCCEED();
+  // No other submission wakes the thread.
+  EXPECT_TRUE(ran.wait(kWaitLimitSeconds)) << "the work due in 20 ms never ran";
 }
 
 TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
@@ -250,9 +254,9 @@ TEST(ThreadQueueTest, SemaphoreCarriesAReplyAcrossQueues) {
       reply = "pong";
       replied.signal();
     });
-    answered = replied.wait(30.0);
+    answered = replied.wait(kWaitLimitSeconds);
   });
-  EXPECT_TRUE(answered);
+  EXPECT_TRUE(answered) << "the device queue's reply never came";
   EXPECT_EQ(reply, "pong");
   EXPECT_FALSE(replied.wait(0));
 }
@@ -267,14 +271,17 @@ TEST(LiveTimerTest, InvalidateWaitsForAnActionRunningOnAnotherThread) {
   auto blockOnce = [&] {
     if (finished.load()) return;
     started.release();
-    release.acquire();
+    EXPECT_TRUE(release.try_acquire_for(kWaitLimit)) << "the running action was never released";
     finished.store(true);
   };
   {
     platform::Timer timer(queue, clock, 0, false, blockOnce);
-    started.acquire();
+    ASSERT_TRUE(started.try_acquire_for(kWaitLimit)) << "the timer's action never started";
     std::thread releaser([&] { release.release(); });
-    timer.invalidate();
+    {
+      Watchdog watchdog("the timer's invalidate() did not return");
+      timer.invalidate();
+    }
     EXPECT_TRUE(finished.load());
     releaser.join();
   }
@@ -282,9 +289,12 @@ TEST(LiveTimerTest, InvalidateWaitsForAnActionRunningOnAnotherThread) {
   {
     platform::DisplayLink link(queue, clock, 0.001, [&](const platform::DisplayLinkFrame&) { blockOnce(); });
     link.setPaused(false);
-    started.acquire();
+    ASSERT_TRUE(started.try_acquire_for(kWaitLimit)) << "the display link's action never started";
     std::thread releaser([&] { release.release(); });
-    link.invalidate();
+    {
+      Watchdog watchdog("the display link's invalidate() did not return");
+      link.invalidate();
+    }
     EXPECT_TRUE(finished.load());
     releaser.join();
   }
@@ -298,10 +308,13 @@ TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
   auto& main = dispatch.mainQueue();
   auto serial = dispatch.makeSerialQueue("test.serial");
   std::vector<std::string> trace;  // main thread only
+  // Submitted latest first. The work due at `now` carries that deadline itself: work submitted
+  // with async() would be due whenever this thread got to submit it, on a loaded machine
+  // possibly after the others.
   const double now = dispatch.clock().uptime();
   main.asyncAt(now + 0.004, [&] { trace.push_back("+4ms"); });
   main.asyncAt(now + 0.002, [&] { trace.push_back("+2ms"); });
-  main.async([&] { trace.push_back(dispatch.isMainThread() ? "now on main" : "now elsewhere"); });
+  main.asyncAt(now, [&] { trace.push_back(dispatch.isMainThread() ? "now on main" : "now elsewhere"); });
   serial->async([&] {
     int fromMain = 0;
     main.sync([&] {
@@ -310,19 +323,19 @@ TEST(LiveMainQueueTest, TheEventLoopRunsMainQueueWorkInDeadlineOrder) {
     });
     if (fromMain == 7) main.async([&] { trace.push_back("back from serial"); });
   });
+  // The loop ends once the timer has repeated and every piece of work has run, however long
+  // the hop through the serial queue takes.
   int repeats = 0;
   auto timer = dispatch.scheduleTimer(0.001, true, [&] {
-    if (++repeats == 3) main.asyncAfter(0.005, [] { QCoreApplication::quit(); });
+    if (++repeats >= 3 && trace.size() == 5) QCoreApplication::quit();
   });
-  QCoreApplication::exec();
-  EXPECT_GE(repeats, 3);
-  // Deadline order for the timed work; the hop order depends on threads, so only presence.
+  ASSERT_TRUE(execWithinWaitLimit()) << "the main queue did not run all its work; it ran "
+                                     << ::testing::PrintToString(trace) << " and the timer " << repeats << " times";
+  // Deadline order for the timed work; the hop's place among it depends on threads.
   const auto at = [&](const std::string& s) { return std::find(trace.begin(), trace.end(), s) - trace.begin(); };
   EXPECT_EQ(trace.front(), "now on main");
   EXPECT_LT(at("+2ms"), at("+4ms"));
   EXPECT_LT(at("sync hop"), at("back from serial"));
-  EXPECT_LT(at("back from serial"), static_cast<long>(trace.size()));
-  EXPECT_LT(at("+4ms"), static_cast<long>(trace.size()));
 }
 
 // The main thread blocked in a sync onto a serial queue, in the join of a released one, or on a
@@ -336,15 +349,19 @@ TEST(LiveMainQueueTest, SyncOntoTheBlockedMainThreadThrows) {
   auto serial = dispatch.makeSerialQueue("test.serial");
 
   bool threwInSync = false;
-  serial->sync([&] {
-    try {
-      main.sync([] {});
-    } catch (const std::logic_error&) {
-      threwInSync = true;
-    }
-  });
+  {
+    Watchdog watchdog("the sync onto the main thread blocked in a sync neither threw nor ran");
+    serial->sync([&] {
+      try {
+        main.sync([] {});
+      } catch (const std::logic_error&) {
+        threwInSync = true;
+      }
+    });
+  }
   EXPECT_TRUE(threwInSync);
 
+  // Untimed on purpose: only an untimed wait abandons a sync onto main already queued.
   auto semaphore = dispatch.makeSemaphore(0);
   std::atomic<bool> threwInWait{false};
   serial->async([&] {
@@ -355,26 +372,35 @@ TEST(LiveMainQueueTest, SyncOntoTheBlockedMainThreadThrows) {
     }
     semaphore->signal();
   });
-  semaphore->wait();
+  {
+    Watchdog watchdog("the sync onto the main thread blocked on a semaphore neither threw nor ran");
+    semaphore->wait();
+  }
   EXPECT_TRUE(threwInWait.load());
 
   // Two serial queues syncing onto each other (the main thread waiting for the first).
   auto other = dispatch.makeSerialQueue("test.other");
   bool threwBetweenQueues = false;
-  serial->sync([&] {
-    other->sync([&] {
-      try {
-        serial->sync([] {});
-      } catch (const std::logic_error&) {
-        threwBetweenQueues = true;
-      }
+  {
+    Watchdog watchdog("the sync between two queues waiting for each other neither threw nor ran");
+    serial->sync([&] {
+      other->sync([&] {
+        try {
+          serial->sync([] {});
+        } catch (const std::logic_error&) {
+          threwBetweenQueues = true;
+        }
+      });
     });
-  });
+  }
   EXPECT_TRUE(threwBetweenQueues);
 
   bool ranOnMain = false;
   serial->async([&] { main.sync([&] { ranOnMain = true; }); });  // throws: logged by the queue
-  serial.reset();  // joins the queue's thread on the main thread
+  {
+    Watchdog watchdog("the released queue's thread, syncing onto the main thread, did not end");
+    serial.reset();  // joins the queue's thread on the main thread
+  }
   EXPECT_FALSE(ranOnMain);
   EXPECT_TRUE(log.contains("would deadlock"));
 }
@@ -401,9 +427,10 @@ TEST(LiveMainQueueTest, AnUnrelatedSyncOntoMainWaitsItsTurn) {
       }
       main.async([&] { loop.quit(); });
     });
-    calling.wait();  // the second queue syncs onto main while main still waits for the first
+    // The second queue syncs onto main while main still waits for the first.
+    EXPECT_TRUE(calling.wait(kWaitLimitSeconds)) << "the second queue's work never started";
   });
-  loop.exec();
+  ASSERT_TRUE(execWithinWaitLimit(loop)) << "the second queue's sync onto main never returned";
   EXPECT_FALSE(threw.load());
   EXPECT_TRUE(ran);
 }
@@ -424,14 +451,15 @@ TEST(LiveMainQueueTest, ANestedEventLoopKeepsTheOrder) {
       trace.push_back("queued by the dialog");
       nested.quit();
     });
-    nested.exec();
+    EXPECT_TRUE(execWithinWaitLimit(nested)) << "the nested loop never ran the work queued in it";
     trace.push_back("dialog closed");
   });
   main.async([&] { trace.push_back("second"); });
   main.async([] { throw std::runtime_error("broken"); });
   main.async([&] { trace.push_back("third"); });
   main.async([&] { outer.quit(); });
-  outer.exec();
+  ASSERT_TRUE(execWithinWaitLimit(outer)) << "the outer loop never ran its last work; it ran "
+                                          << ::testing::PrintToString(trace);
   EXPECT_EQ(trace, (std::vector<std::string>{"dialog opens", "second", "third", "queued by the dialog", "dialog closed"}));
   EXPECT_TRUE(log.contains("work on queue \"main\" threw: broken"));
 }
@@ -458,7 +486,7 @@ TEST(LiveMainQueueTest, RequeuingWorkLetsOtherEventsThrough) {
     }
   };
   main.async(again);
-  loop.exec();
+  ASSERT_TRUE(execWithinWaitLimit(loop)) << "the requeuing work stopped running after " << turns << " turns";
   EXPECT_TRUE(eventSeen);
   EXPECT_LT(turns, 100);
 }

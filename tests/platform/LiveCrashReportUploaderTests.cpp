@@ -23,7 +23,7 @@ TEST(LiveCrashReportUploaderTest, RefusesAddressesOtherThanHttps) {
       result = r;
       loop.quit();
     });
-    loop.exec();
+    ASSERT_TRUE(execWithinWaitLimit(loop)) << "no answer for " << endpoint;
     ASSERT_TRUE(result) << endpoint;
     EXPECT_FALSE(result->delivered) << endpoint;
     EXPECT_FALSE(result->error.empty()) << endpoint;

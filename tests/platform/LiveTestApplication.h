@@ -3,10 +3,13 @@
 // so that live back-end tests can use windows without a display.
 #ifdef CORVANE_HAS_LIVE
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "platform/Paths.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane::live {
 
@@ -20,6 +23,20 @@ inline QCoreApplication& liveTestApplication() {
     return static_cast<QCoreApplication*>(new QGuiApplication(argc, argv));
   }();
   return *app;
+}
+
+// Runs the application's event loop, or `loop`, until the test quits it. False when the wait
+// limit ran out first: the caller then fails the test, saying what it waited for.
+inline bool execWithinWaitLimit() {
+  QObject scope;  // takes the limit's timer with it
+  QTimer::singleShot(test_support::kWaitLimit, &scope, [] { QCoreApplication::exit(1); });
+  return QCoreApplication::exec() == 0;
+}
+
+inline bool execWithinWaitLimit(QEventLoop& loop) {
+  QObject scope;
+  QTimer::singleShot(test_support::kWaitLimit, &scope, [&loop] { loop.exit(1); });
+  return loop.exec() == 0;
 }
 
 // Every folder of a live host inside one temporary folder.

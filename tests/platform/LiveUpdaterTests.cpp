@@ -56,7 +56,7 @@ TEST(LiveUpdaterTest, RefusesAddressesOtherThanHttps) {
       result = r;
       loop.quit();
     });
-    loop.exec();
+    ASSERT_TRUE(execWithinWaitLimit(loop)) << "no answer for " << address;
     ASSERT_TRUE(result) << address;
     EXPECT_EQ(result->error, platform::UpdateFeedResult::Error::refused) << address;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane::platform {
 namespace {
@@ -206,7 +207,10 @@ TEST_F(UserDefaultsTest, ObserversEndOnTheLatestValueWhenThreadsSet) {
       for (int n = 1; n <= 300; ++n) defaults.set("k", t * 1000 + n);
     });
   }
-  for (auto& s : setters) s.join();
+  {
+    test_support::Watchdog watchdog("the threads setting the key did not finish");
+    for (auto& s : setters) s.join();
+  }
   const int64_t latest = *defaults.integer("k");
   EXPECT_EQ(first.load(), latest);
   EXPECT_EQ(second.load(), latest);

@@ -3,10 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/diagnostics/CrashHandler.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "core/diagnostics/UpdateChannel.h"
 #include "tests/app/diagnostics/DiagnosticsTestSupport.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane {
 namespace {
@@ -172,8 +176,17 @@ TEST_F(CrashReportingTest, CrashingChildLeavesARecord) {
     crashReportingTestFault();
     ::_exit(4);
   }
+  // A child that hangs in the handler instead of ending is killed at the wait limit.
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  pid_t ended = 0;
+  for (const auto end = std::chrono::steady_clock::now() + test_support::kWaitLimit;
+       (ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_EQ(ended, child) << "the crashing child did not end";
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   const auto records = CrashHandler::pendingRecords(crashes);

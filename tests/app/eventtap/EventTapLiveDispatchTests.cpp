@@ -56,14 +56,14 @@ class LiveDispatchHost final : public platform::Host {
   sim::EventSystem events_;
 };
 
-// Runs the Qt event loop until `done` holds or two seconds pass.
+// Runs the Qt event loop until `done` holds or the wait limit passes.
 bool runUntil(const std::function<bool()>& done) {
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done()) loop.quit();
   });
-  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(test_support::kWaitLimit, &loop, &QEventLoop::quit);
   poll.start(1);
   loop.exec();
   return done();
@@ -102,13 +102,14 @@ TEST(EventTapLiveDispatch, CollaboratorCallbacksFromLockedExecutionHopToTheQtMai
   EXPECT_FALSE(press(EventType::rightMouseDown, 2));
   EXPECT_TRUE(live_dispatch_test::runUntil([&] {
     return engine.pointerMotionConsumers().contains(PointerMotionObservationDemand::Consumer::windowManagement);
-  }));
+  })) << "the window panel's session was never announced";
   EXPECT_FALSE(press(EventType::rightMouseUp, 2));
   EXPECT_FALSE(press(EventType::otherMouseUp, 3));
   // A chord whose action is a hold: the executor reports the hold's end from inside the call.
   EXPECT_FALSE(press(EventType::otherMouseDown, 5));
   EXPECT_FALSE(press(EventType::rightMouseDown, 2));
-  EXPECT_TRUE(live_dispatch_test::runUntil([&] { return engine.activeMouseHoldCount() == 0; }));
+  EXPECT_TRUE(live_dispatch_test::runUntil([&] { return engine.activeMouseHoldCount() == 0; }))
+      << "the hold's end was never reported";
   EXPECT_EQ(actions.calls.back(), "holdBegin");
   engine.stop();
 }

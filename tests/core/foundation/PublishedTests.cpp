@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/foundation/Published.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane {
 namespace {
@@ -129,7 +130,10 @@ TEST(PublishedTest, ObserversEndOnTheLatestValueWhenThreadsSet) {
   Subscription late;
   std::atomic<int> lateLast{-1};
   late = p.subscribe([&](int v) { lateLast.store(v); });
-  for (auto& s : setters) s.join();
+  {
+    test_support::Watchdog watchdog("the threads setting the value did not finish");
+    for (auto& s : setters) s.join();
+  }
   const int latest = p.value();
   for (int i = 0; i < kObservers; ++i) EXPECT_EQ(last[i].load(), latest) << i;
   EXPECT_EQ(lateLast.load(), latest);
@@ -148,12 +152,16 @@ TEST(PublishedTest, CancelWaitsForADeliveryRunningOnAnotherThread) {
     finished.store(true);
   });
   std::thread setter([&] { p.set(1); });
-  started.acquire();
-  std::thread releaser([&] { release.release(); });
-  token.cancel();
-  EXPECT_TRUE(finished.load());
-  releaser.join();
-  setter.join();
+  {
+    // A failed wait cannot return from the test with the setter's thread still running.
+    test_support::Watchdog watchdog("the delivery of 1 did not start, or cancel() and the setter did not finish");
+    started.acquire();
+    std::thread releaser([&] { release.release(); });
+    token.cancel();
+    EXPECT_TRUE(finished.load());
+    releaser.join();
+    setter.join();
+  }
   // Cancelling from inside its own delivery does not wait for itself.
   Subscription self;
   int calls = 0;
