@@ -97,6 +97,8 @@ function(corvane_test_library)
     list(APPEND archives $<TARGET_FILE:${area}>)
   endforeach()
   add_dependencies(corvane_testlib ${areas})
+  # The link reads the archives, so a changed library relinks it.
+  set_property(TARGET corvane_testlib APPEND PROPERTY LINK_DEPENDS ${archives})
   # Raw archive paths rather than targets: the libraries' own link interfaces would otherwise
   # put each archive on the line a second time, outside the whole-archive group.
   target_link_options(corvane_testlib PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")

@@ -1,7 +1,10 @@
 #include "platform/Bookmarks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <system_error>
 
@@ -35,6 +38,25 @@ bool isNormalAbsolutePath(const std::string& text) {
 }
 
 BookmarkError damaged() { return {"The bookmark is damaged."}; }
+BookmarkError gone() { return {"The bookmarked file no longer exists."}; }
+BookmarkError elsewhere() { return {"The bookmarked path now leads elsewhere."}; }
+
+// Opens a normal absolute path once, one part at a time from the root, as references that
+// follow no link: a part that is a link (now) is refused rather than followed, and no part is
+// looked up twice, so what is checked afterwards is what was opened.
+std::variant<std::shared_ptr<const BookmarkedFile>, BookmarkError> openWithoutLinks(const std::filesystem::path& path) {
+  auto held = std::make_shared<const BookmarkedFile>(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (held->descriptor() < 0) return gone();
+  for (const auto& part : path.relative_path()) {
+    const int next = ::openat(held->descriptor(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return errno == ENOTDIR ? elsewhere() : gone();
+    held = std::make_shared<const BookmarkedFile>(next);
+    struct stat info {};
+    if (::fstat(next, &info) != 0) return gone();
+    if (S_ISLNK(info.st_mode)) return elsewhere();
+  }
+  return held;
+}
 
 }  // namespace file_bookmarks
 
@@ -79,16 +101,25 @@ std::variant<ResolvedBookmark, BookmarkError> FileSystemBookmarks::resolve(const
   // The path must still spell the file itself: a part that has become a link would take the
   // caller somewhere the bookmark never named.
   const std::filesystem::path named(text);
-  std::error_code error;
-  const auto canonical = std::filesystem::canonical(named, error);
-  if (error) return BookmarkError{"The bookmarked file no longer exists."};
-  if (canonical != named) return BookmarkError{"The bookmarked path now leads elsewhere."};
-  const auto identity = file_bookmarks::identityOf(named);
-  if (!identity) return BookmarkError{"The bookmarked file no longer exists."};
+  auto opened = file_bookmarks::openWithoutLinks(named);
+  if (auto* error = std::get_if<BookmarkError>(&opened)) return *error;
+  auto file = std::get<std::shared_ptr<const BookmarkedFile>>(std::move(opened));
+  struct stat info {};
+  if (::fstat(file->descriptor(), &info) != 0) return file_bookmarks::gone();
   ResolvedBookmark resolved;
   resolved.path = named;
-  resolved.isStale = identity->device != device->get<uint64_t>() || identity->inode != inode->get<uint64_t>();
+  resolved.isStale = static_cast<uint64_t>(info.st_dev) != device->get<uint64_t>() ||
+                     static_cast<uint64_t>(info.st_ino) != inode->get<uint64_t>();
+  resolved.file = std::move(file);
   return resolved;
+}
+
+BookmarkedFile::~BookmarkedFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::filesystem::path BookmarkedFile::heldPath() const {
+  return std::filesystem::path("/proc/self/fd") / std::to_string(descriptor_);
 }
 
 bool FileSystemBookmarks::startAccessing(const std::filesystem::path&) { return true; }

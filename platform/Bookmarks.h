@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -17,11 +18,33 @@
 
 namespace corvane::platform {
 
+// The file a bookmark resolved to, held open (as a reference, its contents unread) from the
+// moment it was checked: whatever happens at its path later, this names the file checked.
+class BookmarkedFile {
+ public:
+  explicit BookmarkedFile(int descriptor) : descriptor_(descriptor) {}
+  ~BookmarkedFile();
+  BookmarkedFile(const BookmarkedFile&) = delete;
+  BookmarkedFile& operator=(const BookmarkedFile&) = delete;
+
+  int descriptor() const { return descriptor_; }
+  // A path by which this process reaches the held file itself, not whatever its path names now.
+  std::filesystem::path heldPath() const;
+
+ private:
+  int descriptor_;
+};
+
 struct ResolvedBookmark {
   std::filesystem::path path;
   // The path now holds another file than the one bookmarked.
   bool isStale = false;
-  bool operator==(const ResolvedBookmark&) const = default;
+  // The file that was checked (none from a resolver that holds nothing open).
+  std::shared_ptr<const BookmarkedFile> file;
+  // The same path and staleness; the held file is not compared.
+  bool operator==(const ResolvedBookmark& other) const {
+    return path == other.path && isStale == other.isStale;
+  }
 };
 
 // Why a bookmark could not be made or resolved.
@@ -43,7 +66,9 @@ class Bookmarks {
 
 // Bookmarks of the local file system: the canonical path with the file's device and inode
 // number, as a small JSON document ({"corvaneBookmark": 1, "path": …, "device": …, "inode": …}).
-// Nothing here is sandboxed, so access always starts.
+// Resolving opens the path once, part by part without following a link, and compares the
+// identity of what it opened; the resolved bookmark holds that very file. Nothing here is
+// sandboxed, so access always starts.
 class FileSystemBookmarks : public Bookmarks {
  public:
   static constexpr int64_t kFormatVersion = 1;

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <span>
 #include <cmath>
 #include <cstdio>
 
 #include "app/diagnostics/HidServiceRawHIDProbeManager.h"
+#include "core/devices/LogitechHIDPP.h"
 #include "core/diagnostics/SupportBundleManifest.h"
 #include "platform/Host.h"
 
@@ -23,6 +27,7 @@ constexpr uint32_t kCollectionType = 513;
 constexpr int64_t kGenericDesktop = 0x01;
 constexpr int64_t kKeyboardPage = 0x07;
 constexpr int64_t kButtonPage = 0x09;
+constexpr int64_t kLogitechVendorID = 0x046D;
 
 std::optional<int64_t> number(const RawHIDDeviceInfo& device, const char* key) {
   auto it = device.properties.find(key);
@@ -65,6 +70,33 @@ std::string replaceWord(const std::string& text, const std::string& word, std::s
   return out;
 }
 
+// "Carol Jones": two or three capitalised words of letters, none a word of a maker's or a
+// device's name. Makers name themselves in one word or with a company word.
+bool looksLikePersonalName(std::string_view name) {
+  static constexpr std::array<std::string_view, 24> kNotPersonal{
+      "inc", "ltd", "llc", "corp", "corporation", "co", "company", "gmbh", "limited", "technology",
+      "technologies", "electronics", "international", "systems", "semiconductor", "industries", "group",
+      "devices", "mouse", "keyboard", "receiver", "wireless", "optical", "gaming"};
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = name.find(' ', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (end > start) words.emplace_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+  if (words.size() < 2 || words.size() > 3) return false;
+  for (const auto& word : words) {
+    if (word.size() < 2 || !std::isupper(static_cast<unsigned char>(word[0]))) return false;
+    for (size_t i = 1; i < word.size(); ++i) {
+      const auto c = static_cast<unsigned char>(word[i]);
+      if (!std::islower(c) && c != '-' && c != '\'') return false;
+    }
+    if (std::find(kNotPersonal.begin(), kNotPersonal.end(), lower(word)) != kNotPersonal.end()) return false;
+  }
+  return true;
+}
+
 }  // namespace raw_hid_probe
 
 RawHIDProbe::RawHIDProbe(platform::Host& host, Options options)
@@ -92,24 +124,37 @@ std::string RawHIDProbe::redactedName(std::string_view name, const std::vector<s
   std::vector<std::string> words = privateNames;
   std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   for (const auto& word : words) out = raw_hid_probe::replaceWord(out, word, "<name>");
-  // "Alice's Mouse": a possessive word names the owner.
-  std::string result;
+  // "Alice Jones's Mouse": a possessive word and every word before it name the owner.
+  std::vector<std::string> tokens;
   size_t start = 0;
   while (start <= out.size()) {
     size_t end = out.find(' ', start);
     if (end == std::string::npos) end = out.size();
-    std::string token = out.substr(start, end - start);
+    tokens.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  size_t owned = 0;  // tokens up to and including the last possessive one
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
     for (std::string_view mark : {std::string_view("'s"), std::string_view("\xE2\x80\x99s"), std::string_view("'S")}) {
       if (token.size() > mark.size() && token.compare(token.size() - mark.size(), mark.size(), mark) == 0) {
-        token = "<name>'s";
+        owned = i + 1;
         break;
       }
     }
-    result += token;
-    if (end < out.size()) result.push_back(' ');
-    start = end + 1;
+  }
+  std::string result = owned > 0 ? "<name>'s" : "";
+  for (size_t i = owned; i < tokens.size(); ++i) {
+    if (!result.empty() || i > owned) result.push_back(' ');
+    result += tokens[i];
   }
   return result;
+}
+
+std::string RawHIDProbe::redactedManufacturer(std::string_view name, const std::vector<std::string>& privateNames) {
+  std::string out = redactedName(name, privateNames);
+  // A maker that is a person ("Carol Jones") is its owner's name too.
+  return raw_hid_probe::looksLikePersonalName(out) ? "<name>" : out;
 }
 
 std::vector<std::string> RawHIDProbe::ownerNames() {
@@ -231,13 +276,16 @@ RawHIDProbe::Endpoint RawHIDProbe::makeEndpoint(const RawHIDDeviceInfo& device, 
     endpoint.keyboardCookies.insert(e.cookie);
     if (raw_hid_probe::isInputType(e.type)) endpoint.keyboardReportIDs.insert(e.reportID);
   }
+  // A receiver re-frames its paired devices' input (keyboards' among it) as DJ reports; its
+  // HID++ reports from a slot are recorded only for a slot known to be a pointing device.
+  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == raw_hid_probe::kLogitechVendorID;
 
   RawHIDProbeEndpointInventory& inventory = endpoint.inventory;
   inventory.endpointID = endpointID;
   inventory.vendorID = raw_hid_probe::number(device, "VendorID");
   inventory.productID = raw_hid_probe::number(device, "ProductID");
   if (product) inventory.product = redactedName(*product, options_.privateNames);
-  if (manufacturer) inventory.manufacturer = redactedName(*manufacturer, options_.privateNames);
+  if (manufacturer) inventory.manufacturer = redactedManufacturer(*manufacturer, options_.privateNames);
   inventory.transport = raw_hid_probe::text(device, "Transport");
   inventory.locationID = raw_hid_probe::number(device, "LocationID");
   if (auto registry = raw_hid_probe::number(device, "RegistryEntryID")) {
@@ -334,8 +382,21 @@ void RawHIDProbe::handleInputReport(bool success, std::optional<uint64_t> sender
   if (!success || !sender || bytes == nullptr || length <= 0) return;
   auto it = endpoints_.find(*sender);
   if (it == endpoints_.end()) return;
-  const Endpoint& endpoint = it->second;
+  Endpoint& endpoint = it->second;
   if (endpoint.keyboardReportIDs.contains(reportID)) return;  // keystrokes
+  if (endpoint.isLogitech) {
+    if (LogitechPairedDeviceTraffic::isDJReport(reportID)) return;  // paired devices' own input
+    const std::span<const uint8_t> whole(bytes, static_cast<size_t>(length));
+    if (const auto slot = LogitechPairedDeviceTraffic::hidppSlot(whole)) {
+      if (const auto kind = LogitechPairedDeviceTraffic::connectedDeviceKind(whole)) {
+        endpoint.pairedDeviceKinds[*slot] = *kind;
+      }
+      const auto known = endpoint.pairedDeviceKinds.find(*slot);
+      if (known == endpoint.pairedDeviceKinds.end() || !LogitechPairedDeviceTraffic::isPointingKind(known->second)) {
+        return;  // a keyboard's, or a device of unknown kind
+      }
+    }
+  }
   const long taken = std::min(length, raw_hid_probe::kMaximumReportBytes);
   std::string hex;
   hex.reserve(static_cast<size_t>(taken) * 2);
@@ -366,7 +427,8 @@ void RawHIDProbe::handleInputValue(uint64_t deviceHash, int64_t elementCookie, i
   auto found = endpoint.elementsByCookie.find(elementCookie);
   if (found == endpoint.elementsByCookie.end()) return;
   const RawHIDElementInfo& element = found->second;
-  if (endpoint.keyboardCookies.contains(elementCookie) || endpoint.keyboardReportIDs.contains(element.reportID)) {
+  if (endpoint.keyboardCookies.contains(elementCookie) || endpoint.keyboardReportIDs.contains(element.reportID) ||
+      (endpoint.isLogitech && LogitechPairedDeviceTraffic::isDJReport(element.reportID))) {
     return;  // keystrokes
   }
   const double time = now();

@@ -8,7 +8,10 @@
 // Keystrokes never enter the capture: elements on the keyboard page, elements inside a keyboard
 // or keypad collection, and every report that carries such an element are dropped, whatever the
 // device's primary usage (receivers and vendor interfaces often carry a keyboard collection).
-// Product and manufacturer names are redacted before they enter an inventory.
+// On a receiver's interface, paired devices' DJ reports are never recorded and their HID++
+// reports only for a slot known to hold a pointing device.
+// Product and manufacturer names are redacted before they enter an inventory: the owner's names,
+// a possessive and what precedes it, and a manufacturer that reads as a person's name.
 //
 // Main thread only. The probe talks to the HID devices through RawHIDProbeManager, the part of
 // the HID manager it uses; with a host, that is a manager of the host's HID service.
@@ -116,6 +119,8 @@ class RawHIDProbe final {
   static std::vector<std::string> ownerNames();
   // A product or manufacturer name fit for a support bundle.
   static std::string redactedName(std::string_view name, const std::vector<std::string>& privateNames);
+  // A manufacturer name, redacted whole when it reads as a person's name.
+  static std::string redactedManufacturer(std::string_view name, const std::vector<std::string>& privateNames);
 
  private:
   struct ReportShape {
@@ -130,6 +135,10 @@ class RawHIDProbe final {
     // Keystroke carriers: never recorded.
     std::set<int64_t> keyboardCookies;
     std::set<int64_t> keyboardReportIDs;
+    // A Logitech interface, which may carry a receiver's paired devices' traffic; the kinds of
+    // the paired devices by slot, as their connection notifications tell.
+    bool isLogitech = false;
+    std::map<uint8_t, uint8_t> pairedDeviceKinds;
   };
   struct SuppressedMotion {
     int64_t count = 1;

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/devices/LogitechHIDPP.h"
+
 namespace corvane {
 
 GenericRawHIDEndpointObserver::GenericRawHIDEndpointObserver(platform::HidService& service,
@@ -143,7 +145,37 @@ void GenericRawHIDEndpointObserver::evaluateCandidate(const platform::HidDevice&
     candidates_.erase(handle);
     return;
   }
-  candidates_[handle] = Candidate{*owners.begin(), endpointID(device, keys), isIndependentVendorControlEndpoint(device)};
+  candidates_[handle] = Candidate{*owners.begin(), endpointID(device, keys), isIndependentVendorControlEndpoint(device),
+                                  InputOwnership::of(device)};
+}
+
+GenericRawHIDEndpointObserver::InputOwnership GenericRawHIDEndpointObserver::InputOwnership::of(
+    const platform::HidDevice& device) {
+  InputOwnership ownership;
+  ownership.isLogitech = device.integerProperty(platform::HidKey::vendorID) == 0x046D;
+  std::map<uint32_t, const platform::HidElement*> byCookie;
+  for (const platform::HidElement& element : device.elements()) byCookie[element.cookie] = &element;
+  for (const platform::HidElement& element : device.elements()) {
+    if (!element.isInput()) continue;
+    bool keyboardField = element.usagePage == 7;
+    std::optional<uint32_t> parent = element.parent;
+    for (size_t depth = 0; !keyboardField && parent && depth < byCookie.size(); ++depth) {
+      auto found = byCookie.find(*parent);
+      if (found == byCookie.end()) break;
+      const platform::HidElement& collection = *found->second;
+      keyboardField = collection.usagePage == 1 && (collection.usage == 6 || collection.usage == 7);
+      parent = collection.parent;
+    }
+    if (keyboardField) ownership.keyboardReportIDs.insert(element.reportID);
+  }
+  return ownership;
+}
+
+bool GenericRawHIDEndpointObserver::InputOwnership::isOwnInput(const platform::HidInputReport& report) const {
+  if (keyboardReportIDs.contains(0) || keyboardReportIDs.contains(report.reportID)) return false;
+  if (!isLogitech) return true;
+  if (LogitechPairedDeviceTraffic::isDJReport(report.reportID)) return false;
+  return !LogitechPairedDeviceTraffic::hidppSlot(report.bytes);
 }
 
 void GenericRawHIDEndpointObserver::evaluateAll() {
@@ -153,7 +185,7 @@ void GenericRawHIDEndpointObserver::evaluateAll() {
 void GenericRawHIDEndpointObserver::handleReport(platform::HidDevice& device, const platform::HidInputReport& report) {
   if (!captureEnabled || report.bytes.empty() || !onReport) return;
   auto candidate = candidates_.find(device.handle());
-  if (candidate == candidates_.end()) return;
+  if (candidate == candidates_.end() || !candidate->second.ownership.isOwnInput(report)) return;
   onReport(Report{candidate->second.ownerDeviceID, candidate->second.endpointID, report.reportID, report.bytes,
                   clock_.uptime(), candidate->second.isIndependentVendorControlEndpoint});
 }

@@ -2,7 +2,10 @@
 // Watches every HID collection that is not a pointing collection and forwards the raw reports of
 // those that belong to exactly one tracked pointing device (by the physical device's unique id or
 // its location). Their endpoint ids are stored in learned controls, so every part of an id is
-// fixed across reconnections and restarts. Main thread only.
+// fixed across reconnections and restarts. Keystrokes are never forwarded: no report that carries
+// a keyboard field, and on a receiver's interface none of the paired devices' traffic (their
+// DJ reports and slot-addressed HID++ reports; the mouse's own slot reaches the owner through
+// its receiver session). Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +59,19 @@ class GenericRawHIDEndpointObserver final {
   // 64-bit FNV-1a from this program's own offset basis.
   static uint64_t descriptorHash(std::span<const uint8_t> bytes);
 
+  // What tells a device's own input from a keyboard's riding on the same device.
+  struct InputOwnership {
+    // Reports that carry keyboard fields (the keyboard page, or inside a keyboard or keypad
+    // collection); report id 0 stands for every report.
+    std::set<uint32_t> keyboardReportIDs;
+    // A Logitech device: a receiver's paired devices' traffic is never another device's input.
+    bool isLogitech = false;
+
+    static InputOwnership of(const platform::HidDevice& device);
+    // Not a keyboard's report, nor a DJ report or a slot's HID++ report of a receiver.
+    bool isOwnInput(const platform::HidInputReport& report) const;
+  };
+
   // The pointing device a collection's reports are forwarded for, if any.
   std::optional<std::string> candidateOwner(uint64_t handle) const;
 
@@ -64,6 +80,7 @@ class GenericRawHIDEndpointObserver final {
     std::string ownerDeviceID;
     HIDEndpointID endpointID;
     bool isIndependentVendorControlEndpoint = false;
+    InputOwnership ownership;
   };
 
   void evaluateCandidate(const platform::HidDevice& device);

@@ -1,4 +1,5 @@
 #include "app/hid/HIDDeviceMonitor.h"
+#include "core/devices/DeviceLogID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -532,6 +533,7 @@ HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const plat
     if (page == 0x85 && usage == 0x44) catalog.batteryChargingElements.push_back(element);
     if (page == 0x01 && (usage == 0x30 || usage == 0x31)) catalog.pointerElements.push_back(element);
   }
+  catalog.ownership = GenericRawHIDEndpointObserver::InputOwnership::of(device);
   return catalog;
 }
 
@@ -1034,6 +1036,9 @@ void HIDDeviceMonitor::forwardRawInputReport(platform::HidDevice& device, const 
   if (!rawCaptureWanted() || report.bytes.empty()) return;
   auto found = deviceIDs_.find(device.handle());
   if (found == deviceIDs_.end() || !onRawHIDReport) return;
+  // Only the mouse's own input: a keyboard collection of the same device never.
+  auto catalog = elementCatalogs_.find(found->second);
+  if (catalog == elementCatalogs_.end() || !catalog->second.ownership.isOwnInput(report)) return;
   onRawHIDReport(found->second, report.reportID, report.bytes, uptime());
 }
 
@@ -1162,7 +1167,9 @@ void HIDDeviceMonitor::refreshBatteryStates() {
 // ---------------------------------------------------------------------------------------------
 // Logging and lifecycle records
 
-void HIDDeviceMonitor::log(const std::string& message) {
+void HIDDeviceMonitor::log(const std::string& line) {
+  // The device log can be copied and sent: no serial number leaves in a device id.
+  const std::string message = DeviceLogID::redacted(line);
   std::string stamp = host_.clock().now().iso8601();
   if (stamp.size() >= 19) {
     stamp = stamp.substr(0, 19);

@@ -249,6 +249,7 @@ class HIDDeviceMonitor final {
     std::vector<platform::HidElement> batteryPercentElements;
     std::vector<platform::HidElement> batteryChargingElements;
     std::vector<platform::HidElement> pointerElements;
+    GenericRawHIDEndpointObserver::InputOwnership ownership;
   };
   struct NativeCursorSnapshot {
     DeviceIdentity identity;

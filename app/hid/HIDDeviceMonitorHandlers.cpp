@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/hid/HIDDeviceMonitor.h"
+#include "core/devices/DeviceLogID.h"
 #include "core/controls/CapturePolicies.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/Text.h"
@@ -31,6 +32,15 @@ std::string bytesText(const std::vector<uint8_t>& bytes) {
     out += hexText("%02X", byte);
   }
   return out;
+}
+
+// A reply that may carry a serial number or a name: only its header (report id, index, sub-id,
+// register, sub-address) and the count of the rest.
+std::string privateReplyText(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kHeader = 5;
+  if (bytes.size() <= kHeader) return bytesText(bytes);
+  return bytesText(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kHeader)) + " +" +
+         std::to_string(bytes.size() - kHeader) + " bytes";
 }
 
 template <class State>
@@ -362,10 +372,16 @@ struct HIDSessionHandlerSet {
       HIDDeviceMonitor* m = c->current();
       if (!m) return;
       using Probe = Port::ReceiverSlotProbe;
+      auto carriesSerialOrName = [](Probe::Stage stage) {
+        return stage == Probe::Stage::extendedPairingInfo || stage == Probe::Stage::pairingName ||
+               stage == Probe::Stage::boltPairingInfo || stage == Probe::Stage::boltPairingName;
+      };
       m->log("Logitech receiver B5 probe slot=" + (probe.slot ? std::to_string(*probe.slot) : std::string("receiver")) +
              " stage=" + Probe::rawValue(probe.stage) + " outcome=" + Probe::rawValue(probe.outcome) +
              " request=" + hsh::bytesText(probe.request) +
-             " response=" + (probe.response ? hsh::bytesText(*probe.response) : std::string("-")) +
+             " response=" + (!probe.response ? std::string("-")
+                             : carriesSerialOrName(probe.stage) ? hsh::privateReplyText(*probe.response)
+                                                                : hsh::bytesText(*probe.response)) +
              " protocol-error=" + (probe.protocolError ? hsh::hexText("0x%02X", *probe.protocolError) : std::string("-")));
     };
     h.onBattery = [c](const Port::BatteryObservation& o) {
@@ -487,8 +503,9 @@ struct HIDSessionHandlerSet {
     m.log("Logitech receiver verified vid=" + hsh::receiverIDText(receiver.vendorID) +
           " pid=" + hsh::receiverIDText(receiver.productID) + " address=0xFF slots=" + std::to_string(inventory.slots.size()));
     for (const auto& s : inventory.slots) {
+      // The paired device's name may be its owner's: the line says only whether it has one.
       m.log("Logitech receiver slot=" + std::to_string(s.slot) + " logical-device=" +
-            s.logicalDeviceName.value_or("unknown") + " association=" + (slot == s.slot ? "verified" : "inventory-only") +
+            (s.logicalDeviceName ? "named" : "unknown") + " association=" + (slot == s.slot ? "verified" : "inventory-only") +
             " evidence=" + s.diagnosticDescription());
       if (m.diagnostics) {
         DiagnosticEventDetail detail;
@@ -748,7 +765,13 @@ bool HIDDeviceMonitor::claimIndependentRawIngress(const IndependentRawIngress& i
     return held->second == ingress;
   }
   independentRawIngresses_.emplace(deviceID, ingress);
-  log("wheel-tilt raw-ingress device=" + deviceID + " " + ingress.description());
+  // The endpoint may hold the device id: both are logged in their log form.
+  std::string description = ingress.description();
+  const std::string logID = DeviceLogID::of(deviceID);
+  for (size_t at = 0; (at = description.find(deviceID, at)) != std::string::npos; at += logID.size()) {
+    description.replace(at, deviceID.size(), logID);
+  }
+  log("wheel-tilt raw-ingress device=" + logID + " " + description);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/hid/HIDDeviceMonitor.h"
+#include "core/devices/DeviceLogID.h"
 
 namespace corvane {
 
@@ -28,7 +29,8 @@ std::optional<NativePointerMatch> nativePointerMatch(const DeviceIdentity& ident
   return match;
 }
 
-std::string displayName(const DeviceIdentity& identity) { return identity.displayName(); }
+// Log lines name a device by its id without the serial number, never by its product name.
+std::string logName(const std::string& deviceID) { return "device=" + DeviceLogID::of(deviceID); }
 
 }  // namespace hid_device_monitor_sessions
 
@@ -473,7 +475,7 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
   setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
   auto match = hid_device_monitor_sessions::nativePointerMatch(*identity);
   if (!match) {
-    logger_.error("Native pointer controller unavailable for " + hid_device_monitor_sessions::displayName(*identity));
+    logger_.error("Native pointer controller unavailable for " + hid_device_monitor_sessions::logName(deviceID));
     setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
     return false;
   }
@@ -489,7 +491,7 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
                            : !read.hasResolution  ? "resolution property missing"
                            : !read.hasAcceleration ? "acceleration property missing"
                                                    : "unknown read failure";
-      logger_.error("Could not snapshot native pointer properties for " + hid_device_monitor_sessions::displayName(*identity) + ": " + reason);
+      logger_.error("Could not snapshot native pointer properties for " + hid_device_monitor_sessions::logName(deviceID) + ": " + reason);
       setNativeCursorStatus(deviceID, NativeCursorStatus::unavailable);
       return false;
     }
@@ -501,12 +503,12 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
   NativePointerProperties written;
   if (writeNativeValues(*match, resolution, accel, written)) {
     setNativeCursorStatus(deviceID, NativeCursorStatus::applied);
-    logger_.info("Native cursor applied to " + hid_device_monitor_sessions::displayName(*identity) + ": resolution=" +
+    logger_.info("Native cursor applied to " + hid_device_monitor_sessions::logName(deviceID) + ": resolution=" +
                  std::to_string(written.resolution) + " acceleration=" + std::to_string(written.acceleration) +
                  " fallbackMatch=" + (written.usedFallbackMatch ? "1" : "0"));
     return true;
   }
-  logger_.error("Native cursor apply failed for " + hid_device_monitor_sessions::displayName(*identity) + "; rolling back this device");
+  logger_.error("Native cursor apply failed for " + hid_device_monitor_sessions::logName(deviceID) + "; rolling back this device");
   bool restored = restoreNativeCursor(deviceID);
   setNativeCursorStatus(deviceID, restored ? NativeCursorStatus::unavailable : NativeCursorStatus::restoreFailed);
   return false;
@@ -526,7 +528,7 @@ bool HIDDeviceMonitor::restoreNativeCursor(const std::string& deviceID) {
   }
   setNativeCursorStatus(deviceID, NativeCursorStatus::pending);
   NativePointerProperties written;
-  std::string name = hid_device_monitor_sessions::displayName(snapshot->second.identity);
+  std::string name = hid_device_monitor_sessions::logName(deviceID);
   if (writeNativeValues(*match, snapshot->second.resolution, snapshot->second.acceleration, written)) {
     nativeCursorSnapshots_.erase(deviceID);
     setNativeCursorStatus(deviceID, NativeCursorStatus::systemDefault);

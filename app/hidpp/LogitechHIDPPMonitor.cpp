@@ -125,8 +125,10 @@ LogitechHIDPPMonitor::RequestOutcome LogitechHIDPPMonitor::sendRequest(uint8_t f
 
   std::scoped_lock request(requestLock_);
   if (outputReportLength_ < 20 || !hasLongReport_) {
-    logger_.error("No compatible HID++ long output report output=" + std::to_string(outputReportLength_) +
-                  " report11=" + (hasLongReport_ ? "1" : "0"));
+    if (!reportedMissingLongReport_.exchange(true)) {
+      logger_.error("No compatible HID++ long output report output=" + std::to_string(outputReportLength_) +
+                    " report11=" + (hasLongReport_ ? "1" : "0"));
+    }
     return fail({RequestFailure::Kind::unavailableReport});
   }
   {

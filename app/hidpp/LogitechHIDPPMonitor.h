@@ -241,6 +241,8 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::set<uint32_t> outputReportIDs_;
   bool hasShortReport_ = false;
   bool hasLongReport_ = false;
+  // The missing long report is said once: every probe and retry would say it again.
+  std::atomic<bool> reportedMissingLongReport_ = false;
 
   // The outstanding request (pendingLock_).
   std::function<bool(std::span<const uint8_t>)> pendingMatcher_;

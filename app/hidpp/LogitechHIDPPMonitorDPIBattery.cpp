@@ -65,16 +65,14 @@ bool LogitechHIDPPMonitor::writeHardwareDPI(int64_t dpi) {
   if (!running_) return false;
   const auto read = readHardwareDPIState();
   if (read.kind == DPIRead::Kind::ready) {
-    // Only a value the device lists is written: a value between two listed ones goes to the
-    // nearest listed value, as the settings do.
-    if (const auto target = read.state.capability.nearestValue(dpi)) {
-      if (const auto parameters = HardwareDPIHIDPPCodec::setParameters(*target)) {
-        if (sendRequest(*hardwareDPIFeatureIndex_, 3, *parameters).isReply()) {
-          const auto after = readHardwareDPIState();
-          if (after.kind == DPIRead::Kind::ready && after.state.currentDPI == *target) {
-            publishHardwareDPIStatus(HardwareDPIStatus::ready(after.state));
-            return true;
-          }
+    // A value the device does not list is refused, not rounded: nothing is written and, since
+    // no request failed, the status published below is readFailed.
+    if (const auto parameters = HardwareDPIHIDPPCodec::setParameters(read.state.capability, dpi)) {
+      if (sendRequest(*hardwareDPIFeatureIndex_, 3, *parameters).isReply()) {
+        const auto after = readHardwareDPIState();
+        if (after.kind == DPIRead::Kind::ready && after.state.currentDPI == dpi) {
+          publishHardwareDPIStatus(HardwareDPIStatus::ready(after.state));
+          return true;
         }
       }
     }

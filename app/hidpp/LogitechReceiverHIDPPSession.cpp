@@ -62,13 +62,15 @@ std::string LogitechReceiverHIDPPSession::SlotIdentity::diagnosticDescription() 
   }
   if (deviceType) text += " type=" + std::to_string(*deviceType);
   if (isOnline) text += *isOnline ? " online" : " offline";
-  if (serialNumber) text += " serial=" + *serialNumber;
-  if (receiverName) text += " receiver-name=" + *receiverName;
+  // The description goes into the device log: it says which evidence there is, never the serial
+  // number or a name.
+  if (serialNumber) text += " serial=read";
+  if (receiverName) text += " receiver-name=read";
   if (deviceNameFeatureIndex) {
     std::snprintf(buffer, sizeof buffer, "%02X", *deviceNameFeatureIndex);
     text += std::string(" Root(0000)->0005 index=") + buffer;
   }
-  if (logicalDeviceName) text += " HID++ 0005=" + *logicalDeviceName;
+  if (logicalDeviceName) text += " HID++ 0005=read";
   return text;
 }
 

@@ -210,9 +210,10 @@ bool LogitechReceiverHIDPPSession::setDPIOnQueue(int64_t dpi, uint8_t slot) {
     return false;
   }
   const auto read = readDPIState(slot);
-  const auto& values = read.value ? read.value->supportedDPIs() : std::vector<int64_t>{};
-  const auto parameters = HardwareDPIHIDPPCodec::setParameters(dpi);
-  if (!read.value || std::find(values.begin(), values.end(), dpi) == values.end() || !parameters) {
+  // Only a value the device lists is written; otherwise the device's own status is read again.
+  const auto parameters =
+      read.value ? HardwareDPIHIDPPCodec::setParameters(read.value->capability, dpi) : std::nullopt;
+  if (!parameters) {
     refreshDPIOnQueue(slot);
     return false;
   }

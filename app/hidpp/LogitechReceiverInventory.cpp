@@ -226,18 +226,15 @@ std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::rea
   if (lookup.kind != FeatureLookup::Kind::found) return std::nullopt;
   const auto count = featureRequest(slot, lookup.index, 0);
   if (!count.isPayload() || count.payload.empty() || count.payload[0] == 0) return std::nullopt;
-  const size_t length = count.payload[0];
-  std::vector<uint8_t> bytes;
-  while (bytes.size() < length) {
-    const auto chunk = featureRequest(slot, lookup.index, 1, {static_cast<uint8_t>(bytes.size())});
+  LogitechDeviceNameReader reader(count.payload[0]);
+  while (!reader.isComplete()) {
+    const auto chunk = featureRequest(slot, lookup.index, 1, {reader.nextIndex()});
     if (!chunk.isPayload() || chunk.payload.empty()) return std::nullopt;
-    bytes.insert(bytes.end(), chunk.payload.begin(), chunk.payload.end());
+    if (!reader.append(chunk.payload)) break;  // a name that ends early
   }
-  bytes.resize(length);
-  if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) bytes.erase(zero, bytes.end());
-  std::string name(bytes.begin(), bytes.end());
-  if (name.empty() || !text::isValidUtf8(name)) return std::nullopt;
-  return std::pair{lookup.index, name};
+  const auto name = reader.name();
+  if (!name) return std::nullopt;
+  return std::pair{lookup.index, *name};
 }
 
 // ----- battery -----

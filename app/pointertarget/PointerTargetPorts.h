@@ -64,7 +64,7 @@ class TargetWindowEngine {
                                            const StalenessTest& isCurrent, const SetFrame& setFrame) = 0;
   virtual WindowActionOutcome applySnapLayout(const TrackpadSnapLayout& layout, const TargetWindow& window,
                                               const Displays& displays, const StalenessTest& isCurrent) = 0;
-  // Minimises the window, or closes it when it cannot be minimised.
+  // Minimises the window; never closes it, also when it cannot be minimised.
   virtual WindowActionOutcome minimizeOrClose(const TargetWindow& window, const StalenessTest& isCurrent) = 0;
   // Activates the window's application and raises the window.
   virtual bool raiseWindow(const TargetWindow& window) = 0;

@@ -211,9 +211,11 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
 
   const double deadline = env.now() + kArrivalWait;
   for (;;) {
-    if (!current() || away()) return finish(Exit::A);
+    // Once the button is up the move has been made: a window that has landed is reported as
+    // moved even when the request has since been overtaken or the pointer taken away.
     auto after = env.snapshot(identity.number);
     if (after && after->membership.size() == 1 && after->membership[0] == target.space) return finish(Exit::S);
+    if (!current() || away()) return finish(Exit::A);
     env.pause(kHoldPause);
     if (env.now() >= deadline) return finish(Exit::T);
   }

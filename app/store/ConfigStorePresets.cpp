@@ -134,10 +134,11 @@ bool ConfigStore::applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, cons
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
   if (!profile) return false;
-  auto merged = draft.merging(profile->combinationMappings());
+  const std::vector<MouseMapping> before = profile->combinationMappings();
+  auto merged = draft.merging(before);
   if (!merged) return false;
   profile->setCombinationRules(*merged);
-  if (store_support::hasConflictingPair(*profile)) return false;
+  if (store_support::hasConflictTouching(*profile, store_support::changedMappingIDs(before, *merged))) return false;
   if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
   return saveReportingSuccess(std::move(configuration));
 }

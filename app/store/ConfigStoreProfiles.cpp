@@ -111,6 +111,7 @@ EditResult ConfigStore::storeMouseMappings(const std::vector<MouseMapping>& mapp
   Profile* profile = findProfile(configuration, profileID);
   if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   std::vector<MouseMapping> list = combination ? profile->combinationMappings() : profile->buttonMappings();
+  const std::vector<MouseMapping> before = list;
   for (const MouseMapping& given : mappings) {
     MouseMapping copy = given;
     copy.dragPairID = std::nullopt;
@@ -126,7 +127,9 @@ EditResult ConfigStore::storeMouseMappings(const std::vector<MouseMapping>& mapp
   } else {
     profile->setButtonRules(list);
   }
-  if (store_support::hasConflictingPair(*profile)) return EditResult::refused(EditRefusal::conflict);
+  if (store_support::hasConflictTouching(*profile, store_support::changedMappingIDs(before, list))) {
+    return EditResult::refused(EditRefusal::conflict);
+  }
   if (!windowLayoutSettings) {
     save(std::move(configuration));
     return EditResult::written(true);

@@ -107,8 +107,8 @@ class WindowAccessibilityEngine final {
                                   const WindowIsCurrent& current);
   WindowActionResult moveToNeighborDisplay(TrackpadDirection direction, const WindowTarget& target,
                                            const std::vector<WindowDisplay>& displays, const WindowIsCurrent& current);
-  // Minimises the window, or closes it when it cannot be minimised at all. A minimise that was
-  // tried and failed is reported as `failed`; the window is never closed after it.
+  // Minimises the window: `unavailable` when it cannot be minimised, `failed` when the minimise
+  // was tried and did not happen. It never closes the window (only the close command does).
   WindowActionResult minimizeOrClose(const WindowTarget& target, const WindowIsCurrent& current);
   // The frame setter that also moves windows whose size cannot change (through moveFixedWindow).
   static bool fixedWindowFrame(const WindowTarget& target, const Rect& frame, const WindowAXEnvironment& environment,

@@ -189,18 +189,11 @@ WindowActionResult WindowAccessibilityEngine::minimizeOrClose(const WindowTarget
                                                               const WindowIsCurrent& current) {
   const auto& env = environment_;
   if (!current() || !env.isUsable(target)) return WindowActionResult::unavailable;
-  if (env.canMinimize(target)) {
-    if (!current()) return WindowActionResult::unavailable;
-    // A minimise that fails (a passing Accessibility error) is reported; closing the window
-    // instead would lose the user's work.
-    return env.minimize(target) ? WindowActionResult::applied : WindowActionResult::failed;
-  }
-  if (!current() || !env.isUsable(target) || !env.canClose(target) || !current()) {
-    return WindowActionResult::unavailable;
-  }
-  if (!env.close(target)) return WindowActionResult::failed;
-  forgetOriginal(target);
-  return WindowActionResult::applied;
+  // Only a close command closes a window: a window that says it cannot be minimised (which a
+  // passing Accessibility error also makes it say) is left alone, and a minimise that fails is
+  // reported; closing instead would lose the user's work.
+  if (!env.canMinimize(target) || !current()) return WindowActionResult::unavailable;
+  return env.minimize(target) ? WindowActionResult::applied : WindowActionResult::failed;
 }
 
 bool WindowAccessibilityEngine::fixedWindowFrame(

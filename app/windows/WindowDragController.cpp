@@ -130,18 +130,6 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
         return false;
       }
       if (!session->translation.hasMoved(location)) return true;
-      if (!session->confirmed) {
-        // The window-server look-up may be slow: it runs on the drag queue, and the pointer
-        // events that come meanwhile are held back like those before the threshold.
-        if (!session->checking) {
-          session->checking = true;
-          session->scrubFlags = event.flags() & control;
-          const Session copy = *session;
-          guard.unlock();
-          startReadinessCheck(copy);
-        }
-        return true;
-      }
       // No down without its up: the closing event is made first.
       if (!session->closingUp) {
         session->closingUp = environment_.makeClosingUp ? environment_.makeClosingUp(location, control) : std::nullopt;
@@ -151,8 +139,19 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
           return true;
         }
       }
+      // The preparation ended with the title point on this very window, so the press goes out
+      // with this event. The window-server look-up that confirms it still is may be slow: it
+      // runs on the drag queue, and when it fails the drag ends (its up posted) afterwards.
+      std::optional<Session> check;
+      if (!session->checking) {
+        session->checking = true;
+        session->scrubFlags = event.flags() & control;
+        check = *session;
+      }
       session->sentDown = true;
       window_synthetic_drag::rewrite(event, EventType::leftMouseDown, session->translation.titlePoint, control);
+      guard.unlock();
+      if (check) startReadinessCheck(*check);
       return false;
     }
     case EventType::leftMouseDown:
@@ -183,8 +182,6 @@ void WindowDragController::readinessChecked(const Uuid& id, bool ready) {
   {
     std::scoped_lock guard(lock);
     if (!session || session->id != id) return;
-    session->checking = false;
-    session->confirmed = ready;
     flags = session->scrubFlags;
   }
   if (!ready) {

@@ -85,8 +85,7 @@ class WindowDragController final {
     WindowDragTranslation translation;
     Point lastPointer;
     bool prepared = false;
-    bool checking = false;    // the readiness test runs on the drag queue
-    bool confirmed = false;   // the title bar was found uncovered
+    bool checking = false;    // the readiness test was started (on the drag queue)
     platform::EventFlags scrubFlags = 0;
     std::optional<platform::Event> closingUp;  // made before the down goes out
     uint64_t lastTimestamp = 0;                 // of the latest pointer event, for the closing up

@@ -164,21 +164,6 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
     window_synthetic_drag::rewrite(event, EventType::leftMouseDragged, s.translation.point(location), s.flagsToStrip);
   } else {
     if (!s.translation.hasMoved(location)) return true;
-    if (!s.confirmed) {
-      if (!s.checking) {
-        s.checking = true;
-        std::weak_ptr<WindowResizeController*> weak = self_;
-        auto ready = environment_.ready;
-        platform::DispatchQueue& main = dispatch_.mainQueue();
-        dragQueue_->async([weak, ready, target = s.target, anchor = s.translation.anchor, id = s.id, &main] {
-          const bool ok = ready(target, anchor);
-          main.async([weak, id, ok] {
-            if (auto self = weak.lock()) (*self)->readinessChecked(id, ok);
-          });
-        });
-      }
-      return true;
-    }
     if (!s.closingUp) {
       s.closingUp = environment_.makeClosingUp ? environment_.makeClosingUp(location, s.flagsToStrip) : std::nullopt;
       if (!s.closingUp) {
@@ -187,6 +172,22 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
         fail();
         return true;
       }
+    }
+    // The preparation ended with the window ready under the pointer, so the press goes out with
+    // this event. The window-server look-up that confirms the corner is still that window's
+    // may be slow: it runs on the drag queue, and when it fails the resize ends (its up posted)
+    // afterwards.
+    if (!s.checking) {
+      s.checking = true;
+      std::weak_ptr<WindowResizeController*> weak = self_;
+      auto ready = environment_.ready;
+      platform::DispatchQueue& main = dispatch_.mainQueue();
+      dragQueue_->async([weak, ready, target = s.target, anchor = s.translation.anchor, id = s.id, &main] {
+        const bool ok = ready(target, anchor);
+        main.async([weak, id, ok] {
+          if (auto self = weak.lock()) (*self)->readinessChecked(id, ok);
+        });
+      });
     }
     s.sentDown = true;
     window_synthetic_drag::rewrite(event, EventType::leftMouseDown, s.translation.anchor, s.flagsToStrip);
@@ -219,8 +220,6 @@ void WindowResizeController::readinessChecked(const Uuid& id, bool ready) {
   {
     std::scoped_lock guard(lock);
     if (!session || session->id != id) return;
-    session->checking = false;
-    session->confirmed = ready;
   }
   if (!ready) {
     finishResize();

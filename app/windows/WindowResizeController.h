@@ -93,8 +93,7 @@ class WindowResizeController final {
     platform::EventFlags flagsToStrip = 0;
     Point lastPointer;
     std::optional<Prepared> prepared;
-    bool checking = false;
-    bool confirmed = false;
+    bool checking = false;  // the readiness test was started (on the drag queue)
     std::optional<platform::Event> closingUp;
     uint64_t lastTimestamp = 0;  // of the latest pointer event, for the closing up
     bool sentDown = false;

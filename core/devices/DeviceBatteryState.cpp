@@ -53,6 +53,16 @@ std::set<std::u32string> grams(const std::u32string& text) {
   return out;
 }
 
+// Words that any mouse's name may carry: they say nothing about which mouse it is.
+constexpr std::array<std::string_view, 4> kGenericWords{"bluetooth", "wireless", "generic", "mouse"};
+
+std::string withoutGenericWords(std::string name) {
+  for (std::string_view word : kGenericWords) {
+    for (size_t at; (at = name.find(word)) != std::string::npos;) name.erase(at, word.size());
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string normalized(std::string_view text) {
@@ -93,11 +103,18 @@ std::optional<int> score(const Subject& device, const SystemDeviceBatteryReading
     return std::find(kGenericNames.begin(), kGenericNames.end(), n) != kGenericNames.end();
   };
   if (!generic(deviceName) && !generic(readingName)) {
+    // A partial likeness counts only in what the names say beyond the generic words: "Odd
+    // Mouse" and "Other Mouse" share "mouse" and nothing else.
+    const std::string deviceWords = withoutGenericWords(deviceName);
+    const std::string readingWords = withoutGenericWords(readingName);
     if (deviceName == readingName) {
       total += 80;
-    } else if (deviceName.find(readingName) != std::string::npos || readingName.find(deviceName) != std::string::npos) {
+    } else if (deviceWords.empty() || readingWords.empty()) {
+      // Only generic words on one side: no evidence.
+    } else if (deviceWords.find(readingWords) != std::string::npos ||
+               readingWords.find(deviceWords) != std::string::npos) {
       total += 55;
-    } else if (trigramSimilarity(deviceName, readingName) >= 0.5) {
+    } else if (trigramSimilarity(deviceWords, readingWords) >= 0.5) {
       total += 40;
     }
   }

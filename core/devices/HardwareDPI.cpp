@@ -63,6 +63,8 @@ std::optional<int64_t> DPICapability::step() const {
 
 std::optional<int64_t> DPICapability::nearestValue(int64_t dpi) const { return nearestOf(values_, dpi); }
 
+bool DPICapability::contains(int64_t dpi) const { return std::binary_search(values_.begin(), values_.end(), dpi); }
+
 std::optional<size_t> DPICapability::sliderIndex(int64_t dpi) const {
   auto nearest = nearestValue(dpi);
   if (!nearest) return std::nullopt;
@@ -272,6 +274,11 @@ std::optional<int64_t> defaultDPI(std::span<const uint8_t> payload) {
 std::optional<std::vector<uint8_t>> setParameters(int64_t dpi) {
   if (dpi < 1 || dpi > 65535) return std::nullopt;
   return std::vector<uint8_t>{0, static_cast<uint8_t>(dpi >> 8), static_cast<uint8_t>(dpi & 0xFF)};
+}
+
+std::optional<std::vector<uint8_t>> setParameters(const DPICapability& capability, int64_t dpi) {
+  if (!capability.contains(dpi)) return std::nullopt;
+  return setParameters(dpi);
 }
 
 }  // namespace HardwareDPIHIDPPCodec

@@ -27,6 +27,7 @@ class DPICapability {
   bool empty() const { return values_.empty(); }
   // First and last value; absent when empty.
   std::optional<std::pair<int64_t, int64_t>> range() const;
+  bool contains(int64_t dpi) const;
   // The common difference of an evenly spaced list of two or more values.
   std::optional<int64_t> step() const;
 
@@ -143,6 +144,9 @@ std::vector<int64_t> normalized(std::vector<int64_t> values);
 std::optional<int64_t> currentDPI(std::span<const uint8_t> payload);
 std::optional<int64_t> defaultDPI(std::span<const uint8_t> payload);
 std::optional<std::vector<uint8_t>> setParameters(int64_t dpi);
+// The parameters of a write to a device with this capability: only a value it lists exactly is
+// written (none for any other value; nothing is rounded to a neighbour).
+std::optional<std::vector<uint8_t>> setParameters(const DPICapability& capability, int64_t dpi);
 
 }  // namespace HardwareDPIHIDPPCodec
 

@@ -186,6 +186,42 @@ std::vector<uint8_t> LogitechThumbWheelReporting::parameters() const {
   return {static_cast<uint8_t>(diverted ? 1 : 0), static_cast<uint8_t>(inverted ? 1 : 0), 0};
 }
 
+bool LogitechDeviceNameReader::append(std::span<const uint8_t> chunk) {
+  size_t carried = 0;
+  while (carried < chunk.size() && chunk[carried] != 0 && bytes_.size() + carried < length_) ++carried;
+  bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(carried));
+  return carried > 0;
+}
+
+std::optional<std::string> LogitechDeviceNameReader::name() const {
+  if (bytes_.empty()) return std::nullopt;
+  return utf8Text(bytes_);
+}
+
+namespace LogitechPairedDeviceTraffic {
+
+bool isDJReport(int64_t reportID) { return reportID == 0x20 || reportID == 0x21; }
+
+std::optional<uint8_t> hidppSlot(std::span<const uint8_t> report) {
+  ByteReader r(report);
+  if (!r.has(2)) return std::nullopt;
+  const uint8_t id = *r.u8(0);
+  if (id != kShortReport && id != kLongReport && id != 0x12) return std::nullopt;
+  const uint8_t index = *r.u8(1);
+  if (index < 1 || index > 6) return std::nullopt;
+  return index;
+}
+
+std::optional<uint8_t> connectedDeviceKind(std::span<const uint8_t> report) {
+  ByteReader r(report);
+  if (!r.has(5) || *r.u8(0) != kShortReport || *r.u8(2) != 0x41 || !hidppSlot(report)) return std::nullopt;
+  return static_cast<uint8_t>(*r.u8(4) & 0x0F);
+}
+
+bool isPointingKind(uint8_t kind) { return kind == 2 || kind == 8 || kind == 9; }
+
+}  // namespace LogitechPairedDeviceTraffic
+
 namespace LogitechMouseButtonSpyParser {
 
 std::optional<uint16_t> bitmap(std::span<const uint8_t> report, uint8_t slot, uint8_t featureIndex) {

@@ -100,6 +100,44 @@ std::optional<std::string> boltReceiverName(std::span<const uint8_t> payload);
 
 }  // namespace LogitechReceiverInventoryParser
 
+// A device's name (feature 0x0005) arrives in chunks read from a character index. A chunk may
+// carry fewer name bytes than the reply holds (the rest is zero padding), so the next index is
+// what has been collected, never a fixed chunk size.
+class LogitechDeviceNameReader {
+ public:
+  // The length the device announced.
+  explicit LogitechDeviceNameReader(size_t length) : length_(length) {}
+
+  bool isComplete() const { return bytes_.size() >= length_; }
+  // The character index to ask for next.
+  uint8_t nextIndex() const { return static_cast<uint8_t>(bytes_.size()); }
+  // Takes the name bytes of one chunk (up to its first zero and the announced length); false
+  // when it carries none, which would never end.
+  bool append(std::span<const uint8_t> chunk);
+  // The collected name; none when empty or not UTF-8.
+  std::optional<std::string> name() const;
+
+ private:
+  size_t length_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+// Reports on a Logitech vendor interface that are input of a device paired to a receiver rather
+// than of the interface's own device. Whole reports, report id first.
+namespace LogitechPairedDeviceTraffic {
+
+// DJ reports re-frame a paired device's own input: a keyboard's keystrokes among them.
+bool isDJReport(int64_t reportID);
+// A HID++ report (short, long or very long) addressed from a receiver slot (device index 1-6).
+std::optional<uint8_t> hidppSlot(std::span<const uint8_t> report);
+// The device kind of a receiver's connection notification (0x10, slot, 0x41, protocol, info):
+// the low nibble of the info byte (1 keyboard, 2 mouse, 3 numpad, 8 trackball, 9 touchpad).
+std::optional<uint8_t> connectedDeviceKind(std::span<const uint8_t> report);
+// Mice, trackballs and touchpads: the kinds whose traffic may be recorded.
+bool isPointingKind(uint8_t kind);
+
+}  // namespace LogitechPairedDeviceTraffic
+
 namespace LogitechReprogrammableControlsParser {
 
 struct Descriptor {

@@ -159,6 +159,13 @@ std::string_view arrangementSymbol(WindowArrangement arrangement) {
   return "rectangle.split.2x1";
 }
 
+// The icon name comes from a catalogue file: only a name the symbol catalogue holds is used,
+// anything else shows the symbol of application actions.
+std::string_view appShortcutSymbol(const AppShortcutAction& action) {
+  if (auto known = SymbolCatalog::canonicalName(action.actionIcon)) return *known;
+  return "bolt.square";
+}
+
 }  // namespace action_symbols_detail
 
 std::string_view mappingActionSymbolName(const MappingAction& action) {
@@ -173,11 +180,8 @@ std::string_view mappingActionSymbolName(const MappingAction& action) {
         if constexpr (std::is_same_v<C, A::KeyboardShortcut>) return "keyboard";
         else if constexpr (std::is_same_v<C, A::ActionSequence> || std::is_same_v<C, A::RepeatedActionSequence>)
           return "rectangle.stack.badge.play";
-        else if constexpr (std::is_same_v<C, A::AppShortcut>) {
-          // The icon name comes from a catalogue file: only a name the catalogue holds is used.
-          if (auto known = SymbolCatalog::canonicalName(c.value.actionIcon)) return *known;
-          return "bolt.square";
-        } else if constexpr (std::is_same_v<C, A::System>) return radialActionSymbolName(c.value);
+        else if constexpr (std::is_same_v<C, A::AppShortcut>) return d::appShortcutSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::System>) return radialActionSymbolName(c.value);
         else if constexpr (std::is_same_v<C, A::SystemControl>) return systemControlSymbolName(c.value);
         else if constexpr (std::is_same_v<C, A::Zoom>) return d::zoomSymbol(c.value);
         else if constexpr (std::is_same_v<C, A::MissionControl>) return d::missionControlSymbol(c.value);
@@ -215,7 +219,7 @@ std::string radialSlotMappingSymbolName(const MappingAction& action) {
         if constexpr (std::is_same_v<C, A::KeyboardShortcut>) return "keyboard";
         else if constexpr (std::is_same_v<C, A::ActionSequence> || std::is_same_v<C, A::RepeatedActionSequence>)
           return "list.bullet";
-        else if constexpr (std::is_same_v<C, A::AppShortcut>) return c.value.actionIcon;
+        else if constexpr (std::is_same_v<C, A::AppShortcut>) return std::string(d::appShortcutSymbol(c.value));
         else if constexpr (std::is_same_v<C, A::System>) return std::string(radialActionSymbolName(c.value));
         else if constexpr (std::is_same_v<C, A::SystemControl>) return std::string(systemControlSymbolName(c.value));
         else if constexpr (std::is_same_v<C, A::Zoom>) return std::string(d::zoomSymbol(c.value));

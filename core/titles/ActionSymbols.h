@@ -21,7 +21,7 @@ std::string_view radialActionSymbolName(SystemAction action);
 // catalogue knows it; the name is looked up, never used to find a file directly.
 std::string_view mappingActionSymbolName(const MappingAction& action);
 // The symbol of a radial or grid slot holding a mapping whose action has no window command of
-// its own. An app shortcut keeps its own icon name; drawing code looks it up in the catalogue.
+// its own. An app shortcut's own icon name is used only when the catalogue knows it.
 std::string radialSlotMappingSymbolName(const MappingAction& action);
 
 // The symbol of a quick-action item: five items have fixed symbols, every other item takes the

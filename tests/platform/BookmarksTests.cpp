@@ -1,6 +1,7 @@
 // File bookmarks of the local file system: what they name, and that a bookmark from an edited
 // or imported file never resolves to anything but the path it names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -42,7 +43,7 @@ TEST_F(BookmarksTest, ABookmarkNamesTheRealFileAndResolvesBackToIt) {
   // Made through a link, the bookmark names the file the link led to.
   const auto resolved = resolve(make(root() / "shortcut" / "plan.txt"));
   ASSERT_TRUE(std::holds_alternative<ResolvedBookmark>(resolved));
-  EXPECT_EQ(std::get<ResolvedBookmark>(resolved), (ResolvedBookmark{path, false}));
+  EXPECT_EQ(std::get<ResolvedBookmark>(resolved), (ResolvedBookmark{path, false, nullptr}));
 
   // Saved over (a new file at the same path): still that path, marked stale.
   const Data bookmark = make(path);
@@ -72,6 +73,39 @@ TEST_F(BookmarksTest, APathThatNowLeadsElsewhereIsRefused) {
 
   std::filesystem::remove(root() / "docs");
   EXPECT_EQ(std::get<BookmarkError>(resolve(bookmark)).description, "The bookmarked file no longer exists.");
+}
+
+// What resolving checked is what it hands on: the resolved bookmark holds the file it compared,
+// which stays that file when the path is given to another one (or to a link) afterwards.
+TEST_F(BookmarksTest, TheResolvedBookmarkHoldsTheFileThatWasChecked) {
+  const auto path = file("docs/plan.txt");
+  struct stat original {};
+  ASSERT_EQ(::stat(path.c_str(), &original), 0);
+  const auto resolved = resolve(make(path));
+  ASSERT_TRUE(std::holds_alternative<ResolvedBookmark>(resolved));
+  const auto& bookmark = std::get<ResolvedBookmark>(resolved);
+  ASSERT_TRUE(bookmark.file);
+  EXPECT_FALSE(bookmark.isStale);
+
+  std::filesystem::rename(path, root() / "docs" / "plan.old");
+  file("private/plan.txt");
+  std::filesystem::create_symlink(root() / "private" / "plan.txt", path);
+  struct stat held {};
+  ASSERT_EQ(::fstat(bookmark.file->descriptor(), &held), 0);
+  EXPECT_EQ(held.st_dev, original.st_dev);
+  EXPECT_EQ(held.st_ino, original.st_ino);
+  EXPECT_FALSE(S_ISLNK(held.st_mode));
+  struct stat throughHeldPath {};
+  ASSERT_EQ(::stat(bookmark.file->heldPath().c_str(), &throughHeldPath), 0);
+  EXPECT_EQ(throughHeldPath.st_ino, original.st_ino);
+
+  // A path whose last part has since become a link is refused, never followed.
+  const Data old = make(root() / "docs" / "plan.old");
+  std::filesystem::remove(root() / "docs" / "plan.old");
+  std::filesystem::create_symlink(root() / "private" / "plan.txt", root() / "docs" / "plan.old");
+  const auto refused = resolve(old);
+  ASSERT_TRUE(std::holds_alternative<BookmarkError>(refused));
+  EXPECT_EQ(std::get<BookmarkError>(refused).description, "The bookmarked path now leads elsewhere.");
 }
 
 // Bookmarks edited by hand (or by an attacker) are refused unread, whatever path they spell.

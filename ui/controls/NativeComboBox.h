@@ -4,7 +4,8 @@
 // value matches no option), disabled without options, in the medium 13-point font with the
 // title cut at the tail. A programmatic update never writes back; a choice the user makes
 // (`activated`) writes the option's value. The decisions are app/settings'
-// `NativeComboBoxCoordinator`.
+// `NativeComboBoxCoordinator`. Its size hint follows its items; placed by geometry rather than
+// by a layout it needs a fixed width, as Qt resizes it to that hint shortly after the items change.
 
 #include <memory>
 

@@ -172,6 +172,11 @@ void DeviceCenterContent::setDiagnosticsToolsFactory(DiagnosticsToolsFactory fac
   rebuild();
 }
 
+void DeviceCenterContent::setDiagnosticsPrivacyButtonFactory(DiagnosticsToolsFactory factory) {
+  diagnosticsPrivacyButton_ = std::move(factory);
+  rebuild();
+}
+
 void DeviceCenterContent::scheduleRebuild() {
   // Published state may change on another thread: the flag is only touched on the view's own.
   if (QThread::currentThread() != thread()) {
@@ -423,7 +428,20 @@ void DeviceCenterContent::buildDetailsCard() {
     if (i + 1 < DeviceCenterModel::detailLabelKeys().size()) column->addSpacing(6);
   }
   column->addSpacing(18);
-  column->addWidget(makeLabel(localizedQt("diagnostics.tools"), detailsCard_, font, kDetailRowHeight));
+  // The diagnostics heading with the privacy information button beside it, 16 points high.
+  auto* diagnosticsHeader = new QWidget(detailsCard_);
+  diagnosticsHeader->setObjectName("deviceCenter.diagnosticsHeader");
+  diagnosticsHeader->setFixedHeight(kDetailRowHeight);
+  auto* diagnosticsLine = new QHBoxLayout(diagnosticsHeader);
+  diagnosticsLine->setContentsMargins(0, 0, 0, 0);
+  diagnosticsLine->setSpacing(6);
+  diagnosticsLine->addWidget(makeLabel(localizedQt("diagnostics.tools"), diagnosticsHeader, font, kDetailRowHeight), 0,
+                             Qt::AlignVCenter);
+  if (diagnosticsPrivacyButton_) {
+    if (QWidget* info = diagnosticsPrivacyButton_(diagnosticsHeader)) diagnosticsLine->addWidget(info, 0, Qt::AlignVCenter);
+  }
+  diagnosticsLine->addStretch(1);
+  column->addWidget(diagnosticsHeader);
   column->addSpacing(8);
   if (diagnosticsTools_) {
     if (QWidget* tools = diagnosticsTools_(detailsCard_)) column->addWidget(tools);

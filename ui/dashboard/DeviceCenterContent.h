@@ -34,6 +34,8 @@ class DeviceCenterContent final : public QWidget {
 
   DeviceCenterModel& model() { return model_; }
   void setDiagnosticsToolsFactory(DiagnosticsToolsFactory factory);
+  // Builds the privacy information button beside the diagnostics heading (none: no button).
+  void setDiagnosticsPrivacyButtonFactory(DiagnosticsToolsFactory factory);
   // Called with the content height each time the estimate changes (the panel sizes itself).
   std::function<void(double)> onContentHeightChange;
 
@@ -66,6 +68,7 @@ class DeviceCenterContent final : public QWidget {
   std::vector<Subscription> subscriptions_;
   SequenceInlineMacroNameField* field_ = nullptr;
   DiagnosticsToolsFactory diagnosticsTools_;
+  DiagnosticsToolsFactory diagnosticsPrivacyButton_;
   QWidget* listCard_ = nullptr;
   QWidget* detailsCard_ = nullptr;
   QPushButton* quitDrivers_ = nullptr;

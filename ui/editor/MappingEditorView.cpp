@@ -8,6 +8,9 @@
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -238,9 +241,23 @@ void MappingEditorView::layOutFooter(bool library, bool warning) {
   widths.done = done_->width();
   const auto row = editor::mappingEditorFooterRow(widths, MappingEditorPanel::kWidth - 2 * v::kFooterPadding);
   compactFooter_ = row.compact;
-  restore_->setText(row.compact ? compact : full);
+  const QString title = row.compact ? compact : full;
+  // When not even the compact row fits (a gesture draft's one long title beside the library
+  // button), the restore button takes the room left of Cancel and shortens its title; the whole
+  // title is its tip.
+  const int room = std::max(0, row.cancelX - editor::kMappingEditorFooterSpacing - row.restoreX);
+  int restoreWidth = row.restoreWidth;
+  QString shown = title;
+  if (restoreWidth > room) {
+    const QFontMetrics metrics = restore_->fontMetrics();
+    const int chrome = row.restoreWidth - metrics.horizontalAdvance(title);
+    restoreWidth = room;
+    shown = metrics.elidedText(title, Qt::ElideRight, std::max(0, room - chrome));
+  }
+  restore_->setText(shown);
+  restore_->setToolTip(shown == title ? QString() : title);
   const int y = warning ? v::kWarningButtonY : v::kCentredButtonY;
-  restore_->setGeometry(v::kFooterPadding + row.restoreX, y, row.restoreWidth, v::kButtonHeight);
+  restore_->setGeometry(v::kFooterPadding + row.restoreX, y, restoreWidth, v::kButtonHeight);
   cancel_->move(v::kFooterPadding + row.cancelX, y);
   if (row.libraryX) library_->move(v::kFooterPadding + *row.libraryX, y);
   done_->move(v::kFooterPadding + row.doneX, y);

@@ -265,6 +265,19 @@ void SequenceToolbar::rebuildLibraryMenu() {
 void SequenceToolbar::rebuildCountMenu() {
   QMenu* menu = count_->menu();
   menu->clear();
+  // The current choice carries a check mark: its count, the custom item for a count the menu
+  // does not list, or the persistent mode.
+  const auto& draft = model_.draft();
+  std::string current;
+  switch (draft.sequenceExecutionMode) {
+    case ActionSequenceExecutionMode::count:
+      current = draft.sequenceRepeatCount >= 1 && draft.sequenceRepeatCount <= 5
+                    ? "count:" + std::to_string(draft.sequenceRepeatCount)
+                    : "custom";
+      break;
+    case ActionSequenceExecutionMode::whileHeld: current = "whileHeld"; break;
+    case ActionSequenceExecutionMode::toggle: current = "toggle"; break;
+  }
   for (const auto& item : model_.sequenceRepeatMenuItems()) {
     if (!item.representedObject) {
       menu->addSeparator();
@@ -272,6 +285,8 @@ void SequenceToolbar::rebuildCountMenu() {
     }
     QAction* action = menu->addAction(toolbar::text(item.title));
     action->setData(toolbar::text(*item.representedObject));
+    action->setCheckable(true);
+    action->setChecked(*item.representedObject == current);
     connect(action, &QAction::triggered, this, [this, object = *item.representedObject] {
       const bool asksCount = model_.chooseSequenceRepeatItem(object);
       notify();

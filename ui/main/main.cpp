@@ -15,6 +15,7 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settingswindow/SettingsWindowPages.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "ui/shell/ApplicationQuit.h"
 #include "ui/shell/OwnApplicationWindows.h"
 #include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
 #include "ui/windows/ResizeCornerFeedbackWindow.h"
@@ -113,8 +114,7 @@ int main(int argc, char** argv) {
     char byte;
     while (::read(signalPipe[0], &byte, 1) > 0) {
     }
-    // exit, not quit: quit asks every window first, and the settings window refuses to close.
-    QCoreApplication::exit(0);
+    corvane::ui::quitApplication();
   });
   struct sigaction action {};
   action.sa_handler = onSignal;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     generalSettings.build.buildNumber = CORVANE_BUILD_NUMBER;
     generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
     generalSettings.pasteboard = &host.pasteboard();
-    generalSettings.quit = [] { QCoreApplication::quit(); };
+    generalSettings.quit = [] { corvane::ui::quitApplication(); };
     auto content = std::make_unique<corvane::ui::MainSettingsContent>(
         host, model,
         [&settingsOpener] {
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     delegate.launch();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model
-    if (exitAfterLaunch) host.dispatch().mainQueue().async([] { QCoreApplication::quit(); });
+    if (exitAfterLaunch) host.dispatch().mainQueue().async([] { corvane::ui::quitApplication(); });
     status = QApplication::exec();
     // --- application model: the one shutdown; the end of the run reaches the file before the
     // process ends

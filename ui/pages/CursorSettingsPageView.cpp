@@ -197,6 +197,9 @@ void CursorSettingsPageView::buildSnappingSection() {
   QWidget* destinationRow = row(0, 46, 340, "cursor.destination");
   destination_ = std::make_unique<NativeComboBox<std::string>>(destinationRow);
   destination_->widget()->setGeometry(108, 11, 232, 24);
+  // Placed without a layout: a combo box that fits its items re-fits itself a moment after they
+  // change, so only a fixed width keeps the row's 232 points.
+  destination_->widget()->setFixedWidth(232);
   QWidget* moveRow = row(370, 0, 342, nullptr);
   moveInstantly_ = new LabeledCheckbox(pageLabel(localizedQt("cursor.moveInstantly"), 13, PageWeight::medium, nullptr), 16, 8,
                                        moveRow);

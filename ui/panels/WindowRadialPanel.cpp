@@ -1,5 +1,7 @@
 #include "ui/panels/WindowRadialPanel.h"
 
+#include <limits>
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -37,10 +39,16 @@ QPolygonF radialPolygon(const std::vector<Point>& points) {
 
 QRectF radialRect(const Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
+// The height of a caption wrapped in the centre's 46 points; infinite when a word is wider than
+// that (wrapping never breaks a word, and the drawing would cut it at both edges), so that the
+// fitting takes the smaller size or shortens the text until it fits both ways.
 double radialWrappedHeight(const QFont& font, std::string_view text) {
+  constexpr double kCaptionWidth = 46;
   QFontMetricsF metrics(font);
-  return metrics.boundingRect(QRectF(0, 0, 46, 1000), Qt::AlignHCenter | Qt::TextWordWrap, QString::fromUtf8(text.data(), static_cast<int>(text.size())))
-      .height();
+  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, kCaptionWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap,
+                                             QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  if (bounds.width() > kCaptionWidth + 0.01) return std::numeric_limits<double>::infinity();
+  return bounds.height();
 }
 
 // A content view that draws the shadows under its wheels, outside each disc.

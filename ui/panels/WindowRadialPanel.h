@@ -32,6 +32,8 @@ class WindowRadialView : public QWidget {
   const panels::WindowRadialFaceModel& face() const { return face_; }
   void setSelectedCell(std::optional<int> cell);
   QString accessibilityValue() const { return accessibilityValue_; }
+  // The centre caption shown while sector `index` is selected.
+  const panels::RadialCenterCaption& centerCaption(size_t index) const { return captions_.at(index); }
   // The line width of the rim in logical points for the present on-screen size.
   double rimLineWidth() const;
 

@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace corvane::ui {
 
@@ -270,8 +271,6 @@ void ProfilePageView::disarmDeleteButtons() {
 }
 
 bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
-  const bool onButton = widget && armedButton_ && (widget == armedButton_ || armedButton_->isAncestorOf(widget));
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -281,9 +280,21 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
       disarmDeleteButtons();
       return key->key() == Qt::Key_Escape;  // swallowed, so a sheet around the table does not close
     }
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+      // A press reaches this filter several times, first as the window's native window and then
+      // as each widget on its way: judge it by where it lands, not by which object receives it.
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = mouse->globalPosition().toPoint();
+      QWidget* buttonWindow = armedButton_ ? armedButton_->window() : nullptr;
+      auto* widget = qobject_cast<QWidget*>(watched);
+      const bool inButtonWindow =
+          buttonWindow && (widget ? widget->window() == buttonWindow
+                                  : watched == buttonWindow->windowHandle());
+      const bool onButton = inButtonWindow && armedButton_->isVisible() &&
+                            armedButton_->rect().contains(armedButton_->mapFromGlobal(at));
       if (!onButton) disarmDeleteButtons();
       return false;
+    }
     case QEvent::Wheel:
     case QEvent::ApplicationDeactivate:
     case QEvent::WindowDeactivate:
@@ -305,6 +316,13 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
 
 void ProfilePageView::rebuild() {
   armedButton_ = nullptr;
+  // Arming redraws the rows: a delete button that had the keyboard focus keeps it, so that Space
+  // or Return confirms.
+  std::optional<Uuid> focusedDelete;
+  for (const auto& [id, button] : deleteButtonViews_) {
+    if (button && button->hasFocus()) focusedDelete = id;
+  }
+  deleteButtonViews_.clear();
   // The tab's own page outlives the content it sits in.
   if (tabPage_) {
     tabPage_->hide();
@@ -356,6 +374,11 @@ void ProfilePageView::rebuild() {
     content_->setGraphicsEffect(dim);
   }
   content_->show();
+  if (focusedDelete) {
+    if (QWidget* button = deleteButtonViews_[*focusedDelete]; button && button->isVisible()) {
+      button->setFocus(Qt::OtherFocusReason);
+    }
+  }
 }
 
 void ProfilePageView::buildCover() {
@@ -534,6 +557,7 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
       applyArmedDeleteLook(*remove);
       armedButton_ = remove;
     }
+    deleteButtonViews_[m.id] = remove;
     QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
     QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
     std::weak_ptr<ProfilePageView*> weak = self_;

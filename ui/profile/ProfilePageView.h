@@ -108,6 +108,8 @@ class ProfilePageView final : public QWidget {
   std::unique_ptr<ChordPickerSession> newChordSession_;
   std::unique_ptr<ChordPickerSession> triggerSession_;
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
+  // The rows' delete buttons as drawn now: a redraw gives the keyboard focus back to the new one.
+  std::map<Uuid, QPointer<QWidget>> deleteButtonViews_;
   // The chord table's More menu: clear all, confirmed first.
   MappingBulkActions bulkActions_{MappingBulkActions::Scope::chords};
   std::optional<Uuid> hoveredChord_;

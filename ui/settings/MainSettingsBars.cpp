@@ -144,6 +144,15 @@ double deviceNameTop(const MainWindowDeviceText& text) {
   const QFontMetricsF metrics(deviceNameFont());
   return text.details ? 2 : (38 - metrics.height()) / 2;
 }
+// The details line ("Bluetooth Low Energy · 7 buttons") in 11 points, or as much smaller as it
+// needs to fit its 180 points (down to 9 points); shortened only below that.
+QFont deviceDetailFont(const QString& details) {
+  for (int points = 11; points > 9; --points) {
+    const QFont font = controlFont(points);
+    if (QFontMetricsF(font).horizontalAdvance(details) <= kDeviceTextWidth) return font;
+  }
+  return controlFont(9);
+}
 double deviceBatteryWidth(const DeviceBatteryIndicator& battery) {
   return battery.isVisibleTo(battery.parentWidget()) ? battery.sizeHint().width() + 8 : 0;
 }
@@ -171,6 +180,10 @@ void MainWindowDeviceButton::display(const MainWindowDeviceStatus& status, const
   update();
 }
 
+QFont MainWindowDeviceButton::detailsFont() const {
+  return main_settings_bars::deviceDetailFont(text_.details ? qtText(*text_.details) : QString());
+}
+
 void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   const SettingsPalette p = settingsPalette(*this);
   const QColor status = deviceStatusColour(text_.colour);
@@ -186,7 +199,8 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   }
   const double left = main_settings_bars::kDeviceTextLeft;
   const QFont nameFont = main_settings_bars::deviceNameFont();
-  const QFont detailFont = controlFont(11);
+  const QString details = text_.details ? qtText(*text_.details) : QString();
+  const QFont detailFont = main_settings_bars::deviceDetailFont(details);
   const QFontMetricsF nameMetrics(nameFont);
   const QFontMetricsF detailMetrics(detailFont);
   const double nameTop = main_settings_bars::deviceNameTop(text_);
@@ -199,8 +213,7 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   if (text_.details) {
     painter.setPen(toQColor(p.secondaryLabel));
     painter.drawText(QRectF(left, nameTop + nameMetrics.height() + 1, 180, detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     detailMetrics.elidedText(qtText(*text_.details), Qt::ElideRight, 180));
+                     Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(details, Qt::ElideRight, 180));
   }
 }
 

@@ -75,6 +75,8 @@ class MainWindowDeviceButton final : public QAbstractButton {
   const MainWindowDeviceText& text() const { return text_; }
   // The compact battery indicator beside the name (hidden when the text shows no battery).
   DeviceBatteryIndicator* battery() const { return battery_; }
+  // The font of the details line: 11 points, smaller while the line would not fit otherwise.
+  QFont detailsFont() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

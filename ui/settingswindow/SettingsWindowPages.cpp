@@ -196,6 +196,8 @@ void SettingsWindowPages::install(MainSettingsPages& pages) {
         };
         return new DiagnosticsToolsView(model_.diagnostics(), DiagnosticsToolsModel::Style::deviceCenter, ports, parent);
       });
+      content->setDiagnosticsPrivacyButtonFactory(
+          [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
     }
   };
   // The vendor utility's import sheet, from the dashboard and from the general settings.

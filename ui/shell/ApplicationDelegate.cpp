@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "core/foundation/Localization.h"
+#include "ui/shell/ApplicationQuit.h"
 #include "ui/shell/StatusItemIcon.h"
 
 namespace corvane::ui {
@@ -103,9 +104,9 @@ void ApplicationDelegate::perform(StatusItemPresentation::MenuAction action) {
 }
 
 void ApplicationDelegate::restart() {
-  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { QCoreApplication::quit(); });
+  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { quitApplication(); });
 }
 
-void ApplicationDelegate::quit() { QCoreApplication::quit(); }
+void ApplicationDelegate::quit() { quitApplication(); }
 
 }  // namespace corvane::ui

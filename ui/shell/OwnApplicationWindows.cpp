@@ -1,4 +1,5 @@
 #include "ui/shell/OwnApplicationWindows.h"
+#include "ui/shell/ApplicationQuit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -156,7 +157,7 @@ void OwnApplicationWindows::hide() {
   }
 }
 
-void OwnApplicationWindows::terminate() { QCoreApplication::quit(); }
+void OwnApplicationWindows::terminate() { quitApplication(); }
 
 void OwnApplicationWindows::openSettingsWindow() {
   if (openSettings_) openSettings_();

@@ -8,10 +8,16 @@
 #include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -27,6 +33,46 @@ class OptionsDivider final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(QRectF(10, 8, width() - 20, 1), primaryColor(palette(), 0.1));
+  }
+};
+
+// The ignored-applications menu's button: its title and a small chevron, both centred
+// vertically (the style's own menu arrow sits at the bottom corner, on the text's baseline).
+class MenuTitleButton final : public QToolButton {
+ public:
+  explicit MenuTitleButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+  }
+  static constexpr int kPadding = 6;
+  static constexpr int kChevron = 8;
+  static constexpr int kGap = 4;
+
+  QSize sizeHint() const override {
+    const int label = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    return QSize(kPadding + label + kGap + kChevron + kPadding, std::max(QToolButton::sizeHint().height(), 22));
+  }
+  // The chevron's place, for tests.
+  QRect chevronRect() const { return QRect(width() - kPadding - kChevron, (height() - kChevron) / 2, kChevron, kChevron); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The bezel only (while hovered or pressed); the title and the chevron are drawn here.
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) {
+      option.features &= ~QStyleOptionToolButton::HasMenu;
+      painter.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+    }
+    painter.setFont(font());
+    painter.setPen(primaryColor(palette()));
+    painter.drawText(QRect(kPadding, 0, std::max(0, width() - 2 * kPadding - kGap - kChevron), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (auto image = tintedSymbolImage("chevron.down", QSize(kChevron, kChevron) * 2, primaryColor(palette(), 0.5))) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(chevronRect(), *image);
+    }
   }
 };
 
@@ -157,10 +203,8 @@ QWidget* TrackpadGestureOptionsView::makeControl(const TrackpadOptionRow& row, Q
       return widget;
     }
     case TrackpadOptionControl::applicationsMenu: {
-      auto* button = new QToolButton(parent);
+      auto* button = new trackpad_gesture_options_view::MenuTitleButton(parent);
       button->setObjectName("trackpad.options.ignoredApplications");
-      button->setAutoRaise(true);
-      button->setPopupMode(QToolButton::InstantPopup);
       button->setText(QString::fromStdString(row.menuTitle));
       auto* menu = new QMenu(button);
       QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {

@@ -108,4 +108,45 @@ TEST_F(RawHIDProbeHidWorldTest, AMouseButtonReportIsRecordedUntilTheProbeStops) 
   EXPECT_EQ(records.size(), before);
 }
 
+// A keyboard paired to a receiver types during a capture: the receiver's HID++ interface carries
+// its keystrokes as DJ reports and its slot's HID++ reports. None is recorded; the paired mouse's
+// HID++ reports, once its slot is known as a mouse, are.
+TEST_F(RawHIDProbeHidWorldTest, APairedKeyboardTypingOnTheReceiverNeverReachesTheRecords) {
+  auto receiver = host.hid().plug(compositeReceiver(ReceiverKind::unifying));
+  ASSERT_EQ(receiver.size(), 3u);
+  auto hidpp = receiver[2];
+  probe.start();
+  host.advance(0.01);
+  std::string hidppID;
+  for (const auto& e : inventory)
+    if (e.primaryUsagePage == 0xFF00) hidppID = e.endpointID;
+  ASSERT_FALSE(hidppID.empty()) << "the receiver's HID++ interface is an endpoint";
+
+  auto padded = [](std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  // Connection notifications: a keyboard (kind 1) on slot 2, a mouse (kind 2) on slot 1.
+  hidpp->sendInputReport({0x10, 0x02, 0x41, 0x04, 0x01, 0x2D, 0x40});
+  hidpp->sendInputReport({0x10, 0x01, 0x41, 0x04, 0x02, 0x82, 0x40});
+  // The keyboard types "a" and Shift+"b": DJ reports short and long, a diverted key of its slot,
+  // and a report of slot 3, whose kind was never told.
+  hidpp->sendInputReport(padded({0x20, 0x02, 0x01, 0x00, 0x00, 0x04}, 15));
+  hidpp->sendInputReport(padded({0x21, 0x02, 0x01, 0x02, 0x00, 0x05}, 32));
+  hidpp->sendInputReport(padded({0x11, 0x02, 0x05, 0x00, 0x00, 0xE3}, 20));
+  hidpp->sendInputReport(padded({0x11, 0x03, 0x05, 0x00, 0x00, 0x06}, 20));
+  // The mouse on slot 1 turns its thumb wheel.
+  hidpp->sendInputReport(padded({0x11, 0x01, 0x06, 0x00, 0x00, 0x05}, 20));
+  host.advance(0.1);
+
+  std::vector<std::string> hidppReports;
+  for (const auto& r : records) {
+    if (r.endpointID != hidppID || !r.rawBytesHex) continue;
+    hidppReports.push_back(r.rawBytesHex->substr(0, 6));
+    EXPECT_NE(r.reportID, 0x20);
+    EXPECT_NE(r.reportID, 0x21);
+  }
+  EXPECT_EQ(hidppReports, (std::vector<std::string>{"100141", "110106"}));
+}
+
 }  // namespace raw_hid_probe_hid_world_tests

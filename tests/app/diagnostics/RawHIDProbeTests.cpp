@@ -58,6 +58,35 @@ TEST_F(RawHIDProbeTest, AdmitsPointingDevicesOnceAndRedactsTheirNames) {
   EXPECT_EQ(inventories.back().back().endpointID, "E3");
 }
 
+// Owner names leave nothing behind: a possessive with the words before it, the owner's account
+// and real names, and a manufacturer that is a person.
+TEST(RawHIDProbeRedaction, OwnerNamesAreRedactedWhole) {
+  const std::vector<std::string> owner{"alice", "Alice Smith", "Alice", "Smith"};
+  struct Case {
+    const char* name;
+    bool manufacturer;
+    const char* want;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"Alice's Mouse", false, "<name>'s Mouse"},
+           {"Alice Jones's Mouse", false, "<name>'s Mouse"},
+           {"Carol Jones\xE2\x80\x99s Trackball", false, "<name>'s Trackball"},
+           {"MX Master 3S", false, "MX Master 3S"},
+           {"Wireless Mouse", false, "Wireless Mouse"},
+           {"Mouse of Alice Smith", false, "Mouse of <name>"},
+           {"Carol Jones", true, "<name>"},
+           {"Carol Ann Jones", true, "<name>"},
+           {"Logitech", true, "Logitech"},
+           {"Razer Inc.", true, "Razer Inc."},
+           {"Primax Electronics", true, "Primax Electronics"},
+           {"SteelSeries ApS", true, "SteelSeries ApS"},
+       }) {
+    const std::string got = c.manufacturer ? RawHIDProbe::redactedManufacturer(c.name, owner)
+                                           : RawHIDProbe::redactedName(c.name, owner);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 // A receiver's keyboard collection must never reach the capture.
 TEST_F(RawHIDProbeTest, KeyboardCollectionOfACompositeReceiverIsDropped) {
   devices->devices = {compositeReceiver()};
@@ -67,7 +96,7 @@ TEST_F(RawHIDProbeTest, KeyboardCollectionOfACompositeReceiverIsDropped) {
   value(0xA11CE, 2, 1);
   report(0xA11CE, 2, {0x01, 0x05, 0x00, 0x01});
   value(0xA11CE, 11, 1);
-  report(0xA11CE, 0x11, {0x11, 0x01, 0x02});
+  report(0xA11CE, 0x11, {0x11, 0xFF, 0x02});  // the receiver's own HID++ report
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].reportID, 2);
   EXPECT_EQ(records[0].classification, RawHIDProbeClassification::button);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/controls/PhysicalControlRegistry.h"
+#include "core/devices/DeviceLogID.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -114,6 +115,37 @@ TEST(HIDDeviceMonitorInput, RawReportsTurnIntoDownAndUpThroughTheRegistry) {
   EXPECT_EQ(phases, (std::vector<std::string>{"down", "up"}));
 }
 
+// A receiver whose first collection is a mouse (report 2) and whose second a keyboard (report
+// 1): while raw capture runs, its keystrokes never reach the raw reports of the mouse.
+TEST(HIDDeviceMonitorInput, KeyboardReportsOfAMouseFirstDeviceAreNotRawReports) {
+  MonitorRig rig;
+  const std::vector<uint8_t> descriptor = {
+      0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x02,  // Mouse, report 2
+      0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+      0x95, 0x01, 0x75, 0x05, 0x81, 0x01,
+      0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06,
+      0xC0,
+      0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x01,  // Keyboard, report 1
+      0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02,
+      0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00,
+      0xC0,
+  };
+  auto receiver = rig.host.hid().plug(fx::usbMouse().productID(0x5678).descriptor(descriptor));
+  std::vector<int64_t> reportIDs;
+  rig.monitor->onRawHIDReport = [&](const std::string&, int64_t reportID, const std::vector<uint8_t>&, double) {
+    reportIDs.push_back(reportID);
+  };
+  rig.monitor->startMonitoring();
+  rig.monitor->rawHIDLearningCaptureEnabled = true;
+  rig.monitor->updateInputReportCallbackRegistration();
+  rig.host.advance(0.01);
+  ASSERT_EQ(rig.connectedIDs().size(), 1u);
+  receiver->sendInputReport({0x01, 0x02, 0x04, 0, 0, 0, 0, 0});  // Shift+"a"
+  receiver->sendInputReport({0x02, 0x01, 0x00, 0x00});          // button 1
+  rig.host.advance(0.01);
+  EXPECT_EQ(reportIDs, (std::vector<int64_t>{2}));
+}
+
 TEST(HIDDeviceMonitorInput, ACPanAndWheelDirectionsWithTheOwnersTransform) {
   InputRig rig;
   rig.monitor->horizontalWheelDirectionTransform = [](const std::string&, WheelInputDirection raw) {
@@ -214,7 +246,8 @@ TEST(HIDDeviceMonitorBattery, SystemReadingAndBluetoothBatteryServiceFillTheGaps
   EXPECT_EQ(rig.monitor->batteryStates.value().at("2652:44311:serial:LE2"), DeviceBatteryState::readFailed());
   auto lines = rig.monitor->diagnosticLogEntries.value();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.ends_with("Bluetooth battery read failed device=2652:44311:serial:LE2 attempt=2 reason=Bluetooth battery "
+    return l.ends_with("Bluetooth battery read failed device=" + DeviceLogID::of("2652:44311:serial:LE2") +
+                       " attempt=2 reason=Bluetooth battery "
                        "read timed out");
   }));
 }

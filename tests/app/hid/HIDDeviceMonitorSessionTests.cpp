@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/devices/DeviceLogID.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -134,7 +135,7 @@ TEST(HIDDeviceMonitorRecovery, SleepCancelsAndWakeRestartsBluetoothSessions) {
   EXPECT_EQ(rig.sessions.made[0]->stops, 1);
   auto entries = rig.monitor->diagnosticLogEntries.value();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& line) {
-    return line.ends_with("Logitech Bluetooth wake recovery restarting device=" + kBluetoothID);
+    return line.ends_with("Logitech Bluetooth wake recovery restarting device=" + DeviceLogID::of(kBluetoothID));
   }));
   rig.host.advance(0.2);
   ASSERT_EQ(rig.sessions.made.size(), 2u);

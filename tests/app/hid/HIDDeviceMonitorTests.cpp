@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/devices/DeviceLogID.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -134,6 +135,26 @@ TEST(HIDDeviceMonitorDiscovery, LogLinesNameDevicesByIdsNotProductNames) {
   }
   EXPECT_TRUE(sawConnect);
   EXPECT_FALSE(rig.host.log().contains("Alice"));
+}
+
+// A device with a serial number: its id's serial never reaches a log line, in the device log or
+// the program's log; the log names it by a short stable hash instead.
+TEST(HIDDeviceMonitorDiscovery, LogLinesCarryNoSerialNumber) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::usbMouse().serialNumber("SN-ALICE-0042"));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.connectedIDs(), (std::vector<std::string>{"7511:44311:serial:SN-ALICE-0042"}));
+  rig.host.hid().unplug(mouse);
+  rig.host.advance(0.1);
+  const std::string logged = "device=" + DeviceLogID::of("7511:44311:serial:SN-ALICE-0042");
+  bool named = false;
+  for (const std::string& line : rig.monitor->diagnosticLogEntries.value()) {
+    EXPECT_EQ(line.find("SN-ALICE"), std::string::npos) << line;
+    named = named || line.find(logged + " ") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "no line names the device by " << logged;
+  EXPECT_FALSE(rig.host.log().contains("SN-ALICE"));
 }
 
 TEST(HIDDeviceMonitorDiscovery, LogKeepsTheLast250Lines) {

@@ -144,3 +144,64 @@ TEST(GenericRawHIDEndpointObserver, SharedKeysNameNoOwnerAndTheFirstIndependentS
   }));
   (void)first;
 }
+
+// A receiver's HID++ interface carries the input of every paired device. While raw capture runs,
+// a keyboard paired to the same receiver types: none of its reports reaches the mouse's extra
+// raw reports (the device log's shadow lines) or its tilt evidence.
+TEST(GenericRawHIDEndpointObserver, PairedKeyboardTypingOnTheReceiverIsNeverForwarded) {
+  RawRig rig;
+  auto receiver = rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  ASSERT_EQ(receiver.size(), 3u);
+  auto hidpp = receiver[2];
+  rig.monitor->startMonitoring();
+  rig.captureRaw(true);
+  rig.host.advance(0.1);
+  const auto* observer = rig.monitor->rawEndpointObserver();
+  ASSERT_TRUE(observer);
+  ASSERT_TRUE(observer->candidateOwner(hidpp->handle())) << "the receiver's vendor interface belongs to its mouse";
+
+  auto padded = [](std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  // "a", Shift+"b" and a release from the keyboard on slot 2: DJ keyboard reports, short and
+  // long, and a slot-addressed HID++ notification (a diverted key).
+  hidpp->sendInputReport(padded({0x20, 0x02, 0x01, 0x00, 0x00, 0x04}, 15));
+  hidpp->sendInputReport(padded({0x21, 0x02, 0x01, 0x02, 0x00, 0x05}, 32));
+  hidpp->sendInputReport(padded({0x20, 0x02, 0x01}, 15));
+  hidpp->sendInputReport(padded({0x11, 0x02, 0x05, 0x00, 0x00, 0xE3}, 20));
+  hidpp->sendInputReport(padded({0x10, 0x02, 0x41, 0x04, 0x01, 0x2D, 0x40}, 7));
+  rig.host.advance(0.1);
+  for (const auto& seen : rig.additional) ADD_FAILURE() << "forwarded report " << seen.reportID;
+  EXPECT_TRUE(rig.evidence.empty());
+
+  // The receiver's own HID++ reports still reach the mouse.
+  hidpp->sendInputReport(padded({0x10, 0xFF, 0x4A, 0x00}, 7));
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.additional.size(), 1u);
+  EXPECT_EQ(rig.additional[0].reportID, 0x10);
+}
+
+// A vendor interface that also holds a keyboard collection: its keyboard report is dropped, its
+// vendor report forwarded.
+TEST(GenericRawHIDEndpointObserver, KeyboardReportsOfAVendorInterfaceAreNeverForwarded) {
+  RawRig rig;
+  // Vendor collection in report 0x30, keyboard collection (modifiers, one key) in report 0x31.
+  const std::vector<uint8_t> descriptor = {
+      0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x30, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+      0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0xC0,
+      0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x31, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00,
+      0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x25, 0x65, 0x19, 0x00,
+      0x29, 0x65, 0x81, 0x00, 0xC0};
+  rig.host.hid().plug(fx::usbMouse().uniqueID("PHYS-K"));
+  auto vendor = rig.host.hid().plug(fx::vendorInterface().uniqueID("PHYS-K").descriptor(descriptor));
+  rig.monitor->startMonitoring();
+  rig.captureRaw(true);
+  rig.host.advance(0.1);
+  ASSERT_TRUE(rig.monitor->rawEndpointObserver()->candidateOwner(vendor->handle()));
+  vendor->sendInputReport({0x31, 0x02, 0x04});
+  vendor->sendInputReport({0x30, 0x07});
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.additional.size(), 1u);
+  EXPECT_EQ(rig.additional[0].reportID, 0x30);
+}

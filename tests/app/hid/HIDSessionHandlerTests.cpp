@@ -209,7 +209,9 @@ TEST(HIDSessionHandlersReceiver, InventoryAssociatesNamesAndConfiguresTheMouse) 
   auto slots = logLines(*rig.monitor, "Logitech receiver slot=");
   ASSERT_EQ(slots.size(), 2u);
   EXPECT_TRUE(slots[0].starts_with("Logitech receiver slot=1 logical-device=unknown association=inventory-only evidence="));
-  EXPECT_TRUE(slots[1].starts_with("Logitech receiver slot=2 logical-device=MX Test association=verified evidence="));
+  // The paired device's name stays out of the log.
+  EXPECT_TRUE(slots[1].starts_with("Logitech receiver slot=2 logical-device=named association=verified evidence="));
+  for (const auto& line : slots) EXPECT_EQ(line.find("MX Test"), std::string::npos) << line;
   std::vector<int64_t> detected;
   for (const auto& e : rig.diagnostics.entries) {
     if (e.code == DiagnosticCode::logitechReceiverSlotDetected) detected.push_back(*e.detail->receiverSlot);
@@ -341,6 +343,21 @@ TEST(HIDSessionHandlersReceiver, SlotProbesAreLoggedWithPlaceholders) {
                 "response=- protocol-error=-",
                 "Logitech receiver B5 probe slot=3 stage=b5-pairing-info outcome=rejected request=10 FF 83 B5 "
                 "response=10 FF 8F protocol-error=0x03"}));
+
+  // Replies that carry a serial number or a name keep only their header in the log.
+  rig.session->handlers.onReceiverSlotProbe(Probe{1, Probe::Stage::extendedPairingInfo, Probe::Outcome::success,
+                                                  {0x10, 0xFF, 0x83, 0xB5, 0x30},
+                                                  std::vector<uint8_t>{0x11, 0xFF, 0x83, 0xB5, 0x30, 0x1A, 0x2B, 0x3C,
+                                                                       0x4D},
+                                                  std::nullopt});
+  rig.session->handlers.onReceiverSlotProbe(Probe{1, Probe::Stage::pairingName, Probe::Outcome::success,
+                                                  {0x10, 0xFF, 0x83, 0xB5, 0x40},
+                                                  std::vector<uint8_t>{0x11, 0xFF, 0x83, 0xB5, 0x40, 0x03, 'B', 'o', 'b'},
+                                                  std::nullopt});
+  const auto lines = logLines(*rig.monitor, "Logitech receiver B5");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[2].find("response=11 FF 83 B5 30 +4 bytes "), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("response=11 FF 83 B5 40 +4 bytes "), std::string::npos) << lines[3];
 }
 
 TEST(HIDSessionHandlersReceiver, LongReportsOfTheSlotAreItsTiltEvidence) {

@@ -218,13 +218,21 @@ TEST(HIDPPDirectSession, SetAndAdjustDPI) {
   rig.session->setHardwareDPI(800, [&](bool ok) { results.push_back(ok); });
   rig.host.advance(2);
   EXPECT_EQ(rig.peer.state().dpi, 800);
-  // A value the device does not list goes to the nearest listed one.
+  // A value the device does not list is refused, as by a receiver's slot: nothing is written
+  // (no neighbour either) and the write ends on a failure status.
+  const size_t writesBefore = rig.device->writtenReports().size();
   rig.session->setHardwareDPI(1700, [&](bool ok) { results.push_back(ok); });
   rig.host.advance(2);
-  EXPECT_EQ(rig.peer.state().dpi, 1600);
-  EXPECT_EQ(results, (std::vector<bool>{true, true}));
+  EXPECT_EQ(rig.peer.state().dpi, 800);
+  for (size_t i = writesBefore; i < rig.device->writtenReports().size(); ++i) {
+    const auto& bytes = rig.device->writtenReports()[i].bytes;
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_NE(bytes[3] >> 4, 3) << "a set-DPI request was sent";
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, false}));
   ASSERT_EQ(rig.dpiStatuses.size(), 2u);
-  EXPECT_EQ(rig.dpiStatuses[1].state()->currentDPI, 1600);
+  EXPECT_EQ(rig.dpiStatuses[0].state()->currentDPI, 800);
+  EXPECT_TRUE(rig.dpiStatuses[1].is<HardwareDPIStatus::ReadFailed>());
 
   struct Case {
     int64_t from;

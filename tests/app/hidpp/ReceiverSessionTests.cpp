@@ -308,9 +308,10 @@ TEST(HIDPPReceiverSession, SlotDiagnosticDescription) {
   only.isOnline = false;
   EXPECT_EQ(only.diagnosticDescription(), "B5 pairing WPID=1234 offline");
   ReceiverSession::SlotIdentity full{2, 0x4082, 2, true, "1A2B3C4D", "M720", 0x02, "Wireless Mouse"};
+  // Logged: which evidence was read, never the serial number or the names.
   EXPECT_EQ(full.diagnosticDescription(),
-            "B5 pairing WPID=4082 type=2 online serial=1A2B3C4D receiver-name=M720 Root(0000)->0005 index=02 "
-            "HID++ 0005=Wireless Mouse");
+            "B5 pairing WPID=4082 type=2 online serial=read receiver-name=read Root(0000)->0005 index=02 "
+            "HID++ 0005=read");
 }
 
 TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {

@@ -189,7 +189,12 @@ TEST(HIDPPRequestChannel, OutputReportDiscovery) {
   c->start();
   host.advance(20);
   EXPECT_TRUE(none->writtenReports().empty());
-  EXPECT_TRUE(host.log().contains("No compatible HID++ long output report"));
+  // Every probe and retry is refused, but the reason is logged once for the device.
+  size_t missingReportLines = 0;
+  for (const auto& record : host.log().records()) {
+    missingReportLines += record.message.find("No compatible HID++ long output report") != std::string::npos;
+  }
+  EXPECT_EQ(missingReportLines, 1u);
   c->stop();
   host.advance(1);
 }

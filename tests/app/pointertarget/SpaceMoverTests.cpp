@@ -147,6 +147,40 @@ TEST_F(ScriptedMove, StaleBetweenArrowDownAndUp) {
   EXPECT_EQ(shown, 1);
 }
 
+// After the release the window lands; the request stopped being current meanwhile (or the user
+// took the pointer): what happened is reported, and nothing more is posted.
+TEST_F(ScriptedMove, AWindowThatLandsAfterTheReleaseIsReportedAsMoved) {
+  for (const bool takePointer : {false, true}) {
+    SCOPED_TRACE(takePointer ? "pointer taken" : "request overtaken");
+    posted.clear();
+    arrived = false;
+    pointer = {500, 500};
+    bool released = false;
+    auto env = environment();
+    auto post = env.post;
+    env.post = [&](const platform::Event& e) {
+      post(e);
+      released = released || e.type() == platform::EventType::leftMouseUp;
+      if (released && takePointer) pointer = {900, 900};
+    };
+    auto isCurrent = [&] { return !released || takePointer; };
+    EXPECT_EQ(mover.move(identity, 1, isCurrent, env), WindowActionOutcome::applied);
+    const std::vector<std::string> expected{"move", "down", "drag", "ctrl-down", "arrow-down", "arrow-up", "ctrl-up", "up"};
+    EXPECT_EQ(trace(), expected);
+  }
+  // Not landed by then: the watch ends without a result.
+  posted.clear();
+  bool released = false;
+  auto env = environment();
+  env.snapshot = [this](uint32_t) { return Mover::Snapshot{layout, {1}}; };
+  auto post = env.post;
+  env.post = [&](const platform::Event& e) {
+    post(e);
+    released = released || e.type() == platform::EventType::leftMouseUp;
+  };
+  EXPECT_EQ(mover.move(identity, 1, [&] { return !released; }, env), WindowActionOutcome::unavailable);
+}
+
 TEST_F(ScriptedMove, ControlAlreadyHeldAndPointerTakenAway) {
   auto env = environment();
   env.flags = [] { return platform::EventFlags{0x40000}; };

@@ -86,6 +86,29 @@ TEST_F(EditTest, SameIDReplacesInPlaceNewIDAppendsAndConflictsAreRefused) {
                                  kGlobal));
 }
 
+// A conflicting pair of mouse mappings already stored (an import, an older version) blocks only
+// edits that touch it: other edits of the profile go through, and an edit that ends it is taken.
+TEST_F(EditTest, StoredMouseConflictBlocksOnlyEditsOfThatPair) {
+  const auto first = mapping(10, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragAny));
+  const auto second = mapping(11, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragLeft));
+  ASSERT_TRUE(first.trigger.conflicts(second.trigger));
+  CorvaneConfiguration c = store->configuration();
+  c.profiles[0].setCombinationRules({first, second});
+  store->save(c);
+
+  EXPECT_EQ(store->saveMapping(mapping(12, MouseTrigger(5, ModifierSet::command)), kGlobal), EditResult::written(true));
+  EXPECT_EQ(store->saveMapping(first, kGlobal), EditResult::written(true)) << "unchanged: not checked again";
+  EXPECT_EQ(store->saveMapping(mapping(13, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragRight)),
+                               kGlobal),
+            EditResult::refused(EditRefusal::conflict));
+  auto secondEdited = second;
+  secondEdited.action = MappingAction::systemControl(SystemControlAction::showDesktop);
+  EXPECT_EQ(store->saveMapping(secondEdited, kGlobal), EditResult::refused(EditRefusal::conflict));
+  auto secondMoved = second;
+  secondMoved.trigger = MouseTrigger(4, ModifierSet::command, std::nullopt, ButtonPressKind::dragLeft);
+  EXPECT_EQ(store->saveMapping(secondMoved, kGlobal), EditResult::written(true));
+}
+
 TEST_F(EditTest, WindowManagementMappingAndLayoutSettingsChangeInOneWrite) {
   TrackpadGestureOptions options;
   WindowLayoutSettings settings(options);
@@ -473,6 +496,28 @@ TEST_F(DraftCommitTest, ThumbWheelPresetCommitsCombinationRules) {
   EXPECT_TRUE(store->applyThumbWheelPreset(draft, kGlobal));
   EXPECT_EQ(publishes, 1);
   EXPECT_EQ(profile(kGlobal).combinationMappings().size(), draft.changedDirections.size());
+}
+
+// A thumb-wheel preset is refused only for a conflict of its own mappings, not for a pair of
+// other mappings that already conflicted.
+TEST_F(DraftCommitTest, AStoredConflictElsewhereDoesNotBlockAThumbWheelPreset) {
+  const auto first = mapping(30, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragAny));
+  const auto second = mapping(31, MouseTrigger(4, ModifierSet::shift, std::nullopt, ButtonPressKind::dragLeft));
+  ASSERT_TRUE(first.trigger.conflicts(second.trigger));
+  CorvaneConfiguration c = store->configuration();
+  for (auto& p : c.profiles) {
+    if (p.id == kGlobal) p.setCombinationRules({first, second});
+  }
+  store->save(c);
+  const int before = publishes;
+  const auto effective = store->configuration().resolvedMappings(std::nullopt, true);
+  ThumbWheelPresetDraft draft(effective, {});
+  draft.apply(ThumbWheelQuickPreset::volume);
+  ASSERT_FALSE(draft.changedDirections.empty());
+  EXPECT_TRUE(store->applyThumbWheelPreset(draft, kGlobal));
+  EXPECT_EQ(publishes, before + 1);
+  const auto stored = profile(kGlobal).combinationMappings();
+  EXPECT_EQ(stored.size(), draft.changedDirections.size() + 2);
 }
 
 }  // namespace

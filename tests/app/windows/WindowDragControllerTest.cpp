@@ -80,11 +80,12 @@ struct WindowDragControllerTest : ::testing::Test {
     ASSERT_TRUE(pendingCompletion);
     pendingCompletion(WindowDragTranslation::make(kStart, kWindow, 3));
   }
-  // Crosses the threshold and lets the readiness test run.
-  void armed(platform::EventFlags flags = 0) {
+  // Crosses the threshold (the press goes out) and lets the readiness test run.
+  std::optional<bool> armed(platform::EventFlags flags = 0) {
     prepared();
-    EXPECT_EQ(move(Point{503, 400}, flags), true);
+    const auto answer = move(Point{503, 400}, flags);
     host.advance(0.01);
+    return answer;
   }
   Event last;
 };
@@ -107,19 +108,17 @@ TEST_F(WindowDragControllerTest, ButtonsOutsideOneToThirtyTwoOrNoWindowAreRefuse
 TEST_F(WindowDragControllerTest, TheDragPressesTheTitleBarAndFollowsThePointer) {
   prepared();
   EXPECT_EQ(move(Point{502.9, 400}), true);  // under 3 points: held back
-  EXPECT_EQ(move(Point{503, 400}, platform::EventFlag::control | platform::EventFlag::command), true);
-  EXPECT_EQ(readyInsideHandleEvent, 0);  // never inside the tap callback
-  host.advance(0.01);
-  EXPECT_EQ(readyCalls, 1);
-  EXPECT_EQ(scrub, std::vector<std::string>{"begin " + std::to_string(platform::EventFlag::control)});
-
-  EXPECT_EQ(move(Point{505, 402}, platform::EventFlag::control | platform::EventFlag::command), false);
+  EXPECT_EQ(move(Point{503, 400}, platform::EventFlag::control | platform::EventFlag::command), false);
   EXPECT_EQ(last.type(), EventType::leftMouseDown);
   EXPECT_EQ(last.location(), (Point{500, 103}));  // the title point, not the pointer
   EXPECT_EQ(last.flags(), platform::EventFlag::command);
   EXPECT_EQ(last.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
   EXPECT_EQ(last.integerField(EventField::mouseEventButtonNumber), 0);
   EXPECT_EQ(last.integerField(EventField::mouseEventClickState), 1);
+  EXPECT_EQ(readyInsideHandleEvent, 0);  // never inside the tap callback
+  host.advance(0.01);
+  EXPECT_EQ(readyCalls, 1);
+  EXPECT_EQ(scrub, std::vector<std::string>{"begin " + std::to_string(platform::EventFlag::control)});
 
   EXPECT_EQ(move(Point{600.4, 450.5}), false);
   EXPECT_EQ(last.type(), EventType::leftMouseDragged);
@@ -139,8 +138,7 @@ TEST_F(WindowDragControllerTest, TheDragPressesTheTitleBarAndFollowsThePointer) 
 
 TEST_F(WindowDragControllerTest, NoDownGoesOutWhenItsUpCannotBeMade) {
   closingUpFails = true;
-  armed();
-  EXPECT_EQ(move(Point{510, 400}), true);
+  EXPECT_EQ(armed(), true);
   EXPECT_NE(last.type(), EventType::leftMouseDown);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_TRUE(posted.empty());
@@ -148,9 +146,9 @@ TEST_F(WindowDragControllerTest, NoDownGoesOutWhenItsUpCannotBeMade) {
 }
 
 TEST_F(WindowDragControllerTest, TheUpIsPostedEvenWhenEventsCannotBeMadeAnyMore) {
-  armed();
-  EXPECT_EQ(move(Point{510, 400}), false);
+  EXPECT_EQ(armed(), false);
   ASSERT_EQ(last.type(), EventType::leftMouseDown);
+  EXPECT_EQ(move(Point{510, 400}), false);
   host.eventSystem().setSourceCreationFails(true);
   host.eventSystem().setEventCreationFails(true);
   EXPECT_TRUE(controller->finishDrag(Point{std::numeric_limits<double>::infinity(), 0}));
@@ -160,11 +158,17 @@ TEST_F(WindowDragControllerTest, TheUpIsPostedEvenWhenEventsCannotBeMadeAnyMore)
 }
 
 TEST_F(WindowDragControllerTest, ACoveredTitleBarOrAFailedPreparationEndsTheDrag) {
+  // The press went out on what the preparation knew; the check that comes back negative ends
+  // the drag and closes the press where the pointer was.
   ready = false;
-  armed();
+  EXPECT_EQ(armed(), false);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(failures, std::vector<Failure>{Failure::titleBarCovered});
-  EXPECT_TRUE(posted.empty());
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
+  EXPECT_EQ(posted[0].location(), (Point{503, 103}));
+  EXPECT_EQ(scrub, std::vector<std::string>{"finish"});
+  posted.clear();
 
   controller->beginDrag({3}, "D1", kStart);
   pendingCompletion(std::nullopt);
@@ -180,17 +184,54 @@ TEST_F(WindowDragControllerTest, ACoveredTitleBarOrAFailedPreparationEndsTheDrag
 }
 
 TEST_F(WindowDragControllerTest, OtherClicksAndBadLocationsEndTheDrag) {
-  armed();
+  EXPECT_EQ(armed(), false);
   EXPECT_EQ(move(Point{510, 400}), false);
   Event right(EventType::rightMouseDown);
   EXPECT_EQ(controller->handleEvent(EventType::rightMouseDown, right), std::nullopt);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(posted.size(), 1u);
 
-  armed();
+  prepared();
   EXPECT_EQ(move(Point{std::numeric_limits<double>::quiet_NaN(), 1}), true);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(posted.size(), 1u);  // no down had gone out
+}
+
+// The press at (500, 300) in the window (400, 280, 600 × 400): the first event 3 points on is
+// the press on the title bar, and every later one a drag of it, from the first event on.
+TEST_F(WindowDragControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
+  const Rect window{400, 280, 600, 400};
+  underPointer = WindowDragController::Target{501, 42, window, "com.example.editor", std::nullopt};
+  controller->beginDrag({3}, "D1", Point{500, 300});
+  ASSERT_TRUE(pendingCompletion);
+  pendingCompletion(WindowDragTranslation::make(Point{500, 300}, window, 3));
+  struct Step {
+    Point pointer;
+    std::optional<bool> answer;
+    EventType type;
+    Point location;
+  };
+  const std::vector<Step> steps = {
+      {{501, 301}, true, EventType::otherMouseDragged, {501, 301}},  // inside the dead zone: held back
+      {{503, 300}, false, EventType::leftMouseDown, {500, 283}},
+      {{520, 310}, false, EventType::leftMouseDragged, {520, 293}},
+      {{540, 330}, false, EventType::leftMouseDragged, {540, 313}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::Message() << step.pointer.x << "," << step.pointer.y);
+    EXPECT_EQ(move(step.pointer), step.answer);
+    EXPECT_EQ(last.type(), step.type);
+    EXPECT_EQ(last.location(), step.location);
+    host.advance(0.01);  // the readiness test comes back in between
+  }
+  EXPECT_EQ(readyCalls, 1);
+  EXPECT_EQ(readyInsideHandleEvent, 0);
+  EXPECT_TRUE(posted.empty());
+  controller->releaseButton(3, "D1", Point{540, 330});
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
+  EXPECT_EQ(posted[0].location(), (Point{540, 313}));
+  EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(WindowDragControllerTest, OnlyTheTargetApplicationQuittingEndsTheDrag) {

@@ -138,15 +138,27 @@ class ScriptedTest : public ::testing::Test {
   std::unique_ptr<WindowAccessibilityEngine> engine_;
 };
 
-TEST_F(ScriptedTest, AFailedMinimiseIsReportedAndTheWindowIsNeverClosed) {
+TEST_F(ScriptedTest, AFailedOrRefusedMinimiseNeverClosesTheWindow) {
   script[target].minimizeWorks = false;
   EXPECT_EQ(perform(WindowPanelCommand::minimize()), WindowActionResult::failed);
   EXPECT_FALSE(called("close"));
   EXPECT_FALSE(script[target].closed);
 
-  script[target].canMinimize = false;  // only a window that cannot be minimised at all is closed
+  // The window says it cannot be minimised (as after a passing Accessibility error): nothing
+  // is tried, and it stays open, through the panel command and the trackpad operation alike.
+  script[target].canMinimize = false;
+  script.calls.clear();
+  EXPECT_EQ(perform(WindowPanelCommand::minimize()), WindowActionResult::unavailable);
+  EXPECT_EQ(engine().minimizeOrClose(target, always()), WindowActionResult::unavailable);
+  EXPECT_TRUE(script.calls.empty());
+  EXPECT_FALSE(script[target].closed);
+  EXPECT_FALSE(script[target].minimized);
+
+  script[target].canMinimize = true;
+  script[target].minimizeWorks = true;
   EXPECT_EQ(perform(WindowPanelCommand::minimize()), WindowActionResult::applied);
-  EXPECT_TRUE(script[target].closed);
+  EXPECT_TRUE(script[target].minimized);
+  EXPECT_FALSE(script[target].closed);
 }
 
 TEST_F(ScriptedTest, CloseAnswersFailedWhenTheCloseDidNotHappen) {

@@ -85,20 +85,22 @@ struct WindowResizeControllerTest : ::testing::Test {
     p.visibleFrame = Rect(0, 25, 1440, 850);
     return p;
   }
-  // A press near the bottom-right corner, prepared and past the readiness test.
-  void pressed(bool readable, std::set<int64_t> buttons = {3}, platform::EventFlags triggerFlags = 0) {
+  // A press near the bottom-right corner, prepared; the first move past the dead zone presses
+  // the corner (answered here) and the readiness test runs.
+  std::optional<bool> pressed(bool readable, std::set<int64_t> buttons = {3}, platform::EventFlags triggerFlags = 0,
+                              platform::EventFlags moveFlags = 0) {
     controller->beginResize(buttons, "D1", triggerFlags, Point{900, 600});
     host.runDue();
     pendingCompletion(withReads(readable));
-    EXPECT_EQ(move(Point{903, 600}), true);
+    const auto answer = move(Point{903, 600}, moveFlags);
     host.advance(0.001);
+    return answer;
   }
 };
 
 TEST_F(WindowResizeControllerTest, ThePressLandsInsideTheCornerAndTheDragKeepsTheOffset) {
-  pressed(false, {1}, command);
+  EXPECT_EQ(pressed(false, {1}, command, command | control | platform::EventFlag::shift), false);
   EXPECT_EQ(bracket.calls.front(), "show bottomRight");
-  EXPECT_EQ(move(Point{910, 605}, command | control | platform::EventFlag::shift), false);
   EXPECT_EQ(last.type(), EventType::leftMouseDown);
   EXPECT_EQ(last.location(), (Point{995, 695}));  // 5 points inside the corner
   EXPECT_EQ(last.flags(), platform::EventFlag::shift);  // a left trigger loses its own modifiers
@@ -119,8 +121,7 @@ TEST_F(WindowResizeControllerTest, ThePressLandsInsideTheCornerAndTheDragKeepsTh
 }
 
 TEST_F(WindowResizeControllerTest, AMiddleTriggerKeepsItsModifiersAndReadsAreCoalesced) {
-  pressed(true, {3}, command);
-  EXPECT_EQ(move(Point{910, 605}, command | control), false);
+  EXPECT_EQ(pressed(true, {3}, command, command | control), false);
   EXPECT_EQ(last.flags(), command);
   liveFrame = Rect(200, 100, 900, 700);
   for (int i = 0; i < 5; ++i) move(Point{920.0 + i, 610});
@@ -155,14 +156,13 @@ TEST_F(WindowResizeControllerTest, AReleaseWithoutMotionShowsAndHidesAndPostsNot
 
 TEST_F(WindowResizeControllerTest, NoPressWithoutItsClosingUpAndAlwaysTheUpAfterAPress) {
   closingUpFails = true;
-  pressed(false);
-  EXPECT_EQ(move(Point{910, 605}), true);
+  EXPECT_EQ(pressed(false), true);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(failures, 1);
 
   closingUpFails = false;
-  pressed(false);
+  EXPECT_EQ(pressed(false), false);
   EXPECT_EQ(move(Point{910, 605}), false);
   host.eventSystem().setSourceCreationFails(true);
   EXPECT_EQ(move(Point{std::numeric_limits<double>::infinity(), 0}), true);  // ends the resize
@@ -171,10 +171,16 @@ TEST_F(WindowResizeControllerTest, NoPressWithoutItsClosingUpAndAlwaysTheUpAfter
 }
 
 TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
+  // The corner was pressed on what the preparation knew; the check that comes back negative
+  // ends the resize and closes the press where the pointer was.
   ready = false;
-  pressed(false);
+  EXPECT_EQ(pressed(false), false);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(failures, 1);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
+  EXPECT_EQ(posted[0].location(), (Point{998, 695}));
+  posted.clear();
 
   controller->beginResize({3}, "D1", 0, Point{900, 600});
   pendingCompletion(std::nullopt);
@@ -188,6 +194,61 @@ TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
   Event right(EventType::rightMouseDown);
   EXPECT_EQ(controller->handleEvent(EventType::rightMouseDown, right), std::nullopt);
   EXPECT_FALSE(controller->hasSession());
+}
+
+// The press at (450, 350) near the bottom-right corner of the window (300, 200, 200 × 200):
+// the first event 3 points on presses 5 points inside the corner, and every later one drags it.
+TEST_F(WindowResizeControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
+  const Rect window{300, 200, 200, 200};
+  controller.reset();
+  WindowResizeController::Environment e;
+  e.capture = [window](Point) { return WindowResizeController::Target{501, 42, window, "com.example.editor", {}}; };
+  e.prepare = [this](const WindowResizeController::Target&, std::function<bool()>,
+                     std::function<void(std::optional<WindowResizeController::Prepared>)> completion) {
+    pendingCompletion = std::move(completion);
+  };
+  int readyCalls = 0;
+  e.ready = [&](const WindowResizeController::Target&, Point) {
+    ++readyCalls;
+    return true;
+  };
+  e.post = [this](const Event& ev) { posted.push_back(ev); };
+  e.makeClosingUp = [this](Point at, platform::EventFlags strip) {
+    return window_synthetic_drag::makeClosingUp(host.eventSystem(), at, strip);
+  };
+  e.observe = [](double, std::function<std::optional<Rect>()>, std::function<void(std::optional<Rect>)>) {};
+  controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), dragQueue, &host);
+  controller->beginResize({3}, "D1", 0, Point{450, 350});
+  host.runDue();
+  ASSERT_TRUE(pendingCompletion);
+  pendingCompletion(withReads(false));
+  struct Step {
+    Point pointer;
+    std::optional<bool> answer;
+    EventType type;
+    Point location;
+  };
+  const std::vector<Step> steps = {
+      {{451, 351}, true, EventType::otherMouseDragged, {451, 351}},  // inside the dead zone: held back
+      {{453, 350}, false, EventType::leftMouseDown, {495, 395}},
+      {{470, 360}, false, EventType::leftMouseDragged, {515, 405}},
+      {{480, 380}, false, EventType::leftMouseDragged, {525, 425}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(::testing::Message() << step.pointer.x << "," << step.pointer.y);
+    EXPECT_EQ(move(step.pointer), step.answer);
+    EXPECT_EQ(last.type(), step.type);
+    EXPECT_EQ(last.location(), step.location);
+    host.advance(0.001);  // the readiness test comes back in between
+  }
+  EXPECT_EQ(readyCalls, 1);
+  EXPECT_TRUE(posted.empty());
+  controller->releaseButton(3, "D1", Point{480, 380});
+  host.runDue();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
+  EXPECT_EQ(posted[0].location(), (Point{525, 425}));
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace window_resize_controller_test

@@ -151,10 +151,26 @@ TEST(SystemDeviceBatteryMatcher, Scores) {
     d.productName = std::move(deviceName);
     return score(d, reading(1, std::move(readingName)));
   };
-  EXPECT_EQ(named("Mouse", "Bluetooth Mouse"), 0);
-  EXPECT_EQ(named("MX Master 3S", "MX Master 3S for Mac"), 55);
-  EXPECT_EQ(named("abcd", "abce"), 40);
-  EXPECT_EQ(named("abcd", "xyzw"), 0);
+  struct NameCase {
+    const char* device;
+    const char* reading;
+    int want;
+  };
+  for (const auto& c : std::vector<NameCase>{
+           {"Mouse", "Bluetooth Mouse", 0},
+           {"MX Master 3S", "MX Master 3S for Mac", 55},
+           {"abcd", "abce", 40},
+           {"abcd", "xyzw", 0},
+           // Evidence beyond a generic word: names that share only "mouse" (or "wireless
+           // mouse") are different mice.
+           {"Odd Mouse", "Other Mouse", 0},
+           {"Wireless Mouse M185", "Wireless Mouse M325", 0},
+           {"Odd Mouse", "Odd Mouse", 80},
+           {"Pebble Mouse", "Pebble", 55},
+           {"Bluetooth Mouse abcd", "abce Mouse", 40},
+       }) {
+    EXPECT_EQ(named(c.device, c.reading), c.want) << c.device << " / " << c.reading;
+  }
 }
 
 TEST(SystemDeviceBatteryMatcher, BestMatch) {
@@ -181,6 +197,10 @@ TEST(SystemDeviceBatteryMatcher, BestMatch) {
   named.productName = "abcd";
   EXPECT_EQ(bestMatch(named, {reading(9, "abce")}), reading(9, "abce"));  // similarity 0.5 scores 40
   EXPECT_EQ(bestMatch(named, {reading(9, "zzzz")}), std::nullopt);        // score 0 < 40
+  // A device without identifiers does not take another mouse's level by the word "mouse".
+  SystemDeviceBatteryMatcher::Subject odd;
+  odd.productName = "Odd Mouse";
+  EXPECT_EQ(bestMatch(odd, {reading(9, "Other Mouse")}), std::nullopt);
   // Higher score wins over a lower registry id.
   EXPECT_EQ(bestMatch(named, {reading(1, "abce"), reading(2, "abcd")}), reading(2, "abcd"));
 }

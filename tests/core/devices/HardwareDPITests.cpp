@@ -231,6 +231,12 @@ TEST(HardwareDPIHIDPPCodec, SensorDPIRepliesAndRequest) {
   EXPECT_EQ(setParameters(65535), (Bytes{0x00, 0xFF, 0xFF}));
   EXPECT_EQ(setParameters(65536), std::nullopt);
   EXPECT_EQ(setParameters(0), std::nullopt);
+  // A write to a device: only a listed value, never its nearest neighbour.
+  const DPICapability listed({400, 800, 1600});
+  EXPECT_EQ(setParameters(listed, 1600), (Bytes{0x00, 0x06, 0x40}));
+  EXPECT_EQ(setParameters(listed, 1700), std::nullopt);
+  EXPECT_EQ(setParameters(listed, 100), std::nullopt);
+  EXPECT_EQ(setParameters(DPICapability(), 800), std::nullopt);
 }
 
 }  // namespace

@@ -185,5 +185,57 @@ TEST(LogitechMouseButtonSpyParser, BitmapsAndTransitions) {
   EXPECT_EQ(t.current, 0x0006);
 }
 
+TEST(LogitechDeviceNameReader, AdvancesByWhatEachChunkCarries) {
+  auto chunk = [](std::string_view text, size_t size = 16) {
+    Bytes bytes(text.begin(), text.end());
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    size_t length;
+    std::vector<Bytes> chunks;
+    std::vector<uint8_t> indices;  // asked for before each chunk
+    std::optional<std::string> want;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"full chunks", 20, {chunk("ABCDEFGHIJKLMNOP"), chunk("QRST")}, {0, 16}, "ABCDEFGHIJKLMNOPQRST"},
+           {"15 bytes a chunk", 20, {chunk("ABCDEFGHIJKLMNO"), chunk("PQRST")}, {0, 15}, "ABCDEFGHIJKLMNOPQRST"},
+           {"shorter than announced", 10, {chunk("ABC"), chunk("")}, {0, 3}, "ABC"},
+           {"longer than announced", 3, {chunk("ABCDEF")}, {0}, "ABC"},
+           {"nothing", 4, {chunk("")}, {0}, std::nullopt},
+           {"not UTF-8", 2, {Bytes{0xC3, 0x28}}, {0}, std::nullopt},
+       }) {
+    LogitechDeviceNameReader reader(c.length);
+    std::vector<uint8_t> asked;
+    for (const auto& bytes : c.chunks) {
+      if (reader.isComplete()) break;
+      asked.push_back(reader.nextIndex());
+      if (!reader.append(bytes)) break;
+    }
+    EXPECT_EQ(asked, c.indices) << c.name;
+    EXPECT_EQ(reader.name(), c.want) << c.name;
+  }
+}
+
+TEST(LogitechPairedDeviceTraffic, ReportsOfPairedDevices) {
+  using namespace LogitechPairedDeviceTraffic;
+  EXPECT_TRUE(isDJReport(0x20));
+  EXPECT_TRUE(isDJReport(0x21));
+  EXPECT_FALSE(isDJReport(0x11));
+  EXPECT_EQ(hidppSlot(Bytes{0x11, 0x02, 0x04, 0x00}), 2);
+  EXPECT_EQ(hidppSlot(Bytes{0x12, 0x06}), 6);
+  EXPECT_EQ(hidppSlot(Bytes{0x11, 0xFF, 0x04}), std::nullopt);  // the device or receiver itself
+  EXPECT_EQ(hidppSlot(Bytes{0x20, 0x01, 0x01}), std::nullopt);
+  EXPECT_EQ(hidppSlot(Bytes{0x11}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x01, 0x41, 0x04, 0x41, 0x82, 0x40}), 1);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x41, 0x04, 0x02, 0x82, 0x40}), 2);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0xFF, 0x41, 0x04, 0x02}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x40, 0x04, 0x02}), std::nullopt);
+  EXPECT_EQ(connectedDeviceKind(Bytes{0x10, 0x02, 0x41, 0x04}), std::nullopt);
+  for (uint8_t kind : {2, 8, 9}) EXPECT_TRUE(isPointingKind(kind));
+  for (uint8_t kind : {0, 1, 3, 4}) EXPECT_FALSE(isPointingKind(kind));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -158,10 +158,7 @@ std::set<std::string> everyProducedSymbolName() {
   for (auto v : allCases<WindowArrangement>()) actions.push_back(A::windowArrangement(v));
   actions.push_back(*MouseQuickActions::action(MouseQuickActions::Item::calculator));
   for (const auto& a : actions) add(mappingActionSymbolName(a));
-  // Radial and grid slots: an app shortcut's own icon name is judged by the catalogue instead.
-  for (const auto& a : actions) {
-    if (!a.is<A::AppShortcut>()) add(radialSlotMappingSymbolName(a));
-  }
+  for (const auto& a : actions) add(radialSlotMappingSymbolName(a));
   for (const auto& command : RadialWheelSlot::windowCommands()) add(command.symbolName());
   add(WindowPanelCommand::cancel().symbolName());
   for (const auto& group : MouseQuickActions::groups()) {

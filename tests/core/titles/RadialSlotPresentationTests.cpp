@@ -82,13 +82,27 @@ TEST_F(RadialSlotPresentationTest, SymbolsOfMappingSlots) {
   }
 }
 
-TEST_F(RadialSlotPresentationTest, AnApplicationActionKeepsItsIconNameForTheCatalogueToJudge) {
-  AppShortcutAction shortcut;
-  shortcut.actionIcon = "../../../etc/passwd";
-  auto presentation = RadialSlotPresentation::forSlot(radialSlotTestMappingSlot(MappingAction::appShortcut(shortcut)), 1);
-  // The name travels as text; only the symbol catalogue turns names into drawings.
-  EXPECT_EQ(presentation.symbol, "../../../etc/passwd");
-  EXPECT_FALSE(SymbolCatalog::contains(presentation.symbol));
+TEST_F(RadialSlotPresentationTest, AnApplicationActionShowsItsIconOnlyWhenTheCatalogueKnowsIt) {
+  struct Case {
+    std::string icon;
+    std::string symbol;
+  };
+  const Case cases[] = {
+      {"link", "link"},
+      {"../../../../etc/passwd", "bolt.square"},
+      {"link.svg", "bolt.square"},
+      {"", "bolt.square"},
+      {"scissors.not.drawn", "bolt.square"},
+  };
+  for (const Case& c : cases) {
+    AppShortcutAction shortcut;
+    shortcut.actionIcon = c.icon;
+    auto presentation =
+        RadialSlotPresentation::forSlot(radialSlotTestMappingSlot(MappingAction::appShortcut(shortcut)), 1);
+    EXPECT_EQ(presentation.symbol, c.symbol) << c.icon;
+    EXPECT_TRUE(SymbolCatalog::contains(presentation.symbol)) << c.icon;
+    EXPECT_EQ(presentation.command, WindowPanelCommand::radialAction(1));
+  }
 }
 
 TEST_F(RadialSlotPresentationTest, InvalidOrMissingConfigurationsFallBackToTheDefaults) {

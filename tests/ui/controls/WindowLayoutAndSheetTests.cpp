@@ -288,8 +288,7 @@ TEST_F(LayoutView, ControlSheetPassesTheTreeChecksAndMatchesTheReviewedOne) {
   }
 
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/controls/golden" / "controls-sheet.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/controls/golden" / "controls-sheet.png");
 }
 
 }  // namespace

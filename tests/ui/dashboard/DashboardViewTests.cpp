@@ -240,8 +240,7 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
   }
   painter.end();
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/dashboard/golden/dashboard-sheet.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/dashboard/golden/dashboard-sheet.png");
 }
 
 }  // namespace

@@ -148,8 +148,7 @@ TEST_F(DiagnosticsViewFixture, Pictures) {
   }
   const QImage image = test_ui::contactSheet(shots, 4);
   test_support::expectMatchesGoldenImage(
-      image, fs::path(CORVANE_SOURCE_DIR) / "tests/ui/diagnostics/golden/diagnostics-tools.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+      image, fs::path(CORVANE_SOURCE_DIR) / "tests/ui/diagnostics/golden/diagnostics-tools.png");
 }
 
 }  // namespace

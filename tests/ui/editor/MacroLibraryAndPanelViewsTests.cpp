@@ -391,8 +391,7 @@ TEST_F(MacroLibraryViews, MatchTheReviewedImage) {
   const QImage sheet = renderAreaSheet();
   sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-editor-macro-panels.png").string()));
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/macro-library-and-panels.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/macro-library-and-panels.png");
 }
 
 }  // namespace

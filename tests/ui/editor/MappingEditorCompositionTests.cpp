@@ -330,8 +330,7 @@ TEST_F(MappingEditorCompositions, ThePanelsMatchTheReviewedSheet) {
   }
   painter.end();
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-composed.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/mapping-editor-composed.png");
 }
 
 }  // namespace

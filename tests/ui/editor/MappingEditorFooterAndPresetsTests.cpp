@@ -1,5 +1,6 @@
 // Model headers first: Qt's keywords would clash with them.
 #include "app/editor/ActionLoopRowLabels.h"
+#include "app/editor/MappingEditorFooterLayout.h"
 #include "app/editor/MappingEditorModel.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,39 @@ TEST_F(EditorFooterAndPresets, RestoreButtonFitsItsTitleAndRestores) {
   EXPECT_LT(restore->geometry().right(), editor.cancelButton()->x());
   EXPECT_LT(editor.cancelButton()->geometry().right(), editor.libraryButton()->x());
   EXPECT_LT(editor.libraryButton()->geometry().right(), editor.doneButton()->x());
+}
+
+// A button's gesture set has one long restore title in both rows: beside the library button
+// neither row fits, and the restore button gives way to Cancel instead of lying under it, with
+// its title shortened and whole in its tip. Buttons 2 to 5 on the sequence panel.
+TEST_F(EditorFooterAndPresets, RestoreButtonNeverReachesUnderCancel) {
+  for (int64_t button = 2; button <= 5; ++button) {
+    SCOPED_TRACE(button);
+    MappingEditorRequest request;
+    request.original = footerTestMapping(MappingAction::mouse(MouseOutputAction::middleClick), button);
+    request.supportsHeldInput = true;
+    request.effectiveMappings = {*request.original};
+    request.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) { return true; };
+    auto& editor = make(request);
+    ASSERT_TRUE(editor.model().draft().gestureDraft) << "the editor drafts the button's gesture set";
+    editor.model().selectActionKind(editor::ActionKind::shortcut);
+    editor.refresh();
+    QPushButton* restore = editor.restoreButton();
+    ASSERT_TRUE(editor.libraryButton()->isVisibleTo(&editor));
+    ASSERT_TRUE(restore->isVisibleTo(&editor));
+    EXPECT_LT(restore->geometry().right() + editor::kMappingEditorFooterSpacing - 1, editor.cancelButton()->x())
+        << "restore ends at " << restore->geometry().right() << ", Cancel starts at " << editor.cancelButton()->x();
+    const QString whole = QString::fromStdString(localizedString("mouseGesture.restoreButtonDefaults"));
+    EXPECT_LE(restore->sizeHint().width(), restore->width()) << "the shown title fits its button";
+    if (restore->text() != whole) {
+      EXPECT_EQ(restore->toolTip(), whole);
+    }
+    // Back on a kind without the library button, the whole title fits again.
+    editor.model().selectActionKind(editor::ActionKind::noAction);
+    editor.refresh();
+    EXPECT_EQ(restore->text(), whole);
+    EXPECT_TRUE(restore->toolTip().isEmpty());
+  }
 }
 
 // Dragging a loop row onto another moves it there; a drag that did not start in the list is

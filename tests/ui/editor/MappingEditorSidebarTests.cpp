@@ -4,6 +4,7 @@
 
 #include "app/editor/MappingEditorModel.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/MappingEditorSidebar.h"
@@ -74,24 +75,8 @@ QImage renderSidebarSheet() {
 TEST_F(MappingEditorViews, SidebarMatchesTheReviewedImage) {
   const std::filesystem::path golden =
       std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-sidebar.png";
-  QImage sheet = renderSidebarSheet();
-  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-editor-sidebar.png").string()));
-  if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(sheet.save(QString::fromStdString(golden.string())));
-  }
-  QImage expected(QString::fromStdString(golden.string()));
-  ASSERT_FALSE(expected.isNull()) << "no reviewed image; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
-  expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_EQ(expected.size(), sheet.size());
-  double total = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
-    for (int x = 0; x < sheet.width(); ++x) {
-      const QRgb a = sheet.pixel(x, y);
-      const QRgb b = expected.pixel(x, y);
-      total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-    }
-  }
-  EXPECT_LT(total / (sheet.width() * sheet.height() * 3.0 * 255.0), 0.005);
+  const QImage sheet = renderSidebarSheet();
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

@@ -233,8 +233,7 @@ TEST_F(MappingEditorWidget, EveryPanelMatchesTheReviewedSheets) {
     test_support::expectMatchesGoldenImage(
         sheet,
         std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" /
-            (dark ? "mapping-editor-panels-dark.png" : "mapping-editor-panels-light.png"),
-        test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+            (dark ? "mapping-editor-panels-dark.png" : "mapping-editor-panels-light.png"));
   }
 }
 
@@ -496,8 +495,7 @@ TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
   }
   painter.end();
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "mapping-editor-radial.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/mapping-editor-radial.png");
 }
 
 // Choosing through the slot editor's pickers reports each new slot action once.

@@ -388,7 +388,7 @@ TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
   }
   const QImage sheet = test_ui::contactSheet(shots, 5);
   const auto golden = fs::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "open-targets-and-library-menu.png";
-  test_support::expectMatchesGoldenImage(sheet, golden, {});
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

@@ -232,10 +232,21 @@ TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
     }
     FAIL() << object.toStdString();
   };
+  // The menu marks the current choice, and only that.
+  auto marked = [&] {
+    QStringList out;
+    for (QAction* action : count->menu()->actions()) {
+      if (action->isChecked()) out << action->data().toString();
+    }
+    return out.join(",").toStdString();
+  };
+  EXPECT_EQ(marked(), "count:1");
   trigger("count:3");
   EXPECT_EQ(count->text(), QString::fromStdString(editor::sequence_repeat_menu::repeatTitle(3)));
+  EXPECT_EQ(marked(), "count:3");
   trigger("toggle");
   EXPECT_EQ(count->text(), "Toggle");
+  EXPECT_EQ(marked(), "toggle");
   panel.toolbar()->answerCustomCount = [](SequenceRepeatCountDialog& dialog) -> std::optional<std::string> {
     EXPECT_EQ(dialog.field()->text(), "3");
     return std::nullopt;  // Cancel
@@ -253,6 +264,7 @@ TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
   QApplication::processEvents();
   EXPECT_EQ(model->draft().sequenceRepeatCount, 10);
   EXPECT_EQ(model->draft().sequenceExecutionMode, ActionSequenceExecutionMode::count);
+  EXPECT_EQ(marked(), "custom") << "a count the menu does not list";
 }
 
 QImage sequencePanelImage(QWidget& widget, bool dark) {
@@ -354,7 +366,7 @@ QImage renderSequenceSheet(test_macro::TestRecordingEnvironment&, MacroRecorder&
 TEST_F(SequencePanelViews, MatchTheReviewedImage) {
   const QImage sheet = renderSequenceSheet(environment, recorder);
   const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "sequence-panel.png";
-  test_support::expectMatchesGoldenImage(sheet, golden, {});
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

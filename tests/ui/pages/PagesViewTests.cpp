@@ -49,8 +49,7 @@ void expectReadable(QWidget& root) {
 
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "pages" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "pages" / "golden" / (name + ".png"));
 }
 
 void prepare(QWidget& w, bool dark) {

@@ -9,6 +9,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/OverlayWindow.h"
+#include "ui/panels/PanelPainting.h"
 #include "ui/panels/WindowGlyphImages.h"
 #include "ui/panels/WindowLayoutSettingsText.h"
 #include "ui/panels/WindowManagementPanel.h"
@@ -79,6 +80,35 @@ TEST_F(PanelViews, RadialPanelSizesAndSelection) {
   view->setSelectedCell(4);
   EXPECT_EQ(view->accessibilityValue().toStdString(), view->face().items()[4].title);
   EXPECT_EQ(view->face().highlightedCell(), std::nullopt);
+}
+
+// The centre caption fits its 46 points in width as well as in height: a word wider than that
+// takes the smaller size, then is shortened with "…", and is never cut at the edges.
+TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
+  const auto& commands = WindowRadialGeometry::commands();
+  std::vector<RadialSlotPresentation> items;
+  for (const auto& command : commands) items.push_back(RadialSlotPresentation::forCommand(command));
+  const std::vector<std::string> titles = {"Maximize", "Maximieren", "Supercalifragilisticexpialidocious",
+                                           "Left Half", "Restore After 3 Seconds"};
+  for (size_t i = 0; i < titles.size(); ++i) items[i].title = titles[i];
+  WindowRadialView view(radialCommands(), false, items);
+  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    SCOPED_TRACE(titles[i]);
+    const auto& caption = view.centerCaption(i);
+    const QString text = QString::fromStdString(caption.text);
+    const QFontMetricsF metrics(panelFont(probe, caption.fontSize, QFont::Normal));
+    const QRectF drawn = metrics.boundingRect(QRectF(0, 0, 46, 1000), Qt::AlignHCenter | Qt::TextWordWrap, text);
+    EXPECT_LE(drawn.width(), 46.01) << caption.text << " at " << caption.fontSize << " pt";
+    EXPECT_LE(drawn.height(), 30.01) << caption.text;
+    // Whole, or a beginning of the title followed by "…".
+    if (caption.text != titles[i]) {
+      ASSERT_TRUE(text.endsWith(QChar(0x2026))) << caption.text;
+      EXPECT_TRUE(QString::fromStdString(titles[i]).startsWith(text.chopped(1))) << caption.text;
+      EXPECT_GT(text.size(), 1) << "something of the title is left";
+    }
+  }
+  EXPECT_EQ(view.centerCaption(3).text, "Left Half") << "two short words wrap and stay whole";
 }
 
 TEST_F(PanelViews, PresentingWithoutAnimationRunsNoEntranceAndDismissUnderReducedMotionHidesAtOnce) {
@@ -231,8 +261,7 @@ TEST_F(PanelViews, SheetMatchesTheReviewedOne) {
       std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "panels" / "golden" / "panels-sheet.png";
   QImage sheet = renderPanelSheet();
   sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-panels-sheet.png").string()));
-  // A small tolerance for antialiasing: the mean channel difference.
-  test_support::expectMatchesGoldenImage(sheet, golden, test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+  test_support::expectMatchesGoldenImage(sheet, golden);
 }
 
 }  // namespace

@@ -264,8 +264,7 @@ TEST_F(SlotEditorViewFixture, Pictures) {
   }
   const QImage image = test_ui::contactSheet(shots);
   test_support::expectMatchesGoldenImage(
-      image, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/panels/golden/slot-editor.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+      image, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/panels/golden/slot-editor.png");
 }
 
 }  // namespace

@@ -153,8 +153,7 @@ TEST_F(MouseGestureSettingsViewTest, MatchesTheReviewedSheet) {
   }
   painter.end();
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / "gesture-settings.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/profile/golden/gesture-settings.png");
 }
 
 }  // namespace

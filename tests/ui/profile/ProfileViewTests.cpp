@@ -113,8 +113,7 @@ void expectReadable(QWidget& root) {
 
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / (name + ".png"));
 }
 
 TEST_F(ProfileViews, PageRendersAsReviewed) {
@@ -340,6 +339,49 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
   EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// The same two presses as a user makes them: real mouse clicks delivered to the window at the
+// button's place (which reach the page's application-wide filter first as the native window),
+// and Space on the focused button. A click elsewhere in the window still disarms.
+TEST_F(ProfileViews, ChordDeleteWorksWithRealClicksAndSpace) {
+  enum class Input { mouse, space };
+  for (const Input input : {Input::mouse, Input::space}) {
+    SCOPED_TRACE(input == Input::mouse ? "mouse" : "space");
+    MouseMapping a = mapping(84, chord(2, 3));
+    start({a});
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get())) << "the page's window never became active";
+    v->page().selectChord(a.id);
+    QCoreApplication::processEvents();
+    auto press = [&](const QString& tip) {
+      QToolButton* button = buttonWithTip(*v, ui::profileText(tip.toStdString()));
+      if (!button) return false;
+      if (input == Input::mouse) {
+        QTest::mouseClick(v->windowHandle(), Qt::LeftButton, {}, button->mapTo(v.get(), button->rect().center()));
+      } else {
+        if (!button->hasFocus()) button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(v->windowHandle(), Qt::Key_Space);
+      }
+      QCoreApplication::processEvents();
+      return true;
+    };
+    ASSERT_TRUE(press("mapping.deleteChord"));
+    ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteAgain"))) << "armed";
+
+    if (input == Input::mouse) {
+      // A click beside the button disarms; the next click on it arms again.
+      QTest::mouseClick(v->windowHandle(), Qt::LeftButton, {}, QPoint(4, 4));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "a click elsewhere disarms";
+      host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+      ASSERT_TRUE(press("mapping.deleteChord"));
+    }
+    host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+    ASSERT_TRUE(press("mapping.deleteAgain")) << "still armed before the second press";
+    EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty()) << "the second press deletes";
+  }
 }
 
 // Counts the key presses that reach it.

@@ -28,6 +28,7 @@
 #include "ui/settings/WindowControls.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/controls/HoverHint.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
@@ -54,6 +55,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QToolButton>
 
@@ -195,7 +197,6 @@ struct Shot {
   QImage image;
 };
 
-// The mean channel difference of two images of one size, 0 to 1.
 // All shots on one sheet, each with its name above it, two columns.
 QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) {
   std::vector<int> rowHeights((shots.size() + 1) / 2, 0);
@@ -221,8 +222,7 @@ QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) 
 
 void expectMatchesGolden(const QImage& actual, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"));
 }
 
 QImage grabbed(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
@@ -368,6 +368,11 @@ TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   auto* device = root->mainView()->topBar()->deviceButton();
   EXPECT_EQ(device->text().name, "MX Master 3S");
   EXPECT_EQ(device->text().details, "Bluetooth Low Energy \u00B7 7 buttons");
+  // The details line is drawn whole in its 180 points: smaller than 11 points where it must be.
+  EXPECT_LE(QFontMetricsF(device->detailsFont()).horizontalAdvance(QString::fromStdString(*device->text().details)),
+            180.0);
+  EXPECT_LE(device->detailsFont().pixelSize(), 11);
+  EXPECT_GE(device->detailsFont().pixelSize(), 9);
   EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
   EXPECT_EQ(device->toolTip(), "MX Master 3S");
   model->connectedDevices.set({desk, travel});
@@ -375,6 +380,7 @@ TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   settle();
   EXPECT_EQ(device->text().name, "MX Anywhere 3");
   EXPECT_EQ(device->text().details, "USB \u00B7 3 buttons");  // two buttons count as three
+  EXPECT_EQ(device->detailsFont(), controlFont(11)) << "a short line keeps 11 points";
   EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
   model->connectedDevices.set({});
   settle();

@@ -3,6 +3,7 @@
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
+#include "core/foundation/Localization.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimHidpp.h"
 #include "platform/sim/SimulatedHost.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace corvane::ui {
@@ -107,6 +109,24 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   bool toolsShown = false;
   for (QWidget* child : center->findChildren<QWidget*>()) toolsShown |= dynamic_cast<DiagnosticsToolsView*>(child) != nullptr;
   EXPECT_TRUE(toolsShown);
+  // Beside the "Diagnostics" heading: the privacy information button, which shows the notice.
+  QWidget* header = center->findChild<QWidget*>("deviceCenter.diagnosticsHeader");
+  ASSERT_NE(header, nullptr);
+  auto* info = header->findChild<DiagnosticsPrivacyInfoButton*>();
+  ASSERT_NE(info, nullptr) << "no privacy information button beside the diagnostics heading";
+  QLabel* heading = nullptr;
+  for (auto* label : header->findChildren<QLabel*>()) {
+    if (label->text().toStdString() == localizedString("diagnostics.tools")) heading = label;
+  }
+  ASSERT_NE(heading, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_GT(info->x(), heading->geometry().right()) << "right of the heading";
+  EXPECT_LE(info->geometry().bottom(), header->height()) << "inside the heading's row";
+  QTest::mouseClick(info, Qt::LeftButton);
+  settleWindowPages();
+  ASSERT_NE(info->popover(), nullptr);
+  EXPECT_TRUE(info->popover()->isVisible());
+  info->popover()->hide();
   center->close();
 }
 

@@ -3,6 +3,8 @@
 #include "app/shell/AppModel.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/shell/ApplicationDelegate.h"
+#include "ui/shell/ApplicationQuit.h"
+#include "ui/shell/OwnApplicationWindows.h"
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/shell/StatusItemIcon.h"
@@ -14,6 +16,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace corvane::ui {
 namespace {
@@ -129,6 +136,69 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     delegate.settingsWindowController().hideSettingsWindow();
     QCoreApplication::sendEvent(&other, &plain);
     EXPECT_FALSE(delegate.settingsWindowController().window()->isVisible());
+  }
+}
+
+// Every place that offers Quit ends the running event loop at once, with the settings window open
+// (it refuses to close: closing only hides it) and without a second try.
+TEST(ApplicationQuitTest, EveryQuitEndsTheEventLoopWithTheSettingsWindowOpen) {
+  shellApplication();
+  struct Case {
+    const char* name;
+    std::function<void(ApplicationDelegate&, sim::SimulatedHost&)> quit;
+  };
+  auto statusItemAction = [](ApplicationDelegate& delegate, StatusItemPresentation::MenuAction kind) {
+    const auto& items = StatusItemPresentation::menuItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].action == kind) return delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i));
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  const Case cases[] = {
+      {"the status item's Quit",
+       [&](ApplicationDelegate& delegate, sim::SimulatedHost&) {
+         statusItemAction(delegate, StatusItemPresentation::MenuAction::quit)->trigger();
+       }},
+      {"the status item's Restart, once the new instance started",
+       [&](ApplicationDelegate& delegate, sim::SimulatedHost& host) {
+         statusItemAction(delegate, StatusItemPresentation::MenuAction::restart)->trigger();
+         host.runDue();
+       }},
+      // The General page's Quit button and the signals call the function the program hands
+      // them: this one.
+      {"the General page's Quit", [](ApplicationDelegate&, sim::SimulatedHost&) { quitApplication(); }},
+      {"the window commands' terminate",
+       [](ApplicationDelegate&, sim::SimulatedHost&) { OwnApplicationWindows(nullptr).terminate(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost host;
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    ASSERT_NE(delegate.statusItemMenu(), nullptr);
+    QWidget* window = delegate.settingsWindowController().window();
+    ASSERT_TRUE(window && window->isVisible());
+    // Other windows of the program stay open beside it (the device center, a sheet, a panel):
+    // asked one after another, the first refusal would leave them open and cancel the quit.
+    std::vector<std::unique_ptr<QWidget>> others;
+    for (int i = 0; i < 4; ++i) {
+      others.push_back(std::make_unique<QWidget>(nullptr, Qt::Window));
+      others.back()->show();
+    }
+
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+      timedOut = true;
+      QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    QTimer::singleShot(0, [&] { c.quit(delegate, host); });
+    const int status = QApplication::exec();
+    EXPECT_FALSE(timedOut) << "the event loop was still running 5 s after the quit";
+    EXPECT_EQ(status, 0);
   }
 }
 

@@ -6,14 +6,14 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/titles/SymbolCatalog.h"
-#include "tests/ui/titles/UiTestApplication.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
+#include "tests/ui/titles/UiTestApplication.h"
 
 namespace corvane {
 namespace {
@@ -99,20 +99,9 @@ QImage renderContactSheet(const std::vector<SymbolDrawing>& drawings) {
   return sheet;
 }
 
-// Share of the icon's pixels whose grey level differs clearly between two sheets.
-double contactSheetIconDifference(const QImage& a, const QImage& b, const QRect& icon) {
-  int differing = 0;
-  for (int y = icon.top(); y <= icon.bottom(); ++y) {
-    for (int x = icon.left(); x <= icon.right(); ++x) {
-      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 96) ++differing;
-    }
-  }
-  return static_cast<double>(differing) / (icon.width() * icon.height());
-}
-
 // Renders every drawing with its name under it. With CORVANE_UPDATE_GOLDEN set the committed
-// sheet is rewritten; otherwise the icons (not the names, whose fonts differ between machines)
-// are compared loosely with it.
+// sheet is rewritten; otherwise each icon (not the names, whose fonts differ between machines)
+// is compared with it.
 TEST_F(SymbolDrawings, ContactSheetMatchesTheReviewedOne) {
   auto drawings = allSymbolDrawings();
   QImage sheet = renderContactSheet(drawings);
@@ -126,9 +115,14 @@ TEST_F(SymbolDrawings, ContactSheetMatchesTheReviewedOne) {
   QImage golden(QString::fromStdString(kContactSheetGolden.string()));
   ASSERT_FALSE(golden.isNull()) << "no reviewed contact sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
   ASSERT_EQ(golden.size(), sheet.size()) << "the set of drawings changed; regenerate and review the sheet";
+  const test_support::GoldenTolerance tolerance;
   for (size_t i = 0; i < drawings.size(); ++i) {
-    EXPECT_LT(contactSheetIconDifference(golden, sheet, contactSheetIconRect(static_cast<int>(i))), 0.02)
-        << drawings[i].name << " differs from the reviewed sheet (new sheet: " << out.toStdString() << ")";
+    const QRect icon = contactSheetIconRect(static_cast<int>(i));
+    const auto difference = test_support::goldenImageDifference(sheet.copy(icon), golden.copy(icon), tolerance);
+    EXPECT_TRUE(difference.matches(tolerance))
+        << drawings[i].name << " differs from the reviewed sheet by " << difference.worst << " in the window "
+        << test_support::describeRect(difference.window.translated(icon.topLeft())) << " (new sheet: "
+        << out.toStdString() << ")";
   }
 }
 

@@ -51,10 +51,9 @@ int accentPixels(const QImage& image) {
   return count;
 }
 
-// Compared loosely: under 1% of the pixels may differ clearly.
 void expectReviewedSheet(const QImage& sheet, const char* name) {
-  test_support::expectMatchesGoldenImage(sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name,
-                                         test_support::GoldenTolerance::differingPixelsBelow(0.01, 48));
+  test_support::expectMatchesGoldenImage(sheet,
+                                         std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "golden" / name);
 }
 
 struct PanelFixture {

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace corvane::trackpadpages_test {
@@ -40,8 +41,7 @@ QApplication& pagesApplication() { return test_ui::uiTestApplication("tests_ui_t
 
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
-      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "trackpadpages" / "golden" / (name + ".png"),
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.005));
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "trackpadpages" / "golden" / (name + ".png"));
 }
 
 // Runs what the views posted to the next turn of the Qt loop and of the simulated main queue.
@@ -477,6 +477,46 @@ TEST_F(TrackpadViews, ATextPopoverButtonIsSizedByItsLabel) {
   ui::TrackpadOptionsPopoverButton symbol(std::nullopt, "trackpad.options", false, true, nullptr);
   EXPECT_TRUE(symbol.text().isEmpty());
   EXPECT_EQ(symbol.accessibleName(), QString::fromStdString(localizedString("trackpad.options.title")));
+}
+
+// The ignored-applications button ("0 ignored" and a chevron): the chevron sits in the middle
+// of the button's height beside the title, not on the text's baseline in the bottom corner.
+TEST_F(TrackpadViews, TheIgnoredApplicationsChevronIsCentredVertically) {
+  TrackpadGestureOptionsModel::Inputs inputs;
+  inputs.options = TrackpadGestureOptions{};
+  inputs.save = [](const TrackpadGestureOptions&) { return true; };
+  ui::TrackpadGestureOptionsView options(inputs, nullptr, nullptr);
+  options.model().setPage(TrackpadOptionsPage::gestures);
+  options.update(inputs);
+  options.setPalette(ui::controlPalette(false));
+  options.show();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QToolButton* button = nullptr;  // the shown rows' (replaced rows may await deletion)
+  for (auto* candidate : options.findChildren<QToolButton*>("trackpad.options.ignoredApplications")) {
+    if (candidate->isVisible()) button = candidate;
+  }
+  ASSERT_NE(button, nullptr);
+  QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+  const QColor background = button->palette().color(QPalette::Window);
+  image.fill(background);
+  button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  // The ink right of the title: its rows' centre.
+  const int textRight = 6 + int(std::ceil(QFontMetricsF(button->font()).horizontalAdvance(button->text())));
+  double inkRows = 0, inkWeight = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = textRight + 1; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int difference = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                             std::abs(c.blue() - background.blue());
+      if (difference > 60) {
+        inkRows += y * double(difference);
+        inkWeight += difference;
+      }
+    }
+  }
+  ASSERT_GT(inkWeight, 0) << "no chevron right of the title";
+  EXPECT_NEAR(inkRows / inkWeight, (image.height() - 1) / 2.0, 1.5) << "the chevron's middle, in a button "
+                                                                     << image.height() << " high";
 }
 
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {

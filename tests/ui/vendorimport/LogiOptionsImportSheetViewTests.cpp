@@ -222,8 +222,7 @@ TEST_F(ImportSheetViewFixture, Pictures) {
   }
   const QImage image = test_ui::contactSheet(shots);
   test_support::expectMatchesGoldenImage(
-      image, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/vendorimport/golden/vendor-import-sheet.png",
-      test_support::GoldenTolerance::meanChannelDifferenceBelow(0.003));
+      image, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/vendorimport/golden/vendor-import-sheet.png");
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "ui/shell/ApplicationQuit.h"
+
+#include <QCoreApplication>
+
+namespace corvane::ui {
+
+void quitApplication() { QCoreApplication::exit(0); }
+
+}  // namespace corvane::ui
