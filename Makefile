@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 # Only the fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# Only the tests need a virtual X server with a window manager.
+TEST_PACKAGES := xvfb openbox
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
@@ -20,7 +22,7 @@ build-release:
 	cmake --build --preset release --target corvane -j $(JOBS)
 
 build-test:
-	tools/bootstrap
+	tools/bootstrap $(TEST_PACKAGES)
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 
