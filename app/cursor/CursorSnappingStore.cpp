@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/foundation/LenientTable.h"
 #include "platform/UserDefaults.h"
 
 namespace corvane {
@@ -97,6 +98,23 @@ CursorSnappingSettings loadCursorSnappingSettings(const platform::UserDefaults& 
   std::vector<std::string> ruleIDs;
   for (const auto& rule : loadCursorSnapApplications(defaults)) ruleIDs.push_back(rule.bundleIdentifier);
   return CursorSnappingSettings(settingsData, destinations, instant, returns, ruleIDs);
+}
+
+std::optional<std::string> saveCursorDeviceTable(platform::UserDefaults& defaults, const std::string& key,
+                                                 std::vector<uint8_t> bytes) {
+  std::optional<std::string> keptAs;
+  if (auto stored = defaults.object(key)) {
+    std::optional<std::vector<uint8_t>> storedBytes;
+    if (auto data = stored->asData()) storedBytes = data->bytes;
+    if (!LenientTableCoding::parseObject(storedBytes)) {
+      std::string aside = key + ".unreadable";
+      for (int n = 2; defaults.contains(aside); ++n) aside = key + ".unreadable-" + std::to_string(n);
+      defaults.set(aside, *stored);
+      keptAs = aside;
+    }
+  }
+  defaults.set(key, Data{std::move(bytes)});
+  return keptAs;
 }
 
 }  // namespace corvane

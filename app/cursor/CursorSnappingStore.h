@@ -78,4 +78,12 @@ void saveCursorSnapApplications(const std::vector<CursorApplicationRule>& rules,
 // The snapping settings assembled from every stored form.
 CursorSnappingSettings loadCursorSnappingSettings(const platform::UserDefaults& defaults);
 
+// Stores a per-device table ("cursor.settingsByDevice", "cursor.hardwareDPIByDevice": data
+// holding one JSON object) under `key`. A stored value that is no such table (another kind of
+// value, data that is not JSON or not an object) is first copied unchanged to the first free
+// key of "<key>.unreadable", "<key>.unreadable-2", …, so a save never writes less than was
+// stored. Answers the key it was kept under, if any.
+std::optional<std::string> saveCursorDeviceTable(platform::UserDefaults& defaults, const std::string& key,
+                                                 std::vector<uint8_t> bytes);
+
 }  // namespace corvane

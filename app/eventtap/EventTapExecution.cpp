@@ -440,12 +440,9 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
     }
   }
   if (found != 1) return ButtonGestureHandling::notHandled();
-  if (!gesture->deviceIsAttributed) {
-    // The press waits for its device only as long as a HID edge could still claim it; after
-    // that it stays unattributed and the pointer moves again.
-    if (host_.clock().uptime() - gesture->downTime <= kAttributionWindow) return ButtonGestureHandling::consume();
-    unattributedButtonDowns_.erase(gesture->button);
-    return ButtonGestureHandling::notHandled();
+  // The press waits for its device only as long as a HID edge could still claim it.
+  if (!gesture->deviceIsAttributed && host_.clock().uptime() - gesture->downTime <= kAttributionWindow) {
+    return ButtonGestureHandling::consume();
   }
   const ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
   std::map<ButtonPressKind, MouseMapping> candidates;
@@ -467,6 +464,15 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::handlePointerDrag(EventTyp
     if (ports_.actions != nullptr) ports_.actions->postMouseButtonDown(g.button, g.downLocation);
     return ButtonGestureHandling::passThrough();
   };
+  if (!gesture->deviceIsAttributed) {
+    // No HID edge claimed the press in time: it goes back to the system first, then this
+    // motion (sent on after it) and everything after it pass, the release included, so the
+    // applications see one whole drag and no click after it.
+    unattributedButtonDowns_.erase(gesture->button);
+    replayClick();
+    if (ports_.actions != nullptr) ports_.actions->repostPointerEvent(event);
+    return ButtonGestureHandling::consume();
+  }
   auto claim = [&](const PendingButtonGesture& g) {
     g.cancelWindowCapture();
     pendingButtonGestures_.erase(g.key());

@@ -67,6 +67,9 @@ class EventTapActionPort {
   virtual void postDeferredClick(int button, Point location) = 0;
   virtual void postMouseClickOnMain(int button, int clickCount, Point location) = 0;
   virtual void postMouseButtonDown(int button, Point location) = 0;
+  // A pointer event the engine held back, sent on after a press it gave back (marked as the
+  // program's own, so its taps let it pass). The default sends nothing.
+  virtual void repostPointerEvent(const platform::Event& /*event*/) {}
   // Canvas pan output.
   virtual void beginCanvasPan(CanvasPanStrategy strategy, Point location) = 0;
   virtual void dragCanvasPan(CanvasPanStrategy strategy, Point location) = 0;

@@ -53,6 +53,10 @@ void ExecutorActionPort::postMouseButtonDown(int button, Point location) {
   executor_.postMouseButtonDown(button, location);
 }
 
+void ExecutorActionPort::repostPointerEvent(const platform::Event& event) {
+  executor_.post(event, platform::EventTapLocation::hid);
+}
+
 void ExecutorActionPort::beginCanvasPan(CanvasPanStrategy strategy, Point location) {
   executor_.beginCanvasPan(strategy, location);
 }

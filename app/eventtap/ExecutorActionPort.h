@@ -49,6 +49,7 @@ class ExecutorActionPort final : public EventTapActionPort {
   void postDeferredClick(int button, Point location) override;
   void postMouseClickOnMain(int button, int clickCount, Point location) override;
   void postMouseButtonDown(int button, Point location) override;
+  void repostPointerEvent(const platform::Event& event) override;
   void beginCanvasPan(CanvasPanStrategy strategy, Point location) override;
   void dragCanvasPan(CanvasPanStrategy strategy, Point location) override;
   void endCanvasPan(CanvasPanStrategy strategy, Point location) override;

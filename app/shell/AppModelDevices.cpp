@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cursor/CursorEngine.h"
+#include "app/cursor/CursorSnappingStore.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
@@ -285,15 +286,17 @@ HardwareDPISettings AppModel::deviceHardwareDPISettings(const std::string& devic
   return settings;
 }
 
+// A stored table that could not be read is kept aside by the save, never written over.
 void AppModel::saveCursorSettings() {
   if (auto bytes = cursorSettingsByDevice_->encoded()) {
-    cursorDefaults_->set(std::string(PerDeviceCursorSettings::defaultsKey), platform::DefaultsValue(Data{*bytes}));
+    saveCursorDeviceTable(*cursorDefaults_, std::string(PerDeviceCursorSettings::defaultsKey), std::move(*bytes));
   }
 }
 
 void AppModel::saveHardwareDPISettings() {
   if (auto bytes = hardwareDPISettingsByDevice_->encoded()) {
-    cursorDefaults_->set(std::string(PerDeviceHardwareDPISettings::defaultsKey), platform::DefaultsValue(Data{*bytes}));
+    saveCursorDeviceTable(*cursorDefaults_, std::string(PerDeviceHardwareDPISettings::defaultsKey),
+                          std::move(*bytes));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/trackpad/TrackpadOwnWindowTarget.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowDragGeometry.h"
 
@@ -87,13 +88,7 @@ void TrackpadDragRestoreController::matchTarget(const Drag& drag, const IsCurren
   if (!target && capture_) target = capture_->capture(location, pid, false, isCurrent, false, false, nullptr);
   if (!target || target->region != TrackpadRegion::titlebar) return cancel(drag.id);
   std::optional<trackpadport::WindowTarget> window = target->window;
-  if (!window && target->ownWindow) {
-    trackpadport::WindowTarget own;
-    own.pid = host_.workspace().currentApplication().processIdentifier;
-    own.launchDate = host_.workspace().currentApplication().launchDate;
-    own.nativeWindowNumber = target->ownWindow;
-    window = own;
-  }
+  if (!window && target->ownWindow) window = trackpadOwnWindowTarget(host_, *target->ownWindow);
   if (!window) return cancel(drag.id);
   const auto match = std::find_if(candidates.begin(), candidates.end(),
                                   [&](const SnapEntry& entry) { return entry.target == *window; });

@@ -5,6 +5,7 @@
 
 #include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
+#include "app/trackpad/TrackpadOwnWindowTarget.h"
 #include "app/windows/WindowActionFeedback.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowLayout.h"
@@ -149,11 +150,7 @@ std::optional<trackpadport::WindowActionResult> TrackpadInputEngine::performWind
 std::optional<trackpadport::WindowTarget> TrackpadInputEngine::windowOf(const trackpadport::TrackpadTarget& t) const {
   if (t.window) return t.window;
   if (!t.ownWindow) return std::nullopt;
-  trackpadport::WindowTarget own;
-  own.pid = host_.workspace().currentApplication().processIdentifier;
-  own.launchDate = host_.workspace().currentApplication().launchDate;
-  own.nativeWindowNumber = t.ownWindow;
-  return own;
+  return trackpadOwnWindowTarget(host_, *t.ownWindow);
 }
 
 std::optional<Rect> TrackpadInputEngine::readWindowFrame(const trackpadport::TrackpadTarget& t) {

@@ -258,8 +258,8 @@ EventFlags EventSystem::standardKeyFlags(uint16_t virtualKey) {
   return SimEventSystemDetail::standardKeyFlags(virtualKey);
 }
 
-EventSystem::EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue)
-    : clock_(clock), mainQueue_(mainQueue), state_(std::make_shared<State>()) {}
+EventSystem::EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue, int64_t processID)
+    : clock_(clock), mainQueue_(mainQueue), processID_(processID), state_(std::make_shared<State>()) {}
 
 EventSystem::~EventSystem() {
   // Taps still held by their owners stop reaching this system.
@@ -494,7 +494,7 @@ size_t EventSystem::tapCount() const {
 
 void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
                               std::optional<TapID> fromTap) {
-  event.setIntegerField(EventField::eventSourceUnixProcessID, kProcessID);
+  event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
   {
     std::scoped_lock guard(state_->lock);
     std::optional<uint64_t> number;

@@ -39,10 +39,10 @@ namespace corvane::sim {
 
 class EventSystem final : public platform::EventSystem {
  public:
-  // The process id that posted events carry in field 41.
-  static constexpr int64_t kProcessID = 4242;
+  // The process id that posted events carry in field 41 unless the host gives its own.
+  static constexpr int64_t kProcessID = 90001;
 
-  EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue);
+  EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue, int64_t processID = kProcessID);
   ~EventSystem() override;
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
@@ -162,6 +162,7 @@ class EventSystem final : public platform::EventSystem {
 
   const platform::Clock& clock_;
   platform::DispatchQueue& mainQueue_;
+  int64_t processID_;
   std::shared_ptr<State> state_;
 };
 

@@ -19,10 +19,10 @@ SimulatedHost::SimulatedHost(Options options)
     std::filesystem::create_directories(p);
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, defaultsStore_);
 
-  // --- desktop services: the program runs as process 4242; no application is frontmost yet.
+  // --- desktop services: the program runs as its own process; no application is frontmost yet.
   workspace_ = std::make_unique<SimWorkspace>(
       dispatch_.mainQueue(),
-      platform::RunningApplication{.processIdentifier = kSimulatedProcessIdentifier,
+      platform::RunningApplication{.processIdentifier = options.processIdentifier,
                                    .bundleIdentifier = applicationIdentifier_,
                                    .localizedName = "Corvane",
                                    .bundleURL = paths_.home / "Applications" / "Corvane.app",
@@ -32,7 +32,7 @@ SimulatedHost::SimulatedHost(Options options)
                                    .isTerminated = false});
   // --- end desktop services
   // --- Event system ---
-  eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  eventSystem_ = std::make_unique<sim::EventSystem>(dispatch_.clock(), dispatch_.mainQueue(), options.processIdentifier);
   // --- Accessibility and window server: empty until a test adds applications or a fixture ---
   desktop_ = std::make_unique<SimDesktop>(dispatch_, displays_, permissions_, workspace_.get());
   desktop_->attach(*eventSystem_);

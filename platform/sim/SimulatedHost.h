@@ -43,7 +43,8 @@ namespace corvane::sim {
 
 inline constexpr const char* kSimulatedApplicationIdentifier = "app.corvane.Corvane";
 // --- desktop services
-inline constexpr int32_t kSimulatedProcessIdentifier = 4242;
+// The program's own process by default: a number no scenario gives an application.
+inline constexpr int32_t kSimulatedProcessIdentifier = 90001;
 
 class SimulatedHost final : public platform::Host {
  public:
@@ -53,6 +54,8 @@ class SimulatedHost final : public platform::Host {
     std::string applicationIdentifier = kSimulatedApplicationIdentifier;
     // Shared by hosts that simulate restarts of the same program; a fresh one when empty.
     std::shared_ptr<MemoryDefaultsStore> defaultsStore;
+    // The program's own process: its running application and the source of the events it posts.
+    int32_t processIdentifier = kSimulatedProcessIdentifier;
   };
 
   SimulatedHost();

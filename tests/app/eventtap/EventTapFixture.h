@@ -63,6 +63,10 @@ class FakeActions final : public EventTapActionPort {
     calls.push_back("click " + std::to_string(b) + " x" + std::to_string(n));
   }
   void postMouseButtonDown(int b, Point) override { calls.push_back("buttonDown " + std::to_string(b)); }
+  void repostPointerEvent(const Event& e) override {
+    calls.push_back("repost " + std::to_string(static_cast<int>(e.location().x)) + "," +
+                    std::to_string(static_cast<int>(e.location().y)));
+  }
   void beginCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panBegin " + text(s, p)); }
   void dragCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panDrag " + text(s, p)); }
   void endCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panEnd " + text(s, p)); }

@@ -41,13 +41,14 @@ TEST_F(EventTapMends, HoldCallbacksFromInsideLockedExecutionHopToTheMainQueue) {
 }
 
 // Two mice and no HID edge: the press stays unattributed. Motion is held back only while a
-// HID edge could still claim the press.
+// HID edge could still claim the press; then the press is given back before that motion (which
+// is sent on after it), and the rest passes.
 TEST_F(EventTapMends, UnattributedPressHoldsMotionOnlyForTheAttributionWindow) {
   apply({mapping(3, shortcutAction(), ButtonPressKind::dragRight)}, {makeDevice("A"), makeDevice("B")});
   auto reached = replay({down(0, 3), dragged(0.05, 3, {120, 100}), dragged(0.2, 3, {130, 100}),
-                         dragged(0.25, 3, {140, 100})});
-  EXPECT_EQ(reached, (std::vector{false, false, true, true}));
-  EXPECT_TRUE(actions.calls.empty());
+                         dragged(0.25, 3, {140, 100}), up(0.3, 3)});
+  EXPECT_EQ(reached, (std::vector{false, false, false, true, true}));
+  EXPECT_EQ(actions.calls, (std::vector<std::string>{"buttonDown 3", "repost 130,100"}));
 }
 
 // A held leader on the HID-only path is a held leader, not a rejected chord or a miss.

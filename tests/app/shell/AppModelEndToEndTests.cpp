@@ -183,4 +183,74 @@ TEST_F(AppModelEndToEnd, AReproductionCaptureLogsTheInputItSees) {
   EXPECT_FALSE(model->engine().onShadowInput);
 }
 
+// Two mice and a drag-mapped press with no HID edge: nothing can tell which mouse pressed.
+// Once no HID edge has claimed the press in time, the applications get the whole drag as it
+// happened, beginning with the press, and no click after it.
+TEST(AppModelUnattributedPress, AnUnclaimedDragPressReachesTheApplicationsAsOneDrag) {
+  sim::SimulatedHost host;
+  AppModel model(host);
+  host.runDue();
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.hid().plug(sim::SimHidFixtures::usbMouse().locationID(0x14300000).serialNumber("second"));
+  host.advance(0.1);
+  ASSERT_EQ(model.connectedDevices.value().size(), 2u);
+  MouseMapping drag;
+  drag.id = Uuid::random();
+  drag.trigger = MouseTrigger(4, {}, std::nullopt, ButtonPressKind::dragRight);
+  drag.action = shortcut(21);
+  auto c = model.store().configuration();
+  c.profiles.front().buttonRules.push_back(ButtonRule{drag});
+  model.store().save(c);
+  host.runDue();
+
+  const size_t before = host.eventSystem().delivered().size();
+  // Button 4 (number 3 in the event) pressed at (100, 100), moved right, released.
+  auto inject = [&](EventType type, Point at, double then) {
+    Event e(type);
+    e.setLocation(at);
+    e.setIntegerField(EventField::mouseEventButtonNumber, 3);
+    e.setTimestamp(static_cast<uint64_t>(host.clock().uptime() * 1e9));
+    const bool reached = host.eventSystem().injectHardwareEvent(e).has_value();
+    host.advance(then);
+    return reached;
+  };
+  EXPECT_FALSE(inject(EventType::otherMouseDown, {100, 100}, 0.05));
+  EXPECT_FALSE(inject(EventType::otherMouseDragged, {120, 100}, 0.15));  // a HID edge could still claim it
+  EXPECT_FALSE(inject(EventType::otherMouseDragged, {130, 100}, 0.05));  // sent on after the press
+  EXPECT_TRUE(inject(EventType::otherMouseDragged, {140, 100}, 0.05));
+  EXPECT_TRUE(inject(EventType::otherMouseUp, {140, 100}, 0.5));
+
+  struct Seen {
+    EventType type;
+    Point location;
+    int64_t button;
+    bool posted;
+  };
+  std::vector<Seen> seen;
+  const auto delivered = host.eventSystem().delivered();
+  for (size_t i = before; i < delivered.size(); ++i) {
+    const auto& e = delivered[i].event;
+    if (!platform::isMouseEventType(e.type())) continue;
+    seen.push_back({e.type(), e.location(), e.integerField(EventField::mouseEventButtonNumber), delivered[i].posted});
+  }
+  const std::vector<Seen> expected = {
+      {EventType::otherMouseDown, {100, 100}, 3, true},
+      {EventType::otherMouseDragged, {130, 100}, 3, true},
+      {EventType::otherMouseDragged, {140, 100}, 3, false},
+      {EventType::otherMouseUp, {140, 100}, 3, false},
+  };
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].type, expected[i].type);
+    EXPECT_EQ(seen[i].location, expected[i].location);
+    EXPECT_EQ(seen[i].button, expected[i].button);
+    EXPECT_EQ(seen[i].posted, expected[i].posted);
+  }
+  const auto posted = host.eventSystem().posted();
+  EXPECT_TRUE(std::none_of(posted.begin(), posted.end(),
+                           [](const auto& p) { return p.event.type() == EventType::keyDown; }))
+      << "the drag's mapping never ran";
+}
+
 }  // namespace corvane::shell_test

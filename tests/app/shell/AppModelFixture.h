@@ -16,6 +16,7 @@
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
+#include "app/trackpad/TrackpadGestureFeedback.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimulatedHost.h"
 
@@ -63,6 +64,33 @@ class FakeTrackpadPresence final : public TrackpadPresencePort {
   std::function<void(TrackpadHardwarePresence)> onChange;
 };
 
+// The trackpad badge's window, recording where it was put and whether it was shown.
+class RecordingTrackpadPanel final : public TrackpadFeedbackPanel {
+ public:
+  struct Shown {
+    Rect frame;
+    TrackpadBadgeContent::Kind kind;
+    std::optional<TrackpadMoveGlyph> moveGlyph;
+  };
+  explicit RecordingTrackpadPanel(std::vector<Shown>& shown) : shown_(shown) {}
+  void setBadge(const TrackpadBadgeContent& content, double) override { content_ = content; }
+  void setFrame(const Rect& frame) override { frame_ = frame; }
+  void setOrigin(Point origin) override { frame_ = Rect(origin.x, origin.y, frame_.width, frame_.height); }
+  Rect frame() const override { return frame_; }
+  void orderFront() override {
+    visible_ = true;
+    shown_.push_back({frame_, content_.kind, content_.moveGlyph});
+  }
+  void orderOut() override { visible_ = false; }
+  bool isVisible() const override { return visible_; }
+
+ private:
+  std::vector<Shown>& shown_;
+  TrackpadBadgeContent content_;
+  Rect frame_;
+  bool visible_ = false;
+};
+
 constexpr platform::EventFlags kCommandFlag = 0x100000;
 constexpr platform::EventFlags kShiftFlag = 0x20000;
 
@@ -84,7 +112,10 @@ class AppModelFixture : public ::testing::Test {
 
   AppModel::Options options() {
     AppModel::Options o;
-    if (realTrackpad) return o;
+    if (realTrackpad) {
+      o.collaborators.makeTrackpadFeedbackPanel = [this] { return std::make_unique<RecordingTrackpadPanel>(badges); };
+      return o;
+    }
     o.collaborators.makeTrackpadEngine = [this](ActionExecutor& executor) {
       auto engine = std::make_unique<FakeTrackpadEngine>(executor);
       trackpad = engine.get();
@@ -182,6 +213,8 @@ class AppModelFixture : public ::testing::Test {
   // The program's own trackpad engine and presence watcher instead of the fakes.
   bool realTrackpad = false;
   std::vector<std::pair<std::string, int64_t>> dpiWrites;
+  // The trackpad badges shown, in order (with the program's own trackpad engine).
+  std::vector<RecordingTrackpadPanel::Shown> badges;
   std::unique_ptr<AppModel> model;
 };
 

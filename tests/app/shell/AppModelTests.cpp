@@ -115,6 +115,58 @@ TEST_F(AppModelTest, ADiscoveredMouseIsRememberedSelectedAndRegistered) {
   EXPECT_TRUE(host.defaults().standard().data(PerDeviceCursorSettings::defaultsKey).has_value());
 }
 
+// A stored per-device table that cannot be read is kept aside, never written over by the
+// first save; a readable table keeps its entries and nothing is set aside.
+TEST_F(AppModelTest, AnUnreadablePerDeviceTableIsKeptAsideBeforeTheFirstSave) {
+  auto bytes = [](std::string_view text) { return DefaultsValue(Data{std::vector<uint8_t>(text.begin(), text.end())}); };
+  struct Case {
+    const char* name;
+    std::optional<DefaultsValue> stored;
+    std::optional<DefaultsValue> occupied;  // already under "<key>.unreadable"
+    const char* keptAs;                     // none: nothing is set aside
+  };
+  const std::vector<Case> cases = {
+      {"an array", bytes("[1,2,3]"), std::nullopt, ".unreadable"},
+      {"not JSON", bytes("{\"dev\":"), std::nullopt, ".unreadable"},
+      {"a string value", DefaultsValue("{}"), std::nullopt, ".unreadable"},
+      {"a dictionary value", DefaultsValue(DefaultsValue::Dictionary{{"dev", DefaultsValue(1)}}), std::nullopt,
+       ".unreadable"},
+      {"the first name taken", bytes("7"), DefaultsValue("earlier"), ".unreadable-2"},
+      {"an object", bytes("{\"other\":{\"future\":true}}"), std::nullopt, nullptr},
+  };
+  for (const std::string& key : {std::string(PerDeviceCursorSettings::defaultsKey),
+                                std::string(PerDeviceHardwareDPISettings::defaultsKey)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(key + ": " + c.name);
+      sim::SimulatedHost fresh;
+      auto& defaults = fresh.defaults().standard();
+      defaults.set(key, *c.stored);
+      if (c.occupied) defaults.set(key + ".unreadable", *c.occupied);
+      {
+        AppModel m(fresh);
+        fresh.runDue();
+        fresh.hid().plug(sim::SimHidFixtures::usbMouse());
+        fresh.advance(0.1);
+        ASSERT_EQ(m.connectedDevices.value().size(), 1u);
+        const auto saved = defaults.data(key);
+        ASSERT_TRUE(saved.has_value()) << "the mouse's entry is stored";
+        const Json table = Json::parse(saved->bytes.begin(), saved->bytes.end(), nullptr, false);
+        ASSERT_TRUE(table.is_object());
+        EXPECT_TRUE(table.contains(m.connectedDevices.value().front().id()));
+        if (c.keptAs) {
+          EXPECT_EQ(defaults.object(key + c.keptAs), c.stored);
+          if (c.occupied) {
+            EXPECT_EQ(defaults.object(key + ".unreadable"), c.occupied);
+          }
+        } else {
+          EXPECT_FALSE(defaults.contains(key + ".unreadable"));
+          EXPECT_TRUE(table.contains("other")) << "an unknown entry stays";
+        }
+      }
+    }
+  }
+}
+
 // A mouse attached directly has its statuses recorded like a receiver's slot.
 TEST_F(AppModelTest, CapabilitiesOfADirectMouseAreRecorded) {
   start();

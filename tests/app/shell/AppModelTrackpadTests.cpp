@@ -9,6 +9,8 @@ namespace corvane::shell_test {
 class AppModelTrackpad : public AppModelFixture {
  protected:
   static constexpr platform::WindowID kWindow = 310;
+  // The editor of the trackpad scenario; the simulated host's own process is another.
+  static constexpr int32_t kEditorPID = 4242;
 
   void SetUp() override {
     realTrackpad = true;
@@ -18,7 +20,7 @@ class AppModelTrackpad : public AppModelFixture {
     host.displays().setDisplays({display});
     host.desktop().setDesktopCount(1, 2);
     sim::SimApplicationSpec editor;
-    editor.pid = 610;
+    editor.pid = kEditorPID;
     editor.bundleIdentifier = "com.example.editor";
     editor.name = "Editor";
     editor.launchDate = Date{1000};
@@ -30,7 +32,7 @@ class AppModelTrackpad : public AppModelFixture {
     editor.windows = {window};
     host.desktop().addApplication(editor);
     host.desktop().setCurrentSpace(1, 0);
-    host.workspace().activate(610);
+    host.workspace().activate(kEditorPID);
     host.eventSystem().warpCursor({600, 112});  // on the window's title bar
     start();
   }
@@ -72,6 +74,32 @@ TEST_F(AppModelTrackpad, ARightSwipeOnATitleBarMovesTheWindowToTheNextDesktop) {
   swipeRight();
   EXPECT_EQ(host.desktop().window(kWindow)->space, desktops[1]);
   EXPECT_FALSE(host.eventSystem().isCursorHidden());
+  // The right-desktop badge (572, 757, 56 × 36 with the origin at the bottom left) in its
+  // panel (564, 749, 72 × 52), which takes its frame with the origin at the top left.
+  ASSERT_FALSE(badges.empty());
+  EXPECT_EQ(badges.front().kind, TrackpadBadgeContent::Kind::moveGlyph);
+  EXPECT_EQ(badges.front().moveGlyph, TrackpadMoveGlyph::rightDesktop());
+  const Rect panel = badges.front().frame;
+  EXPECT_EQ(panel, Rect(564, 900 - 749 - 52, 72, 52));
+  const double margin = TrackpadGestureFeedback::kPanelMargin;
+  EXPECT_EQ(Rect(panel.x + margin, 900 - (panel.y + panel.height) + margin, panel.width - 2 * margin,
+                 panel.height - 2 * margin),
+            Rect(572, 757, 56, 36));
+}
+
+// The program's own process is told apart by its number: an application with any other
+// number (the scenario's editor, whatever the host's own) is nobody's own window.
+TEST(SimulatedHostProcess, TheOwnProcessNumberIsTheHostsChoice) {
+  sim::SimulatedHost::Options options;
+  options.processIdentifier = 777;
+  sim::SimulatedHost host(options);
+  EXPECT_EQ(host.workspace().currentApplication().processIdentifier, 777);
+  EXPECT_NE(sim::SimulatedHost().workspace().currentApplication().processIdentifier, 4242);
+  platform::Event move(EventType::mouseMoved);
+  host.eventSystem().post(platform::EventTapLocation::hid, move);
+  host.runDue();
+  ASSERT_EQ(host.eventSystem().delivered().size(), 1u);
+  EXPECT_EQ(host.eventSystem().delivered()[0].event.integerField(EventField::eventSourceUnixProcessID), 777);
 }
 
 // Another user's session in front: the engine stops and the swipe moves nothing.

@@ -337,7 +337,7 @@ struct EngineFixture {
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
     platform::RunningApplication editor;
-    editor.processIdentifier = 4343;  // not the simulated host's own process (4242)
+    editor.processIdentifier = 4343;  // not the simulated host's own process
     editor.bundleIdentifier = "com.example.editor";
     host.workspace().launch(editor);
     host.workspace().activate(4343);

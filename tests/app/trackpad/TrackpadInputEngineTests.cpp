@@ -741,6 +741,34 @@ TEST(TrackpadInputEngineRules, MappingForTheApplicationWaitsUntilItIsFrontmost) 
   EXPECT_EQ(f.actions.performed.size(), 1u);
 }
 
+// One of the program's own windows is named as the executors name it, with the application
+// element: the snap registry then has one key for it, whichever path snapped it.
+TEST(TrackpadInputEngineRules, AnOwnWindowIsNamedWithItsApplicationElement) {
+  EngineFixture f;
+  std::vector<WindowTarget> asked;
+  auto environment = f.windows.environment();
+  environment.isFullScreen = [&asked](const WindowTarget& w) {
+    asked.push_back(w);
+    return false;
+  };
+  f.windows.setEnvironment(environment);
+  const auto own = f.host.workspace().currentApplication();
+  TrackpadTarget t = *f.capture.target;
+  t.window.reset();
+  t.pid = own.processIdentifier;
+  t.bundleID = own.bundleIdentifier;
+  t.ownWindow = 12;
+  f.capture.target = t;
+  f.start(spaceMoveConfiguration());
+  f.frame(2, 0.5, 0.5);
+  ASSERT_FALSE(asked.empty());
+  const WindowTarget& named = asked.front();
+  ASSERT_TRUE(named.element);
+  const WindowTarget executors{own.processIdentifier, own.launchDate,
+                               f.host.accessibility().createApplication(own.processIdentifier), 12};
+  EXPECT_EQ(named, executors);
+}
+
 TEST(TrackpadInputEngineRules, TapIdentityNamesProcessWindowsTabAndRegion) {
   TrackpadTarget t;
   t.pid = 7;
