@@ -356,7 +356,9 @@ SupportBundleOutcome sendFeedback(SupportFeedbackCategory category, const Suppor
   request.executable = "xdg-email";
   request.arguments = {"--utf8", "--subject", subject, "--body", body, "--attach", zip.string(),
                        context.supportAddress};
-  if (context.host.childProcesses().run(request).succeeded()) {
+  // Started detached: a mail client that stays in the foreground must not hold the caller (the
+  // main thread) until it quits.
+  if (context.host.childProcesses().launch(request).launched) {
     return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
   }
   context.host.pasteboard().clearContents();

@@ -121,8 +121,9 @@ std::vector<DiagnosticExportFile> manifestFiles(const std::filesystem::path& bun
 std::filesystem::path buildBundle(const SupportBundleContext& context);
 // Copies the zip to the place the user chose, replacing a file there.
 std::filesystem::path exportBundle(const std::filesystem::path& zip, const std::filesystem::path& destination);
-// Builds a bundle and opens a new mail with it attached; without a mail client the bundle goes
-// to Downloads, is shown, and the support address goes on the pasteboard.
+// Builds a bundle and opens a new mail with it attached (the mail client started detached, the
+// answer given at once); when no mail client can be started the bundle goes to Downloads, is
+// shown, and the support address goes on the pasteboard.
 SupportBundleOutcome sendFeedback(SupportFeedbackCategory category, const SupportBundleContext& context);
 std::filesystem::path copyToDownloads(const std::filesystem::path& zip, const SupportBundleContext& context);
 

@@ -182,6 +182,9 @@ class HIDDeviceMonitor final {
   // False, without calling the completion, when the device has no session to write through.
   bool setHardwareDPI(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion);
 
+  // Sessions told to stop whose stop has not completed yet (their queues still talk to devices).
+  bool hasStoppingSessions() const { return !retiringSessions_.empty(); }
+
   // Writes saved wheel settings back through each device's session without blocking the main
   // queue; `finished` runs once, with each device's result, when all have answered or
   // `bound` seconds have passed (a device that has not answered by then counts as failed).

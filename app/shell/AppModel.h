@@ -270,8 +270,14 @@ class AppModel final {
   std::vector<std::string> pausedLaunchAgentPaths() const;
 
   // ----- lifecycle -----
+  // Stops the engines and the device monitor and starts giving back what the program changed on
+  // the devices; the device sessions finish stopping and the restores end through the main
+  // queue, so it must keep turning until hasFinishedTermination() (see shutDownAfterMainLoop).
   void prepareForTermination();
   bool isPreparingForTermination() const { return isPreparingForTermination_; }
+  // After prepareForTermination: every wheel restore has ended (or its bound passed) and every
+  // device session has stopped.
+  bool hasFinishedTermination() const;
   void handleSleep();
   void handleWake();
   void handleScreenParametersChange();
@@ -434,6 +440,7 @@ class AppModel final {
   std::map<std::string, std::pair<int64_t, HardwareDPIState>> hardwareDPILastWrites_;
   std::map<std::string, uint64_t> cursorReconcileGenerations_;
   bool isPreparingForTermination_ = false;
+  bool wheelRestoreInFlight_ = false;
   bool isCursorSpeedBypassActive_ = false;
   InterfaceFeedbackScope interfaceFeedbackScope_;
   std::optional<std::string> thumbWheelCalibrationDeviceID_;

@@ -41,6 +41,10 @@ void AppModel::prepareForTermination() {
   restoreDriverAgents();
 }
 
+bool AppModel::hasFinishedTermination() const {
+  return isPreparingForTermination_ && !wheelRestoreInFlight_ && !hidMonitor_->hasStoppingSessions();
+}
+
 void AppModel::handleWake() {
   engine_->resetScrollState();
   inputSession_->refresh();

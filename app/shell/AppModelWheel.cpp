@@ -115,7 +115,12 @@ void AppModel::restoreHardwareWheelSnapshots() {
     writes[id] = chosen ? *chosen : HardwareWheelTransitionPlanner::settings(snapshot);
   }
   hardwareWheelSnapshots_.clear();
-  if (!writes.empty()) hidMonitor_->restoreHardwareWheelSettings(writes, [](std::map<std::string, bool>) {});
+  if (writes.empty()) return;
+  wheelRestoreInFlight_ = true;
+  std::weak_ptr<AppModel*> weak = self_;
+  hidMonitor_->restoreHardwareWheelSettings(writes, [weak](std::map<std::string, bool>) {
+    if (auto strong = weak.lock(); strong && *strong) (*strong)->wheelRestoreInFlight_ = false;
+  });
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -85,6 +86,30 @@ HidResult resultForErrno(int error) {
     case EAGAIN: return HidResult::timeout;
     default: return HidResult::error;
   }
+}
+
+// Whether a node matters to a mouse utility: a mouse or pointer collection, or a Logitech
+// vendor collection (HID++ of a mouse or a receiver). A keyboard's node does not.
+bool servesPointing(const platform::HidDevice& device) {
+  for (const auto& pair : device.usagePairs()) {
+    if (pair.usagePage == 0x01 && (pair.usage == 0x01 || pair.usage == 0x02)) return true;
+    if (pair.usagePage >= 0xFF00 && device.integerProperty(platform::HidKey::vendorID) == 0x046D) return true;
+  }
+  return false;
+}
+
+// Vendor and product ids and the transport: what tells devices apart in a log without saying
+// whose they are.
+std::string logIdentity(const platform::HidDeviceBase& device) {
+  auto hex = [&](const char* key) {
+    const auto value = device.integerProperty(key);
+    if (!value) return std::string("unknown");
+    char text[8];
+    std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(*value) & 0xFFFFull);
+    return std::string(text);
+  };
+  return "ids=" + hex(platform::HidKey::vendorID) + ":" + hex(platform::HidKey::productID) +
+         " transport=" + device.textProperty(platform::HidKey::transport).value_or("unknown");
 }
 
 }  // namespace HidrawSysfs
@@ -184,7 +209,11 @@ HidrawDevice::~HidrawDevice() { closeTransport(); }
 
 HidResult HidrawDevice::openTransport(bool) {
   const int fd = opener_(node_);
-  if (fd < 0) return HidrawSysfs::resultForErrno(errno);
+  const HidResult opened = fd < 0 ? HidrawSysfs::resultForErrno(errno) : HidResult::success;
+  main_.async([service = service_, name = name_, opened, pointing = HidrawSysfs::servesPointing(*this)] {
+    if (auto s = service.lock(); s && *s) (*s)->noteOpenResult(name, opened, pointing);
+  });
+  if (fd < 0) return opened;
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC) != 0) {
     ::close(fd);
@@ -298,6 +327,10 @@ void HidrawService::rescan() {
       continue;
     }
     logger_.info("HID device removed node=" + it->first);
+    {
+      std::scoped_lock guard(accessLock_);
+      refusedNodes_.erase(it->first);
+    }
     it->second->detach();
     changes.emplace_back(it->second, false);
     it = devices_.erase(it);
@@ -310,7 +343,8 @@ void HidrawService::rescan() {
                                                  options_.deviceFolder / name, options_.openNode);
     if (!device->descriptorError().empty())
       logger_.error("HID device node=" + name + " has an unreadable report descriptor: " + device->descriptorError());
-    logger_.info("HID device added node=" + name + " product=" + device->textProperty(platform::HidKey::product).value_or("unknown"));
+    // Never the product name nor the serial number: names often carry the owner's name.
+    logger_.info("HID device added node=" + name + " " + HidrawSysfs::logIdentity(*device));
     devices_.emplace(name, device);
     changes.emplace_back(device, true);
   }
@@ -326,6 +360,37 @@ void HidrawService::rescan() {
       callback(device, added);
     }
   }
+}
+
+void HidrawService::noteOpenResult(const std::string& node, HidResult result, bool pointing) {
+  const bool refused = result == HidResult::notPermitted;
+  bool firstReport = false;
+  {
+    std::scoped_lock guard(accessLock_);
+    if (refused && !devices_.count(node)) return;  // gone meanwhile
+    if (refused) {
+      // Only a pointing device's refusal denies access: a keyboard opened by a diagnostic
+      // capture is no reason to stop the mice that work.
+      if (pointing) refusedNodes_.insert(node);
+      firstReport = reportedRefusals_.insert(node).second;
+    } else if (result == HidResult::success) {
+      refusedNodes_.erase(node);
+    }
+  }
+  if (firstReport) {
+    logger_.error("HID device node=" + (options_.deviceFolder / node).string() +
+                  " cannot be opened: permission denied. The device is listed but not used until the user may "
+                  "read and write its node (see the udev rule 70-corvane-hidraw.rules and the README)");
+  }
+}
+
+platform::HidAccess HidrawService::checkInputMonitoringAccess() {
+  std::scoped_lock guard(accessLock_);
+  return refusedNodes_.empty() ? platform::HidAccess::granted : platform::HidAccess::denied;
+}
+
+bool HidrawService::requestInputMonitoringAccess() {
+  return checkInputMonitoringAccess() == platform::HidAccess::granted;
 }
 
 std::unique_ptr<platform::HidManager> HidrawService::makeManager() {

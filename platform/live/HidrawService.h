@@ -3,7 +3,8 @@
 // ids (uevent's HID_ID, HID_NAME, HID_PHYS, HID_UNIQ), the transport (from the bus type) and the
 // report descriptor; /dev/hidrawN carries the reports. One reader thread per open device hands
 // each report to the main queue. Devices appearing and going away are noticed by a rescan every
-// few seconds and whenever a reader sees its node fail. Plain POSIX, no Qt.
+// few seconds and whenever a reader sees its node fail. A node the user may not open is logged
+// once and turns the input-monitoring access to denied. Plain POSIX, no Qt.
 //
 // The sysfs root, the device folder and the way a node is opened are parameters, so tests use a
 // fake tree and a socket pair.
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/Dispatch.h"
@@ -81,8 +83,12 @@ class HidrawService final : public platform::HidService, public platform::HidDev
 
   // HidService
   std::unique_ptr<platform::HidManager> makeManager() override;
-  platform::HidAccess checkInputMonitoringAccess() override { return platform::HidAccess::granted; }
-  bool requestInputMonitoringAccess() override { return true; }
+  // Denied while the node of a pointing device (a mouse, or a Logitech vendor interface) that
+  // the program tried to open refused it for want of permission: on a stock system hidraw nodes
+  // belong to root. Granted otherwise. Any thread.
+  platform::HidAccess checkInputMonitoringAccess() override;
+  // Nothing to ask the user here: answers whether access is granted now.
+  bool requestInputMonitoringAccess() override;
   bool registryServiceExists(uint64_t) const override { return false; }
 
   // HidDeviceSource
@@ -93,6 +99,10 @@ class HidrawService final : public platform::HidService, public platform::HidDev
   struct Observer;
 
  private:
+  friend class HidrawDevice;
+  // Main queue: how opening a node ended, from its device.
+  void noteOpenResult(const std::string& node, platform::HidResult result, bool pointing);
+
   platform::Dispatch& dispatch_;
   platform::Logger logger_;
   Options options_;
@@ -101,6 +111,10 @@ class HidrawService final : public platform::HidService, public platform::HidDev
   std::unique_ptr<platform::Timer> timer_;
   uint64_t nextHandle_ = 1;
   bool reportedEmpty_ = false;
+  mutable std::mutex accessLock_;
+  std::set<std::string> refusedNodes_;  // present nodes whose last open was refused
+  std::set<std::string> reportedRefusals_;  // each node's refusal is logged once
+
   // Readers hold it weakly to ask for a rescan; cleared first in the destructor.
   std::shared_ptr<HidrawService*> self_;
 };

@@ -18,6 +18,15 @@
 
 namespace corvane::live {
 
+platform::HIDAccess LivePermissions::checkListenEventAccess() const {
+  switch (hid_.checkInputMonitoringAccess()) {
+    case platform::HidAccess::granted: return platform::HIDAccess::granted;
+    case platform::HidAccess::denied: return platform::HIDAccess::denied;
+    case platform::HidAccess::unknown: break;
+  }
+  return platform::HIDAccess::unknown;
+}
+
 LiveHost::LiveHost() : LiveHost(Options{}) {}
 
 LiveHost::LiveHost(Options options)
@@ -29,6 +38,7 @@ LiveHost::LiveHost(Options options)
   // --- HID devices, multitouch, batteries, Bluetooth ---
   registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
+  livePermissions_ = std::make_unique<LivePermissions>(permissions_, *hid_);
   multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
   logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
   bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
@@ -70,7 +80,7 @@ LiveHost::LiveHost(Options options)
     pasteboard_ = std::make_unique<sim::SimPasteboard>();
   }
   simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
-                        "symbolic hot keys", "console session", "permissions"};
+                        "symbolic hot keys", "console session", "Accessibility permission"};
   if (!hasGui) {
     simulatedServices_.push_back("displays");
     simulatedServices_.push_back("pasteboard");

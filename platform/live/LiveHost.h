@@ -40,6 +40,22 @@ namespace corvane::live {
 
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
+// The privacy permissions: Accessibility comes from the simulated desktop; input monitoring is
+// whether the hidraw nodes the program tried to open let it (the HID service's access).
+class LivePermissions final : public platform::Permissions {
+ public:
+  LivePermissions(platform::Permissions& accessibility, platform::HidService& hid)
+      : accessibility_(accessibility), hid_(hid) {}
+  bool isProcessTrusted() const override { return accessibility_.isProcessTrusted(); }
+  bool isProcessTrustedWithPrompt() override { return accessibility_.isProcessTrustedWithPrompt(); }
+  platform::HIDAccess checkListenEventAccess() const override;
+  bool requestListenEventAccess() override { return hid_.requestInputMonitoringAccess(); }
+
+ private:
+  platform::Permissions& accessibility_;
+  platform::HidService& hid_;
+};
+
 class LiveHost final : public platform::Host {
  public:
   struct Options {
@@ -77,7 +93,8 @@ class LiveHost final : public platform::Host {
 
   // --- desktop services. Simulated here (logged once at start): the audio mixer, haptics, the
   // alert sound, symbolic hot keys, the session dictionary (always on the console) and the
-  // permissions (always granted); without a QGuiApplication also the displays and pasteboard.
+  // Accessibility permission (always granted); without a QGuiApplication also the displays and
+  // pasteboard. Input monitoring follows the hidraw nodes' access.
   platform::Workspace& workspace() override { return *workspace_; }
   platform::Displays& displays() override { return *displays_; }
   platform::AudioSystem& audio() override { return audio_; }
@@ -88,7 +105,7 @@ class LiveHost final : public platform::Host {
   platform::Pasteboard& pasteboard() override { return *pasteboard_; }
   platform::SymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
   platform::ConsoleSession& consoleSession() override { return consoleSession_; }
-  platform::Permissions& permissions() override { return permissions_; }
+  platform::Permissions& permissions() override { return *livePermissions_; }
   // The services that come from the simulated host, in the order logged.
   const std::vector<std::string>& simulatedServices() const { return simulatedServices_; }
   // --- end desktop services
@@ -132,7 +149,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<platform::Pasteboard> pasteboard_;
   sim::SimSymbolicHotKeys symbolicHotKeys_;
   sim::SimConsoleSession consoleSession_;
-  sim::SimPermissions permissions_;
+  sim::SimPermissions permissions_;  // Accessibility, for the simulated desktop
+  std::unique_ptr<LivePermissions> livePermissions_;
   std::vector<std::string> simulatedServices_;
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---

@@ -3,8 +3,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include <chrono>
+#include <memory>
 
 namespace corvane::live {
 
@@ -46,7 +50,10 @@ platform::UpdateFeedResult parseUpdateFeed(const QByteArray& xml) {
   return result;
 }
 
-LiveUpdater::LiveUpdater(platform::DispatchQueue& mainQueue) : mainQueue_(mainQueue) {}
+LiveUpdater::LiveUpdater(platform::DispatchQueue& mainQueue) : LiveUpdater(mainQueue, Options{}) {}
+
+LiveUpdater::LiveUpdater(platform::DispatchQueue& mainQueue, Options options)
+    : mainQueue_(mainQueue), options_(options) {}
 
 LiveUpdater::~LiveUpdater() { *alive_ = false; }
 
@@ -69,10 +76,22 @@ void LiveUpdater::start(const std::string& address, std::function<void(platform:
   QNetworkRequest get(url);
   get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkReply* reply = network_->get(get);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion = std::move(completion)] {
+  // One bound on the whole transfer, the connection and a stalled handshake included.
+  auto timedOut = std::make_shared<bool>(false);
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
+  timer->start(std::chrono::milliseconds(static_cast<long long>(options_.transferTimeout * 1000.0)));
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, completion = std::move(completion)] {
+    timer->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     platform::UpdateFeedResult result;
-    if (reply->error() != QNetworkReply::NoError && status == 0) {
+    if (*timedOut) {
+      result = {platform::UpdateFeedResult::Error::network, "The update server did not answer in time.", {}};
+    } else if (reply->error() != QNetworkReply::NoError && status == 0) {
       result = {platform::UpdateFeedResult::Error::network, reply->errorString().toStdString(), {}};
     } else if (status < 200 || status >= 300) {
       result = {platform::UpdateFeedResult::Error::feedUnavailable, "HTTP " + std::to_string(status), {}};

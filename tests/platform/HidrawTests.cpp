@@ -11,9 +11,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/live/HidrawService.h"
+#include "platform/live/LiveHost.h"
+#include "platform/live/MainQueueTurning.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimHidFixtures.h"
@@ -242,6 +245,105 @@ TEST_F(HidrawTest, OpenFailuresAndAnEmptyMachine) {
     ASSERT_FALSE(service.attachedDevices().empty());
     EXPECT_EQ(service.attachedDevices().front()->open(), c.result);
   }
+}
+
+// A node the user may not open (root-only, as on a stock system) leaves its device listed but
+// turns the access to denied, and the log names the node once; once the node opens, or goes
+// away, access is granted again. The log names devices by ids, never by product name or serial.
+TEST_F(HidrawTest, ANodeTheUserMayNotOpenDeniesAccessAndIsLoggedOnce) {
+  addUsbReceiver();
+  addNode("hidraw4", "virtual/misc/uhid/0005:046D:B034.0004",
+          "HID_ID=0005:0000046D:0000B034\nHID_NAME=Alice Example's Mouse\nHID_UNIQ=d2:4e:1c:0a:7f:30\n",
+          sim::SimHidFixtures::batteryMouseDescriptor());
+  addNode("hidraw7", "pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/0003:04D9:0169.0007",
+          "HID_ID=0003:000004D9:00000169\nHID_NAME=Bob Example's Keyboard\n", sim::SimHidFixtures::keyboardDescriptor());
+  bool rootOnly = true;
+  HidrawService::Options options;
+  options.sysfsRoot = sysfs;
+  options.deviceFolder = temp.path() / "dev";
+  options.rescanInterval = 0;
+  options.openNode = [&](const fs::path& node) {
+    if ((rootOnly && node.filename() == "hidraw4") || node.filename() == "hidraw7") {
+      errno = EACCES;
+      return -1;
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    testEnds[node.filename().string() + "#" + std::to_string(pair[1])] = pair[1];
+    return pair[0];
+  };
+  HidrawService service(dispatch, platform::Logger(log, "test", "HID"), std::move(options));
+  EXPECT_EQ(service.checkInputMonitoringAccess(), platform::HidAccess::granted);  // nothing refused yet
+  auto manager = service.makeManager();
+  manager->setDeviceMatching({});
+  std::vector<std::string> matched;
+  manager->setDeviceMatchingCallback([&](std::shared_ptr<platform::HidDevice> d) {
+    matched.push_back(d->textProperty("Product").value_or("?"));
+  });
+  const auto denied = [&] { return service.checkInputMonitoringAccess() == platform::HidAccess::denied; };
+  const std::string refusal = "node=" + (temp.path() / "dev" / "hidraw4").string() + " cannot be opened: permission denied";
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(manager->open(), HidResult::success);
+    ASSERT_TRUE(runMainQueueUntil([&] { return denied() && matched.size() == 4u * (round + 1); }, 5))
+        << "round " << round;
+    EXPECT_FALSE(service.requestInputMonitoringAccess());
+    manager->close();
+  }
+  EXPECT_EQ(std::count(matched.begin(), matched.end(), "Alice Example's Mouse"), 2) << "the device stays listed";
+  size_t refusals = 0;
+  size_t keyboardRefusals = 0;
+  for (const auto& r : log.records()) {
+    if (r.message.find(refusal) != std::string::npos) ++refusals;
+    if (r.message.find("hidraw7 cannot be opened") != std::string::npos) ++keyboardRefusals;
+    EXPECT_EQ(r.message.find("Bob"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("Alice"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("Receiver"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("d2:4e:1c"), std::string::npos) << r.message;
+  }
+  EXPECT_EQ(refusals, 1u) << "the refused node is named once";
+  EXPECT_EQ(keyboardRefusals, 1u);
+  EXPECT_TRUE(log.contains("HID device added node=hidraw4 ids=046D:B034 transport=Bluetooth"));
+
+  // The user was given access to the mouse (the udev rule): the next open succeeds and access
+  // is granted, though the keyboard's node still refuses.
+  rootOnly = false;
+  ASSERT_EQ(manager->open(), HidResult::success);
+  EXPECT_TRUE(runMainQueueUntil([&] { return !denied(); }, 5));
+  manager->close();
+
+  // Refused again, then the node goes away: nothing left that refuses.
+  rootOnly = true;
+  ASSERT_EQ(manager->open(), HidResult::success);
+  ASSERT_TRUE(runMainQueueUntil(denied, 5));
+  manager->close();
+  fs::remove_all(sysfs / "class" / "hidraw" / "hidraw4");
+  service.rescan();
+  EXPECT_EQ(service.checkInputMonitoringAccess(), platform::HidAccess::granted);
+}
+
+// The live host's input-monitoring permission is the hidraw access, so the permission state the
+// program shows says when a mouse's node may not be opened.
+TEST_F(HidrawTest, TheLiveHostsInputMonitoringPermissionFollowsTheNodesAccess) {
+  addUsbReceiver();
+  LiveHost::Options options;
+  options.paths = temporaryLivePaths(temp);
+  options.hidraw.sysfsRoot = sysfs;
+  options.hidraw.deviceFolder = temp.path() / "dev";
+  options.hidraw.rescanInterval = 0;
+  options.hidraw.openNode = [](const fs::path&) {
+    errno = EACCES;
+    return -1;
+  };
+  LiveHost host(std::move(options));
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::granted);
+  auto manager = host.hid().makeManager();
+  manager->setDeviceMatching({});
+  ASSERT_EQ(manager->open(), HidResult::success);
+  EXPECT_TRUE(runMainQueueUntil(
+      [&] { return host.permissions().checkListenEventAccess() == platform::HIDAccess::denied; }, 5));
+  EXPECT_FALSE(host.permissions().requestListenEventAccess());
+  EXPECT_TRUE(host.permissions().isProcessTrusted());
+  manager->close();
 }
 
 }  // namespace

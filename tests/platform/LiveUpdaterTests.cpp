@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveUpdater.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/platform/LocalHttpServer.h"
 
 namespace corvane::live {
 namespace {
@@ -60,6 +62,32 @@ TEST(LiveUpdaterTest, RefusesAddressesOtherThanHttps) {
     ASSERT_TRUE(result) << address;
     EXPECT_EQ(result->error, platform::UpdateFeedResult::Error::refused) << address;
   }
+}
+
+// A server that takes the connection and never answers ends the fetch as a network failure once
+// the transfer's time-out passes, so the next check can start.
+TEST(LiveUpdaterTest, ASilentServerFailsTheFetchAfterTheTimeOut) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LocalHttpServer silent([](const QByteArray&) { return std::optional<QByteArray>(); });
+  ASSERT_TRUE(silent.listening());
+  LiveUpdater updater(dispatch.mainQueue(), {.transferTimeout = 0.3});
+  const std::string address = "https://127.0.0.1:" + std::to_string(silent.port()) + "/appcast.xml";
+  for (int fetch = 1; fetch <= 2; ++fetch) {
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
+    std::optional<platform::UpdateFeedResult> result;
+    updater.fetchFeed(address, [&](platform::UpdateFeedResult r) {
+      result = r;
+      loop.quit();
+    });
+    ASSERT_EQ(loop.exec(), 0) << "fetch " << fetch << " still running after 10 s";
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error, platform::UpdateFeedResult::Error::network) << result->errorText;
+    EXPECT_FALSE(result->errorText.empty());
+  }
+  // The server saw the fetches (the second may still be on its way to the server's counter).
+  EXPECT_GE(silent.connections(), 1);
 }
 
 }  // namespace

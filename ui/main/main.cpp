@@ -6,6 +6,7 @@
 // --- application model (before Qt's headers: Qt's `slots` macro)
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramLaunch.h"
+#include "app/shell/ProgramShutdown.h"
 #include "app/shell/UpdateController.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/ResourceBundle.h"
@@ -35,6 +36,7 @@
 #include <string_view>
 
 #include "platform/live/LiveHost.h"
+#include "platform/live/MainQueueTurning.h"
 // --- diagnostics
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/diagnostics/DiagnosticStore.h"
@@ -210,10 +212,11 @@ int main(int argc, char** argv) {
     // --- end application model
     if (exitAfterLaunch) host.dispatch().mainQueue().async([] { corvane::ui::quitApplication(); });
     status = QApplication::exec();
-    // --- application model: the one shutdown; the end of the run reaches the file before the
-    // process ends
-    model.prepareForTermination();
-    model.diagnostics().drain(2.0);
+    // --- application model: the one shutdown, with the main queue still turning so the device
+    // sessions stop and the restores end before anything is destroyed; the end of the run
+    // reaches the file before the process ends
+    if (!corvane::shutDownAfterMainLoop(model, corvane::live::runMainQueueUntil))
+      logger.notice("Shutdown went on before every device session had stopped");
     // --- end application model
     logger.info("stopped");
   }

@@ -178,6 +178,7 @@ TEST_F(SupportBundleTest, FeedbackOpensTheMailClientWithTheBundleAttached) {
   EXPECT_EQ(outcome.kind, SupportBundleOutcome::Kind::mailOpened);
   const auto records = host.childProcesses().records();
   ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].waited) << "the mail client is started detached, never waited for";
   const auto& args = records[0].request.arguments;
   ASSERT_EQ(args.size(), 8u);
   EXPECT_EQ(args[1], "--subject");
