@@ -157,9 +157,10 @@ void AppModel::handleReceiverInventory(const std::string& deviceID,
                                                       CapabilityAccess::readable, CapabilitySource::vendorAdapter,
                                                       CapabilitySupport::unknown, CapabilityState::unknown()));
     const std::string origin(rawValue(descriptor.identityOrigin));
+    // Device names are often their owners' names: the log says only whether there is one.
     hidMonitor_->log("Topology receiver=" + vidPid + " slot=" + std::to_string(slot.slot) +
                      " logical-device-origin=" + origin +
-                     " logical-device=" + slot.logicalDeviceName.value_or("unknown") + " association=" + origin +
+                     " logical-device=" + (slot.logicalDeviceName ? "named" : "unknown") + " association=" + origin +
                      " evidence=" + slot.diagnosticDescription());
     if (isPointing) logicalDeviceIDsByPointer_.insert_or_assign(deviceID, descriptor.id);
   }

@@ -12,7 +12,7 @@ namespace corvane::DeviceLogID {
 // serial number; an id without a serial number is returned as it is.
 std::string of(std::string_view deviceID);
 // Every id with a serial number inside a line, rewritten as `of` does (the serial number runs to
-// the next white space).
+// the next white space); a receiver slot's logical id ("…-serial:S") likewise.
 std::string redacted(std::string_view line);
 
 }  // namespace corvane::DeviceLogID

@@ -26,6 +26,10 @@ TEST(DeviceLogID, SerialNumbersBecomeAStableHash) {
            {"a=1133:45091:serial:c8:3f:a0:11:22:33 b=1133:45091:serial:C0FFEE42",
             "a=" + mac + " b=" + withSerial},
            {"no ids here", "no ids here"},
+           // A receiver slot's logical id holds the slot's serial number.
+           {"shadow input device=vendor:logitech-slot-serial:S2 phase=down",
+            "shadow input device=vendor:logitech-slot-serial#" + DeviceLogID::of("1:2:serial:S2").substr(11) +
+                " phase=down"},
            {"ends with 1133:45091:serial:C0FFEE42", "ends with " + withSerial},
        }) {
     EXPECT_EQ(DeviceLogID::redacted(c.line), c.want) << c.line;
