@@ -38,6 +38,7 @@ class DroppingEventSystem final : public EventSystem {
   double doubleClickInterval() const override { return inner_.doubleClickInterval(); }
   std::shared_ptr<EventSource> createSource(EventSourceStateID s) override { return inner_.createSource(s); }
   EventFlags flagsState(EventSourceStateID s) const override { return inner_.flagsState(s); }
+  bool buttonState(EventSourceStateID s, uint32_t b) const override { return inner_.buttonState(s, b); }
   std::shared_ptr<EventTap> tapCreate(EventTapLocation l, EventTapPlacement p, EventTapOptions o, EventMask m,
                                       EventTapCallback c) override {
     return inner_.tapCreate(l, p, o, m, std::move(c));

@@ -338,6 +338,9 @@ class EventSystem {
   virtual std::shared_ptr<EventSource> createSource(EventSourceStateID state) = 0;
   // The modifier flags currently held in a source state.
   virtual EventFlags flagsState(EventSourceStateID state) const = 0;
+  // Whether a mouse button (0 left, 1 right, 2 middle, …) is down in a source state, as the
+  // events that reached the applications left it.
+  virtual bool buttonState(EventSourceStateID state, uint32_t button) const = 0;
 
   // --- Taps. ---
   // None when the system refuses the tap (no permission).

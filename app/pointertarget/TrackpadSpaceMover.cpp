@@ -260,8 +260,8 @@ TrackpadSpaceMover::Environment TrackpadSpaceMover::liveEnvironment() const {
   env.hideCursor = [&host] { host.eventSystem().hideCursor(); };
   env.showCursor = [&host] { host.eventSystem().showCursor(); };
   env.restoreCursor = [&host](Point p) { host.eventSystem().warpCursor(p); };
-  // The host offers no query of the button state; the mover's own press is the only one it sees.
-  env.leftButtonDown = [] { return false; };
+  // The user's own button, not the presses the mover posts.
+  env.leftButtonDown = [&host] { return host.eventSystem().buttonState(platform::EventSourceStateID::hidSystemState, 0); };
   env.dragStarted = [&host, windowAtGrab](const Identity& id) {
     auto front = host.workspace().frontmostApplication();
     return front && front->processIdentifier == id.pid && windowAtGrab(id).has_value();

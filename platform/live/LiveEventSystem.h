@@ -39,6 +39,9 @@ class LiveEventSystem final : public platform::EventSystem {
   double doubleClickInterval() const override;
   std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;
+  bool buttonState(platform::EventSourceStateID state, uint32_t button) const override {
+    return simulated_.buttonState(state, button);
+  }
   std::shared_ptr<platform::EventTap> tapCreate(platform::EventTapLocation location,
                                                 platform::EventTapPlacement placement,
                                                 platform::EventTapOptions options, platform::EventMask mask,

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -120,6 +122,8 @@ struct EventSystem::State {
 
   EventFlags combinedFlags = 0;
   EventFlags hidFlags = 0;
+  std::set<uint32_t> combinedButtons;
+  std::set<uint32_t> hidButtons;
   Point cursor;
   int hides = 0;
   int shows = 0;
@@ -142,6 +146,19 @@ struct EventSystem::State {
 };
 
 namespace SimEventSystemDetail {
+
+// True for a button going down, false for one coming up, none for other events.
+std::optional<bool> buttonEdge(EventType type) {
+  switch (type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown: return true;
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp: return false;
+    default: return std::nullopt;
+  }
+}
 
 class TapHandle final : public platform::EventTap {
  public:
@@ -230,6 +247,16 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
     seen.clear();
     if (swallowedBy) return std::nullopt;
     if (platform::isMouseEventType(event.type())) s.cursor = event.location();
+    if (auto down = buttonEdge(event.type())) {
+      const uint32_t button = event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp     ? 0u
+                              : event.type() == EventType::rightMouseDown || event.type() == EventType::rightMouseUp ? 1u
+                              : static_cast<uint32_t>(event.integerField(EventField::mouseEventButtonNumber));
+      for (auto* held : {&s.combinedButtons, posted ? nullptr : &s.hidButtons}) {
+        if (!held) continue;
+        if (*down) held->insert(button);
+        else held->erase(button);
+      }
+    }
     if (event.type() == EventType::flagsChanged) {
       s.combinedFlags = event.flags();
       if (!posted) s.hidFlags = event.flags();
@@ -437,6 +464,16 @@ EventFlags EventSystem::flagsState(EventSourceStateID state) const {
     case EventSourceStateID::privateState: return 0;
   }
   return 0;
+}
+
+bool EventSystem::buttonState(EventSourceStateID state, uint32_t button) const {
+  std::scoped_lock guard(state_->lock);
+  switch (state) {
+    case EventSourceStateID::combinedSessionState: return state_->combinedButtons.contains(button);
+    case EventSourceStateID::hidSystemState: return state_->hidButtons.contains(button);
+    case EventSourceStateID::privateState: return false;
+  }
+  return false;
 }
 
 void EventSystem::setFlagsState(EventSourceStateID state, EventFlags flags) {

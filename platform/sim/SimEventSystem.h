@@ -65,6 +65,7 @@ class EventSystem final : public platform::EventSystem {
   double doubleClickInterval() const override;
   std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;
+  bool buttonState(platform::EventSourceStateID state, uint32_t button) const override;
   std::shared_ptr<platform::EventTap> tapCreate(platform::EventTapLocation location,
                                                 platform::EventTapPlacement placement,
                                                 platform::EventTapOptions options, platform::EventMask mask,

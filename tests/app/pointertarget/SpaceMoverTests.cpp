@@ -245,6 +245,25 @@ TEST_F(DesktopMove, WindowMovesToTheNextDesktopAndStopsAtTheEdge) {
   EXPECT_FALSE(host.eventSystem().isCursorHidden());
 }
 
+// The user holding the left button (their own press, not one the program posted) leaves the
+// window where it is and posts nothing; once released, the move goes ahead.
+TEST_F(DesktopMove, AHeldLeftButtonRefusesTheMove) {
+  host.eventSystem().warpCursor({700, 700});
+  platform::Event press(platform::EventType::leftMouseDown);
+  press.setLocation({700, 700});
+  ASSERT_TRUE(host.eventSystem().injectHardwareEvent(press));
+  const auto postedBefore = host.eventSystem().posted().size();
+  const auto space = host.desktop().window("editorMain")->space;
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::unavailable);
+  EXPECT_EQ(host.eventSystem().posted().size(), postedBefore);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, space);
+
+  platform::Event release(platform::EventType::leftMouseUp);
+  release.setLocation({700, 700});
+  ASSERT_TRUE(host.eventSystem().injectHardwareEvent(release));
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
+}
+
 TEST_F(DesktopMove, RightmostDesktopIsABoundary) {
   host.eventSystem().warpCursor({700, 700});
   EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
