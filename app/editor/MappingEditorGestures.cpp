@@ -40,7 +40,9 @@ std::optional<bool> MappingEditorModel::commitGestureDraft() {
     d.gestureDraft->setAction(*action, MouseGestureSlot::single);
     if (action->is<MappingAction::WindowManagement>()) layout = windowLayoutSettings();
   }
-  if (inputs_.saveGestures(*d.gestureDraft, layout)) return true;
+  const EditResult result = inputs_.saveGestures(*d.gestureDraft, layout);
+  if (result) return true;
+  saveRefusal_ = refusalKey(result);
   showsSaveConflict_ = true;
   return false;
 }

@@ -607,6 +607,7 @@ bool MappingEditorModel::commit() {
   const EditResult result = save_ ? save_(mapping) : EditResult::written(false);
   if (result) return true;
   errorText_ = refusalKey(result);
+  saveRefusal_ = errorText_;
   showsSaveConflict_ = true;
   return false;
 }

@@ -105,10 +105,10 @@ struct MappingEditorInputs {
   MacroRecorder* macroRecorder = nullptr;
   // Stores the button's whole gesture set, with the window-layout settings to store along (none:
   // leave them); true when it was stored. Given with `gestureMappings`.
-  std::function<bool(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
+  std::function<EditResult(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
   // Stores both thumb-wheel directions at once (the wheel page, for a thumb-wheel direction),
   // with the window-layout settings when a stored action needs them; true when stored.
-  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
+  std::function<EditResult(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
 };
 
 // The sequence toolbar's controls that draw a hover background.
@@ -284,8 +284,12 @@ class MappingEditorModel {
   const std::optional<std::string>& errorText() const { return errorText_; }
   bool showsSaveConflict() const { return showsSaveConflict_; }
   // The save alert is titled by the reason the store gave.
-  std::string saveConflictTitleKey() const { return errorText_.value_or("mapping.conflict"); }
-  void dismissSaveConflict() { showsSaveConflict_ = false; }
+  // The store's reason for the last refused save, else the warning line's.
+  std::string saveConflictTitleKey() const { return saveRefusal_.value_or(errorText_.value_or("mapping.conflict")); }
+  void dismissSaveConflict() {
+    showsSaveConflict_ = false;
+    saveRefusal_.reset();
+  }
 
   // Whether committing now would store something other than what the editor opened with.
   // Identities are left out of the comparison: a new mapping gets a fresh one each time.
@@ -523,6 +527,7 @@ class MappingEditorModel {
   std::optional<MouseMapping> baseline_;
   std::optional<std::string> errorText_;
   bool showsSaveConflict_ = false;
+  std::optional<std::string> saveRefusal_;
 };
 
 }  // namespace corvane::editor

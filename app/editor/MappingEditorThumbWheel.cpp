@@ -41,10 +41,11 @@ std::optional<bool> MappingEditorModel::commitThumbWheelPresets() {
       return false;
     }
   }
-  if (inputs_.saveThumbWheelPresets(draft, thumbWheelPresetLayout(edited))) return true;
-  // The checks above passed, so an earlier refusal no longer applies: the alert is titled by
-  // the store's answer, not by a stale key.
+  const EditResult result = inputs_.saveThumbWheelPresets(draft, thumbWheelPresetLayout(edited));
+  if (result) return true;
+  // The alert is titled by the store's answer, not by an earlier refusal.
   errorText_.reset();
+  saveRefusal_ = refusalKey(result);
   showsSaveConflict_ = true;
   return false;
 }
@@ -54,8 +55,10 @@ std::optional<bool> MappingEditorModel::storeThroughThumbWheelPresets(const Mous
   // The draft keeps the mapping after a refusal, as the user sees it.
   thumbWheelPresets_->storeMapping(mapping);
   const ThumbWheelPresetDraft& draft = *thumbWheelPresets_->draft();
-  if (inputs_.saveThumbWheelPresets(draft, thumbWheelPresetLayout(draft.editedMappings()))) return true;
-  errorText_ = "mapping.conflict";
+  const EditResult result = inputs_.saveThumbWheelPresets(draft, thumbWheelPresetLayout(draft.editedMappings()));
+  if (result) return true;
+  errorText_ = refusalKey(result);
+  saveRefusal_ = errorText_;
   showsSaveConflict_ = true;
   return false;
 }

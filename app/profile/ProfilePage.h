@@ -99,7 +99,7 @@ struct MappingEditorRequest {
   std::function<bool(const MouseMapping&)> save;
   std::function<bool(const MouseMapping&, const WindowLayoutSettings&)> saveWithWindowLayout;
   std::function<void()> restoreDefault;
-  std::function<bool(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
+  std::function<EditResult(const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&)> saveGestures;
   std::function<bool(const MappingAction&)> isActionSupported;
   // The macro library the editor starts from and the closure that stores it (the groups and
   // macros as a whole; false when the file was not written). Without a closure the editor
@@ -117,7 +117,7 @@ struct MappingEditorRequest {
   // a stored action needs them).
   bool editsWheelDirection = false;
   std::optional<ThumbWheelPresetDraft> thumbWheelDraft;
-  std::function<bool(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
+  std::function<EditResult(const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&)> saveThumbWheelPresets;
   // Set only by the radial wheel editor for one slot: the editor is then the compact slot editor
   // and reports the slot action its draft stands for after every change (none while incomplete).
   std::function<void(const std::optional<RadialWheelSlot::Action>&)> radialDraftChanged;

@@ -225,16 +225,17 @@ class ConfigStore final {
   ModifierWheelPresetState modifierWheelPresetState(ModifierWheelPresetKind kind, const Uuid& profileID) const;
   bool canUseModifierWheelPreset(const ModifierWheelPresetTrigger& trigger, ModifierWheelPresetKind kind,
                                  const Uuid& profileID) const;
-  bool applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
-                                const Uuid& profileID);
+  EditResult applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
+                                      const Uuid& profileID);
   // Puts a button's plain press back to its default (or to what the global profile gives it).
   void resetButtonMapping(int64_t button, const std::map<int64_t, std::string>& specialButtonKeys,
                           const Uuid& profileID);
-  // Commit an edited gesture draft or thumb-wheel preset; false when it cannot be merged or written.
-  bool applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
-                              const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
-  bool applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
-                             const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  // Commit an edited gesture draft or thumb-wheel preset; refused (with the reason) when it cannot
+  // be merged, not stored when the write failed.
+  EditResult applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
+                                    const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
+  EditResult applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
+                                   const std::optional<WindowLayoutSettings>& windowLayoutSettings = std::nullopt);
 
  private:
   // Writes the document to fileURL (folder, encoding, atomic write); throws FileError or

@@ -31,14 +31,16 @@ bool ConfigStore::canUseModifierWheelPreset(const ModifierWheelPresetTrigger& tr
                                           configuration.resolvedMappings(profile->applicationBundleID, false));
 }
 
-bool ConfigStore::applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
-                                           const Uuid& profileID) {
+EditResult ConfigStore::applyModifierWheelPreset(const ModifierWheelPresetState& state, ModifierWheelPresetKind kind,
+                                                 const Uuid& profileID) {
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   if (!profile->isGlobal() && profile->applicationScrollOverride) profile->applicationScrollOverride->isEnabled = true;
   const std::vector<MouseMapping> resolved = configuration.resolvedMappings(profile->applicationBundleID, false);
-  if (state.trigger.isEnabled() && !ModifierWheelPresetRules::canUse(state.trigger, kind, resolved)) return false;
+  if (state.trigger.isEnabled() && !ModifierWheelPresetRules::canUse(state.trigger, kind, resolved)) {
+    return EditResult::refused(EditRefusal::conflict);
+  }
 
   std::vector<MouseMapping> globalCombinations;
   if (!profile->isGlobal()) {
@@ -69,7 +71,7 @@ bool ConfigStore::applyModifierWheelPreset(const ModifierWheelPresetState& state
   }
   profile->setCombinationRules(list);
   save(std::move(configuration));
-  return true;
+  return EditResult::written(true);
 }
 
 void ConfigStore::resetButtonMapping(int64_t button, const std::map<int64_t, std::string>& specialButtonKeys,
@@ -109,38 +111,45 @@ void ConfigStore::resetButtonMapping(int64_t button, const std::map<int64_t, std
   save(std::move(configuration));
 }
 
-bool ConfigStore::applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
-                                         const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
-  if (draft.changedSlots.empty() && !windowLayoutSettings) return true;
+EditResult ConfigStore::applyMouseGestureDraft(const MouseGestureDraft& draft, const Uuid& profileID,
+                                               const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (draft.changedSlots.empty() && !windowLayoutSettings) return EditResult::written(true);
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   std::vector<MouseMapping> inherited;
   if (!profile->isGlobal()) {
     if (const Profile* global = configuration.globalProfile()) inherited = global->mappings();
   }
   auto merged = draft.merging(profile->mappings(), configuration.resolvedMappings(profile->applicationBundleID, true),
                               inherited);
-  if (!merged) return false;
+  // The primary button, or a button whose mappings changed since the draft was made.
+  if (!merged) return EditResult::refused(EditRefusal::invalid);
   profile->setMappings(std::move(*merged));
-  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
-  return saveReportingSuccess(std::move(configuration));
+  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) {
+    return EditResult::refused(EditRefusal::invalid);
+  }
+  return EditResult::written(saveReportingSuccess(std::move(configuration)));
 }
 
-bool ConfigStore::applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
-                                        const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
-  if (!draft.isComplete()) return false;
-  if (draft.changedDirections.empty() && !windowLayoutSettings) return true;
+EditResult ConfigStore::applyThumbWheelPreset(const ThumbWheelPresetDraft& draft, const Uuid& profileID,
+                                              const std::optional<WindowLayoutSettings>& windowLayoutSettings) {
+  if (!draft.isComplete()) return EditResult::refused(EditRefusal::empty);
+  if (draft.changedDirections.empty() && !windowLayoutSettings) return EditResult::written(true);
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
-  if (!profile) return false;
+  if (!profile) return EditResult::refused(EditRefusal::missingProfile);
   const std::vector<MouseMapping> before = profile->combinationMappings();
   auto merged = draft.merging(before);
-  if (!merged) return false;
+  if (!merged) return EditResult::refused(EditRefusal::invalid);
   profile->setCombinationRules(*merged);
-  if (store_support::hasConflictTouching(*profile, store_support::changedMappingIDs(before, *merged))) return false;
-  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) return false;
-  return saveReportingSuccess(std::move(configuration));
+  if (store_support::hasConflictTouching(*profile, store_support::changedMappingIDs(before, *merged))) {
+    return EditResult::refused(EditRefusal::conflict);
+  }
+  if (windowLayoutSettings && !applyWindowLayoutSettings(*windowLayoutSettings, configuration)) {
+    return EditResult::refused(EditRefusal::invalid);
+  }
+  return EditResult::written(saveReportingSuccess(std::move(configuration)));
 }
 
 }  // namespace corvane

@@ -130,7 +130,7 @@ TEST(MappingEditorFrame, ProfileRequestBecomesInputs) {
   wheel.editsWheelDirection = true;
   int presetSaves = 0;
   wheel.saveThumbWheelPresets = [&](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
-    return ++presetSaves > 0;
+    return EditResult::written(++presetSaves > 0);
   };
   const MappingEditorInputs wheelInputs = mappingEditorInputs(wheel);
   EXPECT_EQ(wheelInputs.editorContext, MappingEditorContext::wheel);

@@ -39,7 +39,7 @@ struct GestureEditorFixture {
         gestureEditorMapping(2, mouse_gesture_slot::trigger(S::left, 4), A::systemControl(SystemControlAction::back))};
     in.saveGestures = [this](const MouseGestureDraft& d, const std::optional<WindowLayoutSettings>& s) {
       gestureSaves.push_back({d, s});
-      return gestureAnswer;
+      return gestureAnswer ? EditResult::written(true) : gestureRefusal;
     };
   }
   std::unique_ptr<MappingEditorModel> make() {
@@ -55,9 +55,35 @@ struct GestureEditorFixture {
   std::shared_ptr<std::optional<WindowLayoutSettings>> layout =
       std::make_shared<std::optional<WindowLayoutSettings>>(gestureEditorLayout(1));
   bool gestureAnswer = true;
+  EditResult gestureRefusal = EditResult::refused(EditRefusal::conflict);
   std::vector<std::pair<MouseGestureDraft, std::optional<WindowLayoutSettings>>> gestureSaves;
   std::vector<MouseMapping> mappingSaves;
 };
+
+// A refused gesture set is titled by the store's reason, and a failed write as a failed save.
+TEST(MappingEditorGestureSet, ARefusalIsTitledByItsReason) {
+  titles_test::ResourceLocalization localization;
+  const std::vector<std::pair<EditResult, std::string>> answers{
+      {EditResult::refused(EditRefusal::conflict), "mapping.conflict"},
+      {EditResult::refused(EditRefusal::invalid), "mapping.invalid"},
+      {EditResult::refused(EditRefusal::missingProfile), "mapping.missingProfile"},
+      {EditResult::written(false), "mapping.saveFailed"},
+  };
+  for (const auto& [answer, title] : answers) {
+    SCOPED_TRACE(title);
+    GestureEditorFixture f;
+    f.gestureAnswer = false;
+    f.gestureRefusal = answer;
+    auto model = f.make();
+    MouseGestureDraft d = *model->draft().gestureDraft;
+    d.setQuickAction(A::systemControl(SystemControlAction::forward), S::left);
+    model->setGestureDraft(d);
+    EXPECT_FALSE(model->commit());
+    EXPECT_TRUE(model->showsSaveConflict());
+    EXPECT_EQ(model->saveConflictTitleKey(), title);
+    EXPECT_FALSE(model->errorText());
+  }
+}
 
 // Done with a gesture draft, by the kind chosen and what changed: which closure runs, what it
 // gets, and what the editor shows after a refusal.
@@ -240,7 +266,9 @@ TEST(MappingEditorGestureSet, TheRequestCarriesTheSetWithItsClosure) {
   r.original = gestureEditorMapping(1, MouseTrigger(4, ModifierSet{}), A::noAction());
   r.effectiveMappings = {*r.original};
   EXPECT_FALSE(mappingEditorInputs(r).gestureMappings);
-  r.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) { return true; };
+  r.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) {
+    return EditResult::written(true);
+  };
   const MappingEditorInputs in = mappingEditorInputs(r);
   EXPECT_EQ(in.gestureMappings, r.effectiveMappings);
   EXPECT_TRUE(in.saveGestures);

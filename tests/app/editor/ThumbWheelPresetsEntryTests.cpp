@@ -39,7 +39,7 @@ struct ThumbWheelEditor {
     if (canSave) {
       in.saveThumbWheelPresets = [this](const ThumbWheelPresetDraft& d, const std::optional<WindowLayoutSettings>& l) {
         saves.push_back({d, l});
-        return answer;
+        return answer ? EditResult::written(true) : refusal;
       };
     }
     model = std::make_unique<MappingEditorModel>(in, [this](const MouseMapping& m) {
@@ -56,6 +56,7 @@ struct ThumbWheelEditor {
   MouseMapping right;
   std::optional<WindowLayoutSettings> window;
   bool answer = true;
+  EditResult refusal = EditResult::refused(EditRefusal::conflict);  // the store's answer when not `answer`
   std::vector<PresetSave> saves;
   std::vector<MouseMapping> plainSaves;
   std::unique_ptr<MappingEditorModel> model;
@@ -302,7 +303,7 @@ TEST(ThumbWheelPresetsEntry, OpeningThePresetsEndsARecordingKeepingItsSteps) {
   in.supportsHeldInput = true;
   in.macroRecorder = &recorder;
   in.saveThumbWheelPresets = [](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
-    return true;
+    return EditResult::written(true);
   };
   MappingEditorModel model(in, nullptr);
   ThumbWheelPresetsEntry entry(model, ThumbWheelPresetDraft({*in.original}, {}));

@@ -395,6 +395,9 @@ TEST_F(EditTest, ModifierWheelPresetSwapsItsMappings) {
   EXPECT_EQ(store->modifierWheelPresetState(kind, Uuid::fromCounter(99)),
             state(ModifierWheelPresetTrigger::disabled()));
   ASSERT_TRUE(store->saveMapping(mapping(10, MouseTrigger(4, ModifierSet::shift)), kGlobal));
+  EXPECT_EQ(store->applyModifierWheelPreset(state(ModifierWheelPresetTrigger::modifier(ModifierSet::command)), kind,
+                                            Uuid::fromCounter(99)),
+            EditResult::refused(EditRefusal::missingProfile));
   ASSERT_TRUE(store->applyModifierWheelPreset(state(ModifierWheelPresetTrigger::modifier(ModifierSet::command)), kind,
                                               kGlobal));
   EXPECT_EQ(store->modifierWheelPresetState(kind, kGlobal).trigger,
@@ -475,7 +478,7 @@ TEST_F(DraftCommitTest, GestureDraftCommitsMergedMappings) {
   MouseGestureDraft draft(4, {}, effective);
   draft.apply(MouseScrollPreset::brightness);
   ASSERT_FALSE(draft.changedSlots.empty());
-  EXPECT_FALSE(store->applyMouseGestureDraft(draft, Uuid::fromCounter(99)));
+  EXPECT_EQ(store->applyMouseGestureDraft(draft, Uuid::fromCounter(99)), EditResult::refused(EditRefusal::missingProfile));
   EXPECT_EQ(publishes, 0);
   EXPECT_TRUE(store->applyMouseGestureDraft(draft, kGlobal));
   EXPECT_EQ(publishes, 1);
@@ -492,7 +495,9 @@ TEST_F(DraftCommitTest, ThumbWheelPresetCommitsCombinationRules) {
   draft.apply(ThumbWheelQuickPreset::volume);
   ASSERT_TRUE(draft.isComplete());
   ASSERT_FALSE(draft.changedDirections.empty());
-  EXPECT_FALSE(store->applyThumbWheelPreset(draft, Uuid::fromCounter(99)));
+  EXPECT_EQ(store->applyThumbWheelPreset(draft, Uuid::fromCounter(99)), EditResult::refused(EditRefusal::missingProfile));
+  EXPECT_EQ(store->applyThumbWheelPreset(ThumbWheelPresetDraft({}, {}), kGlobal), EditResult::refused(EditRefusal::empty))
+      << "an incomplete draft";
   EXPECT_TRUE(store->applyThumbWheelPreset(draft, kGlobal));
   EXPECT_EQ(publishes, 1);
   EXPECT_EQ(profile(kGlobal).combinationMappings().size(), draft.changedDirections.size());

@@ -103,7 +103,9 @@ TEST_F(EditorFooterAndPresets, RestoreButtonNeverReachesUnderCancel) {
     request.original = footerTestMapping(MappingAction::mouse(MouseOutputAction::middleClick), button);
     request.supportsHeldInput = true;
     request.effectiveMappings = {*request.original};
-    request.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) { return true; };
+    request.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) {
+      return EditResult::written(true);
+    };
     auto& editor = make(request);
     ASSERT_TRUE(editor.model().draft().gestureDraft) << "the editor drafts the button's gesture set";
     editor.model().selectActionKind(editor::ActionKind::shortcut);
@@ -207,7 +209,7 @@ TEST_F(EditorFooterAndPresets, ThumbWheelPresetsStoreThroughThePagesSave) {
   std::vector<std::pair<ThumbWheelPresetDraft, std::optional<WindowLayoutSettings>>> saved;
   request.saveThumbWheelPresets = [&](const ThumbWheelPresetDraft& d, const std::optional<WindowLayoutSettings>& l) {
     saved.emplace_back(d, l);
-    return true;
+    return EditResult::written(true);
   };
   request.save = [](const MouseMapping&) {
     ADD_FAILURE() << "a thumb-wheel direction stores through the preset save";

@@ -124,7 +124,7 @@ editor::MappingEditorInputs thumbWheelInputs() {
   in.editorContext = editor::MappingEditorContext::wheel;
   in.supportsHeldInput = true;
   in.saveThumbWheelPresets = [](const ThumbWheelPresetDraft&, const std::optional<WindowLayoutSettings>&) {
-    return true;
+    return EditResult::written(true);
   };
   return in;
 }
