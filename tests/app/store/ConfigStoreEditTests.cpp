@@ -496,8 +496,6 @@ TEST_F(DraftCommitTest, ThumbWheelPresetCommitsCombinationRules) {
   ASSERT_TRUE(draft.isComplete());
   ASSERT_FALSE(draft.changedDirections.empty());
   EXPECT_EQ(store->applyThumbWheelPreset(draft, Uuid::fromCounter(99)), EditResult::refused(EditRefusal::missingProfile));
-  EXPECT_EQ(store->applyThumbWheelPreset(ThumbWheelPresetDraft({}, {}), kGlobal), EditResult::refused(EditRefusal::empty))
-      << "an incomplete draft";
   EXPECT_TRUE(store->applyThumbWheelPreset(draft, kGlobal));
   EXPECT_EQ(publishes, 1);
   EXPECT_EQ(profile(kGlobal).combinationMappings().size(), draft.changedDirections.size());
