@@ -18,7 +18,15 @@
 
 namespace corvane::live {
 
-LiveHost::LiveHost() : LiveHost(Options{}) {}
+namespace {
+LiveHost::Options programOptions() {
+  LiveHost::Options options;
+  options.input = LiveInput::Options{};
+  return options;
+}
+}  // namespace
+
+LiveHost::LiveHost() : LiveHost(programOptions()) {}
 
 LiveHost::LiveHost(Options options)
     : applicationIdentifier_(std::move(options.applicationIdentifier)),
@@ -40,9 +48,15 @@ LiveHost::LiveHost(Options options)
       dispatch_.setDefaultFrameInterval(1.0 / screen->refreshRate());
   }
 
-  // Event taps and posted events reach only the program's own taps here; the local event
-  // monitor and the pointer are real.
-  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  // Event taps see the machine's input devices and posted events go out through uinput when
+  // live input is on and permitted; the local event monitor and the pointer are real.
+  std::optional<LiveEventSystem::Input> input;
+  if (options.input)
+    input = LiveEventSystem::Input{.devices = std::move(*options.input),
+                                   .logger = logger("Input"),
+                                   .watchWithEventLoop = true,
+                                   .tickOffsetNanoseconds = std::nullopt};
+  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
 
   // --- desktop services
   const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -71,6 +85,10 @@ LiveHost::LiveHost(Options options)
   }
   simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
                         "symbolic hot keys", "console session", "permissions"};
+  // --- Event system: real when the machine's devices are read and uinput is written.
+  if (auto* live = eventSystem_->liveInput(); live && live->readsDevices() && live->postsEvents())
+    std::erase(simulatedServices_, std::string("event taps and posted events"));
+  // --- end of event system
   if (!hasGui) {
     simulatedServices_.push_back("displays");
     simulatedServices_.push_back("pasteboard");

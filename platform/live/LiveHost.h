@@ -53,8 +53,15 @@ class LiveHost final : public platform::Host {
     // --- HID devices, multitouch, batteries, Bluetooth ---
     HidrawService::Options hidraw = {};
     // --- end HID devices, multitouch, batteries, Bluetooth ---
+    // --- Event system: the machine's input devices and uinput; none reads no device and
+    // posts nowhere (what a host built with options gets unless it asks, so that no test
+    // grabs the mouse of the machine it runs on). The default constructor, the program's,
+    // reads the kernel's nodes.
+    std::optional<LiveInput::Options> input = std::nullopt;
+    // --- end of event system ---
   };
 
+  // The program's host: live input on the kernel's devices.
   LiveHost();
   explicit LiveHost(Options options);
   ~LiveHost() override;
