@@ -77,10 +77,9 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& records) {
   bool sent = false;
   for (auto& [fd, open] : opens_) {
     if (open.number != number || open.testFd < 0) continue;
-    // One message per record: the reader may take them in any batch size, as from the kernel.
-    for (const auto& record : records) {
-      if (::send(open.testFd, &record, sizeof record, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof record)) return false;
-    }
+    // One message: the reader takes the records in one read, as from the kernel.
+    const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
+    if (::send(open.testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) != bytes) return false;
     sent = true;
   }
   return sent;
@@ -107,11 +106,11 @@ std::vector<input_event> FakeEvdevNodes::drain(size_t sink) {
   std::vector<input_event> out;
   if (sink >= sinks_.size()) return out;
   // The program writes a frame at a time: one message of several records.
-  std::vector<input_event> buffer(1024);
+  buffer_.resize(1024);
   for (;;) {
-    const ssize_t n = ::recv(sinks_[sink].testFd, buffer.data(), buffer.size() * sizeof(input_event), MSG_DONTWAIT);
+    const ssize_t n = ::recv(sinks_[sink].testFd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
     if (n <= 0) break;
-    out.insert(out.end(), buffer.begin(), buffer.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
+    out.insert(out.end(), buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
   }
   return out;
 }

@@ -85,6 +85,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::map<int, size_t> sinkOfFd_;
   bool readable_ = true;
   bool uinputAvailable_ = true;
+  std::vector<input_event> buffer_;
 };
 
 // Records for tests: one record, and a frame ended by SYN_REPORT.

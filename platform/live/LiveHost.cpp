@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/live/JsonFileDefaultsStore.h"
+#include "platform/live/LiveMultitouch.h"
 #include "platform/live/XdgPaths.h"
 
 // --- desktop services
@@ -37,8 +38,6 @@ LiveHost::LiveHost(Options options)
   // --- HID devices, multitouch, batteries, Bluetooth ---
   registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
-  multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
-  logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
   bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
   logger("Bluetooth").notice("No Bluetooth framework on this system: Bluetooth is simulated and reports unsupported");
   // --- end HID devices, multitouch, batteries, Bluetooth ---
@@ -57,6 +56,12 @@ LiveHost::LiveHost(Options options)
                                    .watchWithEventLoop = true,
                                    .tickOffsetNanoseconds = std::nullopt};
   eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
+  if (auto* live = eventSystem_->liveInput()) {
+    multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
+  } else {
+    multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
+    logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
+  }
 
   // --- desktop services
   const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;

@@ -24,6 +24,8 @@ struct LiveInput::Device {
   int mirrorFd = -1;
   EvdevEmitter mirrorEmitter;
   bool grabPending = false;
+  std::unique_ptr<EvdevTouchpad> touchpad;
+  platform::MultitouchFrame touchFrame;
 };
 
 namespace {
@@ -157,13 +159,13 @@ void LiveInput::openNode(int number) {
   }
   auto caps = options_.nodes->capabilities(fd);
   info.roles = caps ? evdevRoles(*caps) : 0;
-  // Touchpads stay with the desktop; devices that are neither are not read.
-  if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard))) {
+  if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard | EvdevRole::touchpad))) {
     options_.nodes->close(fd);
     return;
   }
   device->fd = fd;
   device->capabilities = std::move(*caps);
+  if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.fd = fd;
@@ -248,8 +250,10 @@ void LiveInput::updateGrab(Device& device) {
 }
 
 void LiveInput::pump() {
+  // One pass over what is ready: whatever arrives meanwhile keeps the descriptor readable and
+  // brings the next pass.
   epoll_event ready[16];
-  for (;;) {
+  {
     const int n = ::epoll_wait(epoll_, ready, 16, 0);
     if (n <= 0) return;
     for (int i = 0; i < n; ++i) {
@@ -297,11 +301,34 @@ void LiveInput::readDevice(Device& device) {
       return;
     }
     const auto count = static_cast<size_t>(n) / sizeof(input_event);
+    handleRecords(device, records, count);
+    // A read that did not fill the buffer took all there was.
+    if (count < std::size(records) || !devices_.count(number)) return;
+  }
+}
+
+void LiveInput::handleRecords(int number, const input_event* records, size_t count) {
+  auto it = devices_.find(number);
+  if (it != devices_.end()) handleRecords(*it->second, records, count);
+}
+
+void LiveInput::handleRecords(Device& device, const input_event* records, size_t count) {
+  const int number = device.info.number;
+  {
+    if (device.touchpad) {
+      // The desktop keeps the touchpad; the program only watches its contacts.
+      for (size_t i = 0; i < count; ++i) {
+        if (!device.touchpad->feed(records[i], state_.tickOffsetNanoseconds, device.touchFrame)) continue;
+        device.touchFrame.device = static_cast<uint64_t>(number);
+        ++device.touchFrame.frameNumber;
+        if (touchHandler_) touchHandler_(number, device.touchFrame);
+      }
+      return;
+    }
+    const int fd = device.fd;
+    const EvdevTranslator::PressedKeys pressedNow = [this, fd] { return options_.nodes->pressedKeys(fd); };
     for (size_t i = 0; i < count; ++i) {
-      const int fd = device.fd;
-      const bool complete = device.translator.feed(records[i], state_, device.frame, [this, fd] {
-        return options_.nodes->pressedKeys(fd);
-      });
+      const bool complete = device.translator.feed(records[i], state_, device.frame, pressedNow);
       if (!complete) continue;
       handleFrame(device);
       device.frame.clear();

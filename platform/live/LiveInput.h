@@ -1,8 +1,9 @@
 #pragma once
 // The machine's real input, read from the kernel's evdev nodes and written through uinput.
 //
-// Devices: every /dev/input/eventN whose capabilities make it a pointer or a keyboard is
-// opened (touchpads are left to the desktop); its identity (name, bus, vendor, product, uniq
+// Devices: every /dev/input/eventN whose capabilities make it a pointer, a keyboard or a
+// touchpad is opened; touchpads are never grabbed and their contacts go to the touch handler as
+// multitouch frames (their clicks and motion stay the desktop's); its identity (name, bus, vendor, product, uniq
 // and the HID device folder behind it) is read from sysfs, as the HID monitor reads the same
 // device's. Nodes that appear or go away are followed through inotify on the node folder.
 //
@@ -35,6 +36,7 @@
 #include "platform/EventSystem.h"
 #include "platform/Log.h"
 #include "platform/live/EvdevNodes.h"
+#include "platform/live/EvdevTouchpad.h"
 #include "platform/live/EvdevTranslation.h"
 
 namespace corvane::live {
@@ -78,6 +80,8 @@ class LiveInput final {
   int pollDescriptor() const { return epoll_; }
   // Reads and handles everything that is ready, without waiting.
   void pump();
+  // Handles records as read from a device's node (what pump() does with each read).
+  void handleRecords(int number, const input_event* records, size_t count);
 
   // Grab the pointer devices (an active tap wants to be able to swallow or change them).
   void setGrabWanted(bool wanted);
@@ -87,6 +91,10 @@ class LiveInput final {
   void releasePosted();
 
   std::vector<LiveInputDevice> devices() const;
+  // Touchpad contact frames, by node number, on the pumping thread.
+  void setTouchFrameHandler(std::function<void(int, const platform::MultitouchFrame&)> handler) {
+    touchHandler_ = std::move(handler);
+  }
   bool readsDevices() const { return readable_; }
   bool postsEvents() const { return postingFd_ >= 0; }
   EvdevInputState& state() { return state_; }
@@ -99,6 +107,7 @@ class LiveInput final {
   void openNode(int number);
   void removeDevice(int number);
   void readDevice(Device& device);
+  void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
   void readFolderChanges();
@@ -122,6 +131,7 @@ class LiveInput final {
   std::vector<input_event> out_;
   std::vector<std::optional<platform::Event>> results_;
   std::set<std::string> said_;
+  std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
 };
 
 }  // namespace corvane::live

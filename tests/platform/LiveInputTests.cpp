@@ -14,6 +14,7 @@
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
+#include "platform/live/LiveMultitouch.h"
 #include "platform/live/QtKeyCodes.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
@@ -144,7 +145,7 @@ TEST_F(LiveInputTest, FindsPointersAndKeyboardsWithTheIdentityTheHidMonitorReads
   start();
 
   const auto devices = input().devices();
-  ASSERT_EQ(devices.size(), 2u);
+  ASSERT_EQ(devices.size(), 3u);
   EXPECT_EQ(devices[0].number, m);
   EXPECT_EQ(devices[0].name, "Example Mouse");
   EXPECT_EQ(devices[0].bus, BUS_BLUETOOTH);
@@ -154,11 +155,16 @@ TEST_F(LiveInputTest, FindsPointersAndKeyboardsWithTheIdentityTheHidMonitorReads
   EXPECT_EQ(devices[0].roles, EvdevRole::pointer);
   EXPECT_EQ(devices[1].number, k);
   EXPECT_EQ(devices[1].roles, EvdevRole::keyboard);
-  // The touchpad stays with the desktop, the program's own device and a switch are not read.
-  EXPECT_EQ(nodes->openCount(t), 0);
+  EXPECT_EQ(devices[2].number, t);
+  EXPECT_EQ(devices[2].roles, EvdevRole::touchpad);
+  // The program's own device and a switch are not read.
   EXPECT_EQ(nodes->openCount(o), 0);
   EXPECT_EQ(nodes->openCount(l), 0);
-  EXPECT_EQ(evdevRoles(touchpad().capabilities), EvdevRole::touchpad);
+  // Nothing is grabbed while no tap wants it, and a touchpad never is.
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(nodes->isGrabbed(m));
+  EXPECT_FALSE(nodes->isGrabbed(k));
+  EXPECT_FALSE(nodes->isGrabbed(t));
 }
 
 // Records to events, frame by frame: one table of what a device sends and what the taps see.
@@ -440,6 +446,47 @@ TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
   for (const auto& r : log.records("Other"))
     if (r.message.find("Cannot read the input devices") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1u);
+}
+
+// A touchpad's slots become contact frames of the multitouch interface, on its own queue,
+// while the device is started.
+TEST_F(LiveInputTest, TouchpadContactsReachTheMultitouchCallbacks) {
+  const int pad = nodes->plug(touchpad());
+  start();
+  LiveMultitouch multitouch(dispatch, input());
+  ASSERT_EQ(multitouch.deviceList(), (std::vector<uint64_t>{static_cast<uint64_t>(pad) + 1}));
+  const uint64_t device = multitouch.deviceList()[0];
+  EXPECT_EQ(multitouch.searchServiceProperty(*multitouch.deviceService(device), "Product"), "Example Touchpad");
+  std::vector<platform::MultitouchFrame> frames;
+  auto subscription = multitouch.registerContactFrameCallback(device, [&](const platform::MultitouchFrame& f) {
+    frames.push_back(f);
+  });
+  auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
+  send(pad, frame({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 7), abs(ABS_MT_POSITION_X, 300),
+                   abs(ABS_MT_POSITION_Y, 200)}));
+  EXPECT_TRUE(frames.empty());  // not started
+  ASSERT_TRUE(multitouch.start(device));
+  send(pad, frame({abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 8), abs(ABS_MT_POSITION_X, 1200),
+                   abs(ABS_MT_POSITION_Y, 800)}, 1'000'000));
+  send(pad, frame({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1)}, 1'010'000));
+  dispatch.advance(0.1);
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames[0].contacts.size(), 2u);
+  EXPECT_EQ(frames[0].device, device);
+  EXPECT_EQ(frames[0].timestamp, 1.0);
+  EXPECT_EQ(frames[0].contacts[0].identifier, 7);
+  EXPECT_EQ(frames[0].contacts[0].state, EvdevTouchpad::kTouching);
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].x, 0.25f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].y, 0.75f);  // counted up from the bottom edge
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].physicalX, 25.0f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[1].x, 1.0f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[1].y, 0.0f);
+  // The lifted contact is reported once more as lifting, then no longer.
+  ASSERT_EQ(frames[1].contacts.size(), 2u);
+  EXPECT_EQ(frames[1].contacts[0].identifier, 7);
+  EXPECT_EQ(frames[1].contacts[0].state, EvdevTouchpad::kLifting);
+  EXPECT_GT(frames[1].frameNumber, frames[0].frameNumber);
+  EXPECT_FALSE(nodes->isGrabbed(pad));
 }
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
