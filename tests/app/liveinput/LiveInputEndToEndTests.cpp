@@ -194,6 +194,31 @@ TEST_F(LiveInputEndToEnd, AChordOfTwoButtonsActsAndNeitherClickReachesTheDesktop
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
 }
 
+// The middle button dragged to the left: the drag's shortcut, and no middle click.
+TEST_F(LiveInputEndToEnd, ADragMappingActsOnTheMousesOwnMotion) {
+  MouseMapping drag;
+  drag.id = Uuid::random();
+  drag.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::dragLeft);
+  drag.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.combinationRules.push_back(CombinationRule{drag});
+  model->store().save(c);
+  host.runDue();
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+  send(mouse, {evdevRecord(EV_REL, REL_X, -6)});
+  send(mouse, {evdevRecord(EV_REL, REL_X, -6)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+  host.advance(1.0);
+  EXPECT_EQ(recs(nodes->drain(kPosting)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn,
+                              {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  for (const auto& r : nodes->drain(static_cast<size_t>(mirror))) EXPECT_NE(r.code, BTN_MIDDLE) << r.type;
+}
+
 // With smooth scrolling (as shipped) the notch never reaches the desktop as it is: the
 // program's own scrolling does, through the posting device, in the notch's direction.
 TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrolling) {
