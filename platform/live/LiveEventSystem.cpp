@@ -22,6 +22,11 @@ namespace LiveEventSystemDetail {
 
 bool hasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// Wayland gives clients neither the pointer's global position nor a way to move it.
+bool onWayland() {
+  return hasGuiApplication() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 struct MonitorEntry {
   platform::EventMask mask = 0;
   platform::LocalEventHandler handler;
@@ -200,7 +205,11 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
     if (!injecting_ && input_) input_->post(event);
   });
   input_->state().pointer = cursorPosition();
+  pointerFromDisplay_ = LiveEventSystemDetail::hasGuiApplication() && !LiveEventSystemDetail::onWayland();
   input_->start();
+  if (LiveEventSystemDetail::onWayland())
+    input->logger.notice("The display server (Wayland) gives no pointer position and no warps: positions are "
+                         "followed from the mice's own motion, and moving the pointer to a place is refused");
   if (input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0) {
     notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
@@ -219,6 +228,15 @@ void LiveEventSystem::pumpInput() {
   // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
   if (!input_ || pumping_) return;
   pumping_ = true;
+  // The desktop moves the pointer by its own acceleration: the position the mice's motion is
+  // added to is taken from the display server now and then.
+  if (pointerFromDisplay_) {
+    const double now = clock_.uptime();
+    if (now - pointerReadAt_ > 0.05) {
+      input_->state().pointer = cursorPosition();
+      pointerReadAt_ = now;
+    }
+  }
   input_->pump();
   pumping_ = false;
 }
@@ -341,12 +359,14 @@ std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(pl
 }
 
 Point LiveEventSystem::cursorPosition() const {
+  if (input_ && LiveEventSystemDetail::onWayland()) return input_->state().pointer;
   if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
   const QPoint p = QCursor::pos();
   return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
 
 bool LiveEventSystem::warpCursor(Point location) {
+  if (LiveEventSystemDetail::onWayland()) return false;
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
   return true;

@@ -95,6 +95,8 @@ class LiveEventSystem final : public platform::EventSystem {
   std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
   bool injecting_ = false;
   bool pumping_ = false;
+  bool pointerFromDisplay_ = false;
+  double pointerReadAt_ = -1;
   // Declared after the chain: stopped (stuck keys released, devices ungrabbed) before it goes.
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;

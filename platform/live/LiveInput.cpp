@@ -107,7 +107,7 @@ void LiveInput::start() {
     postingFd_ = options_.nodes->createVirtualDevice(spec);
   }
   if (postingFd_ < 0)
-    once("post", "Cannot write /dev/uinput: what the program posts reaches only its own taps, and mice are not "
+    once("post", "Cannot write /dev/uinput (missing, or not permitted): what the program posts reaches only its own taps, and mice are not "
                  "grabbed. Add the user to the 'input' group or install the program's udev rule "
                  "(70-corvane-input.rules), then log in again");
   scan();
