@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
@@ -519,6 +521,36 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
   EXPECT_EQ(seen, (std::vector<EventType>{EventType::otherMouseDown}));
+}
+
+// The kernel's seam where this machine has no input devices and no uinput: every request
+// fails cleanly rather than pretending.
+TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
+  sim::TemporaryFolder temp;
+  auto missing = systemEvdevNodes(temp.path() / "uinput");
+  EXPECT_FALSE(missing->mayCreateVirtualDevices());
+  VirtualDeviceSpec spec;
+  spec.name = "Corvane test";
+  spec.capabilities.keys = {KEY_A, BTN_LEFT};
+  spec.capabilities.relative = {REL_X, REL_Y};
+  errno = 0;
+  EXPECT_EQ(missing->createVirtualDevice(spec), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(missing->open(temp.path() / "event0"), -1);
+  EXPECT_TRUE(missing->mayReadInputDevices(temp.path()));  // no node to refuse it
+
+  // A file that is no uinput node: the device cannot be made on it.
+  std::ofstream(temp.path() / "uinput") << "";
+  EXPECT_TRUE(missing->mayCreateVirtualDevices());
+  EXPECT_EQ(missing->createVirtualDevice(spec), -1);
+  // A file that is no event node: no capabilities, no grab, no key state.
+  std::ofstream(temp.path() / "event3") << "";
+  const int fd = missing->open(temp.path() / "event3");
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(missing->capabilities(fd).has_value());
+  EXPECT_FALSE(missing->grab(fd, true));
+  EXPECT_FALSE(missing->pressedKeys(fd).has_value());
+  missing->close(fd);
 }
 
 TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
