@@ -219,6 +219,36 @@ TEST_F(LiveInputEndToEnd, ADragMappingActsOnTheMousesOwnMotion) {
   for (const auto& r : nodes->drain(static_cast<size_t>(mirror))) EXPECT_NE(r.code, BTN_MIDDLE) << r.type;
 }
 
+// The modifiers held on a keyboard choose the mapping of a mouse button.
+TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  MouseMapping withCommand;
+  withCommand.id = Uuid::random();
+  withCommand.trigger = MouseTrigger(4, ModifierSet::command);
+  withCommand.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.combinationRules.push_back(CombinationRule{withCommand});
+  model->store().save(c);
+  host.runDue();
+  EXPECT_FALSE(nodes->isGrabbed(keyboard));
+  nodes->drain(kPosting);
+  send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 0)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 0)});
+  host.advance(1.0);
+  std::vector<uint16_t> pressed;
+  for (const auto& r : nodes->drain(kPosting))
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4.
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+}
+
 // With smooth scrolling (as shipped) the notch never reaches the desktop as it is: the
 // program's own scrolling does, through the posting device, in the notch's direction.
 TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrolling) {
