@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QWindow>
 
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <ctime>
 
 #include "platform/live/QtKeyCodes.h"
 
@@ -19,6 +21,11 @@ namespace corvane::live {
 namespace LiveEventSystemDetail {
 
 bool hasGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Wayland gives clients neither the pointer's global position nor a way to move it.
+bool onWayland() {
+  return hasGuiApplication() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 struct MonitorEntry {
   platform::EventMask mask = 0;
@@ -170,16 +177,77 @@ std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched
   return local;
 }
 
-LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue)
+LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
+                                 std::optional<Input> input)
     : simulated_(clock, mainQueue), clock_(clock), monitors_(std::make_shared<Monitors>()) {
   monitors_->clock = &clock_;
-  // Nobody reads the records of the stand-in here; keeping them would only grow.
+  // Nobody reads the records of the chain here; keeping them would only grow.
   simulated_.setRecording(false);
+  if (!input) return;
+  input_ = std::make_unique<LiveInput>(std::move(input->devices), input->logger,
+                                       [this](const platform::Event& event) {
+                                         injecting_ = true;
+                                         auto result = simulated_.injectHardwareEvent(event);
+                                         injecting_ = false;
+                                         return result;
+                                       });
+  if (input->tickOffsetNanoseconds) {
+    input_->setTickOffset(*input->tickOffsetNanoseconds);
+  } else {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t monotonic = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    input_->setTickOffset(monotonic - static_cast<int64_t>(std::llround(clock.uptime() * 1e9)));
+  }
+  // What the program posts reaches the end of the chain outside an injection: the desktop gets
+  // it through the posting device.
+  deliveredSubscription_ = simulated_.observeDelivered([this](const platform::Event& event) {
+    if (!injecting_ && input_) input_->post(event);
+  });
+  input_->state().pointer = cursorPosition();
+  pointerFromDisplay_ = LiveEventSystemDetail::hasGuiApplication() && !LiveEventSystemDetail::onWayland();
+  input_->start();
+  if (LiveEventSystemDetail::onWayland())
+    input->logger.notice("The display server (Wayland) gives no pointer position and no warps: positions are "
+                         "followed from the mice's own motion, and moving the pointer to a place is refused");
+  if (input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0) {
+    notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
+  }
 }
 
 LiveEventSystem::~LiveEventSystem() {
+  notifier_.reset();
+  deliveredSubscription_ = Subscription();
+  input_.reset();
   monitors_->entries.clear();
   monitors_->update();
+}
+
+void LiveEventSystem::pumpInput() {
+  // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
+  if (!input_ || pumping_) return;
+  pumping_ = true;
+  // The desktop moves the pointer by its own acceleration: the position the mice's motion is
+  // added to is taken from the display server now and then.
+  if (pointerFromDisplay_) {
+    const double now = clock_.uptime();
+    if (now - pointerReadAt_ > 0.05) {
+      input_->state().pointer = cursorPosition();
+      pointerReadAt_ = now;
+    }
+  }
+  input_->pump();
+  pumping_ = false;
+}
+
+void LiveEventSystem::updateGrab() {
+  if (!input_) return;
+  bool wanted = false;
+  std::erase_if(pointerTaps_, [](const auto& weak) { return weak.expired(); });
+  for (const auto& weak : pointerTaps_)
+    if (auto tap = weak.lock(); tap && simulated_.tapIsEnabled(*tap)) wanted = true;
+  input_->setGrabWanted(wanted);
 }
 
 namespace LiveEventSystemDetail {
@@ -245,12 +313,31 @@ std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTa
                                                                platform::EventTapOptions options,
                                                                platform::EventMask mask,
                                                                platform::EventTapCallback callback) {
-  return simulated_.tapCreate(location, placement, options, mask, std::move(callback));
+  auto tap = simulated_.tapCreate(location, placement, options, mask, std::move(callback));
+  constexpr platform::EventMask kPointerEvents =
+      platform::eventMaskBit(platform::EventType::leftMouseDown) | platform::eventMaskBit(platform::EventType::leftMouseUp) |
+      platform::eventMaskBit(platform::EventType::rightMouseDown) | platform::eventMaskBit(platform::EventType::rightMouseUp) |
+      platform::eventMaskBit(platform::EventType::otherMouseDown) | platform::eventMaskBit(platform::EventType::otherMouseUp) |
+      platform::eventMaskBit(platform::EventType::mouseMoved) | platform::eventMaskBit(platform::EventType::leftMouseDragged) |
+      platform::eventMaskBit(platform::EventType::rightMouseDragged) |
+      platform::eventMaskBit(platform::EventType::otherMouseDragged) | platform::eventMaskBit(platform::EventType::scrollWheel);
+  // A listen-only tap reads without grabbing.
+  if (tap && options == platform::EventTapOptions::defaultTap && (mask & kPointerEvents) != 0) {
+    pointerTaps_.push_back(tap);
+    updateGrab();
+  }
+  return tap;
 }
 
-void LiveEventSystem::tapEnable(platform::EventTap& tap, bool enable) { simulated_.tapEnable(tap, enable); }
+void LiveEventSystem::tapEnable(platform::EventTap& tap, bool enable) {
+  simulated_.tapEnable(tap, enable);
+  updateGrab();
+}
 bool LiveEventSystem::tapIsEnabled(const platform::EventTap& tap) const { return simulated_.tapIsEnabled(tap); }
-void LiveEventSystem::tapInvalidate(platform::EventTap& tap) { simulated_.tapInvalidate(tap); }
+void LiveEventSystem::tapInvalidate(platform::EventTap& tap) {
+  simulated_.tapInvalidate(tap);
+  updateGrab();
+}
 
 void LiveEventSystem::post(platform::EventTapLocation location, const platform::Event& event) {
   simulated_.post(location, event);
@@ -272,12 +359,14 @@ std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(pl
 }
 
 Point LiveEventSystem::cursorPosition() const {
+  if (input_ && LiveEventSystemDetail::onWayland()) return input_->state().pointer;
   if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
   const QPoint p = QCursor::pos();
   return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
 
 bool LiveEventSystem::warpCursor(Point location) {
+  if (LiveEventSystemDetail::onWayland()) return false;
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
   return true;

@@ -1,26 +1,42 @@
 #pragma once
-// The event system of the program on this machine. Linux gives a program no event taps and
-// no way to post input into other programs, so taps, posting, event creation and event
-// sources are the simulated system's (events posted here reach the program's own taps and
-// go no further). What is real: the application-local event monitor (a Qt application event
-// filter: key and mouse events of the program's own windows, key codes through
-// QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer over the
-// program's windows, and the modifier state Qt reports.
+// The event system of the program on this machine. The stream of events and its taps are the
+// simulated system's chain, fed with the machine's real input when live input is on
+// (`LiveInput`: evdev devices read, mice grabbed while an active tap wants them, what passes
+// written to virtual mirrors, what the program posts written to a virtual keyboard and mouse
+// through uinput). Without live input (no options, or no permission) taps see only what the
+// program posts and posted events go no further. Also real: the application-local event
+// monitor (a Qt application event filter: key and mouse events of the program's own windows,
+// key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
+// over the program's windows, and the modifier state Qt reports.
 
 #include <memory>
 #include <vector>
 
 #include "platform/EventSystem.h"
+#include "platform/live/LiveInput.h"
 #include "platform/sim/SimEventSystem.h"
 
 class QObject;
 class QEvent;
+class QSocketNotifier;
 
 namespace corvane::live {
 
 class LiveEventSystem final : public platform::EventSystem {
  public:
-  LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue);
+  struct Input {
+    LiveInput::Options devices;
+    platform::Logger logger;
+    // A socket notifier on the Qt main thread pumps the devices; off, the owner calls
+    // pumpInput() (tests, benchmarks).
+    bool watchWithEventLoop = true;
+    // Monotonic nanoseconds minus event ticks; by default what makes a record's time read as
+    // the clock's uptime.
+    std::optional<int64_t> tickOffsetNanoseconds = std::nullopt;
+  };
+
+  LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
+                  std::optional<Input> input = std::nullopt);
   ~LiveEventSystem() override;
 
   std::optional<platform::Event> createEvent(const platform::EventSource* source) override;
@@ -65,11 +81,29 @@ class LiveEventSystem final : public platform::EventSystem {
 
   struct Monitors;
 
+  // The machine's input; none without live input.
+  LiveInput* liveInput() { return input_.get(); }
+  void pumpInput();
+  // The chain behind the taps, for tests that look at what it carries.
+  sim::EventSystem& chain() { return simulated_; }
+
  private:
+  void updateGrab();
+
   sim::EventSystem simulated_;
   const platform::Clock& clock_;
   std::shared_ptr<Monitors> monitors_;
   int hideLevel_ = 0;
+  // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.
+  std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
+  bool injecting_ = false;
+  bool pumping_ = false;
+  bool pointerFromDisplay_ = false;
+  double pointerReadAt_ = -1;
+  // Declared after the chain: stopped (stuck keys released, devices ungrabbed) before it goes.
+  std::unique_ptr<LiveInput> input_;
+  Subscription deliveredSubscription_;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace corvane::live

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/live/JsonFileDefaultsStore.h"
+#include "platform/live/LiveMultitouch.h"
 #include "platform/live/XdgPaths.h"
 
 // --- desktop services
@@ -27,7 +28,15 @@ platform::HIDAccess LivePermissions::checkListenEventAccess() const {
   return platform::HIDAccess::unknown;
 }
 
-LiveHost::LiveHost() : LiveHost(Options{}) {}
+namespace {
+LiveHost::Options programOptions() {
+  LiveHost::Options options;
+  options.input = LiveInput::Options{};
+  return options;
+}
+}  // namespace
+
+LiveHost::LiveHost() : LiveHost(programOptions()) {}
 
 LiveHost::LiveHost(Options options)
     : applicationIdentifier_(std::move(options.applicationIdentifier)),
@@ -39,8 +48,6 @@ LiveHost::LiveHost(Options options)
   registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
   livePermissions_ = std::make_unique<LivePermissions>(permissions_, *hid_);
-  multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
-  logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
   bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
   logger("Bluetooth").notice("No Bluetooth framework on this system: Bluetooth is simulated and reports unsupported");
   // --- end HID devices, multitouch, batteries, Bluetooth ---
@@ -50,9 +57,21 @@ LiveHost::LiveHost(Options options)
       dispatch_.setDefaultFrameInterval(1.0 / screen->refreshRate());
   }
 
-  // Event taps and posted events reach only the program's own taps here; the local event
-  // monitor and the pointer are real.
-  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue());
+  // Event taps see the machine's input devices and posted events go out through uinput when
+  // live input is on and permitted; the local event monitor and the pointer are real.
+  std::optional<LiveEventSystem::Input> input;
+  if (options.input)
+    input = LiveEventSystem::Input{.devices = std::move(*options.input),
+                                   .logger = logger("Input"),
+                                   .watchWithEventLoop = true,
+                                   .tickOffsetNanoseconds = std::nullopt};
+  eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
+  if (auto* live = eventSystem_->liveInput()) {
+    multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
+  } else {
+    multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
+    logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
+  }
 
   // --- desktop services
   const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -81,6 +100,10 @@ LiveHost::LiveHost(Options options)
   }
   simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
                         "symbolic hot keys", "console session", "Accessibility permission"};
+  // --- Event system: real when the machine's devices are read and uinput is written.
+  if (auto* live = eventSystem_->liveInput(); live && live->readsDevices() && live->postsEvents())
+    std::erase(simulatedServices_, std::string("event taps and posted events"));
+  // --- end of event system
   if (!hasGui) {
     simulatedServices_.push_back("displays");
     simulatedServices_.push_back("pasteboard");

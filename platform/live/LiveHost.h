@@ -69,8 +69,15 @@ class LiveHost final : public platform::Host {
     // --- HID devices, multitouch, batteries, Bluetooth ---
     HidrawService::Options hidraw = {};
     // --- end HID devices, multitouch, batteries, Bluetooth ---
+    // --- Event system: the machine's input devices and uinput; none reads no device and
+    // posts nowhere (what a host built with options gets unless it asks, so that no test
+    // grabs the mouse of the machine it runs on). The default constructor, the program's,
+    // reads the kernel's nodes.
+    std::optional<LiveInput::Options> input = std::nullopt;
+    // --- end of event system ---
   };
 
+  // The program's host: live input on the kernel's devices.
   LiveHost();
   explicit LiveHost(Options options);
   ~LiveHost() override;
@@ -83,8 +90,9 @@ class LiveHost final : public platform::Host {
   StderrLog& log() override { return log_; }
   // --- HID devices, multitouch, batteries, Bluetooth ---
   HidrawService& hid() override { return *hid_; }
-  // No multitouch framework here: the simulated service, without devices.
-  sim::SimMultitouch& multitouch() override { return *multitouch_; }
+  // The touchpads' contacts through the live input; without live input the simulated
+  // service, without devices.
+  platform::MultitouchService& multitouch() override { return *multitouch_; }
   // Device batteries from the kernel's power-supply class.
   PowerSupplyRegistry& registry() override { return *registry_; }
   // No Bluetooth framework here: the simulated service, reporting "unsupported".
@@ -157,7 +165,7 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<LiveEventSystem> eventSystem_;
   // --- HID devices, multitouch, batteries, Bluetooth ---
   std::unique_ptr<HidrawService> hid_;
-  std::unique_ptr<sim::SimMultitouch> multitouch_;
+  std::unique_ptr<platform::MultitouchService> multitouch_;
   std::unique_ptr<PowerSupplyRegistry> registry_;
   std::unique_ptr<sim::SimBluetooth> bluetooth_;
   // --- end HID devices, multitouch, batteries, Bluetooth ---

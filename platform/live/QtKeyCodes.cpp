@@ -161,4 +161,66 @@ std::optional<int> systemDefinedKeyType(int qtKey) {
   }
 }
 
+namespace {
+
+// Kernel key codes of the system-defined key types (linux/input-event-codes.h).
+struct MediaKeyRow {
+  int keyType;
+  uint16_t linuxKey;
+};
+constexpr std::array kMediaKeys = {
+    MediaKeyRow{0, 115},   // KEY_VOLUMEUP
+    MediaKeyRow{1, 114},   // KEY_VOLUMEDOWN
+    MediaKeyRow{2, 225},   // KEY_BRIGHTNESSUP
+    MediaKeyRow{3, 224},   // KEY_BRIGHTNESSDOWN
+    MediaKeyRow{7, 113},   // KEY_MUTE
+    MediaKeyRow{14, 161},  // KEY_EJECTCD
+    MediaKeyRow{16, 164},  // KEY_PLAYPAUSE
+    MediaKeyRow{17, 163},  // KEY_NEXTSONG
+    MediaKeyRow{18, 165},  // KEY_PREVIOUSSONG
+    MediaKeyRow{19, 208},  // KEY_FASTFORWARD
+    MediaKeyRow{20, 168},  // KEY_REWIND
+    MediaKeyRow{21, 230},  // KEY_KBDILLUMUP
+    MediaKeyRow{22, 229},  // KEY_KBDILLUMDOWN
+    MediaKeyRow{23, 228},  // KEY_KBDILLUMTOGGLE
+};
+
+}  // namespace
+
+// The scan-code column is the kernel's code plus 8; rows without one name no physical key.
+std::optional<uint16_t> linuxKeyCode(uint16_t virtualKey) {
+  for (const auto& row : kQtKeyCodesTable)
+    if (row.keyCode == virtualKey && row.scanCode != 0) return static_cast<uint16_t>(row.scanCode - 8);
+  return std::nullopt;
+}
+
+std::optional<uint16_t> virtualKeyCodeOfLinuxKey(uint16_t linuxKey) {
+  for (const auto& row : kQtKeyCodesTable)
+    if (row.scanCode != 0 && row.scanCode - 8 == linuxKey) return row.keyCode;
+  return std::nullopt;
+}
+
+const std::vector<uint16_t>& linuxKeyCodes() {
+  static const std::vector<uint16_t> codes = [] {
+    std::vector<uint16_t> out;
+    for (const auto& row : kQtKeyCodesTable)
+      if (row.scanCode != 0) out.push_back(static_cast<uint16_t>(row.scanCode - 8));
+    for (const auto& row : kMediaKeys) out.push_back(row.linuxKey);
+    return out;
+  }();
+  return codes;
+}
+
+std::optional<uint16_t> linuxKeyOfSystemDefinedKeyType(int keyType) {
+  for (const auto& row : kMediaKeys)
+    if (row.keyType == keyType) return row.linuxKey;
+  return std::nullopt;
+}
+
+std::optional<int> systemDefinedKeyTypeOfLinuxKey(uint16_t linuxKey) {
+  for (const auto& row : kMediaKeys)
+    if (row.linuxKey == linuxKey) return row.keyType;
+  return std::nullopt;
+}
+
 }  // namespace corvane::live::QtKeyCodes

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/EventSystem.h"
 
@@ -26,5 +27,17 @@ platform::EventFlags modifierFlag(uint16_t virtualKey);
 
 // The media and special keys that arrive as system-defined events: their key type.
 std::optional<int> systemDefinedKeyType(int qtKey);
+
+// The same table read by the kernel's key codes (evdev, linux/input-event-codes.h): what the
+// live input reads from keyboards and what it writes to its virtual keyboard. Keys the table
+// has no row for answer none.
+std::optional<uint16_t> linuxKeyCode(uint16_t virtualKey);
+std::optional<uint16_t> virtualKeyCodeOfLinuxKey(uint16_t linuxKey);
+// Every kernel key code of the table, for a virtual keyboard's capabilities.
+const std::vector<uint16_t>& linuxKeyCodes();
+
+// Media and special keys by system-defined key type, and back.
+std::optional<uint16_t> linuxKeyOfSystemDefinedKeyType(int keyType);
+std::optional<int> systemDefinedKeyTypeOfLinuxKey(uint16_t linuxKey);
 
 }  // namespace corvane::live::QtKeyCodes

@@ -1,0 +1,256 @@
+// The live input path per event, with the event tap engine's 500 mappings in 50 application
+// profiles behind it. BM_LivePath…: from the records as read from the node to the verdict and
+// the records written to the mouse's virtual mirror (a socket here, as uinput is a file).
+// BM_LivePathWithNodeIO…: the same with the node's side as well (the fake's socket write and
+// the live input's wake-up and read), which costs more system calls than the kernel's node.
+#ifdef CORVANE_BENCH_HAS_LIVE
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/eventtap/EventTapEngine.h"
+#include "platform/live/FakeEvdevNodes.h"
+#include "platform/live/LiveEventSystem.h"
+#include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
+
+namespace corvane::livepath_bench {
+
+using live::evdevRecord;
+using live::FakeEvdevNodes;
+
+class CountingActions final : public EventTapActionPort {
+ public:
+  int64_t performed = 0;
+  void perform(const MouseMapping&, const std::optional<std::string>&) override { ++performed; }
+  void beginMouseHold(const MouseClickSpec&, const Uuid&) override {}
+  void releaseMouseHold(const Uuid&) override {}
+  void dragMouseHold(const Uuid&, Point) override {}
+  void releaseAllMouseHolds() override {}
+  void endHeldActionSequence(const Uuid&) override {}
+  bool cancelAllActionSequences() override { return false; }
+  bool stopActionLoop() override { return false; }
+  void releaseClickLock() override {}
+  void postDeferredClick(int, Point) override {}
+  void postMouseClickOnMain(int, int, Point) override {}
+  void postMouseButtonDown(int, Point) override {}
+  void beginCanvasPan(CanvasPanStrategy, Point) override {}
+  void dragCanvasPan(CanvasPanStrategy, Point) override {}
+  void endCanvasPan(CanvasPanStrategy, Point) override {}
+  void postConfiguredScroll(int64_t, int64_t, int64_t, int64_t) override {}
+  void postZoomGesture(const MappingAction&, int64_t, double) override {}
+  void stepApplicationSwitcher(const MappingAction&, int64_t) override {}
+  void invalidateWindowSwitchResults() override {}
+  void setMouseHoldEndedObserver(std::function<void(const Uuid&)>) override {}
+};
+
+// The simulated host with the live event system on fake nodes.
+class LiveHost final : public platform::Host {
+ public:
+  LiveHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
+      : sim_(sim),
+        events_(sim.clock(), sim.dispatch().mainQueue(),
+                live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                                             .logger = sim.logger("Input"),
+                                             .watchWithEventLoop = false,
+                                             .tickOffsetNanoseconds = 0}) {}
+  const std::string& applicationIdentifier() const override { return sim_.applicationIdentifier(); }
+  platform::Clock& clock() override { return sim_.clock(); }
+  platform::Dispatch& dispatch() override { return sim_.dispatch(); }
+  platform::UserDefaultsService& defaults() override { return sim_.defaults(); }
+  const platform::Paths& paths() const override { return sim_.paths(); }
+  platform::Log& log() override { return sim_.log(); }
+  live::LiveEventSystem& eventSystem() override { return events_; }
+  platform::HidService& hid() override { return sim_.hid(); }
+  platform::MultitouchService& multitouch() override { return sim_.multitouch(); }
+  platform::SystemRegistry& registry() override { return sim_.registry(); }
+  platform::Bluetooth& bluetooth() override { return sim_.bluetooth(); }
+  platform::Workspace& workspace() override { return sim_.workspace(); }
+  platform::Displays& displays() override { return sim_.displays(); }
+  platform::AudioSystem& audio() override { return sim_.audio(); }
+  platform::ChildProcesses& childProcesses() override { return sim_.childProcesses(); }
+  platform::LoginItemService& loginItems() override { return sim_.loginItems(); }
+  platform::HapticFeedback& haptics() override { return sim_.haptics(); }
+  platform::SystemSounds& systemSounds() override { return sim_.systemSounds(); }
+  platform::Pasteboard& pasteboard() override { return sim_.pasteboard(); }
+  platform::SymbolicHotKeys& symbolicHotKeys() override { return sim_.symbolicHotKeys(); }
+  platform::ConsoleSession& consoleSession() override { return sim_.consoleSession(); }
+  platform::Permissions& permissions() override { return sim_.permissions(); }
+  platform::Accessibility& accessibility() override { return sim_.accessibility(); }
+  platform::WindowServer& windowServer() override { return sim_.windowServer(); }
+  platform::CrashReportUploader& crashReportUploader() override { return sim_.crashReportUploader(); }
+  platform::Bookmarks& bookmarks() override { return sim_.bookmarks(); }
+  platform::LoginWindow& loginWindow() override { return sim_.loginWindow(); }
+  platform::Updater& updater() override { return sim_.updater(); }
+
+ private:
+  sim::SimulatedHost& sim_;
+  live::LiveEventSystem events_;
+};
+
+struct Rig {
+  sim::TemporaryFolder temp;
+  std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  int mouse = 0;
+  sim::SimulatedHost sim;
+  std::unique_ptr<LiveHost> host;
+  CountingActions actions;
+  std::unique_ptr<EventTapEngine> engine;
+  size_t mirror = 0;
+
+  Rig() {
+    FakeEvdevNodes::Device device{"Bench Mouse", BUS_USB, 0x46d, 0xb034, "A", {}};
+    device.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
+    device.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES};
+    mouse = nodes->plug(device);
+    host = std::make_unique<LiveHost>(sim, nodes);
+    engine = std::make_unique<EventTapEngine>(*host, EventTapCollaborators{&actions, nullptr, nullptr, nullptr, nullptr});
+    CorvaneConfiguration c;
+    c.version = CorvaneConfiguration::kCurrentVersion;
+    auto make = [](int64_t button, ModifierSet modifiers) {
+      MouseMapping m;
+      m.id = Uuid::random();
+      m.trigger = MouseTrigger(button, modifiers);
+      m.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+      return m;
+    };
+    auto filed = [](Profile p, const std::vector<MouseMapping>& mappings) {
+      for (const auto& m : mappings) {
+        if (m.trigger.isDirectButtonRule()) {
+          p.buttonRules.push_back(ButtonRule{m});
+        } else {
+          p.combinationRules.push_back(CombinationRule{m});
+        }
+      }
+      return p;
+    };
+    c.profiles.push_back(filed(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, {}), {make(3, {})}));
+    for (int app = 0; app < 50; ++app) {
+      std::vector<MouseMapping> mappings;
+      for (int i = 0; i < 10; ++i) mappings.push_back(make(3 + i, i < 5 ? ModifierSet() : ModifierSet::shift));
+      c.profiles.push_back(filed(
+          Profile::make(Uuid::random(), "com.example.app" + std::to_string(app), std::nullopt, true, {}), mappings));
+    }
+    DeviceIdentity identity;
+    identity.vendorID = 0x46d;
+    identity.productID = 0xb034;
+    identity.serialNumber = "A";
+    identity.transport = "USB";
+    engine->applyConfiguration(c, {identity}, std::string("com.example.app25"));
+    engine->start();
+    for (size_t i = 0; i < nodes->sinks().size(); ++i)
+      if (nodes->sinks()[i].spec.name == "Corvane mirror of Bench Mouse") mirror = i;
+  }
+
+  // One frame from the mouse through the whole live path, node included.
+  size_t frame(const std::vector<input_event>& records) {
+    nodes->send(mouse, records);
+    host->eventSystem().pumpInput();
+    return nodes->drain(mirror).size();
+  }
+  // One frame as read.
+  void read(const std::vector<input_event>& records) {
+    host->eventSystem().liveInput()->handleRecords(mouse, records.data(), records.size());
+  }
+  // What the mirror received so far, emptied now and then so that writes never block.
+  size_t written = 0;
+  void drainEvery(benchmark::State& state, int64_t iteration) {
+    if (iteration % 256 != 0) return;
+    state.PauseTiming();
+    written += nodes->drain(mirror).size();
+    state.ResumeTiming();
+  }
+};
+
+std::vector<input_event> withSyn(std::vector<input_event> records) {
+  records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0));
+  return records;
+}
+
+void report(benchmark::State& state, int64_t eventsPerIteration) {
+  state.SetItemsProcessed(state.iterations() * eventsPerIteration);
+  state.counters["nsPerEvent"] = benchmark::Counter(static_cast<double>(state.iterations() * eventsPerIteration),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Button 3 (the middle button) is mapped in the frontmost application's profile.
+void BM_LivePathMappedPress(benchmark::State& state) {
+  Rig rig;
+  const auto down = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+  const auto up = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+  int64_t i = 0;
+  for (auto _ : state) {
+    rig.read(down);
+    rig.read(up);
+    rig.drainEvery(state, ++i);
+  }
+  rig.written += rig.nodes->drain(rig.mirror).size();
+  if (rig.actions.performed == 0) state.SkipWithError("the mapping did not fire");
+  if (rig.written != 0) state.SkipWithError("a mapped button reached the mirror");
+  report(state, 2);
+}
+BENCHMARK(BM_LivePathMappedPress);
+
+void BM_LivePathWheelNotch(benchmark::State& state) {
+  Rig rig;
+  const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
+  int64_t i = 0;
+  for (auto _ : state) {
+    rig.read(notch);
+    rig.drainEvery(state, ++i);
+  }
+  report(state, 1);
+}
+BENCHMARK(BM_LivePathWheelNotch);
+
+void BM_LivePathUnmappedMotion(benchmark::State& state) {
+  Rig rig;
+  const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});
+  int64_t i = 0;
+  for (auto _ : state) {
+    rig.read(motion);
+    rig.drainEvery(state, ++i);
+  }
+  rig.written += rig.nodes->drain(rig.mirror).size();
+  if (rig.written != 3 * static_cast<size_t>(state.iterations())) state.SkipWithError("motion did not pass unchanged");
+  report(state, 1);
+}
+BENCHMARK(BM_LivePathUnmappedMotion);
+
+void BM_LivePathWithNodeIOMappedPress(benchmark::State& state) {
+  Rig rig;
+  const auto down = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+  const auto up = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+  size_t written = 0;
+  for (auto _ : state) {
+    written += rig.frame(down);
+    written += rig.frame(up);
+  }
+  if (rig.actions.performed == 0) state.SkipWithError("the mapping did not fire");
+  if (written != 0) state.SkipWithError("a mapped button reached the mirror");
+  report(state, 2);
+}
+BENCHMARK(BM_LivePathWithNodeIOMappedPress);
+
+void BM_LivePathWithNodeIOWheelNotch(benchmark::State& state) {
+  Rig rig;
+  const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
+  for (auto _ : state) benchmark::DoNotOptimize(rig.frame(notch));
+  report(state, 1);
+}
+BENCHMARK(BM_LivePathWithNodeIOWheelNotch);
+
+void BM_LivePathWithNodeIOUnmappedMotion(benchmark::State& state) {
+  Rig rig;
+  const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});
+  size_t written = 0;
+  for (auto _ : state) written += rig.frame(motion);
+  if (written != 3 * static_cast<size_t>(state.iterations())) state.SkipWithError("motion did not pass unchanged");
+  report(state, 1);
+}
+BENCHMARK(BM_LivePathWithNodeIOUnmappedMotion);
+
+}  // namespace corvane::livepath_bench
+#endif

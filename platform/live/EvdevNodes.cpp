@@ -1,0 +1,152 @@
+#include "platform/live/EvdevNodes.h"
+
+#include <fcntl.h>
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+
+namespace corvane::live {
+
+namespace {
+
+class SystemEvdevNodes final : public EvdevNodes {
+ public:
+  explicit SystemEvdevNodes(std::filesystem::path uinputNode) : uinputNode_(std::move(uinputNode)) {}
+  ~SystemEvdevNodes() override {
+    for (auto& [fd, device] : virtualDevices_) libevdev_uinput_destroy(device);
+  }
+
+  int open(const std::filesystem::path& node) override {
+    const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Timestamps on the clock the program's uptime runs on.
+    int clock = CLOCK_MONOTONIC;
+    (void)::ioctl(fd, EVIOCSCLOCKID, &clock);
+    return fd;
+  }
+
+  void close(int fd) override {
+    if (fd >= 0) ::close(fd);
+  }
+
+  std::optional<EvdevCapabilities> capabilities(int fd) override {
+    libevdev* device = nullptr;
+    if (libevdev_new_from_fd(fd, &device) != 0) return std::nullopt;
+    EvdevCapabilities caps;
+    for (unsigned code = 0; code <= KEY_MAX; ++code)
+      if (libevdev_has_event_code(device, EV_KEY, code)) caps.keys.insert(static_cast<uint16_t>(code));
+    for (unsigned code = 0; code <= REL_MAX; ++code)
+      if (libevdev_has_event_code(device, EV_REL, code)) caps.relative.insert(static_cast<uint16_t>(code));
+    for (unsigned code = 0; code <= MSC_MAX; ++code)
+      if (libevdev_has_event_code(device, EV_MSC, code)) caps.misc.insert(static_cast<uint16_t>(code));
+    for (unsigned code = 0; code <= ABS_MAX; ++code) {
+      if (!libevdev_has_event_code(device, EV_ABS, code)) continue;
+      const input_absinfo* info = libevdev_get_abs_info(device, code);
+      caps.absolute[static_cast<uint16_t>(code)] =
+          info ? EvdevAbsRange{info->minimum, info->maximum, info->resolution} : EvdevAbsRange{};
+    }
+    for (unsigned prop = 0; prop <= INPUT_PROP_MAX; ++prop)
+      if (libevdev_has_property(device, prop)) caps.properties.insert(static_cast<uint16_t>(prop));
+    libevdev_free(device);
+    return caps;
+  }
+
+  bool grab(int fd, bool on) override { return ::ioctl(fd, EVIOCGRAB, on ? 1 : 0) == 0; }
+
+  std::optional<std::set<uint16_t>> pressedKeys(int fd) override {
+    unsigned char bits[KEY_MAX / 8 + 1] = {};
+    if (::ioctl(fd, EVIOCGKEY(sizeof bits), bits) < 0) return std::nullopt;
+    std::set<uint16_t> out;
+    for (unsigned code = 0; code <= KEY_MAX; ++code)
+      if (bits[code / 8] & (1u << (code % 8))) out.insert(static_cast<uint16_t>(code));
+    return out;
+  }
+
+  int createVirtualDevice(const VirtualDeviceSpec& spec) override {
+    libevdev* device = libevdev_new();
+    if (!device) {
+      errno = ENOMEM;
+      return -1;
+    }
+    libevdev_set_name(device, spec.name.c_str());
+    libevdev_set_id_bustype(device, spec.bus);
+    libevdev_set_id_vendor(device, spec.vendor);
+    libevdev_set_id_product(device, spec.product);
+    const auto& caps = spec.capabilities;
+    if (!caps.keys.empty()) libevdev_enable_event_type(device, EV_KEY);
+    for (auto code : caps.keys) libevdev_enable_event_code(device, EV_KEY, code, nullptr);
+    if (!caps.relative.empty()) libevdev_enable_event_type(device, EV_REL);
+    for (auto code : caps.relative) libevdev_enable_event_code(device, EV_REL, code, nullptr);
+    if (!caps.misc.empty()) libevdev_enable_event_type(device, EV_MSC);
+    for (auto code : caps.misc) libevdev_enable_event_code(device, EV_MSC, code, nullptr);
+    if (!caps.absolute.empty()) libevdev_enable_event_type(device, EV_ABS);
+    for (const auto& [code, range] : caps.absolute) {
+      input_absinfo info{};
+      info.minimum = range.minimum;
+      info.maximum = range.maximum;
+      info.resolution = range.resolution;
+      libevdev_enable_event_code(device, EV_ABS, code, &info);
+    }
+    for (auto prop : caps.properties) libevdev_enable_property(device, prop);
+    const int uinput = ::open(uinputNode_.c_str(), O_RDWR | O_CLOEXEC);
+    if (uinput < 0) {
+      const int error = errno;
+      libevdev_free(device);
+      errno = error;
+      return -1;
+    }
+    libevdev_uinput* created = nullptr;
+    const int rc = libevdev_uinput_create_from_device(device, uinput, &created);
+    libevdev_free(device);
+    if (rc != 0) {
+      ::close(uinput);
+      errno = -rc;
+      return -1;
+    }
+    std::scoped_lock hold(lock_);
+    virtualDevices_[uinput] = created;
+    return uinput;
+  }
+
+  void destroyVirtualDevice(int fd) override {
+    libevdev_uinput* device = nullptr;
+    {
+      std::scoped_lock hold(lock_);
+      auto it = virtualDevices_.find(fd);
+      if (it == virtualDevices_.end()) return;
+      device = it->second;
+      virtualDevices_.erase(it);
+    }
+    libevdev_uinput_destroy(device);
+    ::close(fd);  // the device was made on a descriptor the library does not own
+  }
+
+  bool mayReadInputDevices(const std::filesystem::path& folder) const override {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (entry.path().filename().string().rfind("event", 0) != 0) continue;
+      return ::access(entry.path().c_str(), R_OK) == 0;
+    }
+    return true;
+  }
+
+  bool mayCreateVirtualDevices() const override { return ::access(uinputNode_.c_str(), W_OK) == 0; }
+
+ private:
+  std::filesystem::path uinputNode_;
+  std::mutex lock_;
+  std::map<int, libevdev_uinput*> virtualDevices_;
+};
+
+}  // namespace
+
+std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
+  return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,71 @@
+#pragma once
+// The kernel's input device nodes as the live input uses them: opening an evdev node, the few
+// requests made of it (capabilities, grab, the keys held now) and virtual devices made through
+// uinput. Records are read from and written to the descriptors with plain read(2)/write(2) of
+// `input_event`s, so a fake that answers with one end of a socket pair drives the same code as
+// the kernel does (`FakeEvdevNodes`).
+
+#include <linux/input.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane::live {
+
+struct EvdevAbsRange {
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  int32_t resolution = 0;  // units per millimetre; 0 when unknown
+  bool operator==(const EvdevAbsRange&) const = default;
+};
+
+// The event codes a device can send, by type, and its input properties.
+struct EvdevCapabilities {
+  std::set<uint16_t> keys;  // EV_KEY codes (keys and buttons)
+  std::set<uint16_t> relative;
+  std::map<uint16_t, EvdevAbsRange> absolute;
+  std::set<uint16_t> misc;
+  std::set<uint16_t> properties;  // INPUT_PROP_*
+  bool operator==(const EvdevCapabilities&) const = default;
+};
+
+// A virtual device to make: its name, ids and what it sends.
+struct VirtualDeviceSpec {
+  std::string name;
+  uint16_t bus = BUS_VIRTUAL;
+  uint16_t vendor = 0;
+  uint16_t product = 0;
+  EvdevCapabilities capabilities;
+};
+
+class EvdevNodes {
+ public:
+  virtual ~EvdevNodes() = default;
+  // Opens an event node for reading, non-blocking, with monotonic timestamps; -1 with errno.
+  virtual int open(const std::filesystem::path& node) = 0;
+  virtual void close(int fd) = 0;
+  virtual std::optional<EvdevCapabilities> capabilities(int fd) = 0;
+  // Takes the device for this descriptor alone (nobody else, the desktop included, sees its
+  // events) or gives it back.
+  virtual bool grab(int fd, bool on) = 0;
+  // The keys and buttons the device holds down now (after lost events).
+  virtual std::optional<std::set<uint16_t>> pressedKeys(int fd) = 0;
+  // A uinput device; the descriptor takes the records written to it. -1 with errno.
+  virtual int createVirtualDevice(const VirtualDeviceSpec& spec) = 0;
+  virtual void destroyVirtualDevice(int fd) = 0;
+  // What the process may do: read event nodes of `folder` (any node when there is none to
+  // try) and write the uinput node.
+  virtual bool mayReadInputDevices(const std::filesystem::path& folder) const = 0;
+  virtual bool mayCreateVirtualDevices() const = 0;
+};
+
+// The kernel's nodes, through libevdev.
+std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode = "/dev/uinput");
+
+}  // namespace corvane::live

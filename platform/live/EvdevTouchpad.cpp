@@ -1,0 +1,105 @@
+#include "platform/live/EvdevTouchpad.h"
+
+#include <algorithm>
+
+namespace corvane::live {
+
+namespace {
+
+EvdevAbsRange rangeOf(const EvdevCapabilities& caps, uint16_t code) {
+  auto it = caps.absolute.find(code);
+  return it == caps.absolute.end() ? EvdevAbsRange{} : it->second;
+}
+
+float normalised(int32_t value, const EvdevAbsRange& range) {
+  if (range.maximum <= range.minimum) return 0;
+  const double t = static_cast<double>(value - range.minimum) / static_cast<double>(range.maximum - range.minimum);
+  return static_cast<float>(std::clamp(t, 0.0, 1.0));
+}
+
+float millimetres(int32_t value, const EvdevAbsRange& range) {
+  if (range.resolution <= 0) return 0;
+  return static_cast<float>(static_cast<double>(value - range.minimum) / range.resolution);
+}
+
+}  // namespace
+
+EvdevTouchpad::EvdevTouchpad(const EvdevCapabilities& caps)
+    : x_(rangeOf(caps, ABS_MT_POSITION_X)),
+      y_(rangeOf(caps, ABS_MT_POSITION_Y)),
+      pressure_(rangeOf(caps, ABS_MT_PRESSURE)),
+      major_(rangeOf(caps, ABS_MT_TOUCH_MAJOR)),
+      minor_(rangeOf(caps, ABS_MT_TOUCH_MINOR)) {
+  const auto slots = rangeOf(caps, ABS_MT_SLOT);
+  slots_.resize(static_cast<size_t>(std::clamp(slots.maximum + 1, 1, 64)));
+}
+
+EvdevTouchpad::Slot& EvdevTouchpad::current() { return slots_[std::min(slot_, slots_.size() - 1)]; }
+
+bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanoseconds, platform::MultitouchFrame& frame) {
+  if (record.type == EV_SYN && record.code == SYN_DROPPED) {
+    dropping_ = true;
+    return false;
+  }
+  if (dropping_) {
+    // The slots' state was lost with the records: every contact ends, and the next touches
+    // start afresh.
+    if (record.type != EV_SYN || record.code != SYN_REPORT) return false;
+    dropping_ = false;
+    for (auto& slot : slots_) {
+      if (slot.trackingID >= 0) {
+        slot.lifted = true;
+        slot.liftedID = slot.trackingID;
+      }
+      slot.trackingID = -1;
+    }
+  }
+  if (record.type == EV_ABS) {
+    switch (record.code) {
+      case ABS_MT_SLOT:
+        slot_ = record.value < 0 ? 0 : static_cast<size_t>(record.value);
+        break;
+      case ABS_MT_TRACKING_ID: {
+        Slot& s = current();
+        if (record.value < 0 && s.trackingID >= 0) {
+          s.lifted = true;
+          s.liftedID = s.trackingID;
+        }
+        s.trackingID = record.value;
+        break;
+      }
+      case ABS_MT_POSITION_X: current().x = record.value; break;
+      case ABS_MT_POSITION_Y: current().y = record.value; break;
+      case ABS_MT_PRESSURE: current().pressure = record.value; break;
+      case ABS_MT_TOUCH_MAJOR: current().major = record.value; break;
+      case ABS_MT_TOUCH_MINOR: current().minor = record.value; break;
+      default: break;
+    }
+    return false;
+  }
+  if (record.type != EV_SYN || record.code != SYN_REPORT) return false;
+
+  frame.contacts.clear();
+  const int64_t ns = static_cast<int64_t>(record.input_event_sec) * 1000000000 +
+                     static_cast<int64_t>(record.input_event_usec) * 1000 - tickOffsetNanoseconds;
+  frame.timestamp = static_cast<double>(ns) / 1e9;
+  for (auto& s : slots_) {
+    const bool touching = s.trackingID >= 0;
+    if (!touching && !s.lifted) continue;
+    platform::MultitouchContact c;
+    c.identifier = touching ? s.trackingID : s.liftedID;
+    c.state = touching ? kTouching : kLifting;
+    c.x = normalised(s.x, x_);
+    c.y = 1.0f - normalised(s.y, y_);
+    c.physicalX = millimetres(s.x, x_);
+    c.physicalY = millimetres(y_.maximum - (s.y - y_.minimum), y_);
+    c.size = pressure_.maximum > 0 ? normalised(s.pressure, pressure_) : normalised(s.major, major_);
+    c.majorAxis = millimetres(s.major + major_.minimum, major_.resolution > 0 ? major_ : x_);
+    c.minorAxis = millimetres(s.minor + minor_.minimum, minor_.resolution > 0 ? minor_ : x_);
+    frame.contacts.push_back(c);
+    s.lifted = false;
+  }
+  return true;
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,382 @@
+#include "platform/live/EvdevTranslation.h"
+
+#include <cmath>
+
+#include "platform/live/QtKeyCodes.h"
+#include "platform/sim/SimEventSystem.h"
+
+namespace corvane::live {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+
+namespace {
+
+constexpr int kWheelUnit = 120;  // high-resolution units per notch
+
+bool hasAll(const std::set<uint16_t>& set, std::initializer_list<uint16_t> codes) {
+  for (auto code : codes)
+    if (!set.count(code)) return false;
+  return true;
+}
+
+// Modifier slots of EvdevInputState::heldModifiers.
+int modifierSlot(platform::EventFlags flag) {
+  switch (flag) {
+    case platform::EventFlag::shift: return 0;
+    case platform::EventFlag::control: return 1;
+    case platform::EventFlag::option: return 2;
+    case platform::EventFlag::command: return 3;
+    case platform::EventFlag::secondaryFn: return 4;
+    default: return -1;
+  }
+}
+
+uint64_t recordNanoseconds(const input_event& record) {
+  return static_cast<uint64_t>(record.input_event_sec) * 1000000000ull +
+         static_cast<uint64_t>(record.input_event_usec) * 1000ull;
+}
+
+EventType buttonType(int64_t number, bool down) {
+  if (number == 0) return down ? EventType::leftMouseDown : EventType::leftMouseUp;
+  if (number == 1) return down ? EventType::rightMouseDown : EventType::rightMouseUp;
+  return down ? EventType::otherMouseDown : EventType::otherMouseUp;
+}
+
+}  // namespace
+
+uint32_t evdevRoles(const EvdevCapabilities& caps) {
+  uint32_t roles = 0;
+  const bool multitouch = caps.absolute.count(ABS_MT_SLOT) && caps.absolute.count(ABS_MT_POSITION_X) &&
+                          caps.absolute.count(ABS_MT_POSITION_Y);
+  // A touchscreen (direct) is no touchpad; a touchpad says it points or is a button pad, or
+  // has finger tools.
+  if (multitouch && !caps.properties.count(INPUT_PROP_DIRECT) &&
+      (caps.properties.count(INPUT_PROP_POINTER) || caps.properties.count(INPUT_PROP_BUTTONPAD) ||
+       caps.keys.count(BTN_TOOL_FINGER)))
+    roles |= EvdevRole::touchpad;
+  bool mouseButtons = false;
+  for (uint16_t code = BTN_MOUSE; code < BTN_MOUSE + 16; ++code) mouseButtons = mouseButtons || caps.keys.count(code);
+  const bool motion = hasAll(caps.relative, {REL_X, REL_Y});
+  const bool wheel = caps.relative.count(REL_WHEEL) || caps.relative.count(REL_HWHEEL);
+  if (!(roles & EvdevRole::touchpad) && (motion || (wheel && mouseButtons) || (mouseButtons && motion)))
+    roles |= EvdevRole::pointer;
+  if (hasAll(caps.keys, {KEY_A, KEY_Z, KEY_SPACE, KEY_ENTER})) roles |= EvdevRole::keyboard;
+  return roles;
+}
+
+std::optional<int64_t> buttonNumberOfLinuxCode(uint16_t code) {
+  if (code >= BTN_MOUSE && code < BTN_MOUSE + 16) return int64_t{code} - BTN_MOUSE;
+  if (code >= BTN_TRIGGER_HAPPY1 && code <= BTN_TRIGGER_HAPPY40) return 16 + int64_t{code} - BTN_TRIGGER_HAPPY1;
+  return std::nullopt;
+}
+
+std::optional<uint16_t> linuxCodeOfButtonNumber(int64_t number) {
+  if (number >= 0 && number < 16) return static_cast<uint16_t>(BTN_MOUSE + number);
+  if (number >= 16 && number < 56) return static_cast<uint16_t>(BTN_TRIGGER_HAPPY1 + (number - 16));
+  return std::nullopt;
+}
+
+platform::EventFlags modifierFlagOfLinuxKey(uint16_t code) {
+  switch (code) {
+    case KEY_LEFTSHIFT: case KEY_RIGHTSHIFT: return platform::EventFlag::shift;
+    case KEY_LEFTCTRL: case KEY_RIGHTCTRL: return platform::EventFlag::control;
+    case KEY_LEFTALT: case KEY_RIGHTALT: return platform::EventFlag::option;
+    case KEY_LEFTMETA: case KEY_RIGHTMETA: return platform::EventFlag::command;
+    case KEY_CAPSLOCK: return platform::EventFlag::alphaShift;
+    case KEY_FN: return platform::EventFlag::secondaryFn;
+    default: return 0;
+  }
+}
+
+std::vector<uint16_t> EvdevTranslator::heldCodes() const {
+  std::vector<uint16_t> out;
+  for (size_t code = 0; code < held_.size(); ++code)
+    if (held_.test(code)) out.push_back(static_cast<uint16_t>(code));
+  return out;
+}
+
+bool EvdevTranslator::feed(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
+                           const PressedKeys& pressedNow) {
+  if (record.type == EV_SYN && record.code == SYN_DROPPED) {
+    dropping_ = true;
+    frame.clear();
+    return false;
+  }
+  if (dropping_) {
+    if (record.type != EV_SYN || record.code != SYN_REPORT) return false;
+    dropping_ = false;
+    frame.clear();
+    // The kernel's key state now: what was lost is made up, releases first so that no
+    // button edge is dropped and none is doubled.
+    if (auto pressed = pressedNow ? pressedNow() : std::nullopt) {
+      for (size_t code = 0; code < held_.size(); ++code)
+        if (held_.test(code) && !pressed->count(static_cast<uint16_t>(code)))
+          frame.records.push_back(input_event{record.time, EV_KEY, static_cast<uint16_t>(code), 0});
+      for (auto code : *pressed)
+        if (code < held_.size() && !held_.test(code))
+          frame.records.push_back(input_event{record.time, EV_KEY, code, 1});
+    }
+    frame.end = record;
+    translate(shared, frame);
+    return true;
+  }
+  if (record.type == EV_SYN && record.code == SYN_REPORT) {
+    frame.end = record;
+    translate(shared, frame);
+    return true;
+  }
+  frame.records.push_back(record);
+  return false;
+}
+
+void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
+  frame.owner.assign(frame.records.size(), -1);
+  frame.events.clear();
+  const uint64_t ns = recordNanoseconds(frame.end);
+  const int64_t ticks = static_cast<int64_t>(ns) - shared.tickOffsetNanoseconds;
+  const uint64_t timestamp = ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+  auto newEvent = [&](EventType type) -> Event& {
+    Event& e = frame.events.emplace_back(type);
+    e.setTimestamp(timestamp);
+    return e;
+  };
+  auto own = [&](size_t record) { frame.owner[record] = static_cast<int16_t>(frame.events.size() - 1); };
+
+  // Motion first: the pointer gets where the frame's clicks happen.
+  int32_t dx = 0, dy = 0;
+  bool motion = false;
+  for (size_t i = 0; i < frame.records.size(); ++i) {
+    const auto& r = frame.records[i];
+    if (r.type != EV_REL || (r.code != REL_X && r.code != REL_Y)) continue;
+    (r.code == REL_X ? dx : dy) += r.value;
+    motion = true;
+  }
+  if (motion) {
+    EventType type = EventType::mouseMoved;
+    int64_t number = 0;
+    if (held_.test(BTN_LEFT)) {
+      type = EventType::leftMouseDragged;
+    } else if (held_.test(BTN_RIGHT)) {
+      type = EventType::rightMouseDragged;
+      number = 1;
+    } else if (heldButtons_ > 0) {
+      type = EventType::otherMouseDragged;
+      for (uint16_t code = BTN_MIDDLE; code < BTN_MOUSE + 16; ++code)
+        if (held_.test(code)) {
+          number = code - BTN_MOUSE;
+          break;
+        }
+    }
+    shared.pointer = {shared.pointer.x + dx, shared.pointer.y + dy};
+    Event& e = newEvent(type);
+    e.setIntegerField(EventField::mouseEventDeltaX, dx);
+    e.setIntegerField(EventField::mouseEventDeltaY, dy);
+    if (number != 0) e.setIntegerField(EventField::mouseEventButtonNumber, number);
+    e.setLocation(shared.pointer);
+    e.setFlags(shared.modifierFlags);
+    for (size_t i = 0; i < frame.records.size(); ++i) {
+      const auto& r = frame.records[i];
+      if (r.type == EV_REL && (r.code == REL_X || r.code == REL_Y)) own(i);
+    }
+  }
+
+  // Buttons and keys, in the order pressed.
+  for (size_t i = 0; i < frame.records.size(); ++i) {
+    const auto& r = frame.records[i];
+    if (r.type != EV_KEY || r.code >= held_.size()) continue;
+    if (auto number = buttonNumberOfLinuxCode(r.code)) {
+      if (r.value != 0 && r.value != 1) continue;
+      const bool down = r.value == 1;
+      if (held_.test(r.code) == down) continue;  // no edge: passed on as it is
+      held_.set(r.code, down);
+      heldButtons_ += down ? 1 : -1;
+      Event& e = newEvent(buttonType(*number, down));
+      e.setIntegerField(EventField::mouseEventButtonNumber, *number);
+      e.setIntegerField(EventField::mouseEventClickState, 1);
+      e.setLocation(shared.pointer);
+      e.setFlags(shared.modifierFlags);
+      own(i);
+      continue;
+    }
+    if (r.value < 0 || r.value > 2) continue;
+    const bool down = r.value != 0;
+    if (const auto flag = modifierFlagOfLinuxKey(r.code)) {
+      if (r.value == 2 || held_.test(r.code) == down) continue;
+      const auto virtualKey = QtKeyCodes::virtualKeyCodeOfLinuxKey(r.code);
+      if (!virtualKey) continue;
+      held_.set(r.code, down);
+      if (flag == platform::EventFlag::alphaShift) {
+        if (down) shared.modifierFlags ^= flag;
+      } else if (const int slot = modifierSlot(flag); slot >= 0) {
+        shared.heldModifiers[slot] = std::max(0, shared.heldModifiers[slot] + (down ? 1 : -1));
+        shared.modifierFlags = shared.heldModifiers[slot] > 0 ? (shared.modifierFlags | flag)
+                                                              : (shared.modifierFlags & ~flag);
+      }
+      Event& e = newEvent(EventType::flagsChanged);
+      e.setIntegerField(EventField::keyboardEventKeycode, *virtualKey);
+      e.setLocation(shared.pointer);
+      e.setFlags(shared.modifierFlags);
+      own(i);
+      continue;
+    }
+    if (const auto keyType = QtKeyCodes::systemDefinedKeyTypeOfLinuxKey(r.code); keyType && r.value != 2) {
+      if (held_.test(r.code) == down) continue;
+      held_.set(r.code, down);
+      Event& e = newEvent(EventType::systemDefined);
+      e.setLocation(shared.pointer);
+      e.setFlags(shared.modifierFlags);
+      e.setSystemDefined({8, int64_t{*keyType} * 65536 + (down ? 0x0A00 : 0x0B00), -1, 0});
+      own(i);
+      continue;
+    }
+    const auto virtualKey = QtKeyCodes::virtualKeyCodeOfLinuxKey(r.code);
+    if (!virtualKey) continue;
+    if (r.value != 2) {
+      if (held_.test(r.code) == down) continue;
+      held_.set(r.code, down);
+    }
+    Event& e = newEvent(down ? EventType::keyDown : EventType::keyUp);
+    e.setIntegerField(EventField::keyboardEventKeycode, *virtualKey);
+    if (r.value == 2) e.setIntegerField(EventField::keyboardEventAutorepeat, 1);
+    e.setLocation(shared.pointer);
+    e.setFlags(shared.modifierFlags | sim::EventSystem::standardKeyFlags(*virtualKey));
+    own(i);
+  }
+
+  // Wheels last.
+  int32_t lines[2] = {0, 0}, hires[2] = {0, 0};
+  bool hasLines[2] = {false, false}, hasHires[2] = {false, false};
+  for (size_t i = 0; i < frame.records.size(); ++i) {
+    const auto& r = frame.records[i];
+    if (r.type != EV_REL) continue;
+    switch (r.code) {
+      case REL_WHEEL: lines[0] += r.value; hasLines[0] = true; break;
+      case REL_HWHEEL: lines[1] -= r.value; hasLines[1] = true; break;
+      case REL_WHEEL_HI_RES: hires[0] += r.value; hasHires[0] = true; break;
+      case REL_HWHEEL_HI_RES: hires[1] -= r.value; hasHires[1] = true; break;
+      default: continue;
+    }
+  }
+  if (hasLines[0] || hasLines[1] || hasHires[0] || hasHires[1]) {
+    Event& e = newEvent(EventType::scrollWheel);
+    static constexpr EventField lineFields[2] = {EventField::scrollWheelEventDeltaAxis1,
+                                                 EventField::scrollWheelEventDeltaAxis2};
+    static constexpr EventField fixedFields[2] = {EventField::scrollWheelEventFixedPtDeltaAxis1,
+                                                  EventField::scrollWheelEventFixedPtDeltaAxis2};
+    static constexpr EventField pointFields[2] = {EventField::scrollWheelEventPointDeltaAxis1,
+                                                  EventField::scrollWheelEventPointDeltaAxis2};
+    for (int axis = 0; axis < 2; ++axis) {
+      const double amount = hasHires[axis] ? static_cast<double>(hires[axis]) / kWheelUnit : lines[axis];
+      if (lines[axis] != 0) e.setIntegerField(lineFields[axis], lines[axis]);
+      if (amount != 0) {
+        e.setDoubleField(fixedFields[axis], amount);
+        e.setIntegerField(pointFields[axis], std::llround(amount * 10));
+      }
+    }
+    e.setLocation(shared.pointer);
+    e.setFlags(shared.modifierFlags);
+    for (size_t i = 0; i < frame.records.size(); ++i) {
+      const auto& r = frame.records[i];
+      if (r.type == EV_REL && (r.code == REL_WHEEL || r.code == REL_HWHEEL || r.code == REL_WHEEL_HI_RES ||
+                               r.code == REL_HWHEEL_HI_RES))
+        own(i);
+    }
+  }
+}
+
+bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
+  const size_t before = out.size();
+  auto push = [&out](uint16_t type, uint16_t code, int32_t value) {
+    out.push_back(input_event{{0, 0}, type, code, value});
+  };
+  switch (event.type()) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp: {
+      const auto t = event.type();
+      const bool down = t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+      const int64_t number = (t == EventType::leftMouseDown || t == EventType::leftMouseUp)     ? 0
+                             : (t == EventType::rightMouseDown || t == EventType::rightMouseUp) ? 1
+                                                    : event.integerField(EventField::mouseEventButtonNumber);
+      if (auto code = linuxCodeOfButtonNumber(number)) push(EV_KEY, *code, down ? 1 : 0);
+      break;
+    }
+    case EventType::mouseMoved:
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged: {
+      const auto dx = event.integerField(EventField::mouseEventDeltaX);
+      const auto dy = event.integerField(EventField::mouseEventDeltaY);
+      if (dx != 0) push(EV_REL, REL_X, static_cast<int32_t>(dx));
+      if (dy != 0) push(EV_REL, REL_Y, static_cast<int32_t>(dy));
+      break;
+    }
+    case EventType::scrollWheel: {
+      static constexpr EventField lineFields[2] = {EventField::scrollWheelEventDeltaAxis1,
+                                                   EventField::scrollWheelEventDeltaAxis2};
+      static constexpr EventField fixedFields[2] = {EventField::scrollWheelEventFixedPtDeltaAxis1,
+                                                    EventField::scrollWheelEventFixedPtDeltaAxis2};
+      static constexpr uint16_t hiresCodes[2] = {REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
+      static constexpr uint16_t lineCodes[2] = {REL_WHEEL, REL_HWHEEL};
+      for (int axis = 0; axis < 2; ++axis) {
+        double amount = event.doubleField(fixedFields[axis]);
+        if (amount == 0) amount = static_cast<double>(event.integerField(lineFields[axis]));
+        if (amount == 0) continue;
+        const double sign = axis == 1 ? -1.0 : 1.0;  // the kernel's horizontal axis counts rightward
+        const auto units = static_cast<int32_t>(std::llround(sign * amount * kWheelUnit));
+        if (units == 0) continue;
+        push(EV_REL, hiresCodes[axis], units);
+        wheelRemainder_[axis] += units;
+        const int32_t notches = wheelRemainder_[axis] / kWheelUnit;
+        if (notches != 0) {
+          wheelRemainder_[axis] -= notches * kWheelUnit;
+          push(EV_REL, lineCodes[axis], notches);
+        }
+      }
+      break;
+    }
+    case EventType::keyDown:
+    case EventType::keyUp: {
+      const auto vk = event.integerField(EventField::keyboardEventKeycode);
+      if (vk < 0 || vk > 0xFFFF) break;
+      if (auto code = QtKeyCodes::linuxKeyCode(static_cast<uint16_t>(vk))) {
+        const bool repeat = event.integerField(EventField::keyboardEventAutorepeat) != 0;
+        push(EV_KEY, *code, event.type() == EventType::keyUp ? 0 : (repeat ? 2 : 1));
+      }
+      break;
+    }
+    case EventType::flagsChanged: {
+      const auto vk = event.integerField(EventField::keyboardEventKeycode);
+      if (vk < 0 || vk > 0xFFFF) break;
+      if (auto code = QtKeyCodes::linuxKeyCode(static_cast<uint16_t>(vk))) {
+        const auto flag = QtKeyCodes::modifierFlag(static_cast<uint16_t>(vk));
+        if (flag == platform::EventFlag::alphaShift) {
+          push(EV_KEY, *code, 1);
+          push(EV_KEY, *code, 0);
+        } else {
+          push(EV_KEY, *code, (event.flags() & flag) ? 1 : 0);
+        }
+      }
+      break;
+    }
+    case EventType::systemDefined: {
+      const auto& data = event.systemDefined();
+      if (data.subtype != 8) break;
+      const int state = static_cast<int>((data.data1 >> 8) & 0xFF);
+      if (state != 0x0A && state != 0x0B) break;
+      if (auto code = QtKeyCodes::linuxKeyOfSystemDefinedKeyType(static_cast<int>(data.data1 >> 16)))
+        push(EV_KEY, *code, state == 0x0A ? 1 : 0);
+      break;
+    }
+    default:
+      break;
+  }
+  return out.size() > before;
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,95 @@
+#pragma once
+// Between the kernel's input records and the program's events: a device's records, frame by
+// frame (up to SYN_REPORT), become the events the engines read, and events become records for
+// a virtual device. Pure apart from the device's key state asked after lost records; no
+// clock, no threads.
+//
+// Numbering: a mouse button's kernel code BTN_LEFT + n is button number n (field 3), as the
+// HID monitor numbers the n + 1st button usage (BTN_SIDE is button 4, BTN_EXTRA button 5).
+// Wheels: the classic axes give line deltas, the high-resolution ones (120 per notch) the
+// fixed-point and point deltas; the horizontal axis is negated, as the program's axis 2 counts
+// leftward.
+
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/EventSystem.h"
+#include "platform/live/EvdevNodes.h"
+
+namespace corvane::live {
+
+// What a device is to the live input; a node can be several (a mouse with keys).
+namespace EvdevRole {
+inline constexpr uint32_t pointer = 1;
+inline constexpr uint32_t touchpad = 2;
+inline constexpr uint32_t keyboard = 4;
+}  // namespace EvdevRole
+uint32_t evdevRoles(const EvdevCapabilities& capabilities);
+
+std::optional<int64_t> buttonNumberOfLinuxCode(uint16_t code);
+std::optional<uint16_t> linuxCodeOfButtonNumber(int64_t number);
+
+// What all devices share: the modifiers held on any keyboard, the pointer's position as the
+// program follows it, and the offset from the records' monotonic time to event ticks.
+struct EvdevInputState {
+  platform::EventFlags modifierFlags = 0;
+  Point pointer;
+  int64_t tickOffsetNanoseconds = 0;
+  // Modifier keys held, by the flag each gives, on all keyboards together.
+  int heldModifiers[8] = {};
+};
+
+// One frame: its records in the order read (SYN_REPORT left out) and the events made of them.
+// `owner[i]` is the event record i belongs to, or -1 for a record passed on untranslated.
+struct EvdevFrame {
+  std::vector<input_event> records;
+  std::vector<int16_t> owner;
+  std::vector<platform::Event> events;
+  input_event end{};  // the SYN_REPORT that closed the frame
+  void clear() {
+    records.clear();
+    owner.clear();
+    events.clear();
+  }
+};
+
+class EvdevTranslator {
+ public:
+  using PressedKeys = std::function<std::optional<std::set<uint16_t>>()>;
+
+  // Takes one record. At the end of a frame returns true with `frame` complete; the caller
+  // uses it and clears it before the next record. After SYN_DROPPED the records up to the next
+  // SYN_REPORT are lost, and that frame holds the edges that bring the translated state to what
+  // `pressedNow` reports, releases first.
+  bool feed(const input_event& record, EvdevInputState& shared, EvdevFrame& frame, const PressedKeys& pressedNow);
+
+  bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
+  // Every key and button this device holds down, as translated.
+  std::vector<uint16_t> heldCodes() const;
+
+ private:
+  void translate(EvdevInputState& shared, EvdevFrame& frame);
+  bool dropping_ = false;
+  std::bitset<KEY_CNT> held_;
+  int heldButtons_ = 0;
+};
+
+// Events back into records for a virtual device. Wheel notches follow the high-resolution
+// deltas as the kernel makes them (a classic notch per 120), so a client of either axis scrolls
+// the same amount.
+class EvdevEmitter {
+ public:
+  // Appends the records of `event` (no SYN_REPORT); false for an event with none.
+  bool append(const platform::Event& event, std::vector<input_event>& out);
+
+ private:
+  int32_t wheelRemainder_[2] = {0, 0};
+};
+
+// The modifier bit of a kernel modifier key (0 for other keys).
+platform::EventFlags modifierFlagOfLinuxKey(uint16_t code);
+
+}  // namespace corvane::live

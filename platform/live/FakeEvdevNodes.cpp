@@ -1,0 +1,203 @@
+#include "platform/live/FakeEvdevNodes.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace corvane::live {
+
+namespace {
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text << "\n";
+}
+
+std::string hex4(uint16_t value) {
+  static const char* digits = "0123456789abcdef";
+  std::string out(4, '0');
+  for (int i = 3; i >= 0; --i, value >>= 4) out[static_cast<size_t>(i)] = digits[value & 0xF];
+  return out;
+}
+
+}  // namespace
+
+input_event evdevRecord(uint16_t type, uint16_t code, int32_t value, uint64_t microseconds) {
+  input_event record{};
+  record.input_event_sec = static_cast<decltype(record.input_event_sec)>(microseconds / 1000000);
+  record.input_event_usec = static_cast<decltype(record.input_event_usec)>(microseconds % 1000000);
+  record.type = type;
+  record.code = code;
+  record.value = value;
+  return record;
+}
+
+FakeEvdevNodes::FakeEvdevNodes(std::filesystem::path root) : root_(std::move(root)) {
+  std::filesystem::create_directories(sysfsRoot() / "class" / "input");
+  std::filesystem::create_directories(deviceFolder() / "input");
+}
+
+FakeEvdevNodes::~FakeEvdevNodes() {
+  for (auto& [fd, open] : opens_) {
+    ::close(fd);
+    ::close(open.testFd);
+  }
+  for (auto& sink : sinks_) ::close(sink.testFd);
+}
+
+int FakeEvdevNodes::plug(const Device& device) {
+  const int number = nextNumber_++;
+  devices_[number] = Plugged{device, {}};
+  const auto folder = sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)) / "device";
+  writeText(folder / "name", device.name);
+  writeText(folder / "uniq", device.uniq);
+  writeText(folder / "id" / "bustype", hex4(device.bus));
+  writeText(folder / "id" / "vendor", hex4(device.vendor));
+  writeText(folder / "id" / "product", hex4(device.product));
+  std::ofstream(deviceFolder() / "input" / ("event" + std::to_string(number)));
+  return number;
+}
+
+void FakeEvdevNodes::unplug(int number) {
+  std::error_code error;
+  std::filesystem::remove(deviceFolder() / "input" / ("event" + std::to_string(number)), error);
+  std::filesystem::remove_all(sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)), error);
+  devices_.erase(number);
+  for (auto& [fd, open] : opens_) {
+    if (open.number != number || open.testFd < 0) continue;
+    ::close(open.testFd);  // the program's end reads end of file, as from a node gone away
+    open.testFd = -1;
+  }
+}
+
+bool FakeEvdevNodes::send(int number, const std::vector<input_event>& records) {
+  bool sent = false;
+  for (auto& [fd, open] : opens_) {
+    if (open.number != number || open.testFd < 0) continue;
+    // One message: the reader takes the records in one read, as from the kernel.
+    const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
+    if (::send(open.testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) != bytes) return false;
+    sent = true;
+  }
+  return sent;
+}
+
+void FakeEvdevNodes::setPressedKeys(int number, std::set<uint16_t> keys) {
+  if (auto it = devices_.find(number); it != devices_.end()) it->second.pressed = std::move(keys);
+}
+
+bool FakeEvdevNodes::isGrabbed(int number) const {
+  for (const auto& [fd, open] : opens_)
+    if (open.number == number && open.grabbed) return true;
+  return false;
+}
+
+int FakeEvdevNodes::openCount(int number) const {
+  int count = 0;
+  for (const auto& [fd, open] : opens_)
+    if (open.number == number) ++count;
+  return count;
+}
+
+std::vector<input_event> FakeEvdevNodes::drain(size_t sink) {
+  std::vector<input_event> out;
+  if (sink >= sinks_.size()) return out;
+  // The program writes a frame at a time: one message of several records.
+  buffer_.resize(1024);
+  for (;;) {
+    const ssize_t n = ::recv(sinks_[sink].testFd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
+    if (n <= 0) break;
+    out.insert(out.end(), buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
+  }
+  return out;
+}
+
+int FakeEvdevNodes::open(const std::filesystem::path& node) {
+  if (node.parent_path() != deviceFolder() / "input" || !std::filesystem::exists(node)) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (!readable_) {
+    errno = EACCES;
+    return -1;
+  }
+  const std::string name = node.filename().string();
+  if (name.rfind("event", 0) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int number = std::stoi(name.substr(5));
+  if (!devices_.count(number)) {
+    errno = ENODEV;
+    return -1;
+  }
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
+  opens_[pair[0]] = Open{number, pair[1], false};
+  return pair[0];
+}
+
+void FakeEvdevNodes::close(int fd) {
+  auto it = opens_.find(fd);
+  if (it == opens_.end()) return;
+  if (it->second.testFd >= 0) ::close(it->second.testFd);
+  opens_.erase(it);
+  ::close(fd);
+}
+
+std::optional<EvdevCapabilities> FakeEvdevNodes::capabilities(int fd) {
+  auto it = opens_.find(fd);
+  if (it == opens_.end()) return std::nullopt;
+  auto device = devices_.find(it->second.number);
+  if (device == devices_.end()) return std::nullopt;
+  return device->second.device.capabilities;
+}
+
+bool FakeEvdevNodes::grab(int fd, bool on) {
+  auto it = opens_.find(fd);
+  if (it == opens_.end()) return false;
+  if (on) {
+    for (const auto& [other, open] : opens_)
+      if (other != fd && open.number == it->second.number && open.grabbed) {
+        errno = EBUSY;
+        return false;
+      }
+  }
+  it->second.grabbed = on;
+  return true;
+}
+
+std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
+  auto it = opens_.find(fd);
+  if (it == opens_.end()) return std::nullopt;
+  auto device = devices_.find(it->second.number);
+  if (device == devices_.end()) return std::nullopt;
+  return device->second.pressed;
+}
+
+int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
+  if (!uinputAvailable_) {
+    errno = EACCES;
+    return -1;
+  }
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
+  sinkOfFd_[pair[0]] = sinks_.size();
+  sinks_.push_back(Sink{spec, pair[1], false});
+  return pair[0];
+}
+
+void FakeEvdevNodes::destroyVirtualDevice(int fd) {
+  auto it = sinkOfFd_.find(fd);
+  if (it == sinkOfFd_.end()) return;
+  sinks_[it->second].destroyed = true;
+  sinkOfFd_.erase(it);
+  ::close(fd);
+}
+
+}  // namespace corvane::live

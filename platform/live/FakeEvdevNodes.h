@@ -1,0 +1,94 @@
+#pragma once
+// Evdev nodes without a kernel, for tests and benchmarks: devices are described as data, each
+// gets a sysfs entry (<root>/sys/class/input/eventN/device/…) and a node file
+// (<root>/dev/input/eventN) so that discovery and hot-plug run on real folders, and opening the
+// node answers one end of a socket pair whose other end the test writes `input_event` records
+// to. Virtual devices are socket pairs too: what the program writes to them the test reads.
+// Single-threaded: everything runs on the thread that drives the live input.
+
+#include <map>
+#include <vector>
+
+#include "platform/live/EvdevNodes.h"
+
+namespace corvane::live {
+
+class FakeEvdevNodes final : public EvdevNodes {
+ public:
+  struct Device {
+    std::string name;
+    uint16_t bus = BUS_USB;
+    uint16_t vendor = 0;
+    uint16_t product = 0;
+    std::string uniq;
+    EvdevCapabilities capabilities;
+  };
+  struct Sink {
+    VirtualDeviceSpec spec;
+    int testFd = -1;
+    bool destroyed = false;
+  };
+
+  // `root` must exist; the sys and dev folders are made inside it.
+  explicit FakeEvdevNodes(std::filesystem::path root);
+  ~FakeEvdevNodes() override;
+  FakeEvdevNodes(const FakeEvdevNodes&) = delete;
+  FakeEvdevNodes& operator=(const FakeEvdevNodes&) = delete;
+
+  std::filesystem::path sysfsRoot() const { return root_ / "sys"; }
+  std::filesystem::path deviceFolder() const { return root_ / "dev"; }
+
+  // Describes the device in sysfs, then makes its node: returns N of eventN.
+  int plug(const Device& device);
+  // Removes the node and the sysfs entry and hangs up the open descriptors.
+  void unplug(int number);
+  // Writes records to every open descriptor of the device; false when none is open.
+  bool send(int number, const std::vector<input_event>& records);
+  void setPressedKeys(int number, std::set<uint16_t> keys);
+  bool isGrabbed(int number) const;
+  int openCount(int number) const;
+
+  const std::vector<Sink>& sinks() const { return sinks_; }
+  // The records written to a virtual device since the last call, in order.
+  std::vector<input_event> drain(size_t sink);
+
+  void setNodesReadable(bool readable) { readable_ = readable; }
+  void setUinputAvailable(bool available) { uinputAvailable_ = available; }
+
+  // --- EvdevNodes ---
+  int open(const std::filesystem::path& node) override;
+  void close(int fd) override;
+  std::optional<EvdevCapabilities> capabilities(int fd) override;
+  bool grab(int fd, bool on) override;
+  std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
+  int createVirtualDevice(const VirtualDeviceSpec& spec) override;
+  void destroyVirtualDevice(int fd) override;
+  bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
+  bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
+
+ private:
+  struct Open {
+    int number = 0;
+    int testFd = -1;
+    bool grabbed = false;
+  };
+  struct Plugged {
+    Device device;
+    std::set<uint16_t> pressed;
+  };
+
+  std::filesystem::path root_;
+  int nextNumber_ = 0;
+  std::map<int, Plugged> devices_;
+  std::map<int, Open> opens_;  // by the program's descriptor
+  std::vector<Sink> sinks_;
+  std::map<int, size_t> sinkOfFd_;
+  bool readable_ = true;
+  bool uinputAvailable_ = true;
+  std::vector<input_event> buffer_;
+};
+
+// Records for tests: one record, and a frame ended by SYN_REPORT.
+input_event evdevRecord(uint16_t type, uint16_t code, int32_t value, uint64_t microseconds = 0);
+
+}  // namespace corvane::live

@@ -1,0 +1,427 @@
+#include "platform/live/LiveInput.h"
+
+#include <sys/epoll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/live/QtKeyCodes.h"
+
+namespace corvane::live {
+
+using platform::Event;
+
+struct LiveInput::Device {
+  LiveInputDevice info;
+  int fd = -1;
+  EvdevCapabilities capabilities;
+  EvdevTranslator translator;
+  EvdevFrame frame;
+  int mirrorFd = -1;
+  EvdevEmitter mirrorEmitter;
+  bool grabPending = false;
+  std::unique_ptr<EvdevTouchpad> touchpad;
+  platform::MultitouchFrame touchFrame;
+};
+
+namespace {
+
+std::string readLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+uint16_t readHex(const std::filesystem::path& file) {
+  const std::string text = readLine(file);
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0 || value > 0xFFF) return 0;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return static_cast<uint16_t>(value);
+}
+
+std::optional<int> eventNumber(const std::string& name) {
+  if (name.size() <= 5 || name.rfind("event", 0) != 0) return std::nullopt;
+  int value = 0;
+  for (size_t i = 5; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || value > 100000) return std::nullopt;
+    value = value * 10 + (name[i] - '0');
+  }
+  return value;
+}
+
+bool isButton(uint16_t code) { return buttonNumberOfLinuxCode(code).has_value(); }
+
+}  // namespace
+
+LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
+    : options_(std::move(options)), logger_(std::move(logger)), chain_(std::move(chain)) {
+  if (!options_.nodes) options_.nodes = systemEvdevNodes();
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+}
+
+LiveInput::~LiveInput() {
+  stop();
+  if (epoll_ >= 0) ::close(epoll_);
+}
+
+void LiveInput::once(const std::string& key, const std::string& message) {
+  if (said_.insert(key).second) logger_.notice(message);
+}
+
+void LiveInput::start() {
+  if (started_) return;
+  started_ = true;
+  const auto folder = options_.deviceFolder / "input";
+  readable_ = options_.nodes->mayReadInputDevices(folder);
+  if (!readable_)
+    once("read", "Cannot read the input devices (" + folder.string() +
+                     "/event*): mappings do not act on the machine's input. Add the user to the 'input' "
+                     "group or install the program's udev rule (70-corvane-input.rules), then log in again");
+  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotify_ >= 0 &&
+      ::inotify_add_watch(inotify_, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) >= 0) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = inotify_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, inotify_, &ev);
+  } else {
+    once("folder", "No input device folder to follow (" + folder.string() + "): devices plugged later are not seen");
+  }
+  if (options_.nodes->mayCreateVirtualDevices()) {
+    VirtualDeviceSpec spec;
+    spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
+    spec.bus = BUS_VIRTUAL;
+    for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
+    for (uint16_t code = BTN_LEFT; code <= BTN_TASK; ++code) spec.capabilities.keys.insert(code);
+    spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
+    postingFd_ = options_.nodes->createVirtualDevice(spec);
+  }
+  if (postingFd_ < 0)
+    once("post", "Cannot write /dev/uinput (missing, or not permitted): what the program posts reaches only its own taps, and mice are not "
+                 "grabbed. Add the user to the 'input' group or install the program's udev rule "
+                 "(70-corvane-input.rules), then log in again");
+  scan();
+}
+
+void LiveInput::stop() {
+  if (!started_) return;
+  started_ = false;
+  releasePosted();
+  while (!devices_.empty()) removeDevice(devices_.begin()->first);
+  if (postingFd_ >= 0) options_.nodes->destroyVirtualDevice(postingFd_);
+  postingFd_ = -1;
+  if (inotify_ >= 0) ::close(inotify_);
+  inotify_ = -1;
+}
+
+void LiveInput::scan() {
+  std::error_code error;
+  std::vector<int> numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(options_.deviceFolder / "input", error))
+    if (auto n = eventNumber(entry.path().filename().string())) numbers.push_back(*n);
+  std::sort(numbers.begin(), numbers.end());
+  for (int n : numbers) openNode(n);
+}
+
+void LiveInput::openNode(int number) {
+  if (devices_.count(number)) return;
+  const std::string node = "event" + std::to_string(number);
+  const auto sys = options_.sysfsRoot / "class" / "input" / node / "device";
+  auto device = std::make_unique<Device>();
+  auto& info = device->info;
+  info.number = number;
+  info.name = readLine(sys / "name");
+  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) return;  // one of ours
+  info.bus = readHex(sys / "id" / "bustype");
+  info.vendor = readHex(sys / "id" / "vendor");
+  info.product = readHex(sys / "id" / "product");
+  info.uniq = readLine(sys / "uniq");
+  std::error_code error;
+  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
+
+  const int fd = options_.nodes->open(options_.deviceFolder / "input" / node);
+  if (fd < 0) {
+    // A node is made before its permissions are set; its attribute change tries again.
+    if (errno == EACCES && readable_) {
+      readable_ = options_.nodes->mayReadInputDevices(options_.deviceFolder / "input");
+    }
+    return;
+  }
+  auto caps = options_.nodes->capabilities(fd);
+  info.roles = caps ? evdevRoles(*caps) : 0;
+  if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard | EvdevRole::touchpad))) {
+    options_.nodes->close(fd);
+    return;
+  }
+  device->fd = fd;
+  device->capabilities = std::move(*caps);
+  if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = fd;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+  numberOfFd_[fd] = number;
+  auto& stored = *(devices_[number] = std::move(device));
+  logger_.info("Input device " + node + ": " + stored.info.name);
+  updateGrab(stored);
+}
+
+void LiveInput::removeDevice(int number) {
+  auto it = devices_.find(number);
+  if (it == devices_.end()) return;
+  Device& device = *it->second;
+  if (device.mirrorFd >= 0) {
+    // Whatever the mirror holds down is let go before it goes.
+    out_.clear();
+    for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    options_.nodes->destroyVirtualDevice(device.mirrorFd);
+  }
+  if (device.info.grabbed) options_.nodes->grab(device.fd, false);
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
+  numberOfFd_.erase(device.fd);
+  options_.nodes->close(device.fd);
+  devices_.erase(it);
+}
+
+void LiveInput::setGrabWanted(bool wanted) {
+  if (grabWanted_ == wanted) return;
+  grabWanted_ = wanted;
+  for (auto& [number, device] : devices_) updateGrab(*device);
+}
+
+void LiveInput::updateGrab(Device& device) {
+  const bool want = grabWanted_ && (device.info.roles & EvdevRole::pointer) && postingFd_ >= 0;
+  if (want == device.info.grabbed) {
+    device.grabPending = false;
+    return;
+  }
+  if (!want) {
+    device.grabPending = false;
+    out_.clear();
+    for (auto code : device.translator.heldCodes())
+      if (isButton(code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    options_.nodes->grab(device.fd, false);
+    options_.nodes->destroyVirtualDevice(device.mirrorFd);
+    device.mirrorFd = -1;
+    device.info.grabbed = false;
+    return;
+  }
+  for (auto code : device.translator.heldCodes())
+    if (isButton(code)) {
+      device.grabPending = true;  // after the last release the desktop sees
+      return;
+    }
+  device.grabPending = false;
+  if (device.mirrorFd < 0) {
+    VirtualDeviceSpec spec;
+    spec.name = std::string(kVirtualDevicePrefix) + "mirror of " + device.info.name;
+    spec.bus = device.info.bus;
+    spec.vendor = device.info.vendor;
+    spec.product = device.info.product;
+    spec.capabilities = device.capabilities;
+    device.mirrorFd = options_.nodes->createVirtualDevice(spec);
+    if (device.mirrorFd < 0) {
+      once("mirror", "Cannot make a virtual mirror of an input device: mice are not grabbed (" +
+                         std::string(std::strerror(errno)) + ")");
+      return;
+    }
+  }
+  if (!options_.nodes->grab(device.fd, true)) {
+    once("grab" + std::to_string(device.info.number),
+         "Cannot grab input device " + device.info.name + " (another program holds it): its events reach the desktop "
+         "whatever the mappings say");
+    options_.nodes->destroyVirtualDevice(device.mirrorFd);
+    device.mirrorFd = -1;
+    return;
+  }
+  device.info.grabbed = true;
+}
+
+void LiveInput::pump() {
+  // One pass over what is ready: whatever arrives meanwhile keeps the descriptor readable and
+  // brings the next pass.
+  epoll_event ready[16];
+  {
+    const int n = ::epoll_wait(epoll_, ready, 16, 0);
+    if (n <= 0) return;
+    for (int i = 0; i < n; ++i) {
+      const int fd = ready[i].data.fd;
+      if (fd == inotify_) {
+        readFolderChanges();
+        continue;
+      }
+      auto number = numberOfFd_.find(fd);
+      if (number == numberOfFd_.end()) continue;
+      auto device = devices_.find(number->second);
+      if (device != devices_.end()) readDevice(*device->second);
+    }
+  }
+}
+
+void LiveInput::readFolderChanges() {
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->len == 0) continue;
+      const auto number = eventNumber(event->name);
+      if (!number) continue;
+      if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        removeDevice(*number);
+      } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
+        openNode(*number);
+      }
+    }
+  }
+}
+
+void LiveInput::readDevice(Device& device) {
+  input_event records[64];
+  const int number = device.info.number;
+  for (;;) {
+    const ssize_t n = ::read(device.fd, records, sizeof records);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {  // gone (ENODEV, or the end of the file)
+      removeDevice(number);
+      return;
+    }
+    const auto count = static_cast<size_t>(n) / sizeof(input_event);
+    handleRecords(device, records, count);
+    // A read that did not fill the buffer took all there was.
+    if (count < std::size(records) || !devices_.count(number)) return;
+  }
+}
+
+void LiveInput::handleRecords(int number, const input_event* records, size_t count) {
+  auto it = devices_.find(number);
+  if (it != devices_.end()) handleRecords(*it->second, records, count);
+}
+
+void LiveInput::handleRecords(Device& device, const input_event* records, size_t count) {
+  const int number = device.info.number;
+  {
+    if (device.touchpad) {
+      // The desktop keeps the touchpad; the program only watches its contacts.
+      for (size_t i = 0; i < count; ++i) {
+        if (!device.touchpad->feed(records[i], state_.tickOffsetNanoseconds, device.touchFrame)) continue;
+        device.touchFrame.device = static_cast<uint64_t>(number);
+        ++device.touchFrame.frameNumber;
+        if (touchHandler_) touchHandler_(number, device.touchFrame);
+      }
+      return;
+    }
+    const int fd = device.fd;
+    const EvdevTranslator::PressedKeys pressedNow = [this, fd] { return options_.nodes->pressedKeys(fd); };
+    for (size_t i = 0; i < count; ++i) {
+      const bool complete = device.translator.feed(records[i], state_, device.frame, pressedNow);
+      if (!complete) continue;
+      handleFrame(device);
+      device.frame.clear();
+    }
+  }
+}
+
+void LiveInput::handleFrame(Device& device) {
+  auto& frame = device.frame;
+  results_.clear();
+  for (const auto& event : frame.events) results_.push_back(chain_(event));
+  if (device.info.grabbed) {
+    out_.clear();
+    int16_t lastReplaced = -1;
+    for (size_t i = 0; i < frame.records.size(); ++i) {
+      const int16_t owner = frame.owner[i];
+      if (owner < 0) {
+        out_.push_back(frame.records[i]);
+        continue;
+      }
+      const auto& result = results_[static_cast<size_t>(owner)];
+      if (!result) continue;  // swallowed
+      if (*result == frame.events[static_cast<size_t>(owner)]) {
+        out_.push_back(frame.records[i]);
+      } else if (owner != lastReplaced) {
+        device.mirrorEmitter.append(*result, out_);
+        lastReplaced = owner;
+      }
+    }
+    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+  }
+  if (device.grabPending) updateGrab(device);
+}
+
+bool LiveInput::writeRecords(int fd, std::vector<input_event>& records) {
+  if (fd < 0) return false;
+  records.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  const auto bytes = records.size() * sizeof(input_event);
+  const ssize_t written = ::write(fd, records.data(), bytes);
+  return written == static_cast<ssize_t>(bytes);
+}
+
+bool LiveInput::post(const Event& event) {
+  if (postingFd_ < 0) return false;
+  out_.clear();
+  // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
+  // posting device or a keyboard does not hold already are pressed around the event.
+  std::vector<uint16_t> around;
+  const bool modifierKey = event.type() == platform::EventType::flagsChanged ||
+                           ((event.type() == platform::EventType::keyDown || event.type() == platform::EventType::keyUp) &&
+                            QtKeyCodes::modifierFlag(static_cast<uint16_t>(
+                                event.integerField(platform::EventField::keyboardEventKeycode))) != 0);
+  if (!modifierKey && event.type() != platform::EventType::keyUp) {
+    platform::EventFlags held = state_.modifierFlags;
+    for (auto code : postedDown_) held |= modifierFlagOfLinuxKey(code);
+    static constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
+        {platform::EventFlag::command, KEY_LEFTMETA},
+        {platform::EventFlag::shift, KEY_LEFTSHIFT},
+        {platform::EventFlag::option, KEY_LEFTALT},
+        {platform::EventFlag::control, KEY_LEFTCTRL}};
+    for (const auto& [flag, code] : kModifierKeys) {
+      if ((event.flags() & flag) && !(held & flag)) {
+        around.push_back(code);
+        out_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+      }
+    }
+  }
+  const size_t first = out_.size();
+  if (!postingEmitter_.append(event, out_) && around.empty()) return false;
+  for (size_t i = first; i < out_.size(); ++i) {
+    if (out_[i].type != EV_KEY) continue;
+    if (out_[i].value == 0) {
+      postedDown_.erase(out_[i].code);
+    } else {
+      postedDown_.insert(out_[i].code);
+    }
+  }
+  for (auto it = around.rbegin(); it != around.rend(); ++it) out_.push_back(input_event{{0, 0}, EV_KEY, *it, 0});
+  return writeRecords(postingFd_, out_);
+}
+
+void LiveInput::releasePosted() {
+  if (postingFd_ < 0 || postedDown_.empty()) return;
+  out_.clear();
+  for (auto code : postedDown_) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+  postedDown_.clear();
+  writeRecords(postingFd_, out_);
+}
+
+std::vector<LiveInputDevice> LiveInput::devices() const {
+  std::vector<LiveInputDevice> out;
+  for (const auto& [number, device] : devices_) out.push_back(device->info);
+  return out;
+}
+
+}  // namespace corvane::live

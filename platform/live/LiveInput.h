@@ -1,0 +1,137 @@
+#pragma once
+// The machine's real input, read from the kernel's evdev nodes and written through uinput.
+//
+// Devices: every /dev/input/eventN whose capabilities make it a pointer, a keyboard or a
+// touchpad is opened; touchpads are never grabbed and their contacts go to the touch handler as
+// multitouch frames (their clicks and motion stay the desktop's); its identity (name, bus, vendor, product, uniq
+// and the HID device folder behind it) is read from sysfs, as the HID monitor reads the same
+// device's. Nodes that appear or go away are followed through inotify on the node folder.
+//
+// Frames: each device's records are translated frame by frame (EvdevTranslator) and every
+// event goes through `chain` (the program's taps). While grabbing is wanted, pointer devices
+// are grabbed so the desktop sees only what passes: the records of each event that passed
+// unchanged are written to a virtual mirror of the device as they were read, the records of
+// a changed event are made from it, a swallowed event writes nothing, and records that are no
+// event at all pass as they are. A device is grabbed only with its mirror in place and
+// while it holds no button, so no press ever goes to one side and its release to the other.
+// Keyboards are never grabbed: their events reach the taps (modifier state, Escape, the
+// macro recorder) and nothing here stores or logs them.
+//
+// Posting: one virtual keyboard-and-mouse device takes what the program posts. It remembers
+// what it holds down and releases all of it when the input stops (or `releasePosted()`), and
+// a stop ungrabs every device; if the process dies the kernel ungrabs them with the files.
+//
+// All of it runs on the thread that calls `pump()` (the main thread); `pollDescriptor()`
+// becomes readable when there is something to pump.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/EventSystem.h"
+#include "platform/Log.h"
+#include "platform/live/EvdevNodes.h"
+#include "platform/live/EvdevTouchpad.h"
+#include "platform/live/EvdevTranslation.h"
+
+namespace corvane::live {
+
+// Names of the program's own virtual devices begin with it, so it never reads them back.
+inline constexpr const char* kVirtualDevicePrefix = "Corvane ";
+
+struct LiveInputDevice {
+  int number = 0;  // N of eventN
+  std::string name;
+  uint16_t bus = 0;
+  uint16_t vendor = 0;
+  uint16_t product = 0;
+  std::string uniq;  // the serial number the HID monitor reads as HID_UNIQ
+  std::filesystem::path hidDevice;  // the HID device's sysfs folder, when it is one
+  uint32_t roles = 0;  // EvdevRole bits
+  bool grabbed = false;
+  bool operator==(const LiveInputDevice&) const = default;
+};
+
+class LiveInput final {
+ public:
+  struct Options {
+    std::shared_ptr<EvdevNodes> nodes;  // the kernel's when empty
+    std::filesystem::path sysfsRoot = "/sys";
+    std::filesystem::path deviceFolder = "/dev";
+  };
+  // What reached the end of the program's taps: the event (changed or not), or none.
+  using Chain = std::function<std::optional<platform::Event>(const platform::Event&)>;
+
+  LiveInput(Options options, platform::Logger logger, Chain chain);
+  ~LiveInput();
+  LiveInput(const LiveInput&) = delete;
+  LiveInput& operator=(const LiveInput&) = delete;
+
+  // Opens the devices there are, starts following the folder and makes the posting device.
+  void start();
+  // Releases what was posted down, ungrabs and closes everything. Also done by the destructor.
+  void stop();
+
+  int pollDescriptor() const { return epoll_; }
+  // Reads and handles everything that is ready, without waiting.
+  void pump();
+  // Handles records as read from a device's node (what pump() does with each read).
+  void handleRecords(int number, const input_event* records, size_t count);
+
+  // Grab the pointer devices (an active tap wants to be able to swallow or change them).
+  void setGrabWanted(bool wanted);
+  // Writes an event the program posts to the posting device; false when it has no records or
+  // there is no posting device.
+  bool post(const platform::Event& event);
+  void releasePosted();
+
+  std::vector<LiveInputDevice> devices() const;
+  // Touchpad contact frames, by node number, on the pumping thread.
+  void setTouchFrameHandler(std::function<void(int, const platform::MultitouchFrame&)> handler) {
+    touchHandler_ = std::move(handler);
+  }
+  bool readsDevices() const { return readable_; }
+  bool postsEvents() const { return postingFd_ >= 0; }
+  EvdevInputState& state() { return state_; }
+  // The offset from monotonic nanoseconds to event ticks.
+  void setTickOffset(int64_t nanoseconds) { state_.tickOffsetNanoseconds = nanoseconds; }
+
+ private:
+  struct Device;
+  void scan();
+  void openNode(int number);
+  void removeDevice(int number);
+  void readDevice(Device& device);
+  void handleRecords(Device& device, const input_event* records, size_t count);
+  void handleFrame(Device& device);
+  void updateGrab(Device& device);
+  void readFolderChanges();
+  bool writeRecords(int fd, std::vector<input_event>& records);
+  void once(const std::string& key, const std::string& message);
+
+  Options options_;
+  platform::Logger logger_;
+  Chain chain_;
+  EvdevInputState state_;
+  std::map<int, std::unique_ptr<Device>> devices_;  // by node number
+  std::map<int, int> numberOfFd_;
+  int epoll_ = -1;
+  int inotify_ = -1;
+  bool started_ = false;
+  bool grabWanted_ = false;
+  bool readable_ = true;
+  int postingFd_ = -1;
+  EvdevEmitter postingEmitter_;
+  std::set<uint16_t> postedDown_;
+  std::vector<input_event> out_;
+  std::vector<std::optional<platform::Event>> results_;
+  std::set<std::string> said_;
+  std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
+};
+
+}  // namespace corvane::live

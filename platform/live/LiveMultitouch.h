@@ -1,0 +1,41 @@
+#pragma once
+// Multitouch from the machine's touchpads (evdev, through the live input): each touchpad node
+// is a device (handle: its node number + 1), its service the same number, whose "Product" is
+// the device's name. Frames of a started device go to its callbacks on the multitouch queue,
+// never on the thread that read them.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/Dispatch.h"
+#include "platform/Multitouch.h"
+#include "platform/live/LiveInput.h"
+
+namespace corvane::live {
+
+class LiveMultitouch final : public platform::MultitouchService {
+ public:
+  LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input);
+  ~LiveMultitouch() override;
+
+  std::vector<uint64_t> deviceList() override;
+  std::optional<uint64_t> deviceService(uint64_t device) override;
+  std::optional<std::string> searchServiceProperty(uint64_t service, const std::string& key) override;
+  Subscription registerContactFrameCallback(uint64_t device,
+                                            std::function<void(const platform::MultitouchFrame&)> callback) override;
+  bool start(uint64_t device) override;
+  void stop(uint64_t device) override;
+
+  struct State;
+
+ private:
+  std::optional<LiveInputDevice> touchpad(uint64_t device) const;
+
+  LiveInput& input_;
+  std::shared_ptr<platform::DispatchQueue> queue_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace corvane::live

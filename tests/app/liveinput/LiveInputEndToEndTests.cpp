@@ -1,0 +1,305 @@
+// The whole program (store, HID monitor, event tap engine, action executor, built by the
+// application model) on a host whose event system is the live one, reading a fake evdev mouse
+// and writing fake uinput devices: what a person's mouse does and what the desktop receives.
+#include <gtest/gtest.h>
+
+#include "platform/live/FakeEvdevNodes.h"
+#include "platform/live/LiveEventSystem.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/app/shell/AppModelFixture.h"
+
+namespace corvane::shell_test {
+namespace {
+
+using live::FakeEvdevNodes;
+using live::evdevRecord;
+
+// The simulated host's services with the live event system in place of the simulated one.
+class LiveInputHost final : public platform::Host {
+ public:
+  LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
+      : sim_(sim),
+        events_(sim.clock(), sim.dispatch().mainQueue(),
+                live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                                             .logger = sim.logger("Input"),
+                                             .watchWithEventLoop = false,
+                                             .tickOffsetNanoseconds = 0}) {}
+
+  const std::string& applicationIdentifier() const override { return sim_.applicationIdentifier(); }
+  platform::Clock& clock() override { return sim_.clock(); }
+  platform::Dispatch& dispatch() override { return sim_.dispatch(); }
+  platform::UserDefaultsService& defaults() override { return sim_.defaults(); }
+  const platform::Paths& paths() const override { return sim_.paths(); }
+  platform::Log& log() override { return sim_.log(); }
+  live::LiveEventSystem& eventSystem() override { return events_; }
+  platform::HidService& hid() override { return sim_.hid(); }
+  platform::MultitouchService& multitouch() override { return sim_.multitouch(); }
+  platform::SystemRegistry& registry() override { return sim_.registry(); }
+  platform::Bluetooth& bluetooth() override { return sim_.bluetooth(); }
+  platform::Workspace& workspace() override { return sim_.workspace(); }
+  platform::Displays& displays() override { return sim_.displays(); }
+  platform::AudioSystem& audio() override { return sim_.audio(); }
+  platform::ChildProcesses& childProcesses() override { return sim_.childProcesses(); }
+  platform::LoginItemService& loginItems() override { return sim_.loginItems(); }
+  platform::HapticFeedback& haptics() override { return sim_.haptics(); }
+  platform::SystemSounds& systemSounds() override { return sim_.systemSounds(); }
+  platform::Pasteboard& pasteboard() override { return sim_.pasteboard(); }
+  platform::SymbolicHotKeys& symbolicHotKeys() override { return sim_.symbolicHotKeys(); }
+  platform::ConsoleSession& consoleSession() override { return sim_.consoleSession(); }
+  platform::Permissions& permissions() override { return sim_.permissions(); }
+  platform::Accessibility& accessibility() override { return sim_.accessibility(); }
+  platform::WindowServer& windowServer() override { return sim_.windowServer(); }
+  platform::CrashReportUploader& crashReportUploader() override { return sim_.crashReportUploader(); }
+  platform::Bookmarks& bookmarks() override { return sim_.bookmarks(); }
+  platform::LoginWindow& loginWindow() override { return sim_.loginWindow(); }
+  platform::Updater& updater() override { return sim_.updater(); }
+
+ private:
+  sim::SimulatedHost& sim_;
+  live::LiveEventSystem events_;
+};
+
+struct Rec {
+  uint16_t type;
+  uint16_t code;
+  int32_t value;
+  bool operator==(const Rec&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rec& r) { return os << "{" << r.type << "," << r.code << "," << r.value << "}"; }
+
+std::vector<Rec> recs(const std::vector<input_event>& records) {
+  std::vector<Rec> out;
+  for (const auto& r : records) out.push_back({r.type, r.code, r.value});
+  return out;
+}
+const Rec kSyn{EV_SYN, SYN_REPORT, 0};
+
+FakeEvdevNodes::Device evdevMouse(std::string name) {
+  FakeEvdevNodes::Device d{std::move(name), BUS_USB, 0x046d, 0xc077, "", {}};
+  d.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
+  d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL, REL_HWHEEL_HI_RES};
+  return d;
+}
+
+class LiveInputEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mouse = nodes->plug(evdevMouse("Example Mouse"));
+    liveHost = std::make_unique<LiveInputHost>(host, nodes);
+    AppModel::Options o;
+    o.collaborators.makeTrackpadEngine = [](ActionExecutor& executor) {
+      return std::make_unique<FakeTrackpadEngine>(executor);
+    };
+    o.collaborators.makeTrackpadPresence = [] { return std::make_unique<FakeTrackpadPresence>(); };
+    model = std::make_unique<AppModel>(*liveHost, std::move(o));
+    host.runDue();
+    host.hid().plug(sim::SimHidFixtures::usbMouse());
+    host.advance(0.1);
+    auto c = model->store().configuration();
+    for (auto& p : c.profiles)
+      if (!p.applicationBundleID) p.buttonRules.push_back(ButtonRule{buttonMapping(4, shortcut(21))});
+    model->store().save(c);
+    host.runDue();
+  }
+  void TearDown() override {
+    model.reset();
+    liveHost.reset();
+  }
+
+  // A frame from the mouse, read by the program, then the time a person takes.
+  void send(int device, std::vector<input_event> records) {
+    const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
+    for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
+    records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
+    ASSERT_TRUE(nodes->send(device, records));
+    liveHost->eventSystem().pumpInput();
+    host.advance(0.05);
+  }
+  int mirrorOf(const std::string& name) {
+    for (size_t i = 0; i < nodes->sinks().size(); ++i)
+      if (nodes->sinks()[i].spec.name == "Corvane mirror of " + name && !nodes->sinks()[i].destroyed)
+        return static_cast<int>(i);
+    return -1;
+  }
+  static constexpr size_t kPosting = 0;
+
+  sim::TemporaryFolder temp;
+  std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  int mouse = -1;
+  sim::SimulatedHost host;
+  std::unique_ptr<LiveInputHost> liveHost;
+  std::unique_ptr<AppModel> model;
+};
+
+TEST_F(LiveInputEndToEnd, AMappedButtonReachesTheDesktopAsItsShortcutAndNothingElse) {
+  ASSERT_EQ(model->engineStatus.value().kind, EventTapEngine::StatusKind::running);
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 0)});
+  EXPECT_EQ(recs(nodes->drain(kPosting)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
+                              {EV_KEY, KEY_4, 0}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+}
+
+TEST_F(LiveInputEndToEnd, AnUnmappedClickAndAWheelNotchReachTheDesktopUnchanged) {
+  // Smooth scrolling off: the notch is the program's to pass.
+  ScrollExperienceSettings plain;
+  plain.smoothness = WheelSmoothness::off;
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.scrollExperienceSettings = plain;
+  model->store().save(c);
+  host.runDue();
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_KEY, BTN_LEFT, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_LEFT, 0)});
+  send(mouse, {evdevRecord(EV_REL, REL_X, 4), evdevRecord(EV_REL, REL_Y, 2)});
+  send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn,
+                              {EV_REL, REL_X, 4}, {EV_REL, REL_Y, 2}, kSyn,
+                              {EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
+  EXPECT_TRUE(nodes->drain(kPosting).empty());
+}
+
+// Middle button held, then the right one: the chord's shortcut, and neither click.
+TEST_F(LiveInputEndToEnd, AChordOfTwoButtonsActsAndNeitherClickReachesTheDesktop) {
+  MouseMapping chord;
+  chord.id = Uuid::random();
+  chord.trigger = MouseTrigger(3, {}, 2);
+  chord.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.combinationRules.push_back(CombinationRule{chord});
+  model->store().save(c);
+  host.runDue();
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_RIGHT, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_RIGHT, 0)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+  host.advance(1.0);
+  EXPECT_EQ(recs(nodes->drain(kPosting)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn,
+                              {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+}
+
+// The middle button dragged to the left: the drag's shortcut, and no middle click.
+TEST_F(LiveInputEndToEnd, ADragMappingActsOnTheMousesOwnMotion) {
+  MouseMapping drag;
+  drag.id = Uuid::random();
+  drag.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::dragLeft);
+  drag.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.combinationRules.push_back(CombinationRule{drag});
+  model->store().save(c);
+  host.runDue();
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+  send(mouse, {evdevRecord(EV_REL, REL_X, -6)});
+  send(mouse, {evdevRecord(EV_REL, REL_X, -6)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+  host.advance(1.0);
+  EXPECT_EQ(recs(nodes->drain(kPosting)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn,
+                              {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  for (const auto& r : nodes->drain(static_cast<size_t>(mirror))) EXPECT_NE(r.code, BTN_MIDDLE) << r.type;
+}
+
+// The modifiers held on a keyboard choose the mapping of a mouse button.
+TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  MouseMapping withCommand;
+  withCommand.id = Uuid::random();
+  withCommand.trigger = MouseTrigger(4, ModifierSet::command);
+  withCommand.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID) p.combinationRules.push_back(CombinationRule{withCommand});
+  model->store().save(c);
+  host.runDue();
+  EXPECT_FALSE(nodes->isGrabbed(keyboard));
+  nodes->drain(kPosting);
+  send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 0)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 0)});
+  host.advance(1.0);
+  std::vector<uint16_t> pressed;
+  for (const auto& r : nodes->drain(kPosting))
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4.
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+}
+
+// With smooth scrolling (as shipped) the notch never reaches the desktop as it is: the
+// program's own scrolling does, through the posting device, in the notch's direction.
+TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrolling) {
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+  host.advance(2.0);
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+  int steps = 0;
+  for (const auto& r : nodes->drain(kPosting)) {
+    if (r.type == EV_SYN) continue;
+    ASSERT_EQ(r.type, EV_REL);
+    if (r.code == REL_WHEEL_HI_RES) {
+      EXPECT_LT(r.value, 0);
+      ++steps;
+    } else {
+      EXPECT_EQ(r.code, REL_WHEEL);
+    }
+  }
+  EXPECT_GE(steps, 1);
+}
+
+TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
+  const int second = nodes->plug(evdevMouse("Travel Mouse"));
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  EXPECT_TRUE(nodes->isGrabbed(second));
+  const int mirror = mirrorOf("Travel Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  send(second, {evdevRecord(EV_KEY, BTN_SIDE, 1)});
+  send(second, {evdevRecord(EV_KEY, BTN_SIDE, 0)});
+  EXPECT_EQ(nodes->drain(kPosting).size(), 12u);  // the shortcut, as from the first mouse
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+  nodes->unplug(second);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  EXPECT_EQ(nodes->openCount(second), 0);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+}
+
+// Quitting lets go of every device.
+TEST_F(LiveInputEndToEnd, QuittingUngrabsTheMice) {
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  model.reset();
+  liveHost.reset();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(nodes->openCount(mouse), 0);
+}
+
+}  // namespace
+}  // namespace corvane::shell_test

@@ -1,0 +1,582 @@
+// The machine's input over evdev and uinput, driven through the device-node seam: devices as
+// data in a fake sysfs tree and node folder, records over socket pairs, and the real
+// discovery, translation, grab, mirror and posting code in between.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "platform/live/FakeEvdevNodes.h"
+#include "platform/live/LiveEventSystem.h"
+#include "platform/live/LiveHost.h"
+#include "platform/live/LiveMultitouch.h"
+#include "platform/live/QtKeyCodes.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/SimDispatch.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/LiveTestApplication.h"
+
+namespace corvane::live {
+namespace {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+using platform::TapResult;
+
+// --- Devices as data ---
+FakeEvdevNodes::Device usbMouse(std::string name = "Example Mouse") {
+  FakeEvdevNodes::Device d{std::move(name), BUS_USB, 0x046d, 0xc077, "", {}};
+  d.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
+  d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL, REL_HWHEEL_HI_RES};
+  d.capabilities.misc = {MSC_SCAN};
+  return d;
+}
+
+FakeEvdevNodes::Device keyboard() {
+  FakeEvdevNodes::Device d{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) d.capabilities.keys.insert(code);
+  return d;
+}
+
+FakeEvdevNodes::Device touchpad() {
+  FakeEvdevNodes::Device d{"Example Touchpad", BUS_I2C, 0x06cb, 0xcd7d, "", {}};
+  d.capabilities.keys = {BTN_LEFT, BTN_TOOL_FINGER, BTN_TOUCH};
+  d.capabilities.absolute = {{ABS_X, {0, 1200, 12}}, {ABS_Y, {0, 800, 12}}, {ABS_MT_SLOT, {0, 4, 0}},
+                             {ABS_MT_POSITION_X, {0, 1200, 12}}, {ABS_MT_POSITION_Y, {0, 800, 12}},
+                             {ABS_MT_TRACKING_ID, {0, 65535, 0}}};
+  d.capabilities.properties = {INPUT_PROP_POINTER, INPUT_PROP_BUTTONPAD};
+  return d;
+}
+
+std::vector<input_event> frame(std::vector<input_event> records, uint64_t microseconds = 0) {
+  for (auto& r : records) {
+    r.input_event_sec = static_cast<decltype(r.input_event_sec)>(microseconds / 1000000);
+    r.input_event_usec = static_cast<decltype(r.input_event_usec)>(microseconds % 1000000);
+  }
+  records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, microseconds));
+  return records;
+}
+
+struct Rec {
+  uint16_t type;
+  uint16_t code;
+  int32_t value;
+  bool operator==(const Rec&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rec& r) { return os << "{" << r.type << "," << r.code << "," << r.value << "}"; }
+
+std::vector<Rec> recs(const std::vector<input_event>& records) {
+  std::vector<Rec> out;
+  for (const auto& r : records) out.push_back({r.type, r.code, r.value});
+  return out;
+}
+
+const Rec kSyn{EV_SYN, SYN_REPORT, 0};
+
+class LiveInputTest : public ::testing::Test {
+ protected:
+  ~LiveInputTest() override { events.reset(); }
+
+  void start() {
+    events = std::make_unique<LiveEventSystem>(
+        dispatch.clock(), dispatch.mainQueue(),
+        LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                               .logger = platform::Logger(log, "test", "Input"),
+                               .watchWithEventLoop = false,
+                               .tickOffsetNanoseconds = 0});
+  }
+  LiveInput& input() { return *events->liveInput(); }
+
+  // What a person does: records on a device, then the program reads them and runs its queue.
+  void send(int device, const std::vector<input_event>& records) {
+    ASSERT_TRUE(nodes->send(device, records)) << "device " << device << " is not open";
+    events->pumpInput();
+    dispatch.runDue();
+  }
+  void pump() {
+    events->pumpInput();
+    dispatch.runDue();
+  }
+
+  std::shared_ptr<platform::EventTap> activeTap(std::function<TapResult(Event&)> verdict) {
+    return events->tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                             platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                             [this, verdict](platform::EventTapProxy, EventType, Event& e) {
+                               seen.push_back(e);
+                               return verdict(e);
+                             });
+  }
+
+  // The sink of the virtual mirror of a device name; -1 when none was made.
+  int mirrorSink(const std::string& name) const {
+    for (size_t i = 0; i < nodes->sinks().size(); ++i)
+      if (nodes->sinks()[i].spec.name == "Corvane mirror of " + name && !nodes->sinks()[i].destroyed)
+        return static_cast<int>(i);
+    return -1;
+  }
+  static constexpr size_t kPostingSink = 0;
+
+  sim::TemporaryFolder temp;
+  std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  sim::SimDispatch dispatch;
+  sim::RecordingLog log;
+  std::unique_ptr<LiveEventSystem> events;
+  std::vector<Event> seen;
+};
+
+// Which nodes are read and what they are, from capabilities and sysfs.
+TEST_F(LiveInputTest, FindsPointersAndKeyboardsWithTheIdentityTheHidMonitorReads) {
+  auto mouse = usbMouse();
+  mouse.bus = BUS_BLUETOOTH;
+  mouse.uniq = "aa:bb:cc:dd:ee:ff";
+  const int m = nodes->plug(mouse);
+  const int k = nodes->plug(keyboard());
+  const int t = nodes->plug(touchpad());
+  FakeEvdevNodes::Device ours = usbMouse("Corvane virtual input");
+  const int o = nodes->plug(ours);
+  FakeEvdevNodes::Device lid{"Lid Switch", BUS_HOST, 0, 0, "", {}};
+  const int l = nodes->plug(lid);
+  start();
+
+  const auto devices = input().devices();
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[0].number, m);
+  EXPECT_EQ(devices[0].name, "Example Mouse");
+  EXPECT_EQ(devices[0].bus, BUS_BLUETOOTH);
+  EXPECT_EQ(devices[0].vendor, 0x046d);
+  EXPECT_EQ(devices[0].product, 0xc077);
+  EXPECT_EQ(devices[0].uniq, "aa:bb:cc:dd:ee:ff");
+  EXPECT_EQ(devices[0].roles, EvdevRole::pointer);
+  EXPECT_EQ(devices[1].number, k);
+  EXPECT_EQ(devices[1].roles, EvdevRole::keyboard);
+  EXPECT_EQ(devices[2].number, t);
+  EXPECT_EQ(devices[2].roles, EvdevRole::touchpad);
+  // The program's own device and a switch are not read.
+  EXPECT_EQ(nodes->openCount(o), 0);
+  EXPECT_EQ(nodes->openCount(l), 0);
+  // Nothing is grabbed while no tap wants it, and a touchpad never is.
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(nodes->isGrabbed(m));
+  EXPECT_FALSE(nodes->isGrabbed(k));
+  EXPECT_FALSE(nodes->isGrabbed(t));
+}
+
+// Records to events, frame by frame: one table of what a device sends and what the taps see.
+TEST(EvdevTranslatorTest, TranslatesFramesToTheProgramsEvents) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<input_event>> before;  // earlier frames
+    std::vector<input_event> frame;
+    std::vector<EventType> types;
+    std::function<void(const std::vector<Event>&)> check;
+  };
+  auto key = [](uint16_t code, int32_t value) { return evdevRecord(EV_KEY, code, value); };
+  auto rel = [](uint16_t code, int32_t value) { return evdevRecord(EV_REL, code, value); };
+  const std::vector<Case> cases = {
+      {"left press", {}, {evdevRecord(EV_MSC, MSC_SCAN, 0x90001), key(BTN_LEFT, 1)}, {EventType::leftMouseDown},
+       [](const auto& e) { EXPECT_EQ(e[0].integerField(EventField::mouseEventButtonNumber), 0); }},
+      {"side button is button 4", {}, {key(BTN_SIDE, 1)}, {EventType::otherMouseDown},
+       [](const auto& e) { EXPECT_EQ(e[0].integerField(EventField::mouseEventButtonNumber), 3); }},
+      {"extra button is button 5", {{key(BTN_EXTRA, 1)}}, {key(BTN_EXTRA, 0)}, {EventType::otherMouseUp},
+       [](const auto& e) { EXPECT_EQ(e[0].integerField(EventField::mouseEventButtonNumber), 4); }},
+      {"motion then click", {}, {rel(REL_X, 5), rel(REL_Y, -3), key(BTN_RIGHT, 1)},
+       {EventType::mouseMoved, EventType::rightMouseDown},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::mouseEventDeltaX), 5);
+         EXPECT_EQ(e[0].integerField(EventField::mouseEventDeltaY), -3);
+         EXPECT_EQ(e[0].location(), (Point{105, 197}));
+         EXPECT_EQ(e[1].location(), (Point{105, 197}));
+       }},
+      {"drag with the left button", {{key(BTN_LEFT, 1)}}, {rel(REL_X, 1)}, {EventType::leftMouseDragged}, nullptr},
+      {"drag with the middle button", {{key(BTN_MIDDLE, 1)}}, {rel(REL_Y, 1)}, {EventType::otherMouseDragged},
+       [](const auto& e) { EXPECT_EQ(e[0].integerField(EventField::mouseEventButtonNumber), 2); }},
+      {"wheel notch", {}, {rel(REL_WHEEL, -1), rel(REL_WHEEL_HI_RES, -120)}, {EventType::scrollWheel},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::scrollWheelEventDeltaAxis1), -1);
+         EXPECT_EQ(e[0].doubleField(EventField::scrollWheelEventFixedPtDeltaAxis1), -1.0);
+         EXPECT_EQ(e[0].integerField(EventField::scrollWheelEventPointDeltaAxis1), -10);
+         EXPECT_EQ(e[0].integerField(EventField::scrollWheelEventIsContinuous), 0);
+       }},
+      {"high-resolution step between notches", {}, {rel(REL_WHEEL_HI_RES, 15)}, {EventType::scrollWheel},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::scrollWheelEventDeltaAxis1), 0);
+         EXPECT_EQ(e[0].doubleField(EventField::scrollWheelEventFixedPtDeltaAxis1), 0.125);
+       }},
+      {"tilt right counts leftward on axis 2", {}, {rel(REL_HWHEEL, 1), rel(REL_HWHEEL_HI_RES, 120)},
+       {EventType::scrollWheel},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::scrollWheelEventDeltaAxis2), -1);
+         EXPECT_EQ(e[0].doubleField(EventField::scrollWheelEventFixedPtDeltaAxis2), -1.0);
+       }},
+      {"a held modifier flags the click", {{key(KEY_LEFTMETA, 1)}, {key(KEY_RIGHTSHIFT, 1)}}, {key(BTN_LEFT, 1)},
+       {EventType::leftMouseDown},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].flags(), platform::EventFlag::command | platform::EventFlag::shift);
+       }},
+      {"modifier key changes the flags", {}, {key(KEY_LEFTCTRL, 1)}, {EventType::flagsChanged},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::keyboardEventKeycode), 59);
+         EXPECT_EQ(e[0].flags(), platform::EventFlag::control);
+       }},
+      {"key and its repeat", {}, {key(KEY_A, 1), key(KEY_A, 2)}, {EventType::keyDown, EventType::keyDown},
+       [](const auto& e) {
+         EXPECT_EQ(e[0].integerField(EventField::keyboardEventKeycode), 0);
+         EXPECT_EQ(e[0].integerField(EventField::keyboardEventAutorepeat), 0);
+         EXPECT_EQ(e[1].integerField(EventField::keyboardEventAutorepeat), 1);
+       }},
+      {"volume key", {}, {key(KEY_VOLUMEUP, 1)}, {EventType::systemDefined},
+       [](const auto& e) { EXPECT_EQ(e[0].systemDefined().data1, 0x0A00); }},
+      {"a second press without release is no edge", {{key(BTN_LEFT, 1)}}, {key(BTN_LEFT, 1)}, {}, nullptr},
+      {"unknown records make no event", {}, {evdevRecord(EV_REL, REL_DIAL, 1), evdevRecord(EV_MSC, MSC_SCAN, 3)}, {},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvdevTranslator translator;
+    EvdevInputState state;
+    state.pointer = {100, 200};
+    EvdevFrame f;
+    for (const auto& earlier : c.before) {
+      for (const auto& r : earlier) translator.feed(r, state, f, nullptr);
+      ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      f.clear();
+    }
+    for (const auto& r : c.frame) ASSERT_FALSE(translator.feed(r, state, f, nullptr));
+    ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0, 2'500'000), state, f, nullptr));
+    std::vector<EventType> types;
+    for (const auto& e : f.events) types.push_back(e.type());
+    EXPECT_EQ(types, c.types);
+    for (const auto& e : f.events) EXPECT_EQ(e.timestamp(), 2'500'000'000u);
+    // Records no event owns are passed on as they are.
+    for (size_t i = 0; i < f.records.size(); ++i) {
+      if (f.records[i].type == EV_MSC || (f.records[i].type == EV_REL && f.records[i].code == REL_DIAL)) {
+        EXPECT_EQ(f.owner[i], -1);
+      }
+    }
+    if (c.check && f.events.size() == c.types.size()) c.check(f.events);
+  }
+}
+
+// After lost records the state is brought back to the device's: a release that was lost is
+// made up, and so is a press.
+TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) {
+  EvdevTranslator translator;
+  EvdevInputState state;
+  EvdevFrame f;
+  auto feedFrame = [&](std::vector<input_event> records, const EvdevTranslator::PressedKeys& pressed) {
+    f.clear();
+    bool complete = false;
+    for (const auto& r : records) complete = translator.feed(r, state, f, pressed);
+    return complete;
+  };
+  ASSERT_TRUE(feedFrame({evdevRecord(EV_KEY, BTN_SIDE, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}, nullptr));
+  std::set<uint16_t> pressed = {BTN_LEFT};
+  // The side button's release and the left press were in what the kernel dropped.
+  ASSERT_FALSE(feedFrame({evdevRecord(EV_SYN, SYN_DROPPED, 0), evdevRecord(EV_KEY, BTN_SIDE, 0),
+                          evdevRecord(EV_REL, REL_X, 40)},
+                         [&] { return std::optional(pressed); }));
+  ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, [&] { return std::optional(pressed); }));
+  ASSERT_EQ(f.events.size(), 2u);
+  EXPECT_EQ(f.events[0].type(), EventType::otherMouseUp);
+  EXPECT_EQ(f.events[0].integerField(EventField::mouseEventButtonNumber), 3);
+  EXPECT_EQ(f.events[1].type(), EventType::leftMouseDown);
+  EXPECT_EQ(recs(f.records), (std::vector<Rec>{{EV_KEY, BTN_SIDE, 0}, {EV_KEY, BTN_LEFT, 1}}));
+  EXPECT_FALSE(translator.isHeld(BTN_SIDE));
+  EXPECT_TRUE(translator.isHeld(BTN_LEFT));
+}
+
+// An active tap: the mouse is grabbed, what passes reaches the desktop through the mirror as
+// read, a changed event is written as changed, a swallowed one not at all.
+TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(mirrorSink("Example Mouse"), -1);
+  auto tap = activeTap([](Event& e) {
+    if (e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp) return TapResult::swallow();
+    if (e.type() == EventType::scrollWheel && e.integerField(EventField::scrollWheelEventDeltaAxis1) == 2) {
+      e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, -2);
+      e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, -2.0);
+    }
+    return TapResult::pass();
+  });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  EXPECT_EQ(nodes->sinks()[static_cast<size_t>(mirror)].spec.capabilities, usbMouse().capabilities);
+
+  send(mouse, frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90001), evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_REL, REL_WHEEL, -1),
+                     evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_MSC, MSC_SCAN, 0x90001}, {EV_KEY, BTN_LEFT, 1}, kSyn,
+                              {EV_REL, REL_X, 3}, {EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+  send(mouse, frame({evdevRecord(EV_REL, REL_WHEEL, 2), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 240)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -240}, {EV_REL, REL_WHEEL, -2}, kSyn}));
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[1].type(), EventType::leftMouseDragged);
+
+  // The tap goes: the mirror lets go of the held left button and goes, the mouse is free.
+  events->tapInvalidate(*tap);
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+}
+
+TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsAreNeverGrabbed) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  auto tap = events->tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::tailAppend,
+                               platform::EventTapOptions::listenOnly, platform::kEventMaskForAllEvents,
+                               [this](platform::EventTapProxy, EventType, Event& e) {
+                                 seen.push_back(e);
+                                 return TapResult::swallow();
+                               });
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  auto active = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
+  // Both taps saw Escape; nothing was written anywhere for a device the program does not hold.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].integerField(EventField::keyboardEventKeycode), 53);
+  for (size_t i = 0; i < nodes->sinks().size(); ++i) EXPECT_TRUE(nodes->drain(i).empty());
+}
+
+// A grab never splits a press from its release: it waits for the buttons to be let go.
+TEST_F(LiveInputTest, GrabsAMouseOnlyWhenItHoldsNoButton) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}));
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}));
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  // The release went to the desktop from the device itself, not through the mirror.
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+}
+
+TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  const int mouse = nodes->plug(usbMouse("Travel Mouse"));
+  pump();
+  ASSERT_EQ(input().devices().size(), 1u);
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Travel Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_MIDDLE, 1)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 1}, kSyn}));
+  nodes->unplug(mouse);
+  pump();
+  EXPECT_TRUE(input().devices().empty());
+  EXPECT_EQ(nodes->openCount(mouse), 0);
+  // The held middle button is let go on the mirror before it goes.
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+}
+
+// Posting: one virtual keyboard and mouse; modifiers a shortcut names are held around it; what
+// the program holds down is let go when it stops.
+TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
+  start();
+  ASSERT_FALSE(nodes->sinks().empty());
+  EXPECT_EQ(nodes->sinks()[kPostingSink].spec.name, "Corvane virtual input");
+  auto keyEvent = [&](uint16_t vk, bool down, platform::EventFlags flags) {
+    auto e = events->createKeyboardEvent(nullptr, vk, down);
+    e->setFlags(flags);
+    return *e;
+  };
+  const auto cmdShift = platform::EventFlag::command | platform::EventFlag::shift;
+  events->post(platform::EventTapLocation::hid, keyEvent(21, true, cmdShift));
+  events->post(platform::EventTapLocation::hid, keyEvent(21, false, cmdShift));
+  auto click = events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 4);
+  events->post(platform::EventTapLocation::hid, *click);
+  auto scroll = events->createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 2, 1, -1, 0);
+  events->post(platform::EventTapLocation::hid, *scroll);
+  events->post(platform::EventTapLocation::hid,
+               *events->createSystemDefinedEvent({0, 0}, 0, 0, {8, 7 * 65536 + 0x0A00, -1, 0}));
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, {EV_KEY, KEY_LEFTSHIFT, 1}, {EV_KEY, KEY_4, 1},
+                              {EV_KEY, KEY_LEFTSHIFT, 0}, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
+                              {EV_KEY, KEY_4, 0}, kSyn,
+                              {EV_KEY, BTN_EXTRA, 1}, kSyn,
+                              {EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1},
+                              {EV_REL, REL_HWHEEL_HI_RES, 120}, {EV_REL, REL_HWHEEL, 1}, kSyn,
+                              {EV_KEY, KEY_MUTE, 1}, kSyn}));
+  events.reset();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, KEY_MUTE, 0}, {EV_KEY, BTN_EXTRA, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[kPostingSink].destroyed);
+}
+
+// Without permission the program runs as before and says why, once.
+TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::swallow(); });
+  EXPECT_FALSE(nodes->isGrabbed(mouse));  // a mouse grabbed with nowhere to re-emit would be dead
+  EXPECT_FALSE(input().postsEvents());
+  EXPECT_TRUE(log.contains("Cannot write /dev/uinput"));
+
+  nodes->setNodesReadable(false);
+  LiveInput other({nodes, nodes->sysfsRoot(), nodes->deviceFolder()}, platform::Logger(log, "test", "Other"),
+                  [](const Event& e) { return std::optional(e); });
+  other.start();
+  nodes->plug(usbMouse("Second Mouse"));
+  other.pump();
+  EXPECT_FALSE(other.readsDevices());
+  EXPECT_TRUE(other.devices().empty());
+  size_t lines = 0;
+  for (const auto& r : log.records("Other"))
+    if (r.message.find("Cannot read the input devices") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1u);
+}
+
+// A touchpad's slots become contact frames of the multitouch interface, on its own queue,
+// while the device is started.
+TEST_F(LiveInputTest, TouchpadContactsReachTheMultitouchCallbacks) {
+  const int pad = nodes->plug(touchpad());
+  start();
+  LiveMultitouch multitouch(dispatch, input());
+  ASSERT_EQ(multitouch.deviceList(), (std::vector<uint64_t>{static_cast<uint64_t>(pad) + 1}));
+  const uint64_t device = multitouch.deviceList()[0];
+  EXPECT_EQ(multitouch.searchServiceProperty(*multitouch.deviceService(device), "Product"), "Example Touchpad");
+  std::vector<platform::MultitouchFrame> frames;
+  auto subscription = multitouch.registerContactFrameCallback(device, [&](const platform::MultitouchFrame& f) {
+    frames.push_back(f);
+  });
+  auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
+  send(pad, frame({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 7), abs(ABS_MT_POSITION_X, 300),
+                   abs(ABS_MT_POSITION_Y, 200)}));
+  EXPECT_TRUE(frames.empty());  // not started
+  ASSERT_TRUE(multitouch.start(device));
+  send(pad, frame({abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 8), abs(ABS_MT_POSITION_X, 1200),
+                   abs(ABS_MT_POSITION_Y, 800)}, 1'000'000));
+  send(pad, frame({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1)}, 1'010'000));
+  dispatch.advance(0.1);
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames[0].contacts.size(), 2u);
+  EXPECT_EQ(frames[0].device, device);
+  EXPECT_EQ(frames[0].timestamp, 1.0);
+  EXPECT_EQ(frames[0].contacts[0].identifier, 7);
+  EXPECT_EQ(frames[0].contacts[0].state, EvdevTouchpad::kTouching);
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].x, 0.25f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].y, 0.75f);  // counted up from the bottom edge
+  EXPECT_FLOAT_EQ(frames[0].contacts[0].physicalX, 25.0f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[1].x, 1.0f);
+  EXPECT_FLOAT_EQ(frames[0].contacts[1].y, 0.0f);
+  // The lifted contact is reported once more as lifting, then no longer.
+  ASSERT_EQ(frames[1].contacts.size(), 2u);
+  EXPECT_EQ(frames[1].contacts[0].identifier, 7);
+  EXPECT_EQ(frames[1].contacts[0].state, EvdevTouchpad::kLifting);
+  EXPECT_GT(frames[1].frameNumber, frames[0].frameNumber);
+  EXPECT_FALSE(nodes->isGrabbed(pad));
+}
+
+// The program's host reads the devices on its own: the Qt event loop wakes it when records
+// arrive, and the event taps are no longer listed as simulated.
+TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost::Options options;
+  options.paths = temporaryLivePaths(temp);
+  options.executable = temp.path() / "corvane";
+  options.hidraw.sysfsRoot = nodes->sysfsRoot();
+  options.hidraw.rescanInterval = 0;
+  options.input = LiveInput::Options{nodes, nodes->sysfsRoot(), nodes->deviceFolder()};
+  LiveHost host(options);
+  ASSERT_NE(host.eventSystem().liveInput(), nullptr);
+  EXPECT_EQ(std::count(host.simulatedServices().begin(), host.simulatedServices().end(),
+                       "event taps and posted events"),
+            0);
+  std::vector<EventType> seen;
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [&](platform::EventTapProxy, EventType type, Event&) {
+                                            seen.push_back(type);
+                                            QCoreApplication::exit(0);
+                                            return TapResult::swallow();
+                                          });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
+  ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
+  EXPECT_EQ(seen, (std::vector<EventType>{EventType::otherMouseDown}));
+}
+
+// The kernel's seam where this machine has no input devices and no uinput: every request
+// fails cleanly rather than pretending.
+TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
+  sim::TemporaryFolder temp;
+  auto missing = systemEvdevNodes(temp.path() / "uinput");
+  EXPECT_FALSE(missing->mayCreateVirtualDevices());
+  VirtualDeviceSpec spec;
+  spec.name = "Corvane test";
+  spec.capabilities.keys = {KEY_A, BTN_LEFT};
+  spec.capabilities.relative = {REL_X, REL_Y};
+  errno = 0;
+  EXPECT_EQ(missing->createVirtualDevice(spec), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(missing->open(temp.path() / "event0"), -1);
+  EXPECT_TRUE(missing->mayReadInputDevices(temp.path()));  // no node to refuse it
+
+  // A file that is no uinput node: the device cannot be made on it.
+  std::ofstream(temp.path() / "uinput") << "";
+  EXPECT_TRUE(missing->mayCreateVirtualDevices());
+  EXPECT_EQ(missing->createVirtualDevice(spec), -1);
+  // A file that is no event node: no capabilities, no grab, no key state.
+  std::ofstream(temp.path() / "event3") << "";
+  const int fd = missing->open(temp.path() / "event3");
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(missing->capabilities(fd).has_value());
+  EXPECT_FALSE(missing->grab(fd, true));
+  EXPECT_FALSE(missing->pressedKeys(fd).has_value());
+  missing->close(fd);
+}
+
+TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
+  struct Case {
+    uint16_t virtualKey;
+    uint16_t linuxKey;
+  };
+  for (const auto& c : std::vector<Case>{{0, KEY_A}, {21, KEY_4}, {55, KEY_LEFTMETA}, {54, KEY_RIGHTMETA},
+                                         {56, KEY_LEFTSHIFT}, {53, KEY_ESC}, {122, KEY_F1}, {76, KEY_KPENTER}}) {
+    EXPECT_EQ(QtKeyCodes::linuxKeyCode(c.virtualKey), c.linuxKey) << c.virtualKey;
+    EXPECT_EQ(QtKeyCodes::virtualKeyCodeOfLinuxKey(c.linuxKey), c.virtualKey) << c.virtualKey;
+  }
+  for (auto code : QtKeyCodes::linuxKeyCodes()) {
+    const auto vk = QtKeyCodes::virtualKeyCodeOfLinuxKey(code);
+    if (!vk) {
+      EXPECT_TRUE(QtKeyCodes::systemDefinedKeyTypeOfLinuxKey(code).has_value()) << code;
+      continue;
+    }
+    // Every key read back is written as the same physical key, or its twin (Insert and Help).
+    const auto back = QtKeyCodes::linuxKeyCode(*vk);
+    ASSERT_TRUE(back.has_value()) << code;
+    EXPECT_EQ(QtKeyCodes::virtualKeyCodeOfLinuxKey(*back), vk) << code;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif
