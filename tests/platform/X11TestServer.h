@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -42,7 +43,7 @@ inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds
 // Starts a program with extra environment entries; its standard output goes to `outputFd`
 // when one is given, else nowhere. 0 when it cannot start.
 inline pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                   int outputFd = -1) {
+                   int outputFd = -1, const std::string& errorFile = "/dev/null") {
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -66,7 +67,7 @@ inline pid_t spawn(const std::vector<std::string>& arguments, const std::vector<
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -148,18 +149,34 @@ class X11TestServer {
       failure = "the window manager's configuration could not be written";
       return nullptr;
     }
-    server->openbox_ = spawn({"openbox", "--sm-disable", "--config-file", config.string()},
-                             {"DISPLAY=" + server->display_, "HOME=" + server->folder_.path().string(),
-                              "XDG_CONFIG_HOME=" + server->folder_.path().string()});
-    if (!server->openbox_) {
-      failure = "openbox could not be started";
-      return nullptr;
+    // A window manager that quits at once (seen on a loaded machine) is started again, once.
+    bool exited = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      server->openbox_ = spawn({"openbox", "--sm-disable", "--config-file", config.string()},
+                               {"DISPLAY=" + server->display_, "HOME=" + server->folder_.path().string(),
+                                "XDG_CONFIG_HOME=" + server->folder_.path().string()},
+                               -1, (server->folder_.path() / "openbox.log").string());
+      if (!server->openbox_) {
+        failure = "openbox could not be started";
+        return nullptr;
+      }
+      // A loaded machine can take a while to start the window manager: a longer limit here.
+      exited = false;
+      if (waitFor(
+              [&] {
+                if (::waitpid(server->openbox_, nullptr, WNOHANG) == server->openbox_) exited = true;
+                return exited || server->windowManagerReady();
+              },
+              std::chrono::seconds(30)) &&
+          !exited)
+        return server;
+      if (exited) server->openbox_ = 0;
     }
-    if (!waitFor([&] { return server->windowManagerReady(); })) {
-      failure = "openbox did not manage the display " + server->display_ + " within the wait limit";
-      return nullptr;
-    }
-    return server;
+    std::ifstream log(server->folder_.path() / "openbox.log");
+    const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    failure = "openbox did not manage the display " + server->display_ + " within 30 s" +
+              (exited ? " (it exited)" : " (it still runs)") + "; it said: " + said;
+    return nullptr;
   }
 
   ~X11TestServer() {
