@@ -115,7 +115,7 @@ void EventTapEngine::beginDockMotionLocked(ActiveDirectionalDrag& drag, ButtonPr
   drag.dockWidth = screen->frame.width;
   drag.dockHeight = screen->frame.height;
   if (screen->number) {
-    drag.dockSpaces = static_cast<int64_t>(NBDockSpaceCount(*screen->number, host_.displays(), nullptr));
+    drag.dockSpaces = static_cast<int64_t>(NBDockSpaceCount(*screen->number, host_.displays(), ports_.managedSpaces.get()));
   }
 }
 

@@ -30,6 +30,7 @@
 namespace corvane {
 
 class MouseClickTrace;
+class NBManagedSpaces;
 
 // The executor's calls the engine makes.
 class EventTapActionPort {
@@ -203,6 +204,9 @@ struct EventTapCollaborators {
   EventTapBackgroundClickPort* backgroundClicks = nullptr;
   EventTapDiagnosticsPort* diagnostics = nullptr;
   const MacroCaptureState* macroCapture = nullptr;
+  // The Spaces of each display, which the directional drags between Spaces scale by (one per
+  // display without it).
+  std::shared_ptr<const NBManagedSpaces> managedSpaces = nullptr;
 };
 
 }  // namespace corvane

@@ -26,6 +26,15 @@ bool NBAttachDockSwipe(NBDockSwipeHIDSupport* support, platform::Event& event, i
   return support->attach(event, swipe);
 }
 
+std::optional<std::vector<NBManagedDisplaySpaces>> NBWindowServerManagedSpaces::managedDisplaySpaces() const {
+  auto list = server_.copyManagedDisplaySpaces();
+  if (!list) return std::nullopt;
+  std::vector<NBManagedDisplaySpaces> out;
+  out.reserve(list->size());
+  for (const auto& display : *list) out.push_back({display.displayIdentifier, display.spaces.size()});
+  return out;
+}
+
 uint32_t NBDockSpaceCount(platform::DisplayID displayID, const platform::Displays& displays,
                           const NBManagedSpaces* spaces) {
   if (!spaces) return 1;

@@ -19,6 +19,7 @@
 #include "platform/Displays.h"
 #include "platform/EventSystem.h"
 #include "platform/SystemServices.h"
+#include "platform/WindowServer.h"
 
 namespace corvane {
 
@@ -55,6 +56,17 @@ class NBManagedSpaces {
   virtual ~NBManagedSpaces() = default;
   // None when the window server gives no list.
   virtual std::optional<std::vector<NBManagedDisplaySpaces>> managedDisplaySpaces() const = 0;
+};
+
+// The managed Spaces as the host's window server lists them: every Space of a display counts,
+// its desktops and the full-screen Spaces after them.
+class NBWindowServerManagedSpaces final : public NBManagedSpaces {
+ public:
+  explicit NBWindowServerManagedSpaces(const platform::WindowServer& server) : server_(server) {}
+  std::optional<std::vector<NBManagedDisplaySpaces>> managedDisplaySpaces() const override;
+
+ private:
+  const platform::WindowServer& server_;
 };
 
 class NBHIDSystemService {

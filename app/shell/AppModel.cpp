@@ -18,6 +18,7 @@
 #include "app/eventtap/ExecutorActionPort.h"
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/macro/MacroRecorder.h"
+#include "app/nativebridge/SystemBridges.h"
 #include "app/store/ConfigStore.h"
 #include "app/pointertarget/TrackpadPresenceMonitor.h"
 #include "app/system/MotionScrollFeedback.h"
@@ -136,7 +137,8 @@ AppModel::AppModel(platform::Host& host, Options options)
   }
   engine_ = std::make_unique<EventTapEngine>(
       host_, EventTapCollaborators{executorPort_.get(), windowSessions_.get(), backgroundClickPort_.get(),
-                                   engineDiagnostics_.get(), macroCapture_.get()});
+                                   engineDiagnostics_.get(), macroCapture_.get(),
+                                   std::make_shared<NBWindowServerManagedSpaces>(host_.windowServer())});
   trace("engine");
 
   // 5. The trackpad engine over its own executor.

@@ -16,6 +16,15 @@
 #include "platform/live/LivePasteboard.h"
 #include "platform/live/LiveWorkspace.h"
 // --- end desktop services
+// --- Accessibility and window server
+#include <QStandardPaths>
+#include <cstdlib>
+
+#include "platform/live/X11Connection.h"
+#include "platform/live/X11Desktop.h"
+#include "platform/live/X11Displays.h"
+#include "platform/live/X11Workspace.h"
+// --- end of Accessibility and window server
 
 namespace corvane::live {
 
@@ -73,6 +82,24 @@ LiveHost::LiveHost(Options options)
     logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");
   }
 
+  // --- Accessibility and window server: the X display, when the session is one (opened before
+  // the displays, which come from it when the toolkit draws elsewhere).
+  bool waylandSession = false;
+  if (options.x11Display) {
+    if (!options.x11Display->empty()) x11_ = X11Connection::open(*options.x11Display);
+  } else {
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+      const char* value = std::getenv(name);
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    if (X11Connection::sessionIsX11(environment)) {
+      x11_ = X11Connection::open("");
+    } else {
+      waylandSession = environment("WAYLAND_DISPLAY").has_value();
+    }
+  }
+  // --- end of Accessibility and window server
+
   // --- desktop services
   const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   const std::filesystem::path executable =
@@ -92,11 +119,17 @@ LiveHost::LiveHost(Options options)
   loginItems_ = std::make_unique<LiveLoginItems>(paths_.configuration, applicationIdentifier_, options.displayName,
                                                  executable);
   if (hasGui) {
-    displays_ = std::make_unique<LiveDisplays>();
     pasteboard_ = std::make_unique<LivePasteboard>();
   } else {
-    displays_ = std::make_unique<sim::SimDisplays>();
     pasteboard_ = std::make_unique<sim::SimPasteboard>();
+  }
+  // The windows and the displays they are placed on must share one coordinate space.
+  if (x11_ && !(hasGui && QGuiApplication::platformName() == "xcb")) {
+    displays_ = std::make_unique<X11Displays>(x11_);
+  } else if (hasGui) {
+    displays_ = std::make_unique<LiveDisplays>();
+  } else {
+    displays_ = std::make_unique<sim::SimDisplays>();
   }
   simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
                         "symbolic hot keys", "console session", "Accessibility permission"};
@@ -104,7 +137,8 @@ LiveHost::LiveHost(Options options)
   if (auto* live = eventSystem_->liveInput(); live && live->readsDevices() && live->postsEvents())
     std::erase(simulatedServices_, std::string("event taps and posted events"));
   // --- end of event system
-  if (!hasGui) {
+  if (x11_) std::erase(simulatedServices_, std::string("workspace applications and notifications"));
+  if (!hasGui && !x11_) {
     simulatedServices_.push_back("displays");
     simulatedServices_.push_back("pasteboard");
   }
@@ -115,9 +149,25 @@ LiveHost::LiveHost(Options options)
 
   // --- Accessibility and window server
   desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
-  logger("Host").notice(
-      "Window management acts on no other application here: Accessibility, the window list and Spaces "
-      "hold only this program's own windows");
+  if (x11_) {
+    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_);
+    if (auto* x11Displays = dynamic_cast<X11Displays*>(displays_.get())) x11Displays->attach(*x11Desktop_);
+    std::vector<std::filesystem::path> applicationFolders;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+      applicationFolders.emplace_back(folder.toStdString());
+    workspace_ = std::make_unique<X11Workspace>(std::move(workspace_), *x11Desktop_, std::move(applicationFolders));
+    accessibility_ = x11Desktop_.get();
+    windowServer_ = x11Desktop_.get();
+    logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
+                          x11_->displayName() + " through its window manager");
+  } else {
+    accessibility_ = desktop_.get();
+    windowServer_ = desktop_.get();
+    logger("Host").notice(
+        std::string(waylandSession ? "Wayland session: other applications' windows are out of reach. " : "") +
+        "Window management acts on no other application here: Accessibility, the window list and Spaces "
+        "hold only this program's own windows");
+  }
   // --- end of Accessibility and window server
   // --- crash reporting ---
   crashReportUploader_ = std::make_unique<LiveCrashReportUploader>(dispatch_.mainQueue());
@@ -125,6 +175,10 @@ LiveHost::LiveHost(Options options)
   updater_ = std::make_unique<LiveUpdater>(dispatch_.mainQueue());
 }
 
-LiveHost::~LiveHost() = default;
+LiveHost::~LiveHost() {
+  // The X11 workspace reads the X11 desktop: it goes first.
+  workspace_.reset();
+  x11Desktop_.reset();
+}
 
 }  // namespace corvane::live

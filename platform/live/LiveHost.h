@@ -38,6 +38,9 @@
 
 namespace corvane::live {
 
+class X11Connection;
+class X11Desktop;
+
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
 // The privacy permissions: Accessibility comes from the simulated desktop; input monitoring is
@@ -75,6 +78,10 @@ class LiveHost final : public platform::Host {
     // reads the kernel's nodes.
     std::optional<LiveInput::Options> input = std::nullopt;
     // --- end of event system ---
+    // --- Accessibility and window server: the X display whose windows, applications and
+    // workspaces the program acts on. None: the session's (DISPLAY, unless a Wayland session);
+    // "": no X display.
+    std::optional<std::string> x11Display = std::nullopt;
   };
 
   // The program's host: live input on the kernel's devices.
@@ -133,10 +140,14 @@ class LiveHost final : public platform::Host {
   LiveLoginWindow& loginWindow() override { return loginWindow_; }
   // --- end of file bookmarks and the login window ---
 
-  // --- Accessibility and window server. No Accessibility of other applications here: an empty
-  // simulated desktop that holds only the program's own windows (published by the interface).
-  platform::Accessibility& accessibility() override { return *desktop_; }
-  platform::WindowServer& windowServer() override { return *desktop_; }
+  // --- Accessibility and window server. On an X display with a window manager: its windows,
+  // applications and workspaces (X11Desktop). Elsewhere no other application is reachable: an
+  // empty simulated desktop that holds only the program's own windows (published by the
+  // interface).
+  platform::Accessibility& accessibility() override { return *accessibility_; }
+  platform::WindowServer& windowServer() override { return *windowServer_; }
+  // The X display's desktop, when the program acts on one.
+  X11Desktop* x11Desktop() { return x11Desktop_.get(); }
   // --- end of Accessibility and window server ---
 
  private:
@@ -171,6 +182,10 @@ class LiveHost final : public platform::Host {
   // --- end HID devices, multitouch, batteries, Bluetooth ---
   // --- Accessibility and window server (after the displays and permissions it reads) ---
   std::unique_ptr<sim::SimDesktop> desktop_;
+  std::shared_ptr<X11Connection> x11_;
+  std::unique_ptr<X11Desktop> x11Desktop_;
+  platform::Accessibility* accessibility_ = nullptr;
+  platform::WindowServer* windowServer_ = nullptr;
   // --- crash reporting (after the dispatch it answers through) ---
   std::unique_ptr<LiveCrashReportUploader> crashReportUploader_;
   // --- software updates ---

@@ -1,0 +1,947 @@
+#include "platform/live/X11Desktop.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/ObserverList.h"
+#include "platform/live/X11Native.h"
+
+namespace corvane::live {
+
+using platform::AXError;
+using platform::AXResult;
+using platform::AXUIElementRef;
+using platform::AXValue;
+
+namespace x11_desktop {
+
+// Element ids: the kind in the top byte, a button's kind next, the process or window below.
+enum class ElementKind : uint64_t { systemWide = 1, application = 2, window = 3, button = 4 };
+enum class ButtonKind : uint64_t { close = 1, minimize = 2, zoom = 3, fullScreen = 4 };
+
+constexpr uint64_t element(ElementKind kind, uint64_t low, uint64_t button = 0) {
+  return (static_cast<uint64_t>(kind) << 56) | (button << 32) | (low & 0xFFFFFFFFu);
+}
+constexpr ElementKind kindOf(uint64_t e) { return static_cast<ElementKind>(e >> 56); }
+constexpr uint32_t lowOf(uint64_t e) { return static_cast<uint32_t>(e & 0xFFFFFFFFu); }
+constexpr ButtonKind buttonOf(uint64_t e) { return static_cast<ButtonKind>((e >> 32) & 0xFF); }
+
+const char* buttonSubrole(ButtonKind kind) {
+  switch (kind) {
+    case ButtonKind::close: return "AXCloseButton";
+    case ButtonKind::minimize: return "AXMinimizeButton";
+    case ButtonKind::zoom: return "AXZoomButton";
+    case ButtonKind::fullScreen: return "AXFullScreenButton";
+  }
+  return "AXButton";
+}
+
+// The buttons sit at the right end of the title-bar strip: minimise, zoom, close.
+Rect buttonFrame(const X11Window& w, ButtonKind kind) {
+  const double strip = std::max(w.extentTop, 0.0);
+  const double side = std::max(strip - 4, 1.0);
+  const double y = w.frame.y + (strip - side) / 2;
+  const double closeX = w.frame.maxX() - w.extentRight - side - 2;
+  switch (kind) {
+    case ButtonKind::close: return {closeX, y, side, side};
+    case ButtonKind::zoom:
+    case ButtonKind::fullScreen: return {closeX - side - 2, y, side, side};
+    case ButtonKind::minimize: return {closeX - 2 * (side + 2), y, side, side};
+  }
+  return {};
+}
+
+bool sameFrame(const Rect& a, const Rect& b) {
+  return std::abs(a.x - b.x) < 0.5 && std::abs(a.y - b.y) < 0.5 && std::abs(a.width - b.width) < 0.5 &&
+         std::abs(a.height - b.height) < 0.5;
+}
+
+class Observer;
+
+}  // namespace x11_desktop
+
+struct X11Desktop::State {
+  std::mutex lock;
+  std::map<uint32_t, X11Window> known;  // the last reading, for telling what changed
+  std::optional<uint32_t> active;
+  std::vector<std::weak_ptr<x11_desktop::Observer>> observers;
+  platform::ObserverList<X11DesktopChange> changes;
+};
+
+namespace x11_desktop {
+
+class Observer final : public platform::AXObserver {
+ public:
+  Observer(const void* owner, int32_t pid, platform::DispatchQueue& queue, platform::AXObserverCallback callback)
+      : owner_(owner), pid_(pid), queue_(queue), callback_(std::move(callback)) {}
+
+  AXError addNotification(const AXUIElementRef& e, const std::string& notification) override {
+    if (!e || e->owner() != owner_) return AXError::illegalArgument;
+    std::scoped_lock guard(lock_);
+    for (const auto& [id, name] : registrations_)
+      if (id == e->element() && name == notification) return AXError::notificationAlreadyRegistered;
+    registrations_.emplace_back(e->element(), notification);
+    return AXError::success;
+  }
+  AXError removeNotification(const AXUIElementRef& e, const std::string& notification) override {
+    if (!e || e->owner() != owner_) return AXError::illegalArgument;
+    std::scoped_lock guard(lock_);
+    auto it = std::find(registrations_.begin(), registrations_.end(), std::pair{e->element(), notification});
+    if (it == registrations_.end()) return AXError::notificationNotRegistered;
+    registrations_.erase(it);
+    return AXError::success;
+  }
+
+  // Delivers when registered on the element itself or on its application.
+  void deliver(const std::shared_ptr<Observer>& self, int32_t pid, uint64_t target, const std::string& notification) {
+    if (pid != pid_) return;
+    bool wanted = false;
+    {
+      std::scoped_lock guard(lock_);
+      for (const auto& [id, name] : registrations_)
+        if (name == notification && (id == target || id == element(ElementKind::application, static_cast<uint32_t>(pid))))
+          wanted = true;
+    }
+    if (!wanted) return;
+    queue_.async([self, target, notification] {
+      auto ref = std::make_shared<platform::AXUIElement>(target, self->owner_);
+      self->callback_(*self, ref, notification);
+    });
+  }
+
+ private:
+  const void* owner_;
+  int32_t pid_;
+  platform::DispatchQueue& queue_;
+  platform::AXObserverCallback callback_;
+  std::mutex lock_;
+  std::vector<std::pair<uint64_t, std::string>> registrations_;
+};
+
+std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id) {
+  xcb_connection_t* c = n.connection;
+  const xcb_ewmh_connection_t& e = n.ewmh;
+  auto geometry = xcb_get_geometry(c, id);
+  auto origin = xcb_translate_coordinates(c, id, n.root, 0, 0);
+  auto property = [&](xcb_atom_t atom) {
+    return xcb_get_property(c, 0, id, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+  };
+  const xcb_atom_t atoms[] = {e._NET_WM_PID,      e._NET_WM_NAME,        XCB_ATOM_WM_NAME,        e._NET_WM_STATE,
+                              e._NET_WM_DESKTOP,  e._NET_FRAME_EXTENTS,  e._NET_WM_WINDOW_TYPE,   XCB_ATOM_WM_CLASS};
+  xcb_get_property_cookie_t cookies[std::size(atoms)];
+  for (size_t i = 0; i < std::size(atoms); ++i) cookies[i] = property(atoms[i]);
+
+  struct Reply {
+    xcb_get_property_reply_t* reply = nullptr;
+    ~Reply() { std::free(reply); }
+    std::vector<uint32_t> items() const {
+      if (!reply || reply->format != 32) return {};
+      const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      return {d, d + xcb_get_property_value_length(reply) / 4};
+    }
+    std::optional<std::string> text() const {
+      if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+      return std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<size_t>(xcb_get_property_value_length(reply)));
+    }
+  } replies[std::size(atoms)];
+  for (size_t i = 0; i < std::size(atoms); ++i) replies[i].reply = xcb_get_property_reply(c, cookies[i], nullptr);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
+  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(c, origin, nullptr);
+  if (!g || !t) {
+    std::free(g);
+    std::free(t);
+    return std::nullopt;
+  }
+  X11Window w;
+  w.id = id;
+  w.client = {static_cast<double>(t->dst_x), static_cast<double>(t->dst_y), static_cast<double>(g->width),
+              static_cast<double>(g->height)};
+  std::free(g);
+  std::free(t);
+  if (auto pid = replies[0].items(); !pid.empty()) w.pid = static_cast<int32_t>(pid.front());
+  w.title = replies[1].text().value_or(replies[2].text().value_or(""));
+  for (uint32_t atom : replies[3].items()) {
+    if (atom == e._NET_WM_STATE_HIDDEN) w.minimized = true;
+    if (atom == e._NET_WM_STATE_FULLSCREEN) w.fullScreen = true;
+    if (atom == e._NET_WM_STATE_MODAL) w.modal = true;
+    if (atom == e._NET_WM_STATE_MAXIMIZED_VERT || atom == e._NET_WM_STATE_MAXIMIZED_HORZ) w.maximized = true;
+  }
+  if (auto d = replies[4].items(); !d.empty()) w.desktop = d.front();
+  if (auto x = replies[5].items(); x.size() >= 4) {
+    w.extentLeft = x[0];
+    w.extentRight = x[1];
+    w.extentTop = x[2];
+    w.extentBottom = x[3];
+  }
+  for (uint32_t type : replies[6].items()) {
+    if (type == e._NET_WM_WINDOW_TYPE_DIALOG) w.dialog = true;
+    if (type == e._NET_WM_WINDOW_TYPE_DOCK || type == e._NET_WM_WINDOW_TYPE_DESKTOP) w.desktopElement = true;
+  }
+  if (auto cls = replies[7].text()) {
+    const auto split = cls->find('\0');
+    w.instanceName = cls->substr(0, split);
+    if (split != std::string::npos) {
+      std::string rest = cls->substr(split + 1);
+      w.className = rest.substr(0, rest.find('\0'));
+    }
+  }
+  w.frame = {w.client.x - w.extentLeft, w.client.y - w.extentTop, w.client.width + w.extentLeft + w.extentRight,
+             w.client.height + w.extentTop + w.extentBottom};
+  return w;
+}
+
+// Waits a bounded while for `done`; true when it held.
+bool settle(const std::function<bool()>& done, double seconds = X11Desktop::kRequestSettleTime) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool processExists(int32_t pid) {
+  std::error_code ec;
+  return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid), ec);
+}
+
+}  // namespace x11_desktop
+
+using namespace x11_desktop;
+
+X11Desktop::X11Desktop(std::shared_ptr<X11Connection> connection, platform::Dispatch& dispatch,
+                       platform::Displays& displays)
+    : connection_(std::move(connection)), dispatch_(dispatch), displays_(displays), state_(std::make_shared<State>()) {
+  auto& n = connection_->native();
+  {
+    std::scoped_lock guard(state_->lock);
+    for (uint32_t id : clientsFrontToBack()) {
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_change_window_attributes(n.connection, id, XCB_CW_EVENT_MASK, &mask);
+      if (auto w = readWindow(n, id)) state_->known.emplace(id, *w);
+    }
+    state_->active = activeWindow();
+  }
+  n.flush();
+  connection_->startEvents([this](const void* event) { handleEvent(event); });
+}
+
+X11Desktop::~X11Desktop() { connection_->stopEvents(); }
+
+// ------------------------------------------------------------------------------------------------
+// The desktop as the window manager reports it
+
+std::vector<uint32_t> X11Desktop::clientsFrontToBack() const {
+  auto& n = connection_->native();
+  auto list = n.items(n.root, n.ewmh._NET_CLIENT_LIST_STACKING);  // bottom to top
+  if (list.empty()) list = n.items(n.root, n.ewmh._NET_CLIENT_LIST);
+  std::reverse(list.begin(), list.end());
+  return list;
+}
+
+std::optional<X11Window> X11Desktop::window(uint32_t id) const {
+  const auto list = clientsFrontToBack();
+  if (std::find(list.begin(), list.end(), id) == list.end()) return std::nullopt;
+  return readWindow(connection_->native(), id);
+}
+
+std::vector<X11Window> X11Desktop::windowsFrontToBack() const {
+  std::vector<X11Window> out;
+  for (uint32_t id : clientsFrontToBack())
+    if (auto w = readWindow(connection_->native(), id)) out.push_back(std::move(*w));
+  return out;
+}
+
+std::optional<uint32_t> X11Desktop::activeWindow() const {
+  auto& n = connection_->native();
+  auto active = n.item(n.root, n.ewmh._NET_ACTIVE_WINDOW);
+  if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
+  return active;
+}
+
+int X11Desktop::desktopCount() const {
+  auto& n = connection_->native();
+  return static_cast<int>(std::max<uint32_t>(n.item(n.root, n.ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1), 1));
+}
+
+int X11Desktop::currentDesktop() const {
+  auto& n = connection_->native();
+  return static_cast<int>(n.item(n.root, n.ewmh._NET_CURRENT_DESKTOP).value_or(0));
+}
+
+std::optional<Rect> X11Desktop::workArea() const {
+  auto& n = connection_->native();
+  const auto areas = n.items(n.root, n.ewmh._NET_WORKAREA);
+  const size_t index = static_cast<size_t>(currentDesktop()) * 4;
+  if (areas.size() < index + 4) {
+    if (areas.size() < 4) return std::nullopt;
+    return Rect{static_cast<double>(areas[0]), static_cast<double>(areas[1]), static_cast<double>(areas[2]),
+                static_cast<double>(areas[3])};
+  }
+  return Rect{static_cast<double>(areas[index]), static_cast<double>(areas[index + 1]),
+              static_cast<double>(areas[index + 2]), static_cast<double>(areas[index + 3])};
+}
+
+Size X11Desktop::rootSize() const {
+  auto& n = connection_->native();
+  auto g = xcb_get_geometry_reply(n.connection, xcb_get_geometry(n.connection, n.root), nullptr);
+  if (!g) return {static_cast<double>(n.rootWidth), static_cast<double>(n.rootHeight)};
+  Size size{static_cast<double>(g->width), static_cast<double>(g->height)};
+  std::free(g);
+  return size;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Requests
+
+namespace {
+constexpr uint32_t kSourcePager = 2;  // requests on the user's behalf
+constexpr uint32_t kIconicState = 3;
+constexpr uint32_t kStaticGravity = 10;
+}  // namespace
+
+bool X11Desktop::activate(uint32_t id) {
+  auto& n = connection_->native();
+  n.sendToRoot(id, n.ewmh._NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, activeWindow().value_or(0));
+  return settle([&] {
+    auto w = window(id);
+    return w && !w->minimized && activeWindow() == id;
+  });
+}
+
+bool X11Desktop::minimize(uint32_t id) {
+  auto& n = connection_->native();
+  n.sendToRoot(id, n.wmChangeState, kIconicState);
+  return settle([&] {
+    auto w = window(id);
+    return w && w->minimized;
+  });
+}
+
+namespace x11_desktop {
+
+// A state change that moves the window: the window manager sets the state first and the frame
+// after it, so the answer waits for the frame to leave `before` and to hold still.
+bool settleStateAndFrame(const X11Desktop& desktop, uint32_t id, const Rect& before,
+                         const std::function<bool(const X11Window&)>& stateReached) {
+  std::optional<Rect> last;
+  return settle([&] {
+    auto w = desktop.window(id);
+    if (!w) return true;
+    if (!stateReached(*w) || sameFrame(w->frame, before)) return false;
+    const bool still = last && sameFrame(*last, w->frame);
+    last = w->frame;
+    return still;
+  });
+}
+
+}  // namespace x11_desktop
+
+bool X11Desktop::setFullScreen(uint32_t id, bool fullScreen) {
+  auto& n = connection_->native();
+  auto before = window(id);
+  if (!before) return false;
+  if (before->fullScreen == fullScreen) return true;
+  n.sendToRoot(id, n.ewmh._NET_WM_STATE, fullScreen ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+               n.ewmh._NET_WM_STATE_FULLSCREEN, 0, kSourcePager);
+  return settleStateAndFrame(*this, id, before->frame,
+                             [&](const X11Window& w) { return w.fullScreen == fullScreen; });
+}
+
+bool X11Desktop::toggleMaximized(uint32_t id) {
+  auto& n = connection_->native();
+  auto before = window(id);
+  if (!before) return false;
+  n.sendToRoot(id, n.ewmh._NET_WM_STATE, XCB_EWMH_WM_STATE_TOGGLE, n.ewmh._NET_WM_STATE_MAXIMIZED_VERT,
+               n.ewmh._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+  return settleStateAndFrame(*this, id, before->frame,
+                             [&](const X11Window& w) { return w.maximized != before->maximized; });
+}
+
+bool X11Desktop::close(uint32_t id) {
+  auto& n = connection_->native();
+  n.sendToRoot(id, n.ewmh._NET_CLOSE_WINDOW, XCB_CURRENT_TIME, kSourcePager);
+  return settle([&] { return !window(id).has_value(); });
+}
+
+bool X11Desktop::setFrame(uint32_t id, std::optional<Point> origin, std::optional<Size> size) {
+  auto& n = connection_->native();
+  auto before = window(id);
+  if (!before) return false;
+  if (before->maximized) {
+    // A maximised window keeps its size until it is one no more.
+    n.sendToRoot(id, n.ewmh._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, n.ewmh._NET_WM_STATE_MAXIMIZED_VERT,
+                 n.ewmh._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+    settleStateAndFrame(*this, id, before->frame, [](const X11Window& w) { return !w.maximized; });
+    if (auto now = window(id)) before = now;
+  }
+  Rect target = before->frame;
+  if (origin) {
+    target.x = origin->x;
+    target.y = origin->y;
+  }
+  if (size) {
+    target.width = size->width;
+    target.height = size->height;
+  }
+  // Static gravity: the position is the client area's, so the frame extents do not enter twice.
+  uint32_t flags = kStaticGravity | (kSourcePager << 12);
+  const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.x + before->extentLeft)));
+  const auto y = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.y + before->extentTop)));
+  const auto width = static_cast<uint32_t>(
+      std::max<long>(1, std::lround(target.width - before->extentLeft - before->extentRight)));
+  const auto height = static_cast<uint32_t>(
+      std::max<long>(1, std::lround(target.height - before->extentTop - before->extentBottom)));
+  if (origin) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
+  if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
+  n.sendToRoot(id, n.ewmh._NET_MOVERESIZE_WINDOW, flags, x, y, width, height);
+  if (sameFrame(before->frame, target)) return true;
+  // The window manager may adjust the request: done once it matches, or shortly after it moved.
+  int afterChange = -1;
+  return settle([&] {
+    auto w = window(id);
+    if (!w) return true;
+    if (sameFrame(w->frame, target)) return true;
+    if (!sameFrame(w->frame, before->frame) && ++afterChange >= 6) return true;
+    return false;
+  });
+}
+
+bool X11Desktop::moveToDesktop(uint32_t id, int desktop) {
+  if (desktop < 0 || desktop >= desktopCount()) return false;
+  auto& n = connection_->native();
+  n.sendToRoot(id, n.ewmh._NET_WM_DESKTOP, static_cast<uint32_t>(desktop), kSourcePager);
+  return settle([&] {
+    auto w = window(id);
+    return w && w->desktop == static_cast<uint32_t>(desktop);
+  });
+}
+
+bool X11Desktop::switchToDesktop(int desktop) {
+  if (desktop < 0 || desktop >= desktopCount()) return false;
+  auto& n = connection_->native();
+  n.sendToRoot(n.root, n.ewmh._NET_CURRENT_DESKTOP, static_cast<uint32_t>(desktop), XCB_CURRENT_TIME);
+  return settle([&] { return currentDesktop() == desktop; });
+}
+
+bool X11Desktop::moveToNeighbouringDesktop(uint32_t id, int step) {
+  auto w = window(id);
+  if (!w || w->desktop == kAllDesktops) return false;
+  return moveToDesktop(id, static_cast<int>(w->desktop) + step);
+}
+
+bool X11Desktop::switchToNeighbouringDesktop(int step) { return switchToDesktop(currentDesktop() + step); }
+
+Subscription X11Desktop::addChangeObserver(std::function<void(const X11DesktopChange&)> observer) {
+  return state_->changes.add(std::move(observer));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Change notifications (on the event thread)
+
+void X11Desktop::handleEvent(const void* raw) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+  auto& n = connection_->native();
+  const uint8_t type = event->response_type & 0x7F;
+  std::vector<std::tuple<int32_t, uint64_t, std::string>> notes;
+  std::vector<X11DesktopChange> changes;
+  auto windowChanged = [&](uint32_t id) {
+    auto now = readWindow(n, id);
+    std::scoped_lock guard(state_->lock);
+    auto it = state_->known.find(id);
+    if (!now || it == state_->known.end()) return;
+    const X11Window before = it->second;
+    it->second = *now;
+    const uint64_t e = element(ElementKind::window, id);
+    if (before.frame.x != now->frame.x || before.frame.y != now->frame.y)
+      notes.emplace_back(now->pid, e, platform::kAXWindowMovedNotification);
+    if (before.frame.width != now->frame.width || before.frame.height != now->frame.height)
+      notes.emplace_back(now->pid, e, platform::kAXWindowResizedNotification);
+    if (before.minimized != now->minimized)
+      notes.emplace_back(now->pid, e,
+                         now->minimized ? platform::kAXWindowMiniaturizedNotification
+                                        : platform::kAXWindowDeminiaturizedNotification);
+    if (before.title != now->title) notes.emplace_back(now->pid, e, platform::kAXTitleChangedNotification);
+  };
+
+  if (type == XCB_PROPERTY_NOTIFY) {
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(raw);
+    if (p->window == n.root) {
+      if (p->atom == n.ewmh._NET_CLIENT_LIST || p->atom == n.ewmh._NET_CLIENT_LIST_STACKING) {
+        const auto list = clientsFrontToBack();
+        std::vector<uint32_t> added;
+        std::vector<X11Window> gone;
+        {
+          std::scoped_lock guard(state_->lock);
+          for (uint32_t id : list)
+            if (!state_->known.contains(id)) added.push_back(id);
+          for (auto it = state_->known.begin(); it != state_->known.end();) {
+            if (std::find(list.begin(), list.end(), it->first) == list.end()) {
+              gone.push_back(it->second);
+              it = state_->known.erase(it);
+            } else {
+              ++it;
+            }
+          }
+        }
+        for (uint32_t id : added) {
+          const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+          xcb_change_window_attributes(n.connection, id, XCB_CW_EVENT_MASK, &mask);
+          if (auto w = readWindow(n, id)) {
+            notes.emplace_back(w->pid, element(ElementKind::window, id), platform::kAXWindowCreatedNotification);
+            std::scoped_lock guard(state_->lock);
+            state_->known.emplace(id, *w);
+          }
+        }
+        n.flush();
+        for (const auto& w : gone)
+          notes.emplace_back(w.pid, element(ElementKind::window, w.id), platform::kAXUIElementDestroyedNotification);
+        changes.push_back({X11DesktopChange::Kind::windowsChanged});
+      } else if (p->atom == n.ewmh._NET_ACTIVE_WINDOW) {
+        const auto active = activeWindow();
+        std::optional<X11Window> w;
+        {
+          std::scoped_lock guard(state_->lock);
+          state_->active = active;
+          if (active)
+            if (auto it = state_->known.find(*active); it != state_->known.end()) w = it->second;
+        }
+        if (w) {
+          notes.emplace_back(w->pid, element(ElementKind::window, w->id), platform::kAXFocusedWindowChangedNotification);
+          notes.emplace_back(w->pid, element(ElementKind::window, w->id), platform::kAXMainWindowChangedNotification);
+        }
+        changes.push_back({X11DesktopChange::Kind::activeWindowChanged});
+      } else if (p->atom == n.ewmh._NET_CURRENT_DESKTOP || p->atom == n.ewmh._NET_NUMBER_OF_DESKTOPS) {
+        changes.push_back({X11DesktopChange::Kind::currentDesktopChanged});
+      } else if (p->atom == n.ewmh._NET_WORKAREA) {
+        changes.push_back({X11DesktopChange::Kind::workAreaChanged});
+      }
+    } else {
+      windowChanged(p->window);
+    }
+  } else if (type == XCB_CONFIGURE_NOTIFY) {
+    const auto* c = static_cast<const xcb_configure_notify_event_t*>(raw);
+    if (c->window == n.root) {
+      changes.push_back({X11DesktopChange::Kind::workAreaChanged});
+    } else {
+      windowChanged(c->window);
+    }
+  }
+
+  if (!notes.empty()) {
+    std::vector<std::shared_ptr<Observer>> observers;
+    {
+      std::scoped_lock guard(state_->lock);
+      std::erase_if(state_->observers, [](const auto& o) { return o.expired(); });
+      for (const auto& o : state_->observers)
+        if (auto strong = o.lock()) observers.push_back(std::move(strong));
+    }
+    for (const auto& [pid, target, name] : notes)
+      for (const auto& o : observers) o->deliver(o, pid, target, name);
+  }
+  if (!changes.empty()) {
+    std::weak_ptr<State> weak = state_;
+    dispatch_.mainQueue().async([weak, changes] {
+      if (auto state = weak.lock())
+        for (const auto& change : changes) state->changes.notify(change);
+    });
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Accessibility
+
+AXUIElementRef X11Desktop::ref(uint64_t e) { return std::make_shared<platform::AXUIElement>(e, state_.get()); }
+
+AXUIElementRef X11Desktop::createSystemWide() { return ref(element(ElementKind::systemWide, 0)); }
+
+AXUIElementRef X11Desktop::createApplication(int32_t pid) {
+  return ref(element(ElementKind::application, static_cast<uint32_t>(pid)));
+}
+
+namespace x11_desktop {
+
+// The windows of a process, front to back (not the desktop's own windows).
+std::vector<X11Window> applicationWindows(const std::vector<X11Window>& all, int32_t pid) {
+  std::vector<X11Window> out;
+  for (const auto& w : all)
+    if (w.pid == pid && !w.desktopElement) out.push_back(w);
+  return out;
+}
+
+// The window an application works in: the active one when it is the application's, else its
+// frontmost window that is not minimised.
+std::optional<X11Window> mainWindow(const std::vector<X11Window>& windows, std::optional<uint32_t> active) {
+  for (const auto& w : windows)
+    if (active && w.id == *active) return w;
+  for (const auto& w : windows)
+    if (!w.minimized) return w;
+  return std::nullopt;
+}
+
+}  // namespace x11_desktop
+
+AXResult<AXValue> X11Desktop::copyAttributeValue(const AXUIElementRef& ref, std::string_view a) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, {}};
+  const uint64_t e = ref->element();
+  auto answer = [](AXValue v) {
+    return v.isEmpty() ? AXResult<AXValue>{AXError::noValue, {}} : AXResult<AXValue>{AXError::success, std::move(v)};
+  };
+  auto elementList = [&](const std::vector<X11Window>& windows) {
+    AXValue::Array out;
+    for (const auto& w : windows) out.emplace_back(this->ref(element(ElementKind::window, w.id)));
+    return AXValue(std::move(out));
+  };
+  switch (kindOf(e)) {
+    case ElementKind::systemWide: {
+      if (a == platform::kAXRoleAttribute) return answer("AXSystemWide");
+      if (a == platform::kAXFocusedApplicationAttribute) {
+        auto active = activeWindow();
+        auto w = active ? window(*active) : std::nullopt;
+        if (!w || w->pid == 0) return {AXError::noValue, {}};
+        return answer(createApplication(w->pid));
+      }
+      return {AXError::attributeUnsupported, {}};
+    }
+    case ElementKind::application: {
+      const auto pid = static_cast<int32_t>(lowOf(e));
+      const auto windows = applicationWindows(windowsFrontToBack(), pid);
+      if (windows.empty() && !processExists(pid)) return {AXError::invalidUIElement, {}};
+      if (a == platform::kAXRoleAttribute) return answer("AXApplication");
+      if (a == platform::kAXTitleAttribute)
+        return windows.empty() ? AXResult<AXValue>{AXError::noValue, {}} : answer(windows.front().className);
+      if (a == platform::kAXWindowsAttribute || a == platform::kAXChildrenAttribute) return answer(elementList(windows));
+      if (a == platform::kAXFocusedWindowAttribute || a == platform::kAXMainWindowAttribute) {
+        auto main = mainWindow(windows, activeWindow());
+        if (!main) return {AXError::noValue, {}};
+        return answer(this->ref(element(ElementKind::window, main->id)));
+      }
+      if (a == platform::kAXFrontmostAttribute) {
+        auto active = activeWindow();
+        return answer(std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return active == w.id; }));
+      }
+      if (a == platform::kAXHiddenAttribute)
+        return answer(!windows.empty() &&
+                      std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.minimized; }));
+      return {AXError::attributeUnsupported, {}};
+    }
+    case ElementKind::window: {
+      auto w = window(lowOf(e));
+      if (!w) return {AXError::invalidUIElement, {}};
+      if (a == platform::kAXRoleAttribute) return answer("AXWindow");
+      if (a == platform::kAXSubroleAttribute) return answer(w->dialog ? "AXDialog" : "AXStandardWindow");
+      if (a == platform::kAXTitleAttribute) return answer(w->title);
+      if (a == platform::kAXPositionAttribute) return answer(w->frame.origin());
+      if (a == platform::kAXSizeAttribute) return answer(w->frame.size());
+      if (a == platform::kAXFrameAttribute) return answer(w->frame);
+      if (a == platform::kAXMinimizedAttribute) return answer(w->minimized);
+      if (a == platform::kAXFullScreenAttribute) return answer(w->fullScreen);
+      if (a == platform::kAXModalAttribute) return answer(w->modal);
+      if (a == platform::kAXEnabledAttribute) return answer(true);
+      if (a == platform::kAXMainAttribute) {
+        auto main = mainWindow(applicationWindows(windowsFrontToBack(), w->pid), activeWindow());
+        return answer(main && main->id == w->id);
+      }
+      if (a == platform::kAXFocusedAttribute) return answer(activeWindow() == w->id);
+      if (a == platform::kAXParentAttribute) return answer(createApplication(w->pid));
+      auto button = [&](ButtonKind kind) { return answer(this->ref(element(ElementKind::button, w->id, static_cast<uint64_t>(kind)))); };
+      if (a == platform::kAXCloseButtonAttribute) return button(ButtonKind::close);
+      if (a == platform::kAXMinimizeButtonAttribute) return button(ButtonKind::minimize);
+      if (a == platform::kAXZoomButtonAttribute) return button(ButtonKind::zoom);
+      if (a == platform::kAXFullScreenButtonAttribute) return button(ButtonKind::fullScreen);
+      if (a == platform::kAXChildrenAttribute) {
+        AXValue::Array out;
+        for (auto kind : {ButtonKind::close, ButtonKind::minimize, ButtonKind::zoom})
+          out.emplace_back(this->ref(element(ElementKind::button, w->id, static_cast<uint64_t>(kind))));
+        return answer(AXValue(std::move(out)));
+      }
+      return {AXError::attributeUnsupported, {}};
+    }
+    case ElementKind::button: {
+      auto w = window(lowOf(e));
+      if (!w) return {AXError::invalidUIElement, {}};
+      const Rect frame = buttonFrame(*w, buttonOf(e));
+      if (a == platform::kAXRoleAttribute) return answer("AXButton");
+      if (a == platform::kAXSubroleAttribute) return answer(buttonSubrole(buttonOf(e)));
+      if (a == platform::kAXEnabledAttribute) return answer(true);
+      if (a == platform::kAXPositionAttribute) return answer(frame.origin());
+      if (a == platform::kAXSizeAttribute) return answer(frame.size());
+      if (a == platform::kAXFrameAttribute) return answer(frame);
+      if (a == platform::kAXParentAttribute || a == platform::kAXWindowAttribute)
+        return answer(this->ref(element(ElementKind::window, w->id)));
+      return {AXError::attributeUnsupported, {}};
+    }
+  }
+  return {AXError::invalidUIElement, {}};
+}
+
+AXResult<std::vector<std::string>> X11Desktop::copyAttributeNames(const AXUIElementRef& ref) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, {}};
+  switch (kindOf(ref->element())) {
+    case ElementKind::systemWide: return {AXError::success, {"AXRole", "AXFocusedApplication"}};
+    case ElementKind::application:
+      return {AXError::success,
+              {"AXRole", "AXTitle", "AXWindows", "AXChildren", "AXFocusedWindow", "AXMainWindow", "AXFrontmost", "AXHidden"}};
+    case ElementKind::window:
+      return {AXError::success,
+              {"AXRole", "AXSubrole", "AXTitle", "AXPosition", "AXSize", "AXFrame", "AXMinimized", "AXFullScreen", "AXModal",
+               "AXEnabled", "AXMain", "AXFocused", "AXParent", "AXChildren", "AXCloseButton", "AXMinimizeButton",
+               "AXZoomButton", "AXFullScreenButton"}};
+    case ElementKind::button:
+      return {AXError::success, {"AXRole", "AXSubrole", "AXEnabled", "AXPosition", "AXSize", "AXFrame", "AXParent", "AXWindow"}};
+  }
+  return {AXError::invalidUIElement, {}};
+}
+
+AXResult<bool> X11Desktop::isAttributeSettable(const AXUIElementRef& ref, std::string_view a) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, false};
+  switch (kindOf(ref->element())) {
+    case ElementKind::application:
+      return {AXError::success, a == platform::kAXFrontmostAttribute || a == platform::kAXHiddenAttribute};
+    case ElementKind::window:
+      return {AXError::success, a == platform::kAXPositionAttribute || a == platform::kAXSizeAttribute ||
+                                    a == platform::kAXMinimizedAttribute || a == platform::kAXFullScreenAttribute ||
+                                    a == platform::kAXMainAttribute || a == platform::kAXFocusedAttribute};
+    default: return {AXError::success, false};
+  }
+}
+
+AXError X11Desktop::setAttributeValue(const AXUIElementRef& ref, std::string_view a, const AXValue& value) {
+  if (!ref || ref->owner() != state_.get()) return AXError::illegalArgument;
+  const uint64_t e = ref->element();
+  if (kindOf(e) == ElementKind::application) {
+    const auto pid = static_cast<int32_t>(lowOf(e));
+    const auto windows = applicationWindows(windowsFrontToBack(), pid);
+    if (windows.empty()) return processExists(pid) ? AXError::cannotComplete : AXError::invalidUIElement;
+    auto flag = value.boolValue();
+    if (!flag) return AXError::illegalArgument;
+    if (a == platform::kAXFrontmostAttribute) {
+      if (!*flag) return AXError::success;
+      auto main = mainWindow(windows, activeWindow());
+      return activate(main ? main->id : windows.front().id) ? AXError::success : AXError::cannotComplete;
+    }
+    if (a == platform::kAXHiddenAttribute) {
+      bool ok = true;
+      for (const auto& w : windows)
+        if (w.minimized != *flag) ok = (*flag ? minimize(w.id) : activate(w.id)) && ok;
+      return ok ? AXError::success : AXError::cannotComplete;
+    }
+    return AXError::attributeUnsupported;
+  }
+  if (kindOf(e) != ElementKind::window) return AXError::attributeUnsupported;
+  const uint32_t id = lowOf(e);
+  auto w = window(id);
+  if (!w) return AXError::invalidUIElement;
+  if (a == platform::kAXPositionAttribute) {
+    auto p = value.pointValue();
+    if (!p || !p->isFinite()) return AXError::illegalArgument;
+    setFrame(id, *p, std::nullopt);
+    return AXError::success;
+  }
+  if (a == platform::kAXSizeAttribute) {
+    auto s = value.sizeValue();
+    if (!s || !(s->width > 0) || !(s->height > 0)) return AXError::illegalArgument;
+    setFrame(id, std::nullopt, *s);
+    return AXError::success;
+  }
+  auto flag = value.boolValue();
+  if (!flag) return AXError::illegalArgument;
+  if (a == platform::kAXMinimizedAttribute) {
+    if (w->minimized == *flag) return AXError::success;
+    return (*flag ? minimize(id) : activate(id)) ? AXError::success : AXError::cannotComplete;
+  }
+  if (a == platform::kAXFullScreenAttribute)
+    return setFullScreen(id, *flag) ? AXError::success : AXError::cannotComplete;
+  if (a == platform::kAXMainAttribute || a == platform::kAXFocusedAttribute) {
+    if (!*flag) return AXError::success;
+    return activate(id) ? AXError::success : AXError::cannotComplete;
+  }
+  return AXError::attributeUnsupported;
+}
+
+AXResult<std::vector<std::string>> X11Desktop::copyActionNames(const AXUIElementRef& ref) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, {}};
+  switch (kindOf(ref->element())) {
+    case ElementKind::window: return {AXError::success, {platform::kAXRaiseAction}};
+    case ElementKind::button: return {AXError::success, {platform::kAXPressAction}};
+    default: return {AXError::success, {}};
+  }
+}
+
+AXError X11Desktop::performAction(const AXUIElementRef& ref, std::string_view action) {
+  if (!ref || ref->owner() != state_.get()) return AXError::illegalArgument;
+  const uint64_t e = ref->element();
+  if (kindOf(e) != ElementKind::window && kindOf(e) != ElementKind::button) return AXError::actionUnsupported;
+  const uint32_t id = lowOf(e);
+  auto w = window(id);
+  if (!w) return AXError::invalidUIElement;
+  if (kindOf(e) == ElementKind::window) {
+    if (action != platform::kAXRaiseAction) return AXError::actionUnsupported;
+    return activate(id) ? AXError::success : AXError::cannotComplete;
+  }
+  if (action != platform::kAXPressAction) return AXError::actionUnsupported;
+  bool ok = false;
+  switch (buttonOf(e)) {
+    case ButtonKind::close: ok = close(id); break;
+    case ButtonKind::minimize: ok = minimize(id); break;
+    case ButtonKind::zoom: ok = toggleMaximized(id); break;
+    case ButtonKind::fullScreen: ok = setFullScreen(id, !w->fullScreen); break;
+  }
+  // A press is delivered even when the window manager answers slowly or the client refuses.
+  (void)ok;
+  return AXError::success;
+}
+
+AXResult<AXUIElementRef> X11Desktop::copyElementAtPosition(const AXUIElementRef& ref, float x, float y) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, nullptr};
+  const Point p{x, y};
+  if (!p.isFinite()) return {AXError::illegalArgument, nullptr};
+  std::optional<int32_t> onlyPid;
+  if (kindOf(ref->element()) == ElementKind::application) onlyPid = static_cast<int32_t>(lowOf(ref->element()));
+  else if (kindOf(ref->element()) != ElementKind::systemWide) return {AXError::illegalArgument, nullptr};
+  const uint32_t current = static_cast<uint32_t>(currentDesktop());
+  for (const auto& w : windowsFrontToBack()) {
+    if (w.minimized || w.desktopElement || (w.desktop != current && w.desktop != kAllDesktops)) continue;
+    if (onlyPid && w.pid != *onlyPid) continue;
+    if (!w.frame.contains(p)) continue;
+    for (auto kind : {ButtonKind::close, ButtonKind::zoom, ButtonKind::minimize})
+      if (w.extentTop > 0 && buttonFrame(w, kind).contains(p))
+        return {AXError::success, this->ref(element(ElementKind::button, w.id, static_cast<uint64_t>(kind)))};
+    return {AXError::success, this->ref(element(ElementKind::window, w.id))};
+  }
+  return {AXError::noValue, nullptr};
+}
+
+AXError X11Desktop::setMessagingTimeout(const AXUIElementRef& ref, float seconds) {
+  if (!ref || ref->owner() != state_.get() || !(seconds >= 0)) return AXError::illegalArgument;
+  ref->setMessagingTimeoutValue(seconds);
+  return AXError::success;
+}
+
+AXResult<int32_t> X11Desktop::getPid(const AXUIElementRef& ref) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, 0};
+  const uint64_t e = ref->element();
+  switch (kindOf(e)) {
+    case ElementKind::application: return {AXError::success, static_cast<int32_t>(lowOf(e))};
+    case ElementKind::window:
+    case ElementKind::button: {
+      auto w = window(lowOf(e));
+      if (!w) return {AXError::invalidUIElement, 0};
+      return {AXError::success, w->pid};
+    }
+    default: return {AXError::illegalArgument, 0};
+  }
+}
+
+AXResult<uint32_t> X11Desktop::getWindow(const AXUIElementRef& ref) {
+  if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, 0};
+  if (kindOf(ref->element()) != ElementKind::window) return {AXError::illegalArgument, 0};
+  if (!window(lowOf(ref->element()))) return {AXError::invalidUIElement, 0};
+  return {AXError::success, lowOf(ref->element())};
+}
+
+AXResult<std::shared_ptr<platform::AXObserver>> X11Desktop::createObserver(int32_t pid, platform::DispatchQueue& queue,
+                                                                           platform::AXObserverCallback callback) {
+  if (pid <= 0 || !callback) return {AXError::illegalArgument, nullptr};
+  if (applicationWindows(windowsFrontToBack(), pid).empty() && !processExists(pid))
+    return {AXError::illegalArgument, nullptr};
+  auto observer = std::make_shared<Observer>(state_.get(), pid, queue, std::move(callback));
+  std::scoped_lock guard(state_->lock);
+  state_->observers.push_back(observer);
+  return {AXError::success, observer};
+}
+
+// ------------------------------------------------------------------------------------------------
+// Window server
+
+std::optional<std::vector<platform::WindowInfo>> X11Desktop::copyWindowInfo(uint32_t options,
+                                                                            platform::WindowID relative) const {
+  const auto windows = windowsFrontToBack();
+  const uint32_t current = static_cast<uint32_t>(currentDesktop());
+  const bool above = options & platform::kWindowListOptionOnScreenAboveWindow;
+  const bool below = options & platform::kWindowListOptionOnScreenBelowWindow;
+  const bool including = options & platform::kWindowListOptionIncludingWindow;
+  const bool onScreenOnly = (options & platform::kWindowListOptionOnScreenOnly) || above || below;
+  auto position = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.id == relative; });
+  std::vector<platform::WindowInfo> out;
+  for (auto it = windows.begin(); it != windows.end(); ++it) {
+    const X11Window& w = *it;
+    const bool onScreen = !w.minimized && (w.desktop == current || w.desktop == kAllDesktops);
+    const bool isRelative = relative != platform::kNullWindowID && w.id == relative;
+    if (relative != platform::kNullWindowID && (above || below || including)) {
+      bool wanted = including && isRelative;
+      if (position != windows.end() && !isRelative) {
+        if (above && it < position) wanted = true;
+        if (below && it > position) wanted = true;
+      }
+      if (!wanted) continue;
+      if ((above || below) && !isRelative && !onScreen) continue;
+    } else if (onScreenOnly && !onScreen) {
+      continue;
+    }
+    if ((options & platform::kWindowListExcludeDesktopElements) && w.desktopElement) continue;
+    out.push_back({.number = w.id,
+                   .ownerPID = w.pid,
+                   .ownerName = w.className.empty() ? w.instanceName : w.className,
+                   .bounds = w.frame,
+                   .layer = w.desktopElement ? 20 : 0,
+                   .alpha = 1.0,
+                   .isOnScreen = onScreen,
+                   .name = w.title.empty() ? std::nullopt : std::optional<std::string>(w.title)});
+  }
+  return out;
+}
+
+std::optional<std::vector<platform::ManagedDisplaySpaces>> X11Desktop::copyManagedDisplaySpaces() const {
+  auto list = displays_.activeDisplayList();
+  if (!list) return std::nullopt;
+  const int count = desktopCount();
+  const auto current = static_cast<platform::SpaceID>(currentDesktop() + 1);
+  std::vector<platform::ManagedDisplaySpaces> out;
+  for (platform::DisplayID d : *list) {
+    platform::ManagedDisplaySpaces entry;
+    entry.display = d;
+    entry.currentSpace = current;
+    if (auto uuid = displays_.displayUUID(d)) entry.displayIdentifier = uuid->uuidString();
+    for (int i = 0; i < count; ++i) entry.spaces.push_back({static_cast<platform::SpaceID>(i + 1), platform::kSpaceTypeDesktop});
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::optional<std::vector<platform::SpaceID>> X11Desktop::copySpacesForWindows(
+    uint32_t mask, const std::vector<platform::WindowID>& windows) const {
+  const int count = desktopCount();
+  const auto current = static_cast<platform::SpaceID>(currentDesktop() + 1);
+  std::vector<platform::SpaceID> out;
+  auto put = [&](platform::SpaceID id) {
+    const bool wanted = (mask & platform::kSpaceMaskAll) == platform::kSpaceMaskAll ||
+                        (mask == platform::kSpaceMaskCurrent && id == current) ||
+                        (mask == platform::kSpaceMaskOther && id != current);
+    if (wanted && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  };
+  for (platform::WindowID number : windows) {
+    auto w = window(number);
+    if (!w) continue;
+    if (w->desktop == kAllDesktops) {
+      for (int i = 0; i < count; ++i) put(static_cast<platform::SpaceID>(i + 1));
+    } else {
+      put(static_cast<platform::SpaceID>(w->desktop) + 1);
+    }
+  }
+  return out;
+}
+
+platform::SpaceID X11Desktop::activeSpace() const { return static_cast<platform::SpaceID>(currentDesktop() + 1); }
+
+}  // namespace corvane::live

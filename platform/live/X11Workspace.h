@@ -1,0 +1,83 @@
+#pragma once
+// The workspace on an X display: the running applications are the processes behind the managed
+// windows (`_NET_WM_PID`) and the program itself; the frontmost one owns the active window. Each
+// is named after the desktop entry that launches it (matched by the window's class, the entry's
+// StartupWMClass, or the entry's program against the process's executable), its identifier
+// being the entry's name as elsewhere on this system. Activation raises the application's main
+// window, termination asks the process to quit (SIGTERM), both only for applications with
+// windows on this display. Launches, terminations, activations and desktop switches are posted
+// on the main queue. Everything else (opening, desktop entries, icons, sleep and wake) is the
+// wrapped workspace's.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/Dispatch.h"
+#include "platform/ObserverList.h"
+#include "platform/Workspace.h"
+
+namespace corvane::live {
+
+class X11Desktop;
+struct X11Window;
+
+class X11Workspace final : public platform::Workspace {
+ public:
+  // `applicationFolders`: where desktop entries are looked up.
+  X11Workspace(std::unique_ptr<platform::Workspace> inner, X11Desktop& desktop,
+               std::vector<std::filesystem::path> applicationFolders);
+  ~X11Workspace() override;
+
+  using platform::Workspace::runningApplications;
+  std::vector<platform::RunningApplication> runningApplications() const override;
+  std::optional<platform::RunningApplication> frontmostApplication() const override;
+  platform::RunningApplication currentApplication() const override { return inner_->currentApplication(); }
+  bool activateApplication(int32_t processIdentifier, unsigned options) override;
+  bool terminateApplication(int32_t processIdentifier) override;
+  std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override {
+    return inner_->urlForApplication(bundleIdentifier);
+  }
+  std::vector<platform::InstalledApplication> installedApplications() const override {
+    return inner_->installedApplications();
+  }
+  std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override {
+    return inner_->iconForFile(path);
+  }
+  bool openURL(const std::string& url) override { return inner_->openURL(url); }
+  void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
+                       OpenCompletion completion) override {
+    inner_->openApplication(applicationURL, configuration, std::move(completion));
+  }
+  bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override {
+    return inner_->activateFileViewerSelecting(paths);
+  }
+  bool accessibilityDisplayShouldReduceMotion() const override {
+    return inner_->accessibilityDisplayShouldReduceMotion();
+  }
+  Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override;
+
+  // The application behind a window (none without a process).
+  std::optional<platform::RunningApplication> application(const X11Window& window) const;
+  // A process's start, from the kernel's process table; none when it is gone.
+  static std::optional<Date> processLaunchDate(int32_t pid);
+
+ private:
+  void desktopChanged(int kind);
+
+  std::unique_ptr<platform::Workspace> inner_;
+  X11Desktop& desktop_;
+  std::vector<std::filesystem::path> applicationFolders_;
+  platform::ObserverList<platform::WorkspaceEvent> observers_;
+  Subscription desktopSubscription_;
+  mutable std::mutex lock_;
+  // Applications by process, as last seen; the last frontmost process.
+  std::map<int32_t, platform::RunningApplication> known_;
+  // What each process was found to be (its launch date tells a reused process number).
+  mutable std::map<int32_t, platform::RunningApplication> found_;
+  std::optional<int32_t> frontmost_;
+};
+
+}  // namespace corvane::live

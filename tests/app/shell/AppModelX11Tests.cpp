@@ -1,0 +1,193 @@
+// The whole program on a real X display (Xvfb with openbox): the live host's desktop, workspace
+// and displays, the application model and its engines; only the input comes from a simulated
+// event stream on the live main queue. A chord bound to the left-half layout moves the focused
+// window of another process to the left half of the window manager's work area.
+#ifdef CORVANE_HAS_LIVE
+
+// The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
+#include "app/shell/AppModel.h"
+#include "app/store/ConfigStore.h"
+#include "platform/live/LiveHost.h"
+#include "platform/live/X11Desktop.h"
+#include "platform/sim/SimEventSystem.h"
+#include "platform/sim/SimHidFixtures.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/LiveTestApplication.h"
+#include "tests/platform/X11TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <fstream>
+
+namespace corvane::shell_test {
+namespace x11_program_test {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+
+// The live host with a simulated event stream on its real main queue, so that the test can
+// press buttons; everything else is the live host's.
+class X11ProgramHost final : public platform::Host {
+ public:
+  explicit X11ProgramHost(live::LiveHost& live) : live_(live), events_(live.clock(), live.dispatch().mainQueue()) {}
+  const std::string& applicationIdentifier() const override { return live_.applicationIdentifier(); }
+  platform::Clock& clock() override { return live_.clock(); }
+  platform::Dispatch& dispatch() override { return live_.dispatch(); }
+  platform::UserDefaultsService& defaults() override { return live_.defaults(); }
+  const platform::Paths& paths() const override { return live_.paths(); }
+  platform::Log& log() override { return live_.log(); }
+  sim::EventSystem& eventSystem() override { return events_; }
+  platform::Workspace& workspace() override { return live_.workspace(); }
+  platform::Displays& displays() override { return live_.displays(); }
+  platform::AudioSystem& audio() override { return live_.audio(); }
+  platform::ChildProcesses& childProcesses() override { return live_.childProcesses(); }
+  platform::LoginItemService& loginItems() override { return live_.loginItems(); }
+  platform::HapticFeedback& haptics() override { return live_.haptics(); }
+  platform::SystemSounds& systemSounds() override { return live_.systemSounds(); }
+  platform::Pasteboard& pasteboard() override { return live_.pasteboard(); }
+  platform::SymbolicHotKeys& symbolicHotKeys() override { return live_.symbolicHotKeys(); }
+  platform::ConsoleSession& consoleSession() override { return live_.consoleSession(); }
+  platform::Permissions& permissions() override { return live_.permissions(); }
+  platform::HidService& hid() override { return live_.hid(); }
+  platform::MultitouchService& multitouch() override { return live_.multitouch(); }
+  platform::SystemRegistry& registry() override { return live_.registry(); }
+  platform::Bluetooth& bluetooth() override { return live_.bluetooth(); }
+  platform::Accessibility& accessibility() override { return live_.accessibility(); }
+  platform::WindowServer& windowServer() override { return live_.windowServer(); }
+  platform::CrashReportUploader& crashReportUploader() override { return live_.crashReportUploader(); }
+  platform::Bookmarks& bookmarks() override { return live_.bookmarks(); }
+  platform::LoginWindow& loginWindow() override { return live_.loginWindow(); }
+
+ private:
+  live::LiveHost& live_;
+  sim::EventSystem events_;
+};
+
+// A USB mouse in a fake sysfs tree for the live HID service, so that presses have a device.
+struct FakeMouse {
+  explicit FakeMouse(const std::filesystem::path& root) : sysfs(root / "sys") {
+    const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-3";
+    write(sysfs / "devices" / usb / "idVendor", "093a\n");
+    write(sysfs / "devices" / usb / "product", "USB Optical Mouse\n");
+    const auto folder = sysfs / "devices" / usb / "1-3:1.0/0003:093A:2510.0001";
+    write(folder / "uevent", "HID_ID=0003:0000093A:00002510\nHID_NAME=PixArt USB Optical Mouse\n"
+                             "HID_PHYS=usb-0000:00:14.0-3/input0\n");
+    const auto descriptor = sim::SimHidFixtures::mouseDescriptor();
+    write(folder / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));
+    std::filesystem::create_directories(sysfs / "class" / "hidraw" / "hidraw0");
+    std::filesystem::create_symlink(folder, sysfs / "class" / "hidraw" / "hidraw0" / "device");
+  }
+  ~FakeMouse() {
+    for (int fd : testEnds) ::close(fd);
+  }
+  static void write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  live::HidrawService::Options options(const std::filesystem::path& root) {
+    live::HidrawService::Options o;
+    o.sysfsRoot = sysfs;
+    o.deviceFolder = root / "dev";
+    o.rescanInterval = 0;
+    o.openNode = [this](const std::filesystem::path&) {
+      int pair[2];
+      if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+      testEnds.push_back(pair[1]);
+      return pair[0];
+    };
+    return o;
+  }
+  std::filesystem::path sysfs;
+  std::vector<int> testEnds;
+};
+
+bool spinUntil(const std::function<bool()>& done) {
+  return x11_test::waitFor([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  });
+}
+
+}  // namespace x11_program_test
+
+using namespace x11_program_test;
+
+TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
+  std::string skip, failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_NE(server, nullptr) << failure;
+  live::liveTestApplication();
+  sim::TemporaryFolder temp;
+  FakeMouse mouse(temp.path());
+  live::LiveHost live(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
+                                              .executable = temp.path() / "corvane",
+                                              .hidraw = mouse.options(temp.path()),
+                                              .x11Display = server->display()});
+  ASSERT_NE(live.x11Desktop(), nullptr);
+  auto client = server->startClient({"Editor"}, failure);
+  ASSERT_TRUE(client.has_value()) << failure;
+  const uint32_t window = client->windows.at(0);
+  ASSERT_TRUE(spinUntil([&] { return live.x11Desktop()->activeWindow() == window; })) << "the window never got focus";
+  // Somewhere else first, so that the layout has to move it.
+  ASSERT_TRUE(live.x11Desktop()->setFrame(window, Point{500, 200}, Size{420, 320}));
+
+  X11ProgramHost host(live);
+  auto model = std::make_unique<AppModel>(host, AppModel::Options{});
+  auto configuration = model->store().configuration();
+  Profile* global = nullptr;
+  for (auto& p : configuration.profiles)
+    if (!p.applicationBundleID) global = &p;
+  if (!global) {
+    configuration.profiles.push_back(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, {}));
+    global = &configuration.profiles.back();
+  }
+  MouseMapping chord;
+  chord.id = Uuid::random();
+  chord.trigger = MouseTrigger(3, {}, 2, ButtonPressKind::single);
+  chord.action = MappingAction::systemControl(SystemControlAction::leftHalfWindow);
+  global->buttonRules.push_back(ButtonRule{chord});
+  model->store().save(configuration);
+  ASSERT_TRUE(spinUntil([&] { return !model->connectedDevices.value().empty(); })) << "the mouse was not seen";
+  ASSERT_TRUE(spinUntil([&] { return model->engineStatus.value().kind == EventTapEngine::StatusKind::running; }))
+      << "the event tap engine did not start";
+
+  // The model hands the saved configuration to the engine on the main queue.
+  const double applied = host.clock().uptime() + 0.5;
+  spinUntil([&] { return host.clock().uptime() >= applied; });
+  auto press = [&](EventType type, int button) {
+    Event e(type);
+    e.setLocation({100, 100});
+    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
+    const auto r = host.eventSystem().injectHardwareEvent(e);
+    EXPECT_FALSE(r.has_value()) << "the chord's press of button " << button << " reached the applications";
+    spinUntil([] { return true; });
+  };
+  press(EventType::otherMouseDown, 3);
+  press(EventType::rightMouseDown, 2);
+  press(EventType::rightMouseUp, 2);
+  press(EventType::otherMouseUp, 3);
+
+  const auto area = server->rootItems("_NET_WORKAREA");
+  ASSERT_GE(area.size(), 4u);
+  const int x = static_cast<int>(area[0]), y = static_cast<int>(area[1]);
+  const int width = static_cast<int>(area[2]), height = static_cast<int>(area[3]);
+  ASSERT_LT(height, x11_test::X11TestServer::kHeight) << "the window manager's margins shape the work area";
+  std::optional<x11_test::X11TestServer::Geometry> g;
+  EXPECT_TRUE(spinUntil([&] {
+    g = server->geometry(window);
+    return g && g->frameX() == x && g->frameY() == y && g->frameWidth() == width / 2 && g->frameHeight() == height;
+  })) << "the window's frame, read through xcb, is " << (g ? g->frameX() : -1) << "," << (g ? g->frameY() : -1) << " "
+      << (g ? g->frameWidth() : -1) << "×" << (g ? g->frameHeight() : -1) << "; the work area's left half is " << x
+      << "," << y << " " << width / 2 << "×" << height;
+  model.reset();
+}
+
+}  // namespace corvane::shell_test
+
+#endif  // CORVANE_HAS_LIVE
