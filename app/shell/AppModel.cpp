@@ -39,12 +39,15 @@ class AppModelMacroCapture final : public MacroCaptureState {
   const MacroRecorder& recorder_;
 };
 
-// The trackpad presence watcher over the host's multitouch devices. The host announces no
-// device arrivals, so a change is noticed at start and at each wake.
+// The trackpad presence watcher over the host's multitouch devices: probed at start, and again
+// after devices arrive or leave and after each wake.
 class AppModelTrackpadPresence final : public TrackpadPresencePort {
  public:
   explicit AppModelTrackpadPresence(platform::Host& host)
-      : monitor_(host, false, TrackpadPresenceMonitor::hostProbe(host)) {}
+      : monitor_(host, true, TrackpadPresenceMonitor::hostProbe(host),
+                 [&host](std::function<void(bool)> onChange) {
+                   return host.multitouch().observeDevices(std::move(onChange));
+                 }) {}
   void start() override { monitor_.start(); }
   void stop() override { monitor_.stop(); }
   void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) override {
