@@ -299,15 +299,13 @@ void AppModel::installCallbacks() {
   engine_->onStatusChange = [model](const EventTapEngine::Status& status) {
     if (AppModel* m = model()) m->handleEngineStatus(status);
   };
-  engine_->onMotionScrollFeedback = [model](EventTapEngine::MotionScrollFeedback feedback) {
+  engine_->onMotionScrollFeedback = [model](const MotionScrollFeedbackEvent& feedback) {
     AppModel* m = model();
     if (!m) return;
-    // Re-dispatched so that the panel moves after the engine's callback has returned.
-    m->host_.dispatch().mainQueue().async(m->weakly([feedback](AppModel& self) {
-      self.motionScrollFeedback_->update(feedback == EventTapEngine::MotionScrollFeedback::began
-                                             ? MotionScrollFeedbackEvent::began(ScrollBehavior::verticalAndHorizontal)
-                                             : MotionScrollFeedbackEvent::ended());
-    }));
+    // Re-dispatched so that the panel moves after the engine's callback has returned; the
+    // event keeps the scroll's behaviour, which picks the icon.
+    m->host_.dispatch().mainQueue().async(
+        m->weakly([feedback](AppModel& self) { self.motionScrollFeedback_->update(feedback); }));
   };
   engine_->onHorizontalWheelActivity = [model](const std::string& deviceID, WheelInputDirection direction) {
     AppModel* m = model();
