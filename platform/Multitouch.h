@@ -49,6 +49,9 @@ class MultitouchService {
   virtual Subscription registerContactFrameCallback(uint64_t device, std::function<void(const MultitouchFrame&)> callback) = 0;
   virtual bool start(uint64_t device) = 0;
   virtual void stop(uint64_t device) = 0;
+  // Multitouch devices arriving and leaving, told on the main queue (`hadDevice`: the change
+  // named at least one device). A service that cannot announce devices tells nothing.
+  virtual Subscription observeDevices(std::function<void(bool hadDevice)> /*onChange*/) { return Subscription(); }
 };
 
 }  // namespace corvane::platform

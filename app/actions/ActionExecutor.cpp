@@ -93,6 +93,12 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
       return mediaKeys_->postNative(keyType, flags);
     };
   }
+  desktopRevealShortcut = [&host]() -> std::optional<KeyShortcut> {
+    uint16_t keyCode = 0;
+    uint64_t modifiers = 0;
+    if (!NBGetShowDesktopShortcut(host.symbolicHotKeys(), &keyCode, &modifiers)) return std::nullopt;
+    return KeyShortcut{keyCode, modifiers};
+  };
   contentMagnificationTarget = [this] { return bundleIdentifierUnderPointer(); };
   applicationRotation_.setResolver(ImageViewerRotationResolver::resolver(host));
   mouseWindowSwitcher_ = ports_.mouseWindowSwitcher;

@@ -158,7 +158,8 @@ class ActionExecutor final {
     uint16_t keyCode = 0;
     platform::EventFlags flags = 0;
   };
-  // The system's Show Desktop shortcut; default: the symbolic hot key 36 when enabled.
+  // The system's Show Desktop shortcut; default: the bridge's reading of it (none when it is
+  // off or unset).
   std::function<std::optional<KeyShortcut>()> desktopRevealShortcut;
   std::function<void(DeviceControlAction, std::optional<DPIAdjustmentStep>, std::optional<std::string>)>
       onDeviceControl;
@@ -360,7 +361,6 @@ class ActionExecutor final {
   void postSequenceMouseButtonEvent(int64_t button, bool isDown, ModifierSet modifiers, const Uuid& sequenceID);
   void postGestureEvent(const MappingAction& action, int64_t phase, double amount);
   void postScrollOrObserve(platform::Event event, std::optional<Point> location);
-  std::vector<platform::Event> makeDockSwipeEvents(int64_t phase, int kind, double progress, double velocity);
   void scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& snapshot);
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);

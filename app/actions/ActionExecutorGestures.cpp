@@ -1,9 +1,9 @@
 // Scroll, dock-swipe and magnification output, and the screen-zoom session.
-#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "app/actions/ActionExecutor.h"
+#include "app/nativebridge/SyntheticGestureEvents.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/WheelScrollCadence.h"
 #include "platform/Host.h"
@@ -24,7 +24,6 @@ int32_t clamp32(int64_t v) {
 }
 
 constexpr double kGestureScrollFactor = 1.67;
-constexpr int64_t kDockSwipeSourcePID = 33231;
 constexpr uint16_t kEqualsKey = 24;
 constexpr uint16_t kMinusKey = 27;
 constexpr uint16_t kZeroKey = 29;
@@ -113,36 +112,6 @@ void ActionExecutor::postConfiguredScroll(int64_t vertical, int64_t horizontal, 
   if (gesture) postScrollOrObserve(std::move(*gesture), location);
 }
 
-std::vector<Event> ActionExecutor::makeDockSwipeEvents(int64_t phase, int kind, double progress, double velocity) {
-  std::vector<Event> out;
-  if (kind < 1 || kind > 3 || !std::isfinite(progress) || !std::isfinite(velocity)) return out;
-  auto& events = host_.eventSystem();
-  auto dock = events.createEvent(nullptr);
-  if (!dock) return out;
-  const double kindAsFloat = static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(kind)));
-  dock->setIntegerField(EventField::eventType, 30);
-  dock->setIntegerField(EventField::eventSourceUnixProcessID, ActionExecutorGestures::kDockSwipeSourcePID);
-  dock->setIntegerField(EventField::gestureHIDType, 23);
-  dock->setIntegerField(EventField::gesturePhase, phase);
-  dock->setIntegerField(static_cast<EventField>(134), phase);
-  dock->setDoubleField(static_cast<EventField>(124), progress);
-  dock->setIntegerField(static_cast<EventField>(135), std::bit_cast<uint32_t>(static_cast<float>(progress)));
-  dock->setDoubleField(EventField::gestureScrollY, kindAsFloat);
-  dock->setDoubleField(static_cast<EventField>(139), kindAsFloat);
-  dock->setIntegerField(EventField::scrollWheelEventMomentumPhase, kind);
-  dock->setIntegerField(static_cast<EventField>(165), kind);
-  dock->setDoubleField(static_cast<EventField>(129), velocity);
-  dock->setDoubleField(static_cast<EventField>(130), velocity);
-  dock->setIntegerField(static_cast<EventField>(136), 1);
-  auto gesture = events.createEvent(nullptr);
-  if (!gesture) return out;
-  gesture->setIntegerField(EventField::eventType, 29);
-  gesture->setIntegerField(EventField::eventSourceUnixProcessID, ActionExecutorGestures::kDockSwipeSourcePID);
-  out.push_back(std::move(*dock));
-  out.push_back(std::move(*gesture));
-  return out;
-}
-
 void ActionExecutor::postDockSwipe(int64_t phase, int kind, double progress, double velocity) {
   if (nativeGestureObserver) {
     nativeGestureObserver(MappingAction::missionControl(kind == 1 ? MissionControlAction::moveLeftSpace
@@ -150,7 +119,9 @@ void ActionExecutor::postDockSwipe(int64_t phase, int kind, double progress, dou
                           progress, velocity, phase);
     return;
   }
-  for (auto& e : makeDockSwipeEvents(phase, kind, progress, velocity)) post(std::move(e), EventTapLocation::hid);
+  for (auto& e : makeDockSwipeGestureEvents(host_.eventSystem(), phase, kind, progress, velocity)) {
+    post(std::move(e), EventTapLocation::hid);
+  }
 }
 
 void ActionExecutor::postDockSwipeDelta(int64_t phase, double progress, double velocity) {
@@ -158,7 +129,9 @@ void ActionExecutor::postDockSwipeDelta(int64_t phase, double progress, double v
     nativeGestureObserver(MappingAction::systemControl(SystemControlAction::revealDesktop), progress, velocity, phase);
     return;
   }
-  for (auto& e : makeDockSwipeEvents(phase, 3, -progress, -velocity)) post(std::move(e), EventTapLocation::hid);
+  for (auto& e : makeDockSwipeGestureEvents(host_.eventSystem(), phase, 3, -progress, -velocity)) {
+    post(std::move(e), EventTapLocation::hid);
+  }
 }
 
 void ActionExecutor::repostScrollEvent(const Event& incoming) {
@@ -222,22 +195,7 @@ void ActionExecutor::applyApplicationRotation(const MappingAction& action, int64
 }
 
 void ActionExecutor::postGestureEvent(const MappingAction& action, int64_t phase, double amount) {
-  auto build = [&](int64_t p, double a) -> std::optional<Event> {
-    if (!std::isfinite(a)) return std::nullopt;
-    auto e = host_.eventSystem().createEvent(nullptr);
-    if (!e) return std::nullopt;
-    e->setIntegerField(EventField::eventType, 29);
-    if (ActionExecutorGestures::isPinch(action)) {
-      e->setIntegerField(EventField::gestureHIDType, 8);
-      e->setDoubleField(EventField::gestureZoomValue, a);
-    } else {
-      e->setIntegerField(EventField::gestureHIDType, 5);
-      e->setDoubleField(EventField::gestureRotationValue, -a);
-    }
-    e->setIntegerField(EventField::gesturePhase, p);
-    return e;
-  };
-  post(build(phase, amount), EventTapLocation::hid);
+  post(makeMagnifyOrRotateGestureEvent(host_.eventSystem(), action, phase, amount), EventTapLocation::hid);
 }
 
 void ActionExecutor::performZoomStep(const MappingAction& action, double amount) {

@@ -14,7 +14,6 @@ namespace corvane {
 using platform::EventTapLocation;
 
 namespace ActionExecutorSystemControls {
-constexpr int32_t kShowDesktopHotKey = 36;
 constexpr uint16_t kSpace = 49, kD = 2, kQ = 12, kF15 = 113, k3 = 20, k4 = 21, k5 = 23, kLaunchpadKey = 131;
 constexpr double kRotationStep = 15;
 constexpr double kLoginWindowTimeout = 2.0;
@@ -41,13 +40,7 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
   };
   switch (action) {
     case S::revealDesktop: {
-      std::optional<KeyShortcut> shortcut;
-      if (desktopRevealShortcut) {
-        shortcut = desktopRevealShortcut();
-      } else if (host_.symbolicHotKeys().isEnabled(kShowDesktopHotKey).value_or(false)) {
-        if (auto v = host_.symbolicHotKeys().value(kShowDesktopHotKey); v && v->keyCode != 0xFFFF)
-          shortcut = KeyShortcut{v->keyCode, v->modifiers};
-      }
+      const std::optional<KeyShortcut> shortcut = desktopRevealShortcut ? desktopRevealShortcut() : std::nullopt;
       if (!shortcut) return;
       auto down = host_.eventSystem().createKeyboardEvent(nullptr, shortcut->keyCode, true);
       auto up = host_.eventSystem().createKeyboardEvent(nullptr, shortcut->keyCode, false);

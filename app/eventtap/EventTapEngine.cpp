@@ -231,7 +231,7 @@ void EventTapEngine::stop() {
     activeCanvasPan_.reset();
     endPointerAndWheelGesturesLocked();
   }
-  if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
+  if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   if (pan && pan->hasStartedDragging && ports_.actions != nullptr) {
     ports_.actions->endCanvasPan(pan->strategy, currentPointerLocation());
   }

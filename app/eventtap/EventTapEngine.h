@@ -26,6 +26,7 @@
 
 #include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
+#include "app/system/MotionScrollFeedback.h"
 #include "core/controls/NormalizedInputEvent.h"
 #include "core/config/CanvasPan.h"
 #include "core/config/CorvaneConfiguration.h"
@@ -58,7 +59,6 @@ class EventTapEngine final {
     std::string message;  // only for `failed`
     bool operator==(const Status&) const = default;
   };
-  enum class MotionScrollFeedback { began, ended };
 
   // The HID monitor's button edge.
   struct HIDButtonEvent {
@@ -80,7 +80,8 @@ class EventTapEngine final {
 
   // --- Owner callbacks ---
   std::function<void(const Status&)> onStatusChange;
-  std::function<void(MotionScrollFeedback)> onMotionScrollFeedback;
+  // A motion scroll began (with its behaviour, for the icon) or ended.
+  std::function<void(const MotionScrollFeedbackEvent&)> onMotionScrollFeedback;
   std::function<void(const std::string& deviceID, WheelInputDirection)> onHorizontalWheelActivity;
   // The shadow of every system button and wheel event in the vocabulary of controls; installed
   // only while the owner observes them.

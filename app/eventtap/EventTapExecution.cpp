@@ -131,8 +131,8 @@ void EventTapEngine::beginMotionScrollLocked(const ScrollSpec& spec, const std::
   if (!raiseDemand(PointerMotionObservationDemand::Consumer::motionScroll)) return;
   activeMotionScroll_ = ActiveMotionScroll{MotionScrollActivation::make(activationButtons, startsLatched), spec,
                                            sourceDeviceID, {}, lastPointerLocation_};
-  after.add([this] {
-    if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::began);
+  after.add([this, behavior = spec.behavior] {
+    if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::began(behavior));
   });
 }
 
@@ -166,7 +166,7 @@ bool EventTapEngine::endLatchedMotionScrollLocked(const std::optional<std::strin
   }
   setMotionScrollLocked(std::nullopt);
   after.add([this] {
-    if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
+    if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   });
   return true;
 }
@@ -180,7 +180,7 @@ void EventTapEngine::releaseMotionScrollLocked(int button, const std::optional<s
   if (activeMotionScroll_->activation.release(button) == MotionScrollReleaseOutcome::ended) {
     setMotionScrollLocked(std::nullopt);
     after.add([this] {
-      if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
+      if (onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
     });
   }
 }
@@ -207,7 +207,7 @@ bool EventTapEngine::endMotionScroll() {
     was = activeMotionScroll_.has_value();
     setMotionScrollLocked(std::nullopt);
   }
-  if (was && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
+  if (was && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   return was;
 }
 

@@ -618,7 +618,7 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
     endSequenceHolds([](const ActiveSequenceHold&) { return true; });
     if (ports_.actions != nullptr) ports_.actions->cancelAllActionSequences();
   }
-  if (motionScrollEnded && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedback::ended);
+  if (motionScrollEnded && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   if (endedPan && endedPan->hasStartedDragging && ports_.actions != nullptr) {
     ports_.actions->endCanvasPan(endedPan->strategy, currentPointerLocation());
   }

@@ -40,12 +40,15 @@ class AppModelMacroCapture final : public MacroCaptureState {
   const MacroRecorder& recorder_;
 };
 
-// The trackpad presence watcher over the host's multitouch devices. The host announces no
-// device arrivals, so a change is noticed at start and at each wake.
+// The trackpad presence watcher over the host's multitouch devices: probed at start, and again
+// after devices arrive or leave and after each wake.
 class AppModelTrackpadPresence final : public TrackpadPresencePort {
  public:
   explicit AppModelTrackpadPresence(platform::Host& host)
-      : monitor_(host, false, TrackpadPresenceMonitor::hostProbe(host)) {}
+      : monitor_(host, true, TrackpadPresenceMonitor::hostProbe(host),
+                 [&host](std::function<void(bool)> onChange) {
+                   return host.multitouch().observeDevices(std::move(onChange));
+                 }) {}
   void start() override { monitor_.start(); }
   void stop() override { monitor_.stop(); }
   void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) override {
@@ -298,15 +301,13 @@ void AppModel::installCallbacks() {
   engine_->onStatusChange = [model](const EventTapEngine::Status& status) {
     if (AppModel* m = model()) m->handleEngineStatus(status);
   };
-  engine_->onMotionScrollFeedback = [model](EventTapEngine::MotionScrollFeedback feedback) {
+  engine_->onMotionScrollFeedback = [model](const MotionScrollFeedbackEvent& feedback) {
     AppModel* m = model();
     if (!m) return;
-    // Re-dispatched so that the panel moves after the engine's callback has returned.
-    m->host_.dispatch().mainQueue().async(m->weakly([feedback](AppModel& self) {
-      self.motionScrollFeedback_->update(feedback == EventTapEngine::MotionScrollFeedback::began
-                                             ? MotionScrollFeedbackEvent::began(ScrollBehavior::verticalAndHorizontal)
-                                             : MotionScrollFeedbackEvent::ended());
-    }));
+    // Re-dispatched so that the panel moves after the engine's callback has returned; the
+    // event keeps the scroll's behaviour, which picks the icon.
+    m->host_.dispatch().mainQueue().async(
+        m->weakly([feedback](AppModel& self) { self.motionScrollFeedback_->update(feedback); }));
   };
   engine_->onHorizontalWheelActivity = [model](const std::string& deviceID, WheelInputDirection direction) {
     AppModel* m = model();

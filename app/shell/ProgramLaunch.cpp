@@ -15,10 +15,4 @@ void importLegacyDefaults(platform::UserDefaultsService& service, platform::User
   target.set(kLegacyDefaultsImportedKey, platform::DefaultsValue(true));
 }
 
-std::unique_ptr<AppModel> launchApplicationModel(platform::Host& host, AppModel::Options options,
-                                                 const std::string& formerDomain) {
-  importLegacyDefaults(host.defaults(), host.defaults().standard(), formerDomain);
-  return std::make_unique<AppModel>(host, std::move(options));
-}
-
 }  // namespace corvane

@@ -37,6 +37,10 @@ class SystemZoomAwareSave {
 
   SystemZoomAwareSave(platform::Host& host, bool requiresSystemZoomShortcut, std::function<void()> save);
 
+  // Whether the mapping being saved uses screen zoom; an editor changes it as its draft changes.
+  void setRequiresSystemZoomShortcut(bool required) { requires_ = required; }
+  bool requiresSystemZoomShortcut() const { return requires_; }
+
   void press();
   bool showsPrerequisiteAlert() const { return showsAlert_; }
   SystemZoomKeyboardShortcutStatus status() const { return status_; }

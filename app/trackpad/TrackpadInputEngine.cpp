@@ -188,6 +188,11 @@ void TrackpadInputEngine::installObservers() {
   observers_.push_back(host_.displays().addScreenParametersObserver([invalidate] { invalidate(true); }));
   observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::activeSpaceDidChange,
                                                      [invalidate](const platform::WorkspaceEvent&) { invalidate(false); }));
+  // A trackpad attached or removed restarts monitoring, so that it follows the device now there.
+  observers_.push_back(host_.multitouch().observeDevices([weak](bool hadDevice) {
+    auto self = weak.lock();
+    if (hadDevice && self && *self) (*self)->deviceChanged();
+  }));
 }
 
 void TrackpadInputEngine::deviceChanged() { scheduleRestart(); }

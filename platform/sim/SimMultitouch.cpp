@@ -22,6 +22,8 @@ struct SimMultitouch::State {
   std::map<uint64_t, Device> devices;
   uint64_t nextHandle = 0x7000;
   uint64_t nextService = 0x100000900;
+  std::map<uint64_t, std::shared_ptr<std::function<void(bool)>>> deviceObservers;
+  uint64_t nextObserver = 1;
 };
 
 SimMultitouch::SimMultitouch(platform::Dispatch& dispatch)
@@ -30,15 +32,52 @@ SimMultitouch::SimMultitouch(platform::Dispatch& dispatch)
 SimMultitouch::~SimMultitouch() = default;
 
 uint64_t SimMultitouch::attach(Trackpad trackpad) {
-  std::scoped_lock guard(state_->lock);
-  const uint64_t handle = state_->nextHandle++;
-  state_->devices[handle] = State::Device{std::move(trackpad), state_->nextService++, false, {}};
+  uint64_t handle = 0;
+  {
+    std::scoped_lock guard(state_->lock);
+    handle = state_->nextHandle++;
+    state_->devices[handle] = State::Device{std::move(trackpad), state_->nextService++, false, {}};
+  }
+  announceDeviceChange();
   return handle;
 }
 
 void SimMultitouch::detach(uint64_t device) {
+  bool removed = false;
+  {
+    std::scoped_lock guard(state_->lock);
+    removed = state_->devices.erase(device) > 0;
+  }
+  if (removed) announceDeviceChange();
+}
+
+Subscription SimMultitouch::observeDevices(std::function<void(bool hadDevice)> onChange) {
   std::scoped_lock guard(state_->lock);
-  state_->devices.erase(device);
+  const uint64_t id = state_->nextObserver++;
+  state_->deviceObservers[id] = std::make_shared<std::function<void(bool)>>(std::move(onChange));
+  return Subscription([weak = std::weak_ptr<State>(state_), id] {
+    if (auto state = weak.lock()) {
+      std::scoped_lock guard(state->lock);
+      state->deviceObservers.erase(id);
+    }
+  });
+}
+
+void SimMultitouch::announceDeviceChange() {
+  // The observers registered when the device came or went; one that registers later does not
+  // hear of it (its registration finds the device already there).
+  std::vector<std::weak_ptr<std::function<void(bool)>>> observers;
+  {
+    std::scoped_lock guard(state_->lock);
+    for (const auto& [id, observer] : state_->deviceObservers) observers.push_back(observer);
+  }
+  if (observers.empty()) return;
+  dispatch_.mainQueue().async([weak = std::weak_ptr<State>(state_), observers = std::move(observers)] {
+    if (!weak.lock()) return;
+    for (const auto& entry : observers) {
+      if (auto observer = entry.lock()) (*observer)(true);
+    }
+  });
 }
 
 bool SimMultitouch::isStarted(uint64_t device) const {

@@ -44,10 +44,14 @@ class SimMultitouch final : public platform::MultitouchService {
                                             std::function<void(const platform::MultitouchFrame&)> callback) override;
   bool start(uint64_t device) override;
   void stop(uint64_t device) override;
+  // Attaching and detaching a device tell every observer, on the main queue.
+  Subscription observeDevices(std::function<void(bool hadDevice)> onChange) override;
 
   struct State;
 
  private:
+  void announceDeviceChange();
+
   platform::Dispatch& dispatch_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<State> state_;

@@ -48,6 +48,10 @@ class SystemZoomAwareSaveButton final : public QPushButton {
   SystemZoomAwareSaveButton(platform::Host& host, const QString& title, bool requiresSystemZoomShortcut,
                             std::function<void()> save, QWidget* parent = nullptr);
 
+  // The editor's Done follows its draft: only a screen-zoom mapping checks the shortcut.
+  void setRequiresSystemZoomShortcut(bool required) { model_.setRequiresSystemZoomShortcut(required); }
+  bool requiresSystemZoomShortcut() const { return model_.requiresSystemZoomShortcut(); }
+
   // Tests replace the modal alert.
   void setAlertPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
 

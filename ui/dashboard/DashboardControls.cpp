@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/common/Appearance.h"
+#include "ui/common/TintedImage.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 
@@ -24,18 +25,9 @@ IconMenuItemTitle iconMenuItemTitle(const QImage& icon, const QString& title, co
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect square(0, 0, side, side);
-    if (preservesIconColours) {
-      const QSize fitted = icon.size().scaled(square.size(), Qt::KeepAspectRatio);
-      QRect target(QPoint(0, 0), fitted);
-      target.moveCenter(square.center());
-      painter.drawImage(target, icon);
-    } else {
-      // The icon's shape takes the tint.
-      painter.drawImage(square, icon);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      painter.fillRect(square, ui::appearance(appearance).secondaryLabel);
-    }
+    // Own colours: fitted and centred; otherwise the icon's shape takes the tint.
+    drawTintedImage(painter, icon, preservesIconColours, ui::appearance(appearance).secondaryLabel, QSizeF(side, side),
+                    QRectF(0, 0, side, side));
   }
   QPixmap pixmap = QPixmap::fromImage(image);
   pixmap.setDevicePixelRatio(kIconScale);

@@ -5,6 +5,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
+#include "ui/common/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 
@@ -97,8 +98,22 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
     refresh();
   });
   cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
-  done_ = new QPushButton(mappingEditorText("common.done"), footer_);
-  add_ = new QPushButton(mappingEditorText("common.add"), footer_);
+  // With the host, Done and the loop's add button read the system Zoom shortcut before a
+  // screen-zoom action is kept, and warn while it is off or unknown (refresh() says when).
+  if (platform::Host* host = context_.services.host) {
+    zoomAwareDone_ = new SystemZoomAwareSaveButton(*host, mappingEditorText("common.done"), false,
+                                                   [this] { commit(); }, footer_);
+    zoomAwareAdd_ = new SystemZoomAwareSaveButton(*host, mappingEditorText("common.add"), false,
+                                                  [this] { addLoopAction(); }, footer_);
+    zoomAwareAdd_->setDefault(false);
+    done_ = zoomAwareDone_;
+    add_ = zoomAwareAdd_;
+  } else {
+    done_ = new QPushButton(mappingEditorText("common.done"), footer_);
+    add_ = new QPushButton(mappingEditorText("common.add"), footer_);
+    QObject::connect(done_, &QPushButton::clicked, this, [this] { commit(); });
+    QObject::connect(add_, &QPushButton::clicked, this, [this] { addLoopAction(); });
+  }
   for (auto* b : {cancel_, done_, add_}) {
     b->setFixedSize(mapping_editor_view::kButtonWidth, mapping_editor_view::kButtonHeight);
   }
@@ -114,8 +129,6 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   });
   // While a recording captures, keys are steps: Escape, Return and shortcuts are held back.
   new SequenceRecordingShortcutGuard(*model_, this);
-  QObject::connect(done_, &QPushButton::clicked, this, [this] { commit(); });
-  QObject::connect(add_, &QPushButton::clicked, this, [this] { addLoopAction(); });
   refresh();
 }
 
@@ -219,6 +232,8 @@ void MappingEditorView::refresh() {
   done_->setEnabled(m.isDoneEnabled());
   add_->setVisible(child);
   add_->setEnabled(child && m.canAddLoopAction());
+  if (zoomAwareDone_) zoomAwareDone_->setRequiresSystemZoomShortcut(m.isScreenZoomSelected());
+  if (zoomAwareAdd_) zoomAwareAdd_->setRequiresSystemZoomShortcut(child && m.isScreenZoomSelected());
   const bool library = !child && !presets && m.kindPanel() == editor::KindPanel::sequence && libraryButton_.press;
   library_->setVisible(library);
   if (library) {

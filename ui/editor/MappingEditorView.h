@@ -24,6 +24,7 @@
 namespace corvane::ui {
 
 class MappingEditorSidebar;
+class SystemZoomAwareSaveButton;
 class ThumbWheelQuickPresetsView;
 
 class MappingEditorView : public QWidget {
@@ -66,7 +67,10 @@ class MappingEditorView : public QWidget {
   MappingEditorPanel* panel() const { return panel_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* warningLine() const { return warning_; }
+  // Done: a screen-zoom mapping is saved only once the system Zoom shortcut is known to be on,
+  // or the user chose to save anyway.
   QPushButton* doneButton() const { return done_; }
+  SystemZoomAwareSaveButton* zoomAwareDoneButton() const { return zoomAwareDone_; }
   QPushButton* cancelButton() const { return cancel_; }
   // The footer's restore-defaults button, with the long or the compact title (whichever row
   // fits); hidden while an action is added to a loop.
@@ -113,6 +117,9 @@ class MappingEditorView : public QWidget {
   QPushButton* cancel_;
   QPushButton* done_;
   QPushButton* add_;
+  // Done and add as the zoom-aware save buttons (with a host; else plain buttons).
+  SystemZoomAwareSaveButton* zoomAwareDone_ = nullptr;
+  SystemZoomAwareSaveButton* zoomAwareAdd_ = nullptr;
   QPushButton* library_;
   LibraryButton libraryButton_;
   QPointer<QObject> windowGuard_;

@@ -12,6 +12,7 @@
 #include "ui/common/ResourceBundle.h"
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/QtMacroRecordingEnvironment.h"
+#include "ui/hud/ProgramHUDWindows.h"
 #include "ui/panels/WindowPanelSessionPresenter.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settingswindow/SettingsWindowPages.h"
@@ -181,6 +182,9 @@ int main(int argc, char** argv) {
     modelOptions.version = CORVANE_VERSION;
     modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
     corvane::AppModel model(host, std::move(modelOptions));
+    // The heads-up windows the model's feedback draws with (zoom, volume, motion scroll, window
+    // results); they go before the model.
+    corvane::ui::ProgramHUDWindows hudWindows(model, host.displays());
     corvane::GeneralSettingsModel::Services generalSettings;
     generalSettings.updates = &updates;
     generalSettings.hasUpdateKey = true;

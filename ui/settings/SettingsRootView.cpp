@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/dashboard/DashboardControls.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/settings/AppModelSupportModel.h"
 #include "ui/settings/GeneralSettingsView.h"
@@ -10,6 +11,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -256,9 +258,49 @@ void MainSettingsContent::applyStoredAppearance() {
 
 MainSettingsContent::~MainSettingsContent() { delete general_.data(); }
 
+namespace {
+
+// Keeps a settings window opaque in the settings background of the application's appearance
+// (white in light, the window background in dark), and follows the appearance as it changes.
+class SettingsWindowBackground final : public QObject {
+ public:
+  static constexpr const char* kName = "corvane.settingsWindowBackground";
+
+  static void install(QWidget& window) {
+    if (window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+    new SettingsWindowBackground(window);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::ApplicationPaletteChange) apply();
+    return false;
+  }
+
+ private:
+  explicit SettingsWindowBackground(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(kName);
+    window.installEventFilter(this);
+    apply();
+  }
+
+  void apply() {
+    QPalette palette = window_.palette();
+    palette.setColor(QPalette::Window, settingsWindowBackgroundColor(QApplication::palette()));
+    window_.setPalette(palette);
+    window_.setAutoFillBackground(true);
+  }
+
+  QWidget& window_;
+};
+
+}  // namespace
+
 // The settings command's keys (Control-comma) open this window on its device tab, where the
 // dashboard holds the general preferences; the application delegate handles them.
-QWidget* MainSettingsContent::makePage(QWidget* parent) { return new SettingsRootView(model_, relaunch_, parent, {}, pages_); }
+QWidget* MainSettingsContent::makePage(QWidget* parent) {
+  if (parent) SettingsWindowBackground::install(*parent->window());
+  return new SettingsRootView(model_, relaunch_, parent, {}, pages_);
+}
 
 void MainSettingsContent::showGeneralSettings() {
   if (!general_) {
@@ -268,6 +310,7 @@ void MainSettingsContent::showGeneralSettings() {
     general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName("CorvanePreferences");
+    SettingsWindowBackground::install(*general_);
     static_cast<GeneralSettingsView*>(general_.data())->openSettingsWindow = [this] {
       if (openSettingsWindow) openSettingsWindow();
     };

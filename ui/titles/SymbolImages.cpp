@@ -10,6 +10,7 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
+#include "ui/common/TintedImage.h"
 
 namespace corvane {
 
@@ -60,13 +61,19 @@ std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixel
   if (!file || pixelSize.isEmpty()) return std::nullopt;
   QSvgRenderer renderer(QString::fromStdString((Localization::resourceFolder() / "symbols" / *file).string()));
   if (!renderer.isValid()) return std::nullopt;
+  QImage drawing(pixelSize, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  {
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, pixelSize.width(), pixelSize.height()));
+  }
+  // The drawing's shape takes the tint.
   QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, QRectF(0, 0, pixelSize.width(), pixelSize.height()));
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(image.rect(), tint);
+  const QRectF target(0, 0, pixelSize.width(), pixelSize.height());
+  ui::drawTintedImage(painter, drawing, false, tint, target.size(), target);
   painter.end();
   return image;
 }

@@ -160,8 +160,8 @@ TEST_F(EventTapLifecycle, ProfileFollowsTheFrontmostApplication) {
 namespace corvane::eventtap_test {
 
 TEST_F(EventTapLifecycle, ReapplyingKeepsSessionsButNotThoseOfVanishedDevices) {
-  std::vector<EventTapEngine::MotionScrollFeedback> feedback;
-  engine->onMotionScrollFeedback = [&](auto f) { feedback.push_back(f); };
+  std::vector<MotionScrollFeedbackEvent::Kind> feedback;
+  engine->onMotionScrollFeedback = [&](const MotionScrollFeedbackEvent& f) { feedback.push_back(f.kind); };
   const DeviceIdentity a = makeDevice("A");
   const DeviceIdentity b = makeDevice("B");
   apply({mapping(3, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection))),
@@ -179,7 +179,7 @@ TEST_F(EventTapLifecycle, ReapplyingKeepsSessionsButNotThoseOfVanishedDevices) {
   engine->applyConfiguration(config, {b}, std::nullopt);
   EXPECT_FALSE(engine->hasMotionScroll());
   EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
-  EXPECT_EQ(feedback.back(), EventTapEngine::MotionScrollFeedback::ended);
+  EXPECT_EQ(feedback.back(), MotionScrollFeedbackEvent::Kind::ended);
   EXPECT_EQ(actions.calls.back(), "holdRelease");
 }
 

@@ -40,14 +40,14 @@ TEST_F(EventTapPointer, CanvasPanWithoutMotionPostsNothing) {
 }
 
 TEST_F(EventTapPointer, MotionScrollFollowsThePointerWhileHeld) {
-  std::vector<EventTapEngine::MotionScrollFeedback> feedback;
-  engine->onMotionScrollFeedback = [&](auto f) { feedback.push_back(f); };
+  std::vector<MotionScrollFeedbackEvent::Kind> feedback;
+  engine->onMotionScrollFeedback = [&](const MotionScrollFeedbackEvent& f) { feedback.push_back(f.kind); };
   apply({mapping(3, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection)))});
   auto reached = replay({down(0, 3, {100, 100}), dragged(0.05, 3, {100, 130}), up(0.1, 3, {100, 130})});
   EXPECT_EQ(reached, (std::vector{false, false, false}));
   EXPECT_FALSE(actions.scrollFrames.empty());
   EXPECT_FALSE(engine->hasMotionScroll());
-  EXPECT_EQ(feedback, (std::vector{EventTapEngine::MotionScrollFeedback::began, EventTapEngine::MotionScrollFeedback::ended}));
+  EXPECT_EQ(feedback, (std::vector{MotionScrollFeedbackEvent::Kind::began, MotionScrollFeedbackEvent::Kind::ended}));
 }
 
 }  // namespace corvane::eventtap_test
@@ -85,8 +85,8 @@ TEST_F(EventTapPointer, ContinuousAndSteppingDragsFollowThePointerUntilRelease) 
 namespace corvane::eventtap_test {
 
 TEST_F(EventTapPointer, ReleasedWithoutMotionTheScrollLatchesUntilTheNextPress) {
-  std::vector<EventTapEngine::MotionScrollFeedback> feedback;
-  engine->onMotionScrollFeedback = [&](auto f) { feedback.push_back(f); };
+  std::vector<MotionScrollFeedbackEvent::Kind> feedback;
+  engine->onMotionScrollFeedback = [&](const MotionScrollFeedbackEvent& f) { feedback.push_back(f.kind); };
   apply({mapping(3, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection)))});
   EXPECT_EQ(replay({down(0, 3, {100, 100}), up(0.05, 3, {100, 100})}), (std::vector{false, false}));
   EXPECT_TRUE(engine->hasMotionScroll());
@@ -99,7 +99,7 @@ TEST_F(EventTapPointer, ReleasedWithoutMotionTheScrollLatchesUntilTheNextPress) 
   EXPECT_EQ(replay({down(0.2, 1), up(0.25, 1)}), (std::vector{false, false}));
   EXPECT_FALSE(engine->hasMotionScroll());
   EXPECT_FALSE(engine->isPointerMotionObserved());
-  EXPECT_EQ(feedback, (std::vector{EventTapEngine::MotionScrollFeedback::began, EventTapEngine::MotionScrollFeedback::ended}));
+  EXPECT_EQ(feedback, (std::vector{MotionScrollFeedbackEvent::Kind::began, MotionScrollFeedbackEvent::Kind::ended}));
   EXPECT_TRUE(host.eventSystem().injectHardwareEvent(makeEvent(down(0.3, 1))));
 }
 

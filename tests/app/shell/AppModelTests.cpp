@@ -68,7 +68,9 @@ TEST_F(AppModelTest, TheLegacyImportRunsBeforeTheModelReadsTheDefaults) {
                                                             {"cursor.acceleration", DefaultsValue(0.0)},
                                                             {"settings.language", DefaultsValue("fr")}});
   host.defaults().standard().set("settings.language", DefaultsValue("de"));
-  model = launchApplicationModel(host, options());
+  // As the program starts: the import, then the model.
+  importLegacyDefaults(host.defaults(), host.defaults().standard());
+  model = std::make_unique<AppModel>(host, options());
   EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::linear);
   auto& defaults = host.defaults().standard();
   EXPECT_EQ(defaults.string("settings.language"), std::optional<std::string>("de"));

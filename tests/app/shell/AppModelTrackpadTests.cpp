@@ -1,69 +1,13 @@
 // A trackpad gesture through the whole program: the simulated trackpad's frames reach the
 // program's own trackpad engine, whose target under the pointer comes from the pointer-target
 // runtime and whose Space move is made by the runtime's mover on the simulated desktop.
-#include "tests/app/shell/AppModelFixture.h"
-#include "tests/support/MultitouchContacts.h"
+#include "tests/app/shell/AppModelTrackpadFixture.h"
 
 namespace corvane::shell_test {
 
-class AppModelTrackpad : public AppModelFixture {
+class AppModelTrackpad : public AppModelTrackpadFixture {
  protected:
-  static constexpr platform::WindowID kWindow = 310;
-  // The editor of the trackpad scenario; the simulated host's own process is another.
-  static constexpr int32_t kEditorPID = 4242;
-
-  void SetUp() override {
-    realTrackpad = true;
-    device = host.multitouch().attach({});
-    sim::SimDisplay display;
-    display.bounds = Rect(0, 0, 1440, 900);
-    host.displays().setDisplays({display});
-    host.desktop().setDesktopCount(1, 2);
-    sim::SimApplicationSpec editor;
-    editor.pid = kEditorPID;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    editor.launchDate = Date{1000};
-    sim::SimWindowSpec window;
-    window.name = "editorMain";
-    window.number = kWindow;
-    window.title = "Untitled";
-    window.frame = Rect(200, 100, 800, 600);
-    editor.windows = {window};
-    host.desktop().addApplication(editor);
-    host.desktop().setCurrentSpace(1, 0);
-    host.workspace().activate(kEditorPID);
-    host.eventSystem().warpCursor({600, 112});  // on the window's title bar
-    start();
-  }
-
-  void mapTrackpad(TrackpadGesture gesture, MappingAction action) {
-    auto c = model->store().configuration();
-    for (auto& p : c.profiles) {
-      if (!p.applicationBundleID) {
-        p.trackpadMappings.push_back(
-            TrackpadMapping(Uuid::random(), TrackpadTrigger{gesture, TrackpadRegion::titlebar, {}}, std::move(action), true));
-      }
-    }
-    model->store().save(c);
-    host.runDue();
-  }
-
-
-  // Two contacts land, move right over three frames and lift.
-  void swipeRight() {
-    std::vector<platform::MultitouchFrame> frames;
-    const double tick = 1.0 / 64;
-    for (int i = 0; i < 3; ++i) {
-      const float dx = 0.04f * static_cast<float>(i);
-      frames.push_back({device, {test_support::touchingContact(1, 0.4f + dx, 0.5f), test_support::touchingContact(2, 0.6f + dx, 0.5f)}, tick * i, i});
-    }
-    frames.push_back({device, {}, tick * 3, 3});
-    host.multitouch().play(device, frames);
-    host.advance(5);
-  }
-
-  uint64_t device = 0;
+  void SetUp() override { startOn({}); }
 };
 
 TEST_F(AppModelTrackpad, ARightSwipeOnATitleBarMovesTheWindowToTheNextDesktop) {
@@ -111,6 +55,57 @@ TEST_F(AppModelTrackpad, NothingMovesWhileAnotherSessionIsInFront) {
   host.runDue();
   swipeRight();
   EXPECT_EQ(host.desktop().window(kWindow)->space, desktops[0]);
+}
+
+}  // namespace corvane::shell_test
+
+namespace corvane::shell_test {
+
+// A trackpad plugged in after start: the presence watcher notices it 0.2 s after it arrives and
+// the automatic setting turns the trackpad features on; unplugged, they go off again.
+class AppModelTrackpadPluggedLater : public AppModelTrackpadFixture {
+ protected:
+  void SetUp() override { startOn({0, false, false}); }
+};
+
+TEST_F(AppModelTrackpadPluggedLater, ATrackpadPluggedInAfterStartTurnsTheFeaturesOn) {
+  mapTrackpad(TrackpadGesture::swipeRight, MappingAction::systemControl(SystemControlAction::moveWindowRightSpace));
+  ASSERT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::automatic);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::absent);
+
+  device = host.multitouch().attach({});
+  host.advance(0.15);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::absent) << "re-probed after a pause";
+  EXPECT_FALSE(host.multitouch().isStarted(device));
+  host.advance(0.1);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+  EXPECT_TRUE(host.multitouch().isStarted(device)) << "the trackpad engine follows the new trackpad";
+  EXPECT_FALSE(model->trackpadInputUnavailable.value());
+
+  const auto desktops = host.desktop().desktops(1);
+  swipeRight();
+  EXPECT_EQ(host.desktop().window(kWindow)->space, desktops[1]);
+
+  host.multitouch().detach(device);
+  host.advance(0.25);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::absent);
+}
+
+// More trackpads while the engine runs: one restart 0.4 s after the last arrival, after which
+// the engine follows every trackpad there.
+TEST_F(AppModelTrackpad, TrackpadsArrivingWhileItRunsRestartTheEngineOnce) {
+  mapTrackpad(TrackpadGesture::swipeRight, MappingAction::systemControl(SystemControlAction::moveWindowRightSpace));
+  ASSERT_TRUE(host.multitouch().isStarted(device));
+  const uint64_t second = host.multitouch().attach({});
+  host.advance(0.2);
+  const uint64_t third = host.multitouch().attach({});
+  host.advance(0.3);
+  EXPECT_FALSE(host.multitouch().isStarted(second)) << "arrivals within 0.4 s wait for the last";
+  host.advance(0.15);
+  EXPECT_TRUE(host.multitouch().isStarted(device));
+  EXPECT_TRUE(host.multitouch().isStarted(second));
+  EXPECT_TRUE(host.multitouch().isStarted(third));
+  EXPECT_FALSE(model->trackpadInputUnavailable.value());
 }
 
 }  // namespace corvane::shell_test

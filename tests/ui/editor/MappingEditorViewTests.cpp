@@ -25,6 +25,7 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
+#include "ui/common/SystemZoomPrerequisiteViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
@@ -522,6 +523,76 @@ TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
                               localizedString(WindowPanelCommand::close().titleKey())));
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back(), RadialWheelSlot::Action::window(WindowPanelCommand::close()));
+}
+
+// Done on a screen-zoom mapping reads the system Zoom shortcut first: while it is off or unknown
+// the prerequisite alert asks, and only "save anyway" saves; with it on, or for another zoom,
+// Done saves at once.
+TEST_F(MappingEditorWidget, DoneOnAScreenZoomMappingChecksTheSystemZoomShortcut) {
+  std::vector<MouseMapping> saved;
+  auto& view = open(editor::MappingEditorInputs{}, false, [&](const MouseMapping& m) {
+    saved.push_back(m);
+    return EditResult::written(true);
+  });
+  view.show();
+  ASSERT_NE(view.zoomAwareDoneButton(), nullptr);
+  ASSERT_EQ(static_cast<QPushButton*>(view.zoomAwareDoneButton()), view.doneButton());
+  std::vector<std::string> alerts;
+  SystemZoomAwareSave::AlertChoice answer = SystemZoomAwareSave::AlertChoice::cancel;
+  view.zoomAwareDoneButton()->setAlertPresenter([&](const QString&, const QString& message) {
+    alerts.push_back(message.toStdString());
+    return answer;
+  });
+  auto setShortcut = [&](std::optional<int64_t> value) {
+    platform::DefaultsValue::Dictionary d;
+    if (value) d.emplace("closeViewHotkeysEnabled", platform::DefaultsValue(*value));
+    host_.defaultsStore().setDomain("com.apple.universalaccess", d);
+  };
+  auto choose = [&](ZoomAction zoom) {
+    clickKind(editor::ActionKind::systemControl);
+    view.model().edit([zoom](editor::MappingEditorDraft& d) { d.systemOperationSelection = Sel::Zoom{zoom}; });
+    view.refresh();
+  };
+
+  struct Case {
+    const char* name;
+    std::optional<int64_t> shortcut;
+    ZoomAction zoom;
+    SystemZoomAwareSave::AlertChoice answer;
+    const char* alertKey;  // none: no alert
+    bool saves;
+  };
+  for (const auto& c : {
+           Case{"unknown, cancelled", std::nullopt, ZoomAction::screenZoomIn, SystemZoomAwareSave::AlertChoice::cancel,
+                "zoom.prerequisite.alert.unknownMessage", false},
+           Case{"off, saved anyway", 0, ZoomAction::screenZoomOut, SystemZoomAwareSave::AlertChoice::saveAnyway,
+                "zoom.prerequisite.alert.disabledMessage", true},
+           Case{"off, open settings", 0, ZoomAction::screenZoomIn, SystemZoomAwareSave::AlertChoice::openSettings,
+                "zoom.prerequisite.alert.disabledMessage", false},
+           Case{"on", 1, ZoomAction::screenZoomIn, SystemZoomAwareSave::AlertChoice::cancel, nullptr, true},
+           Case{"another zoom, shortcut off", 0, ZoomAction::pinchZoomIn, SystemZoomAwareSave::AlertChoice::cancel,
+                nullptr, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    saved.clear();
+    alerts.clear();
+    closes_ = 0;
+    setShortcut(c.shortcut);
+    answer = c.answer;
+    choose(c.zoom);
+    ASSERT_TRUE(view.doneButton()->isEnabled());
+    QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+    if (c.alertKey) {
+      EXPECT_EQ(alerts, std::vector<std::string>{localizedString(c.alertKey)});
+    } else {
+      EXPECT_TRUE(alerts.empty());
+    }
+    ASSERT_EQ(saved.size(), c.saves ? 1u : 0u);
+    if (c.saves) {
+      EXPECT_EQ(saved[0].action, MappingAction::zoom(c.zoom));
+    }
+    EXPECT_EQ(closes_, c.saves ? 1 : 0);
+  }
 }
 
 }  // namespace

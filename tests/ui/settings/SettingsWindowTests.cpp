@@ -389,6 +389,32 @@ TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   EXPECT_EQ(device->text().colour, DeviceStatusColour::grey);
 }
 
+// The settings window is opaque in the settings background: white in a light appearance, the
+// window background in a dark one, following the application's appearance as it changes.
+TEST_F(SettingsWindowFixture, TheSettingsWindowHasTheSettingsBackground) {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(controlPalette(false));
+  SettingsWindowController controller(host, std::make_unique<MainSettingsContent>(host, *model, [] {}));
+  controller.showSettingsWindow();
+  settle();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->autoFillBackground());
+  EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::white));
+  QApplication::setPalette(controlPalette(true));
+  settle();
+  EXPECT_EQ(window->palette().color(QPalette::Window), controlPalette(true).color(QPalette::Window).toRgb());
+  controller.hideSettingsWindow();
+  host.advance(SettingsWindowController::kUnloadDelay + 1);  // the pages are let go, then made anew
+  settle();
+  controller.showSettingsWindow();
+  settle();
+  EXPECT_EQ(window->findChildren<QObject*>("corvane.settingsWindowBackground", Qt::FindDirectChildrenOnly).size(), 1)
+      << "one keeper per window, however often the pages load";
+  QApplication::setPalette(before);
+  settle();
+}
+
 // A person's path: open the window, switch tabs, open the settings page, turn the program off,
 // read a failed save and dismiss it, close the window.
 TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
