@@ -1,7 +1,9 @@
 // Configuration document: decode, resolve and encode a large document (hundreds of mappings,
-// dozens of application profiles). Each benchmark also reports `ratio_to_parse`: its time per
-// iteration divided by the time of a raw JSON parse of the same document, measured in the same
-// run, so results compare across machines.
+// dozens of application profiles), and load a legacy per-device document of about 1 MB the way
+// the store does (decode, migrate, resolve). Each benchmark also reports `ratio_to_parse`: its
+// time per iteration divided by the time of a raw JSON parse of the same document, measured in
+// the same run, so results compare across machines. Every time includes freeing what the
+// iteration made, the parse that is the unit as well.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/store/ConfigStore.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/input/ModifierWheelPresets.h"
 
@@ -75,26 +78,55 @@ const CorvaneConfiguration& document() {
   return doc;
 }
 
-// Seconds per raw parse of the document text, the unit every ratio is expressed in.
-double parseSeconds() {
-  static const double seconds = [] {
-    const std::string& text = documentText();
-    std::vector<double> samples;
-    for (int i = 0; i < 15; ++i) {
-      const auto start = std::chrono::steady_clock::now();
+// Seconds per raw parse of a text, freeing the parsed value included: the unit every ratio is
+// expressed in.
+double measureParseSeconds(const std::string& text) {
+  std::vector<double> samples;
+  for (int i = 0; i < 15; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    {
       Json j = parseJson(text);
       benchmark::DoNotOptimize(j);
-      samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-  }();
+    samples.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double parseSeconds() {
+  static const double seconds = measureParseSeconds(documentText());
   return seconds;
 }
 
+// A document of the per-device era (version 1), about 1 MB: the same application profiles
+// bound to each of three mice, and the legacy numbers of the tilt buttons.
+const std::string& legacyDocumentText() {
+  static const std::string text = [] {
+    ScopedUuidSource ids(ScopedUuidSource::sequential(100000));
+    const std::string devices[] = {"1133:49291:A1B2:usb", "1133:45108:C3D4:bluetooth", "1133:50475:E5F6:receiver"};
+    std::vector<Profile> profiles;
+    for (const auto& device : devices) {
+      std::vector<MouseMapping> global = mappingSet(50, 1);
+      global.push_back(benchMapping(MouseTrigger(103, {}), MappingAction::systemControl(SystemControlAction::closeTab)));
+      global.push_back(benchMapping(MouseTrigger(104, {}), MappingAction::systemControl(SystemControlAction::closeTab)));
+      profiles.push_back(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, std::move(global), {}, {},
+                                       std::nullopt, std::nullopt, device));
+      for (int app = 0; app < 13; ++app) {
+        profiles.push_back(Profile::make(Uuid::random(), "com.example.app" + std::to_string(app), "App", true,
+                                         mappingSet(14, app), {}, {}, std::nullopt, std::nullopt, device));
+      }
+    }
+    Json json = CorvaneConfiguration::make(1, {}, profiles, {}, {}, {}, {}).toJson();
+    // The device binding is read, never written: put it where the old documents had it.
+    for (size_t i = 0; i < profiles.size(); ++i) json["profiles"][i]["deviceID"] = *profiles[i].legacyDeviceID;
+    return dumpFile(json);
+  }();
+  return text;
+}
+
 template <class Body>
-void runWithRatio(benchmark::State& state, Body body) {
-  const double unit = parseSeconds();
+void runWithRatio(benchmark::State& state, Body body, double unit = parseSeconds()) {
   double elapsed = 0;
   int64_t iterations = 0;
   for (auto _ : state) {
@@ -148,6 +180,25 @@ void BM_ConfigEncode(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ConfigEncode)->Unit(benchmark::kMillisecond);
+
+// Loading a legacy document: decode, the store's migration chain, then what the engine
+// resolves for the frontmost application. The ratio is to the raw parse of the same text.
+void BM_ConfigLegacyMigration(benchmark::State& state) {
+  const std::string& text = legacyDocumentText();
+  const double unit = measureParseSeconds(text);
+  int app = 0;
+  runWithRatio(
+      state,
+      [&] {
+        const auto doc = ConfigStore::migrate(decodeJson<CorvaneConfiguration>(parseJson(text)));
+        auto mappings = doc.resolvedMappings("com.example.app" + std::to_string(app++ % 13), false);
+        benchmark::DoNotOptimize(mappings);
+      },
+      unit);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["document_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ConfigLegacyMigration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

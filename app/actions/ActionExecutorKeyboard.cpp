@@ -1,5 +1,6 @@
 // Keyboard output: key combinations with their modifier keys, system-defined keys and the
 // volume keys with their output-volume fallback.
+#include <array>
 #include <cmath>
 
 #include "app/actions/ActionExecutor.h"
@@ -16,6 +17,21 @@ using platform::EventTapLocation;
 
 namespace ActionExecutorKeyboard {
 constexpr EventFlags kModifierMask = 0x9E0000;
+
+// The (key code, flag) pairs of a set, in fixed storage: posting a shortcut allocates nothing.
+struct HeldModifierKeys {
+  std::array<std::pair<uint16_t, EventFlags>, ModifierSet::kMembers.size()> keys{};
+  size_t count = 0;
+  const std::pair<uint16_t, EventFlags>* begin() const { return keys.data(); }
+  const std::pair<uint16_t, EventFlags>* end() const { return keys.data() + count; }
+};
+
+HeldModifierKeys heldModifierKeys(ModifierSet modifiers) {
+  HeldModifierKeys held;
+  for (const auto& member : ModifierSet::kMembers)
+    if (modifiers.rawValue & member.bit) held.keys[held.count++] = {member.modifierKeyCode, member.eventFlagMask};
+  return held;
+}
 
 // One element's volume step: adjusted (written) or at its limit, with the level; none when the
 // element has no output volume, its volume cannot be read, or writing failed.
@@ -109,19 +125,20 @@ void ActionExecutor::postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modi
 
 void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
                                         platform::EventSourceStateID state) {
-  auto source = host_.eventSystem().createSource(state);
-  const auto keys = modifierKeys(modifiers);
+  const auto owned = host_.eventSystem().createSource(state);
+  const platform::EventSource* source = owned.get();
+  const auto keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {
     accumulated |= flag;
-    post(keyEvent(source.get(), code, true, accumulated), EventTapLocation::hid);
+    post(keyEvent(source, code, true, accumulated), EventTapLocation::hid);
   }
   const EventFlags wanted = eventFlags(modifiers);
-  post(keyEvent(source.get(), keyCode, true, wanted), EventTapLocation::hid);
-  post(keyEvent(source.get(), keyCode, false, wanted), EventTapLocation::hid);
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-    accumulated &= ~it->second;
-    post(keyEvent(source.get(), it->first, false, accumulated), EventTapLocation::hid);
+  post(keyEvent(source, keyCode, true, wanted), EventTapLocation::hid);
+  post(keyEvent(source, keyCode, false, wanted), EventTapLocation::hid);
+  for (size_t i = keys.count; i-- > 0;) {
+    accumulated &= ~keys.keys[i].second;
+    post(keyEvent(source, keys.keys[i].first, false, accumulated), EventTapLocation::hid);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -120,6 +121,7 @@ bool isDiscreteDetail(const std::optional<DiagnosticEventDetail>& detail) {
 struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_from_this<Impl> {
   struct DeviceState {
     std::string reference;
+    uint32_t number = 0;  // n of the reference "Dn"; the throttle's key uses it
     std::optional<int64_t> vendorID;
     std::optional<int64_t> productID;
     std::string transport;
@@ -171,7 +173,17 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
   bool reproductionActive = false;
   std::optional<std::string> reproductionTraceID;
   bool unavailable = false;
-  std::map<std::string, double> lastHighFrequencyCaptureAt;
+  // reproductionActive && !unavailable, readable without the lock: high-frequency records are
+  // dropped on this test before anything is copied or built.
+  std::atomic<bool> capturing{false};
+  // The last capture time of throttled records, by stage, code and device number (0 for an
+  // unknown device).
+  std::map<uint64_t, double> lastHighFrequencyCaptureAt;
+
+  static uint64_t throttleKey(DiagnosticStage stage, DiagnosticCode code, uint32_t deviceNumber) {
+    return (static_cast<uint64_t>(stage) << 48) | (static_cast<uint64_t>(code) << 32) | deviceNumber;
+  }
+  void updateCapturingLocked() { capturing.store(reproductionActive && !unavailable, std::memory_order_release); }
 
   // Main thread only.
   std::shared_ptr<platform::WorkItem> reproductionStopWorkItem;
@@ -314,6 +326,7 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
       std::scoped_lock guard(stateLock);
       unavailable = true;
       reproductionActive = false;
+      updateCapturingLocked();
     }
     std::weak_ptr<Impl> weak = weak_from_this();
     host.dispatch().mainQueue().async([weak] {
@@ -368,10 +381,7 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
 
   // ----- MouseClickTraceStore -----
 
-  bool isRecordingClicks() const override {
-    std::scoped_lock guard(stateLock);
-    return reproductionActive && !unavailable;
-  }
+  bool isRecordingClicks() const override { return capturing.load(std::memory_order_acquire); }
   std::optional<std::string> currentTraceID() const override {
     std::scoped_lock guard(stateLock);
     return reproductionTraceID;
@@ -394,25 +404,30 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
   void record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
               const std::optional<std::string>& deviceID, const std::optional<std::string>& traceID,
               bool highFrequency, std::optional<DiagnosticEventDetail> detail) {
-    bool capturing = false;
+    // High-frequency records are taken only while a capture runs: decided before anything is
+    // copied or built.
+    if (highFrequency && !capturing.load(std::memory_order_acquire)) return;
+    bool active = false;
     bool isUnavailable = false;
     std::string sessionID;
     std::optional<std::string> deviceRef;
     {
       std::scoped_lock guard(stateLock);
-      capturing = reproductionActive;
+      active = reproductionActive;
       isUnavailable = unavailable;
-      sessionID = session.sessionID;
+      uint32_t deviceNumber = 0;
       if (deviceID) {
-        if (auto it = devicesByID.find(*deviceID); it != devicesByID.end()) deviceRef = it->second.reference;
+        if (auto it = devicesByID.find(*deviceID); it != devicesByID.end()) {
+          deviceRef = it->second.reference;
+          deviceNumber = it->second.number;
+        }
       }
-      if (highFrequency && !diagnostic_store::isDiscreteDetail(detail)) {
+      if (highFrequency && active && !diagnostic_store::isDiscreteDetail(detail)) {
         const bool scroll = detail && detail->inputPhase == DiagnosticInputPhase::scroll;
         const bool routing = code == DiagnosticCode::routingMatched || code == DiagnosticCode::routingNoMatch ||
                              code == DiagnosticCode::routingPassThrough || code == DiagnosticCode::chordMatched;
         if (scroll || routing) {
-          const std::string key = std::string(rawValue(stage)) + ":" + std::string(rawValue(code)) + ":" +
-                                  deviceRef.value_or("unknown");
+          const uint64_t key = throttleKey(stage, code, deviceNumber);
           const double uptime = host.clock().uptime();
           auto last = lastHighFrequencyCaptureAt.find(key);
           if (last != lastHighFrequencyCaptureAt.end() && uptime - last->second < diagnostic_store::kThrottleInterval) {
@@ -421,13 +436,13 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
           lastHighFrequencyCaptureAt[key] = uptime;
         }
       }
+      if (isUnavailable || (highFrequency && !active)) return;
+      sessionID = session.sessionID;
     }
-    if (isUnavailable) return;
     DiagnosticCaptureMode mode = DiagnosticCaptureMode::normal;
     if (highFrequency) {
-      if (!capturing) return;
       mode = DiagnosticCaptureMode::reproduce;
-    } else if (capturing || code == DiagnosticCode::captureStopped || code == DiagnosticCode::captureTimedOut) {
+    } else if (active || code == DiagnosticCode::captureStopped || code == DiagnosticCode::captureTimedOut) {
       mode = DiagnosticCaptureMode::reproduce;
     }
     DiagnosticEvent event = makeEvent(code, severity, stage, std::move(deviceRef), traceID, mode, sessionID,
@@ -457,6 +472,7 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
       reproductionActive = true;
       reproductionTraceID = Uuid::random().uuidString();
       lastHighFrequencyCaptureAt.clear();
+      updateCapturingLocked();
     }
     const double duration = DiagnosticsRetentionPolicy::reproductionMaximumDuration;
     publishCapture(true, now().addingSeconds(duration));
@@ -481,6 +497,7 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
       traceID = reproductionTraceID;
       reproductionActive = false;
       reproductionTraceID.reset();
+      updateCapturingLocked();
     }
     if (reproductionStopWorkItem) reproductionStopWorkItem->cancel();
     reproductionStopWorkItem.reset();
@@ -696,7 +713,8 @@ void DiagnosticStore::deviceConnected(const std::string& deviceID, std::optional
       it->second.reportsHorizontalWheel = it->second.reportsHorizontalWheel || reportsHorizontalWheel;
     } else {
       Impl::DeviceState state;
-      state.reference = "D" + std::to_string(impl_->devicesByID.size() + 1);
+      state.number = static_cast<uint32_t>(impl_->devicesByID.size() + 1);
+      state.reference = "D" + std::to_string(state.number);
       state.vendorID = vendorID;
       state.productID = productID;
       state.transport = transportClass(transport);
@@ -772,6 +790,7 @@ void DiagnosticStore::setHardwareWheelCapability(DiagnosticHardwareWheelCapabili
 void DiagnosticStore::startReproduction(bool traceClicks) { impl_->startReproduction(traceClicks); }
 void DiagnosticStore::stopReproduction(bool timedOut) { impl_->stopReproduction(timedOut); }
 std::optional<std::string> DiagnosticStore::reproductionTraceID() const { return impl_->currentTraceID(); }
+bool DiagnosticStore::isCapturing() const { return impl_->capturing.load(std::memory_order_acquire); }
 MouseClickTrace& DiagnosticStore::mouseClickTrace() { return impl_->mouseClickTrace(); }
 
 std::weak_ptr<MouseClickTrace> DiagnosticStore::mouseClickTraceReference() {

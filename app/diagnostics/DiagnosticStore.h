@@ -108,6 +108,9 @@ class DiagnosticStore final {
   void stopReproduction(bool timedOut);
   // The running capture's trace identifier; any thread.
   std::optional<std::string> reproductionTraceID() const;
+  // Whether a capture runs and the store takes its records: the test the event path makes
+  // before it builds a high-frequency record. Any thread; no lock.
+  bool isCapturing() const;
   // The click tracer, created on first use.
   MouseClickTrace& mouseClickTrace();
   // The same tracer as the weak reference the executor and the click-through hold; it expires

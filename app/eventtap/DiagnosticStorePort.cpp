@@ -18,6 +18,8 @@ std::optional<DiagnosticEventDetail> DiagnosticStorePort::withTraceStep(std::opt
 void DiagnosticStorePort::record(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                                  const std::optional<std::string>& deviceID, bool highFrequency,
                                  const std::optional<DiagnosticEventDetail>& detail) {
+  // Without a capture the store drops high-frequency records: the trace id is not even copied.
+  if (highFrequency && !store_.isCapturing()) return;
   store_.record(stage, code, severity, deviceID, store_.reproductionTraceID(), highFrequency, detail);
 }
 
@@ -26,7 +28,7 @@ void DiagnosticStorePort::observeWheelDirection(const std::string& deviceID, Whe
                                                              DiagnosticWheelDirection::left,
                                                              DiagnosticWheelDirection::right};
   // Only a running reproduction capture collects the directions each device showed.
-  if (!store_.isReproducing().value() || !store_.isAvailable().value()) return;
+  if (!store_.isCapturing()) return;
   store_.observeWheelDirection(deviceID, kDirections[static_cast<size_t>(direction)]);
 }
 

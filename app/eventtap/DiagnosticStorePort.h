@@ -26,6 +26,7 @@ class DiagnosticStorePort final : public EventTapDiagnosticsPort {
   MouseClickTrace* mouseClickTrace() override { return &store_.mouseClickTrace(); }
   std::weak_ptr<MouseClickTrace> mouseClickTraceReference() override { return store_.mouseClickTraceReference(); }
   bool isAvailable() const override;
+  bool isCapturing() const override { return store_.isCapturing(); }
 
   // Installs the executor's diagnostic handlers; they hold nothing but the store.
   void attachExecutor(ActionExecutor& executor);

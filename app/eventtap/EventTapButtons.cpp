@@ -148,8 +148,10 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
   } else if (!connectedDeviceIDs_.empty()) {
     source = connectedDeviceIDs_.front();
   } else {
-    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
-                     std::nullopt, true, inputDetail(DiagnosticInputSource::quartz, down, button));
+    if (capturesDiagnostics()) {
+      recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
+                       std::nullopt, true, inputDetail(DiagnosticInputSource::quartz, down, button));
+    }
     if (down && takesDirectBackgroundClick(button, modifiers)) {
       guard.unlock();
       after.run();
@@ -158,8 +160,10 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
     }
     return finish(TapResult::pass());
   }
-  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, source, true,
-                   inputDetail(DiagnosticInputSource::quartz, down, button));
+  if (capturesDiagnostics()) {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, source,
+                     true, inputDetail(DiagnosticInputSource::quartz, down, button));
+  }
   if (ports_.diagnostics != nullptr) {
     ports_.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz,
                                       down ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
@@ -392,8 +396,10 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
     // A new press ends the momentum of a pointer pan.
     if (!dragging) pointerPanAnimator_->stop();
   }
-  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d, true,
-                   inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
+  if (capturesDiagnostics()) {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d, true,
+                     inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
+  }
   if (ports_.diagnostics != nullptr) {
     ports_.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID, DiagnosticInputSource::vendorHID,
                                       event.isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);

@@ -553,8 +553,11 @@ void EventTapEngine::recordDiagnostic(DiagnosticStage stage, DiagnosticCode code
                                       const std::optional<std::string>& deviceID, bool highFrequency,
                                       std::optional<DiagnosticEventDetail> detail) {
   if (ports_.diagnostics == nullptr) return;
+  // Decided before anything is built: without a capture, high-frequency records are dropped.
+  const bool capturing = ports_.diagnostics->isCapturing();
+  if (highFrequency && !capturing) return;
   // A record made while a traced press is handled carries that press's next step.
-  if (clickTrace_ != nullptr && clickTrace_->isRecording()) {
+  if (capturing && clickTrace_ != nullptr && clickTrace_->isRecording()) {
     if (auto step = clickTrace_->nextStep()) {
       if (!detail) detail = DiagnosticEventDetail{};
       detail->mouseClickTrace = *step;
@@ -588,7 +591,7 @@ Point EventTapEngine::currentPointerLocation() const {
 }
 
 std::optional<MouseClickTrace::Context> EventTapEngine::currentTraceContext() const {
-  return clickTrace_ != nullptr ? clickTrace_->currentContext() : std::nullopt;
+  return clickTrace_ != nullptr && capturesDiagnostics() ? clickTrace_->currentContext() : std::nullopt;
 }
 
 void EventTapEngine::traceStep(const std::optional<MouseClickTrace::Context>& context,
@@ -609,7 +612,8 @@ void EventTapEngine::runInTraceContext(const std::optional<MouseClickTrace::Cont
 }
 
 TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
-  if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !clickTrace_->isRecording()) {
+  if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !capturesDiagnostics() ||
+      !clickTrace_->isRecording()) {
     return handleTapEvent(type, event);
   }
   using Layer = MouseClickTraceDetail::Layer;

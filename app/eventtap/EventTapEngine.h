@@ -51,6 +51,49 @@ class KestrelDockSwipeSequence;
 class KestrelPointerFreeze;
 class KestrelTouchAnimator;
 
+// The device of each button, for the few buttons that are down: a map of button to device
+// that keeps its entries (and their text) when a button is released, so that a press and a
+// release allocate nothing once each button has been seen.
+class ButtonDeviceTable {
+ public:
+  struct Entry {
+    int first = 0;
+    std::string second;
+    bool present = false;
+  };
+  Entry* find(int button) {
+    for (auto& e : entries_)
+      if (e.present && e.first == button) return &e;
+    return nullptr;
+  }
+  Entry* end() { return nullptr; }
+  std::string& operator[](int button) {
+    Entry* free = nullptr;
+    for (auto& e : entries_) {
+      if (e.first == button) {
+        e.present = true;
+        return e.second;
+      }
+      if (!e.present && free == nullptr) free = &e;
+    }
+    if (free == nullptr) free = &entries_.emplace_back();
+    free->first = button;
+    free->present = true;
+    free->second.clear();
+    return free->second;
+  }
+  void erase(Entry* entry) {
+    if (entry != nullptr) entry->present = false;
+  }
+  void erase(int button) { erase(find(button)); }
+  void clear() {
+    for (auto& e : entries_) e.present = false;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 class EventTapEngine final {
  public:
   enum class StatusKind { failed, stopped, running, permissionRequired };
@@ -353,6 +396,9 @@ class EventTapEngine final {
   void recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
                         const std::optional<std::string>& deviceID, bool highFrequency,
                         std::optional<DiagnosticEventDetail> detail = std::nullopt);
+  // Whether a capture runs, so that high-frequency records and click traces are worth
+  // building; asked before anything is built (no lock, no allocation).
+  bool capturesDiagnostics() const { return ports_.diagnostics != nullptr && ports_.diagnostics->isCapturing(); }
   platform::TapResult handleWheelChordEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handlePointerMotionEvent(platform::EventType type, platform::Event& event);
 
@@ -539,9 +585,9 @@ class EventTapEngine final {
   std::map<ButtonGestureKey, PendingButtonGesture> pendingButtonGestures_;
   ConsumedButtonReleaseState consumedButtons_;
   ButtonSourceObservationQueue observedButtonSources_;
-  std::map<int, std::string> quartzButtonSources_;
+  ButtonDeviceTable quartzButtonSources_;
   std::map<int, double> unattributedButtonDowns_;
-  std::map<int, std::string> unattributedActionSources_;
+  ButtonDeviceTable unattributedActionSources_;
   std::optional<std::pair<int, std::string>> provisionalWindowPanel_;
   bool consumesEscapeKeyUp_ = false;
 

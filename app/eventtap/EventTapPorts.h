@@ -187,6 +187,10 @@ class EventTapDiagnosticsPort {
   virtual std::weak_ptr<MouseClickTrace> mouseClickTraceReference() { return {}; }
   // Whether the store takes records at all (device routing snapshots are skipped otherwise).
   virtual bool isAvailable() const { return true; }
+  // Whether a reproduction capture runs: high-frequency records, click traces and wheel
+  // directions are taken only then. Asked on every event before anything is built, so it must
+  // be cheap (no lock, no allocation).
+  virtual bool isCapturing() const { return true; }
 };
 
 // Whether the macro recorder is capturing input right now (then every event passes).

@@ -227,7 +227,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   }
   const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, false, now);
   if (!source) {
-    if (ports_.diagnostics != nullptr) {
+    if (capturesDiagnostics()) {
       recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
                        std::nullopt, true, scrollDetail(direction));
     }
@@ -246,7 +246,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
     note(DiagnosticStage::routing, DiagnosticCode::routingMatched);
     return TapResult::swallow();
   }
-  if (ports_.diagnostics != nullptr) {
+  if (capturesDiagnostics()) {
     recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, device, true,
                      scrollDetail(mapped));
     ports_.diagnostics->observeWheelDirection(device, mapped);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -36,6 +35,65 @@ struct PendingPost {
   EventTapLocation location = EventTapLocation::hid;
   std::optional<int64_t> afterOrder;
   std::optional<uint64_t> recordNumber;  // absolute number of its record in `posted`
+};
+
+// The posts waiting for the main queue, oldest first. A vector used as a queue keeps its
+// storage: once it has held the longest burst of posts, posting allocates nothing.
+class PendingPosts {
+ public:
+  bool empty() const { return head_ == items_.size(); }
+  void push(PendingPost post) { items_.push_back(std::move(post)); }
+  PendingPost pop() {
+    PendingPost oldest = std::move(items_[head_++]);
+    if (head_ == items_.size()) {
+      items_.clear();
+      head_ = 0;
+    }
+    return oldest;
+  }
+
+ private:
+  std::vector<PendingPost> items_;
+  size_t head_ = 0;
+};
+
+// The observers of deliveries. The list is replaced, never changed in place, when an observer
+// comes or goes, so a delivery takes a reference to it instead of a copy.
+class DeliveryObservers {
+ public:
+  using Callback = std::function<void(const Event&)>;
+  struct Entry {
+    explicit Entry(Callback c) : callback(std::move(c)) {}
+    Callback callback;
+    std::atomic<bool> active{true};
+  };
+  using List = std::vector<std::shared_ptr<Entry>>;
+
+  void add(const std::shared_ptr<Entry>& entry) {
+    std::scoped_lock guard(mutex_);
+    auto next = std::make_shared<List>(*entries_);
+    next->push_back(entry);
+    entries_ = std::move(next);
+  }
+  void remove(const std::shared_ptr<Entry>& entry) {
+    std::scoped_lock guard(mutex_);
+    auto next = std::make_shared<List>(*entries_);
+    std::erase(*next, entry);
+    entries_ = std::move(next);
+  }
+  void notify(const Event& event) const {
+    std::shared_ptr<const List> entries;
+    {
+      std::scoped_lock guard(mutex_);
+      entries = entries_;
+    }
+    for (const auto& entry : *entries)
+      if (entry->active) entry->callback(event);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const List> entries_ = std::make_shared<const List>();
 };
 
 struct MonitorEntry {
@@ -114,9 +172,10 @@ struct EventSystem::State {
   bool naturalScrolling = true;
   double doubleClickInterval = 0.5;
 
-  std::deque<SimEventSystemDetail::PendingPost> pending;
+  SimEventSystemDetail::PendingPosts pending;
   std::vector<DeliveredEvent> delivered;
-  platform::ObserverList<platform::Event> deliveryObservers;
+  std::shared_ptr<SimEventSystemDetail::DeliveryObservers> deliveryObservers =
+      std::make_shared<SimEventSystemDetail::DeliveryObservers>();
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -264,7 +323,7 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
     if (s.recording) s.delivered.push_back({event, posted});
   }
   // The window server and the applications see it now (outside the lock).
-  s.deliveryObservers.notify(event);
+  s.deliveryObservers->notify(event);
   return event;
 }
 
@@ -273,8 +332,7 @@ void deliverOldestPost(EventSystem::State& s) {
   {
     std::scoped_lock guard(s.lock);
     if (s.pending.empty()) return;
-    next = std::move(s.pending.front());
-    s.pending.pop_front();
+    next = s.pending.pop();
   }
   runEventChain(s, std::move(next.event), next.location, next.afterOrder, true, next.recordNumber);
 }
@@ -539,7 +597,7 @@ void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optio
       number = state_->postedCleared + state_->posted.size();
       state_->posted.push_back(PostedEvent{event, location, fromTap, {}, Fate::pending, std::nullopt});
     }
-    state_->pending.push_back(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
+    state_->pending.push(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
   }
   std::weak_ptr<State> weak = state_;
   mainQueue_.async([weak] {
@@ -681,7 +739,13 @@ std::vector<Point> EventSystem::cursorWarps() const {
 }
 
 Subscription EventSystem::observeDelivered(std::function<void(const platform::Event&)> observer) {
-  return state_->deliveryObservers.add(std::move(observer));
+  auto entry = std::make_shared<SimEventSystemDetail::DeliveryObservers::Entry>(std::move(observer));
+  state_->deliveryObservers->add(entry);
+  std::weak_ptr<SimEventSystemDetail::DeliveryObservers> weak = state_->deliveryObservers;
+  return Subscription([weak, entry] {
+    entry->active = false;
+    if (auto observers = weak.lock()) observers->remove(entry);
+  });
 }
 
 std::vector<EventSystem::DeliveredEvent> EventSystem::delivered() const {

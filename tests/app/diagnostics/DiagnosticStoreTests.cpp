@@ -190,7 +190,9 @@ TEST_F(DiagnosticStoreTest, HighFrequencyCallsOnlyDuringCaptureAndThrottledPerKe
                  std::string(device), std::nullopt, true, std::nullopt);
   };
   routed("dev-1");  // no capture: dropped
+  EXPECT_FALSE(store.isCapturing());
   store.startReproduction(false);
+  EXPECT_TRUE(store.isCapturing());
   routed("dev-1");
   host.clock().setUptime(host.clock().uptime() + 0.01);
   routed("dev-1");  // throttled
@@ -326,11 +328,14 @@ TEST_F(DiagnosticStoreTest, StoppedCaptureCancelsItsTimerSoTheNextRunsFullLength
   host.advance(10);
   store.stopReproduction(false);
   store.stopReproduction(false);  // nothing more
+  EXPECT_FALSE(store.isCapturing());
   store.startReproduction(false);
   host.advance(55);
   EXPECT_TRUE(store.isReproducing().value());
+  EXPECT_TRUE(store.isCapturing());
   host.advance(5);
   EXPECT_FALSE(store.isReproducing().value());
+  EXPECT_FALSE(store.isCapturing());
   std::vector<DiagnosticCode> captureCodes = codes();
   std::erase(captureCodes, DiagnosticCode::mouseClickTrace);
   EXPECT_EQ(captureCodes, (std::vector<DiagnosticCode>{DiagnosticCode::sessionStarted, DiagnosticCode::captureStarted,
@@ -421,8 +426,10 @@ TEST_F(DiagnosticStoreTest, FailedAppendMakesTheStoreUnavailableButEndStillWrite
   settle();
   EXPECT_FALSE(store.isAvailable().value());
   EXPECT_FALSE(store.isReproducing().value());
+  EXPECT_FALSE(store.isCapturing());
   store.startReproduction(false);  // refused
   settle();
+  EXPECT_FALSE(store.isCapturing());
   EXPECT_FALSE(store.isReproducing().value());
   store.endSession();
   ASSERT_TRUE(store.drain(1.0));
