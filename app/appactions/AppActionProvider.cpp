@@ -224,9 +224,21 @@ std::optional<platform::Image> AppActionProvider::applicationIcon(const std::str
 }
 
 AppActionApplication AppActionProvider::addApplication(const std::filesystem::path& bundleURL) {
-  auto extension = bundleURL.extension().string();
-  const auto info = AppActionProviderDetail::lowercased(extension) == ".app" && bundleInfo_ ? bundleInfo_(bundleURL)
-                                                                                             : std::nullopt;
+  const auto extension = AppActionProviderDetail::lowercased(bundleURL.extension().string());
+  std::optional<std::map<std::string, std::string>> info;
+  if (extension == ".app" && bundleInfo_) {
+    info = bundleInfo_(bundleURL);
+  } else if (extension == ".desktop") {
+    // A desktop entry is an application when the workspace lists it as installed: its file's
+    // name is the identifier, its Name the application's name.
+    for (const auto& installed : host_.workspace().installedApplications()) {
+      if (installed.path == bundleURL) {
+        info = std::map<std::string, std::string>{{"CFBundleIdentifier", installed.bundleIdentifier},
+                                                  {"CFBundleName", installed.name}};
+        break;
+      }
+    }
+  }
   if (!info) throw LibraryError::notApplication;
   auto entryOf = [&](const char* key) -> std::optional<std::string> {
     auto it = info->find(key);

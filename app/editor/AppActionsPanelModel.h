@@ -88,6 +88,9 @@ class AppActionsPanelModel {
 
   static std::string displayName(const std::string& nameKey, const std::string& name);
 
+  // The key of the text that says why the last addition or scan failed; none after a success.
+  std::optional<std::string> failureMessageKey() const { return model_.draft().appActionFailureMessage; }
+
   // ----- adding and removing -----
   void addRunningApplication(const std::filesystem::path& bundleURL);
   void addApplications(const std::vector<std::filesystem::path>& bundleURLs);

@@ -77,7 +77,11 @@ std::vector<CursorMenuOption> CursorSnappingSection::applicationOptions(const pl
   out.push_back({std::string(CursorSnappingSettings::defaultRuleID), localizedString("cursor.default"),
                  std::string("square.grid.2x2"), std::nullopt, false});
   for (const auto& rule : rules_) {
-    CursorMenuOption o{rule.bundleIdentifier, rule.name + ".app", std::nullopt, std::nullopt, false};
+    // A bundle is named as a file browser shows it; a desktop entry by the name the desktop shows.
+    const std::string extension = std::filesystem::path(rule.path).extension().string();
+    const bool bundle = cursor_snapping_section::caseFolded(extension) == ".app";
+    CursorMenuOption o{rule.bundleIdentifier, bundle ? rule.name + ".app" : rule.name, std::nullopt, std::nullopt,
+                       false};
     if (workspace && icons) o.icon = icons->icon(*workspace, rule.path);
     out.push_back(std::move(o));
   }
@@ -123,18 +127,33 @@ void CursorSnappingSection::addApplication(const std::filesystem::path& path) {
   std::optional<std::map<std::string, std::string>> info;
   if (extension == ".app" && bundleInfo_) info = bundleInfo_(path);
   const auto identifier = info ? infoString(*info, "CFBundleIdentifier") : std::nullopt;
+  const std::string name = info ? infoString(*info, "CFBundleDisplayName")
+                                      .value_or(infoString(*info, "CFBundleName").value_or(path.stem().string()))
+                                : path.stem().string();
+  addRule(identifier.value_or(""), name, path);
+}
+
+void CursorSnappingSection::addInstalledApplication(const platform::InstalledApplication& application) {
+  const std::string name = text::isBlank(application.name) ? application.path.stem().string() : application.name;
+  addRule(application.bundleIdentifier, name, application.path);
+}
+
+void CursorSnappingSection::addRule(const std::string& identifier, const std::string& name,
+                                    const std::filesystem::path& path) {
+  using namespace cursor_snapping_section;
   // An identifier that is not UTF-8 could never be written with the other rules: such an
-  // application is refused like one without an identifier.
-  if (!identifier || identifier->empty() || !text::isValidUtf8(*identifier)) {
+  // application is refused like one without an identifier, and the page says why.
+  if (identifier.empty() || !text::isValidUtf8(identifier)) {
+    addRefusal_ = formatLocalized(localizedString("cursor.addApplicationRefused"),
+                                  {text::isValidUtf8(name) ? name : path.filename().string()});
     if (beep_) beep_();
     return;
   }
-  std::string name = infoString(*info, "CFBundleDisplayName")
-                         .value_or(infoString(*info, "CFBundleName").value_or(path.stem().string()));
-  CursorApplicationRule added{*identifier, name, path.string(), true};
+  addRefusal_.reset();
+  CursorApplicationRule added{identifier, name, path.string(), true};
   std::vector<CursorApplicationRule> rules = rules_;
   auto same = std::find_if(rules.begin(), rules.end(),
-                           [&](const auto& r) { return caseFolded(r.bundleIdentifier) == caseFolded(*identifier); });
+                           [&](const auto& r) { return caseFolded(r.bundleIdentifier) == caseFolded(identifier); });
   if (same != rules.end()) {
     *same = added;
   } else {
@@ -143,8 +162,8 @@ void CursorSnappingSection::addApplication(const std::filesystem::path& path) {
   std::stable_sort(rules.begin(), rules.end(),
                    [](const auto& a, const auto& b) { return caseFolded(a.name) < caseFolded(b.name); });
   replaceRules(std::move(rules));
-  setSnapRule(*identifier);
-  snapSettings_.addApplication(*identifier);
+  setSnapRule(identifier);
+  snapSettings_.addApplication(identifier);
   saveApplications();
   saveSettings();
 }

@@ -18,6 +18,7 @@
 namespace corvane::platform {
 class UserDefaults;
 class Workspace;
+struct InstalledApplication;
 }  // namespace corvane::platform
 
 namespace corvane::pages {
@@ -76,8 +77,15 @@ class CursorSnappingSection final {
   void setMoveInstantly(bool value);
   void setReturnAfterDismiss(bool value);
 
+  // Adds the application of an ".app" bundle (read through the bundle information); anything
+  // else is refused.
   void addApplication(const std::filesystem::path& path);
   void addApplications(const std::vector<std::filesystem::path>& paths);
+  // Adds an installed application (a desktop entry) under its identifier and name.
+  void addInstalledApplication(const platform::InstalledApplication& application);
+  // Why the last addition was refused (an application without a usable identifier), as the
+  // page shows it; none after an addition that succeeded.
+  const std::optional<std::string>& addRefusal() const { return addRefusal_; }
   bool canDeleteRule() const;
   void deleteRule();
   bool canClearApplications() const { return !rules_.empty(); }
@@ -95,6 +103,7 @@ class CursorSnappingSection final {
   bool hasRule(const std::string& id) const;
   void replaceRules(std::vector<CursorApplicationRule> rules);
   void saveApplications();
+  void addRule(const std::string& identifier, const std::string& name, const std::filesystem::path& path);
 
   platform::UserDefaults& defaults_;
   BundleInfo bundleInfo_;
@@ -103,6 +112,7 @@ class CursorSnappingSection final {
   CursorSnappingSettings snapSettings_;
   std::vector<CursorApplicationRule> rules_;
   std::optional<std::string> saveError_;
+  std::optional<std::string> addRefusal_;
 };
 
 }  // namespace corvane::pages

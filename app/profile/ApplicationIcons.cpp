@@ -26,8 +26,10 @@ std::vector<RunningApplicationEntry> runningApplicationEntries(const platform::W
     if (app.isTerminated || app.activationPolicy != platform::ActivationPolicy::regular) continue;
     if (!app.bundleIdentifier || app.bundleIdentifier->empty() || app.processIdentifier == own.processIdentifier) continue;
     if (own.bundleIdentifier && *app.bundleIdentifier == *own.bundleIdentifier) continue;
-    // Only application bundles: a process whose bundle does not end in ".app" is no application.
-    if (!app.bundleURL || text::lowercased(app.bundleURL->extension().string()) != ".app") continue;
+    // Only applications: a process is one when its bundle is an ".app" bundle or, on a desktop
+    // of desktop entries, the ".desktop" entry that launches it.
+    const std::string kind = app.bundleURL ? text::lowercased(app.bundleURL->extension().string()) : std::string();
+    if (kind != ".app" && kind != ".desktop") continue;
     // One entry per application, whatever the letter case of its identifier: the first listed.
     std::string id = text::lowercased(*app.bundleIdentifier);
     if (!seen.insert(id).second) continue;
@@ -36,7 +38,11 @@ std::vector<RunningApplicationEntry> runningApplicationEntries(const platform::W
       name = *app.localizedName;
     } else {
       name = app.bundleURL->filename().string();
-      for (size_t at = name.find(".app"); at != std::string::npos; at = name.find(".app")) name.erase(at, 4);
+      if (kind == ".desktop") {
+        name = app.bundleURL->stem().string();
+      } else {
+        for (size_t at = name.find(".app"); at != std::string::npos; at = name.find(".app")) name.erase(at, 4);
+      }
     }
     out.push_back({*app.bundleIdentifier, std::move(name), *app.bundleURL});
     ids.push_back(std::move(id));

@@ -27,9 +27,10 @@ class ApplicationIconCache final {
 };
 
 // The running applications other than this program that can get a profile, those that already
-// have one too: regular applications with a bundle identifier and an ".app" bundle, one per
-// identifier in any letter case (the first listed), named by their localized name or else their
-// bundle's name without ".app", sorted by name without regard to case and then by identifier.
+// have one too: regular applications with a bundle identifier and an ".app" bundle or a
+// ".desktop" entry, one per identifier in any letter case (the first listed), named by their
+// localized name or else their bundle's name without ".app" (the entry's name without
+// ".desktop"), sorted by name without regard to case and then by identifier.
 std::vector<RunningApplicationEntry> runningApplicationEntries(const platform::Workspace& workspace);
 
 }  // namespace corvane

@@ -43,7 +43,7 @@ void ConfigurationTransfer::importPending(bool replace) {
 
 void ConfigurationTransfer::vendorImportFinished(int64_t count) {
   if (afterImport_) afterImport_();
-  transferMessage_ = formatLocalized(localizedString("logi.import.success"), {count});
+  transferMessage_ = formatLocalized(localizedPluralString("logi.import.success", count), {count});
 }
 
 void ConfigurationTransfer::resetConfiguration() {

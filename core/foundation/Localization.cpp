@@ -2,11 +2,13 @@
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/plurrule.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -212,6 +214,34 @@ std::string localizedString(std::string_view key, AppLanguage language, std::opt
 
 std::string localizedString(std::string_view key, std::optional<std::string_view> defaultValue) {
   return localizedString(key, AppLanguages::current(), defaultValue);
+}
+
+std::string localizedPluralString(std::string_view key, int64_t count, AppLanguage language) {
+  std::filesystem::path folder = Localization::resourceFolder();
+  if (!folder.empty()) {
+    const std::string code = AppLanguages::resolvedLocalizationCode(language);
+    for (const std::string& c : {code, std::string("en")}) {
+      const auto table = folder / (c + ".lproj") / "Localizable.json";
+      // The category under the rules of the table's own language, so that a fallback to
+      // English is chosen by English rules.
+      UErrorCode status = U_ZERO_ERROR;
+      std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(c.c_str()), status));
+      if (U_SUCCESS(status) && rules) {
+        std::string category;
+        rules->select(static_cast<double>(count)).toUTF8String(category);
+        if (category != "other") {
+          const std::string variant = std::string(key) + "." + category;
+          if (auto text = lookUp(table, variant); text && *text != variant) return *text;
+        }
+      }
+      if (auto text = lookUp(table, key); text && *text != key) return *text;
+    }
+  }
+  return std::string(key);
+}
+
+std::string localizedPluralString(std::string_view key, int64_t count) {
+  return localizedPluralString(key, count, AppLanguages::current());
 }
 
 std::string formatNumber(double value, const std::string& localeID, int maximumFractionDigits,

@@ -96,6 +96,13 @@ std::string localizedString(std::string_view key, AppLanguage language,
 // Shorthand for the current language.
 std::string localizedString(std::string_view key, std::optional<std::string_view> defaultValue = std::nullopt);
 
+// The text of `key` for a count of `count`, to be filled by formatLocalized: the table's plural
+// form "<key>.<category>" when it has one for the count's category under the language's plural
+// rules ("zero", "one", "two", "few", "many"), else "<key>" itself, which holds the general
+// ("other") form; the English table likewise when the language's has neither.
+std::string localizedPluralString(std::string_view key, int64_t count, AppLanguage language);
+std::string localizedPluralString(std::string_view key, int64_t count);
+
 // A decimal number in the current language's locale.
 std::string localizedNumberString(double value, int maximumFractionDigits,
                                   std::optional<int> maximumSignificantDigits = std::nullopt,

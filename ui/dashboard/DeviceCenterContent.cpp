@@ -582,7 +582,12 @@ void DeviceCenterContent::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), look.windowBackground);
   painter.setPen(look.label);
   painter.setFont(controlFont(15, QFont::Medium));
-  painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, localizedQt("device.details"));
+  // In the panel the window's own title bar shows the title; the content draws it only where no
+  // title bar stands above it (drawn on its own, as in pictures of it).
+  const QWidget* frame = window();
+  if (frame == this || frame->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    painter.drawText(QRectF(0, 0, width(), Layout::kTitlebarInset), Qt::AlignCenter, localizedQt("device.details"));
+  }
   drawDashboardCard(painter, listCardRect(), look, 16, 0.035, 0.1, 0.5);
   drawDashboardCard(painter, detailsCardRect(), look, 16, 0.035, 0.1, 0.5);
 }

@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -85,6 +86,17 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   row->addWidget(scope_);
   row->addStretch(1);
   column->addWidget(header);
+  // A refusal says why on screen, between the header and the list.
+  failure_ = new QLabel(this);
+  failure_->setTextFormat(Qt::PlainText);
+  failure_->setWordWrap(true);
+  failure_->setFont(editorFont(11, QFont::Normal));
+  failure_->setFixedWidth(width);
+  QPalette warning = failure_->palette();
+  warning.setColor(QPalette::WindowText, QColor(255, 141, 41));
+  failure_->setPalette(warning);
+  failure_->hide();
+  column->addWidget(failure_);
   auto* scroll = new QScrollArea(this);
   scroll->setFixedSize(width, listHeight());
   scroll->setWidgetResizable(true);
@@ -115,6 +127,21 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
     menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
   });
   QObject::connect(addManually_, &QToolButton::clicked, this, [this] {
+    if (choosers_.installedApplications) {
+      if (chooser_) return;  // one chooser at a time
+      chooser_ = new ApplicationChooserDialog(
+          choosers_.installedApplications(), choosers_.icon,
+          [self = QPointer<AppActionsPanelView>(this)](const platform::InstalledApplication& chosen) {
+            if (!self) return;
+            self->panel_.addApplications({chosen.path});
+            self->refresh();
+            if (self->changed_) self->changed_();
+          },
+          window());
+      chooser_->setAttribute(Qt::WA_DeleteOnClose);
+      chooser_->open();
+      return;
+    }
     if (!choosers_.chooseApplications) return;
     const auto urls = choosers_.chooseApplications();
     if (urls.empty()) return;
@@ -174,6 +201,9 @@ void AppActionsPanelView::refresh() {
                      QString::fromStdString(a.id));
     if (selected && selected->id == a.id) picker_->setCurrentIndex(picker_->count() - 1);
   }
+  const auto failure = panel_.failureMessageKey();
+  failure_->setText(failure ? v::text(*failure) : QString());
+  failure_->setVisible(failure.has_value());
   remove_->setEnabled(panel_.removableApplication().has_value());
   clear_->setEnabled(panel_.canClearApplications());
 

@@ -10,7 +10,10 @@
 
 #include "app/editor/AppActionsPanelModel.h"
 #include "app/settings/HoverHint.h"
+#include "platform/Workspace.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -32,8 +35,13 @@ class AppActionsPanelView : public QWidget {
   struct Choosers {
     // The running applications' bundle URLs offered by the add button's menu.
     std::function<std::vector<std::filesystem::path>()> runningApplicationURLs;
-    // Bundle URLs chosen in an open panel; empty when cancelled.
+    // Bundle URLs chosen in an open panel; empty when cancelled. Used when no installed
+    // applications are given.
     std::function<std::vector<std::filesystem::path>()> chooseApplications;
+    // The installed applications (desktop entries) the add button offers in the application
+    // chooser, with their icons.
+    std::function<std::vector<platform::InstalledApplication>()> installedApplications;
+    std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon;
   };
 
   AppActionsPanelView(editor::AppActionsPanelModel& panel, Choosers choosers, std::function<void()> changed,
@@ -45,6 +53,11 @@ class AppActionsPanelView : public QWidget {
   // The application management buttons show hover hints instead of tooltips.
   void useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement);
   QToolButton* clearButton() const { return clear_; }
+  QToolButton* addApplicationButton() const { return addManually_; }
+  // The application chooser while it is open.
+  ApplicationChooserDialog* applicationChooser() const { return chooser_; }
+  // The line that says why an application was not added or not read; hidden when nothing failed.
+  QLabel* failureLabel() const { return failure_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
 
@@ -66,6 +79,8 @@ class AppActionsPanelView : public QWidget {
   QWidget* list_;
   QVBoxLayout* listLayout_;
   std::vector<QPushButton*> operationButtons_;
+  QLabel* failure_;
+  QPointer<ApplicationChooserDialog> chooser_;
 };
 
 // The open-and-scan confirmation: the icon, the title and message, Cancel and Open and Scan.

@@ -185,6 +185,9 @@ void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
         chosen.emplace_back(file.toStdString());
       return chosen;
     };
+    // Applications are chosen among the installed ones, as open targets are.
+    choosers.installedApplications = composition->openChoosers().installedApplications;
+    choosers.icon = composition->openChoosers().icon;
     return new AppActionsKindPanel(context, *composition->appActions(), std::move(choosers), parent);
   });
 }

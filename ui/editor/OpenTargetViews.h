@@ -8,6 +8,7 @@
 
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/OpenTargetsModel.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -20,6 +21,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace corvane::ui {
+
+// The "Application…" chooser of the open panel is the program's one application chooser.
+using OpenTargetApplicationDialog = ApplicationChooserDialog;
 
 class OpenTargetsListView : public QWidget {
  public:
@@ -59,7 +63,7 @@ class OpenTargetChooser : public QWidget {
   // The address sheet while it is shown.
   class URLInputSheet* urlSheet() const { return sheet_; }
   // The application list while it is shown.
-  class OpenTargetApplicationDialog* applicationDialog() const { return applications_; }
+  OpenTargetApplicationDialog* applicationDialog() const { return applications_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,38 +76,7 @@ class OpenTargetChooser : public QWidget {
   std::function<void()> changed_;
   std::vector<std::pair<editor::OpenMode, QPushButton*>> buttons_;
   class URLInputSheet* sheet_ = nullptr;
-  class OpenTargetApplicationDialog* applications_ = nullptr;
-};
-
-// The "Application…" chooser: the installed applications with their icons, a search field over
-// them, Cancel and Add. It opens window-modal; Add (or a double click) hands the chosen
-// application to `onChoose` once the dialog has closed.
-class OpenTargetApplicationDialog : public QDialog {
- public:
-  OpenTargetApplicationDialog(std::vector<platform::InstalledApplication> applications,
-                              std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon,
-                              std::function<void(const platform::InstalledApplication&)> onChoose,
-                              QWidget* parent = nullptr);
-
-  QLineEdit* searchField() const { return search_; }
-  QListWidget* list() const { return list_; }
-  QLabel* emptyLabel() const { return empty_; }
-  QPushButton* addButton() const { return add_; }
-  QPushButton* cancelButton() const { return cancel_; }
-  const editor::OpenTargetApplicationPicker& picker() const { return picker_; }
-
- private:
-  void refill();
-  void choose();
-
-  editor::OpenTargetApplicationPicker picker_;
-  std::function<std::optional<platform::Image>(const std::filesystem::path&)> icon_;
-  std::function<void(const platform::InstalledApplication&)> onChoose_;
-  QLineEdit* search_;
-  QListWidget* list_;
-  QLabel* empty_;
-  QPushButton* cancel_;
-  QPushButton* add_;
+  OpenTargetApplicationDialog* applications_ = nullptr;
 };
 
 // The sheet in which a web address is typed. It ends once (Save with an accepted address, Cancel,

@@ -1,7 +1,6 @@
 #include "ui/pages/CursorSettingsPageView.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -13,6 +12,7 @@
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
 #include "platform/Host.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -223,23 +223,21 @@ void CursorSettingsPageView::buildSnappingSection() {
     for (const auto& app : runningApplicationEntries(host_.workspace())) {
       const auto path = host_.workspace().urlForApplication(app.bundleIdentifier);
       if (!path) continue;
-      menu->addAction(qtText(app.name), this, [this, p = *path] {
-        snapping_->addApplication(p);
+      const platform::InstalledApplication installed{app.bundleIdentifier, app.name, *path};
+      menu->addAction(qtText(app.name), this, [this, installed] {
+        snapping_->addInstalledApplication(installed);
         refresh();
       });
     }
     menu->addSeparator();
     menu->addAction(localizedQt("action.openChooseApplication"), this, [this] {
-      auto* dialog = new QFileDialog(this, {}, "/Applications");
-      dialog->setAttribute(Qt::WA_DeleteOnClose);
-      dialog->setFileMode(QFileDialog::ExistingFiles);
-      connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
-        std::vector<std::filesystem::path> paths;
-        for (const auto& f : files) paths.emplace_back(f.toStdString());
-        snapping_->addApplications(paths);
-        refresh();
-      });
-      dialog->open();
+      if (chooser_) return;  // one chooser at a time
+      auto add = [self = QPointer<CursorSettingsPageView>(this)](const platform::InstalledApplication& chosen) {
+        if (!self) return;
+        self->snapping_->addInstalledApplication(chosen);
+        self->refresh();
+      };
+      chooser_ = ApplicationChooserDialog::present(host_.workspace(), add, this);
     });
     menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
   });
@@ -305,8 +303,13 @@ void CursorSettingsPageView::refreshSnapping() {
                                                     }};
     destination_->update({std::move(selection), std::move(options), localizedString("cursor.destination")});
   }
-  saveError_->setVisible(snapping_->saveError().has_value());
-  if (const auto& error = snapping_->saveError()) saveError_->setText(localizedQt(*error));
+  // A save that failed, else an application that was refused, says so beside the title.
+  saveError_->setVisible(snapping_->saveError().has_value() || snapping_->addRefusal().has_value());
+  if (const auto& error = snapping_->saveError()) {
+    saveError_->setText(localizedQt(*error));
+  } else if (const auto& refusal = snapping_->addRefusal()) {
+    saveError_->setText(qtText(*refusal));
+  }
   delete_->setEnabled(snapping_->canDeleteRule());
   clear_->setEnabled(snapping_->canClearApplications());
   moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },

@@ -8,12 +8,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 
 #include "app/pages/CursorSettingsPage.h"
 #include "app/pages/CursorSnappingSection.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/NativeComboBox.h"
 #include "ui/pages/PageRows.h"
@@ -50,6 +52,9 @@ class CursorSettingsPageView : public QWidget {
   LabeledCheckbox* moveInstantlyCheckbox() const { return moveInstantly_; }
   LabeledCheckbox* returnAfterDismissCheckbox() const { return returnAfter_; }
   QLabel* saveErrorLabel() const { return saveError_; }
+  QToolButton* addApplicationButton() const { return add_; }
+  // The application chooser while it is open.
+  ApplicationChooserDialog* applicationChooser() const { return chooser_; }
 
   // Reads the models again (queued after every change they report).
   void refresh();
@@ -86,6 +91,7 @@ class CursorSettingsPageView : public QWidget {
   LabeledCheckbox* moveInstantly_ = nullptr;
   LabeledCheckbox* returnAfter_ = nullptr;
   QLabel* saveError_ = nullptr;
+  QPointer<ApplicationChooserDialog> chooser_;
   QDialog* warning_ = nullptr;
   QLabel* warningMessage_ = nullptr;
   QPushButton* keep_ = nullptr;

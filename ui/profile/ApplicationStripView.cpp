@@ -3,6 +3,7 @@
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -154,6 +155,8 @@ void ApplicationStripView::rebuild() {
   delete content_;
   content_ = nullptr;
   iconList_ = nullptr;
+  runningButton_ = nullptr;
+  addButton_ = nullptr;
   auto global = strip_.globalProfile();
   if (!global) {
     setFixedSize(0, 36);
@@ -245,8 +248,14 @@ void ApplicationStripView::rebuild() {
   row->addSpacing(4);
   auto* manual = makeSymbolButton("app.badge", QStringLiteral("+"), profileText("applicationControls.addManually"), QSize(18, 28), content_);
   QObject::connect(manual, &QToolButton::clicked, this, [this] {
-    if (chooseApplications) strip_.addApplications(chooseApplications());
+    if (!installedApplications || chooser_) return;  // one chooser at a time
+    auto addChosen = [self = QPointer<ApplicationStripView>(this)](const platform::InstalledApplication& chosen) {
+      if (self) self->strip_.addApplications({{chosen.bundleIdentifier, chosen.name, chosen.path}});
+    };
+    chooser_ = ApplicationChooserDialog::present(*installedApplications, addChosen, this);
   });
+  runningButton_ = add;
+  addButton_ = manual;
   row->addWidget(manual);
   row->addSpacing(6);
   auto* more = makeMenuButton(content_, QStringLiteral("\u2026"), [this] {

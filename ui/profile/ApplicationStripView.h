@@ -10,10 +10,14 @@
 #include "app/profile/ApplicationStrip.h"
 #include "core/foundation/Published.h"
 #include "platform/Image.h"
+#include "platform/Workspace.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
+class QToolButton;
 
 namespace corvane::ui {
 
@@ -27,13 +31,18 @@ class ApplicationStripView final : public QWidget {
   ApplicationStrip& strip() { return strip_; }
   // The running applications, asked at each click of the add menu.
   std::function<std::vector<RunningApplicationEntry>()> runningApplications;
-  // Lets the user choose applications (the open panel); answers them in order, or none.
-  std::function<std::vector<RunningApplicationEntry>()> chooseApplications;
+  // The workspace whose installed applications "Add Application…" offers in the application
+  // chooser (names, icons, search); without one the button does nothing.
+  const platform::Workspace* installedApplications = nullptr;
   // The application's icon (the settings window's icon cache); none draws the dashed symbol.
   std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)> iconFor;
   // Rebuilds from the store and the model (the selection changed).
   void rebuild();
   QScrollArea* iconList() const { return iconList_; }
+  QToolButton* runningApplicationsButton() const { return runningButton_; }
+  QToolButton* addApplicationButton() const { return addButton_; }
+  // The application chooser while it is open.
+  ApplicationChooserDialog* applicationChooser() const { return chooser_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +56,9 @@ class ApplicationStripView final : public QWidget {
   QWidget* content_ = nullptr;
   QScrollArea* iconList_ = nullptr;
   std::vector<Subscription> subscriptions_;
+  QToolButton* runningButton_ = nullptr;
+  QToolButton* addButton_ = nullptr;
+  QPointer<ApplicationChooserDialog> chooser_;
 };
 
 }  // namespace corvane::ui

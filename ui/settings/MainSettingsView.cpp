@@ -138,6 +138,7 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
     strip_ = new ApplicationStripView(model_.appModel().store(), *profilePort_);
     strip_->setObjectName("main.applicationStrip");
     strip_->runningApplications = [&host] { return runningApplicationEntries(host.workspace()); };
+    strip_->installedApplications = &host.workspace();
     strip_->iconFor = [this](const std::string& bundleIdentifier) { return icons_->icon(bundleIdentifier); };
     topBar_->setProfileStrip(strip_);
   }

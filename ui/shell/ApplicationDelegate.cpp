@@ -95,6 +95,9 @@ void ApplicationDelegate::perform(StatusItemPresentation::MenuAction action) {
       restart();
       break;
     case StatusItemPresentation::MenuAction::openSettings:
+      // The menu's Settings leads to the program-wide preferences, on the device tab, as the
+      // settings command's keys do; a click on the item only brings the window back.
+      MainSettingsNavigation::shared().select(SettingsTab::device);
       openSettingsWindow();
       break;
     case StatusItemPresentation::MenuAction::quit:

@@ -383,12 +383,16 @@ TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
   host_.workspace().launch(app(706, "", "Nameless", "/Applications/Nameless.app"));      // no identifier
   host_.workspace().launch(app(707, "com.example.bare", std::nullopt, "/Apps/Bare.app.APP"));  // named by its bundle
   host_.workspace().launch(app(708, "com.example.alpha", "Atlas", "/Applications/Atlas2.APP"));  // same name: by id
+  // On a desktop of desktop entries an application is launched by its entry.
+  host_.workspace().launch(app(709, "org.example.Editor", "Text Editor", "/usr/share/applications/org.example.Editor.desktop"));
+  host_.workspace().launch(app(710, "xterm", std::nullopt, "/usr/share/applications/xterm.desktop"));
   auto entries = runningApplicationEntries(host_.workspace());
   std::vector<std::string> listed;
   for (const auto& e : entries) listed.push_back(e.name + "|" + e.bundleIdentifier);
   EXPECT_EQ(listed, (std::vector<std::string>{"Atlas|com.example.alpha", "atlas|com.example.atlas",
-                                               "Bare.APP|com.example.bare", "Writer|com.example.writer"}));
-  EXPECT_EQ(entries.back().url, std::filesystem::path("/Applications/Writer.app"));
+                                               "Bare.APP|com.example.bare", "Text Editor|org.example.Editor",
+                                               "Writer|com.example.writer", "xterm|xterm"}));
+  EXPECT_EQ(entries[4].url, std::filesystem::path("/Applications/Writer.app"));
 }
 
 }  // namespace

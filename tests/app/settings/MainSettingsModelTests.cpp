@@ -339,8 +339,13 @@ TEST_F(SettingsModelOnHost, TransferOutcomesAndPendingImport) {
   transfer.importPending(true);
   EXPECT_EQ(transfer.transferMessage(), "The configuration was imported.");
   EXPECT_EQ(imports, 1);
-  transfer.vendorImportFinished(4);
-  EXPECT_EQ(transfer.transferMessage(), "4 settings were imported.");
+  // The count picks the sentence's plural form.
+  const std::pair<int64_t, const char*> counts[] = {
+      {1, "1 setting was imported."}, {4, "4 settings were imported."}, {0, "0 settings were imported."}};
+  for (const auto& [count, message] : counts) {
+    transfer.vendorImportFinished(count);
+    EXPECT_EQ(transfer.transferMessage(), message);
+  }
 }
 
 }  // namespace

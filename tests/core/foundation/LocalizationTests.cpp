@@ -45,6 +45,33 @@ TEST_F(LocalizationTest, LookupFallsBackToEnglishThenDefaultThenKey) {
   EXPECT_EQ(localizedString("only.en", AppLanguage::korean), "English");  // missing folder
 }
 
+// The plural form follows the rules of the table's language: French counts 0 as "one", English
+// does not; a language without a form of its own falls back to its general text, and one without
+// the key at all to English under English rules.
+TEST_F(LocalizationTest, PluralFormsFollowTheTablesLanguage) {
+  write("en", R"({"n.done":"%d things","n.done.one":"%d thing"})");
+  write("fr", R"({"n.done":"%d choses","n.done.one":"%d chose"})");
+  write("ja", R"({"n.done":"%d 件"})");
+  struct Case {
+    AppLanguage language;
+    int64_t count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {AppLanguage::english, 1, "%d thing"},  {AppLanguage::english, 0, "%d things"},
+      {AppLanguage::english, 2, "%d things"}, {AppLanguage::french, 0, "%d chose"},
+      {AppLanguage::french, 1, "%d chose"},   {AppLanguage::french, 2, "%d choses"},
+      {AppLanguage::japanese, 1, "%d 件"},    {AppLanguage::korean, 1, "%d thing"},
+      {AppLanguage::korean, 3, "%d things"},
+  };
+  ScopedLocalization scoped(source("en"), folder_);
+  for (const Case& c : cases) {
+    EXPECT_EQ(localizedPluralString("n.done", c.count, c.language), c.expected)
+        << rawValue(c.language) << " " << c.count;
+  }
+  EXPECT_EQ(localizedPluralString("n.missing", 1, AppLanguage::english), "n.missing");
+}
+
 TEST_F(LocalizationTest, StoredLanguageAndSystemResolution) {
   for (std::optional<std::string> stored : {std::optional<std::string>("JA"), std::optional<std::string>("Japanese"),
                                             std::optional<std::string>(""), std::optional<std::string>()}) {

@@ -55,7 +55,7 @@ std::vector<std::string> literalArguments(const std::string& source, const std::
 // The lookups: the text lookup itself, its Qt form and the areas' one-line wrappers. A file
 // whose own `text(...)` helper returns a looked-up text counts its calls too.
 std::vector<std::string> lookupNames(const std::string& source) {
-  std::vector<std::string> names = {"localizedString", "localizedQt", "profileText", "mappingEditorText"};
+  std::vector<std::string> names = {"localizedString", "localizedPluralString", "localizedQt", "profileText", "mappingEditorText"};
   static const std::regex localTextHelper(R"(QString text\([^)]*\) *\{ *return [^;]*(localizedString|mappingEditorText))");
   if (std::regex_search(source, localTextHelper)) names.push_back("text");
   return names;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/dashboard/AppModelDeviceCenterPort.h"
 #include "app/dashboard/DeviceCenterLayout.h"
@@ -344,6 +345,24 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
   EXPECT_EQ(panel->width(), 528);
   EXPECT_EQ(panel->height(), 220);
   EXPECT_EQ(panel->windowTitle(), "Device Center");
+  // The title shows once, in the window's title bar: the band above the cards stays empty.
+  auto titleBandColours = [](QWidget& content) {
+    const QImage band = content.grab(QRect(0, 0, content.width(), 34)).toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < band.height(); ++y)
+      for (int x = 0; x < band.width(); ++x) colours.insert(band.pixel(x, y));
+    return colours.size();
+  };
+  ASSERT_NE(controller.content(), nullptr);
+  EXPECT_EQ(titleBandColours(*controller.content()), 1u);
+  {
+    // Drawn on its own, the content stands in for the title bar.
+    AppModelDeviceCenterPort port(*model, host.clock());
+    DeviceCenterContent alone(port);
+    alone.show();
+    settle();
+    EXPECT_GT(titleBandColours(alone), 1u);
+  }
   const int top = panel->geometry().top();
 
   host.hid().plug(sim::SimHidFixtures::usbMouse());

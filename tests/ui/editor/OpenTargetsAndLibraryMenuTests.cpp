@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/appactions/AppActionProvider.h"
+#include "app/editor/AppActionScanAdapter.h"
 #include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MappingEditorModel.h"
 #include "app/settings/NativeTrackingSlider.h"
+#include "app/store/ConfigStore.h"
+#include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -17,6 +21,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
@@ -309,6 +314,52 @@ TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
   targetsMenuHover(remove, false);
   delete actions;
   QCoreApplication::processEvents();
+}
+
+// The application actions' add button chooses among the installed desktop entries, and the
+// library takes the chosen entry; an application the library cannot take says why in the panel.
+TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsTakeAnInstalledDesktopEntry) {
+  installApplications();
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  editor::MappingEditorInputs inputs;
+  inputs.appActionScans = editor::appActionScanPort(provider);
+  editor::MappingEditorModel model(inputs, [](const MouseMapping&) { return EditResult::written(true); });
+  editor::AppActionsPanelModel panel(model, editor::appActionLibraryPort(provider, host));
+  MappingEditorServices services;
+  services.host = &host;
+  const auto choosers = openTargetDialogChoosers(services);
+  AppActionsPanelView::Choosers panelChoosers;
+  panelChoosers.installedApplications = choosers.installedApplications;
+  panelChoosers.icon = choosers.icon;
+  QWidget window;
+  window.resize(420, 320);
+  auto* view = new AppActionsPanelView(panel, panelChoosers, {}, &window);
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->failureLabel()->isVisible());
+
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  ApplicationChooserDialog* chooser = view->applicationChooser();
+  ASSERT_NE(chooser, nullptr);
+  QTest::keyClicks(chooser->searchField(), "text");
+  ASSERT_EQ(chooser->list()->count(), 1);
+  QTest::mouseClick(chooser->addButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const auto& library = provider.discoveredLibrary().applications;
+  ASSERT_EQ(library.size(), 1u);
+  EXPECT_EQ(library[0].bundleIdentifier, "org.example.Editor");
+  EXPECT_EQ(library[0].name, "Text Editor");
+  ASSERT_TRUE(panel.selectedApplication());
+  EXPECT_EQ(panel.selectedApplication()->name, "Text Editor");
+  EXPECT_EQ(panel.failureMessageKey(), std::nullopt);
+
+  // A file that is no installed application is refused, and the panel says so on screen.
+  panel.addApplications({"/home/someone/notes.txt"});
+  view->refresh();
+  EXPECT_TRUE(view->failureLabel()->isVisible());
+  EXPECT_EQ(view->failureLabel()->text(), QString::fromStdString(localizedString("appAction.addApplicationFailed")));
+  EXPECT_EQ(library.size(), 1u);
 }
 
 TEST_F(OpenTargetsAndLibraryMenu, TheEditorWindowResizesOnceForABurstOfConfigurations) {

@@ -10,6 +10,7 @@
 #include "tests/support/UiTestApplication.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/HardwareWheelSettingsSheet.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
@@ -18,6 +19,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 
@@ -328,6 +331,44 @@ TEST_F(CursorViews, CursorPagesRenderAsReviewed) {
     }
   }
   expectMatchesGolden(sheet.image(), "cursor-pages");
+}
+
+// A snapping rule is made for an installed desktop entry chosen in the application chooser, as a
+// person does it; an application the section refuses says why beside the title.
+TEST_F(CursorViews, ASnappingRuleForAnInstalledApplication) {
+  host_.workspace().install("org.example.Paint", "/usr/share/applications/org.example.Paint.desktop", std::nullopt,
+                            "Paint");
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  EXPECT_FALSE(view.saveErrorLabel()->isVisible());
+  QTest::mouseClick(view.addApplicationButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QMenu* menu = nullptr;
+  for (QMenu* shown : view.findChildren<QMenu*>())
+    if (shown->isVisible()) menu = shown;
+  ASSERT_NE(menu, nullptr);
+  QAction* choose = menu->actions().back();
+  ASSERT_EQ(choose->text().toStdString(), localizedString("action.openChooseApplication"));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
+  QCoreApplication::processEvents();
+  ui::ApplicationChooserDialog* chooser = view.applicationChooser();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->list()->count(), 1);
+  QTest::mouseClick(chooser->addButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view.snapping().applicationRules().size(), 1u);
+  const auto& rule = view.snapping().applicationRules().front();
+  EXPECT_EQ(rule.bundleIdentifier, "org.example.Paint");
+  EXPECT_EQ(rule.name, "Paint");
+  EXPECT_EQ(view.snapping().snapRule(), "org.example.Paint");
+  EXPECT_EQ(view.ruleMenu()->currentText(), "Paint");
+
+  view.snapping().addInstalledApplication({"", "Broken", "/usr/share/applications/broken.desktop"});
+  view.refresh();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.saveErrorLabel()->isVisible());
+  EXPECT_TRUE(view.saveErrorLabel()->text().contains("Broken"));
+  EXPECT_EQ(view.snapping().applicationRules().size(), 1u);
 }
 
 // The user's path: a fast speed is typed, confirmed, and survives a trip to another device;

@@ -26,6 +26,7 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
+#include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
 #include "ui/controls/ControlStyle.h"
@@ -50,6 +51,8 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -680,6 +683,75 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
 
   EXPECT_TRUE(profile_test::fileHoldsPressKind(model->store().fileURL(), editorID, "doubleClick"));
+}
+
+// Application profiles are made from the top bar's strip as a person does it: "Add Application…"
+// chooses among the installed desktop entries (searched by name), and the running applications'
+// menu lists those launched by their entries.
+TEST_F(SettingsWindowFixture, APersonAddsApplicationProfilesFromTheStrip) {
+  platform::Image red{16, 16, {}};
+  for (int i = 0; i < 256; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+  host.workspace().install("org.example.Paint", "/usr/share/applications/org.example.Paint.desktop", red, "Paint");
+  host.workspace().install("org.example.Terminal", "/usr/share/applications/org.example.Terminal.desktop",
+                           std::nullopt, "Terminal");
+  platform::RunningApplication terminal;
+  terminal.processIdentifier = 930;
+  terminal.bundleIdentifier = "org.example.Terminal";
+  terminal.localizedName = "Terminal";
+  terminal.bundleURL = "/usr/share/applications/org.example.Terminal.desktop";
+  host.workspace().launch(terminal);
+
+  auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
+  SettingsWindowController controller(host, std::move(content));
+  controller.showSettingsWindow();
+  settle();
+  auto* root = controller.window()->findChild<SettingsRootView*>();
+  ASSERT_NE(root, nullptr);
+  MainSettingsView* view = root->mainView();
+  ASSERT_NE(view, nullptr);
+  ApplicationStripView* strip = view->applicationStrip();
+  ASSERT_NE(strip, nullptr);
+  auto profileFor = [&](const std::string& bundle) -> std::optional<Profile> {
+    for (const auto& profile : model->store().configuration().profiles)
+      if (profile.applicationBundleID == bundle) return profile;
+    return std::nullopt;
+  };
+
+  ASSERT_NE(strip->addApplicationButton(), nullptr);
+  QTest::mouseClick(strip->addApplicationButton(), Qt::LeftButton);
+  settle();
+  ApplicationChooserDialog* chooser = strip->applicationChooser();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(chooser->isVisible());
+  EXPECT_EQ(chooser->list()->count(), 2);
+  EXPECT_FALSE(chooser->list()->item(0)->icon().isNull());
+  QTest::keyClicks(chooser->searchField(), "pai");
+  ASSERT_EQ(chooser->list()->count(), 1);
+  EXPECT_EQ(chooser->list()->item(0)->text(), "Paint");
+  QTest::mouseClick(chooser->addButton(), Qt::LeftButton);
+  settle();
+  const auto paint = profileFor("org.example.Paint");
+  ASSERT_TRUE(paint);
+  EXPECT_EQ(paint->applicationName, "Paint");
+  EXPECT_EQ(model->selectedProfileID.value(), paint->id);
+  EXPECT_EQ(strip->applicationChooser(), nullptr);
+
+  // The running applications' menu, clicked at its entry.
+  strip = view->applicationStrip();
+  ASSERT_NE(strip->runningApplicationsButton(), nullptr);
+  QTest::mouseClick(strip->runningApplicationsButton(), Qt::LeftButton);
+  settle();
+  QMenu* menu = strip->runningApplicationsButton()->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QAction* entry = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Terminal") entry = action;
+  ASSERT_NE(entry, nullptr) << "the running application launched by its desktop entry is offered";
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  settle();
+  const auto terminalProfile = profileFor("org.example.Terminal");
+  ASSERT_TRUE(terminalProfile);
+  EXPECT_EQ(terminalProfile->applicationName, "Terminal");
 }
 
 // The sheet over the settings window: a switch turned on shows the warning and grows the sheet;

@@ -119,6 +119,16 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     ASSERT_NE(delegate.statusItemMenu(), nullptr);
     EXPECT_EQ(delegate.statusItemMenu()->actions().size(), 3);
     EXPECT_EQ(model.permissions().guide, &delegate.permissionGuide());
+    // The menu's Settings opens the window on the device tab, where the general preferences are.
+    delegate.settingsWindowController().hideSettingsWindow();
+    MainSettingsNavigation::shared().select(SettingsTab::buttons);
+    const auto& items = StatusItemPresentation::menuItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].action == StatusItemPresentation::MenuAction::openSettings)
+        delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i))->trigger();
+    }
+    EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
+    EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
     // Turning the status item off in the settings removes it.
     host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
     host.runDue();
