@@ -67,7 +67,10 @@ TrackpadPresenceMonitor::Probe TrackpadPresenceMonitor::hostProbe(platform::Host
       if (!service) continue;
       auto name = multitouch.searchServiceProperty(*service, "Product");
       if (!name) name = multitouch.searchServiceProperty(*service, "HIDProduct");
-      if (name && text::lowercased(*name).find("trackpad") != std::string::npos)
+      // Linux touchpads call themselves "Touchpad" ("SynPS/2 Synaptics TouchPad").
+      if (!name) continue;
+      const std::string lowered = text::lowercased(*name);
+      if (lowered.find("trackpad") != std::string::npos || lowered.find("touchpad") != std::string::npos)
         return TrackpadHardwarePresence::available;
     }
     return TrackpadHardwarePresence::absent;

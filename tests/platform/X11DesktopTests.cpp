@@ -229,6 +229,9 @@ TEST_F(X11LiveDesktop, MinimisesRestoresMaximisesAndFillsTheScreen) {
 
   auto zoom = attribute(w, platform::kAXZoomButtonAttribute).elementValue();
   EXPECT_EQ(ax.performAction(zoom, platform::kAXPressAction), AXError::success);
+  // The window manager answers the zoom in its own time.
+  EXPECT_TRUE(x11_test::waitFor([&] { return frameOf(w) != before; }, std::chrono::seconds(5)))
+      << "the zoom never changed the frame";
   // Openbox lays a maximised window's thin border and handle just past the work area.
   const Rect maximized = frameOf(w), area = workArea();
   for (const auto& [side, outside] : {std::pair{"left", area.minX() - maximized.minX()},
@@ -239,6 +242,7 @@ TEST_F(X11LiveDesktop, MinimisesRestoresMaximisesAndFillsTheScreen) {
     EXPECT_LE(outside, 8) << side << ": the maximised frame fills no more than the work area and a border";
   }
   EXPECT_EQ(ax.performAction(zoom, platform::kAXPressAction), AXError::success);
+  EXPECT_TRUE(x11_test::waitFor([&] { return frameOf(w) == before; }, std::chrono::seconds(5)));
   EXPECT_EQ(frameOf(w), before);
 
   EXPECT_EQ(ax.setAttributeValue(w, platform::kAXFullScreenAttribute, true), AXError::success);

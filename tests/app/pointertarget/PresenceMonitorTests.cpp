@@ -94,6 +94,11 @@ TEST(TrackpadPresenceProbe, FindsATrackpadAmongTheMultitouchDevices) {
   EXPECT_EQ(probe(), TrackpadHardwarePresence::absent);
   host.multitouch().attach({.product = "Magic TRACKPAD 2"});
   EXPECT_EQ(probe(), TrackpadHardwarePresence::available);
+
+  sim::SimulatedHost touchpadHost;
+  auto linuxProbe = TrackpadPresenceMonitor::hostProbe(touchpadHost);
+  touchpadHost.multitouch().attach({.product = "SynPS/2 Synaptics TouchPad"});
+  EXPECT_EQ(linuxProbe(), TrackpadHardwarePresence::available);
 }
 
 }  // namespace
