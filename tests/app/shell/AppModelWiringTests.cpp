@@ -81,7 +81,7 @@ TEST_F(AppModelWiringTest, AReceiverInventoryAndItsOfflineShapeTheTopology) {
   start();
   plugMouse();
   const std::string id = model->connectedDevices.value().front().id();
-  auto inventory = hid_test::receiverInventory({hid_test::SlotSpec(1, 2), hid_test::SlotSpec(2, 2),
+  auto inventory = hid_test::receiverInventory({hid_test::SlotSpec(1, 2), hid_test::SlotSpec(2, 2, true, true, "Alice's Mouse"),
                                                 hid_test::SlotSpec(3, 2, true, false)});
   inventory.receiver.hardwareIdentifier = "R1";
   inventory.slots[1].serialNumber = "S2";
@@ -104,6 +104,9 @@ TEST_F(AppModelWiringTest, AReceiverInventoryAndItsOfflineShapeTheTopology) {
   const auto log = monitor.diagnosticLogEntries.value();
   EXPECT_NE(log.back().find("Topology receiver=VID=046D PID=C52B slot=2 logical-device-origin=vendorVerified"),
             std::string::npos);
+  // The device log can be copied and sent: a device's name (often its owner's) stays out.
+  EXPECT_NE(log.back().find("logical-device=named"), std::string::npos) << log.back();
+  EXPECT_EQ(log.back().find("Alice"), std::string::npos) << log.back();
 
   // Without a pointing slot the mouse is no longer taken for a slot.
   monitor.onLogitechReceiverInventory(id, inventory, std::nullopt);
