@@ -149,9 +149,11 @@ class X11TestServer {
       failure = "the window manager's configuration could not be written";
       return nullptr;
     }
-    // A window manager that quits at once (seen on a loaded machine) is started again, once.
+    // A window manager that quits at once (seen on a loaded machine) is started again, a few
+    // times, after a short pause.
     bool exited = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
       server->openbox_ = spawn({"openbox", "--sm-disable", "--config-file", config.string()},
                                {"DISPLAY=" + server->display_, "HOME=" + server->folder_.path().string(),
                                 "XDG_CONFIG_HOME=" + server->folder_.path().string()},
