@@ -229,11 +229,15 @@ TEST_F(X11LiveDesktop, MinimisesRestoresMaximisesAndFillsTheScreen) {
 
   auto zoom = attribute(w, platform::kAXZoomButtonAttribute).elementValue();
   EXPECT_EQ(ax.performAction(zoom, platform::kAXPressAction), AXError::success);
-  // The window manager answers the zoom in its own time.
-  EXPECT_TRUE(x11_test::waitFor([&] { return frameOf(w) != before; }, std::chrono::seconds(5)))
-      << "the zoom never changed the frame";
-  // Openbox lays a maximised window's thin border and handle just past the work area.
-  const Rect maximized = frameOf(w), area = workArea();
+  // Openbox lays a maximised window's thin border and handle just past the work area; it
+  // answers the zoom in its own time.
+  const Rect area = workArea();
+  const auto fills = [&area](const Rect& f) {
+    return f.minX() <= area.minX() && f.minY() <= area.minY() && f.maxX() >= area.maxX() && f.maxY() >= area.maxY();
+  };
+  EXPECT_TRUE(x11_test::waitFor([&] { return fills(frameOf(w)); }, std::chrono::seconds(5)))
+      << "the zoom never filled the work area";
+  const Rect maximized = frameOf(w);
   for (const auto& [side, outside] : {std::pair{"left", area.minX() - maximized.minX()},
                                       std::pair{"top", area.minY() - maximized.minY()},
                                       std::pair{"right", maximized.maxX() - area.maxX()},
