@@ -41,6 +41,7 @@ namespace {
 LiveHost::Options programOptions() {
   LiveHost::Options options;
   options.input = LiveInput::Options{};
+  options.bluetoothBus = BluezDevices::kSystemBus;
   return options;
 }
 }  // namespace
@@ -54,11 +55,12 @@ LiveHost::LiveHost(Options options)
   auto store = std::make_shared<JsonFileDefaultsStore>(paths_.userDefaults(), logger("UserDefaults"));
   defaults_ = std::make_unique<platform::UserDefaultsService>(applicationIdentifier_, std::move(store));
   // --- HID devices, multitouch, batteries, Bluetooth ---
-  registry_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
+  powerSupplies_ = std::make_unique<PowerSupplyRegistry>(options.hidraw.sysfsRoot);
   hid_ = std::make_unique<HidrawService>(dispatch_, logger("HID"), std::move(options.hidraw));
   livePermissions_ = std::make_unique<LivePermissions>(permissions_, *hid_);
-  bluetooth_ = std::make_unique<sim::SimBluetooth>(dispatch_, platform::BluetoothManagerState::unsupported);
-  logger("Bluetooth").notice("No Bluetooth framework on this system: Bluetooth is simulated and reports unsupported");
+  bluezDevices_ = std::make_unique<BluezDevices>(std::move(options.bluetoothBus), logger("Bluetooth"));
+  registry_ = std::make_unique<BluezBatteryRegistry>(*powerSupplies_, *bluezDevices_);
+  bluetooth_ = std::make_unique<BluezBluetooth>(*bluezDevices_, dispatch_.mainQueue());
   // --- end HID devices, multitouch, batteries, Bluetooth ---
   // Display links follow the refresh rate of the primary screen when there is one.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -1,8 +1,8 @@
 #pragma once
 // The host the program runs on. Build it on the main thread after the QApplication.
 // Services with no counterpart on this machine (event taps, Accessibility of other applications,
-// multitouch, Bluetooth) come from the simulated host, logged once at start. HID devices come
-// from the kernel's hidraw nodes.
+// multitouch) come from the simulated host, logged once at start. HID devices come from the
+// kernel's hidraw nodes, Bluetooth devices and their batteries from the Bluetooth daemon.
 
 #include <memory>
 #include <optional>
@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/live/BluezBatteryRegistry.h"
+#include "platform/live/BluezBluetooth.h"
+#include "platform/live/BluezDevices.h"
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/PowerSupplyRegistry.h"
 #include "platform/live/StderrLog.h"
-#include "platform/sim/SimBluetooth.h"
 #include "platform/sim/SimMultitouch.h"
 
 // --- desktop services
@@ -71,6 +73,10 @@ class LiveHost final : public platform::Host {
     std::string displayName = "Corvane";
     // --- HID devices, multitouch, batteries, Bluetooth ---
     HidrawService::Options hidraw = {};
+    // The bus of the Bluetooth daemon: BluezDevices::kSystemBus (the program's), a D-Bus address
+    // (a test's own bus), or none: no bus, Bluetooth unavailable (what a host built with options
+    // gets unless it asks, so that no test reads the machine's Bluetooth devices).
+    std::optional<std::string> bluetoothBus = std::nullopt;
     // --- end HID devices, multitouch, batteries, Bluetooth ---
     // --- Event system: the machine's input devices and uinput; none reads no device and
     // posts nowhere (what a host built with options gets unless it asks, so that no test
@@ -100,10 +106,11 @@ class LiveHost final : public platform::Host {
   // The touchpads' contacts through the live input; without live input the simulated
   // service, without devices.
   platform::MultitouchService& multitouch() override { return *multitouch_; }
-  // Device batteries from the kernel's power-supply class.
-  PowerSupplyRegistry& registry() override { return *registry_; }
-  // No Bluetooth framework here: the simulated service, reporting "unsupported".
-  sim::SimBluetooth& bluetooth() override { return *bluetooth_; }
+  // Device batteries from the kernel's power-supply class and the Bluetooth daemon.
+  BluezBatteryRegistry& registry() override { return *registry_; }
+  // Bluetooth from the daemon's devices, read-only; unavailable without the bus or the daemon.
+  BluezBluetooth& bluetooth() override { return *bluetooth_; }
+  BluezDevices& bluetoothDevices() { return *bluezDevices_; }
   // --- end HID devices, multitouch, batteries, Bluetooth ---
 
   // --- desktop services. Simulated here (logged once at start): the audio mixer, haptics, the
@@ -177,8 +184,10 @@ class LiveHost final : public platform::Host {
   // --- HID devices, multitouch, batteries, Bluetooth ---
   std::unique_ptr<HidrawService> hid_;
   std::unique_ptr<platform::MultitouchService> multitouch_;
-  std::unique_ptr<PowerSupplyRegistry> registry_;
-  std::unique_ptr<sim::SimBluetooth> bluetooth_;
+  std::unique_ptr<PowerSupplyRegistry> powerSupplies_;
+  std::unique_ptr<BluezDevices> bluezDevices_;
+  std::unique_ptr<BluezBatteryRegistry> registry_;
+  std::unique_ptr<BluezBluetooth> bluetooth_;
   // --- end HID devices, multitouch, batteries, Bluetooth ---
   // --- Accessibility and window server (after the displays and permissions it reads) ---
   std::unique_ptr<sim::SimDesktop> desktop_;

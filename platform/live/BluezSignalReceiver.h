@@ -1,0 +1,27 @@
+#pragma once
+// The Qt object through which the bus delivers the Bluetooth daemon's signals to BluezDevices
+// (a D-Bus signal needs a slot to land in).
+
+#include <QDBusMessage>
+#include <QObject>
+#include <functional>
+#include <utility>
+
+namespace corvane::live {
+
+class BluezSignalReceiver final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit BluezSignalReceiver(std::function<void(const QDBusMessage&)> handler) : handler_(std::move(handler)) {}
+
+ public Q_SLOTS:
+  void deliver(const QDBusMessage& message) {
+    if (handler_) handler_(message);
+  }
+
+ private:
+  std::function<void(const QDBusMessage&)> handler_;
+};
+
+}  // namespace corvane::live

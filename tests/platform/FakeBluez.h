@@ -1,0 +1,201 @@
+#pragma once
+// A D-Bus daemon of the test's own and, on it, a stand-in for the Bluetooth daemon: adapters and
+// devices with Device1 and Battery1 properties, listed by GetManagedObjects and changed through
+// the signals the real daemon sends. The stand-in answers on a thread of its own, so that a
+// caller that waits for an answer on the main thread gets one. It records every method called on
+// it: the program may only ever list objects.
+#ifdef CORVANE_HAS_LIVE
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <QVariantMap>
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/TemporaryFolder.h"
+
+namespace corvane::live::fake_bluez {
+
+using InterfaceMap = QMap<QString, QVariantMap>;
+using ManagedObjects = QMap<QDBusObjectPath, InterfaceMap>;
+
+inline const QString kDevice = QStringLiteral("org.bluez.Device1");
+inline const QString kBattery = QStringLiteral("org.bluez.Battery1");
+inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
+
+// dbus-daemon on a socket in a temporary folder; `address` is empty when it could not start.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const auto config = folder_.path() / "bus.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig><type>session</type><listen>unix:tmpdir="
+                          << folder_.path().string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n";
+    process_.setProgram(QStringLiteral("dbus-daemon"));
+    process_.setArguments({QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
+                           QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    process_.start();
+    if (!process_.waitForStarted(5000)) {
+      error_ = "dbus-daemon did not start: " + process_.errorString().toStdString();
+      return;
+    }
+    QByteArray out;
+    QDeadlineTimer deadline(10000);
+    while (!out.contains('\n') && !deadline.hasExpired()) {
+      if (!process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) break;
+      out += process_.readAllStandardOutput();
+    }
+    if (!out.contains('\n')) {
+      error_ = "dbus-daemon gave no address: " + process_.readAllStandardError().toStdString();
+      return;
+    }
+    address_ = out.left(out.indexOf('\n')).trimmed().toStdString();
+  }
+  ~PrivateBus() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+      }
+    }
+  }
+  PrivateBus(const PrivateBus&) = delete;
+  PrivateBus& operator=(const PrivateBus&) = delete;
+
+  const std::string& address() const { return address_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  sim::TemporaryFolder folder_;
+  QProcess process_;
+  std::string address_;
+  std::string error_;
+};
+
+class Objects final : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    std::scoped_lock guard(lock);
+    calls.push_back((message.interface() + QLatin1Char('.') + message.member()).toStdString());
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.ObjectManager") &&
+        message.member() == QLatin1String("GetManagedObjects") && message.path() == QLatin1String("/")) {
+      connection.send(message.createReply(QVariant::fromValue(objects)));
+    } else {
+      connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("not in the stand-in")));
+    }
+    return true;
+  }
+
+  std::mutex lock;
+  ManagedObjects objects;
+  std::vector<std::string> calls;
+};
+
+class FakeBluez {
+ public:
+  explicit FakeBluez(const std::string& busAddress) {
+    qDBusRegisterMetaType<InterfaceMap>();
+    qDBusRegisterMetaType<ManagedObjects>();
+    static int counter = 0;
+    name_ = QStringLiteral("fake-bluez-%1").arg(++counter);
+    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(busAddress), name_));
+    // Registered first: the bus gives the object a helper child, which moves with it.
+    connection_->registerVirtualObject(QStringLiteral("/"), objects_, QDBusConnection::SubPath);
+    thread_.start();
+    objects_->moveToThread(&thread_);
+  }
+  ~FakeBluez() {
+    connection_->unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    connection_.reset();
+    QDBusConnection::disconnectFromBus(name_);
+    thread_.quit();
+    thread_.wait(QDeadlineTimer(5000));
+    delete objects_;
+  }
+  FakeBluez(const FakeBluez&) = delete;
+  FakeBluez& operator=(const FakeBluez&) = delete;
+
+  bool connected() const { return connection_->isConnected(); }
+  // Takes the daemon's name; gives it up.
+  bool start() { return connection_->registerService(QStringLiteral("org.bluez")); }
+  void stop() { connection_->unregisterService(QStringLiteral("org.bluez")); }
+
+  void add(const QString& path, const InterfaceMap& interfaces) {
+    {
+      std::scoped_lock guard(objects_->lock);
+      InterfaceMap& existing = objects_->objects[QDBusObjectPath(path)];
+      for (auto it = interfaces.begin(); it != interfaces.end(); ++it) existing[it.key()] = it.value();
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                     QStringLiteral("InterfacesAdded"));
+    signal << QVariant::fromValue(QDBusObjectPath(path)) << QVariant::fromValue(interfaces);
+    connection_->send(signal);
+  }
+  void addAdapter(const QString& path, bool powered) { add(path, {{kAdapter, {{"Powered", powered}}}}); }
+  // A device with a battery unless `percent` is none.
+  void addDevice(const QString& path, const QString& address, const QString& name, const QString& modalias,
+                 std::optional<uchar> percent) {
+    InterfaceMap interfaces{{kDevice,
+                             {{"Address", address}, {"Name", name}, {"Alias", name}, {"Connected", true},
+                              {"Modalias", modalias}, {"Paired", true}}}};
+    if (percent) interfaces[kBattery] = {{"Percentage", QVariant::fromValue(*percent)}};
+    add(path, interfaces);
+  }
+  void change(const QString& path, const QString& interface, const QVariantMap& changed) {
+    {
+      std::scoped_lock guard(objects_->lock);
+      QVariantMap& properties = objects_->objects[QDBusObjectPath(path)][interface];
+      for (auto it = changed.begin(); it != changed.end(); ++it) properties[it.key()] = it.value();
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << interface << changed << QStringList{};
+    connection_->send(signal);
+  }
+  void setPercentage(const QString& path, uchar percent) {
+    change(path, kBattery, {{"Percentage", QVariant::fromValue(percent)}});
+  }
+  void remove(const QString& path, const QStringList& interfaces) {
+    {
+      std::scoped_lock guard(objects_->lock);
+      for (const QString& interface : interfaces) objects_->objects[QDBusObjectPath(path)].remove(interface);
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                     QStringLiteral("InterfacesRemoved"));
+    signal << QVariant::fromValue(QDBusObjectPath(path)) << interfaces;
+    connection_->send(signal);
+  }
+
+  std::vector<std::string> calls() const {
+    std::scoped_lock guard(objects_->lock);
+    return objects_->calls;
+  }
+
+ private:
+  QString name_;
+  std::optional<QDBusConnection> connection_;
+  QThread thread_;
+  Objects* objects_ = new Objects;
+};
+
+}  // namespace corvane::live::fake_bluez
+
+#endif
