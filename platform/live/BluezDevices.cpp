@@ -1,9 +1,3 @@
-// Qt's keyword macros (slots, signals, emit) would reach the sources after this one in a unity
-// batch, where "slots" is an ordinary name.
-#ifndef QT_NO_KEYWORDS
-#define QT_NO_KEYWORDS
-#endif
-
 #include "platform/live/BluezDevices.h"
 
 #include <QDBusArgument>
