@@ -106,7 +106,7 @@ function(corvane_test_library)
   set(outside nlohmann_json::nlohmann_json ICU::uc ICU::i18n SQLite::SQLite3 Threads::Threads
     PkgConfig::LIBZIP OpenSSL::Crypto)
   if(CORVANE_BUILD_UI)
-    list(APPEND outside Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::Network)
+    list(APPEND outside Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::Network Qt6::DBus)
   endif()
   # The live back-end's system libraries (found by platform/live).
   foreach(library PkgConfig::LIBEVDEV PkgConfig::XCB)

@@ -19,6 +19,7 @@
 // --- Accessibility and window server
 #include <QStandardPaths>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
@@ -162,6 +163,29 @@ LiveHost::LiveHost(Options options)
     windowServer_ = x11Desktop_.get();
     logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
                           x11_->displayName() + " through its window manager");
+    // The inside of other applications' windows comes from the accessibility bus, found through
+    // the session bus. Without one (looked for only where it is, never started) windows alone.
+    std::optional<std::string> sessionBus = options.sessionBus;
+    bool haveSessionBus = sessionBus.has_value() && !sessionBus->empty();
+    if (!sessionBus) {
+      const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+      const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      std::error_code ignored;
+      if (address && *address) {
+        haveSessionBus = true;
+      } else if (runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored)) {
+        sessionBus = "unix:path=" + (std::filesystem::path(runtime) / "bus").string();
+        haveSessionBus = true;
+      }
+    }
+    if (haveSessionBus) {
+      atSpi_ = std::make_unique<AtSpiBus>(AtSpiBus::Options{.sessionBusAddress = sessionBus}, logger("Accessibility"));
+      atSpiAccessibility_ = std::make_unique<AtSpiAccessibility>(*x11Desktop_, *atSpi_);
+      accessibility_ = atSpiAccessibility_.get();
+    } else if (!options.sessionBus) {
+      logger("Accessibility").notice("No session bus: other applications' menus, buttons and tabs cannot be read, "
+                                     "only their windows (start the program inside a desktop session)");
+    }
   } else {
     accessibility_ = desktop_.get();
     windowServer_ = desktop_.get();
@@ -178,8 +202,9 @@ LiveHost::LiveHost(Options options)
 }
 
 LiveHost::~LiveHost() {
-  // The X11 workspace reads the X11 desktop: it goes first.
+  // The X11 workspace and the accessibility over the bus read the X11 desktop: they go first.
   workspace_.reset();
+  atSpiAccessibility_.reset();
   x11Desktop_.reset();
 }
 

@@ -26,6 +26,8 @@
 #include "platform/sim/SimSystemServices.h"
 // --- end desktop services
 // --- Accessibility and window server
+#include "platform/live/AtSpiAccessibility.h"
+#include "platform/live/AtSpiBus.h"
 #include "platform/sim/SimDesktop.h"
 // --- end of Accessibility and window server
 // --- crash reporting
@@ -88,6 +90,10 @@ class LiveHost final : public platform::Host {
     // workspaces the program acts on. None: the session's (DISPLAY, unless a Wayland session);
     // "": no X display.
     std::optional<std::string> x11Display = std::nullopt;
+    // The session bus (its address) through which other applications' accessibility bus is
+    // found, on an X display. None: the process's (DBUS_SESSION_BUS_ADDRESS, else the user's bus
+    // in XDG_RUNTIME_DIR); "": none, windows only.
+    std::optional<std::string> sessionBus = std::nullopt;
   };
 
   // The program's host: live input on the kernel's devices.
@@ -148,13 +154,16 @@ class LiveHost final : public platform::Host {
   // --- end of file bookmarks and the login window ---
 
   // --- Accessibility and window server. On an X display with a window manager: its windows,
-  // applications and workspaces (X11Desktop). Elsewhere no other application is reachable: an
+  // applications and workspaces (X11Desktop), and with a session bus the inside of other
+  // applications' windows from the accessibility bus (AtSpiAccessibility over both). Elsewhere no other application is reachable: an
   // empty simulated desktop that holds only the program's own windows (published by the
   // interface).
   platform::Accessibility& accessibility() override { return *accessibility_; }
   platform::WindowServer& windowServer() override { return *windowServer_; }
   // The X display's desktop, when the program acts on one.
   X11Desktop* x11Desktop() { return x11Desktop_.get(); }
+  // The accessibility bus, when the program reads one: whether it is reachable, and enable().
+  AtSpiBus* accessibilityBus() { return atSpi_.get(); }
   // --- end of Accessibility and window server ---
 
  private:
@@ -193,6 +202,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   std::shared_ptr<X11Connection> x11_;
   std::unique_ptr<X11Desktop> x11Desktop_;
+  std::unique_ptr<AtSpiBus> atSpi_;
+  std::unique_ptr<AtSpiAccessibility> atSpiAccessibility_;  // reads x11Desktop_ and atSpi_
   platform::Accessibility* accessibility_ = nullptr;
   platform::WindowServer* windowServer_ = nullptr;
   // --- crash reporting (after the dispatch it answers through) ---
