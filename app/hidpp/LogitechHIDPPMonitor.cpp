@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/hidpp/HIDPPFraming.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "core/devices/HIDWakeRecovery.h"
 #include "platform/Dispatch.h"
 
@@ -180,23 +181,17 @@ LogitechHIDPPMonitor::RequestOutcome LogitechHIDPPMonitor::sendRequest(uint8_t f
 }
 
 LogitechHIDPPMonitor::FeatureLookup LogitechHIDPPMonitor::lookUpFeature(uint16_t featureID) {
-  const auto outcome = sendRequest(0, 0, {static_cast<uint8_t>(featureID >> 8), static_cast<uint8_t>(featureID)});
-  switch (outcome.kind) {
-    case RequestOutcome::Kind::reply:
-      if (!outcome.payload.empty() && outcome.payload[0] != 0) return {FeatureLookup::Kind::found, outcome.payload[0]};
-      return {FeatureLookup::Kind::absent};
-    case RequestOutcome::Kind::protocolError:
-      if (HIDPPFraming::errorMeansAbsent(outcome.errorCode)) return {FeatureLookup::Kind::absent};
-      return {};
-    case RequestOutcome::Kind::failed: return {};
-  }
+  DirectHIDPPChannel channel(*this);
+  const auto lookup = HIDPPExchange::lookUp(channel, featureID);
+  if (lookup.kind == HIDPPLookup::Kind::found) return {FeatureLookup::Kind::found, lookup.index};
+  if (lookup.kind == HIDPPLookup::Kind::absent) return {FeatureLookup::Kind::absent};
   return {};
 }
 
 std::optional<uint8_t> LogitechHIDPPMonitor::lookUpFeatureIndexByte(uint16_t featureID) {
-  const auto outcome = sendRequest(0, 0, {static_cast<uint8_t>(featureID >> 8), static_cast<uint8_t>(featureID)});
-  if (outcome.isReply() && !outcome.payload.empty()) return outcome.payload[0];
-  return std::nullopt;
+  // The byte as replied, 0 included.
+  const auto reply = DirectHIDPPChannel(*this).call(0, LogitechRootFeature::getFeature(featureID));
+  return reply.ok() ? LogitechRootFeature::featureIndex(reply.payload) : std::nullopt;
 }
 
 bool LogitechHIDPPMonitor::offerToPendingRequest(const std::vector<uint8_t>& report) {
@@ -318,10 +313,9 @@ void LogitechHIDPPMonitor::restoreDeviceReporting() {
     index = featureIndex_;
   }
   if (index) {
+    DirectHIDPPChannel channel(*this);
     for (const auto& [id, flags] : originalReporting_) {
-      sendRequest(*index, 3,
-                  {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id), static_cast<uint8_t>((flags & 0x01) | 0x02),
-                   0x00, 0x00});
+      HIDPPExchange::setControlDiverted(channel, *index, id, LogitechReprogrammableControlsFeature::isDiverted(flags));
     }
     originalReporting_.clear();
   }
@@ -364,18 +358,16 @@ void LogitechHIDPPMonitor::handleInputReport(const std::vector<uint8_t>& report)
   // requests (software id 8) must never be read as one.
   if (report.size() < 4 || !HIDPPFraming::isNotificationFunctionByte(report[3])) return;
   std::optional<uint8_t> batteryIndex, thumbWheelIndex;
-  bool batteryBound = false;
   {
     std::scoped_lock lock(featureLock_);
-    batteryIndex = batteryFeatureIndex_;
-    batteryBound = batteryFeatureKind_.has_value();
+    if (batteryFeature_) batteryIndex = batteryFeature_->index();
     thumbWheelIndex = thumbWheelFeatureIndex_;
   }
   if (thumbWheelIndex && report.size() >= 6 && report[2] == *thumbWheelIndex) {
     handleThumbWheelRotation(report);
     return;
   }
-  if (batteryIndex && batteryBound && report.size() >= 8 && report[2] == *batteryIndex) {
+  if (batteryIndex && report.size() >= 8 && report[2] == *batteryIndex) {
     handleBatteryNotification(report);
     return;
   }

@@ -28,6 +28,7 @@
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/HardwareDPI.h"
 #include "core/devices/LogitechHIDPP.h"
+#include "core/devices/LogitechHIDPPFeatures.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
@@ -64,14 +65,6 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
     enum class Kind { found, absent, failed };
     Kind kind = Kind::failed;
     uint8_t index = 0;
-  };
-
-  enum class BatteryFeatureKind { unified1004, legacy1000 };
-
-  struct ControlDescriptor {
-    uint16_t id = 0;
-    uint16_t taskID = 0;
-    uint16_t flags = 0;
   };
 
   struct Control {
@@ -173,29 +166,23 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
 
   // Controls.
   void configureControls();
-  std::optional<std::vector<ControlDescriptor>> readControlTable(uint8_t index);
   void finishControlConfiguration(bool discoverySucceeded, const std::set<int>& candidates);
   void reconfigureControlsOnQueue();
   void handleDivertedControls(const std::vector<uint8_t>& report);
   void postReleases(const std::vector<Control>& released, bool observed);
 
   // Thumb wheel and SmartShift.
-  struct SmartShiftFeature {
-    uint8_t index = 0;
-    bool enhanced = true;
-    int defaultThreshold = 0;
-  };
   struct SmartShiftResolution {
     enum class Kind { found, absent, failed };
     Kind kind = Kind::failed;
-    SmartShiftFeature feature = {};
+    LogitechSmartShiftFeature feature = {};
   };
   void detectThumbWheel();
   void applyThumbWheelReporting(bool required, bool restoreDiversion);
   void reconcileThumbWheelReporting();
   void handleThumbWheelRotation(const std::vector<uint8_t>& report);
   SmartShiftResolution resolveSmartShiftFeature();
-  std::optional<HardwareWheelState> readWheelStatus(const SmartShiftFeature& feature);
+  std::optional<HardwareWheelState> readWheelStatus(const LogitechSmartShiftFeature& feature);
   void probeHardwareWheelStatus(int attempt);
   void toggleHardwareWheelModeOnQueue();
   bool writeAndVerifyWheel(std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
@@ -208,7 +195,6 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
     HardwareDPIState state = {};
   };
   DPIRead readHardwareDPIState();
-  std::optional<std::vector<int64_t>> readDPIList(uint8_t index);
   void probeHardwareDPIStatus(int attempt);
   bool writeHardwareDPI(int64_t dpi);
   struct BatteryRead {
@@ -217,7 +203,6 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
     DeviceBatteryState state = DeviceBatteryState::readFailed();
   };
   BatteryRead readBattery();
-  BatteryRead readLegacyBattery();
   void probeBattery(int attempt);
   void publishBatteryState(const DeviceBatteryState& state);
   void handleBatteryNotification(const std::vector<uint8_t>& report);
@@ -266,9 +251,7 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::optional<uint8_t> hardwareDPIFeatureIndex_;
 
   // featureLock_: written on the queue, read by the input path.
-  std::optional<uint8_t> batteryFeatureIndex_;
-  std::optional<BatteryFeatureKind> batteryFeatureKind_;
-  std::vector<uint8_t> batteryCapabilities_;
+  std::optional<LogitechBatteryFeature> batteryFeature_;
 
   // Thumb wheel: the index and direction are written on the queue and read by the input path
   // (featureLock_); the recovery fields under interfaceFeedbackLock_.
@@ -280,7 +263,7 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   mutable std::mutex interfaceFeedbackLock_;
   double lastThumbWheelReportingRequest_ = -std::numeric_limits<double>::infinity();
   bool thumbWheelReportingRecoveryEnabled_ = false;
-  std::optional<SmartShiftFeature> smartShiftFeature_;  // queue
+  std::optional<LogitechSmartShiftFeature> smartShiftFeature_;  // queue
 
   std::atomic<bool> interfaceFeedbackEnabled_{false};
   std::atomic<bool> running_{false};

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/hidpp/HIDPPFraming.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechHIDPPMonitor.h"
 #include "core/devices/HIDControlRecovery.h"
 
@@ -10,13 +11,13 @@ namespace corvane {
 namespace logitech_hidpp_controls {
 
 struct Candidate {
-  LogitechHIDPPMonitor::ControlDescriptor descriptor;
+  LogitechReprogrammableControlsParser::Descriptor descriptor;
   int pseudoButton = 0;
   std::string nameKey;
 };
 
-std::optional<Candidate> candidateFor(const LogitechHIDPPMonitor::ControlDescriptor& row) {
-  if (auto choice = HIDPPFraming::divertedControlChoice(row.id, row.taskID, row.flags)) {
+std::optional<Candidate> candidateFor(const LogitechReprogrammableControlsParser::Descriptor& row) {
+  if (auto choice = HIDPPFraming::divertedControlChoice(row.controlID, row.taskID, row.flags)) {
     return Candidate{row, choice->pseudoButton, choice->nameKey};
   }
   return std::nullopt;
@@ -39,17 +40,21 @@ void LogitechHIDPPMonitor::configureControls() {
   ++configureAttempt_;
   configurationInProgress_ = true;
   if (configureAttempt_ == 1) {
-    const auto wireless = lookUpFeatureIndexByte(0x1D4B);
+    const auto wireless = lookUpFeatureIndexByte(LogitechHIDPPFeatureTable::WirelessDeviceStatus::id);
     std::scoped_lock lock(controlLock_);
     wirelessStatusFeatureIndex_ = wireless;
   }
   detectThumbWheel();
-  const auto lookup = sendRequest(0, 0, {0x1B, 0x04});
-  if (!lookup.isReply() || lookup.payload.empty()) {
+  DirectHIDPPChannel channel(*this);
+  // The lookup's reply is read here: index 0 ends the discovery as done, without the feature.
+  const auto lookup =
+      channel.call(0, LogitechRootFeature::getFeature(LogitechHIDPPFeatureTable::ReprogrammableControls::id));
+  const auto found = lookup.ok() ? LogitechRootFeature::featureIndex(lookup.payload) : std::nullopt;
+  if (!found) {
     finishControlConfiguration(false, {});
     return;
   }
-  const uint8_t index = lookup.payload[0];
+  const uint8_t index = *found;
   if (index == 0) {
     finishControlConfiguration(true, {});
     return;
@@ -58,14 +63,14 @@ void LogitechHIDPPMonitor::configureControls() {
     std::scoped_lock lock(controlLock_);
     featureIndex_ = index;
   }
-  const auto table = readControlTable(index);
+  const auto table = HIDPPExchange::readControlTable(channel, index);
   if (!table) {
     logger_.error("Could not read HID++ control table");
     finishControlConfiguration(false, {});
     return;
   }
   std::vector<Candidate> candidates;
-  for (const auto& row : *table) {
+  for (const auto& row : table->rows) {
     if (auto c = candidateFor(row)) candidates.push_back(*c);
   }
   std::set<int> candidateButtons;
@@ -80,21 +85,13 @@ void LogitechHIDPPMonitor::configureControls() {
   std::map<uint16_t, Control> newControls;
   for (const auto& c : candidates) {
     if (!running_) break;
-    const uint16_t id = c.descriptor.id;
-    const std::vector<uint8_t> idBytes = {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)};
-    const auto before = sendRequest(index, 2, idBytes);
-    const auto flags = before.isReply() ? LogitechReprogrammableControlsParser::reportingFlags(before.payload, id)
-                                        : std::nullopt;
-    if (!flags) continue;
-    originalReporting_.try_emplace(id, *flags);
-    const auto divert = sendRequest(index, 3, {idBytes[0], idBytes[1], 0x03, 0x00, 0x00});
-    const auto after = sendRequest(index, 2, idBytes);
-    const auto afterFlags =
-        after.isReply() ? LogitechReprogrammableControlsParser::reportingFlags(after.payload, id) : std::nullopt;
-    const bool diverted = afterFlags && (*afterFlags & 0x0001) != 0;
+    const uint16_t id = c.descriptor.controlID;
+    const auto diversion = HIDPPExchange::divertControl(channel, index, id);
+    if (!diversion.originalFlags) continue;
+    originalReporting_.try_emplace(id, *diversion.originalFlags);
     logger_.info("Control cid=" + HIDPPFraming::hex4(id) + " button=" + std::to_string(c.pseudoButton) +
-                 " diverted=" + (diverted ? "1" : "0"));
-    if (divert.isReply() && diverted) {
+                 " diverted=" + (diversion.diverted ? "1" : "0"));
+    if (diversion.diverted) {
       newControls[id] = Control{id, c.descriptor.taskID, c.descriptor.flags, c.pseudoButton, c.nameKey};
     }
   }
@@ -124,21 +121,6 @@ void LogitechHIDPPMonitor::configureControls() {
     });
   }
   finishControlConfiguration(true, candidateButtons);
-}
-
-std::optional<std::vector<LogitechHIDPPMonitor::ControlDescriptor>> LogitechHIDPPMonitor::readControlTable(
-    uint8_t index) {
-  const auto count = sendRequest(index, 0, {});
-  if (!count.isReply() || count.payload.empty()) return std::nullopt;
-  std::vector<ControlDescriptor> rows;
-  for (int i = 0; i < count.payload[0]; ++i) {
-    const auto info = sendRequest(index, 1, {static_cast<uint8_t>(i)});
-    if (!info.isReply() || info.payload.size() < 9) continue;
-    const auto& p = info.payload;
-    rows.push_back({static_cast<uint16_t>((p[0] << 8) | p[1]), static_cast<uint16_t>((p[2] << 8) | p[3]),
-                    static_cast<uint16_t>((p[8] << 8) | p[4])});
-  }
-  return rows;
 }
 
 void LogitechHIDPPMonitor::finishControlConfiguration(bool discoverySucceeded, const std::set<int>& candidates) {
@@ -203,14 +185,8 @@ void LogitechHIDPPMonitor::postReleases(const std::vector<Control>& released, bo
 }
 
 void LogitechHIDPPMonitor::handleDivertedControls(const std::vector<uint8_t>& report) {
-  std::set<uint16_t> held;
-  if (report.size() >= 6) {
-    for (size_t i = 4; i + 1 < report.size(); i += 2) {
-      const uint16_t id = static_cast<uint16_t>((report[i] << 8) | report[i + 1]);
-      if (id == 0) break;
-      held.insert(id);
-    }
-  }
+  const std::set<uint16_t> held =
+      LogitechReprogrammableControlsFeature::pressedControls(std::span<const uint8_t>(report).subspan(4));
   std::set<uint16_t> pressed, released;
   std::vector<std::pair<Control, bool>> edges;
   {

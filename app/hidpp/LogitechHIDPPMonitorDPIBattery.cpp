@@ -1,6 +1,6 @@
-// Hardware DPI (0x2201) and battery (0x1004, 0x1000) of a direct device.
+// Hardware DPI and battery of a direct device.
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechHIDPPMonitor.h"
-#include "core/devices/DeviceBatteryParser.h"
 
 namespace corvane {
 
@@ -10,36 +10,17 @@ void LogitechHIDPPMonitor::publishHardwareDPIStatus(const HardwareDPIStatus& sta
   });
 }
 
-std::optional<std::vector<int64_t>> LogitechHIDPPMonitor::readDPIList(uint8_t index) {
-  std::vector<uint8_t> bytes;
-  for (int page = 0; page < 32; ++page) {
-    const auto outcome = sendRequest(index, 1, {0x00, 0x00, static_cast<uint8_t>(page)});
-    if (!outcome.isReply() || outcome.payload.size() < 2) return std::nullopt;
-    bytes.insert(bytes.end(), outcome.payload.begin() + 1, outcome.payload.end());
-    if (bytes.size() >= 2 && bytes[bytes.size() - 1] == 0 && bytes[bytes.size() - 2] == 0) {
-      return HardwareDPIHIDPPCodec::parseSupportedDPIs(bytes);
-    }
-  }
-  return std::nullopt;
-}
-
 LogitechHIDPPMonitor::DPIRead LogitechHIDPPMonitor::readHardwareDPIState() {
+  DirectHIDPPChannel channel(*this);
   if (!hardwareDPIFeatureIndex_) {
-    const auto lookup = lookUpFeature(0x2201);
-    if (lookup.kind == FeatureLookup::Kind::absent) return {DPIRead::Kind::unsupported, {}};
-    if (lookup.kind == FeatureLookup::Kind::failed) return {};
+    const auto lookup = HIDPPExchange::lookUp(channel, LogitechHIDPPFeatureTable::AdjustableDPI::id);
+    if (lookup.kind == HIDPPLookup::Kind::absent) return {DPIRead::Kind::unsupported, {}};
+    if (lookup.kind != HIDPPLookup::Kind::found) return {};
     hardwareDPIFeatureIndex_ = lookup.index;
   }
-  const auto list = readDPIList(*hardwareDPIFeatureIndex_);
-  if (!list) return {};
-  const auto current = sendRequest(*hardwareDPIFeatureIndex_, 2, {});
-  if (!current.isReply()) return {};
-  const auto dpi = HardwareDPIHIDPPCodec::currentDPI(current.payload);
-  if (!dpi) return {};
-  DPICapability capability(*list);
-  if (capability.empty()) return {};
-  return {DPIRead::Kind::ready,
-          HardwareDPIState::make(*dpi, capability, HardwareDPIHIDPPCodec::defaultDPI(current.payload))};
+  const auto read = HIDPPExchange::readDPI(channel, *hardwareDPIFeatureIndex_);
+  if (!read.value) return {};
+  return {DPIRead::Kind::ready, *read.value};
 }
 
 void LogitechHIDPPMonitor::scheduleHardwareDPIStatusProbe(int attempt, double delay) {
@@ -67,8 +48,9 @@ bool LogitechHIDPPMonitor::writeHardwareDPI(int64_t dpi) {
   if (read.kind == DPIRead::Kind::ready) {
     // A value the device does not list is refused, not rounded: nothing is written and, since
     // no request failed, the status published below is readFailed.
-    if (const auto parameters = HardwareDPIHIDPPCodec::setParameters(read.state.capability, dpi)) {
-      if (sendRequest(*hardwareDPIFeatureIndex_, 3, *parameters).isReply()) {
+    if (const auto write = LogitechAdjustableDPIFeature::setDPI(read.state.capability, dpi)) {
+      DirectHIDPPChannel channel(*this);
+      if (channel.call(*hardwareDPIFeatureIndex_, *write).ok()) {
         const auto after = readHardwareDPIState();
         if (after.kind == DPIRead::Kind::ready && after.state.currentDPI == dpi) {
           publishHardwareDPIStatus(HardwareDPIStatus::ready(after.state));
@@ -126,42 +108,21 @@ void LogitechHIDPPMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DP
 
 // ----- battery -----
 
-LogitechHIDPPMonitor::BatteryRead LogitechHIDPPMonitor::readBattery() {
-  const auto lookup = lookUpFeature(0x1004);
-  if (lookup.kind == FeatureLookup::Kind::failed) return {};
-  if (lookup.kind == FeatureLookup::Kind::absent) return readLegacyBattery();
-  const auto capabilities = sendRequest(lookup.index, 0, {});
-  if (capabilities.kind == RequestOutcome::Kind::protocolError) return readLegacyBattery();
-  if (capabilities.kind == RequestOutcome::Kind::failed) return {};
-  if (capabilities.payload.size() < 2 || (capabilities.payload[1] & 0x02) == 0) return readLegacyBattery();
-  const auto status = sendRequest(lookup.index, 1, {});
-  if (!status.isReply()) return {};
-  const auto state = DeviceBatteryParser::hidpp1004(capabilities.payload, status.payload);
-  if (!state) return {};
-  {
-    std::scoped_lock lock(featureLock_);
-    batteryFeatureIndex_ = lookup.index;
-    batteryFeatureKind_ = BatteryFeatureKind::unified1004;
-    batteryCapabilities_ = capabilities.payload;
-  }
-  return {BatteryRead::Kind::state, *state};
-}
+// The search goes no further than the battery status feature: a device reporting its voltage only
+// is left unsupported here.
+constexpr size_t kDirectBatteryFeatures = 2;
 
-LogitechHIDPPMonitor::BatteryRead LogitechHIDPPMonitor::readLegacyBattery() {
-  const auto lookup = lookUpFeature(0x1000);
-  if (lookup.kind == FeatureLookup::Kind::absent) return {BatteryRead::Kind::unsupported, DeviceBatteryState::unsupported()};
-  if (lookup.kind == FeatureLookup::Kind::failed) return {};
-  const auto status = sendRequest(lookup.index, 0, {});
-  if (!status.isReply()) return {};
-  const auto state = DeviceBatteryParser::hidpp1000(status.payload);
-  if (!state) return {};
+LogitechHIDPPMonitor::BatteryRead LogitechHIDPPMonitor::readBattery() {
+  DirectHIDPPChannel channel(*this);
+  const auto read = HIDPPExchange::readBattery(channel, kDirectBatteryFeatures);
+  using End = HIDPPExchange::BatteryRead::End;
+  if (read.end == End::unsupported) return {BatteryRead::Kind::unsupported, DeviceBatteryState::unsupported()};
+  if (read.end != End::bound) return {};
   {
     std::scoped_lock lock(featureLock_);
-    batteryFeatureIndex_ = lookup.index;
-    batteryFeatureKind_ = BatteryFeatureKind::legacy1000;
-    batteryCapabilities_.clear();
+    batteryFeature_ = read.feature;
   }
-  return {BatteryRead::Kind::state, *state};
+  return {BatteryRead::Kind::state, *read.state};
 }
 
 void LogitechHIDPPMonitor::scheduleBatteryRefresh(int attempt, double delay) {
@@ -193,18 +154,13 @@ void LogitechHIDPPMonitor::publishBatteryState(const DeviceBatteryState& state) 
 }
 
 void LogitechHIDPPMonitor::handleBatteryNotification(const std::vector<uint8_t>& report) {
-  std::optional<BatteryFeatureKind> kind;
-  std::vector<uint8_t> capabilities;
+  std::optional<LogitechBatteryFeature> feature;
   {
     std::scoped_lock lock(featureLock_);
-    kind = batteryFeatureKind_;
-    capabilities = batteryCapabilities_;
+    feature = batteryFeature_;
   }
-  const std::span<const uint8_t> payload(report.data() + 4, report.size() - 4);
-  std::optional<DeviceBatteryState> state;
-  if (kind == BatteryFeatureKind::legacy1000) state = DeviceBatteryParser::hidpp1000(payload);
-  if (kind == BatteryFeatureKind::unified1004) state = DeviceBatteryParser::hidpp1004(capabilities, payload);
-  if (state) publishBatteryState(*state);
+  if (!feature) return;
+  if (const auto state = feature->decode(std::span<const uint8_t>(report).subspan(4))) publishBatteryState(*state);
 }
 
 }  // namespace corvane

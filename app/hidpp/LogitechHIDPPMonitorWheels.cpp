@@ -1,4 +1,5 @@
-// Thumb wheel (0x2150) and the main wheel's mode and SmartShift (0x2111, 0x2110) of a direct device.
+// The thumb wheel and the main wheel's mode and SmartShift of a direct device.
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechHIDPPMonitor.h"
 #include "core/devices/HardwareWheelTransition.h"
 
@@ -11,27 +12,27 @@ void LogitechHIDPPMonitor::detectThumbWheel() {
     std::scoped_lock lock(featureLock_);
     if (thumbWheelFeatureIndex_) return;
   }
-  const auto index = lookUpFeatureIndexByte(0x2150);
+  const auto index = lookUpFeatureIndexByte(LogitechHIDPPFeatureTable::ThumbWheel::id);
   if (!index || *index == 0) return;
   {
     std::scoped_lock lock(featureLock_);
     thumbWheelFeatureIndex_ = index;
   }
   reconcileThumbWheelReporting();
-  const auto info = sendRequest(*index, 0, {});
-  if (!info.isReply() || info.payload.size() < 6) {
+  const auto info = DirectHIDPPChannel(*this).call(*index, LogitechThumbWheelFeature::getInfo());
+  const auto resolutions = info.ok() ? LogitechThumbWheelFeature::resolutions(info.payload) : std::nullopt;
+  const auto positive = resolutions ? LogitechThumbWheelFeature::positiveDirection(info.payload) : std::nullopt;
+  if (!positive) {
     logger_.info("Detected Logitech thumb wheel feature index=" + std::to_string(*index));
     return;
   }
-  const auto& p = info.payload;
   {
     std::scoped_lock lock(featureLock_);
-    thumbWheelPositiveDirection_ =
-        (p[4] & 0x01) ? WheelInputDirection::horizontalRight : WheelInputDirection::horizontalLeft;
+    thumbWheelPositiveDirection_ = *positive;
   }
   logger_.info("Detected Logitech thumb wheel feature index=" + std::to_string(*index) +
-               " nativeResolution=" + std::to_string((p[0] << 8) | p[1]) +
-               " divertedResolution=" + std::to_string((p[2] << 8) | p[3]));
+               " nativeResolution=" + std::to_string(resolutions->first) +
+               " divertedResolution=" + std::to_string(resolutions->second));
 }
 
 void LogitechHIDPPMonitor::setThumbWheelReporting(bool required, bool restoreDiversion) {
@@ -58,14 +59,9 @@ void LogitechHIDPPMonitor::reconcileThumbWheelReporting() {
     index = thumbWheelFeatureIndex_;
   }
   if (!index) return;
-  const bool verified = thumbWheelReportingLease_.reconcile(
-      nativeThumbWheelReportingRequired_, restoreThumbWheelDiversion_,
-      [&]() -> std::optional<LogitechThumbWheelReporting> {
-        const auto outcome = sendRequest(*index, 1, {});
-        if (!outcome.isReply()) return std::nullopt;
-        return LogitechThumbWheelReporting::fromPayload(outcome.payload);
-      },
-      [&](const LogitechThumbWheelReporting& reporting) { return sendRequest(*index, 2, reporting.parameters()).isReply(); });
+  DirectHIDPPChannel channel(*this);
+  const bool verified = HIDPPExchange::reconcileThumbWheelReporting(
+      channel, *index, thumbWheelReportingLease_, nativeThumbWheelReportingRequired_, restoreThumbWheelDiversion_);
   logger_.info(std::string("Thumb wheel native reporting required=") + (nativeThumbWheelReportingRequired_ ? "1" : "0") +
                " verified=" + (verified ? "1" : "0"));
 }
@@ -90,8 +86,7 @@ void LogitechHIDPPMonitor::handleThumbWheelRotation(const std::vector<uint8_t>& 
     std::scoped_lock lock(featureLock_);
     positive = thumbWheelPositiveDirection_;
   }
-  const auto rotation = static_cast<int16_t>((report[4] << 8) | report[5]);
-  const auto direction = wheel_direction::directionForHIDPPThumbWheelRotation(rotation, positive);
+  const auto direction = LogitechThumbWheelFeature::direction(std::span<const uint8_t>(report).subspan(4), positive);
   if (!direction) return;
   if (onThumbWheelInput) onThumbWheelInput(*direction);
   if (interfaceFeedbackEnabled_ && onThumbWheelActivity) onThumbWheelActivity(*direction);
@@ -108,29 +103,16 @@ void LogitechHIDPPMonitor::publishHardwareWheelStatus(const HardwareWheelStatus&
 LogitechHIDPPMonitor::SmartShiftResolution LogitechHIDPPMonitor::resolveSmartShiftFeature() {
   using R = SmartShiftResolution;
   if (smartShiftFeature_) return {R::Kind::found, *smartShiftFeature_};
-  const auto enhanced = lookUpFeature(0x2111);
-  if (enhanced.kind == FeatureLookup::Kind::failed) return {};
-  if (enhanced.kind == FeatureLookup::Kind::found) {
-    const auto caps = sendRequest(enhanced.index, 0, {});
-    if (caps.isReply() && caps.payload.size() >= 2 && caps.payload[1] != 0) {
-      return {R::Kind::found, {enhanced.index, true, caps.payload[1]}};
-    }
-    return {};
-  }
-  const auto original = lookUpFeature(0x2110);
-  if (original.kind == FeatureLookup::Kind::absent) return {R::Kind::absent, {}};
-  if (original.kind == FeatureLookup::Kind::failed) return {};
-  const auto caps = sendRequest(original.index, 0, {});
-  if (caps.isReply() && caps.payload.size() >= 3 && caps.payload[2] != 0) {
-    return {R::Kind::found, {original.index, false, caps.payload[2]}};
-  }
+  DirectHIDPPChannel channel(*this);
+  const auto resolution = HIDPPExchange::resolveSmartShift(channel);
+  if (resolution.feature) return {R::Kind::found, *resolution.feature};
+  if (resolution.absent) return {R::Kind::absent, {}};
   return {};
 }
 
-std::optional<HardwareWheelState> LogitechHIDPPMonitor::readWheelStatus(const SmartShiftFeature& feature) {
-  const auto outcome = sendRequest(feature.index, feature.enhanced ? 1 : 0, {});
-  if (!outcome.isReply()) return std::nullopt;
-  return HardwareWheelHIDPPCodec::decodeStatus(outcome.payload, feature.defaultThreshold);
+std::optional<HardwareWheelState> LogitechHIDPPMonitor::readWheelStatus(const LogitechSmartShiftFeature& feature) {
+  DirectHIDPPChannel channel(*this);
+  return HIDPPExchange::readWheel(channel, feature).value;
 }
 
 void LogitechHIDPPMonitor::scheduleHardwareWheelStatusProbe(int attempt, double delay) {
@@ -214,27 +196,10 @@ bool LogitechHIDPPMonitor::writeAndVerifyWheel(std::optional<HardwareWheelMode> 
     publishHardwareWheelStatus(failureStatus<HardwareWheelStatus>());
     return false;
   }
-  const auto feature = resolution.feature;
-  smartShiftFeature_ = feature;
-  const auto parameters = HardwareWheelHIDPPCodec::changeParameters(mode, smartShiftEnabled, threshold);
-  if (!sendRequest(feature.index, feature.enhanced ? 2 : 1, parameters).isReply()) {
-    publishHardwareWheelStatus(failureStatus<HardwareWheelStatus>());
-    return false;
-  }
-  const auto state = readWheelStatus(feature);
-  bool verified = state.has_value();
-  if (state) {
-    if (mode && state->mode != *mode) {
-      verified = false;
-    } else if (smartShiftEnabled) {
-      if (state->smartShiftEnabled != *smartShiftEnabled) {
-        verified = false;
-      } else if (*smartShiftEnabled) {
-        verified = state->threshold == parameters[1];
-      }
-    }
-  }
-  if (!verified) {
+  smartShiftFeature_ = resolution.feature;
+  DirectHIDPPChannel channel(*this);
+  const auto state = HIDPPExchange::writeWheel(channel, resolution.feature, mode, smartShiftEnabled, threshold).value;
+  if (!state) {
     publishHardwareWheelStatus(failureStatus<HardwareWheelStatus>());
     return false;
   }

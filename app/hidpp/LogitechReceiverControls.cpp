@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/hidpp/HIDPPFraming.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
 #include "core/devices/HIDControlRecovery.h"
 
@@ -16,27 +17,14 @@ void LogitechReceiverHIDPPSession::postObservations(std::vector<ReprogrammableCo
   }
 }
 
-std::optional<uint16_t> LogitechReceiverHIDPPSession::readControlReporting(uint8_t slot, uint16_t controlID,
-                                                                           uint8_t featureIndex) {
-  const auto result =
-      featureRequest(slot, featureIndex, 2, {static_cast<uint8_t>(controlID >> 8), static_cast<uint8_t>(controlID)});
-  if (!result.isPayload()) return std::nullopt;
-  return LogitechReprogrammableControlsParser::reportingFlags(result.payload, controlID);
-}
-
-bool LogitechReceiverHIDPPSession::setControlDiversion(bool divert, uint8_t slot, uint16_t controlID,
-                                                       uint8_t featureIndex) {
-  return featureRequest(slot, featureIndex, 3,
-                        {static_cast<uint8_t>(controlID >> 8), static_cast<uint8_t>(controlID),
-                         static_cast<uint8_t>(divert ? 0x03 : 0x02), 0x00, 0x00})
-      .isPayload();
-}
-
 void LogitechReceiverHIDPPSession::restoreControlReporting() {
   for (const auto& [slot, saved] : originalReporting_) {
     auto index = originalFeatureIndices_.find(slot);
     if (index == originalFeatureIndices_.end()) continue;
-    for (const auto& [id, flags] : saved) setControlDiversion((flags & 0x0001) != 0, slot, id, index->second);
+    ReceiverSlotHIDPPChannel channel(*this, slot);
+    for (const auto& [id, flags] : saved) {
+      HIDPPExchange::setControlDiverted(channel, index->second, id, LogitechReprogrammableControlsFeature::isDiverted(flags));
+    }
   }
   originalReporting_.clear();
   originalFeatureIndices_.clear();
@@ -103,7 +91,7 @@ LogitechReceiverHIDPPSession::controlObservations(const std::vector<uint8_t>& re
     return std::nullopt;
   }
   std::set<uint16_t> now;
-  for (uint16_t id : LogitechReprogrammableControlsParser::pressedControlIDs(
+  for (uint16_t id : LogitechReprogrammableControlsFeature::pressedControls(
            std::span<const uint8_t>(report.data() + 4, report.size() - 4))) {
     if (subscription->second.controls.contains(id)) now.insert(id);
   }
@@ -141,45 +129,42 @@ void LogitechReceiverHIDPPSession::controlDiscoveryAttempt(uint8_t slot, int att
   auto finish = [&](bool succeeded, bool retryAllowed = true) {
     finishControlConfigurationAttempt(slot, attempt, generation, succeeded, retryAllowed);
   };
-  const auto lookup = featureRequest(slot, 0, 0, {0x1B, 0x04});
-  if (lookup.kind == RequestResult::Kind::protocolError) {
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  // The lookup's reply is read here: index 0 ends the discovery as done, without the feature.
+  const auto lookup =
+      channel.call(0, LogitechRootFeature::getFeature(LogitechHIDPPFeatureTable::ReprogrammableControls::id));
+  if (lookup.kind == HIDPPReply::Kind::protocolError) {
     logger_.notice("Reprogrammable controls discovery rejected slot=" + std::to_string(slot) +
                    " code=" + std::to_string(lookup.errorCode));
     return finish(false);
   }
-  if (lookup.kind == RequestResult::Kind::unavailable) {
+  if (lookup.kind == HIDPPReply::Kind::unavailable) {
     reportFailure(Failure::endpointUnavailable, slot);
     return finish(false);
   }
-  if (lookup.kind == RequestResult::Kind::timedOut) {
+  if (lookup.kind == HIDPPReply::Kind::timedOut) {
     logger_.notice("Reprogrammable controls discovery timed out slot=" + std::to_string(slot));
     return finish(false);
   }
-  if (lookup.payload.empty()) return finish(false);
-  const uint8_t index = lookup.payload[0];
+  const auto found = LogitechRootFeature::featureIndex(lookup.payload);
+  if (!found) return finish(false);
+  const uint8_t index = *found;
   if (index == 0) {
     logger_.info("Reprogrammable controls unavailable slot=" + std::to_string(slot));
     return finish(true, false);
   }
-  const auto count = featureRequest(slot, index, 0);
-  if (!count.isPayload() || count.payload.empty()) {
+  const auto table = HIDPPExchange::readControlTable(channel, index);
+  if (!table) {
     logger_.notice("Reprogrammable controls table unavailable slot=" + std::to_string(slot) +
                    " feature=" + std::to_string(index));
     return finish(false);
   }
-  bool complete = count.payload[0] <= 64;
+  const bool complete = table->complete;
+  if (refreshCancelled()) return finish(complete);
   std::vector<ReprogrammableControl> discovered;
-  for (int row = 0; row < std::min<int>(count.payload[0], 64); ++row) {
-    if (refreshCancelled()) return finish(complete);
-    const auto info = featureRequest(slot, index, 1, {static_cast<uint8_t>(row)});
-    const auto descriptor =
-        info.isPayload() ? LogitechReprogrammableControlsParser::descriptor(info.payload) : std::nullopt;
-    if (!descriptor) {
-      complete = false;
-      continue;
-    }
-    if (auto choice = HIDPPFraming::divertedControlChoice(descriptor->controlID, descriptor->taskID, descriptor->flags)) {
-      discovered.push_back({descriptor->controlID, descriptor->taskID, descriptor->flags, choice->pseudoButton,
+  for (const auto& row : table->rows) {
+    if (auto choice = HIDPPFraming::divertedControlChoice(row.controlID, row.taskID, row.flags)) {
+      discovered.push_back({row.controlID, row.taskID, row.flags, choice->pseudoButton,
                             choice->nameKey});
     }
   }
@@ -194,14 +179,10 @@ void LogitechReceiverHIDPPSession::controlDiscoveryAttempt(uint8_t slot, int att
   std::map<uint16_t, ReprogrammableControl> active;
   for (const auto& c : discovered) {
     if (refreshCancelled()) break;
-    const auto flags = readControlReporting(slot, c.controlID, index);
-    if (!flags) continue;
-    saved.try_emplace(c.controlID, *flags);
-    if (refreshCancelled()) break;
-    if (setControlDiversion(true, slot, c.controlID, index) && !refreshCancelled()) {
-      const auto after = readControlReporting(slot, c.controlID, index);
-      if (after && (*after & 0x0001)) active[c.controlID] = c;
-    }
+    const auto diversion = HIDPPExchange::divertControl(channel, index, c.controlID);
+    if (!diversion.originalFlags) continue;
+    saved.try_emplace(c.controlID, *diversion.originalFlags);
+    if (diversion.diverted) active[c.controlID] = c;
   }
   originalReporting_[slot] = saved;
   std::vector<ReprogrammableControl> sorted;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/hidpp/HIDPPFraming.h"
-#include "core/devices/DeviceBatteryParser.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "core/devices/HIDWakeRecovery.h"
 #include "platform/Dispatch.h"
 
@@ -223,17 +223,16 @@ LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::featur
 
 LogitechReceiverHIDPPSession::FeatureLookup LogitechReceiverHIDPPSession::featureIndex(uint16_t featureID,
                                                                                        uint8_t slot) {
-  const auto result =
-      featureRequest(slot, 0, 0, {static_cast<uint8_t>(featureID >> 8), static_cast<uint8_t>(featureID)});
-  switch (result.kind) {
-    case RequestResult::Kind::payload:
-      if (!result.payload.empty() && result.payload[0] != 0) return {FeatureLookup::Kind::found, result.payload[0]};
-      return {FeatureLookup::Kind::absent, 0};
-    case RequestResult::Kind::protocolError: return {FeatureLookup::Kind::absent, 0};
-    case RequestResult::Kind::timedOut: return {FeatureLookup::Kind::timedOut, 0};
-    case RequestResult::Kind::unavailable: return {FeatureLookup::Kind::unavailable, 0};
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto lookup = HIDPPExchange::lookUp(channel, featureID);
+  switch (lookup.kind) {
+    case HIDPPLookup::Kind::found: return {FeatureLookup::Kind::found, lookup.index};
+    case HIDPPLookup::Kind::absent:
+    case HIDPPLookup::Kind::rejected: return {FeatureLookup::Kind::absent, 0};
+    case HIDPPLookup::Kind::timedOut: return {FeatureLookup::Kind::timedOut, 0};
+    case HIDPPLookup::Kind::unavailable: break;
   }
-  return {};
+  return {FeatureLookup::Kind::unavailable, 0};
 }
 
 LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::readShortRegister(uint8_t subID,
@@ -367,7 +366,7 @@ void LogitechReceiverHIDPPSession::requestInventoryRefresh(double delay) {
 void LogitechReceiverHIDPPSession::discoverWirelessDeviceStatus(uint8_t slot) {
   onQueue(0, [slot](LogitechReceiverHIDPPSession& s) {
     if (s.refreshCancelled() || !s.verifiedSlots().contains(slot)) return;
-    const auto lookup = s.featureIndex(0x1D4B, slot);
+    const auto lookup = s.featureIndex(LogitechHIDPPFeatureTable::WirelessDeviceStatus::id, slot);
     if (lookup.kind != FeatureLookup::Kind::found) return;
     std::scoped_lock lock(s.subscriptionLock_);
     s.wirelessStatusSubscriptions_[slot] = lookup.index;
@@ -398,7 +397,6 @@ void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>&
   if (report.size() <= 3) return;
   const uint8_t slot = report[1];
   std::optional<uint8_t> wirelessIndex;
-  std::optional<BatteryBinding> battery;
   {
     std::scoped_lock lock(subscriptionLock_);
     if (auto it = wirelessStatusSubscriptions_.find(slot); it != wirelessStatusSubscriptions_.end()) {
@@ -421,19 +419,14 @@ void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>&
     return;
   }
   if (handleThumbWheelNotification(report)) return;
-  battery = batterySubscription(slot);
+  const auto battery = batterySubscription(slot);
   // Only a notification (event 0, software id 0) is a battery report: a late reply to one of our
   // own requests carries software id 8.
-  if (!battery || report[2] != battery->featureIndex || !HIDPPFraming::isNotificationFunctionByte(report[3])) return;
+  if (!battery || report[2] != battery->index() || !HIDPPFraming::isNotificationFunctionByte(report[3])) return;
   std::vector<uint8_t> payload(report.begin() + 4, report.end());
-  std::optional<DeviceBatteryState> state;
-  switch (battery->kind) {
-    case BatteryFeatureKind::unified1004: state = DeviceBatteryParser::hidpp1004(battery->capabilities, payload); break;
-    case BatteryFeatureKind::legacy1000: state = DeviceBatteryParser::hidpp1000(payload); break;
-    case BatteryFeatureKind::voltage1001: state = DeviceBatteryParser::hidpp1001(payload); break;
-  }
+  const auto state = battery->decode(payload);
   if (!state) return;
-  BatteryObservation observation{slot, battery->featureID, battery->featureIndex, payload, *state};
+  BatteryObservation observation{slot, battery->featureID(), battery->index(), payload, *state};
   postToMain([observation](LogitechReceiverHIDPPSession& s) {
     if (s.onBattery) s.onBattery(observation);
   });

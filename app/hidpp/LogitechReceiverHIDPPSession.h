@@ -28,6 +28,7 @@
 #include "core/devices/HardwareDPI.h"
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/LogitechHIDPP.h"
+#include "core/devices/LogitechHIDPPFeatures.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
 #include "platform/Hid.h"
@@ -233,13 +234,6 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
 
  private:
   struct InputContext;
-  enum class BatteryFeatureKind { unified1004, legacy1000, voltage1001 };
-  struct BatteryBinding {
-    uint16_t featureID = 0;
-    uint8_t featureIndex = 0;
-    BatteryFeatureKind kind = BatteryFeatureKind::unified1004;
-    std::vector<uint8_t> capabilities;
-  };
 
   LogitechReceiverHIDPPSession(platform::Host& host, std::shared_ptr<platform::HidDevice> device,
                                std::set<int> expectedSpecialButtons);
@@ -269,8 +263,6 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   void controlDiscoveryAttempt(uint8_t slot, int attempt, uint64_t generation);
   void finishControlConfigurationAttempt(uint8_t slot, int attempt, uint64_t generation, bool succeeded,
                                          bool retryAllowed);
-  std::optional<uint16_t> readControlReporting(uint8_t slot, uint16_t controlID, uint8_t featureIndex);
-  bool setControlDiversion(bool divert, uint8_t slot, uint16_t controlID, uint8_t featureIndex);
   void installControlSubscription(uint8_t slot, uint8_t featureIndex, const std::vector<ReprogrammableControl>& controls);
   std::optional<std::vector<ReprogrammableControlObservation>> controlObservations(const std::vector<uint8_t>& report);
   void releaseHeldControls(std::optional<uint8_t> onlySlot);
@@ -287,18 +279,13 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   bool handleThumbWheelNotification(const std::vector<uint8_t>& report);
 
   // Wheel and DPI.
-  struct SmartShiftFeature {
-    uint8_t index = 0;
-    bool enhanced = true;
-    int defaultThreshold = 0;
-  };
   template <class Value>
   struct SlotRead {
     std::optional<Value> value;
     HardwareWheelStatus wheelFailure = HardwareWheelStatus::readFailed();
     HardwareDPIStatus dpiFailure = HardwareDPIStatus::readFailed();
   };
-  SlotRead<SmartShiftFeature> smartShiftFeature(uint8_t slot);
+  SlotRead<LogitechSmartShiftFeature> smartShiftFeature(uint8_t slot);
   SlotRead<HardwareWheelState> readWheelState(uint8_t slot);
   bool writeWheel(uint8_t slot, std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
                   std::optional<int64_t> threshold);
@@ -308,10 +295,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
 
   // Battery.
   void discoverBattery(uint8_t slot);
-  void discoverLegacyBattery(uint8_t slot);
-  void discoverBatteryVoltage(uint8_t slot);
-  void bindBattery(uint8_t slot, BatteryBinding binding, std::vector<uint8_t> status, DeviceBatteryState state);
-  std::optional<BatteryBinding> batterySubscription(uint8_t slot) const;
+  std::optional<LogitechBatteryFeature> batterySubscription(uint8_t slot) const;
 
   platform::Host& host_;
   platform::Logger logger_;
@@ -337,7 +321,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
 
   // subscriptionLock_: read by the input path.
   std::map<uint8_t, uint8_t> wirelessStatusSubscriptions_;
-  std::map<uint8_t, BatteryBinding> batterySubscriptions_;
+  std::map<uint8_t, LogitechBatteryFeature> batterySubscriptions_;
 
   std::map<uint8_t, ControlSubscription> controlSubscriptions_;    // subscriptionLock_
   std::map<uint8_t, std::set<uint16_t>> pressedControls_;           // subscriptionLock_
@@ -346,7 +330,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::set<uint8_t> configuringSlots_;                                 // queue
   std::map<uint8_t, std::set<int>> expectedButtons_;                   // queue
   bool restoringAtStop_ = false;                                       // queue
-  std::map<uint8_t, SmartShiftFeature> smartShiftFeatures_;            // queue
+  std::map<uint8_t, LogitechSmartShiftFeature> smartShiftFeatures_;           // queue
   std::map<uint8_t, HorizontalWheelSubscription> horizontalWheelSubscriptions_;  // subscriptionLock_
   std::optional<uint8_t> thumbWheelReportingRecoverySlot_;                        // subscriptionLock_
   double lastThumbWheelReportingRecovery_ = -std::numeric_limits<double>::infinity();  // subscriptionLock_

@@ -1,16 +1,15 @@
 // Wheel mode, SmartShift and DPI of the devices behind a receiver.
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
-#include "core/devices/HardwareWheelTransition.h"
 
 namespace corvane {
 
 namespace receiver_hardware {
 
 template <class Status>
-Status statusOf(LogitechReceiverHIDPPSession::RequestResult::Kind kind) {
-  using K = LogitechReceiverHIDPPSession::RequestResult::Kind;
-  if (kind == K::unavailable) return Status::transportRejected();
-  if (kind == K::timedOut) return Status::requestTimedOut();
+Status statusOf(HIDPPFailure failure) {
+  if (failure == HIDPPFailure::unavailable) return Status::transportRejected();
+  if (failure == HIDPPFailure::timedOut) return Status::requestTimedOut();
   return Status::readFailed();
 }
 
@@ -41,9 +40,9 @@ void LogitechReceiverHIDPPSession::publishHardwareDPIStatus(const HardwareDPISta
 
 // ----- wheel -----
 
-LogitechReceiverHIDPPSession::SlotRead<LogitechReceiverHIDPPSession::SmartShiftFeature>
-LogitechReceiverHIDPPSession::smartShiftFeature(uint8_t slot) {
-  SlotRead<SmartShiftFeature> read;
+LogitechReceiverHIDPPSession::SlotRead<LogitechSmartShiftFeature> LogitechReceiverHIDPPSession::smartShiftFeature(
+    uint8_t slot) {
+  SlotRead<LogitechSmartShiftFeature> read;
   if (!running_ || !verifiedSlots().contains(slot)) {
     read.wheelFailure = HardwareWheelStatus::unsupported();
     return read;
@@ -52,20 +51,14 @@ LogitechReceiverHIDPPSession::smartShiftFeature(uint8_t slot) {
     read.value = it->second;
     return read;
   }
-  auto resolve = [&](uint16_t featureID, bool enhanced) -> std::optional<HardwareWheelStatus> {
-    const auto lookup = featureIndex(featureID, slot);
-    if (lookup.kind != FeatureLookup::Kind::found) return statusOf<HardwareWheelStatus>(lookup.kind);
-    const auto caps = featureRequest(slot, lookup.index, 0);
-    if (!caps.isPayload()) return statusOf<HardwareWheelStatus>(caps.kind);
-    const size_t at = enhanced ? 1 : 2;
-    if (caps.payload.size() <= at || caps.payload[at] == 0) return HardwareWheelStatus::readFailed();
-    read.value = SmartShiftFeature{lookup.index, enhanced, caps.payload[at]};
-    smartShiftFeatures_[slot] = *read.value;
-    return std::nullopt;
-  };
-  auto failure = resolve(0x2111, true);
-  if (failure && failure->is<HardwareWheelStatus::Unsupported>()) failure = resolve(0x2110, false);
-  if (failure) read.wheelFailure = *failure;
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto resolution = HIDPPExchange::resolveSmartShift(channel);
+  if (resolution.feature) {
+    read.value = smartShiftFeatures_[slot] = *resolution.feature;
+  } else {
+    read.wheelFailure =
+        resolution.absent ? HardwareWheelStatus::unsupported() : statusOf<HardwareWheelStatus>(resolution.failure);
+  }
   return read;
 }
 
@@ -76,12 +69,10 @@ LogitechReceiverHIDPPSession::SlotRead<HardwareWheelState> LogitechReceiverHIDPP
     read.wheelFailure = feature.wheelFailure;
     return read;
   }
-  const auto result = featureRequest(slot, feature.value->index, feature.value->enhanced ? 1 : 0);
-  if (!result.isPayload()) {
-    read.wheelFailure = statusOf<HardwareWheelStatus>(result.kind);
-    return read;
-  }
-  read.value = HardwareWheelHIDPPCodec::decodeStatus(result.payload, feature.value->defaultThreshold);
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto wheel = HIDPPExchange::readWheel(channel, *feature.value);
+  read.value = wheel.value;
+  if (!wheel.value) read.wheelFailure = statusOf<HardwareWheelStatus>(wheel.failure);
   return read;
 }
 
@@ -92,25 +83,13 @@ bool LogitechReceiverHIDPPSession::writeWheel(uint8_t slot, std::optional<Hardwa
     publishHardwareWheelStatus(feature.wheelFailure, slot);
     return false;
   }
-  const auto parameters = HardwareWheelHIDPPCodec::changeParameters(mode, smartShiftEnabled, threshold);
-  const auto write = featureRequest(slot, feature.value->index, feature.value->enhanced ? 2 : 1, parameters);
-  if (!write.isPayload()) {
-    publishHardwareWheelStatus(statusOf<HardwareWheelStatus>(write.kind), slot);
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto written = HIDPPExchange::writeWheel(channel, *feature.value, mode, smartShiftEnabled, threshold);
+  if (!written.value) {
+    publishHardwareWheelStatus(statusOf<HardwareWheelStatus>(written.failure), slot);
     return false;
   }
-  const auto read = readWheelState(slot);
-  if (!read.value) {
-    publishHardwareWheelStatus(read.wheelFailure, slot);
-    return false;
-  }
-  const bool mismatch = (mode && read.value->mode != *mode) ||
-                        (smartShiftEnabled && read.value->smartShiftEnabled != *smartShiftEnabled) ||
-                        (smartShiftEnabled == true && read.value->threshold != parameters[1]);
-  if (mismatch) {
-    publishHardwareWheelStatus(HardwareWheelStatus::readFailed(), slot);
-    return false;
-  }
-  publishHardwareWheelStatus(HardwareWheelStatus::ready(*read.value), slot);
+  publishHardwareWheelStatus(HardwareWheelStatus::ready(*written.value), slot);
   return true;
 }
 
@@ -161,35 +140,21 @@ void LogitechReceiverHIDPPSession::applyHardwareWheelSettings(const HardwareWhee
 
 LogitechReceiverHIDPPSession::SlotRead<HardwareDPIState> LogitechReceiverHIDPPSession::readDPIState(uint8_t slot) {
   SlotRead<HardwareDPIState> read;
-  auto fail = [&](HardwareDPIStatus status) {
-    read.dpiFailure = status;
-    return read;
-  };
   uint8_t index = 0;
   if (auto it = hardwareDPIFeatureIndices_.find(slot); it != hardwareDPIFeatureIndices_.end()) {
     index = it->second;
   } else {
-    const auto lookup = featureIndex(0x2201, slot);
-    if (lookup.kind != FeatureLookup::Kind::found) return fail(statusOf<HardwareDPIStatus>(lookup.kind));
+    const auto lookup = featureIndex(LogitechHIDPPFeatureTable::AdjustableDPI::id, slot);
+    if (lookup.kind != FeatureLookup::Kind::found) {
+      read.dpiFailure = statusOf<HardwareDPIStatus>(lookup.kind);
+      return read;
+    }
     index = hardwareDPIFeatureIndices_[slot] = lookup.index;
   }
-  std::vector<uint8_t> bytes;
-  bool complete = false;
-  for (int page = 0; page < 32 && !complete; ++page) {
-    const auto result = featureRequest(slot, index, 1, {0x00, 0x00, static_cast<uint8_t>(page)});
-    if (!result.isPayload()) return fail(statusOf<HardwareDPIStatus>(result.kind));
-    if (result.payload.size() < 2) return fail(HardwareDPIStatus::readFailed());
-    bytes.insert(bytes.end(), result.payload.begin() + 1, result.payload.end());
-    complete = bytes.size() >= 2 && bytes[bytes.size() - 1] == 0 && bytes[bytes.size() - 2] == 0;
-  }
-  if (!complete) return fail(HardwareDPIStatus::readFailed());
-  DPICapability capability(HardwareDPIHIDPPCodec::parseSupportedDPIs(bytes));
-  if (capability.empty()) return fail(HardwareDPIStatus::readFailed());
-  const auto current = featureRequest(slot, index, 2);
-  if (!current.isPayload()) return fail(statusOf<HardwareDPIStatus>(current.kind));
-  const auto dpi = HardwareDPIHIDPPCodec::currentDPI(current.payload);
-  if (!dpi) return fail(HardwareDPIStatus::readFailed());
-  read.value = HardwareDPIState::make(*dpi, capability, HardwareDPIHIDPPCodec::defaultDPI(current.payload));
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto dpi = HIDPPExchange::readDPI(channel, index);
+  read.value = dpi.value;
+  if (!dpi.value) read.dpiFailure = statusOf<HardwareDPIStatus>(dpi.failure);
   return read;
 }
 
@@ -211,15 +176,14 @@ bool LogitechReceiverHIDPPSession::setDPIOnQueue(int64_t dpi, uint8_t slot) {
   }
   const auto read = readDPIState(slot);
   // Only a value the device lists is written; otherwise the device's own status is read again.
-  const auto parameters =
-      read.value ? HardwareDPIHIDPPCodec::setParameters(read.value->capability, dpi) : std::nullopt;
-  if (!parameters) {
+  const auto write = read.value ? LogitechAdjustableDPIFeature::setDPI(read.value->capability, dpi) : std::nullopt;
+  if (!write) {
     refreshDPIOnQueue(slot);
     return false;
   }
-  const auto write = featureRequest(slot, hardwareDPIFeatureIndices_[slot], 3, *parameters);
-  if (!write.isPayload()) {
-    publishHardwareDPIStatus(statusOf<HardwareDPIStatus>(write.kind), slot);
+  const auto written = ReceiverSlotHIDPPChannel(*this, slot).call(hardwareDPIFeatureIndices_[slot], *write);
+  if (!written.ok()) {
+    publishHardwareDPIStatus(statusOf<HardwareDPIStatus>(failureOf(written.kind)), slot);
     return false;
   }
   const auto after = readDPIState(slot);

@@ -1,6 +1,6 @@
 // The receiver session's inventory of paired slots, its probes, and each slot's battery.
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
-#include "core/devices/DeviceBatteryParser.h"
 #include "core/foundation/Text.h"
 
 #include <algorithm>
@@ -222,77 +222,45 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
 }
 
 std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::readDeviceName(uint8_t slot) {
-  const auto lookup = featureIndex(0x0005, slot);
+  const auto lookup = featureIndex(LogitechHIDPPFeatureTable::DeviceName::id, slot);
   if (lookup.kind != FeatureLookup::Kind::found) return std::nullopt;
-  const auto count = featureRequest(slot, lookup.index, 0);
-  if (!count.isPayload() || count.payload.empty() || count.payload[0] == 0) return std::nullopt;
-  LogitechDeviceNameReader reader(count.payload[0]);
-  while (!reader.isComplete()) {
-    const auto chunk = featureRequest(slot, lookup.index, 1, {reader.nextIndex()});
-    if (!chunk.isPayload() || chunk.payload.empty()) return std::nullopt;
-    if (!reader.append(chunk.payload)) break;  // a name that ends early
-  }
-  const auto name = reader.name();
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const auto name = HIDPPExchange::readDeviceName(channel, lookup.index);
   if (!name) return std::nullopt;
   return std::pair{lookup.index, *name};
 }
 
 // ----- battery -----
 
-std::optional<LogitechReceiverHIDPPSession::BatteryBinding> LogitechReceiverHIDPPSession::batterySubscription(
-    uint8_t slot) const {
+std::optional<LogitechBatteryFeature> LogitechReceiverHIDPPSession::batterySubscription(uint8_t slot) const {
   std::scoped_lock lock(subscriptionLock_);
   if (auto it = batterySubscriptions_.find(slot); it != batterySubscriptions_.end()) return it->second;
   return std::nullopt;
 }
 
-void LogitechReceiverHIDPPSession::bindBattery(uint8_t slot, BatteryBinding binding, std::vector<uint8_t> status,
-                                               DeviceBatteryState state) {
+void LogitechReceiverHIDPPSession::discoverBattery(uint8_t slot) {
+  using End = HIDPPExchange::BatteryRead::End;
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  auto read = HIDPPExchange::readBattery(channel);
+  switch (read.end) {
+    case End::bound: break;
+    case End::unsupported: return reportFailure(Failure::featureNotSupported, slot);
+    case End::lookupFailed:
+      return reportFailure(read.lookup == HIDPPLookup::Kind::timedOut ? Failure::featureDiscoveryTimeout
+                                                                       : Failure::endpointUnavailable,
+                           slot);
+    case End::capabilitiesFailed: return reportFailure(Failure::requestTimeout, slot);
+    case End::stateFailed: return reportFailure(Failure::malformedResponse, slot);
+  }
+  const LogitechBatteryFeature& feature = *read.feature;
   {
     std::scoped_lock lock(subscriptionLock_);
-    batterySubscriptions_[slot] = binding;
+    batterySubscriptions_.insert_or_assign(slot, feature);
   }
-  BatteryObservation observation{slot, binding.featureID, binding.featureIndex, std::move(status), state};
+  BatteryObservation observation{slot, feature.featureID(), feature.index(), std::move(read.status), *read.state};
   postToMain([observation](LogitechReceiverHIDPPSession& s) {
     if (s.onBattery) s.onBattery(observation);
   });
-}
-
-void LogitechReceiverHIDPPSession::discoverBattery(uint8_t slot) {
-  const auto lookup = featureIndex(0x1004, slot);
-  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
-  if (lookup.kind != FeatureLookup::Kind::found) return discoverLegacyBattery(slot);
-  const auto capabilities = featureRequest(slot, lookup.index, 0);
-  if (!capabilities.isPayload()) return reportFailure(Failure::requestTimeout, slot);
-  if (capabilities.payload.size() < 2 || (capabilities.payload[1] & 0x02) == 0) return discoverLegacyBattery(slot);
-  const auto status = featureRequest(slot, lookup.index, 1);
-  if (!status.isPayload()) return reportFailure(Failure::malformedResponse, slot);
-  const auto state = DeviceBatteryParser::hidpp1004(capabilities.payload, status.payload);
-  if (!state) return reportFailure(Failure::malformedResponse, slot);
-  bindBattery(slot, {0x1004, lookup.index, BatteryFeatureKind::unified1004, capabilities.payload}, status.payload,
-              *state);
-}
-
-void LogitechReceiverHIDPPSession::discoverLegacyBattery(uint8_t slot) {
-  const auto lookup = featureIndex(0x1000, slot);
-  if (lookup.kind == FeatureLookup::Kind::absent) return discoverBatteryVoltage(slot);
-  if (lookup.kind == FeatureLookup::Kind::timedOut) return reportFailure(Failure::featureDiscoveryTimeout, slot);
-  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
-  const auto status = featureRequest(slot, lookup.index, 0);
-  const auto state = status.isPayload() ? DeviceBatteryParser::hidpp1000(status.payload) : std::nullopt;
-  if (!state) return reportFailure(Failure::malformedResponse, slot);
-  bindBattery(slot, {0x1000, lookup.index, BatteryFeatureKind::legacy1000, {}}, status.payload, *state);
-}
-
-void LogitechReceiverHIDPPSession::discoverBatteryVoltage(uint8_t slot) {
-  const auto lookup = featureIndex(0x1001, slot);
-  if (lookup.kind == FeatureLookup::Kind::absent) return reportFailure(Failure::featureNotSupported, slot);
-  if (lookup.kind == FeatureLookup::Kind::timedOut) return reportFailure(Failure::featureDiscoveryTimeout, slot);
-  if (lookup.kind == FeatureLookup::Kind::unavailable) return reportFailure(Failure::endpointUnavailable, slot);
-  const auto status = featureRequest(slot, lookup.index, 0);
-  const auto state = status.isPayload() ? DeviceBatteryParser::hidpp1001(status.payload) : std::nullopt;
-  if (!state) return reportFailure(Failure::malformedResponse, slot);
-  bindBattery(slot, {0x1001, lookup.index, BatteryFeatureKind::voltage1001, {}}, status.payload, *state);
 }
 
 }  // namespace corvane

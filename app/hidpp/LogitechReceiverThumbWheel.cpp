@@ -1,6 +1,7 @@
 // The thumb wheel of a device behind a receiver: discovery, native reporting through a lease,
 // re-assertion when diverted rotation shows up, and rotation observations.
 #include "app/hidpp/HIDPPFraming.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
 
 namespace corvane {
@@ -13,21 +14,21 @@ void LogitechReceiverHIDPPSession::configureHorizontalWheel(uint8_t slot) {
       std::scoped_lock lock(s.subscriptionLock_);
       if (s.horizontalWheelSubscriptions_.contains(slot)) return;
     }
-    const auto lookup = s.featureIndex(0x2150, slot);
+    const auto lookup = s.featureIndex(LogitechHIDPPFeatureTable::ThumbWheel::id, slot);
     switch (lookup.kind) {
       case FeatureLookup::Kind::absent: return s.reportFailure(Failure::featureNotSupported, slot);
       case FeatureLookup::Kind::timedOut: return s.reportFailure(Failure::featureDiscoveryTimeout, slot);
       case FeatureLookup::Kind::unavailable: return s.reportFailure(Failure::endpointUnavailable, slot);
       case FeatureLookup::Kind::found: break;
     }
-    const auto info = s.featureRequest(slot, lookup.index, 0);
+    const auto info = ReceiverSlotHIDPPChannel(s, slot).call(lookup.index, LogitechThumbWheelFeature::getInfo());
     switch (info.kind) {
-      case RequestResult::Kind::protocolError: return s.reportFailure(Failure::malformedResponse, slot);
-      case RequestResult::Kind::unavailable: return s.reportFailure(Failure::endpointUnavailable, slot);
-      case RequestResult::Kind::timedOut: return s.reportFailure(Failure::requestTimeout, slot);
-      case RequestResult::Kind::payload: break;
+      case HIDPPReply::Kind::protocolError: return s.reportFailure(Failure::malformedResponse, slot);
+      case HIDPPReply::Kind::unavailable: return s.reportFailure(Failure::endpointUnavailable, slot);
+      case HIDPPReply::Kind::timedOut: return s.reportFailure(Failure::requestTimeout, slot);
+      case HIDPPReply::Kind::payload: break;
     }
-    const auto positive = LogitechHIDPPHorizontalWheelParser::positiveDirection(info.payload);
+    const auto positive = LogitechThumbWheelFeature::positiveDirection(info.payload);
     if (!positive) return s.reportFailure(Failure::malformedResponse, slot);
     {
       std::scoped_lock lock(s.subscriptionLock_);
@@ -65,18 +66,9 @@ void LogitechReceiverHIDPPSession::nativeReportingStep(uint8_t slot, bool requir
     }
   }
   if (!index) return;
-  auto& lease = thumbWheelReportingLeases_[slot];
-  const bool verified = lease.reconcile(
-      required, restoreThumbWheelDiversion_,
-      [&]() -> std::optional<LogitechThumbWheelReporting> {
-        const auto result = featureRequest(slot, *index, 1);
-        if (!result.isPayload()) return std::nullopt;
-        return LogitechThumbWheelReporting::fromPayload(result.payload);
-      },
-      [&](const LogitechThumbWheelReporting& reporting) {
-        const auto parameters = reporting.parameters();
-        return parameters.size() <= 16 && featureRequest(slot, *index, 2, parameters).isPayload();
-      });
+  ReceiverSlotHIDPPChannel channel(*this, slot);
+  const bool verified = HIDPPExchange::reconcileThumbWheelReporting(channel, *index, thumbWheelReportingLeases_[slot],
+                                                                     required, restoreThumbWheelDiversion_);
   logger_.info("Thumb wheel native reporting slot=" + std::to_string(slot) + " required=" + (required ? "1" : "0") +
                " verified=" + (verified ? "1" : "0"));
 }
@@ -111,10 +103,10 @@ bool LogitechReceiverHIDPPSession::handleThumbWheelNotification(const std::vecto
     });
   }
   const std::span<const uint8_t> payload(report.data() + 4, report.size() - 4);
-  const auto direction = LogitechHIDPPHorizontalWheelParser::direction(payload, subscription->positiveDirection);
-  if (!direction || report.size() < 6) return true;
-  HorizontalWheelObservation observation{slot, subscription->featureIndex,
-                                         static_cast<int16_t>((report[4] << 8) | report[5]), *direction};
+  const auto direction = LogitechThumbWheelFeature::direction(payload, subscription->positiveDirection);
+  const auto rotation = LogitechThumbWheelFeature::rotation(payload);
+  if (!direction || !rotation) return true;
+  HorizontalWheelObservation observation{slot, subscription->featureIndex, *rotation, *direction};
   postToMain([observation](LogitechReceiverHIDPPSession& s) {
     if (s.onHorizontalWheel) s.onHorizontalWheel(observation);
   });

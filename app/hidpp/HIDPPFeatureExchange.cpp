@@ -1,0 +1,227 @@
+#include "app/hidpp/HIDPPFeatureExchange.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+HIDPPFailure failureOf(HIDPPReply::Kind kind) {
+  switch (kind) {
+    case HIDPPReply::Kind::unavailable: return HIDPPFailure::unavailable;
+    case HIDPPReply::Kind::timedOut: return HIDPPFailure::timedOut;
+    case HIDPPReply::Kind::protocolError: return HIDPPFailure::rejected;
+    case HIDPPReply::Kind::payload: break;
+  }
+  return HIDPPFailure::malformed;
+}
+
+HIDPPFailure failureOf(HIDPPLookup::Kind kind) {
+  switch (kind) {
+    case HIDPPLookup::Kind::unavailable: return HIDPPFailure::unavailable;
+    case HIDPPLookup::Kind::timedOut: return HIDPPFailure::timedOut;
+    case HIDPPLookup::Kind::rejected: return HIDPPFailure::rejected;
+    case HIDPPLookup::Kind::found:
+    case HIDPPLookup::Kind::absent: break;
+  }
+  return HIDPPFailure::malformed;
+}
+
+namespace HIDPPExchange {
+
+namespace {
+
+// A lookup that was refused or could not be sent ends the search like an unreachable device.
+LogitechBatteryFeature::Lookup batteryLookup(HIDPPLookup::Kind kind) {
+  using L = LogitechBatteryFeature::Lookup;
+  if (kind == HIDPPLookup::Kind::found) return L::found;
+  if (kind == HIDPPLookup::Kind::absent) return L::absent;
+  return kind == HIDPPLookup::Kind::timedOut ? L::timedOut : L::unavailable;
+}
+
+}  // namespace
+
+HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID) {
+  const auto reply = channel.call(0, LogitechRootFeature::getFeature(featureID));
+  switch (reply.kind) {
+    case HIDPPReply::Kind::payload: {
+      const auto index = LogitechRootFeature::featureIndex(reply.payload);
+      if (index && *index != 0) return {HIDPPLookup::Kind::found, *index};
+      return {HIDPPLookup::Kind::absent, 0};
+    }
+    case HIDPPReply::Kind::protocolError:
+      return {channel.errorMeansAbsent(reply.errorCode) ? HIDPPLookup::Kind::absent : HIDPPLookup::Kind::rejected, 0};
+    case HIDPPReply::Kind::timedOut: return {HIDPPLookup::Kind::timedOut, 0};
+    case HIDPPReply::Kind::unavailable: return {HIDPPLookup::Kind::unavailable, 0};
+  }
+  return {};
+}
+
+BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features) {
+  using Kind = LogitechBatteryFeature::Kind;
+  using Step = LogitechBatteryFeature::Step;
+  BatteryRead read;
+  const size_t count = std::min(features, LogitechBatteryFeature::preferenceOrder.size());
+  for (size_t n = 0; n < count; ++n) {
+    const Kind kind = LogitechBatteryFeature::preferenceOrder[n];
+    read.featureID = LogitechBatteryFeature::featureID(kind);
+    const auto lookup = lookUp(channel, read.featureID);
+    const Step step = LogitechBatteryFeature::afterLookup(kind, batteryLookup(lookup.kind));
+    if (step == Step::tryNext) continue;
+    if (step == Step::stop) {
+      read.end = BatteryRead::End::lookupFailed;
+      read.lookup = lookup.kind;
+      return read;
+    }
+    std::vector<uint8_t> capabilities;
+    if (kind == Kind::unified1004) {
+      const auto reply = channel.call(lookup.index, LogitechBatteryFeature::getCapabilities());
+      if (!reply.ok()) {
+        read.end = BatteryRead::End::capabilitiesFailed;
+        return read;
+      }
+      if (!LogitechBatteryFeature::reportsPercentage(reply.payload)) continue;
+      capabilities = reply.payload;
+    }
+    const LogitechBatteryFeature feature(kind, lookup.index, std::move(capabilities));
+    const auto status = channel.call(lookup.index, LogitechBatteryFeature::readState(kind));
+    const auto state = status.ok() ? feature.decode(status.payload) : std::nullopt;
+    if (!state) {
+      read.end = BatteryRead::End::stateFailed;
+      return read;
+    }
+    read.end = BatteryRead::End::bound;
+    read.feature = feature;
+    read.status = status.payload;
+    read.state = state;
+    return read;
+  }
+  read.end = BatteryRead::End::unsupported;
+  return read;
+}
+
+Outcome<HardwareDPIState> readDPI(HIDPPFeatureChannel& channel, uint8_t index) {
+  using Progress = LogitechAdjustableDPIFeature::ListReader::Progress;
+  LogitechAdjustableDPIFeature::ListReader list;
+  auto progress = Progress::more;
+  for (int page = 0; page < LogitechAdjustableDPIFeature::kMaxListPages && progress == Progress::more; ++page) {
+    const auto reply = channel.call(index, LogitechAdjustableDPIFeature::getDPIList(static_cast<uint8_t>(page)));
+    if (!reply.ok()) return {std::nullopt, failureOf(reply.kind)};
+    progress = list.append(reply.payload);
+  }
+  const auto values = list.values();
+  // Nothing to choose from: the current value is not worth asking for.
+  if (progress != Progress::complete || DPICapability(values).empty()) return {};
+  const auto current = channel.call(index, LogitechAdjustableDPIFeature::getDPI());
+  if (!current.ok()) return {std::nullopt, failureOf(current.kind)};
+  return {LogitechAdjustableDPIFeature::state(values, current.payload)};
+}
+
+SmartShiftResolution resolveSmartShift(HIDPPFeatureChannel& channel) {
+  SmartShiftResolution resolution;
+  for (bool enhanced : LogitechSmartShiftFeature::preferenceOrder) {
+    const auto lookup = lookUp(channel, LogitechSmartShiftFeature::featureID(enhanced));
+    if (lookup.kind == HIDPPLookup::Kind::absent) continue;
+    if (lookup.kind != HIDPPLookup::Kind::found) {
+      resolution.failure = failureOf(lookup.kind);
+      return resolution;
+    }
+    const auto capabilities = channel.call(lookup.index, LogitechSmartShiftFeature::getCapabilities(enhanced));
+    if (!capabilities.ok()) {
+      resolution.failure = failureOf(capabilities.kind);
+      return resolution;
+    }
+    if (const auto threshold = LogitechSmartShiftFeature::defaultThreshold(enhanced, capabilities.payload)) {
+      resolution.feature = LogitechSmartShiftFeature(lookup.index, enhanced, *threshold);
+    }
+    return resolution;
+  }
+  resolution.absent = true;
+  return resolution;
+}
+
+Outcome<HardwareWheelState> readWheel(HIDPPFeatureChannel& channel, const LogitechSmartShiftFeature& feature) {
+  const auto reply = channel.call(feature.index, feature.getStatus());
+  if (!reply.ok()) return {std::nullopt, failureOf(reply.kind)};
+  return {feature.status(reply.payload)};
+}
+
+Outcome<HardwareWheelState> writeWheel(HIDPPFeatureChannel& channel, const LogitechSmartShiftFeature& feature,
+                                       std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
+                                       std::optional<int64_t> threshold) {
+  const auto write = feature.setStatus(mode, smartShiftEnabled, threshold);
+  const auto written = channel.call(feature.index, write);
+  if (!written.ok()) return {std::nullopt, failureOf(written.kind)};
+  auto read = readWheel(channel, feature);
+  if (read.value && !LogitechSmartShiftFeature::confirms(*read.value, write, mode, smartShiftEnabled)) return {};
+  return read;
+}
+
+bool reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index, LogitechThumbWheelReportingLease& lease,
+                                  bool required, bool restoreDiversion) {
+  return lease.reconcile(
+      required, restoreDiversion,
+      [&]() -> std::optional<LogitechThumbWheelReporting> {
+        const auto reply = channel.call(index, LogitechThumbWheelFeature::getStatus());
+        if (!reply.ok()) return std::nullopt;
+        return LogitechThumbWheelFeature::reporting(reply.payload);
+      },
+      [&](const LogitechThumbWheelReporting& reporting) {
+        return channel.call(index, LogitechThumbWheelFeature::setReporting(reporting)).ok();
+      });
+}
+
+std::optional<ControlTable> readControlTable(HIDPPFeatureChannel& channel, uint8_t index) {
+  using Feature = LogitechReprogrammableControlsFeature;
+  const auto countReply = channel.call(index, Feature::getCount());
+  const auto count = countReply.ok() ? Feature::count(countReply.payload) : std::nullopt;
+  if (!count) return std::nullopt;
+  ControlTable table;
+  table.complete = *count <= Feature::kMaxControls;
+  for (int row = 0; row < std::min<int>(*count, Feature::kMaxControls); ++row) {
+    if (channel.cancelled()) break;
+    const auto reply = channel.call(index, Feature::getControlInfo(static_cast<uint8_t>(row)));
+    const auto descriptor = reply.ok() ? Feature::descriptor(reply.payload) : std::nullopt;
+    if (descriptor) {
+      table.rows.push_back(*descriptor);
+    } else {
+      table.complete = false;
+    }
+  }
+  return table;
+}
+
+std::optional<uint16_t> readControlReporting(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID) {
+  const auto reply = channel.call(index, LogitechReprogrammableControlsFeature::getReporting(controlID));
+  if (!reply.ok()) return std::nullopt;
+  return LogitechReprogrammableControlsFeature::reportingFlags(reply.payload, controlID);
+}
+
+bool setControlDiverted(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID, bool diverted) {
+  return channel.call(index, LogitechReprogrammableControlsFeature::setDiverted(controlID, diverted)).ok();
+}
+
+Diversion divertControl(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID) {
+  Diversion diversion;
+  diversion.originalFlags = readControlReporting(channel, index, controlID);
+  if (!diversion.originalFlags || channel.cancelled()) return diversion;
+  if (!setControlDiverted(channel, index, controlID, true) || channel.cancelled()) return diversion;
+  const auto after = readControlReporting(channel, index, controlID);
+  diversion.diverted = after && LogitechReprogrammableControlsFeature::isDiverted(*after);
+  return diversion;
+}
+
+std::optional<std::string> readDeviceName(HIDPPFeatureChannel& channel, uint8_t index) {
+  const auto lengthReply = channel.call(index, LogitechDeviceNameFeature::getLength());
+  const auto length = lengthReply.ok() ? LogitechDeviceNameFeature::length(lengthReply.payload) : std::nullopt;
+  if (!length) return std::nullopt;
+  LogitechDeviceNameReader reader(*length);
+  while (!reader.isComplete()) {
+    const auto chunk = channel.call(index, LogitechDeviceNameFeature::getName(reader.nextIndex()));
+    if (!chunk.ok() || chunk.payload.empty()) return std::nullopt;
+    if (!reader.append(chunk.payload)) break;  // a name that ends early
+  }
+  return reader.name();
+}
+
+}  // namespace HIDPPExchange
+
+}  // namespace corvane

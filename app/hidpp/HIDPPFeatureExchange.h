@@ -1,0 +1,115 @@
+#pragma once
+// The HID++ feature exchanges both sessions run: a feature lookup, the battery search, the DPI
+// read, SmartShift, the thumb wheel's reporting, the control table and a control's diversion,
+// and the device name. Each runs over a HIDPPFeatureChannel, which a session gives for one
+// device (the direct device, or one receiver slot); what a failure means for the session's
+// published status stays with the session.
+//
+// Queue only: every call blocks until the reply or the session's time-out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/devices/LogitechHIDPPFeatures.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
+
+namespace corvane {
+
+struct HIDPPReply {
+  enum class Kind { payload, protocolError, timedOut, unavailable };
+  Kind kind = Kind::unavailable;
+  std::vector<uint8_t> payload;  // the bytes from index 4
+  uint8_t errorCode = 0;
+  bool ok() const { return kind == Kind::payload; }
+};
+
+struct HIDPPLookup {
+  // rejected: an error reply that does not say the feature is absent.
+  enum class Kind { found, absent, timedOut, unavailable, rejected };
+  Kind kind = Kind::unavailable;
+  uint8_t index = 0;
+};
+
+// Why an exchange ended without a result: the failing request, or a reply it could not read.
+enum class HIDPPFailure { unavailable, timedOut, rejected, malformed };
+HIDPPFailure failureOf(HIDPPReply::Kind kind);
+HIDPPFailure failureOf(HIDPPLookup::Kind kind);
+
+// One device's feature requests, as a session sends them.
+class HIDPPFeatureChannel {
+ public:
+  virtual ~HIDPPFeatureChannel() = default;
+  virtual HIDPPReply call(uint8_t featureIndex, const LogitechHIDPPCall& call) = 0;
+  // Which error codes of a lookup's reply say that the device lacks the feature.
+  virtual bool errorMeansAbsent(uint8_t code) const = 0;
+  // True once the session stops: an exchange of many requests ends early.
+  virtual bool cancelled() const = 0;
+};
+
+namespace HIDPPExchange {
+
+HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID);
+
+// The battery: the first feature of the preference order the device offers and can read,
+// searched no further than `features` entries of the order.
+struct BatteryRead {
+  enum class End { bound, unsupported, lookupFailed, capabilitiesFailed, stateFailed };
+  End end = End::unsupported;
+  std::optional<LogitechBatteryFeature> feature;  // bound
+  std::vector<uint8_t> status;                     // bound: the reply decoded
+  std::optional<DeviceBatteryState> state;         // bound
+  uint16_t featureID = 0;                          // the feature the search ended at
+  HIDPPLookup::Kind lookup = HIDPPLookup::Kind::absent;  // lookupFailed: how
+};
+BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features = LogitechBatteryFeature::preferenceOrder.size());
+
+template <class Value>
+struct Outcome {
+  std::optional<Value> value;
+  HIDPPFailure failure = HIDPPFailure::malformed;  // when there is no value
+};
+
+// The DPI state of the adjustable-DPI feature at `index`.
+Outcome<HardwareDPIState> readDPI(HIDPPFeatureChannel& channel, uint8_t index);
+
+// SmartShift, enhanced form first. `absent` when the device has neither form.
+struct SmartShiftResolution {
+  std::optional<LogitechSmartShiftFeature> feature;
+  bool absent = false;
+  HIDPPFailure failure = HIDPPFailure::malformed;
+};
+SmartShiftResolution resolveSmartShift(HIDPPFeatureChannel& channel);
+Outcome<HardwareWheelState> readWheel(HIDPPFeatureChannel& channel, const LogitechSmartShiftFeature& feature);
+// Writes, reads back and checks the result; the state read when it shows what was written.
+Outcome<HardwareWheelState> writeWheel(HIDPPFeatureChannel& channel, const LogitechSmartShiftFeature& feature,
+                                       std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
+                                       std::optional<int64_t> threshold);
+
+// Brings the thumb wheel's reporting where the lease wants it; true when verified.
+bool reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index, LogitechThumbWheelReportingLease& lease,
+                                  bool required, bool restoreDiversion);
+
+// The control table; none when its size cannot be read. Incomplete when a row could not be read
+// or the table is longer than is read.
+struct ControlTable {
+  std::vector<LogitechReprogrammableControlsParser::Descriptor> rows;
+  bool complete = true;
+};
+std::optional<ControlTable> readControlTable(HIDPPFeatureChannel& channel, uint8_t index);
+std::optional<uint16_t> readControlReporting(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID);
+bool setControlDiverted(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID, bool diverted);
+// Diverts a control and reads its reporting back. No original flags: it was left alone.
+struct Diversion {
+  std::optional<uint16_t> originalFlags;
+  bool diverted = false;
+};
+Diversion divertControl(HIDPPFeatureChannel& channel, uint8_t index, uint16_t controlID);
+
+// The device's own name through the name feature at `index`.
+std::optional<std::string> readDeviceName(HIDPPFeatureChannel& channel, uint8_t index);
+
+}  // namespace HIDPPExchange
+
+}  // namespace corvane

@@ -1,0 +1,146 @@
+// The exchanges both sessions share, over a scripted channel: which requests go out and where
+// the battery search ends.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/hidpp/HIDPPFeatureExchange.h"
+
+using namespace corvane;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Kind = HIDPPReply::Kind;
+
+// Answers lookups from a feature table and other requests from scripted replies; anything not
+// scripted times out.
+class ScriptedChannel final : public HIDPPFeatureChannel {
+ public:
+  std::map<uint16_t, HIDPPReply> lookups;                         // by feature id
+  std::map<std::pair<uint8_t, uint8_t>, HIDPPReply> replies;     // by (index, function)
+  std::vector<std::pair<uint8_t, LogitechHIDPPCall>> sent;
+
+  HIDPPReply call(uint8_t featureIndex, const LogitechHIDPPCall& call) override {
+    sent.emplace_back(featureIndex, call);
+    if (featureIndex == 0) {
+      const uint16_t id = static_cast<uint16_t>((call.parameters.at(0) << 8) | call.parameters.at(1));
+      if (auto it = lookups.find(id); it != lookups.end()) return it->second;
+      return payload({0});
+    }
+    if (auto it = replies.find({featureIndex, call.function}); it != replies.end()) return it->second;
+    return {Kind::timedOut, {}, 0};
+  }
+  bool errorMeansAbsent(uint8_t code) const override { return code == 2; }
+  bool cancelled() const override { return false; }
+
+  static HIDPPReply payload(Bytes bytes) { return {Kind::payload, std::move(bytes), 0}; }
+  static HIDPPReply of(Kind kind) { return {kind, {}, 0x05}; }
+};
+
+TEST(HIDPPFeatureExchange, BatterySearchEndsWhereTheOrderSays) {
+  using End = HIDPPExchange::BatteryRead::End;
+  const auto found = [](uint8_t index) { return ScriptedChannel::payload({index}); };
+  const HIDPPReply caps = ScriptedChannel::payload({0x0F, 0x02});
+  const HIDPPReply noPercentage = ScriptedChannel::payload({0x0F, 0x00});
+  const HIDPPReply unifiedStatus = ScriptedChannel::payload({55, 0x04, 1, 0});
+  const HIDPPReply levelStatus = ScriptedChannel::payload({80, 0, 0});
+  const HIDPPReply voltage = ScriptedChannel::payload({0x0F, 0x3C});
+  struct Case {
+    const char* name;
+    std::map<uint16_t, HIDPPReply> lookups;
+    std::map<std::pair<uint8_t, uint8_t>, HIDPPReply> replies;
+    size_t features;
+    End end;
+    uint16_t featureID;
+    std::optional<int64_t> percent;
+  };
+  const std::vector<Case> cases = {
+      {"unified", {{0x1004, found(3)}}, {{{3, 0}, caps}, {{3, 1}, unifiedStatus}}, 3, End::bound, 0x1004, 55},
+      {"unified without percentage, then level status",
+       {{0x1004, found(3)}, {0x1000, found(4)}},
+       {{{3, 0}, noPercentage}, {{4, 0}, levelStatus}},
+       3, End::bound, 0x1000, 80},
+      {"capabilities refused: no further search",
+       {{0x1004, found(3)}, {0x1000, found(4)}},
+       {{{3, 0}, ScriptedChannel::of(Kind::protocolError)}, {{4, 0}, levelStatus}},
+       3, End::capabilitiesFailed, 0x1004, std::nullopt},
+      {"unified status unreadable", {{0x1004, found(3)}}, {{{3, 0}, caps}}, 3, End::stateFailed, 0x1004, std::nullopt},
+      {"unified lookup timed out, level status found",
+       {{0x1004, ScriptedChannel::of(Kind::timedOut)}, {0x1000, found(4)}},
+       {{{4, 0}, levelStatus}},
+       3, End::bound, 0x1000, 80},
+      {"level status lookup timed out", {{0x1000, ScriptedChannel::of(Kind::timedOut)}}, {}, 3, End::lookupFailed, 0x1000,
+       std::nullopt},
+      {"an error that does not say absent ends the search", {{0x1004, ScriptedChannel::of(Kind::protocolError)}, {0x1001, found(5)}},
+       {{{5, 0}, voltage}}, 3, End::lookupFailed, 0x1004, std::nullopt},
+      {"voltage only", {{0x1001, found(5)}}, {{{5, 0}, voltage}}, 3, End::bound, 0x1001, 57},
+      {"voltage only, searched to the level status", {{0x1001, found(5)}}, {{{5, 0}, voltage}}, 2, End::unsupported,
+       0x1000, std::nullopt},
+      {"none", {}, {}, 3, End::unsupported, 0x1001, std::nullopt},
+      {"endpoint gone", {{0x1004, ScriptedChannel::of(Kind::unavailable)}}, {}, 3, End::lookupFailed, 0x1004,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ScriptedChannel channel;
+    channel.lookups = c.lookups;
+    channel.replies = c.replies;
+    const auto read = HIDPPExchange::readBattery(channel, c.features);
+    EXPECT_EQ(read.end, c.end) << c.name;
+    EXPECT_EQ(read.featureID, c.featureID) << c.name;
+    EXPECT_EQ(read.state ? read.state->percent() : std::nullopt, c.percent) << c.name;
+    if (read.end == End::bound) {
+      ASSERT_TRUE(read.feature) << c.name;
+      EXPECT_EQ(read.feature->featureID(), c.featureID) << c.name;
+    }
+  }
+}
+
+TEST(HIDPPFeatureExchange, LookupsDPIAndSmartShift) {
+  ScriptedChannel channel;
+  channel.lookups = {{0x2201, ScriptedChannel::payload({8})}, {0x2111, ScriptedChannel::of(Kind::protocolError)}};
+  // The session says which error codes mean absence: 5 does not.
+  EXPECT_EQ(HIDPPExchange::lookUp(channel, 0x2111).kind, HIDPPLookup::Kind::rejected);
+  channel.lookups[0x2111].errorCode = 2;
+  EXPECT_EQ(HIDPPExchange::lookUp(channel, 0x2111).kind, HIDPPLookup::Kind::absent);
+  const auto dpi = HIDPPExchange::lookUp(channel, 0x2201);
+  EXPECT_EQ(dpi.kind, HIDPPLookup::Kind::found);
+  EXPECT_EQ(dpi.index, 8);
+
+  channel.replies = {{{8, 1}, ScriptedChannel::payload({0x00, 0x03, 0x20})},
+                     {{8, 2}, ScriptedChannel::payload({0x00, 0x06, 0x40, 0x03, 0x20})}};
+  // A list that never ends is given up after 32 pages, without asking for the current value.
+  channel.sent.clear();
+  auto read = HIDPPExchange::readDPI(channel, 8);
+  EXPECT_FALSE(read.value);
+  EXPECT_EQ(read.failure, HIDPPFailure::malformed);
+  EXPECT_EQ(channel.sent.size(), 32u);
+  channel.replies.erase({8, 1});
+  read = HIDPPExchange::readDPI(channel, 8);
+  EXPECT_EQ(read.failure, HIDPPFailure::timedOut);
+  channel.replies[{8, 1}] = ScriptedChannel::payload({0x00, 0x03, 0x20, 0x06, 0x40, 0x00, 0x00});
+  channel.sent.clear();
+  read = HIDPPExchange::readDPI(channel, 8);
+  ASSERT_TRUE(read.value);
+  EXPECT_EQ(read.value->supportedDPIs(), (std::vector<int64_t>{800, 1600}));
+  EXPECT_EQ(read.value->currentDPI, 1600);
+  EXPECT_EQ(channel.sent.size(), 2u);
+
+  // SmartShift: the original form once the enhanced one is absent.
+  channel.lookups = {{0x2110, ScriptedChannel::payload({6})}};
+  channel.replies = {{{6, 0}, ScriptedChannel::payload({2, 12, 20})}};
+  auto resolution = HIDPPExchange::resolveSmartShift(channel);
+  ASSERT_TRUE(resolution.feature);
+  EXPECT_EQ(*resolution.feature, LogitechSmartShiftFeature(6, false, 20));
+  channel.lookups = {};
+  resolution = HIDPPExchange::resolveSmartShift(channel);
+  EXPECT_TRUE(resolution.absent);
+  channel.lookups = {{0x2111, ScriptedChannel::payload({5})}};
+  channel.replies = {{{5, 0}, ScriptedChannel::payload({1, 0})}};
+  resolution = HIDPPExchange::resolveSmartShift(channel);
+  EXPECT_FALSE(resolution.feature);
+  EXPECT_FALSE(resolution.absent);
+  EXPECT_EQ(resolution.failure, HIDPPFailure::malformed);
+}
+
+}  // namespace
