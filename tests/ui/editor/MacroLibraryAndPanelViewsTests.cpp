@@ -317,48 +317,6 @@ QImage renderAreaSheet() {
     emptyView.setFixedHeight(36 + 70);
     place(emptyView);
 
-    editor::MappingEditorModel optionModel(editor::MappingEditorInputs{}, {});
-    optionModel.edit([](editor::MappingEditorDraft& d) {
-      d.musicAction = MusicControlAction::mute;
-      d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds10;
-      d.cursorSnappingAction.target = CursorSnappingAction::Target::dock;
-      d.cursorSnappingAction.returnAfterClick = true;
-    });
-    QWidget* grid = makeMediaOptionGrid(optionModel, 3, {});
-    grid->setFixedWidth(400);
-    place(*grid);
-    QWidget* restore = makeZoomRestorePolicyRow(optionModel, {});
-    restore->setFixedWidth(400);
-    place(*restore);
-    QWidget* snapping = makeCursorSnappingOptions(optionModel, {});
-    place(*snapping);
-
-    QWidget tiles;
-    tiles.setFixedSize(400, 60);
-    OptionTile compact("speaker.slash", std::nullopt, "Compact", true, &tiles);
-    compact.setGeometry(0, 0, 120, 32);
-    compact.setSelected(true);
-    SummaryIcon symbolIcon("keyboard", std::nullopt, false, standardPalette(dark).color(QPalette::Highlight), &tiles);
-    symbolIcon.move(140, 4);
-    QImage templateImage(24, 24, QImage::Format_ARGB32_Premultiplied);
-    templateImage.fill(Qt::transparent);
-    {
-      QPainter p(&templateImage);
-      p.setBrush(Qt::black);
-      p.drawEllipse(4, 4, 16, 16);
-    }
-    SummaryIcon imageIcon("app", templateImage, true, standardPalette(dark).color(QPalette::Highlight), &tiles);
-    imageIcon.move(180, 4);
-    place(tiles);
-
-    QWidget* noAction = makeNoActionPanel();
-    noAction->setFixedSize(400, 190);
-    place(*noAction);
-    delete grid;
-    delete restore;
-    delete snapping;
-    delete noAction;
-
     editor::MappingEditorModel scanModel(editor::MappingEditorInputs{}, {});
     std::vector<AppActionApplication> scanAdded;
     auto port = viewsLibrary(scanAdded);
