@@ -14,7 +14,6 @@ struct NBNativePointerController {
   int32_t cachedLocationID = 0;
   bool cachedMatchLocation = false;
   bool cachedUsedFallback = false;
-  int searches = 0;
 };
 
 namespace NativePointerControllerDetail {
@@ -78,7 +77,6 @@ Resolution NBResolvePointerService(NBNativePointerController* c, int32_t vendorI
   c->cachedLocationID = locationID;
   c->cachedMatchLocation = matchLocation;
   c->cachedUsedFallback = false;
-  ++c->searches;
   const auto services = c->client->copyServices();
   if (services.empty()) return r;
 
@@ -166,10 +164,6 @@ NBNativePointerController* NBNativePointerControllerCreate(std::shared_ptr<NBHID
 }
 
 void NBNativePointerControllerDestroy(NBNativePointerController* controller) { delete controller; }
-
-int NBNativePointerControllerSearchCount(const NBNativePointerController* controller) {
-  return controller ? controller->searches : 0;
-}
 
 bool NBNativePointerControllerRead(NBNativePointerController* controller, int32_t vendorID, int32_t productID,
                                    int32_t locationID, bool matchLocation, NBNativePointerProperties* properties) {

@@ -87,7 +87,4 @@ bool NBNativePointerControllerWrite(NBNativePointerController* controller, int32
                                     double acceleration, bool writeAcceleration,
                                     NBNativePointerProperties* properties);
 
-// How many times the controller searched the service list (to observe the cache).
-int NBNativePointerControllerSearchCount(const NBNativePointerController* controller);
-
 }  // namespace corvane

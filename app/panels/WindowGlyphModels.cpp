@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "core/trackpad/TrackpadTripleLayout.h"
 #include "core/windows/WindowArrangement.h"
@@ -62,12 +61,6 @@ Rect mapGlyphRect(const Rect& r, const Rect& screen) {
   return {screen.minX() + r.minX() / kGlyphSquare * screen.absWidth(),
           screen.minY() + r.minY() / kGlyphSquare * screen.absHeight(), r.absWidth() / kGlyphSquare * screen.absWidth(),
           r.absHeight() / kGlyphSquare * screen.absHeight()};
-}
-
-std::string glyphMaskKey(std::string_view appearance, double scale, double screenHeight) {
-  std::ostringstream key;
-  key << appearance << '-' << scale << '-' << screenHeight;
-  return key.str();
 }
 
 double glyphOutlineLineWidth(double screenWidth, double lineFactor) { return std::max(1.0, lineFactor * screenWidth); }

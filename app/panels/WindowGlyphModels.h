@@ -35,8 +35,6 @@ Rect glyphScreenRect(const Rect& drawing, double inset);
 double glyphCornerRadius(const Rect& screen);
 // A rectangle of the square mapped onto a screen rectangle of the same orientation.
 Rect mapGlyphRect(const Rect& square, const Rect& screen);
-// The mask cache key: appearance, backing scale and screen height all take part.
-std::string glyphMaskKey(std::string_view appearance, double scale, double screenHeight);
 // The outline style's line width.
 double glyphOutlineLineWidth(double screenWidth, double lineFactor);
 

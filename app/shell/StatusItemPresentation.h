@@ -50,11 +50,8 @@ struct MenuItem {
 const std::vector<MenuItem>& menuItems();
 
 // Whether the status item is shown; turns "settings.showMenuBar" back on when the Dock icon is
-// hidden too.
+// hidden too. The delegate applies it whenever either setting changes.
 bool resolveStatusItemVisibility(platform::UserDefaults& defaults);
-// Whether the Dock icon is hidden (the same rule from the Dock's side); `menuBarTurnedOn` tells
-// the caller to announce the status item's return.
-bool resolveDockIconHidden(platform::UserDefaults& defaults, bool& menuBarTurnedOn);
 
 }  // namespace StatusItemPresentation
 }  // namespace corvane

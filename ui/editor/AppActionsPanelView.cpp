@@ -7,6 +7,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -180,8 +181,42 @@ void AppActionsPanelView::useHoverHints(platform::DispatchQueue& mainQueue, Hove
   for (QToolButton* button : {add_, addManually_, remove_, clear_}) useHoverHint(*button, mainQueue, placement);
 }
 
+void AppActionsPanelView::syncOpenScanSheet() {
+  if (!panel_.openScanApplication()) {
+    // Answered (or the application was removed): the sheet goes without a second answer.
+    if (QDialog* answered = openScanSheet_) {
+      openScanSheet_ = nullptr;
+      answered->done(QDialog::Accepted);
+    }
+    return;
+  }
+  if (openScanSheet_) return;
+  auto* sheet = new QDialog(window());
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet->setWindowModality(Qt::WindowModal);
+  sheet->setObjectName("appAction.openScanSheet");
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  const QPointer<AppActionsPanelView> self(this);
+  layout->addWidget(new AppActionOpenScanConfirmation(panel_, [self] {
+    if (!self) return;
+    self->refresh();
+    if (self->changed_) self->changed_();
+  }, sheet));
+  // Escape or the window's close button: the same as Cancel.
+  QObject::connect(sheet, &QDialog::rejected, this, [this] {
+    openScanSheet_ = nullptr;  // already closing
+    panel_.cancelOpenScan();
+    refresh();
+    if (changed_) changed_();
+  });
+  openScanSheet_ = sheet;
+  sheet->open();
+}
+
 void AppActionsPanelView::refresh() {
   namespace v = app_actions_panel_view;
+  syncOpenScanSheet();
   const QColor labelColor = palette().color(QPalette::WindowText);
   const std::pair<QToolButton*, std::string_view> symbols[] = {
       {add_, "plus"}, {addManually_, "folder"}, {remove_, "minus"}, {clear_, "xmark"}};

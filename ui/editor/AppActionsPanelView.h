@@ -1,8 +1,8 @@
 #pragma once
 // The application actions panel: the header row (label, application pop-up, add and remove
 // buttons, featured/all control) above the list of the application's operations, and the
-// confirmation shown before an application is opened for a scan. Decisions are
-// editor::AppActionsPanelModel's.
+// confirmation shown, as a sheet of the panel's window, before an application that is not
+// running is opened for a scan. Decisions are editor::AppActionsPanelModel's.
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -60,12 +61,16 @@ class AppActionsPanelView : public QWidget {
   QLabel* failureLabel() const { return failure_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
+  // The open-and-scan confirmation while the panel's model asks for one: a window-modal sheet
+  // that closes when the model's question is answered; any other dismissal cancels.
+  QDialog* openScanSheet() const { return openScanSheet_; }
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
   int listHeight() const;
+  void syncOpenScanSheet();
   editor::AppActionsPanelModel& panel_;
   Choosers choosers_;
   std::function<void()> changed_;
@@ -81,6 +86,7 @@ class AppActionsPanelView : public QWidget {
   std::vector<QPushButton*> operationButtons_;
   QLabel* failure_;
   QPointer<ApplicationChooserDialog> chooser_;
+  QPointer<QDialog> openScanSheet_;
 };
 
 // The open-and-scan confirmation: the icon, the title and message, Cancel and Open and Scan.

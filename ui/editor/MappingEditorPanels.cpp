@@ -42,11 +42,6 @@ QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool m
   return label;
 }
 
-// The summary's symbol, 18 points, tinted.
-QPixmap summaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
-  return editorSymbolPixmap(summary.symbolName, 18, tint);
-}
-
 // The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
 QRect executeRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
 
@@ -71,6 +66,10 @@ QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
 
 }  // namespace mapping_editor_panels
 
+
+QPixmap mappingEditorSummaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
+  return editorSymbolPixmap(summary.symbolName, 18, tint);
+}
 
 QColor mappingEditorLabelColor(const QPalette& palette, double opacity) {
   QColor c = palette.color(QPalette::WindowText);
@@ -115,7 +114,7 @@ ExecuteRowView::ExecuteRowView(int horizontalPadding, QWidget* parent)
 
 void ExecuteRowView::show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle) {
   const QColor iconTint = unset ? mappingEditorPlaceholderColor(palette()) : palette().color(QPalette::Highlight);
-  icon_->setPixmap(mapping_editor_panels::summaryIcon(summary, iconTint));
+  icon_->setPixmap(mappingEditorSummaryIcon(summary, iconTint));
   title_->setVisible(showsTitle);
   title_->setText(QString::fromStdString(editor::executeTitle(summary)));
   title_->setToolTip(QString::fromStdString(toolTip));

@@ -141,6 +141,9 @@ class ExecuteRowView : public MappingEditorCard {
   QWidget* trailing_ = nullptr;
 };
 
+// The icon of an action summary: its symbol, 18 points, in `tint` (empty when the symbol is
+// unknown). The execute rows and the radial slot editor's summary row both show it.
+QPixmap mappingEditorSummaryIcon(const editor::ActionSummary& summary, const QColor& tint);
 // The placeholder colour: white or black at 68 % by appearance.
 QColor mappingEditorPlaceholderColor(const QPalette& palette);
 // The label colour of the palette at an opacity.

@@ -133,7 +133,7 @@ void RadialSlotEditorView::rebuildPanel() {
 void RadialSlotEditorView::refreshSummary() {
   const auto summary = model_.currentActionSummary();
   const QColor accent = palette().color(QPalette::Highlight);
-  if (QPixmap pixmap = editorSymbolPixmap(summary.symbolName, 18, accent); !pixmap.isNull()) {
+  if (QPixmap pixmap = mappingEditorSummaryIcon(summary, accent); !pixmap.isNull()) {
     summaryIcon_->setPixmap(pixmap);
   } else {
     summaryIcon_->clear();

@@ -592,33 +592,4 @@ void RadialWheelEditorView::showAlerts() {
   alert_->open();
 }
 
-// ----- segmented control -----
-
-RadialOpenModeSegments::RadialOpenModeSegments(const std::vector<std::string>& titles, QWidget* parent)
-    : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  group_.setExclusive(true);
-  for (size_t i = 0; i < titles.size(); ++i) {
-    auto* segment = new QPushButton(QString::fromStdString(titles[i]), this);
-    segment->setCheckable(true);
-    segment->setFixedWidth(static_cast<int>(RadialOpenModeControl<int>::kSegmentWidth));
-    group_.addButton(segment, static_cast<int>(i));
-    row->addWidget(segment);
-  }
-  connect(&group_, &QButtonGroup::idClicked, this, [this](int id) {
-    if (choose_) choose_(id);
-  });
-}
-
-void RadialOpenModeSegments::update(const std::vector<std::string>& titles, int selected,
-                                    std::function<void(int)> choose) {
-  choose_ = std::move(choose);
-  for (size_t i = 0; i < titles.size(); ++i) {
-    if (auto* segment = group_.button(static_cast<int>(i))) segment->setText(QString::fromStdString(titles[i]));
-  }
-  if (auto* segment = group_.button(selected)) segment->setChecked(true);
-}
-
 }  // namespace corvane::ui

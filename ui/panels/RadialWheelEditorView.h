@@ -2,8 +2,7 @@
 // The radial and grid slot editor sheet and its canvas: the canvas draws the wheel or the grid
 // with the panels' own views and turns pointer and keys into RadialEditorCanvasModel calls; the
 // sheet draws RadialWheelEditorModel (title, canvas column with page dots and slot menu, the
-// embedded mapping editor, footer) and asks its alerts. RadialOpenModeSegments is the
-// single-choice segmented control.
+// embedded mapping editor, footer) and asks its alerts.
 
 #include <memory>
 #include <optional>
@@ -11,11 +10,9 @@
 #include <vector>
 
 #include "app/panels/RadialEditorCanvasModel.h"
-#include "app/panels/RadialOpenModeControl.h"
 #include "app/panels/RadialWheelEditorModel.h"
 #include "app/panels/WindowManagementPanelModel.h"
 
-#include <QButtonGroup>
 #include <QWidget>
 
 class QLabel;
@@ -101,19 +98,6 @@ class RadialWheelEditorView final : public QWidget {
   QLabel* incompleteMark_ = nullptr;
   QPushButton* done_ = nullptr;
   QMessageBox* alert_ = nullptr;
-};
-
-// A row of segments, one per title; the bound value's segment is shown checked.
-class RadialOpenModeSegments final : public QWidget {
-  Q_OBJECT
- public:
-  explicit RadialOpenModeSegments(const std::vector<std::string>& titles, QWidget* parent = nullptr);
-  // Relabels the segments and checks `selected`; `choose` receives the index the user picks.
-  void update(const std::vector<std::string>& titles, int selected, std::function<void(int)> choose);
-
- private:
-  QButtonGroup group_;
-  std::function<void(int)> choose_;
 };
 
 }  // namespace corvane::ui

@@ -47,6 +47,12 @@ void ApplicationDelegate::launch() {
       StatusItemPresentation::kShowMenuBarKey, [this](const std::optional<platform::DefaultsValue>&) {
         host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
       });
+  // There is no Dock icon to hide here, but hiding it still may not leave the program without a
+  // way in: the status item comes back when the menu bar setting was off.
+  hideDockIconObserver_ = host_.defaults().standard().observe(
+      StatusItemPresentation::kHideDockIconKey, [this](const std::optional<platform::DefaultsValue>&) {
+        host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
+      });
   settings_->showSettingsWindow();
 }
 

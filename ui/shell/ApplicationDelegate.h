@@ -58,6 +58,7 @@ class ApplicationDelegate final : public QObject {
   PermissionDragGuide guide_;
   std::vector<Subscription> statusItemStateObservers_;
   Subscription showMenuBarObserver_;
+  Subscription hideDockIconObserver_;
 };
 
 }  // namespace corvane::ui

@@ -6,7 +6,6 @@
 #include "app/trackpad/TrackpadFeedbackBadge.h"
 
 #include <QColor>
-#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -16,7 +15,5 @@ namespace corvane::ui {
 QColor trackpadMoveGlyphAccent();
 // Draws the glyph so that it fills `rect`.
 void drawTrackpadMoveGlyph(QPainter& painter, const QRectF& rect, const TrackpadMoveGlyph& glyph, bool dark);
-// An image of the glyph at its size times `scale`, at the given pixel ratio.
-QImage trackpadMoveGlyphImage(const TrackpadMoveGlyph& glyph, bool dark, double scale, double pixelRatio = 2);
 
 }  // namespace corvane::ui

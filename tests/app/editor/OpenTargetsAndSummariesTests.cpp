@@ -257,47 +257,6 @@ TEST(MappingEditorSummaries, ZoomCarriesItsRestorePolicyOnlyInTheWindowKind) {
 namespace corvane::editor {
 namespace {
 
-TEST(EditorOptionRows, ColoursByState) {
-  // Selected beats hovered; the restore-policy button's selected outline is stronger.
-  EXPECT_EQ(optionTileColors(true, true), optionTileColors(true, false));
-  EXPECT_EQ(optionTileColors(true, false), (OptionColors{true, 0.12, 0.35, true}));
-  EXPECT_EQ(optionTileColors(false, true), (OptionColors{true, 0.07, 0.22, false}));
-  EXPECT_EQ(optionTileColors(false, false), (OptionColors{false, 0.055, 0.14, false}));
-  EXPECT_EQ(restorePolicyButtonColors(true, true), (OptionColors{true, 0.12, 0.4, true}));
-  EXPECT_EQ(restorePolicyButtonColors(false, true), optionTileColors(false, true));
-}
-
-TEST(EditorOptionRows, HoverSurvivesALateLeave) {
-  HoverTracker<ScreenZoomRestorePolicy> hover;
-  hover.enter(ScreenZoomRestorePolicy::seconds3);
-  hover.enter(ScreenZoomRestorePolicy::seconds5);
-  hover.leave(ScreenZoomRestorePolicy::seconds3);
-  EXPECT_EQ(hover.hovered, ScreenZoomRestorePolicy::seconds5);
-  hover.leave(ScreenZoomRestorePolicy::seconds5);
-  EXPECT_EQ(hover.hovered, std::nullopt);
-}
-
-TEST(EditorOptionRows, MediaAndCursorSnappingOptions) {
-  titles_test::ResourceLocalization localization;
-  EXPECT_EQ(mediaOptions().size(), 7u);
-  for (const auto& o : mediaOptions()) EXPECT_NE(o.action, MusicControlAction::eject);
-  const auto targets = cursorSnappingTargetOptions();
-  ASSERT_EQ(targets.size(), 6u);
-  for (const auto& t : targets) {
-    EXPECT_EQ(t.isEnabled, t.target == CursorSnappingAction::Target::dock);
-    EXPECT_FALSE(titles_test::looksLikeRawKey(t.title)) << t.title;
-  }
-  CursorSnappingAction action;
-  action.target = CursorSnappingAction::Target::dock;
-  action.moveInstantly = true;
-  setCursorSnappingSwitch(action, CursorSnappingSwitch::returnAfterClick, true);
-  EXPECT_EQ(action.target, CursorSnappingAction::Target::dock);
-  EXPECT_TRUE(action.moveInstantly);
-  EXPECT_FALSE(action.clickAfterMove);
-  EXPECT_TRUE(cursorSnappingSwitchValue(action, CursorSnappingSwitch::returnAfterClick));
-  for (const auto& [policy, title] : restorePolicyOptions()) EXPECT_FALSE(titles_test::looksLikeRawKey(title));
-}
-
 TEST(EditorOptionRows, WindowConfiguration) {
   EXPECT_EQ(editorWindowConfiguration(false, std::nullopt, {628, 398}), (EditorWindowConfiguration{true, false, std::nullopt, false}));
   EXPECT_EQ(editorWindowConfiguration(true, std::nullopt, {628, 398}), (EditorWindowConfiguration{false, true, std::nullopt, false}));

@@ -36,7 +36,11 @@ struct FakePointerService final : NBHIDServiceClient {
 
 struct FakeHIDClient final : NBHIDEventSystemClient {
   std::vector<std::shared_ptr<NBHIDServiceClient>> services;
-  std::vector<std::shared_ptr<NBHIDServiceClient>> copyServices() override { return services; }
+  int searches = 0;  // how often the controller read the service list
+  std::vector<std::shared_ptr<NBHIDServiceClient>> copyServices() override {
+    ++searches;
+    return services;
+  }
 };
 
 NBPropertyValue pointerNumber(int64_t v) { return NBPropertyValue::plain(NBPlainValue::ofInteger(v)); }
@@ -97,11 +101,11 @@ TEST_F(PointerControllerFixture, LocationSingleCandidateFallbackAndCache) {
   client->services = {a};
   EXPECT_TRUE(NBNativePointerControllerRead(controller, 0x46D, 0xC08B, 0x3000, true, &p));
   EXPECT_TRUE(p.usedFallbackMatch);
-  const int searches = NBNativePointerControllerSearchCount(controller);
+  const int searches = client->searches;
   client->services.clear();  // the cache answers without a search
   EXPECT_TRUE(NBNativePointerControllerRead(controller, 0x46D, 0xC08B, 0x3000, true, &p));
   EXPECT_TRUE(p.usedFallbackMatch);
-  EXPECT_EQ(NBNativePointerControllerSearchCount(controller), searches);
+  EXPECT_EQ(client->searches, searches);
   EXPECT_FALSE(NBNativePointerControllerRead(controller, 0x46D, 0xC08B, 0x1000, true, nullptr));
 }
 

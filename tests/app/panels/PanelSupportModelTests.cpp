@@ -114,7 +114,6 @@ TEST(WindowGlyphTest, RegionsAndFramesInTheSquare) {
   EXPECT_NEAR(screen.midX(), 26, 1e-9);
   EXPECT_EQ(glyphCornerRadius({0, 0, 0, 10}), 0);
   EXPECT_EQ(mapGlyphRect({150, 150, 300, 300}, {10, 10, 60, 40}), (Rect{25, 20, 30, 20}));
-  EXPECT_NE(glyphMaskKey("light", 2, 28), glyphMaskKey("dark", 2, 28));
 }
 
 TEST(WindowGlyphTest, NavigationKeys) {

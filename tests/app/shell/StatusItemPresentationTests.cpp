@@ -49,13 +49,8 @@ TEST_F(StatusItemPresentationTest, OneEntryPointAlwaysStays) {
   EXPECT_TRUE(resolveStatusItemVisibility(d));
   d.set(kShowMenuBarKey, platform::DefaultsValue(false));
   EXPECT_FALSE(resolveStatusItemVisibility(d));
-  bool turnedOn = false;
-  EXPECT_FALSE(resolveDockIconHidden(d, turnedOn));
+  EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(false));
   d.set(kHideDockIconKey, platform::DefaultsValue(true));
-  EXPECT_TRUE(resolveDockIconHidden(d, turnedOn));
-  EXPECT_TRUE(turnedOn);
-  EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(true));
-  d.set(kShowMenuBarKey, platform::DefaultsValue(false));
   EXPECT_TRUE(resolveStatusItemVisibility(d));
   EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(true));
 }

@@ -612,28 +612,3 @@ TEST_F(DashboardViews, PopUpIconTitlesFollowTheAppearance) {
 
 }  // namespace
 }  // namespace corvane::dashboard_test
-
-#include "ui/dashboard/SettingsContentSizeObserver.h"
-
-namespace corvane::dashboard_test {
-namespace {
-
-TEST_F(DashboardViews, ContentSizeObserverDeliversCoalescedSizes) {
-  QWidget content;
-  std::vector<Size> sizes;
-  new ui::SettingsContentSizeObserver(content, host.dispatch().mainQueue(), [&](Size s) { sizes.push_back(s); });
-  content.resize(788, 300);
-  content.show();
-  content.resize(788, 320);
-  settle();
-  host.runDue();
-  EXPECT_EQ(sizes, (std::vector<Size>{{788, 320}}));
-  content.hide();
-  content.show();
-  settle();
-  host.runDue();
-  EXPECT_EQ(sizes.size(), 2u);
-}
-
-}  // namespace
-}  // namespace corvane::dashboard_test

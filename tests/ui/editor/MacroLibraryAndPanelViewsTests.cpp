@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -264,6 +266,59 @@ TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   EXPECT_TRUE(model.draft().appShortcutAction);  // the chosen operation's application stays
 }
 
+// An added application that is not running is opened and read only after the user agreed in
+// the confirmation sheet; Escape is the same as Cancel and reads nothing.
+TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAfterConfirming) {
+  struct Case {
+    const char* name;
+    bool confirm;
+  };
+  for (const Case& c : {Case{"Open and Scan", true}, Case{"Escape", false}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<AppActionApplication> added;
+    std::vector<std::pair<std::string, bool>> scans;  // application, opened if needed
+    editor::MappingEditorInputs inputs;
+    inputs.appActionScans.start = [&](const AppActionApplication& a, bool openIfNeeded, std::function<void(bool)>) {
+      scans.emplace_back(a.id, openIfNeeded);
+      return static_cast<int64_t>(scans.size());
+    };
+    editor::MappingEditorModel model(inputs, {});
+    auto port = viewsLibrary(added);
+    port.isRunning = [](const std::string&) { return false; };
+    port.addApplication = [&added](const std::filesystem::path&) -> std::optional<AppActionApplication> {
+      added.push_back(viewsApp("keynote", "Keynote"));
+      return added.back();
+    };
+    editor::AppActionsPanelModel panel(model, port);
+    AppActionsPanelView::Choosers choosers;
+    choosers.chooseApplications = [] { return std::vector<std::filesystem::path>{"/opt/keynote/Keynote.app"}; };
+    QWidget window;
+    auto* view = new AppActionsPanelView(panel, choosers, {}, &window);
+    window.show();
+    EXPECT_EQ(view->openScanSheet(), nullptr);
+
+    QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+    QPointer<QDialog> sheet = view->openScanSheet();
+    ASSERT_NE(sheet, nullptr) << "no confirmation for an application that is not running";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(scans.empty());
+    auto* confirmation = sheet->findChild<AppActionOpenScanConfirmation*>();
+    ASSERT_NE(confirmation, nullptr);
+
+    if (c.confirm) {
+      QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
+      EXPECT_EQ(scans, (std::vector<std::pair<std::string, bool>>{{"keynote", true}}));
+    } else {
+      QTest::keyClick(sheet, Qt::Key_Escape);
+      EXPECT_TRUE(scans.empty());
+    }
+    EXPECT_FALSE(panel.openScanApplication());
+    EXPECT_EQ(view->openScanSheet(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull()) << "the answered sheet stays";
+  }
+}
+
 // Every view of this area, light and dark, on one sheet.
 QImage renderAreaSheet() {
   constexpr int kColumn = 420;
@@ -316,48 +371,6 @@ QImage renderAreaSheet() {
     AppActionsPanelView emptyView(emptyPanel, {}, {});
     emptyView.setFixedHeight(36 + 70);
     place(emptyView);
-
-    editor::MappingEditorModel optionModel(editor::MappingEditorInputs{}, {});
-    optionModel.edit([](editor::MappingEditorDraft& d) {
-      d.musicAction = MusicControlAction::mute;
-      d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds10;
-      d.cursorSnappingAction.target = CursorSnappingAction::Target::dock;
-      d.cursorSnappingAction.returnAfterClick = true;
-    });
-    QWidget* grid = makeMediaOptionGrid(optionModel, 3, {});
-    grid->setFixedWidth(400);
-    place(*grid);
-    QWidget* restore = makeZoomRestorePolicyRow(optionModel, {});
-    restore->setFixedWidth(400);
-    place(*restore);
-    QWidget* snapping = makeCursorSnappingOptions(optionModel, {});
-    place(*snapping);
-
-    QWidget tiles;
-    tiles.setFixedSize(400, 60);
-    OptionTile compact("speaker.slash", std::nullopt, "Compact", true, &tiles);
-    compact.setGeometry(0, 0, 120, 32);
-    compact.setSelected(true);
-    SummaryIcon symbolIcon("keyboard", std::nullopt, false, standardPalette(dark).color(QPalette::Highlight), &tiles);
-    symbolIcon.move(140, 4);
-    QImage templateImage(24, 24, QImage::Format_ARGB32_Premultiplied);
-    templateImage.fill(Qt::transparent);
-    {
-      QPainter p(&templateImage);
-      p.setBrush(Qt::black);
-      p.drawEllipse(4, 4, 16, 16);
-    }
-    SummaryIcon imageIcon("app", templateImage, true, standardPalette(dark).color(QPalette::Highlight), &tiles);
-    imageIcon.move(180, 4);
-    place(tiles);
-
-    QWidget* noAction = makeNoActionPanel();
-    noAction->setFixedSize(400, 190);
-    place(*noAction);
-    delete grid;
-    delete restore;
-    delete snapping;
-    delete noAction;
 
     editor::MappingEditorModel scanModel(editor::MappingEditorInputs{}, {});
     std::vector<AppActionApplication> scanAdded;

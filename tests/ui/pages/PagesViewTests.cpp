@@ -12,7 +12,6 @@
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
-#include "ui/pages/HardwareWheelSettingsSheet.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/pages/WheelSettingsPageView.h"
 
@@ -202,37 +201,11 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
   const auto receiver = receiverDevices();
   start({plainMouse(), hidppMouse(), receiver[0], receiver[1]});
   const std::string id = hidppMouse().id();
-  ContactSheet sheet(480, 340, 8);
+  ContactSheet sheet(480, 340, 4);
   for (bool dark : {false, true}) {
     int row = 0;
-    // The sheet for a plain mouse (no hardware wheel) and a receiver's device still being read.
-    monitor_.statuses[plainMouse().id()] = HardwareWheelStatus::unsupported();
-    monitor_.statuses[receiver[1].id()] = HardwareWheelStatus::checking();
-    for (const DeviceIdentity& device : {plainMouse(), receiver[1]}) {
-      pages::HardwareWheelSheet model(*store_, monitor_, stored(kGlobalID), device);
-      ui::HardwareWheelSettingsSheet view(model);
-      prepare(view, dark);
-      expectReadable(view);
-      sheet.draw(view, row++, dark);
-    }
-    // The sheet: ratchet with a failed read, then free spin on a ready device.
-    monitor_.statuses[id] = HardwareWheelStatus::readFailed();
-    pages::HardwareWheelSheet failed(*store_, monitor_, stored(kGlobalID), hidppMouse());
-    failed.chooseMode(HardwareWheelModePreference::ratchet);
-    failed.setThreshold(7);
-    ui::HardwareWheelSettingsSheet a(failed);
-    prepare(a, dark);
-    EXPECT_EQ(a.height(), 336);
-    expectReadable(a);
-    sheet.draw(a, row++, dark);
-    monitor_.statuses[id] = readyWheel();
-    pages::HardwareWheelSheet ready(*store_, monitor_, stored(kGlobalID), hidppMouse());
-    ready.chooseMode(HardwareWheelModePreference::ratchet);
-    ui::HardwareWheelSettingsSheet b(ready);
-    prepare(b, dark);
-    expectReadable(b);
-    sheet.draw(b, row++, dark);
     // The ratchet popover with SmartShift on, and off with the device disconnected.
+    monitor_.statuses[id] = readyWheel();
     auto commit = [this, id](const HardwareWheelSettings& s) { store_->setHardwareWheelSettings(s, id); };
     ui::RatchetSettingsPopoverView on(*store_, monitor_, hidppMouse(), commit);
     prepare(on, dark);
@@ -264,27 +237,6 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
     sheet.draw(presets, row++, dark);
   }
   expectMatchesGolden(sheet.image(), "wheel-sheets");
-}
-
-TEST_F(PageViews, TheSheetFollowsTheDeviceUntilEditedAndSavesOnce) {
-  start({plainMouse()});
-  const std::string id = plainMouse().id();
-  monitor_.statuses[id] = HardwareWheelStatus::checking();
-  pages::HardwareWheelSheetPresenter presenter(*store_, monitor_);
-  ui::HardwareWheelSettingsSheet sheet(presenter.present(stored(kGlobalID), plainMouse()));
-  prepare(sheet, false);
-  EXPECT_FALSE(sheet.saveButton()->isEnabled());
-  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true, 33);
-  monitor_.changed();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(sheet.saveButton()->isEnabled());
-  EXPECT_EQ(sheet.thresholdStepper()->field()->text(), "33");
-  QTest::mouseClick(sheet.modeSegment(HardwareWheelModePreference::freeSpin), Qt::LeftButton);
-  EXPECT_EQ(sheet.height(), 184);
-  QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
-  EXPECT_EQ(storedDevice(id).hardwareWheelSettings,
-            (HardwareWheelSettings{HardwareWheelModePreference::freeSpin, true, 20, false}));
-  EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
 // ----- cursor page -----
@@ -459,7 +411,7 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
   model_.dpiSettings["A"] = HardwareDPISettings(true, 1600);
   ui::PlaceholderMappingEditorFactory editors;
   constexpr int kRoom = 40;
-  ContactSheet sheet(ui::WheelSettingsPageView::kWidth, 190, 3);
+  ContactSheet sheet(ui::WheelSettingsPageView::kWidth, 190, 2);
   for (bool dark : {false, true}) {
     QWidget window;
     window.setFixedSize(ui::WheelSettingsPageView::kWidth, ui::WheelSettingsPageView::kHeight + kRoom);
@@ -518,23 +470,6 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     hover(help, false);
     EXPECT_FALSE(helpBubble->isShown());
     EXPECT_FALSE(cursor->dpiRow()->model().showsHelpBubble());
-
-    // The hardware wheel sheet's strip with the pointer over free spin (ratchet selected).
-    monitor_.statuses[calibrated.id()] = readyWheel();
-    pages::HardwareWheelSheet model(*store_, monitor_, stored(kGlobalID), calibrated);
-    model.chooseMode(HardwareWheelModePreference::ratchet);
-    ui::HardwareWheelSettingsSheet sheetView(model);
-    prepare(sheetView, dark);
-    auto* freeSpin = sheetView.modeSegment(HardwareWheelModePreference::freeSpin);
-    hover(freeSpin, true);
-    EXPECT_EQ(model.hoveredMode(), HardwareWheelModePreference::freeSpin);
-    EXPECT_TRUE(freeSpin->hoverFade().isHovered());
-    EXPECT_EQ(freeSpin->hoverFade().animation()->duration(), 100);
-    settle(freeSpin->hoverFade());
-    sheet.draw(sheetView, 2, dark);
-    hover(freeSpin, false);
-    EXPECT_FALSE(model.hoveredMode());
-    EXPECT_FALSE(freeSpin->hoverFade().isHovered());
   }
   expectMatchesGolden(sheet.image(), "page-hints");
 }

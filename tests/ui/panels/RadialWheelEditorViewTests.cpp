@@ -160,28 +160,6 @@ TEST_F(SlotEditorViewFixture, TheDialogClosesAtOnceOnlyWithoutChanges) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
-  std::string mode = "unknown";
-  int chosen = 0;
-  RadialOpenModeControl<std::string> control{[&] { return mode; }, [&](const std::string& v) { mode = v; },
-                                             {"Hold", "Click"}, {"hold", "click"}, [&] { ++chosen; }};
-  ui::RadialOpenModeSegments segments(control.titles);
-  auto push = [&] { segments.update(control.titles, control.selectedSegment(), [&](int i) { control.select(i); }); };
-  push();
-  show(segments, false);
-  auto buttons = segments.findChildren<QPushButton*>();
-  ASSERT_EQ(buttons.size(), 2);
-  EXPECT_TRUE(buttons[0]->isChecked());  // a value outside the list shows the first segment
-  EXPECT_EQ(mode, "unknown");
-  QTest::mouseClick(buttons[1], Qt::LeftButton);
-  push();
-  EXPECT_EQ(mode, "click");
-  EXPECT_TRUE(buttons[1]->isChecked());
-  EXPECT_EQ(buttons[1]->width(), 115);
-  QTest::mouseClick(buttons[1], Qt::LeftButton);
-  EXPECT_EQ(chosen, 2);
-}
-
 // The real editor is the compact slot editor: what it reports becomes the slot's action, a
 // report of none marks the slot incomplete, and a new selection loads a fresh editor.
 TEST_F(SlotEditorViewFixture, TheEmbeddedSlotEditorReportsIntoTheDraft) {

@@ -18,7 +18,6 @@
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/profile/MousePictureView.h"
-#include "ui/profile/ProfileConfigurationPanel.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
 #include "tests/support/UiTestApplication.h"
@@ -248,34 +247,6 @@ TEST_F(ProfileViews, RefusedSaveKeepsThePickerOpen) {
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.hintLabel()->text().toStdString(), "\u26A0 " + localizedString("mapping.conflict"));
-}
-
-TEST_F(ProfileViews, ProfileListPanelLayoutAndSwitch) {
-  ui::ProfileConfigurationPanelLayout panel("applicationControls.addManually", "applicationControls.delete");
-  panel.setPalette(ui::standardPalette(false));
-  panel.show();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(panel.size(), QSize(388, 334));
-  EXPECT_EQ(panel.listPanel()->size(), QSize(348, 256));
-  EXPECT_EQ(panel.doneButton()->size(), QSize(58, 24));
-  int adds = 0;
-  int closes = 0;
-  panel.onAdd = [&] { ++adds; };
-  panel.close = [&] { ++closes; };
-  panel.setCanRemove(false);
-  EXPECT_FALSE(panel.removeButton()->isEnabled());
-  EXPECT_TRUE(panel.addButton()->isEnabled());
-  panel.addButton()->click();
-  panel.doneButton()->click();
-  EXPECT_EQ(adds, 1);
-  EXPECT_EQ(closes, 1);
-  expectReadable(panel);
-  ui::ProfileConfigurationSwitch toggle;
-  bool seen = false;
-  QObject::connect(&toggle, &QAbstractButton::toggled, [&](bool on) { seen = on; });
-  toggle.click();
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(toggle.size(), QSize(36, 16));
 }
 
 struct LiveButton {

@@ -133,6 +133,14 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
     host.runDue();
     EXPECT_EQ(delegate.statusItem(), nullptr);
+    // Hiding the Dock icon as well (written by hand: the settings pages refuse it) brings the
+    // status item back, so the program always keeps a way in.
+    host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(true));
+    host.runDue();
+    EXPECT_NE(delegate.statusItem(), nullptr);
+    EXPECT_EQ(host.defaults().standard().boolean(StatusItemPresentation::kShowMenuBarKey), std::optional<bool>(true));
+    host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(false));
+    host.runDue();
 
     // Control-comma in any of the program's windows brings the settings back on the device tab.
     delegate.settingsWindowController().hideSettingsWindow();

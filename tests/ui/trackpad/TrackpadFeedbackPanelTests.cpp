@@ -164,9 +164,6 @@ TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
     }
   }
   expectReviewedSheet(sheet, "trackpad-move-glyphs.png");
-  // The scaled image keeps the glyph's proportions.
-  const QImage up = trackpadMoveGlyphImage(TrackpadMoveGlyph::display(TrackpadDirection::up), false, 2, 1);
-  EXPECT_EQ(up.size(), QSize(96, 136));
 }
 
 // The badges with drawn pictures (layout, arrangement, near-maximise, show desktop, three
