@@ -171,18 +171,34 @@ Event ActionExecutor::fallbackReleaseEvent(EventType type, Point point) {
   return e;
 }
 
-bool ActionExecutor::performRadialSystemAction(SystemControlAction action) {
-  if (action != SystemControlAction::selectionScreenshot && action != SystemControlAction::showDesktop) return false;
+ActionOutcome ActionExecutor::performRadialSystemAction(SystemControlAction action) {
+  if (action != SystemControlAction::selectionScreenshot && action != SystemControlAction::showDesktop)
+    return ActionOutcome::notApplicable;
   performSystemAction(action);
-  return true;
+  return ActionOutcome::done;
 }
 
-bool ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
+ActionOutcome ActionExecutor::performRadialMapping(const MouseMapping& mapping) {
   RadialWheelSlot slot;
   slot.action = RadialWheelSlot::Action::mapping(mapping);
-  if (!slot.isValid()) return false;
-  perform(mapping, std::nullopt);
-  return true;
+  if (!slot.isValid()) return ActionOutcome::notApplicable;
+  // The window engine and the window switcher show their own results: handed on as any mapping.
+  const auto* control = mapping.action.getIf<MappingAction::SystemControl>();
+  if ((control && (control->value == SystemControlAction::previousApplicationWindow ||
+                   control->value == SystemControlAction::nextApplicationWindow)) ||
+      windowPlacementCommand(mapping.action)) {
+    perform(mapping, std::nullopt);
+    return ActionOutcome::done;
+  }
+  // Everything else runs now, so the panel learns whether it failed.
+  const auto kind = ActionExecutorDispatch::diagnosticActionKind(mapping.action);
+  report(kind, DiagnosticCode::actionDispatched);
+  const auto outcome = execute(mapping.action, mapping.id, mapping.trigger.sourceButton, mapping.screenZoomRestorePolicy,
+                               mapping.dpiAdjustmentStep, mapping.windowTransitionDuration, std::nullopt,
+                               mapping.displayBrightnessTarget);
+  report(kind, outcome == ActionOutcome::failed ? DiagnosticCode::actionExecutionFailed
+                                                : DiagnosticCode::actionResultNotObservable);
+  return outcome;
 }
 
 ActionExecutor::WindowSwitchCapture ActionExecutor::beginWindowSwitchCapture(Point point) {
@@ -233,15 +249,19 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
   });
 }
 
-void ActionExecutor::execute(const MappingAction& action, const std::optional<Uuid>& mappingID,
-                             int64_t sourceButton, std::optional<ScreenZoomRestorePolicy> restorePolicy,
-                             std::optional<DPIAdjustmentStep> dpiStep, std::optional<double> windowTransitionDuration,
-                             const std::optional<std::string>& sourceDeviceID,
-                             std::optional<DisplayBrightnessTarget> brightnessTarget) {
+ActionOutcome ActionExecutor::execute(const MappingAction& action, const std::optional<Uuid>& mappingID,
+                                      int64_t sourceButton, std::optional<ScreenZoomRestorePolicy> restorePolicy,
+                                      std::optional<DPIAdjustmentStep> dpiStep,
+                                      std::optional<double> windowTransitionDuration,
+                                      const std::optional<std::string>& sourceDeviceID,
+                                      std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using A = MappingAction;
+  using O = ActionOutcome;
+  auto outcomeOf = [](bool opened) { return opened ? O::done : O::failed; };
   if (auto command = windowPlacementCommand(action)) {
-    if (ports_.performWindowCommand) ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
-    return;
+    if (!ports_.performWindowCommand) return O::notApplicable;
+    ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
+    return O::done;
   }
   if (const auto* a = action.getIf<A::KeyboardShortcut>()) {
     postKeyboardShortcutSpec(a->value.keyCode, a->value.modifiers, a->value.systemDefinedKey);
@@ -256,8 +276,10 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
   } else if (const auto* a = action.getIf<A::AppShortcut>()) {
     std::optional<std::string> bundle;
     if (auto front = host_.workspace().frontmostApplication()) bundle = front->bundleIdentifier;
-    if (auto spec = a->value.resolvedShortcut(bundle))
-      postKeyboardShortcutSpec(spec->keyCode, spec->modifiers, spec->systemDefinedKey);
+    // No shortcut for the application in front: nothing to press here.
+    auto spec = a->value.resolvedShortcut(bundle);
+    if (!spec) return O::notApplicable;
+    postKeyboardShortcutSpec(spec->keyCode, spec->modifiers, spec->systemDefinedKey);
   } else if (const auto* a = action.getIf<A::System>()) {
     performSystemAction(a->value);
   } else if (const auto* a = action.getIf<A::SystemControl>()) {
@@ -271,36 +293,47 @@ void ActionExecutor::execute(const MappingAction& action, const std::optional<Uu
   } else if (const auto* a = action.getIf<A::ApplicationSwitcher>()) {
     performApplicationSwitcherAction(a->value);
   } else if (const auto* a = action.getIf<A::SwitchToApplication>()) {
-    switchToApplication(a->bundleIdentifier, a->path);
+    return outcomeOf(switchToApplication(a->bundleIdentifier, a->path));
   } else if (const auto* a = action.getIf<A::CursorSnapping>()) {
     performCursorSnapping(a->value);
   } else if (const auto* a = action.getIf<A::DeviceControl>()) {
-    if (onDeviceControl) onDeviceControl(a->value, dpiStep, sourceDeviceID);
+    if (!onDeviceControl) return O::notApplicable;
+    onDeviceControl(a->value, dpiStep, sourceDeviceID);
   } else if (const auto* a = action.getIf<A::OpenApplication>()) {
-    openApplication(a->bundleIdentifier, a->path);
+    return outcomeOf(openApplication(a->bundleIdentifier, a->path));
   } else if (const auto* a = action.getIf<A::OpenURL>()) {
-    openTarget(OpenTarget{OpenTarget::Url{a->value}});
+    return outcomeOf(openTarget(OpenTarget{OpenTarget::Url{a->value}}));
   } else if (const auto* a = action.getIf<A::OpenFile>()) {
-    openFile(a->bookmark);
+    return outcomeOf(openFile(a->bookmark));
   } else if (const auto* a = action.getIf<A::OpenTargets>()) {
-    for (const auto& target : a->value) openTarget(target);
+    if (a->value.empty()) return O::notApplicable;
+    // Every target is tried; one that cannot be opened makes the whole action a failure.
+    bool opened = true;
+    for (const auto& target : a->value) opened = openTarget(target) && opened;
+    return outcomeOf(opened);
   } else if (const auto* a = action.getIf<A::Mouse>()) {
     performMouseOutput(a->value, ModifierSet{}, std::nullopt);
   } else if (const auto* a = action.getIf<A::MouseClick>()) {
     performMouseClick(a->value);
   } else if (const auto* a = action.getIf<A::Scroll>()) {
-    if (auto amounts = ActionExecutorDispatch::lineAmounts(a->value))
-      postLineScroll(amounts->first, amounts->second, ModifierSet{});
+    auto amounts = ActionExecutorDispatch::lineAmounts(a->value);
+    if (!amounts) return O::notApplicable;
+    postLineScroll(amounts->first, amounts->second, ModifierSet{});
   } else if (const auto* a = action.getIf<A::ConfiguredScroll>()) {
-    if (auto amounts = ActionExecutorDispatch::lineAmounts(a->value.direction))
-      postLineScroll(amounts->first, amounts->second, a->value.modifiers);
+    auto amounts = ActionExecutorDispatch::lineAmounts(a->value.direction);
+    if (!amounts) return O::notApplicable;
+    postLineScroll(amounts->first, amounts->second, a->value.modifiers);
   } else if (const auto* a = action.getIf<A::ActionLoop>()) {
-    if (!mappingID) return;
-    if (auto next = actionLoopState_.nextAction(a->value, *mappingID))
-      execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID,
-              brightnessTarget);
+    if (!mappingID) return O::notApplicable;
+    auto next = actionLoopState_.nextAction(a->value, *mappingID);
+    if (!next) return O::notApplicable;
+    return execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID,
+                   brightnessTarget);
+  } else {
+    // canvasPan, the window sessions and noAction: nothing here.
+    return O::notApplicable;
   }
-  // canvasPan, the window sessions and noAction: nothing here.
+  return O::done;
 }
 
 void ActionExecutor::post(std::optional<Event> event, EventTapLocation location) {
@@ -355,48 +388,49 @@ void ActionExecutor::performSystemAction(SystemAction action) {
 
 // --- Applications ---
 
-void ActionExecutor::switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
+bool ActionExecutor::switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
   auto& workspace = host_.workspace();
   for (const auto& app : workspace.runningApplications()) {
-    if (app.bundleIdentifier == bundleIdentifier) {
-      workspace.activateApplication(app.processIdentifier, platform::activateAllWindows);
-      return;
-    }
+    if (app.bundleIdentifier == bundleIdentifier)
+      return workspace.activateApplication(app.processIdentifier, platform::activateAllWindows);
   }
-  openApplication(bundleIdentifier, path);
+  return openApplication(bundleIdentifier, path);
 }
 
-void ActionExecutor::openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
+bool ActionExecutor::openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path) {
   auto& workspace = host_.workspace();
   std::optional<std::filesystem::path> url;
   if (path) url = std::filesystem::path(*path);
   else url = workspace.urlForApplication(bundleIdentifier);
-  if (!url) return;
+  if (!url) return false;
   workspace.openApplication(*url, platform::OpenConfiguration{}, nullptr);
+  return true;
 }
 
-void ActionExecutor::openTarget(const OpenTarget& target) {
+bool ActionExecutor::openTarget(const OpenTarget& target) {
   if (const auto* app = std::get_if<OpenTarget::Application>(&target.value)) {
-    openApplication(app->bundleIdentifier, app->path);
+    return openApplication(app->bundleIdentifier, app->path);
   } else if (const auto* file = std::get_if<OpenTarget::File>(&target.value)) {
-    openFile(file->bookmark);
+    return openFile(file->bookmark);
   } else if (const auto* url = std::get_if<OpenTarget::Url>(&target.value)) {
-    if (!Url::parse(url->url)) return;
-    host_.workspace().openURL(url->url);
+    if (!Url::parse(url->url)) return false;
+    return host_.workspace().openURL(url->url);
   }
+  return false;
 }
 
-void ActionExecutor::openFile(const Data& bookmark) {
+bool ActionExecutor::openFile(const Data& bookmark) {
   // The bookmark comes from the configuration: only the very file it names is opened (the
   // bookmark service refuses a path that leads elsewhere). A stale bookmark still names its
   // path; one that cannot be resolved opens nothing.
   auto& bookmarks = host_.bookmarks();
   const auto resolution = bookmarks.resolve(bookmark);
   const auto* resolved = std::get_if<platform::ResolvedBookmark>(&resolution);
-  if (!resolved) return;
+  if (!resolved) return false;
   const bool accessing = bookmarks.startAccessing(resolved->path);
-  host_.workspace().openURL(Url::fileURLString(resolved->path.string()));
+  const bool opened = host_.workspace().openURL(Url::fileURLString(resolved->path.string()));
   if (accessing) bookmarks.stopAccessing(resolved->path);
+  return opened;
 }
 
 std::optional<std::string> ActionExecutor::bundleIdentifierUnderPointer() {

@@ -120,6 +120,11 @@ struct ActionExecutorPorts {
   DesktopWindowsPort desktopWindows;
 };
 
+// What running an action came to, as far as the executor can tell at once: carried out,
+// nothing to do here (no target, no action), or tried and refused (an application that cannot
+// be found, an address or file that cannot be opened).
+enum class ActionOutcome { done, notApplicable, failed };
+
 struct ActiveMouseHold {
   int64_t button = 1;
   ModifierSet modifiers;
@@ -179,18 +184,20 @@ class ActionExecutor final {
   void perform(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
                WindowSwitchCapture windowSwitchCapture = nullptr);
   // Main thread only.
-  void execute(const MappingAction& action, const std::optional<Uuid>& mappingID, int64_t sourceButton,
+  ActionOutcome execute(const MappingAction& action, const std::optional<Uuid>& mappingID, int64_t sourceButton,
                std::optional<ScreenZoomRestorePolicy> restorePolicy, std::optional<DPIAdjustmentStep> dpiStep,
                std::optional<double> windowTransitionDuration, const std::optional<std::string>& sourceDeviceID,
                std::optional<DisplayBrightnessTarget> brightnessTarget = std::nullopt);
   // The posting primitive; any thread. No event: nothing.
   void post(std::optional<platform::Event> event, platform::EventTapLocation location);
 
-  // The window panel's hooks (the owner installs them on the window action controller): Show
-  // Desktop and the selection screenshot run here (true); other controls are the panel's.
-  bool performRadialSystemAction(SystemControlAction action);
-  // Performs a valid slot's mapping (true); an invalid one is not performed (false).
-  bool performRadialMapping(const MouseMapping& mapping);
+  // The window panel's hooks (the owner installs them on the window action controller), main
+  // thread: Show Desktop and the selection screenshot run here (done); other controls are the
+  // panel's (not applicable).
+  ActionOutcome performRadialSystemAction(SystemControlAction action);
+  // Runs a valid slot's mapping at once and answers how it went; an invalid one is not run (not
+  // applicable).
+  ActionOutcome performRadialMapping(const MouseMapping& mapping);
 
   // --- Keyboard output ---
   void postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modifiers,
@@ -316,10 +323,12 @@ class ActionExecutor final {
   std::vector<ShowDesktopTarget> showDesktopTargets();
 
   // --- Applications ---
-  void switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
-  void openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
+  // Each answers whether the request could be made (false: nothing found to open or activate, or
+  // the system refused it); what a launched application does afterwards is not waited for.
+  bool switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
+  bool openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   // Resolves the bookmark with security scope and opens the file it names.
-  void openFile(const Data& bookmark);
+  bool openFile(const Data& bookmark);
   // An Apple event of the core class to the login window ("slep", "logo", "rrst", "rsdn"),
   // without a reply, within 2 s; a failure is logged.
   void sendLoginWindowEvent(const std::string& eventID);
@@ -383,7 +392,7 @@ class ActionExecutor final {
   void postControlShortcutNow(uint16_t keyCode);
   void performMusicControl(MusicControlAction action);
   void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
-  void openTarget(const OpenTarget& target);
+  bool openTarget(const OpenTarget& target);
   void stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target);
   void report(DiagnosticActionKind kind, DiagnosticCode code);
 

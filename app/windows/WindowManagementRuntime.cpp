@@ -103,19 +103,33 @@ std::unique_ptr<windowengine::WindowAccessibilityEngine> WindowManagementRuntime
   return engine;
 }
 
+namespace {
+
+// A failed slot action shows the failure HUD; one with nothing to do stays silent.
+windowports::WindowSlotActionOutcome slotOutcome(ActionOutcome outcome) {
+  using Slot = windowports::WindowSlotActionOutcome;
+  switch (outcome) {
+    case ActionOutcome::done: return Slot::done;
+    case ActionOutcome::notApplicable: return Slot::notApplicable;
+    case ActionOutcome::failed: return Slot::failed;
+  }
+  return Slot::notApplicable;
+}
+
+}  // namespace
+
 std::unique_ptr<WindowManagementSessions> makeWindowManagement(platform::Host& host,
                                                                WindowManagementRuntime::Collaborators collaborators,
                                                                ActionExecutor* executor) {
   auto sessions =
       std::make_unique<WindowManagementSessions>(std::make_unique<WindowManagementRuntime>(host, std::move(collaborators)));
   if (executor) {
-    using Outcome = windowports::WindowSlotActionOutcome;
     WindowActionController& actions = sessions->runtime().actions();
     actions.performRadialSystemAction = [executor](SystemControlAction action) {
-      return executor->performRadialSystemAction(action) ? Outcome::done : Outcome::notApplicable;
+      return slotOutcome(executor->performRadialSystemAction(action));
     };
     actions.performRadialMapping = [executor](const MouseMapping& mapping) {
-      return executor->performRadialMapping(mapping) ? Outcome::done : Outcome::notApplicable;
+      return slotOutcome(executor->performRadialMapping(mapping));
     };
   }
   return sessions;

@@ -115,11 +115,11 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
     if (changed_) changed_();
   });
   QObject::connect(add_, &QToolButton::clicked, this, [this] {
-    if (!choosers_.runningApplicationURLs) return;
+    if (!choosers_.runningApplications) return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& url : choosers_.runningApplicationURLs()) {
-      menu->addAction(QString::fromStdString(url.stem().string()), this, [this, url] {
+    for (const auto& running : choosers_.runningApplications()) {
+      menu->addAction(QString::fromStdString(running.name), this, [this, url = running.url] {
         panel_.addRunningApplication(url);
         refresh();
         if (changed_) changed_();

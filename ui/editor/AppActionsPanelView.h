@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/editor/AppActionsPanelModel.h"
+#include "app/profile/ApplicationStrip.h"
 #include "app/settings/HoverHint.h"
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
@@ -34,8 +35,8 @@ class AppActionScopeControl;
 class AppActionsPanelView : public QWidget {
  public:
   struct Choosers {
-    // The running applications' bundle URLs offered by the add button's menu.
-    std::function<std::vector<std::filesystem::path>()> runningApplicationURLs;
+    // The running applications the add button's menu offers, by name.
+    std::function<std::vector<RunningApplicationEntry>()> runningApplications;
     // Bundle URLs chosen in an open panel; empty when cancelled. Used when no installed
     // applications are given.
     std::function<std::vector<std::filesystem::path>()> chooseApplications;
@@ -55,6 +56,8 @@ class AppActionsPanelView : public QWidget {
   void useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement);
   QToolButton* clearButton() const { return clear_; }
   QToolButton* addApplicationButton() const { return addManually_; }
+  // Opens the menu of running applications.
+  QToolButton* runningApplicationsButton() const { return add_; }
   // The application chooser while it is open.
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
   // The line that says why an application was not added or not read; hidden when nothing failed.

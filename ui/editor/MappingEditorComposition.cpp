@@ -1,5 +1,5 @@
 #include "ui/editor/MappingEditorComposition.h"
-
+#include "app/profile/ApplicationIcons.h"
 #include "platform/Bookmarks.h"
 #include "platform/Host.h"
 #include "ui/editor/AppActionsPanelView.h"
@@ -185,6 +185,10 @@ void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
         chosen.emplace_back(file.toStdString());
       return chosen;
     };
+    // The running applications as the settings window lists them (on X11: the owners of the
+    // live window list that were launched from a desktop entry).
+    if (platform::Host* host = context.services.host)
+      choosers.runningApplications = [host] { return runningApplicationEntries(host->workspace()); };
     // Applications are chosen among the installed ones, as open targets are.
     choosers.installedApplications = composition->openChoosers().installedApplications;
     choosers.icon = composition->openChoosers().icon;

@@ -162,14 +162,39 @@ SettingsWindowPages::SettingsWindowPages(platform::Host& host, AppModel& model, 
 
 SettingsWindowPages::~SettingsWindowPages() = default;
 
+SupportModel& SettingsWindowPages::supportModel() {
+  if (!supportModel_) supportModel_ = std::make_unique<AppModelSupportModel>(model_, general_.build);
+  return *supportModel_;
+}
+
 DeviceCenterPanelController& SettingsWindowPages::deviceCenter() {
   if (!deviceCenter_) {
-    supportModel_ = std::make_unique<AppModelSupportModel>(model_, general_.build);
+    supportModel();
     deviceCenter_ = std::make_unique<DeviceCenterPanelController>(
         [this] { return std::make_unique<AppModelDeviceCenterPort>(model_, host_.clock()); },
         host_.dispatch().mainQueue(), &host_.defaults().standard());
   }
   return *deviceCenter_;
+}
+
+void SettingsWindowPages::installDiagnostics(DeviceCenterContent& content) {
+  supportModel();
+  // The diagnostics tools in the device center's style: the support package over the model.
+  content.setDiagnosticsToolsFactory([this](QWidget* parent) -> QWidget* {
+    DiagnosticsToolsModel::Ports ports;
+    ports.bundleContext = [this] {
+      SupportBundleContext context{host_, model_.diagnostics(), supportModel(), std::nullopt, general_.supportAddress};
+      if (general_.crashReporting) context.lastCrashEventID = general_.crashReporting->lastEventID().value();
+      return context;
+    };
+    ports.resetDeviceLog = [this] {
+      model_.hidMonitor().diagnosticLogEntries.set({});
+      model_.hidMonitor().reportDeviceSummaries();
+    };
+    return new DiagnosticsToolsView(model_.diagnostics(), DiagnosticsToolsModel::Style::deviceCenter, ports, parent);
+  });
+  content.setDiagnosticsPrivacyButtonFactory(
+      [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
 }
 
 MappingEditorFactory& SettingsWindowPages::editors() { return *editors_; }
@@ -181,24 +206,7 @@ void SettingsWindowPages::install(MainSettingsPages& pages) {
   pages.deviceCenter = [this] {
     DeviceCenterPanelController& center = deviceCenter();
     center.open();
-    if (DeviceCenterContent* content = center.content()) {
-      // The diagnostics tools in the device center's style: the support package over the model.
-      content->setDiagnosticsToolsFactory([this](QWidget* parent) -> QWidget* {
-        DiagnosticsToolsModel::Ports ports;
-        ports.bundleContext = [this] {
-          SupportBundleContext context{host_, model_.diagnostics(), *supportModel_, std::nullopt, general_.supportAddress};
-          if (general_.crashReporting) context.lastCrashEventID = general_.crashReporting->lastEventID().value();
-          return context;
-        };
-        ports.resetDeviceLog = [this] {
-          model_.hidMonitor().diagnosticLogEntries.set({});
-          model_.hidMonitor().reportDeviceSummaries();
-        };
-        return new DiagnosticsToolsView(model_.diagnostics(), DiagnosticsToolsModel::Style::deviceCenter, ports, parent);
-      });
-      content->setDiagnosticsPrivacyButtonFactory(
-          [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
-    }
+    if (DeviceCenterContent* content = center.content()) installDiagnostics(*content);
   };
   // The vendor utility's import sheet, from the dashboard and from the general settings.
   pages.vendorImport = [this](QWidget* owner, std::function<void(std::optional<int64_t>)> done) {

@@ -20,6 +20,7 @@ class Host;
 
 namespace corvane::ui {
 
+class DeviceCenterContent;
 class DeviceCenterPanelController;
 class MappingEditorFactory;
 struct MainSettingsPages;
@@ -37,6 +38,9 @@ class SettingsWindowPages final {
   MappingEditorFactory& editors();
   // The floating device center (with the diagnostics tools), made on first use.
   DeviceCenterPanelController& deviceCenter();
+  // Gives a device center's content its diagnostics section: the tools in the center's style
+  // over the model, and the privacy information button beside the heading.
+  void installDiagnostics(DeviceCenterContent& content);
 
  private:
   class TabPages;
@@ -48,6 +52,8 @@ class SettingsWindowPages final {
   std::unique_ptr<TabPages> tabs_;
   std::unique_ptr<SupportModel> supportModel_;
   std::unique_ptr<DeviceCenterPanelController> deviceCenter_;
+
+  SupportModel& supportModel();
 };
 
 }  // namespace corvane::ui

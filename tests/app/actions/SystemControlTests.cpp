@@ -147,17 +147,55 @@ namespace corvane::ActionsTest {
 namespace {
 
 TEST_F(SystemControlTest, RadialHooksTakeOnlyTheirOwnControlsAndValidSlots) {
-  EXPECT_FALSE(executor->performRadialSystemAction(SystemControlAction::spotlight));
+  EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::spotlight), ActionOutcome::notApplicable);
   EXPECT_TRUE(postedEvents().empty());
-  EXPECT_TRUE(executor->performRadialSystemAction(SystemControlAction::selectionScreenshot));
+  EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::selectionScreenshot), ActionOutcome::done);
   EXPECT_EQ(outs().size(), 6u);
 
   clear();
   MouseMapping invalid;
   invalid.action = MappingAction::scroll(ScrollDirection::up);
   invalid.trigger.sourceButton = 7;
-  EXPECT_FALSE(executor->performRadialMapping(invalid));
+  EXPECT_EQ(executor->performRadialMapping(invalid), ActionOutcome::notApplicable);
   EXPECT_TRUE(postedEvents().empty());
+}
+
+// A slot's mapping runs at once and says how it went: what cannot be found or opened failed,
+// what has nothing to do here is not applicable.
+TEST_F(SystemControlTest, ARadialSlotMappingAnswersWhetherItsActionFailed) {
+  host.workspace().install("com.example.notes", "/Applications/Notes.app");
+  host.workspace().setUnopenableScheme("nohandler");
+  const auto url = [](const std::string& u) { return OpenTarget{OpenTarget::Url{u}}; };
+  const auto app = [](const std::string& bundle) {
+    return OpenTarget{OpenTarget::Application{bundle, std::nullopt, bundle}};
+  };
+  struct Case {
+    const char* name;
+    MappingAction action;
+    ActionOutcome expected;
+  };
+  const std::vector<Case> cases{
+      {"key", MappingAction::keyboardShortcut(ShortcutSpec(0, ModifierSet::command, "A")), ActionOutcome::done},
+      {"installed application", MappingAction::openApplication("com.example.notes", std::nullopt), ActionOutcome::done},
+      {"unknown application", MappingAction::openApplication("com.example.missing", std::nullopt),
+       ActionOutcome::failed},
+      {"switch to unknown", MappingAction::switchToApplication("com.example.missing", std::nullopt, "Missing"),
+       ActionOutcome::failed},
+      {"address", MappingAction::openURL("https://example.com"), ActionOutcome::done},
+      {"address nobody opens", MappingAction::openURL("nohandler://x"), ActionOutcome::failed},
+      {"file that cannot be resolved", MappingAction::openFile(Data{{9, 9}}, "Gone.txt"), ActionOutcome::failed},
+      {"targets, one missing", MappingAction::openTargets({url("https://example.com"), app("com.example.missing")}),
+       ActionOutcome::failed},
+      {"targets, all there", MappingAction::openTargets({url("https://example.com"), app("com.example.notes")}),
+       ActionOutcome::done},
+      {"no action", MappingAction::noAction(), ActionOutcome::notApplicable},
+  };
+  for (const auto& c : cases) {
+    MouseMapping slot;
+    slot.action = c.action;
+    slot.trigger.sourceButton = 2;
+    EXPECT_EQ(executor->performRadialMapping(slot), c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/SequenceInlineMacroNameField.h"
@@ -29,6 +30,7 @@
 #include "ui/dashboard/DeviceCenterPanel.h"
 #include "ui/dashboard/DeviceDiagnosticLogPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
+#include "ui/settingswindow/SettingsWindowPages.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -197,12 +199,16 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
     }
   }
   top += SettingsDashboardModel::kHeight + 12;
+  // The device center as the settings window opens it: with its diagnostics section, in the
+  // application's palette.
+  ui::SettingsWindowPages pages(host, *model, services().general);
   for (const auto& fixture : fixtures) {
     int rowHeight = 0;
     for (bool dark : {false, true}) {
+      const test_ui::ScopedAppearance appearance(dark);
       auto port = fixture();
       DeviceCenterContent content(port);
-      content.setPalette(ui::controlPalette(dark));
+      pages.installDiagnostics(content);
       content.show();
       QCoreApplication::processEvents();
       expectReadable(content);

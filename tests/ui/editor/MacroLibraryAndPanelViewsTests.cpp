@@ -9,6 +9,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
@@ -67,9 +68,10 @@ struct LibraryViews {
     });
     popover.callbacks.onDismiss = [this] { ++dismissals; };
   }
-  MacroLibraryPopoverView& show(bool dark = false) {
+  // `dark` none: the application's palette.
+  MacroLibraryPopoverView& show(std::optional<bool> dark = false) {
     view = std::make_unique<MacroLibraryPopoverView>(popover);
-    view->setPalette(standardPalette(dark));
+    if (dark) view->setPalette(standardPalette(*dark));
     view->reloadOutline();
     return *view;
   }
@@ -93,14 +95,14 @@ void expectNoRawKeys(QWidget& widget) {
   }
 }
 
-QImage renderWidget(QWidget& widget, bool dark) {
+// Drawn in the application's palette (a `ScopedAppearance`), as the program's windows are.
+QImage renderWidget(QWidget& widget) {
   expectNoRawKeys(widget);
-  widget.setPalette(standardPalette(dark));
   widget.setAutoFillBackground(true);
   widget.adjustSize();
   widget.ensurePolished();
   QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(standardPalette(dark).color(QPalette::Window));
+  image.fill(widget.palette().color(QPalette::Window));
   widget.render(&image);
   return image;
 }
@@ -324,12 +326,13 @@ QImage renderAreaSheet() {
   constexpr int kColumn = 420;
   std::vector<std::vector<QImage>> columns(2);
   for (bool dark : {false, true}) {
-    auto place = [&](QWidget& w) { columns[dark ? 1 : 0].push_back(renderWidget(w, dark)); };
+    const test_ui::ScopedAppearance appearance(dark);
+    auto place = [&](QWidget& w) { columns[dark ? 1 : 0].push_back(renderWidget(w)); };
 
     LibraryViews library;
     library.library.selectItem(library.library.items()[1]);
     library.library.refreshPopover(library.popover);
-    auto& popover = library.show(dark);
+    auto& popover = library.show(std::nullopt);
     popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsBuild})->setHovered(true);
     popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsDeploy})->setHovered(true);
     place(popover);

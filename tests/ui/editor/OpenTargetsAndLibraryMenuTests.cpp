@@ -28,6 +28,8 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/MappingEditorComposition.h"
 #include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/MappingEditorSidebar.h"
+#include "ui/editor/MappingEditorView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/editor/SequencePanelView.h"
@@ -360,6 +362,51 @@ TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsTakeAnInstalledDesktopEnt
   EXPECT_TRUE(view->failureLabel()->isVisible());
   EXPECT_EQ(view->failureLabel()->text(), QString::fromStdString(localizedString("appAction.addApplicationFailed")));
   EXPECT_EQ(library.size(), 1u);
+}
+
+// The application actions' menu of running applications, in the panel as the editor factory
+// composes it for the program: the applications launched from desktop entries are offered by
+// name, and the one clicked joins the library.
+TEST_F(OpenTargetsAndLibraryMenu, TheComposedApplicationActionsOfferTheRunningApplications) {
+  installApplications();
+  platform::RunningApplication running;
+  running.processIdentifier = 930;
+  running.bundleIdentifier = "org.example.Editor";
+  running.localizedName = "Text Editor";
+  running.bundleURL = "/usr/share/applications/org.example.Editor.desktop";
+  host.workspace().launch(running);
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  MappingEditorServices services = mappingEditorServices(host);
+  services.appActions = &provider;
+  MappingEditorFactory factory(services);
+  QWidget container;
+  container.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor({}, {}, &container));
+  ASSERT_NE(view, nullptr);
+  container.show();
+  QCoreApplication::processEvents();
+  QTest::mouseClick(view->sidebar(), Qt::LeftButton, {},
+                    view->sidebar()->rowRect(editor::ActionKind::appShortcut).center());
+  QCoreApplication::processEvents();
+  AppActionsPanelView* panel = nullptr;  // no meta-object of its own: found by its C++ type
+  for (QWidget* child : container.findChildren<QWidget*>())
+    if (auto* found = dynamic_cast<AppActionsPanelView*>(child)) panel = found;
+  ASSERT_NE(panel, nullptr) << "the application actions' panel is shown";
+
+  QTest::mouseClick(panel->runningApplicationsButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QMenu* menu = panel->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr) << "the add button opened the running applications' menu";
+  QAction* entry = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Text Editor") entry = action;
+  ASSERT_NE(entry, nullptr) << "the running application is offered by its name";
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  QCoreApplication::processEvents();
+  const auto& library = provider.discoveredLibrary().applications;
+  ASSERT_EQ(library.size(), 1u);
+  EXPECT_EQ(library[0].bundleIdentifier, "org.example.Editor");
 }
 
 TEST_F(OpenTargetsAndLibraryMenu, TheEditorWindowResizesOnceForABurstOfConfigurations) {

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "core/foundation/Localization.h"
+#include "core/windows/RadialWheelConfiguration.h"
+#include "core/windows/RadialWheelSlot.h"
 #include "tests/support/SourceDir.h"
 #include "ui/hud/MotionScrollFeedbackWindow.h"
 #include "ui/hud/ProgramHUDWindows.h"
@@ -193,6 +195,75 @@ TEST_F(ProgramResultHUD, ASpaceBoundaryShowsItsCompactText) {
 // warning form, for 4 s.
 TEST_F(ProgramResultHUD, AFailedMoveShowsTheWarning) {
   expectResult({0, true, true}, "windowManagement.result.failed", true, 4.0);
+}
+
+// A radial wheel opened with a mouse button, one of whose slots opens an application; the
+// release on that slot runs it. An application that cannot be found shows the failure HUD; one
+// that opens shows nothing.
+class RadialSlotResultHUD : public ProgramHUDs {
+ protected:
+  static constexpr size_t kSlot = 16;  // left of the centre, in the inner ring
+
+  void mapWheelSlotOpening(const std::string& bundleIdentifier) {
+    auto c = model->store().configuration();
+    RadialWheelConfiguration wheel;
+    wheel.slots = defaultRadialWheelSlots();
+    wheel.secondarySlots = RadialWheelConfiguration::defaultSecondarySlots();
+    MouseMapping open;
+    open.trigger.sourceButton = 2;
+    open.action = MappingAction::openApplication(bundleIdentifier, std::nullopt);
+    wheel.slots.at(kSlot) = RadialWheelSlot{RadialWheelSlot::Action::mapping(open), "Open"};
+    ASSERT_TRUE(wheel.isValid());
+    for (auto& p : c.profiles) {
+      if (p.applicationBundleID) continue;
+      TrackpadGestureOptions options = p.trackpadGestureOptions.value_or(TrackpadGestureOptions());
+      options.layoutPanelStyle = WindowLayoutPanelStyle::radial;
+      options.radialWheel = wheel;
+      p.trackpadGestureOptions = options;
+      p.buttonRules = {ButtonRule{shell_test::buttonMapping(3, MappingAction::windowManagement())}};
+    }
+    model->store().save(c);
+    host.runDue();
+  }
+
+  // Presses button 3 over the editor, moves onto the slot and lets go there.
+  void releaseOnTheSlot() {
+    const Point anchor{700, 400};  // event location; the panel centres on it
+    host.eventSystem().warpCursor(anchor);
+    inject(shell_test::EventType::otherMouseDown, 3);
+    host.advance(0.5);
+    QApplication::processEvents();
+    host.eventSystem().warpCursor(Point{anchor.x - 100, anchor.y - 27});
+    inject(shell_test::EventType::otherMouseDragged, 3);
+    inject(shell_test::EventType::otherMouseUp, 3);
+    QApplication::processEvents();
+  }
+
+  size_t openedApplications() {
+    size_t n = 0;
+    for (const auto& r : host.workspace().requests()) n += r.kind == sim::SimWorkspace::Request::Kind::openApplication;
+    return n;
+  }
+};
+
+TEST_F(RadialSlotResultHUD, AFailingSlotActionShowsTheFailureAndADoneOneShowsNothing) {
+  startOn({0, false, true});
+  makeWindows();
+  plugMouse();
+  host.workspace().install("com.example.notes", "/Applications/Notes.app");
+  WindowActionFeedbackHUDWindow* hud = windows->windowActionResult();
+  ASSERT_NE(hud, nullptr);
+
+  mapWheelSlotOpening("com.example.notes");
+  releaseOnTheSlot();
+  EXPECT_FALSE(waitFor([&] { return hud->isVisible(); }, 1)) << "an action that ran shows no result";
+  EXPECT_EQ(openedApplications(), 1u) << "the slot's action ran";
+
+  mapWheelSlotOpening("com.example.missing");
+  releaseOnTheSlot();
+  ASSERT_TRUE(waitFor([&] { return hud->isVisible(); }, 2)) << "the failure HUD never showed";
+  EXPECT_EQ(hud->accessibleName().toStdString(), localizedString("windowManagement.result.failed"));
+  EXPECT_EQ(openedApplications(), 1u);
 }
 
 }  // namespace
