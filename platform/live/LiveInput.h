@@ -97,6 +97,11 @@ class LiveInput final {
   }
   bool readsDevices() const { return readable_; }
   bool postsEvents() const { return postingFd_ >= 0; }
+  // What the process may do now, asked of the system each time (access can be granted while
+  // the program runs): read the input devices' nodes, and post (it does, or may make uinput
+  // devices).
+  bool mayReadDevices() const { return options_.nodes->mayReadInputDevices(options_.deviceFolder / "input"); }
+  bool mayPost() const { return postsEvents() || options_.nodes->mayCreateVirtualDevices(); }
   EvdevInputState& state() { return state_; }
   // The offset from monotonic nanoseconds to event ticks.
   void setTickOffset(int64_t nanoseconds) { state_.tickOffsetNanoseconds = nanoseconds; }

@@ -509,6 +509,18 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(std::count(host.simulatedServices().begin(), host.simulatedServices().end(),
                        "event taps and posted events"),
             0);
+  // Its permissions are the devices' access, asked anew; a request turns on what the host
+  // was given for Accessibility first.
+  EXPECT_EQ(platform::grantRouteOf(host.permissions()), platform::PermissionGrantRoute::inputDeviceAccess);
+  EXPECT_TRUE(host.permissions().isProcessTrusted());
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::granted);
+  nodes->setNodesReadable(false);
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::denied);
+  nodes->setNodesReadable(true);
+  int busRequests = 0;
+  dynamic_cast<LivePermissions&>(host.permissions()).enableAccessibilityBus = [&] { return ++busRequests > 0; };
+  EXPECT_TRUE(host.permissions().isProcessTrustedWithPrompt());
+  EXPECT_EQ(busRequests, 1);
   std::vector<EventType> seen;
   auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                                           platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
