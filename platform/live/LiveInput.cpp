@@ -408,24 +408,34 @@ void LiveInput::handleFrame(Device& device) {
   for (const auto& event : frame.events) results_.push_back(chain_(event));
   if (isPointer(device.info.roles)) noteTakenButtons(device);
   if (device.info.grabbed) {
-    out_.clear();
-    int16_t lastReplaced = -1;
-    for (size_t i = 0; i < frame.records.size(); ++i) {
-      const int16_t owner = frame.owner[i];
-      if (owner < 0) {
-        out_.push_back(frame.records[i]);
-        continue;
-      }
-      const auto& result = results_[static_cast<size_t>(owner)];
-      if (!result) continue;  // swallowed
-      if (*result == frame.events[static_cast<size_t>(owner)]) {
-        out_.push_back(frame.records[i]);
-      } else if (owner != lastReplaced) {
-        device.mirrorEmitter.append(*result, out_);
-        lastReplaced = owner;
-      }
+    // Each event's fate once; most frames pass whole, and are written as they were read.
+    unchanged_.clear();
+    bool allPass = true;
+    for (size_t e = 0; e < results_.size(); ++e) {
+      const bool same = results_[e] && *results_[e] == frame.events[e];
+      unchanged_.push_back(same);
+      allPass = allPass && same;
     }
-    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    if (allPass) {
+      if (!frame.records.empty()) writeRecords(device.mirrorFd, frame.records);
+    } else {
+      out_.clear();
+      int16_t lastReplaced = -1;
+      for (size_t i = 0; i < frame.records.size(); ++i) {
+        const int16_t owner = frame.owner[i];
+        if (owner < 0 || unchanged_[static_cast<size_t>(owner)]) {
+          out_.push_back(frame.records[i]);
+          continue;
+        }
+        const auto& result = results_[static_cast<size_t>(owner)];
+        if (!result) continue;  // swallowed
+        if (owner != lastReplaced) {
+          device.mirrorEmitter.append(*result, out_);
+          lastReplaced = owner;
+        }
+      }
+      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    }
   }
   if (device.grabPending) updateGrab(device);
 }

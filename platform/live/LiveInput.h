@@ -144,6 +144,7 @@ class LiveInput final {
   std::set<uint16_t> postedDown_;
   std::vector<input_event> out_;
   std::vector<std::optional<platform::Event>> results_;
+  std::vector<uint8_t> unchanged_;  // by event of the frame in hand
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
 };
