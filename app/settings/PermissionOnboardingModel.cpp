@@ -5,7 +5,9 @@
 namespace corvane {
 
 PermissionOnboardingState permissionOnboardingState(PermissionManager::Status accessibility,
-                                                    PermissionManager::Status inputMonitoring) {
+                                                    PermissionManager::Status inputMonitoring,
+                                                    platform::PermissionGrantRoute route) {
+  const bool devices = route == platform::PermissionGrantRoute::inputDeviceAccess;
   auto card = [](PermissionKind kind, const char* symbol, const char* title, const char* detail,
                  PermissionManager::Status status) {
     PermissionCardState c;
@@ -20,12 +22,16 @@ PermissionOnboardingState permissionOnboardingState(PermissionManager::Status ac
   };
   PermissionOnboardingState state;
   state.cards = {card(PermissionKind::accessibility, "accessibility", "permission.accessibility",
-                      "permission.accessibilityDetail", accessibility),
+                      devices ? "permission.accessibilityDetail.inputDevices" : "permission.accessibilityDetail",
+                      accessibility),
                  card(PermissionKind::inputMonitoring, "keyboard.badge.ellipsis", "permission.inputMonitoring",
-                      "permission.inputMonitoringDetail", inputMonitoring)};
+                      devices ? "permission.inputMonitoringDetail.inputDevices" : "permission.inputMonitoringDetail",
+                      inputMonitoring)};
   const bool restartPending = accessibility == PermissionManager::Status::needsRestart ||
                               inputMonitoring == PermissionManager::Status::needsRestart;
-  state.finishHintKey = restartPending ? "permission.restartHint" : "permission.staleRecordHint";
+  state.finishHintKey = restartPending ? "permission.restartHint"
+                        : devices      ? "permission.loginAgainHint"
+                                       : "permission.staleRecordHint";
   return state;
 }
 
@@ -34,7 +40,8 @@ PermissionOnboardingModel::PermissionOnboardingModel(AppModel& model, std::funct
 
 PermissionOnboardingState PermissionOnboardingModel::state() const {
   return permissionOnboardingState(model_.permissions().accessibilityStatus.value(),
-                                   model_.permissions().inputMonitoringStatus.value());
+                                   model_.permissions().inputMonitoringStatus.value(),
+                                   model_.permissions().grantRoute());
 }
 
 void PermissionOnboardingModel::request(PermissionKind kind) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/PermissionManager.h"
+#include "platform/PermissionGrantRoute.h"
 
 namespace corvane {
 
@@ -26,12 +27,16 @@ struct PermissionCardState {
 
 struct PermissionOnboardingState {
   std::array<PermissionCardState, 2> cards;
-  // "permission.restartHint" while a restart is pending, else "permission.staleRecordHint".
+  // "permission.restartHint" while a restart is pending, else "permission.staleRecordHint"
+  // (or, where access to the input devices is the permission, "permission.loginAgainHint").
   std::string finishHintKey;
 };
 
-PermissionOnboardingState permissionOnboardingState(PermissionManager::Status accessibility,
-                                                    PermissionManager::Status inputMonitoring);
+// Where access to the input devices is what the permissions are, each card says what to do to
+// be granted it (a device rule or the input group, then a new login): no settings pane exists.
+PermissionOnboardingState permissionOnboardingState(
+    PermissionManager::Status accessibility, PermissionManager::Status inputMonitoring,
+    platform::PermissionGrantRoute route = platform::PermissionGrantRoute::privacySettings);
 
 class PermissionOnboardingModel final {
  public:

@@ -1,5 +1,6 @@
 #include "app/shell/PermissionManager.h"
 
+#include "platform/PermissionGrantRoute.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 
@@ -41,7 +42,7 @@ void PermissionManager::requestAccessibility() {
   const std::optional<Rect> anchor = guide ? guide->keyWindowFrame() : std::nullopt;
   (void)permissions_.isProcessTrustedWithPrompt();
   refresh(true);
-  if (isPresent(accessibilityStatus.value())) return;
+  if (isPresent(accessibilityStatus.value()) || !hasPrivacyPanes()) return;
   openPrivacySettings(kAccessibilityPaneURL);
   if (guide) guide->show(PermissionKind::accessibility, anchor);
 }
@@ -54,12 +55,19 @@ void PermissionManager::requestInputMonitoring() {
   const std::optional<Rect> anchor = guide ? guide->keyWindowFrame() : std::nullopt;
   (void)permissions_.requestListenEventAccess();
   refresh(true);
-  if (isPresent(inputMonitoringStatus.value())) return;
+  if (isPresent(inputMonitoringStatus.value()) || !hasPrivacyPanes()) return;
   openPrivacySettings(kInputMonitoringPaneURL);
   if (guide) guide->show(PermissionKind::inputMonitoring, anchor);
 }
 
+platform::PermissionGrantRoute PermissionManager::grantRoute() const { return platform::grantRouteOf(permissions_); }
+
+bool PermissionManager::hasPrivacyPanes() const {
+  return grantRoute() == platform::PermissionGrantRoute::privacySettings;
+}
+
 void PermissionManager::openPrivacySettings(const std::string& url) {
+  if (!hasPrivacyPanes()) return;
   if (!url.empty() && workspace_.openURL(url)) return;
   (void)workspace_.openURL(kSecurityPaneURL);
 }

@@ -2,7 +2,8 @@
 // The two permissions the engines need (Accessibility and Input Monitoring), read from the
 // host on request and published. A grant first seen by a flagged refresh (the running poll) is
 // `needsRestart`: the engines start with it, and the settings window asks for a relaunch.
-// Main thread only; the manager owns no timer (the model polls it).
+// Where the host grants them in no settings pane, a refused request opens nothing and shows no
+// drag guide. Main thread only; the manager owns no timer (the model polls it).
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 namespace corvane::platform {
 class Permissions;
 class Workspace;
+enum class PermissionGrantRoute;
 }  // namespace corvane::platform
 
 namespace corvane {
@@ -55,7 +57,10 @@ class PermissionManager final {
   void refresh(bool newGrantsNeedRestart);
   void requestAccessibility();
   void requestInputMonitoring();
+  // Opens a pane of the privacy settings; nothing where the host grants no permission in a
+  // settings pane (its onboarding says what to do instead).
   void openPrivacySettings(const std::string& url);
+  platform::PermissionGrantRoute grantRoute() const;
 
   bool hasRequiredPermissions() const;
   bool needsRestart() const;
@@ -64,6 +69,7 @@ class PermissionManager final {
   static bool isPresent(Status status) { return status == Status::granted || status == Status::needsRestart; }
 
  private:
+  bool hasPrivacyPanes() const;
   platform::Permissions& permissions_;
   platform::Workspace& workspace_;
 };

@@ -232,7 +232,11 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
       continue;
     }
     const auto virtualKey = QtKeyCodes::virtualKeyCodeOfLinuxKey(r.code);
-    if (!virtualKey) continue;
+    if (!virtualKey) {
+      // Passed on untranslated, but known to be held: a grab waits for its release too.
+      if (r.value != 2) held_.set(r.code, down);
+      continue;
+    }
     if (r.value != 2) {
       if (held_.test(r.code) == down) continue;
       held_.set(r.code, down);

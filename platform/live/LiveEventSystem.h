@@ -1,8 +1,8 @@
 #pragma once
 // The event system of the program on this machine. The stream of events and its taps are the
 // simulated system's chain, fed with the machine's real input when live input is on
-// (`LiveInput`: evdev devices read, mice grabbed while an active tap wants them, what passes
-// written to virtual mirrors, what the program posts written to a virtual keyboard and mouse
+// (`LiveInput`: evdev devices read, mice grabbed while an active tap wants them and keyboards
+// only while a behaviour has the pointer, what passes written to virtual mirrors, what the program posts written to a virtual keyboard and mouse
 // through uinput). Without live input (no options, or no permission) taps see only what the
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,

@@ -29,7 +29,22 @@
 
 namespace corvane::live {
 
+bool LivePermissions::isProcessTrusted() const {
+  return input_ ? input_->mayPost() : accessibility_.isProcessTrusted();
+}
+
+bool LivePermissions::isProcessTrustedWithPrompt() {
+  if (enableAccessibilityBus) (void)enableAccessibilityBus();
+  return input_ ? input_->mayPost() : accessibility_.isProcessTrustedWithPrompt();
+}
+
+bool LivePermissions::requestListenEventAccess() {
+  const bool hidraw = hid_.requestInputMonitoringAccess();
+  return input_ ? input_->mayReadDevices() : hidraw;
+}
+
 platform::HIDAccess LivePermissions::checkListenEventAccess() const {
+  if (input_) return input_->mayReadDevices() ? platform::HIDAccess::granted : platform::HIDAccess::denied;
   switch (hid_.checkInputMonitoringAccess()) {
     case platform::HidAccess::granted: return platform::HIDAccess::granted;
     case platform::HidAccess::denied: return platform::HIDAccess::denied;
@@ -79,6 +94,7 @@ LiveHost::LiveHost(Options options)
                                    .tickOffsetNanoseconds = std::nullopt};
   eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
   if (auto* live = eventSystem_->liveInput()) {
+    livePermissions_->attachInput(live);
     multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
   } else {
     multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
@@ -139,6 +155,8 @@ LiveHost::LiveHost(Options options)
   // --- Event system: real when the machine's devices are read and uinput is written.
   if (auto* live = eventSystem_->liveInput(); live && live->readsDevices() && live->postsEvents())
     std::erase(simulatedServices_, std::string("event taps and posted events"));
+  // With live input Accessibility is whether the program may post (uinput), asked of the system.
+  if (eventSystem_->liveInput()) std::erase(simulatedServices_, std::string("Accessibility permission"));
   // --- end of event system
   if (x11_) std::erase(simulatedServices_, std::string("workspace applications and notifications"));
   if (!hasGui && !x11_) {
@@ -182,6 +200,8 @@ LiveHost::LiveHost(Options options)
       atSpi_ = std::make_unique<AtSpiBus>(AtSpiBus::Options{.sessionBusAddress = sessionBus}, logger("Accessibility"));
       atSpiAccessibility_ = std::make_unique<AtSpiAccessibility>(*x11Desktop_, *atSpi_);
       accessibility_ = atSpiAccessibility_.get();
+      // Asking for Accessibility also turns assistive technology on, so applications publish.
+      livePermissions_->enableAccessibilityBus = [this] { return atSpi_ && atSpi_->enable(); };
     } else if (!options.sessionBus) {
       logger("Accessibility").notice("No session bus: other applications' menus, buttons and tabs cannot be read, "
                                      "only their windows (start the program inside a desktop session)");

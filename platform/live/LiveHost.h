@@ -1,15 +1,18 @@
 #pragma once
 // The host the program runs on. Build it on the main thread after the QApplication.
-// Services with no counterpart on this machine (event taps, Accessibility of other applications,
-// multitouch) come from the simulated host, logged once at start. HID devices come from the
-// kernel's hidraw nodes, Bluetooth devices and their batteries from the Bluetooth daemon.
+// Services with no counterpart on this machine come from the simulated host, logged once at
+// start. Input devices come from evdev and uinput, HID devices from the kernel's hidraw nodes,
+// Bluetooth devices and their batteries from the Bluetooth daemon, other applications' windows
+// from the X server and what is inside them from the accessibility bus.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/PermissionGrantRoute.h"
 #include "platform/live/BluezBatteryRegistry.h"
 #include "platform/live/BluezBluetooth.h"
 #include "platform/live/BluezDevices.h"
@@ -47,20 +50,35 @@ class X11Desktop;
 
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
-// The privacy permissions: Accessibility comes from the simulated desktop; input monitoring is
-// whether the hidraw nodes the program tried to open let it (the HID service's access).
-class LivePermissions final : public platform::Permissions {
+// The two permissions, as Linux decides them. With live input: input monitoring is whether the
+// kernel's input devices may be read (the evdev nodes), Accessibility whether the program may
+// post (write uinput), both asked anew each time so that a grant made while the program runs is
+// seen. Without live input: Accessibility comes from the simulated desktop and input monitoring
+// from the hidraw nodes the program tried to open. Either way a user grants them with a device
+// rule or group membership, never in a settings pane.
+class LivePermissions final : public platform::Permissions, public platform::PermissionGrantGuide {
  public:
   LivePermissions(platform::Permissions& accessibility, platform::HidService& hid)
       : accessibility_(accessibility), hid_(hid) {}
-  bool isProcessTrusted() const override { return accessibility_.isProcessTrusted(); }
-  bool isProcessTrustedWithPrompt() override { return accessibility_.isProcessTrustedWithPrompt(); }
+  // The live input whose devices the permissions are about; none to go back to the above.
+  void attachInput(const LiveInput* input) { input_ = input; }
+
+  bool isProcessTrusted() const override;
+  bool isProcessTrustedWithPrompt() override;
   platform::HIDAccess checkListenEventAccess() const override;
-  bool requestListenEventAccess() override { return hid_.requestInputMonitoringAccess(); }
+  bool requestListenEventAccess() override;
+  platform::PermissionGrantRoute grantRoute() const override {
+    return platform::PermissionGrantRoute::inputDeviceAccess;
+  }
+
+  // Asked for before Accessibility is answered on request (turning on the desktop's
+  // accessibility bus, for one); empty does nothing.
+  std::function<bool()> enableAccessibilityBus;
 
  private:
   platform::Permissions& accessibility_;
   platform::HidService& hid_;
+  const LiveInput* input_ = nullptr;
 };
 
 class LiveHost final : public platform::Host {

@@ -24,6 +24,9 @@ struct LiveInput::Device {
   int mirrorFd = -1;
   EvdevEmitter mirrorEmitter;
   bool grabPending = false;
+  // Buttons whose press the taps swallowed and that are still held, by button number: a
+  // behaviour has the pointer, and may swallow keys (Escape) until they are let go.
+  uint64_t takenButtons = 0;
   std::unique_ptr<EvdevTouchpad> touchpad;
   platform::MultitouchFrame touchFrame;
 };
@@ -60,6 +63,13 @@ std::optional<int> eventNumber(const std::string& name) {
 }
 
 bool isButton(uint16_t code) { return buttonNumberOfLinuxCode(code).has_value(); }
+
+bool isKeyboard(uint32_t roles) { return (roles & EvdevRole::keyboard) != 0; }
+bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
+
+// What a device must not hold when it is grabbed or let go (the desktop would see a press
+// without its release): a keyboard any key, a mouse its buttons.
+bool blocksGrab(uint32_t roles, uint16_t code) { return isKeyboard(roles) || isButton(code); }
 
 }  // namespace
 
@@ -183,7 +193,8 @@ void LiveInput::removeDevice(int number) {
   if (device.mirrorFd >= 0) {
     // Whatever the mirror holds down is let go before it goes.
     out_.clear();
-    for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+    if (device.info.grabbed)
+      for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
     if (!out_.empty()) writeRecords(device.mirrorFd, out_);
     options_.nodes->destroyVirtualDevice(device.mirrorFd);
   }
@@ -191,53 +202,93 @@ void LiveInput::removeDevice(int number) {
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
   options_.nodes->close(device.fd);
+  const bool heldPointer = device.takenButtons != 0;
   devices_.erase(it);
+  if (heldPointer) updateKeyboardSpan();  // a mouse gone while a behaviour had it
 }
 
 void LiveInput::setGrabWanted(bool wanted) {
   if (grabWanted_ == wanted) return;
   grabWanted_ = wanted;
+  keyboardSpan_ = spanWanted();
   for (auto& [number, device] : devices_) updateGrab(*device);
 }
 
-void LiveInput::updateGrab(Device& device) {
-  const bool want = grabWanted_ && (device.info.roles & EvdevRole::pointer) && postingFd_ >= 0;
-  if (want == device.info.grabbed) {
-    device.grabPending = false;
-    return;
+bool LiveInput::spanWanted() const {
+  if (!grabWanted_) return false;
+  for (const auto& [number, device] : devices_)
+    if (device->takenButtons != 0) return true;
+  return false;
+}
+
+void LiveInput::updateKeyboardSpan() {
+  const bool span = spanWanted();
+  if (span == keyboardSpan_) return;
+  keyboardSpan_ = span;
+  for (auto& [number, device] : devices_)
+    if (isKeyboard(device->info.roles)) updateGrab(*device);
+}
+
+void LiveInput::noteTakenButtons(Device& device) {
+  const bool before = device.takenButtons != 0;
+  const auto& events = device.frame.events;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const auto type = events[i].type();
+    const bool down = type == platform::EventType::leftMouseDown || type == platform::EventType::rightMouseDown ||
+                      type == platform::EventType::otherMouseDown;
+    const bool up = type == platform::EventType::leftMouseUp || type == platform::EventType::rightMouseUp ||
+                    type == platform::EventType::otherMouseUp;
+    if (!down && !up) continue;
+    const int64_t number = events[i].integerField(platform::EventField::mouseEventButtonNumber);
+    if (number < 0 || number >= 64) continue;
+    const uint64_t bit = uint64_t{1} << number;
+    if (up) {
+      device.takenButtons &= ~bit;
+    } else if (!results_[i]) {
+      device.takenButtons |= bit;
+    }
   }
+  if (before != (device.takenButtons != 0)) updateKeyboardSpan();
+}
+
+void LiveInput::updateGrab(Device& device) {
+  const uint32_t roles = device.info.roles;
+  // Mice are grabbed while an active tap runs; keyboards only while a behaviour has the
+  // pointer (a swallowed press held), the span in which it may swallow a key. Both need the
+  // posting device, and a keyboard keeps its mirror while taps run so that the desktop does
+  // not see a keyboard come and go with every span.
+  const bool mayGrab = postingFd_ >= 0 && grabWanted_;
+  const bool keepMirror = mayGrab && (isPointer(roles) || isKeyboard(roles));
+  const bool want = mayGrab && (isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
   if (!want) {
     device.grabPending = false;
-    out_.clear();
-    for (auto code : device.translator.heldCodes())
-      if (isButton(code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
-    options_.nodes->grab(device.fd, false);
-    options_.nodes->destroyVirtualDevice(device.mirrorFd);
-    device.mirrorFd = -1;
-    device.info.grabbed = false;
+    if (device.info.grabbed) {
+      out_.clear();
+      for (auto code : device.translator.heldCodes())
+        if (blocksGrab(roles, code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+      options_.nodes->grab(device.fd, false);
+      device.info.grabbed = false;
+    }
+    if (!keepMirror && device.mirrorFd >= 0) {
+      options_.nodes->destroyVirtualDevice(device.mirrorFd);
+      device.mirrorFd = -1;
+    } else if (keepMirror) {
+      (void)makeMirror(device);  // ready before the first span
+    }
+    return;
+  }
+  if (device.info.grabbed) {
+    device.grabPending = false;
     return;
   }
   for (auto code : device.translator.heldCodes())
-    if (isButton(code)) {
+    if (blocksGrab(roles, code)) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
   device.grabPending = false;
-  if (device.mirrorFd < 0) {
-    VirtualDeviceSpec spec;
-    spec.name = std::string(kVirtualDevicePrefix) + "mirror of " + device.info.name;
-    spec.bus = device.info.bus;
-    spec.vendor = device.info.vendor;
-    spec.product = device.info.product;
-    spec.capabilities = device.capabilities;
-    device.mirrorFd = options_.nodes->createVirtualDevice(spec);
-    if (device.mirrorFd < 0) {
-      once("mirror", "Cannot make a virtual mirror of an input device: mice are not grabbed (" +
-                         std::string(std::strerror(errno)) + ")");
-      return;
-    }
-  }
+  if (!makeMirror(device)) return;
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
          "Cannot grab input device " + device.info.name + " (another program holds it): its events reach the desktop "
@@ -247,6 +298,21 @@ void LiveInput::updateGrab(Device& device) {
     return;
   }
   device.info.grabbed = true;
+}
+
+bool LiveInput::makeMirror(Device& device) {
+  if (device.mirrorFd >= 0) return true;
+  VirtualDeviceSpec spec;
+  spec.name = std::string(kVirtualDevicePrefix) + "mirror of " + device.info.name;
+  spec.bus = device.info.bus;
+  spec.vendor = device.info.vendor;
+  spec.product = device.info.product;
+  spec.capabilities = device.capabilities;
+  device.mirrorFd = options_.nodes->createVirtualDevice(spec);
+  if (device.mirrorFd >= 0) return true;
+  once("mirror", "Cannot make a virtual mirror of an input device: it is not grabbed (" +
+                     std::string(std::strerror(errno)) + ")");
+  return false;
 }
 
 void LiveInput::pump() {
@@ -340,25 +406,36 @@ void LiveInput::handleFrame(Device& device) {
   auto& frame = device.frame;
   results_.clear();
   for (const auto& event : frame.events) results_.push_back(chain_(event));
+  if (isPointer(device.info.roles)) noteTakenButtons(device);
   if (device.info.grabbed) {
-    out_.clear();
-    int16_t lastReplaced = -1;
-    for (size_t i = 0; i < frame.records.size(); ++i) {
-      const int16_t owner = frame.owner[i];
-      if (owner < 0) {
-        out_.push_back(frame.records[i]);
-        continue;
-      }
-      const auto& result = results_[static_cast<size_t>(owner)];
-      if (!result) continue;  // swallowed
-      if (*result == frame.events[static_cast<size_t>(owner)]) {
-        out_.push_back(frame.records[i]);
-      } else if (owner != lastReplaced) {
-        device.mirrorEmitter.append(*result, out_);
-        lastReplaced = owner;
-      }
+    // Each event's fate once; most frames pass whole, and are written as they were read.
+    unchanged_.clear();
+    bool allPass = true;
+    for (size_t e = 0; e < results_.size(); ++e) {
+      const bool same = results_[e] && *results_[e] == frame.events[e];
+      unchanged_.push_back(same);
+      allPass = allPass && same;
     }
-    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    if (allPass) {
+      if (!frame.records.empty()) writeRecords(device.mirrorFd, frame.records);
+    } else {
+      out_.clear();
+      int16_t lastReplaced = -1;
+      for (size_t i = 0; i < frame.records.size(); ++i) {
+        const int16_t owner = frame.owner[i];
+        if (owner < 0 || unchanged_[static_cast<size_t>(owner)]) {
+          out_.push_back(frame.records[i]);
+          continue;
+        }
+        const auto& result = results_[static_cast<size_t>(owner)];
+        if (!result) continue;  // swallowed
+        if (owner != lastReplaced) {
+          device.mirrorEmitter.append(*result, out_);
+          lastReplaced = owner;
+        }
+      }
+      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    }
   }
   if (device.grabPending) updateGrab(device);
 }

@@ -14,8 +14,12 @@
 // a changed event are made from it, a swallowed event writes nothing, and records that are no
 // event at all pass as they are. A device is grabbed only with its mirror in place and
 // while it holds no button, so no press ever goes to one side and its release to the other.
-// Keyboards are never grabbed: their events reach the taps (modifier state, Escape, the
-// macro recorder) and nothing here stores or logs them.
+// Keyboards are read without a grab: their events reach the taps (modifier state, Escape, the
+// macro recorder) and nothing here stores or logs them. Only while a behaviour has the pointer
+// (a mouse button whose press the taps swallowed is held, as in a drag or a session) are they
+// grabbed, so that a key the taps swallow then (Escape ending it) does not reach the desktop;
+// their other keys pass through the keyboard's mirror, and the grab ends with the last such
+// button's release.
 //
 // Posting: one virtual keyboard-and-mouse device takes what the program posts. It remembers
 // what it holds down and releases all of it when the input stops (or `releasePosted()`), and
@@ -97,6 +101,11 @@ class LiveInput final {
   }
   bool readsDevices() const { return readable_; }
   bool postsEvents() const { return postingFd_ >= 0; }
+  // What the process may do now, asked of the system each time (access can be granted while
+  // the program runs): read the input devices' nodes, and post (it does, or may make uinput
+  // devices).
+  bool mayReadDevices() const { return options_.nodes->mayReadInputDevices(options_.deviceFolder / "input"); }
+  bool mayPost() const { return postsEvents() || options_.nodes->mayCreateVirtualDevices(); }
   EvdevInputState& state() { return state_; }
   // The offset from monotonic nanoseconds to event ticks.
   void setTickOffset(int64_t nanoseconds) { state_.tickOffsetNanoseconds = nanoseconds; }
@@ -110,6 +119,10 @@ class LiveInput final {
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
+  bool makeMirror(Device& device);
+  bool spanWanted() const;
+  void updateKeyboardSpan();
+  void noteTakenButtons(Device& device);
   void readFolderChanges();
   bool writeRecords(int fd, std::vector<input_event>& records);
   void once(const std::string& key, const std::string& message);
@@ -124,12 +137,14 @@ class LiveInput final {
   int inotify_ = -1;
   bool started_ = false;
   bool grabWanted_ = false;
+  bool keyboardSpan_ = false;
   bool readable_ = true;
   int postingFd_ = -1;
   EvdevEmitter postingEmitter_;
   std::set<uint16_t> postedDown_;
   std::vector<input_event> out_;
   std::vector<std::optional<platform::Event>> results_;
+  std::vector<uint8_t> unchanged_;  // by event of the frame in hand
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
 };

@@ -335,7 +335,7 @@ TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
-TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsAreNeverGrabbed) {
+TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsOutsideASpanAreNotGrabbed) {
   const int mouse = nodes->plug(usbMouse());
   const int keys = nodes->plug(keyboard());
   start();
@@ -354,6 +354,95 @@ TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsAreNeverGrabbed) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].integerField(EventField::keyboardEventKeycode), 53);
   for (size_t i = 0; i < nodes->sinks().size(); ++i) EXPECT_TRUE(nodes->drain(i).empty());
+}
+
+// A keyboard is grabbed only while a behaviour has the pointer (a press the taps swallowed is
+// held): the key the behaviour swallows then (Escape) never reaches the desktop, the others pass
+// through the keyboard's mirror, and the grab ends with the release. Keys are never logged.
+TEST_F(LiveInputTest, AKeyboardIsGrabbedOnlyWhileABehaviourHasThePointer) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  bool session = false;
+  auto tap = activeTap([&session](Event& e) {
+    const bool escape = e.integerField(EventField::keyboardEventKeycode) == 53 &&
+                        (e.type() == EventType::keyDown || e.type() == EventType::keyUp);
+    if (e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp) {
+      session = e.type() == EventType::otherMouseDown;
+      return TapResult::swallow();
+    }
+    return escape && session ? TapResult::swallow() : TapResult::pass();
+  });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  const int mirror = mirrorSink("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+  const size_t logLines = log.records().size();
+
+  // A click the taps let pass is no span.
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)}));
+
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  EXPECT_TRUE(nodes->isGrabbed(keys));
+  send(keys, frame({evdevRecord(EV_MSC, MSC_SCAN, 0x70004), evdevRecord(EV_KEY, KEY_A, 1)}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_A, 0)}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 0)}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_MSC, MSC_SCAN, 0x70004}, {EV_KEY, KEY_A, 1}, kSyn,
+                                               {EV_KEY, KEY_A, 0}, kSyn}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  // After the span the keyboard's keys go to the desktop from the device itself.
+  send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 0)}));
+  EXPECT_TRUE(mirrorRecords().empty());
+  EXPECT_EQ(log.records().size(), logLines) << "typing wrote to the log";
+}
+
+// The edges of a span never split a key's press from its release on the desktop's side: a
+// keyboard holding a key is grabbed once it is let go, a key held when the span ends is let go
+// on the mirror, and a mouse unplugged mid-span ends it.
+TEST_F(LiveInputTest, AKeyboardSpanWaitsForHeldKeysAndEndsWithTheMouse) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  auto tap = activeTap([](Event& e) {
+    const bool side = e.integerField(EventField::mouseEventButtonNumber) == 3 &&
+                      (e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp);
+    return side ? TapResult::swallow() : TapResult::pass();
+  });
+  const int mirror = mirrorSink("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  EXPECT_FALSE(nodes->isGrabbed(keys)) << "grabbed with Control held: the desktop would never see its release";
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
+  EXPECT_TRUE(nodes->isGrabbed(keys));
+  EXPECT_TRUE(mirrorRecords().empty());  // the release went from the device itself
+  send(keys, frame({evdevRecord(EV_KEY, KEY_B, 1)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_B, 0)}));
+
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(keys));
+  nodes->unplug(mouse);
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  // Without an active tap no span begins and the keyboard's mirror goes.
+  const int other = nodes->plug(usbMouse("Second Mouse"));
+  pump();
+  events->tapInvalidate(*tap);
+  send(other, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
 // A grab never splits a press from its release: it waits for the buttons to be let go.
@@ -509,6 +598,18 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(std::count(host.simulatedServices().begin(), host.simulatedServices().end(),
                        "event taps and posted events"),
             0);
+  // Its permissions are the devices' access, asked anew; a request turns on what the host
+  // was given for Accessibility first.
+  EXPECT_EQ(platform::grantRouteOf(host.permissions()), platform::PermissionGrantRoute::inputDeviceAccess);
+  EXPECT_TRUE(host.permissions().isProcessTrusted());
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::granted);
+  nodes->setNodesReadable(false);
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::denied);
+  nodes->setNodesReadable(true);
+  int busRequests = 0;
+  dynamic_cast<LivePermissions&>(host.permissions()).enableAccessibilityBus = [&] { return ++busRequests > 0; };
+  EXPECT_TRUE(host.permissions().isProcessTrustedWithPrompt());
+  EXPECT_EQ(busRequests, 1);
   std::vector<EventType> seen;
   auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                                           platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,

@@ -3,10 +3,18 @@
 // and writing fake uinput devices: what a person's mouse does and what the desktop receives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+// The model before the live headers (their Qt `slots` macro).
+#include "app/settings/PermissionOnboardingModel.h"
+#include "tests/app/shell/AppModelFixture.h"
+
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/live/LiveHost.h"
 #include "platform/sim/TemporaryFolder.h"
-#include "tests/app/shell/AppModelFixture.h"
 
 namespace corvane::shell_test {
 namespace {
@@ -14,7 +22,8 @@ namespace {
 using live::FakeEvdevNodes;
 using live::evdevRecord;
 
-// The simulated host's services with the live event system in place of the simulated one.
+// The simulated host's services with the live event system in place of the simulated one, and
+// the permissions as the live host decides them from that system's devices.
 class LiveInputHost final : public platform::Host {
  public:
   LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
@@ -23,7 +32,10 @@ class LiveInputHost final : public platform::Host {
                 live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
                                              .logger = sim.logger("Input"),
                                              .watchWithEventLoop = false,
-                                             .tickOffsetNanoseconds = 0}) {}
+                                             .tickOffsetNanoseconds = 0}),
+        permissions_(sim.permissions(), sim.hid()) {
+    permissions_.attachInput(events_.liveInput());
+  }
 
   const std::string& applicationIdentifier() const override { return sim_.applicationIdentifier(); }
   platform::Clock& clock() override { return sim_.clock(); }
@@ -46,7 +58,7 @@ class LiveInputHost final : public platform::Host {
   platform::Pasteboard& pasteboard() override { return sim_.pasteboard(); }
   platform::SymbolicHotKeys& symbolicHotKeys() override { return sim_.symbolicHotKeys(); }
   platform::ConsoleSession& consoleSession() override { return sim_.consoleSession(); }
-  platform::Permissions& permissions() override { return sim_.permissions(); }
+  platform::Permissions& permissions() override { return permissions_; }
   platform::Accessibility& accessibility() override { return sim_.accessibility(); }
   platform::WindowServer& windowServer() override { return sim_.windowServer(); }
   platform::CrashReportUploader& crashReportUploader() override { return sim_.crashReportUploader(); }
@@ -57,6 +69,7 @@ class LiveInputHost final : public platform::Host {
  private:
   sim::SimulatedHost& sim_;
   live::LiveEventSystem events_;
+  live::LivePermissions permissions_;
 };
 
 struct Rec {
@@ -81,17 +94,21 @@ FakeEvdevNodes::Device evdevMouse(std::string name) {
   return d;
 }
 
+AppModel::Options withFakeTrackpad() {
+  AppModel::Options o;
+  o.collaborators.makeTrackpadEngine = [](ActionExecutor& executor) {
+    return std::make_unique<FakeTrackpadEngine>(executor);
+  };
+  o.collaborators.makeTrackpadPresence = [] { return std::make_unique<FakeTrackpadPresence>(); };
+  return o;
+}
+
 class LiveInputEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     mouse = nodes->plug(evdevMouse("Example Mouse"));
     liveHost = std::make_unique<LiveInputHost>(host, nodes);
-    AppModel::Options o;
-    o.collaborators.makeTrackpadEngine = [](ActionExecutor& executor) {
-      return std::make_unique<FakeTrackpadEngine>(executor);
-    };
-    o.collaborators.makeTrackpadPresence = [] { return std::make_unique<FakeTrackpadPresence>(); };
-    model = std::make_unique<AppModel>(*liveHost, std::move(o));
+    model = std::make_unique<AppModel>(*liveHost, withFakeTrackpad());
     host.runDue();
     host.hid().plug(sim::SimHidFixtures::usbMouse());
     host.advance(0.1);
@@ -290,6 +307,82 @@ TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
   EXPECT_EQ(nodes->openCount(second), 0);
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
   EXPECT_TRUE(nodes->isGrabbed(mouse));
+}
+
+// Linux decides the two permissions: reading the input devices is input monitoring, posting
+// through uinput is Accessibility. The engine runs with both; without, the program runs on and a
+// request opens no settings pane: the onboarding says what to do.
+TEST(LiveInputPermissions, TheTwoStatesFollowWhatTheProcessMayReadAndPost) {
+  using Status = PermissionManager::Status;
+  struct Case {
+    bool readable;
+    bool writable;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "readable " << c.readable << ", writable " << c.writable);
+    sim::TemporaryFolder temp;
+    auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+    const int mouse = nodes->plug(evdevMouse("Example Mouse"));
+    nodes->setNodesReadable(c.readable);
+    nodes->setUinputAvailable(c.writable);
+    sim::SimulatedHost host;
+    LiveInputHost liveHost(host, nodes);
+    AppModel model(liveHost, withFakeTrackpad());
+    host.runDue();
+    auto& permissions = model.permissions();
+    EXPECT_EQ(permissions.inputMonitoringStatus.value(), c.readable ? Status::granted : Status::deniedOrNotGranted);
+    EXPECT_EQ(permissions.accessibilityStatus.value(), c.writable ? Status::granted : Status::deniedOrNotGranted);
+    EXPECT_EQ(permissions.hasRequiredPermissions(), c.readable && c.writable);
+    EXPECT_EQ(model.engineStatus.value().kind == EventTapEngine::StatusKind::running, c.readable && c.writable);
+    EXPECT_EQ(nodes->isGrabbed(mouse), c.readable && c.writable);
+
+    PermissionOnboardingModel onboarding(model, [] {});
+    const auto state = onboarding.state();
+    EXPECT_EQ(state.cards[0].detailKey, "permission.accessibilityDetail.inputDevices");
+    EXPECT_EQ(state.cards[1].detailKey, "permission.inputMonitoringDetail.inputDevices");
+    EXPECT_EQ(state.finishHintKey, "permission.loginAgainHint");
+    onboarding.request(PermissionKind::accessibility);
+    onboarding.request(PermissionKind::inputMonitoring);
+    permissions.openPrivacySettings(PermissionManager::kInputMonitoringPaneURL);  // the General page's button
+    EXPECT_TRUE(host.workspace().requests().empty()) << "a settings pane of another system was opened";
+  }
+}
+
+// Access granted while the program runs (a device rule applied to the session) is seen by the
+// next poll and, as a grant seen while running, asks for the restart that starts the engines.
+TEST(LiveInputPermissions, AccessGrantedWhileRunningIsSeenAndAsksForARestart) {
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  nodes->plug(evdevMouse("Example Mouse"));
+  nodes->setNodesReadable(false);
+  sim::SimulatedHost host;
+  LiveInputHost liveHost(host, nodes);
+  AppModel model(liveHost, withFakeTrackpad());
+  host.runDue();
+  ASSERT_FALSE(model.permissions().hasRequiredPermissions());
+  nodes->setNodesReadable(true);
+  model.permissions().refresh(true);
+  EXPECT_EQ(model.permissions().inputMonitoringStatus.value(), PermissionManager::Status::needsRestart);
+  EXPECT_TRUE(model.permissions().hasRequiredPermissions());
+  EXPECT_EQ(permissionOnboardingState(model.permissions().accessibilityStatus.value(),
+                                      model.permissions().inputMonitoringStatus.value(),
+                                      model.permissions().grantRoute())
+                .finishHintKey,
+            "permission.restartHint");
+}
+
+// What the onboarding tells a Linux user exists in the English table.
+TEST(LiveInputPermissions, TheDeviceAccessTextsHaveEnglishTexts) {
+  const char* source = std::getenv("CORVANE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "CORVANE_SOURCE_DIR is not set";
+  std::ifstream in(std::string(source) + "/resources/en.lproj/Localizable.json");
+  std::stringstream table;
+  table << in.rdbuf();
+  const auto state = permissionOnboardingState(PermissionManager::Status::deniedOrNotGranted,
+                                               PermissionManager::Status::deniedOrNotGranted,
+                                               platform::PermissionGrantRoute::inputDeviceAccess);
+  for (const auto& key : {state.cards[0].detailKey, state.cards[1].detailKey, state.finishHintKey})
+    EXPECT_NE(table.str().find("\"" + key + "\": \""), std::string::npos) << key;
 }
 
 // Quitting lets go of every device.

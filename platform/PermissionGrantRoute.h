@@ -1,0 +1,25 @@
+#pragma once
+// Where a user grants the two permissions. Most systems grant them in panes of their privacy
+// settings, which the program opens; a system whose permissions are the access rights of the
+// kernel's input devices (reading the event nodes, writing uinput) grants them with a device
+// rule or group membership from the next login, and no settings page exists to open. Its
+// permissions say so by also being a `PermissionGrantGuide`.
+
+#include "platform/SystemServices.h"
+
+namespace corvane::platform {
+
+enum class PermissionGrantRoute { privacySettings, inputDeviceAccess };
+
+class PermissionGrantGuide {
+ public:
+  virtual ~PermissionGrantGuide() = default;
+  virtual PermissionGrantRoute grantRoute() const = 0;
+};
+
+inline PermissionGrantRoute grantRouteOf(const Permissions& permissions) {
+  const auto* guide = dynamic_cast<const PermissionGrantGuide*>(&permissions);
+  return guide ? guide->grantRoute() : PermissionGrantRoute::privacySettings;
+}
+
+}  // namespace corvane::platform
