@@ -51,6 +51,11 @@ bool isMotionScroll(const MappingAction& a) {
   return s != nullptr && s->value.direction == ScrollDirection::autoDirection;
 }
 
+// Whether a device (none: null) is the one an optional identifier names.
+bool sameDevice(const std::optional<std::string>& a, const std::string* b) {
+  return b == nullptr ? !a.has_value() : a.has_value() && *a == *b;
+}
+
 DiagnosticEventDetail inputDetail(DiagnosticInputSource source, bool down, int button) {
   DiagnosticEventDetail d;
   d.inputSource = source;
@@ -82,7 +87,9 @@ const MouseMapping* EventTapEngine::exactMapping(const std::vector<MouseMapping>
 // ---------------------------------------------------------------- tap button path
 
 TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const std::optional<std::string>& attributed,
-                                           const std::optional<std::string>& actionSource) {
+                                           const std::optional<std::string>& actionSource, EventSources& sources) {
+  if (!sources.source) sources.source.emplace();
+  std::string& source = *sources.source;
   using namespace eventtap_buttons;
   int64_t field = event.integerField(EventField::mouseEventButtonNumber);
   if (field < 0 || field > 31) return TapResult::pass();
@@ -140,14 +147,15 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
     }
   }
 
-  std::string source;
+  // `source` is storage kept by the caller: assigning reuses its text.
   bool isAttributed = false;
   if (attributed) {
-    source = *attributed;
+    source.assign(*attributed);
     isAttributed = true;
   } else if (!connectedDeviceIDs_.empty()) {
-    source = connectedDeviceIDs_.front();
+    source.assign(connectedDeviceIDs_.front());
   } else {
+    source.clear();
     if (capturesDiagnostics()) {
       recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
                        std::nullopt, true, inputDetail(DiagnosticInputSource::quartz, down, button));
@@ -214,9 +222,10 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
       break;
   }
 
-  // The chord step; mappings it fires run with the lock held.
+  // The chord step; mappings it fires run with the lock held. Routing records are high
+  // frequency: without a capture not even their device is copied.
   auto record = [&](DiagnosticStage stage, DiagnosticCode code) {
-    recordDiagnostic(stage, code, DiagnosticSeverity::info, source, true);
+    if (capturesDiagnostics()) recordDiagnostic(stage, code, DiagnosticSeverity::info, source, true);
   };
   const auto& mappings = resolvedButtonMappings_;
   auto fire = [&](const MouseMapping& mapping, const std::set<int64_t>& buttons) {
@@ -226,7 +235,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
     } else if (mapping.action.is<MappingAction::CanvasPan>()) {
       beginCanvasPanLocked(buttons, source, mapping.id, location);
     } else {
-      executeMapping(mapping, buttons, source, false, location, false);
+      executeMapping(mapping, buttons, sources.source, false, location, false);
     }
   };
   if (down) {
@@ -250,7 +259,7 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
       }
       record(DiagnosticStage::routing, DiagnosticCode::routingMatched);
       consumedButtons_.consume(f.button, attributed);
-      fire(*m, {f.button});
+      fire(*m, sources.oneButton(f.button));
       return finish(TapResult::swallow());
     }
     if (output.is<O::FireChord>()) {
@@ -308,10 +317,21 @@ TapResult EventTapEngine::handleButtonPath(EventType type, Event& event, const s
 
 // ---------------------------------------------------------------- attribution
 
-std::optional<std::string> EventTapEngine::attributeButtonEventLocked(int button, bool isDown, double at) {
-  std::optional<std::string> device = observedButtonSources_.take(button, isDown, at, connectedDeviceIDs_);
+void EventTapEngine::attributeButtonEventLocked(int button, bool isDown, double at, std::optional<std::string>& device) {
+  const std::optional<std::string> observed = observedButtonSources_.take(button, isDown, at, connectedDeviceIDs_);
+  const std::string* found = observed ? &*observed : nullptr;
+  if (found == nullptr) {
+    if (isDown) {
+      if (connectedDeviceIDs_.size() == 1) found = &connectedDeviceIDs_.front();
+    } else if (auto it = quartzButtonSources_.find(button); it != quartzButtonSources_.end()) {
+      found = &it->second;
+    } else if (connectedDeviceIDs_.size() == 1) {
+      found = &connectedDeviceIDs_.front();
+    }
+  }
+  // Copied before the tables below change (`found` may name one of their entries).
+  assignDevice(device, found);
   if (isDown) {
-    if (!device && connectedDeviceIDs_.size() == 1) device = connectedDeviceIDs_.front();
     if (device) {
       quartzButtonSources_[button] = *device;
       unattributedActionSources_.erase(button);
@@ -328,13 +348,6 @@ std::optional<std::string> EventTapEngine::attributeButtonEventLocked(int button
     consumedButtons_.consumeRelease(button, device);
     consumedButtons_.consumeRelease(button, std::nullopt);
   } else {
-    if (!device) {
-      if (auto it = quartzButtonSources_.find(button); it != quartzButtonSources_.end()) {
-        device = it->second;
-      } else if (connectedDeviceIDs_.size() == 1) {
-        device = connectedDeviceIDs_.front();
-      }
-    }
     if (auto it = quartzButtonSources_.find(button); it != quartzButtonSources_.end() && device && it->second == *device) {
       quartzButtonSources_.erase(it);
     }
@@ -347,7 +360,6 @@ std::optional<std::string> EventTapEngine::attributeButtonEventLocked(int button
     }
     unattributedButtonDowns_.erase(button);
   }
-  return device;
 }
 
 void EventTapEngine::recordButtonSource(const HIDButtonEvent& event) {
@@ -547,7 +559,7 @@ void EventTapEngine::handleHIDButtonEvent(const HIDButtonEvent& event) {
 
 EventTapEngine::PendingButtonGesture* EventTapEngine::pendingGestureLocked(int button,
                                                                            const std::optional<std::string>& deviceID) {
-  auto it = pendingButtonGestures_.find({deviceID, button});
+  auto it = pendingButtonGestures_.find(ButtonGestureKeyRef{deviceID ? &*deviceID : nullptr, button});
   return it == pendingButtonGestures_.end() ? nullptr : &it->second;
 }
 
@@ -560,11 +572,11 @@ std::optional<std::string> EventTapEngine::chordDeviceIDLocked(int button, const
   return deviceID;
 }
 
-bool EventTapEngine::leadsChordLocked(int button, ModifierSet modifiers, const std::optional<std::string>& keyDevice,
+bool EventTapEngine::leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice,
                                       const std::vector<MouseMapping>& mappings) const {
   if (!eventtap_buttons::leadsChordByMappings(button, modifiers, mappings)) return false;
   const auto& p = stateMachine_.pending();
-  return !p || (p->button == button && p->deviceID == keyDevice);
+  return !p || (p->button == button && eventtap_buttons::sameDevice(p->deviceID, keyDevice));
 }
 
 EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
@@ -572,9 +584,9 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
     Point location, double timestamp, const std::vector<MouseMapping>& mappings, DeferredWork& after) {
   using namespace eventtap_buttons;
   if (!std::isfinite(timestamp)) return ButtonGestureHandling::notHandled();
-  const std::optional<std::string> keyDevice =
-      deviceIsAttributed ? std::optional<std::string>(deviceID) : std::nullopt;
-  const ButtonGestureKey key{keyDevice, button};
+  // The gesture's key names the device without copying it.
+  const std::string* keyDevice = deviceIsAttributed ? &deviceID : nullptr;
+  const ButtonGestureKeyRef key{keyDevice, button};
   if (!isDown) {
     auto it = pendingButtonGestures_.find(key);
     if (it == pendingButtonGestures_.end()) {
@@ -614,24 +626,25 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
   }
 
   // The second button of a pending chord belongs to the chord machine.
-  if (const auto& p = stateMachine_.pending(); p && p->button != button && p->deviceID == keyDevice &&
+  if (const auto& p = stateMachine_.pending(); p && p->button != button && sameDevice(p->deviceID, keyDevice) &&
                                                 exactMapping(mappings, p->button, p->modifiers, button) != nullptr) {
     return ButtonGestureHandling::notHandled();
   }
-  std::map<ButtonPressKind, MouseMapping> byKind;
-  std::map<MouseTrigger, MouseMapping> directional;
+  // Whether the press needs a gesture record at all is known from the mappings alone; the
+  // record's copies of them are only made when it does (a plain single press needs none).
+  const MouseMapping* lastSingle = nullptr;
+  bool hasDoubleOrLong = false;
+  bool hasDirectional = false;
   for (const auto& m : mappings) {
     const auto& t = m.trigger;
     if (t.sourceButton != button) continue;
     if (press_kind::isDrag(t.pressKind)) {
-      if (!t.chordButton && !t.requiresLongPress) directional.insert_or_assign(t, m);
+      if (!t.chordButton && !t.requiresLongPress) hasDirectional = true;
       continue;
     }
     if (t.modifiers != modifiers || t.chordButton || t.requiresLongPress) continue;
-    if (t.pressKind == ButtonPressKind::single || t.pressKind == ButtonPressKind::doubleClick ||
-        t.pressKind == ButtonPressKind::longPress) {
-      byKind.insert_or_assign(t.pressKind, m);
-    }
+    if (t.pressKind == ButtonPressKind::single) lastSingle = &m;
+    if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress) hasDoubleOrLong = true;
   }
   const bool leadsChord = leadsChordLocked(button, modifiers, keyDevice, mappings);
 
@@ -656,7 +669,7 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
         e.cancelWindowCapture();
         pendingButtonGestures_.erase(it);
         updateDirectionalMotionDemandLocked();
-        consumedButtons_.consume(button, keyDevice);
+        consumedButtons_.consume(button, keyDevice ? std::optional<std::string>(*keyDevice) : std::nullopt);
         stateMachine_.claimGesture(button, modifiers, chordDeviceIDLocked(button, deviceID));
         updateWheelChordObservationLocked();
         return ButtonGestureHandling::execute(mapping, {button}, deviceID);
@@ -669,6 +682,23 @@ EventTapEngine::ButtonGestureHandling EventTapEngine::beginButtonGestureLocked(
     if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
     if (old.longPressWorkItem) old.longPressWorkItem->cancel();
     if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
+  }
+  const bool singleHeld = lastSingle != nullptr && isHeldAction(lastSingle->action);
+  if (!hasDoubleOrLong && !hasDirectional && !(leadsChord && singleHeld)) return ButtonGestureHandling::notHandled();
+  std::map<ButtonPressKind, MouseMapping> byKind;
+  std::map<MouseTrigger, MouseMapping> directional;
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton != button) continue;
+    if (press_kind::isDrag(t.pressKind)) {
+      if (!t.chordButton && !t.requiresLongPress) directional.insert_or_assign(t, m);
+      continue;
+    }
+    if (t.modifiers != modifiers || t.chordButton || t.requiresLongPress) continue;
+    if (t.pressKind == ButtonPressKind::single || t.pressKind == ButtonPressKind::doubleClick ||
+        t.pressKind == ButtonPressKind::longPress) {
+      byKind.insert_or_assign(t.pressKind, m);
+    }
   }
   return armButtonGestureLocked(button, modifiers, deviceID, deviceIsAttributed, std::move(byKind), location, timestamp,
                                 std::move(directional), leadsChord);

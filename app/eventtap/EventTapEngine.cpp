@@ -359,7 +359,8 @@ TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
                   : *direction == WheelInputDirection::verticalDown ? WheelInputDirection::verticalUp
                                                                      : *direction;
     }
-    const auto device = wheelSourceDeviceIDLocked(*direction, false, now);
+    std::optional<std::string> device;
+    wheelSourceDeviceIDLocked(*direction, false, now, device);
     if (!device) return TapResult::pass();
     ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
     removeHeldCommandLocked(modifiers, *device);
@@ -652,24 +653,32 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
     return TapResult::pass();
   }
 
-  std::optional<std::string> attributed;
-  std::optional<std::string> actionSource;
+  // The button event's devices, in the engine's kept storage (see EventSources).
+  static const std::optional<std::string> kNoDevice;
+  std::optional<EventSourcesLease> sources;
+  const std::optional<std::string>* attributedRef = &kNoDevice;
+  const std::optional<std::string>* actionSourceRef = &kNoDevice;
   if (eventtap_engine::isButtonType(type)) {
+    sources.emplace(*this);
     int button = static_cast<int>(event.integerField(EventField::mouseEventButtonNumber)) + 1;
     bool down = eventtap_engine::isDownType(type);
     std::scoped_lock guard(lock_);
     // A new press ends the momentum of a pointer pan.
     if (down && !activeDirectionalDrag_ && pointerPanAnimator_) pointerPanAnimator_->stop();
-    attributed = attributeButtonEventLocked(button, down, host_.clock().uptime());
+    attributeButtonEventLocked(button, down, host_.clock().uptime(), (*sources)->attributed);
+    attributedRef = &(*sources)->attributed;
     if (down) {
-      actionSource = attributed;
+      actionSourceRef = attributedRef;
     } else if (auto it = unattributedActionSources_.find(button); it != unattributedActionSources_.end()) {
-      actionSource = it->second;
+      assignDevice((*sources)->actionSource, &it->second);
+      actionSourceRef = &(*sources)->actionSource;
       unattributedActionSources_.erase(it);
     } else {
-      actionSource = attributed;
+      actionSourceRef = attributedRef;
     }
   }
+  const std::optional<std::string>& attributed = *attributedRef;
+  const std::optional<std::string>& actionSource = *actionSourceRef;
 
   if (ports_.windows != nullptr) {
     using Layer = MouseClickTraceDetail::Layer;
@@ -725,7 +734,8 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (ports_.backgroundClicks != nullptr && ports_.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
   }
-  return handleButtonPath(type, event, attributed, actionSource);
+  std::optional<EventSources> unused;
+  return handleButtonPath(type, event, attributed, actionSource, sources ? **sources : unused.emplace());
 }
 
 TapResult EventTapEngine::recoverFromDisabledTap(Event&) {

@@ -13,6 +13,8 @@
 // into the engine therefore never runs inline: the engine hops every such callback to the main
 // queue (see `mainQueueHook`).
 
+#include <atomic>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -251,6 +253,79 @@ class EventTapEngine final {
     auto operator<=>(const ButtonGestureKey&) const = default;
     bool operator==(const ButtonGestureKey&) const = default;
   };
+  // A key to look a gesture up with, naming the device's identifier instead of copying it
+  // (null: no device); ordered as ButtonGestureKey.
+  struct ButtonGestureKeyRef {
+    const std::string* deviceID = nullptr;
+    int button = 0;
+  };
+  struct ButtonGestureKeyLess {
+    using is_transparent = void;
+    static std::strong_ordering compare(const std::string* a, int aButton, const std::string* b, int bButton) {
+      if (a == nullptr || b == nullptr) {
+        if (a != nullptr || b != nullptr) return a == nullptr ? std::strong_ordering::less : std::strong_ordering::greater;
+      } else if (const auto c = *a <=> *b; c != 0) {
+        return c;
+      }
+      return aButton <=> bButton;
+    }
+    static const std::string* device(const ButtonGestureKey& k) { return k.deviceID ? &*k.deviceID : nullptr; }
+    bool operator()(const ButtonGestureKey& a, const ButtonGestureKey& b) const { return a < b; }
+    bool operator()(const ButtonGestureKey& a, const ButtonGestureKeyRef& b) const {
+      return compare(device(a), a.button, b.deviceID, b.button) < 0;
+    }
+    bool operator()(const ButtonGestureKeyRef& a, const ButtonGestureKey& b) const {
+      return compare(a.deviceID, a.button, device(b), b.button) < 0;
+    }
+  };
+  // The device identifiers of the button or wheel event being handled. The tap's handler fills
+  // one set that the engine keeps, so that the identifiers' text is copied into storage that
+  // already holds it; a handler entered while that set is lent out gets a set of its own.
+  struct EventSources {
+    std::optional<std::string> attributed;
+    std::optional<std::string> actionSource;
+    std::optional<std::string> source;  // engaged once used
+    std::optional<std::string> wheelSource;
+    // The activation buttons of a mapping fired by one button, kept while the button stays the same.
+    std::set<int64_t> activationButtons;
+    const std::set<int64_t>& oneButton(int64_t button) {
+      if (activationButtons.size() != 1 || *activationButtons.begin() != button) activationButtons = {button};
+      return activationButtons;
+    }
+  };
+  class EventSourcesLease {
+   public:
+    explicit EventSourcesLease(EventTapEngine& engine) {
+      if (!engine.eventSourcesLent_.exchange(true)) {
+        lent_ = &engine.eventSourcesLent_;
+        sources_ = &engine.eventSources_;
+      } else {
+        sources_ = &own_.emplace();
+      }
+    }
+    ~EventSourcesLease() {
+      if (lent_ != nullptr) lent_->store(false);
+    }
+    EventSourcesLease(const EventSourcesLease&) = delete;
+    EventSourcesLease& operator=(const EventSourcesLease&) = delete;
+    EventSources& operator*() const { return *sources_; }
+    EventSources* operator->() const { return sources_; }
+
+   private:
+    std::atomic<bool>* lent_ = nullptr;
+    std::optional<EventSources> own_;
+    EventSources* sources_ = nullptr;
+  };
+  // Copies a device identifier (none: null) into `to`, reusing the text storage it holds.
+  static void assignDevice(std::optional<std::string>& to, const std::string* from) {
+    if (from == nullptr) {
+      to.reset();
+    } else if (to) {
+      to->assign(*from);
+    } else {
+      to.emplace(*from);
+    }
+  }
   struct PendingButtonGesture {
     Uuid id;
     std::optional<MouseClickTrace::Context> traceContext;
@@ -408,13 +483,14 @@ class EventTapEngine final {
   void emitShadowInput(platform::EventType type, const platform::Event& event);
   platform::TapResult handleButtonPath(platform::EventType type, platform::Event& event,
                                        const std::optional<std::string>& attributed,
-                                       const std::optional<std::string>& actionSource);
+                                       const std::optional<std::string>& actionSource, EventSources& sources);
   ModifierSet eventModifiers(const platform::Event& event, bool isDown) const;
   double eventTime(const platform::Event& event) const;
   Point currentPointerLocation() const;
 
   // ----- attribution -----
-  std::optional<std::string> attributeButtonEventLocked(int button, bool isDown, double at);
+  // Writes the button event's device (none when unknown) into `device`.
+  void attributeButtonEventLocked(int button, bool isDown, double at, std::optional<std::string>& device);
   void releaseMotionScrollLocked(int button, const std::optional<std::string>& deviceID, DeferredWork& after);
   void releaseCanvasPanLocked(int button, const std::optional<std::string>& deviceID, Point location,
                               DeferredWork& after);
@@ -439,7 +515,7 @@ class EventTapEngine final {
   void discardPendingGestureLocked(const PendingButtonGesture& gesture);
   PendingButtonGesture* pendingGestureLocked(int button, const std::optional<std::string>& deviceID);
   std::optional<std::string> chordDeviceIDLocked(int button, const std::string& deviceID) const;
-  bool leadsChordLocked(int button, ModifierSet modifiers, const std::optional<std::string>& keyDevice,
+  bool leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice,
                         const std::vector<MouseMapping>& mappings) const;
   void openProvisionalWindowPanelLocked(DeferredWork& after);
   void cancelProvisionalWindowPanelLocked(int button, DeferredWork& after);
@@ -454,6 +530,15 @@ class EventTapEngine final {
   void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                       const std::string& sourceDeviceID, bool isProvisional, Point point, bool usesCurrentPointer,
                       const EventTapActionPort::WindowCapture& windowCapture = nullptr);
+  // The same for a device the caller already holds as an optional (engaged): handed on to the
+  // actions without another copy.
+  void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
+                      const std::optional<std::string>& sourceDeviceID, bool isProvisional, Point point,
+                      bool usesCurrentPointer, const EventTapActionPort::WindowCapture& windowCapture = nullptr);
+  void executeMappingFrom(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
+                          const std::string& sourceDeviceID, const std::optional<std::string>* sourceAsOptional,
+                          bool isProvisional, Point point, bool usesCurrentPointer,
+                          const EventTapActionPort::WindowCapture& windowCapture);
   void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
                               const EventTapActionPort::WindowCapture& windowCapture = nullptr);
   // An unmapped plain left or right press that the background-window click-through may take
@@ -489,7 +574,9 @@ class EventTapEngine final {
   // scrolling.
   static std::optional<std::pair<int64_t, int64_t>> discreteWheelDeltas(const platform::Event& event);
   platform::TapResult handleScrollWheel(platform::Event& event);
-  std::optional<std::string> wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now);
+  // Writes the wheel event's device (none when unknown) into `device`.
+  void wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now,
+                                 std::optional<std::string>& device);
   WheelInputDirection calibratedWheelDirectionLocked(WheelInputDirection direction, const std::string& deviceID) const;
   // The fresh horizontal wheel observation of a connected device, if any.
   std::optional<std::pair<std::string, WheelInputDirection>> observedHorizontalSourceLocked(double now) const;
@@ -582,7 +669,9 @@ class EventTapEngine final {
 
   // ----- button state -----
   ChordStateMachine stateMachine_;
-  std::map<ButtonGestureKey, PendingButtonGesture> pendingButtonGestures_;
+  std::map<ButtonGestureKey, PendingButtonGesture, ButtonGestureKeyLess> pendingButtonGestures_;
+  EventSources eventSources_;
+  std::atomic<bool> eventSourcesLent_{false};
   ConsumedButtonReleaseState consumedButtons_;
   ButtonSourceObservationQueue observedButtonSources_;
   ButtonDeviceTable quartzButtonSources_;

@@ -43,6 +43,22 @@ int buttonOfDrag(EventType type, const Event& event) {
 void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                                     const std::string& sourceDeviceID, bool isProvisional, Point point,
                                     bool usesCurrentPointer, const EventTapActionPort::WindowCapture& windowCapture) {
+  executeMappingFrom(mapping, activationButtons, sourceDeviceID, nullptr, isProvisional, point, usesCurrentPointer,
+                     windowCapture);
+}
+
+void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
+                                    const std::optional<std::string>& sourceDeviceID, bool isProvisional, Point point,
+                                    bool usesCurrentPointer, const EventTapActionPort::WindowCapture& windowCapture) {
+  executeMappingFrom(mapping, activationButtons, *sourceDeviceID, &sourceDeviceID, isProvisional, point,
+                     usesCurrentPointer, windowCapture);
+}
+
+void EventTapEngine::executeMappingFrom(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
+                                        const std::string& sourceDeviceID,
+                                        const std::optional<std::string>* sourceAsOptional, bool isProvisional,
+                                        Point point, bool usesCurrentPointer,
+                                        const EventTapActionPort::WindowCapture& windowCapture) {
   using namespace eventtap_execution;
   if (mappingDispatcher) {
     mappingDispatcher(mapping, sourceDeviceID);
@@ -102,7 +118,11 @@ void EventTapEngine::executeMapping(const MouseMapping& mapping, const std::set<
     }
     return;
   }
-  performFiredMapping(mapping, sourceDeviceID, windowCapture);
+  if (sourceAsOptional != nullptr) {
+    performFiredMapping(mapping, *sourceAsOptional, windowCapture);
+  } else {
+    performFiredMapping(mapping, sourceDeviceID, windowCapture);
+  }
 }
 
 void EventTapEngine::performReleasedMapping(const MouseMapping& mapping,

@@ -24,20 +24,26 @@ void EventTapEngine::recordWheelSource(const std::string& deviceID, WheelInputDi
   observedWheelSource_ = ObservedWheelSource{deviceID, direction, timestamp};
 }
 
-std::optional<std::string> EventTapEngine::wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous,
-                                                                     double now) {
-  if (isContinuous) return std::nullopt;
+void EventTapEngine::wheelSourceDeviceIDLocked(WheelInputDirection direction, bool isContinuous, double now,
+                                               std::optional<std::string>& device) {
+  if (isContinuous) {
+    device.reset();
+    return;
+  }
   if (observedWheelSource_ && corvane::isVertical(observedWheelSource_->direction) ==
                                   corvane::isVertical(direction)) {
     double age = now - observedWheelSource_->timestamp;
     if (age >= 0 && age <= kAttributionWindow &&
         std::find(connectedDeviceIDs_.begin(), connectedDeviceIDs_.end(), observedWheelSource_->deviceID) !=
             connectedDeviceIDs_.end()) {
-      return observedWheelSource_->deviceID;
+      assignDevice(device, &observedWheelSource_->deviceID);
+      return;
     }
   }
   if (corvane::isVertical(direction)) {
-    return WheelInputSourcePolicy::fallbackVerticalDeviceID(false, connectedDeviceIDs_);
+    // Copied into the kept storage rather than returned: a wheel tick allocates no text.
+    assignDevice(device, WheelInputSourcePolicy::fallbackVerticalDevice(false, connectedDeviceIDs_));
+    return;
   }
   std::vector<std::string> horizontal;
   for (const auto& d : connectedDevices_) {
@@ -45,7 +51,7 @@ std::optional<std::string> EventTapEngine::wheelSourceDeviceIDLocked(WheelInputD
       horizontal.push_back(d.id());
     }
   }
-  return WheelInputSourcePolicy::fallbackHorizontalDeviceID(
+  device = WheelInputSourcePolicy::fallbackHorizontalDeviceID(
       direction, false, horizontal, interfaceFeedbackEnabled_ ? preferredInterfaceFeedbackDeviceID_ : std::nullopt,
       connectedDeviceIDs_);
 }
@@ -225,7 +231,9 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
       direction = WheelInputDirection::verticalUp;
     }
   }
-  const std::optional<std::string> source = wheelSourceDeviceIDLocked(direction, false, now);
+  const EventSourcesLease sources(*this);
+  wheelSourceDeviceIDLocked(direction, false, now, sources->wheelSource);
+  const std::optional<std::string>& source = sources->wheelSource;
   if (!source) {
     if (capturesDiagnostics()) {
       recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved, DiagnosticSeverity::warning,
@@ -236,7 +244,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
   const std::string& device = *source;
   // Routing records of this device; the record is only built when a store takes it.
   auto note = [&](DiagnosticStage stage, DiagnosticCode code) {
-    if (ports_.diagnostics != nullptr) recordDiagnostic(stage, code, DiagnosticSeverity::info, device, true);
+    if (ports_.diagnostics != nullptr) recordDiagnostic(stage, code, DiagnosticSeverity::info, source, true);
   };
   const WheelInputDirection mapped = calibratedWheelDirectionLocked(direction, device);
   const bool mappedVertical = corvane::isVertical(mapped);
@@ -264,7 +272,7 @@ TapResult EventTapEngine::handleScrollWheel(Event& event) {
                             isAutoConfiguredScroll(activeDirectionalDrag_->mapping.action);
   const int control = controlID(mapped);
   const auto output = stateMachine_.transientControl(
-      control, modifiers, device, dragTakeover, [&](int leader, int second, ModifierSet mods) {
+      control, modifiers, source, dragTakeover, [&](int leader, int second, ModifierSet mods) {
         return exactMapping(resolvedMappings_, leader, mods, second) != nullptr;
       });
   updateWheelChordObservationLocked();

@@ -97,16 +97,44 @@ ChordStateMachine::Output ChordStateMachine::transientControl(int control, Modif
   return Output::fireChord(leader.button, control, modifiers);
 }
 
+void ConsumedButtonReleaseState::insert(int button, const std::optional<std::string>& deviceID) {
+  if (spare_.nodes.empty()) {
+    buttons_.insert(Key{button, deviceID});
+    return;
+  }
+  auto node = std::move(spare_.nodes.back());
+  spare_.nodes.pop_back();
+  Key& key = node.value();
+  key.number = button;
+  if (!deviceID) {
+    key.deviceID.reset();
+  } else if (key.deviceID) {
+    key.deviceID->assign(*deviceID);
+  } else {
+    key.deviceID.emplace(*deviceID);
+  }
+  buttons_.insert(std::move(node));  // an equal key already there: the node is dropped
+}
+
 void ConsumedButtonReleaseState::consume(int button, const std::optional<std::string>& deviceID) {
-  buttons_.insert(Key{button, deviceID});
+  insert(button, deviceID);
 }
 
 void ConsumedButtonReleaseState::consume(const std::set<int>& buttons, const std::optional<std::string>& deviceID) {
-  for (int b : buttons) buttons_.insert(Key{b, deviceID});
+  for (int b : buttons) insert(b, deviceID);
 }
 
 bool ConsumedButtonReleaseState::consumeRelease(int button, const std::optional<std::string>& deviceID) {
-  return buttons_.erase(Key{button, deviceID}) > 0;
+  // Found without building a key: that would copy the device's identifier at every press and
+  // release. The button's keys follow its device-less key, the smallest.
+  for (auto it = buttons_.lower_bound(Key{button, std::nullopt}); it != buttons_.end() && it->number == button; ++it) {
+    if (it->deviceID == deviceID) {
+      auto node = buttons_.extract(it);
+      if (spare_.nodes.size() < SpareKeys::kLimit) spare_.nodes.push_back(std::move(node));
+      return true;
+    }
+  }
+  return false;
 }
 
 void ConsumedButtonReleaseState::attributeRelease(int button, const std::string& to) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/config/ModifierSet.h"
 #include "core/input/FunctionRef.h"
@@ -115,7 +116,21 @@ class ConsumedButtonReleaseState {
   const std::set<Key>& buttons() const { return buttons_; }
 
  private:
+  // Entries of released buttons, kept with their text for the next presses, so that pressing
+  // and releasing a mapped button allocates nothing once it has been seen. Not copied.
+  struct SpareKeys {
+    static constexpr size_t kLimit = 8;
+    std::vector<std::set<Key>::node_type> nodes;
+    SpareKeys() = default;
+    SpareKeys(const SpareKeys&) {}
+    SpareKeys& operator=(const SpareKeys&) { return *this; }
+    SpareKeys(SpareKeys&&) = default;
+    SpareKeys& operator=(SpareKeys&&) = default;
+  };
+  void insert(int button, const std::optional<std::string>& deviceID);
+
   std::set<Key> buttons_;
+  SpareKeys spare_;
 };
 
 }  // namespace corvane

@@ -25,8 +25,14 @@ bool WheelInputSourcePolicy::matchesObservation(WheelInputDirection direction, W
 
 std::optional<std::string> WheelInputSourcePolicy::fallbackVerticalDeviceID(
     bool isContinuous, const std::vector<std::string>& connectedDeviceIDs) {
-  if (isContinuous || connectedDeviceIDs.size() != 1) return std::nullopt;
-  return connectedDeviceIDs.front();
+  if (const std::string* device = fallbackVerticalDevice(isContinuous, connectedDeviceIDs)) return *device;
+  return std::nullopt;
+}
+
+const std::string* WheelInputSourcePolicy::fallbackVerticalDevice(bool isContinuous,
+                                                                  const std::vector<std::string>& connectedDeviceIDs) {
+  if (isContinuous || connectedDeviceIDs.size() != 1) return nullptr;
+  return &connectedDeviceIDs.front();
 }
 
 std::optional<std::string> WheelInputSourcePolicy::fallbackHorizontalDeviceID(

@@ -19,6 +19,9 @@ bool isDiscreteWheel(bool isContinuous, int64_t scrollPhase, int64_t momentumPha
 bool matchesObservation(WheelInputDirection direction, WheelInputDirection observedDirection, double observationAge,
                         bool isContinuous);
 std::optional<std::string> fallbackVerticalDeviceID(bool isContinuous, const std::vector<std::string>& connectedDeviceIDs);
+// The same device as the element of `connectedDeviceIDs` that names it (null: none), for callers
+// that copy it into storage of their own.
+const std::string* fallbackVerticalDevice(bool isContinuous, const std::vector<std::string>& connectedDeviceIDs);
 std::optional<std::string> fallbackHorizontalDeviceID(WheelInputDirection direction, bool isContinuous,
                                                       const std::vector<std::string>& horizontalDeviceIDs,
                                                       const std::optional<std::string>& preferredDeviceID,

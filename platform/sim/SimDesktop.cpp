@@ -131,6 +131,9 @@ struct SimDesktop::State {
   double systemTimeout = 0;
   std::map<platform::DisplayID, SimDesktopDetail::DisplaySpaces> spaces;
   platform::SpaceID nextSpace = 1;
+  // Every active display had its desktops when the display list was last read for an event,
+  // and the displays have not changed since: followed input need not read the list again.
+  bool spacesCurrent = false;
   std::optional<int32_t> frontmost;
   std::map<std::pair<uint64_t, std::string>, std::deque<platform::AXError>> failures;
   std::vector<std::weak_ptr<SimDesktopDetail::Observer>> observers;
@@ -360,10 +363,10 @@ SimDesktop::~SimDesktop() = default;
 
 namespace SimDesktopDetail {
 
-// The desktops of every active display, made on first use.
-void ensureSpaces(State& s, const platform::Displays& displays) {
+// The desktops of every active display, made on first use; false when the list is unknown.
+bool ensureSpaces(State& s, const platform::Displays& displays) {
   auto list = displays.activeDisplayList();
-  if (!list) return;
+  if (!list) return false;
   for (platform::DisplayID d : *list) {
     auto& sp = s.spaces[d];
     if (sp.desktops.empty()) {
@@ -371,6 +374,7 @@ void ensureSpaces(State& s, const platform::Displays& displays) {
       sp.current = sp.desktops.front();
     }
   }
+  return true;
 }
 
 platform::DisplayID displayAt(const platform::Displays& displays, Point p) {
@@ -1622,12 +1626,19 @@ void handleEvent(State& s, const platform::Displays& displays, SimWorkspace* wor
 void SimDesktop::attach(EventSystem& events) {
   using namespace SimDesktopDetail;
   std::weak_ptr<State> weak = state_;
+  displaysSubscription_ = displays_.addScreenParametersObserver([weak] {
+    if (auto s = weak.lock()) {
+      std::scoped_lock guard(s->lock);
+      s->spacesCurrent = false;
+    }
+  });
   eventSubscription_ = events.observeDelivered([this, weak](const platform::Event& e) {
     auto s = weak.lock();
     if (!s) return;
     {
       std::scoped_lock guard(s->lock);
-      ensureSpaces(*s, displays_);
+      // Reading the display list builds it: done once per change of the displays, not per event.
+      if (!s->spacesCurrent) s->spacesCurrent = ensureSpaces(*s, displays_);
       handleEvent(*s, displays_, workspace_, e);
     }
     flush(*s);

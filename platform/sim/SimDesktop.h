@@ -225,6 +225,7 @@ class SimDesktop final : public platform::Accessibility, public platform::Window
   SimWorkspace* workspace_;
   std::shared_ptr<State> state_;
   Subscription eventSubscription_;
+  Subscription displaysSubscription_;
   Subscription workspaceSubscription_;
 };
 

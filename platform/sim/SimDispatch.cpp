@@ -31,13 +31,18 @@ struct SimDispatch::Core {
     std::shared_ptr<QueueState> queue;
     std::function<void()> work;
   };
-  using Iterator = std::map<Key, Task>::iterator;
+  using Tasks = std::map<Key, Task>;
+  using Iterator = Tasks::iterator;
+  // Nodes of run work, kept for the next submissions so that a steady stream of work (a posted
+  // event per turn) allocates no node; bounded so that a burst does not stay allocated.
+  static constexpr size_t kSpareNodes = 64;
 
   Core(double uptime, Date date) : clock(uptime, date), main(std::make_shared<QueueState>(QueueState{"main"})) {}
 
   ManualClock clock;
   std::shared_ptr<QueueState> main;
-  std::map<Key, Task> tasks;
+  Tasks tasks;
+  std::vector<Tasks::node_type> spareNodes;
   uint64_t nextSeq = 0;
   // Queues that are running work or blocked waiting for work further up, innermost last.
   std::vector<const QueueState*> frames;
@@ -63,7 +68,29 @@ struct SimDispatch::Core {
   void schedule(const std::shared_ptr<QueueState>& queue, double deadline, std::function<void()> work) {
     if (shutDown) return;
     if (std::isnan(deadline)) deadline = clock.uptime();
-    tasks.emplace(Key{deadline, nextSeq++}, Task{queue, std::move(work)});
+    const Key key{deadline, nextSeq++};
+    if (spareNodes.empty()) {
+      tasks.emplace(key, Task{queue, std::move(work)});
+      return;
+    }
+    Tasks::node_type node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    node.mapped().queue = queue;
+    node.mapped().work = std::move(work);
+    tasks.insert(std::move(node));
+  }
+
+  // Takes the task out of its node and keeps the node for reuse.
+  Task take(Iterator it) {
+    Tasks::node_type node = tasks.extract(it);
+    Task task = std::move(node.mapped());
+    node.mapped() = Task{};
+    if (spareNodes.size() < kSpareNodes) {
+      if (spareNodes.capacity() == 0) spareNodes.reserve(kSpareNodes);
+      spareNodes.push_back(std::move(node));
+    }
+    return task;
   }
 
   std::optional<Iterator> next(double limit, const QueueState* only = nullptr,
@@ -78,8 +105,7 @@ struct SimDispatch::Core {
 
   void run(Iterator it) {
     const double deadline = it->first.first;
-    Task task = std::move(it->second);
-    tasks.erase(it);
+    Task task = take(it);
     if (deadline > clock.uptime()) clock.setUptime(deadline);
     Frame frame(*this, task.queue.get());
     if (rethrowFailures) {
@@ -194,6 +220,7 @@ SimDispatch::SimDispatch(double uptime, Date date)
 SimDispatch::~SimDispatch() {
   // Pending work may hold queues that hold the core: drop it so nothing outlives the test.
   core_->shutDown = true;
+  core_->spareNodes.clear();
   while (!core_->tasks.empty()) {
     auto dropped = std::move(core_->tasks);
     core_->tasks.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +65,49 @@ TEST_F(SimDispatchTest, WorkSubmittedWhileAdvancingRunsWhenItFallsDue) {
   EXPECT_EQ(trace, (std::vector<std::string>{"first@1000.250000", "chained now@1000.250000",
                                              "chained later@1000.750000"}));
   EXPECT_EQ(dispatch.pendingCount(), 1u);
+}
+
+// Queued work is kept in storage reused from work that already ran: a long stream of work,
+// much of it queued by running work, keeps its order, and what ran holds nothing any more.
+TEST_F(SimDispatchTest, ReusedQueueStorageKeepsOrderAndReleasesWhatRan) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  std::vector<int> order;
+  std::vector<std::weak_ptr<int>> captures;
+  int next = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      auto kept = std::make_shared<int>(next);
+      captures.push_back(kept);
+      const int n = next++;
+      // Every third item queues one more at once; later deadlines run after earlier ones.
+      platform::DispatchQueue& q = i % 2 == 0 ? main : *serial;
+      q.asyncAfter(i % 5 == 0 ? 0.5 : 0.0, [&order, n, kept, &q] {
+        (void)kept;  // held until the work has run
+        order.push_back(n);
+        if (n % 3 == 0) q.async([&order, n] { order.push_back(-n - 1); });
+      });
+    }
+    dispatch.advance(1.0);
+  }
+  // Expected: per round, the items due now in submission order, each followed in turn by what
+  // it queued (queued at the same deadline, after everything already submitted), then those of
+  // +0.5 likewise.
+  std::vector<int> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (bool later : {false, true}) {
+      std::vector<int> chained;
+      for (int i = 0; i < 100; ++i) {
+        if ((i % 5 == 0) != later) continue;
+        const int n = round * 100 + i;
+        expected.push_back(n);
+        if (n % 3 == 0) chained.push_back(-n - 1);
+      }
+      expected.insert(expected.end(), chained.begin(), chained.end());
+    }
+  }
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+  for (size_t i = 0; i < captures.size(); ++i) EXPECT_TRUE(captures[i].expired()) << "work " << i << " is still held";
 }
 
 TEST_F(SimDispatchTest, SettingTheClockBackDelaysPendingWork) {

@@ -128,5 +128,37 @@ TEST(ConsumedButtonReleaseState, KeysMatchTheDeviceExactly) {
   EXPECT_TRUE(s.buttons().empty());
 }
 
+// Released keys are kept for later presses: a key made from a released one names the new
+// press's device, never the old one's.
+TEST(ConsumedButtonReleaseState, AKeyMadeAfterAReleaseNamesTheNewDevice) {
+  using Key = ConsumedButtonReleaseState::Key;
+  struct Case {
+    std::optional<std::string> first;
+    std::optional<std::string> second;
+  };
+  const Case cases[] = {{kChordApp, kB}, {kChordApp, kNone}, {kNone, kB}, {kB, kB},
+                        {std::string(40, 'x'), std::string("short")}};
+  for (const auto& c : cases) {
+    ConsumedButtonReleaseState s;
+    s.consume(3, c.first);
+    ASSERT_TRUE(s.consumeRelease(3, c.first));
+    s.consume(5, c.second);
+    EXPECT_EQ(s.buttons(), (std::set<Key>{{5, c.second}})) << c.first.value_or("none") << " then " << c.second.value_or("none");
+    if (c.first != c.second) {
+      EXPECT_FALSE(s.consumeRelease(5, c.first));
+    }
+    EXPECT_TRUE(s.consumeRelease(5, c.second));
+    EXPECT_TRUE(s.buttons().empty());
+  }
+  // A copy holds the same keys, and both go on alone.
+  ConsumedButtonReleaseState a;
+  a.consume(std::set<int>{2, 4}, kB);
+  ASSERT_TRUE(a.consumeRelease(2, kB));
+  ConsumedButtonReleaseState b = a;
+  b.consume(2, kChordApp);
+  EXPECT_EQ(a.buttons(), (std::set<Key>{{4, kB}}));
+  EXPECT_EQ(b.buttons(), (std::set<Key>{{2, kChordApp}, {4, kB}}));
+}
+
 }  // namespace
 }  // namespace corvane
