@@ -83,6 +83,13 @@ struct OwnWindowRecord {
   bool operator==(const OwnWindowRecord&) const = default;
 };
 
+// What a direct Space request came to.
+enum class SpaceRequest {
+  notOffered,  // this window server takes no such request: go the way a person would
+  done,
+  failed,
+};
+
 class WindowServer {
  public:
   virtual ~WindowServer() = default;
@@ -98,6 +105,14 @@ class WindowServer {
                                                                    const std::vector<WindowID>& windows) const = 0;
   // The current Space of the display holding the pointer (the active Space).
   virtual SpaceID activeSpace() const = 0;
+
+  // --- Direct Space requests, for a window server that moves windows between Spaces and
+  // switches Spaces when a client asks. Spaces are ids of `copyManagedDisplaySpaces`; each
+  // request answers once it took effect or a bounded wait ran out. Not offered unless a
+  // back-end says so.
+  virtual SpaceRequest moveWindowToSpace(WindowID, SpaceID) { return SpaceRequest::notOffered; }
+  // Makes the Space the current one of its display.
+  virtual SpaceRequest switchToSpace(SpaceID) { return SpaceRequest::notOffered; }
 
   // --- The program's own windows: the complete current list, replacing the previous one. A
   // window server that sees them itself ignores it.

@@ -1,6 +1,9 @@
 // The application switcher, Mission Control and Space switching.
 #include "app/actions/ActionExecutor.h"
 #include "platform/Host.h"
+#include "platform/WindowServer.h"
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -15,6 +18,30 @@ constexpr uint16_t kTab = 48, kEscape = 53, kCommand = 55, kShift = 56, kOption 
 constexpr uint16_t kLeftArrow = 123, kRightArrow = 124, kDownArrow = 125;
 constexpr std::array<uint16_t, 5> kDesktopKeys{18, 19, 20, 21, 23};  // 1 to 5
 constexpr EventFlags kModifierMask = 0x9E0000;
+
+// The Space a Control shortcut switches to on the active Space's display: the neighbour for an
+// arrow, the n-th for a digit, the active Space itself where there is no such Space. None for
+// other shortcuts or an unreadable layout.
+std::optional<platform::SpaceID> shortcutSpace(const platform::WindowServer& server, uint16_t keyCode) {
+  const auto digit = std::find(kDesktopKeys.begin(), kDesktopKeys.end(), keyCode);
+  if (keyCode != kLeftArrow && keyCode != kRightArrow && digit == kDesktopKeys.end()) return std::nullopt;
+  const auto layout = server.copyManagedDisplaySpaces();
+  if (!layout) return std::nullopt;
+  const platform::SpaceID active = server.activeSpace();
+  for (const auto& display : *layout) {
+    if (display.currentSpace != active) continue;
+    const auto& spaces = display.spaces;
+    auto at = static_cast<std::ptrdiff_t>(digit - kDesktopKeys.begin());
+    if (digit == kDesktopKeys.end()) {
+      const auto here = std::find_if(spaces.begin(), spaces.end(), [&](const auto& s) { return s.id == active; });
+      if (here == spaces.end()) return active;
+      at = (here - spaces.begin()) + (keyCode == kRightArrow ? 1 : -1);
+    }
+    if (at < 0 || at >= static_cast<std::ptrdiff_t>(spaces.size())) return active;
+    return spaces[static_cast<size_t>(at)].id;
+  }
+  return std::nullopt;
+}
 }  // namespace ActionExecutorSwitching
 
 void ActionExecutor::performApplicationSwitcherAction(ApplicationSwitcherAction action) {
@@ -99,6 +126,12 @@ void ActionExecutor::openMissionControl() {
 void ActionExecutor::postControlShortcut(uint16_t keyCode) {
   systemShortcutWorker_->async([w = weak(), this, keyCode] {
     if (w.expired()) return;
+    // A window server that switches Spaces on request does it; posted keys switch them only
+    // where something binds them.
+    auto& server = host_.windowServer();
+    if (auto space = ActionExecutorSwitching::shortcutSpace(server, keyCode);
+        space && server.switchToSpace(*space) != platform::SpaceRequest::notOffered)
+      return;
     postControlShortcutNow(keyCode);
   });
 }

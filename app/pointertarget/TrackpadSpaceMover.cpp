@@ -118,6 +118,25 @@ WindowActionOutcome TrackpadSpaceMover::move(const Identity& identity, int direc
   if (target.kind == Destination::Kind::boundary) return WindowActionOutcome::spaceBoundary;
   if (target.kind != Destination::Kind::space) return WindowActionOutcome::unavailable;
 
+  if (env.moveDirectly) {
+    const auto request = env.moveDirectly(identity.number, target.space);
+    if (request != platform::SpaceRequest::notOffered) {
+      auto landed = [&] {
+        auto after = env.snapshot(identity.number);
+        return after && after->membership.size() == 1 && after->membership[0] == target.space;
+      };
+      if (request == platform::SpaceRequest::failed)
+        return landed() ? WindowActionOutcome::applied : WindowActionOutcome::failed;
+      const double deadline = env.now() + kArrivalWait;
+      for (;;) {
+        if (landed()) return WindowActionOutcome::applied;
+        if (!current()) return WindowActionOutcome::unavailable;
+        if (env.now() >= deadline) return WindowActionOutcome::failed;
+        env.pause(kHoldPause);
+      }
+    }
+  }
+
   const Point origin = env.cursor();
   const platform::EventFlags savedFlags = env.flags();
   const Point grab = identity.grabPoint();
@@ -265,6 +284,13 @@ TrackpadSpaceMover::Environment TrackpadSpaceMover::liveEnvironment() const {
   env.dragStarted = [&host, windowAtGrab](const Identity& id) {
     auto front = host.workspace().frontmostApplication();
     return front && front->processIdentifier == id.pid && windowAtGrab(id).has_value();
+  };
+  env.moveDirectly = [&host](uint32_t window, uint64_t space) {
+    auto& server = host.windowServer();
+    const auto moved = server.moveWindowToSpace(window, space);
+    // A window dragged to another Space takes the person along: that Space becomes current.
+    if (moved == platform::SpaceRequest::done) server.switchToSpace(space);
+    return moved;
   };
   return env;
 }

@@ -2,9 +2,12 @@
 // Moves one window to the neighbouring Space of its display the way a person would: it takes
 // hold of the title bar with a synthetic press and drag, switches desktops with Control and an
 // arrow key while holding, releases, and watches the window's Space membership until it
-// belongs to the target Space alone. The system is reached only through an `Environment` of
-// twelve callbacks, so that a move can be driven by a script; `liveEnvironment` builds it over
-// the host. One move runs at a time; a second request answers `unavailable` at once.
+// belongs to the target Space alone. Where the window server moves windows between Spaces on
+// request, the mover asks it instead (same checks before, same watch after), since posted keys
+// move a window only where something binds them. The system is reached only through an
+// `Environment` of callbacks, so that a move can be driven by a script; `liveEnvironment`
+// builds it over the host. One move runs at a time; a second request answers `unavailable` at
+// once.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "app/pointertarget/PointerTargetAX.h"
 #include "app/pointertarget/PointerTargetPorts.h"
 #include "platform/EventSystem.h"
+#include "platform/WindowServer.h"
 
 namespace corvane {
 
@@ -56,6 +60,9 @@ class TrackpadSpaceMover final {
     std::function<void(Point)> restoreCursor;
     std::function<bool()> leftButtonDown;
     std::function<bool(const Identity&)> dragStarted;
+    // The window server's own move of the window to the Space, following it there as the drag
+    // does; unset, or answering `notOffered`, the move goes by the title bar.
+    std::function<platform::SpaceRequest(uint32_t window, uint64_t space)> moveDirectly;
   };
 
   explicit TrackpadSpaceMover(platform::Host& host);

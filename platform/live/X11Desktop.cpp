@@ -944,4 +944,24 @@ std::optional<std::vector<platform::SpaceID>> X11Desktop::copySpacesForWindows(
 
 platform::SpaceID X11Desktop::activeSpace() const { return static_cast<platform::SpaceID>(currentDesktop() + 1); }
 
+namespace x11_desktop {
+// The desktop index of a Space id; none for an id that names no desktop.
+std::optional<int> desktopOf(platform::SpaceID space, int count) {
+  if (space < 1 || space > static_cast<platform::SpaceID>(count)) return std::nullopt;
+  return static_cast<int>(space - 1);
+}
+}  // namespace x11_desktop
+
+platform::SpaceRequest X11Desktop::moveWindowToSpace(platform::WindowID id, platform::SpaceID space) {
+  auto desktop = desktopOf(space, desktopCount());
+  if (!desktop || !window(id)) return platform::SpaceRequest::failed;
+  return moveToDesktop(id, *desktop) ? platform::SpaceRequest::done : platform::SpaceRequest::failed;
+}
+
+platform::SpaceRequest X11Desktop::switchToSpace(platform::SpaceID space) {
+  auto desktop = desktopOf(space, desktopCount());
+  if (!desktop) return platform::SpaceRequest::failed;
+  return switchToDesktop(*desktop) ? platform::SpaceRequest::done : platform::SpaceRequest::failed;
+}
+
 }  // namespace corvane::live

@@ -10,8 +10,11 @@
 //   `_NET_ACTIVE_WINDOW`, `_NET_WM_STATE`, `_NET_CLOSE_WINDOW`, the iconify request); the window
 //   manager carries them out in its own time and may adjust them, so each write waits a bounded
 //   while for the window to change before it answers, and callers read back what happened.
-// - Spaces are the window manager's desktops (`_NET_NUMBER_OF_DESKTOPS`), shared by every
-//   display; Space ids are desktop index + 1. A window on every desktop lists them all.
+// - Spaces are the window manager's desktops (`_NET_NUMBER_OF_DESKTOPS`). EWMH desktops are
+//   shared by every display, so each display lists the same Spaces with the same current one;
+//   Space ids are desktop index + 1. A window on every desktop lists them all. Windows move to
+//   another desktop and the current desktop switches on request (the direct Space requests of
+//   the window server), not through key bindings of the window manager.
 // - Changes (windows created, gone, moved, resized, minimised, retitled, the active window, the
 //   current desktop) come from property and configure notifications on the root and client
 //   windows; Accessibility observers get them on their queue, the change observers on the main
@@ -129,6 +132,10 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   std::optional<std::vector<platform::SpaceID>> copySpacesForWindows(
       uint32_t mask, const std::vector<platform::WindowID>& windows) const override;
   platform::SpaceID activeSpace() const override;
+  // Desktops change on request here: a window moves by `_NET_WM_DESKTOP`, the current desktop
+  // by `_NET_CURRENT_DESKTOP` (every display's, as they share the desktops).
+  platform::SpaceRequest moveWindowToSpace(platform::WindowID window, platform::SpaceID space) override;
+  platform::SpaceRequest switchToSpace(platform::SpaceID space) override;
   // The X server lists the program's own windows with the others.
   void publishOwnWindows(int32_t, const std::vector<platform::OwnWindowRecord>&) override {}
 

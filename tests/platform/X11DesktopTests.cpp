@@ -10,6 +10,7 @@
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
+#include "platform/sim/SimDisplays.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
@@ -335,6 +336,55 @@ TEST_F(X11LiveDesktop, WorkspacesAreTheSpacesOfTheDisplay) {
   EXPECT_TRUE(desktop->moveToNeighbouringDesktop(id, -1));
   EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskAll, {id}), (std::vector<platform::SpaceID>{1}));
   EXPECT_FALSE(desktop->moveToNeighbouringDesktop(id, -1)) << "the first desktop has no left neighbour";
+}
+
+// The window server's direct Space requests act on the window manager's desktops, checked
+// through xcb; ids that name no desktop and windows that are gone are refused.
+TEST_F(X11LiveDesktop, SpaceRequestsMoveWindowsAndSwitchDesktops) {
+  const auto client = open({"Mover"});
+  ASSERT_EQ(client.windows.size(), 1u);
+  const uint32_t id = client.windows[0];
+  auto& server = host->windowServer();
+  EXPECT_EQ(server.moveWindowToSpace(id, 3), platform::SpaceRequest::done);
+  EXPECT_EQ(server_->items(id, "_NET_WM_DESKTOP"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(server_->rootItems("_NET_CURRENT_DESKTOP"), (std::vector<uint32_t>{0})) << "a move does not switch";
+  EXPECT_EQ(server.switchToSpace(3), platform::SpaceRequest::done);
+  EXPECT_EQ(server_->rootItems("_NET_CURRENT_DESKTOP"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(server.activeSpace(), 3u);
+  EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskCurrent, {id}), (std::vector<platform::SpaceID>{3}));
+
+  for (platform::SpaceID none : {platform::SpaceID{0}, platform::SpaceID{X11TestServer::kDesktops + 1}}) {
+    EXPECT_EQ(server.moveWindowToSpace(id, none), platform::SpaceRequest::failed) << none;
+    EXPECT_EQ(server.switchToSpace(none), platform::SpaceRequest::failed) << none;
+  }
+  EXPECT_EQ(server.moveWindowToSpace(0x7FFFFF, 1), platform::SpaceRequest::failed) << "no such window";
+  EXPECT_EQ(server_->items(id, "_NET_WM_DESKTOP"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(server_->rootItems("_NET_CURRENT_DESKTOP"), (std::vector<uint32_t>{2}));
+}
+
+// The desktops are shared by every monitor: each display lists the same Spaces, with the same
+// current one.
+TEST_F(X11LiveDesktop, EveryDisplayListsTheSharedDesktops) {
+  sim::SimDisplays displays;
+  sim::SimDisplay second;
+  second.id = 2;
+  second.bounds = {1512, 0, 1280, 800};
+  second.builtin = false;
+  displays.addDisplay(second);
+  X11Desktop desktop(X11Connection::open(server_->display()), host->dispatch(), displays);
+  ASSERT_TRUE(desktop.switchToDesktop(1));
+  const auto spaces = desktop.copyManagedDisplaySpaces();
+  ASSERT_TRUE(spaces.has_value());
+  ASSERT_EQ(spaces->size(), 2u);
+  std::vector<platform::ManagedSpace> all;
+  for (int i = 1; i <= X11TestServer::kDesktops; ++i)
+    all.push_back({static_cast<platform::SpaceID>(i), platform::kSpaceTypeDesktop});
+  for (size_t i = 0; i < spaces->size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*spaces)[i].display, i + 1);
+    EXPECT_EQ((*spaces)[i].currentSpace, 2u);
+    EXPECT_EQ((*spaces)[i].spaces, all);
+  }
 }
 
 TEST_F(X11LiveDesktop, ChangesReachObserversOnTheirQueues) {

@@ -206,6 +206,60 @@ TEST_F(ScriptedMove, DragNeverStartsOrWindowNeverArrives) {
   EXPECT_EQ(mover.move(identity, 1, {}, env), WindowActionOutcome::failed);
 }
 
+// A window server that moves windows between Spaces itself: the move is asked of it, nothing is
+// posted and the cursor is left alone; the checks before and the outcomes are the drag's.
+TEST_F(ScriptedMove, AWindowServerThatMovesWindowsIsAskedInsteadOfDragging) {
+  struct Case {
+    const char* name;
+    platform::SpaceRequest answer;
+    bool lands;
+    WindowActionOutcome outcome;
+  };
+  const std::vector<Case> cases{
+      {"moved", platform::SpaceRequest::done, true, WindowActionOutcome::applied},
+      {"answered but never arrived", platform::SpaceRequest::done, false, WindowActionOutcome::failed},
+      {"refused", platform::SpaceRequest::failed, false, WindowActionOutcome::failed},
+      {"refused though it arrived", platform::SpaceRequest::failed, true, WindowActionOutcome::applied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    arrived = false;
+    std::vector<std::pair<uint32_t, uint64_t>> asked;
+    auto env = environment();
+    env.moveDirectly = [&](uint32_t window, uint64_t space) {
+      asked.emplace_back(window, space);
+      arrived = c.lands;
+      return c.answer;
+    };
+    EXPECT_EQ(mover.move(identity, 1, {}, env), c.outcome);
+    EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint64_t>>{{7, 2}}));
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(shown, 0);
+  }
+
+  // The same refusals as the drag's, before anything is asked.
+  int asks = 0;
+  auto env = environment();
+  env.moveDirectly = [&](uint32_t, uint64_t) {
+    ++asks;
+    return platform::SpaceRequest::done;
+  };
+  arrived = false;
+  EXPECT_EQ(mover.move(identity, -1, {}, env), WindowActionOutcome::spaceBoundary);
+  buttonDown = true;
+  EXPECT_EQ(mover.move(identity, 1, {}, env), WindowActionOutcome::unavailable);
+  buttonDown = false;
+  EXPECT_EQ(mover.move(identity, 1, [] { return false; }, env), WindowActionOutcome::unavailable);
+  EXPECT_EQ(asks, 0);
+
+  // Not offered: the drag as before.
+  env.moveDirectly = [](uint32_t, uint64_t) { return platform::SpaceRequest::notOffered; };
+  EXPECT_EQ(mover.move(identity, 1, {}, env), WindowActionOutcome::applied);
+  const std::vector<std::string> expected{"move", "down", "drag", "ctrl-down", "arrow-down", "arrow-up", "ctrl-up", "up"};
+  EXPECT_EQ(trace(), expected);
+}
+
 // The move driven on the simulated desktop, which switches desktops on Control+Arrow during a
 // title-bar drag.
 struct DesktopMove : ::testing::Test {

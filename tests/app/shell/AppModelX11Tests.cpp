@@ -1,10 +1,13 @@
 // The whole program on a real X display (Xvfb with openbox): the live host's desktop, workspace
 // and displays, the application model and its engines; only the input comes from a simulated
-// event stream on the live main queue. A chord bound to the left-half layout moves the focused
-// window of another process to the left half of the window manager's work area.
+// event stream on the live main queue. Chords move the focused window of another process to the
+// left half of the window manager's work area and to the next desktop, and switch desktops.
 #ifdef CORVANE_HAS_LIVE
 
 // The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
+#include "app/pointertarget/TrackpadSpaceMover.h"
+#include "app/pointertarget/TrackpadTargetCapture.h"
+#include "app/pointertarget/TrackpadTargetExecutor.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
 #include "platform/live/LiveHost.h"
@@ -113,6 +116,57 @@ bool spinUntil(const std::function<bool()>& done) {
   });
 }
 
+// Adds chords to the global profile and waits until the engine runs with them: `false` with a
+// test failure when it does not.
+bool bindChords(AppModel& model, X11ProgramHost& host,
+                const std::vector<std::pair<MouseTrigger, MappingAction>>& chords) {
+  auto configuration = model.store().configuration();
+  Profile* global = nullptr;
+  for (auto& p : configuration.profiles)
+    if (!p.applicationBundleID) global = &p;
+  if (!global) {
+    configuration.profiles.push_back(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, {}));
+    global = &configuration.profiles.back();
+  }
+  for (const auto& [trigger, action] : chords) {
+    MouseMapping chord;
+    chord.id = Uuid::random();
+    chord.trigger = trigger;
+    chord.action = action;
+    global->buttonRules.push_back(ButtonRule{chord});
+  }
+  model.store().save(configuration);
+  if (!spinUntil([&] { return !model.connectedDevices.value().empty(); })) {
+    ADD_FAILURE() << "the mouse was not seen";
+    return false;
+  }
+  if (!spinUntil([&] { return model.engineStatus.value().kind == EventTapEngine::StatusKind::running; })) {
+    ADD_FAILURE() << "the event tap engine did not start";
+    return false;
+  }
+  // The model hands the saved configuration to the engine on the main queue.
+  const double applied = host.clock().uptime() + 0.5;
+  spinUntil([&] { return host.clock().uptime() >= applied; });
+  return true;
+}
+
+// Holds `button`, clicks the right button, releases, with the pointer at `at`.
+void pressChord(X11ProgramHost& host, int button, Point at) {
+  host.eventSystem().warpCursor(at);
+  auto press = [&](EventType type, int number) {
+    Event e(type);
+    e.setLocation(at);
+    e.setIntegerField(EventField::mouseEventButtonNumber, number - 1);
+    const auto r = host.eventSystem().injectHardwareEvent(e);
+    EXPECT_FALSE(r.has_value()) << "the chord's press of button " << number << " reached the applications";
+    spinUntil([] { return true; });
+  };
+  press(EventType::otherMouseDown, button);
+  press(EventType::rightMouseDown, 2);
+  press(EventType::rightMouseUp, 2);
+  press(EventType::otherMouseUp, button);
+}
+
 }  // namespace x11_program_test
 
 using namespace x11_program_test;
@@ -139,39 +193,10 @@ TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
 
   X11ProgramHost host(live);
   auto model = std::make_unique<AppModel>(host, AppModel::Options{});
-  auto configuration = model->store().configuration();
-  Profile* global = nullptr;
-  for (auto& p : configuration.profiles)
-    if (!p.applicationBundleID) global = &p;
-  if (!global) {
-    configuration.profiles.push_back(Profile::make(Uuid::random(), std::nullopt, std::nullopt, true, {}));
-    global = &configuration.profiles.back();
-  }
-  MouseMapping chord;
-  chord.id = Uuid::random();
-  chord.trigger = MouseTrigger(3, {}, 2, ButtonPressKind::single);
-  chord.action = MappingAction::systemControl(SystemControlAction::leftHalfWindow);
-  global->buttonRules.push_back(ButtonRule{chord});
-  model->store().save(configuration);
-  ASSERT_TRUE(spinUntil([&] { return !model->connectedDevices.value().empty(); })) << "the mouse was not seen";
-  ASSERT_TRUE(spinUntil([&] { return model->engineStatus.value().kind == EventTapEngine::StatusKind::running; }))
-      << "the event tap engine did not start";
-
-  // The model hands the saved configuration to the engine on the main queue.
-  const double applied = host.clock().uptime() + 0.5;
-  spinUntil([&] { return host.clock().uptime() >= applied; });
-  auto press = [&](EventType type, int button) {
-    Event e(type);
-    e.setLocation({100, 100});
-    e.setIntegerField(EventField::mouseEventButtonNumber, button - 1);
-    const auto r = host.eventSystem().injectHardwareEvent(e);
-    EXPECT_FALSE(r.has_value()) << "the chord's press of button " << button << " reached the applications";
-    spinUntil([] { return true; });
-  };
-  press(EventType::otherMouseDown, 3);
-  press(EventType::rightMouseDown, 2);
-  press(EventType::rightMouseUp, 2);
-  press(EventType::otherMouseUp, 3);
+  ASSERT_TRUE(bindChords(*model, host,
+                         {{MouseTrigger(3, {}, 2, ButtonPressKind::single),
+                           MappingAction::systemControl(SystemControlAction::leftHalfWindow)}}));
+  pressChord(host, 3, {100, 100});
 
   const auto area = server->rootItems("_NET_WORKAREA");
   ASSERT_GE(area.size(), 4u);
@@ -185,6 +210,71 @@ TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
   })) << "the window's frame, read through xcb, is " << (g ? g->frameX() : -1) << "," << (g ? g->frameY() : -1) << " "
       << (g ? g->frameWidth() : -1) << "×" << (g ? g->frameHeight() : -1) << "; the work area's left half is " << x
       << "," << y << " " << width / 2 << "×" << height;
+  model.reset();
+}
+
+// The window manager moves windows between desktops and switches them on request, whatever keys
+// it binds: a chord moves another process's window to the next desktop and follows it there,
+// the last desktop is a boundary, and a chord switches to the desktop on the left.
+TEST(AppModelOnX11, ChordsMoveTheRealWindowToTheNextDesktopAndSwitchDesktops) {
+  std::string skip, failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_NE(server, nullptr) << failure;
+  live::liveTestApplication();
+  sim::TemporaryFolder temp;
+  FakeMouse mouse(temp.path());
+  live::LiveHost live(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
+                                              .executable = temp.path() / "corvane",
+                                              .hidraw = mouse.options(temp.path()),
+                                              .x11Display = server->display()});
+  auto* desktop = live.x11Desktop();
+  ASSERT_NE(desktop, nullptr);
+  auto client = server->startClient({"Notes"}, failure);
+  ASSERT_TRUE(client.has_value()) << failure;
+  const uint32_t window = client->windows.at(0);
+  ASSERT_TRUE(spinUntil([&] { return desktop->activeWindow() == window; })) << "the window never got focus";
+  ASSERT_TRUE(desktop->setFrame(window, Point{300, 200}, Size{480, 360}));
+  const Point inside{500, 350};
+  const auto desktopOf = [&] { return server->items(window, "_NET_WM_DESKTOP"); };
+  const auto currentDesktop = [&] { return server->rootItems("_NET_CURRENT_DESKTOP"); };
+  ASSERT_EQ(desktopOf(), (std::vector<uint32_t>{0}));
+
+  X11ProgramHost host(live);
+  auto model = std::make_unique<AppModel>(host, AppModel::Options{});
+  ASSERT_TRUE(bindChords(
+      *model, host,
+      {{MouseTrigger(3, {}, 2, ButtonPressKind::single),
+        MappingAction::systemControl(SystemControlAction::moveWindowRightSpace)},
+       {MouseTrigger(4, {}, 2, ButtonPressKind::single), MappingAction::missionControl(MissionControlAction::moveLeftSpace)}}));
+
+  pressChord(host, 3, inside);
+  EXPECT_TRUE(spinUntil([&] { return desktopOf() == std::vector<uint32_t>{1}; }))
+      << "the window's desktop, read through xcb, is " << (desktopOf().empty() ? -1 : int(desktopOf()[0]));
+  EXPECT_TRUE(spinUntil([&] { return currentDesktop() == std::vector<uint32_t>{1}; }))
+      << "the current desktop did not follow the window";
+
+  // On the last desktop there is no next one: the move reports the boundary and leaves it there.
+  const uint32_t last = x11_test::X11TestServer::kDesktops - 1;
+  ASSERT_TRUE(desktop->moveToDesktop(window, static_cast<int>(last)));
+  ASSERT_TRUE(desktop->switchToDesktop(static_cast<int>(last)));
+  {
+    PointerTargetAX ax(host);
+    TrackpadCaptureRequest request;
+    request.point = inside;
+    request.pid = client->pid;
+    request.acceptsAnywhere = true;
+    auto target = captureTrackpadTarget(ax, request);
+    ASSERT_TRUE(target.has_value()) << "no target under the pointer";
+    TrackpadSpaceMover mover(host);
+    EXPECT_EQ(TrackpadTargetExecutor::liveMoveSpace(host, mover)(*target, 1, {}), WindowActionOutcome::spaceBoundary);
+    EXPECT_EQ(desktopOf(), (std::vector<uint32_t>{last}));
+  }
+
+  pressChord(host, 4, inside);
+  EXPECT_TRUE(spinUntil([&] { return currentDesktop() == std::vector<uint32_t>{last - 1}; }))
+      << "the current desktop, read through xcb, is " << (currentDesktop().empty() ? -1 : int(currentDesktop()[0]));
+  EXPECT_EQ(desktopOf(), (std::vector<uint32_t>{last})) << "a switch moves no window";
   model.reset();
 }
 
