@@ -1,5 +1,6 @@
 // What the accessibility bus says, read into the program's vocabulary: key bindings from other
 // processes (any text), roles in and out of range.
+#ifdef CORVANE_HAS_LIVE
 #include <gtest/gtest.h>
 
 #include "platform/live/AtSpiMapping.h"
@@ -77,3 +78,4 @@ TEST(AtSpiMapping, StateBitsAndBoundedText) {
 
 }  // namespace
 }  // namespace corvane::live::atspi
+#endif  // CORVANE_HAS_LIVE
