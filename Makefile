@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Only the fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # Only the tests need a virtual X server with a window manager.
-TEST_PACKAGES := xvfb openbox
+TEST_PACKAGES := xvfb openbox clang libclang-rt-dev
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
