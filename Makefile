@@ -1,6 +1,6 @@
 # The two entry points of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# Only the fuzz targets need clang and its libFuzzer runtime.
+# The fuzz targets and the sanitized test build are compiled with clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
 # Only the tests need a virtual X server with a window manager.
 TEST_PACKAGES := xvfb openbox clang libclang-rt-dev
