@@ -1,10 +1,10 @@
 # The two entry points of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# Only the fuzz targets need clang and its libFuzzer runtime.
+# The fuzz targets and the sanitized test build are compiled with clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
-# Only the tests need a virtual X server with a window manager, and private D-Bus buses with the
-# accessibility bus launcher.
-TEST_PACKAGES := xvfb openbox dbus-daemon at-spi2-core
+# The tests need clang, a virtual X server with a window manager, and private D-Bus buses with
+# the accessibility bus launcher.
+TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))

@@ -102,7 +102,9 @@ void CursorSnappingController::activate(std::optional<int32_t> pid,
   main_.async([this, weak, job, g, p0, next, pendingReturn] {
     if (!weak.lock() || job->isCancelled()) return;
     if (!pendingReturn) return setupObserve(job, g, next);
-    const auto& [oldContext, oldSession] = *pendingReturn;
+    // Named copies: clang 14 cannot capture structured bindings in a lambda.
+    const auto oldContext = pendingReturn->first;
+    const auto oldSession = pendingReturn->second;
     accessibility_.snapshot(
         oldContext.pid, oldContext.profile.destination, oldSession.target.surface.element, job->cancellation,
         [this, weak, job, g, p0, next, oldContext, oldSession](CursorSnappingSnapshot look) {

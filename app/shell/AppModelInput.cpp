@@ -137,7 +137,7 @@ void AppModel::addDefaultTiltMappings(const RegisteredPhysicalControl& left, con
   for (const auto& [control, direction] : {std::pair{&left, ScrollDirection::left}, std::pair{&right, ScrollDirection::right}}) {
     // A user's own mapping of the control is never replaced.
     const bool mapped = std::any_of(global->extendedControlMappings.begin(), global->extendedControlMappings.end(),
-                                    [&](const ExtendedControlMapping& m) { return m.address() == control->address; });
+                                    [&, control = control](const ExtendedControlMapping& m) { return m.address() == control->address; });
     if (mapped) continue;
     ExtendedControlMapping mapping;
     mapping.id = Uuid::random();

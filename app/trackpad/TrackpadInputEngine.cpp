@@ -247,17 +247,17 @@ void TrackpadInputEngine::removeObservers() {
 // --- Cancellation ---
 
 void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, const char* function,
-                                            std::source_location caller) {
+                                            int callerLine) {
   // A trace entry for a radial interaction that ends here.
   if (const auto traceID = radialCaptureBookkeeping();
       traceID && (radialHadContacts_ || radialGesture_.isActive() || radialPreparing_)) {
     if (const auto slot = radialTraceSlot(TrackpadRadialTraceDetail::Phase::invalidated)) {
-      ports_.diagnostics->recordRadialTrace(radialTraceDetail(*slot, caller.line()), *traceID);
+      ports_.diagnostics->recordRadialTrace(radialTraceDetail(*slot, callerLine), *traceID);
     }
   }
   if (radialGesture_.isActive() || (ports_.radialPanel && ports_.radialPanel->hasSession())) {
     platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
-        .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(caller.line()));
+        .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(callerLine));
   }
   spaceMoves_.clear();
   resetTitlebarHover();

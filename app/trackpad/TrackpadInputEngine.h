@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,8 +151,9 @@ class TrackpadInputEngine final {
   void receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
   // The main tap's handler: none swallows the event.
   std::optional<platform::Event> intercept(platform::EventType type, const platform::Event& event);
+  // `callerLine` is the calling line (a builtin both compilers take as a default argument).
   void cancelInteraction(bool deferred, bool resetRadialActivation, const char* function,
-                         std::source_location caller = std::source_location::current());
+                         int callerLine = __builtin_LINE());
   // Text of five parts joined by ":" identifying a tapped target.
   static std::string tapIdentity(const trackpadport::TrackpadTarget& target);
   static ModifierSet modifiers(platform::EventFlags flags);

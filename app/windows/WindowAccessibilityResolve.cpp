@@ -147,7 +147,8 @@ std::vector<WindowTarget> WindowAccessibilityAccess::orderedWindows(const Window
     }
     for (const auto& [target, frame] : found->second) {
       if (target.id == anchor.id) continue;
-      if (std::any_of(result.begin(), result.end(), [&](const WindowTarget& t) { return t.id == target.id; })) continue;
+      const auto& targetID = target.id;  // clang 14 cannot capture a structured binding
+      if (std::any_of(result.begin(), result.end(), [&](const WindowTarget& t) { return t.id == targetID; })) continue;
       if (std::fabs(frame.x - bounds.x) < kOriginTolerance && std::fabs(frame.y - bounds.y) < kOriginTolerance) {
         result.push_back(target);
         break;
