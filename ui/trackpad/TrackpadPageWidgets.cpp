@@ -239,7 +239,7 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
   cell(QString::fromStdString(look.indexText), 30, Qt::AlignCenter);
   gesture_ = cell(QString::fromStdString(look.gestureTitle), 208);
   gesture_->setToolTip(gesture_->text());
-  const auto modifiers = modifierLabelLayout(rule.trigger.modifiers, [this](const std::string& text, double size) {
+  const auto modifiers = modifierLabelLayout(rule.trigger.modifiers, [](const std::string& text, double size) {
     return double(QFontMetricsF(controlFont(size)).horizontalAdvance(QString::fromStdString(text)));
   });
   auto* modifierCell = cell(QString::fromStdString(modifiers.text), 68);
