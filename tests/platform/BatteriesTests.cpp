@@ -142,7 +142,7 @@ struct BluetoothLevelRead {
       if (s == BluetoothManagerState::poweredOn) return begin();
       finish("state " + std::to_string(static_cast<int>(s)));
     };
-    callbacks.didConnect = [this](const auto& p) { p->discoverServices({kBatteryServiceUUID}); };
+    callbacks.didConnect = [](const auto& p) { p->discoverServices({kBatteryServiceUUID}); };
     callbacks.didFailToConnect = [this](const auto&, const auto& error) {
       finish(error ? error->localizedDescription : "Bluetooth connection failed");
     };

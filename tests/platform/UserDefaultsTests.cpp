@@ -112,7 +112,7 @@ TEST(DefaultsValueTest, TypedReadsAnswerOnlyForTheirKind) {
   EXPECT_EQ(real.asInteger(), std::nullopt);
   EXPECT_NE(integer, real);
   EXPECT_EQ(DefaultsValue("text").asString(), "text");  // not a bool
-  EXPECT_THROW(DefaultsValue(std::numeric_limits<uint64_t>::max()), std::out_of_range);
+  EXPECT_THROW((void)DefaultsValue(std::numeric_limits<uint64_t>::max()), std::out_of_range);
 }
 
 struct UserDefaultsTest : ::testing::Test {

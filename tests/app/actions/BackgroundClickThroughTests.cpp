@@ -10,7 +10,7 @@ class ClickThroughTest : public Fixture {
  protected:
   ClickThroughTest()
       : clickThrough(BackgroundWindowClickThrough::hostEnvironment(
-            host, [this](Point p) { return p.x < 500 ? std::optional<Target>(Target{900, 7, nullptr}) : std::nullopt; },
+            host, [](Point p) { return p.x < 500 ? std::optional<Target>(Target{900, 7, nullptr}) : std::nullopt; },
             [this](const Target&) {
               ++activations;
               return activationWorks;

@@ -277,7 +277,7 @@ TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
   EXPECT_TRUE(access->prepareDisplay(target, snapshot[1]));
   EXPECT_NEAR(host.clock().uptime() - start, 0.1, 0.01) << "arrives at the first check";
   EXPECT_EQ(frameOf("w"), Rect(1512 + 610, -98 + 290, 700, 500));
-  EXPECT_EQ(WindowAccessibilityAccess::centerPosition({700, 1000}, {0, 0, 1000, 800}), Point(150, -200))
+  EXPECT_EQ(WindowAccessibilityAccess::centerPosition({700, 1000}, {0, 0, 1000, 800}), (Point{150, -200}))
       << "a tall window keeps its top at the top";
 }
 
@@ -288,7 +288,7 @@ TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
   const Rect start = frameOf("w");
   int asked = 0;
   EXPECT_FALSE(access->transferFrame(target, start, {1600, 100, 800, 600}, snapshot[1], [&] { return ++asked < 4; }));
-  EXPECT_NE(frameOf("w").size(), Size(800, 600)) << "the final frame is never set";
+  EXPECT_NE(frameOf("w").size(), (Size{800, 600})) << "the final frame is never set";
   EXPECT_TRUE(access->transferFrame(target, frameOf("w"), {1600, 100, 800, 600}, snapshot[1], always()));
   EXPECT_EQ(frameOf("w"), Rect(1600, 100, 800, 600));
 }
@@ -303,20 +303,20 @@ TEST_F(DesktopTest, AnimatedMovesStepForAQuarterSecondUnlessMotionIsReduced) {
     return host.clock().uptime() - before;
   };
   EXPECT_NEAR(timeOf({400, 200}), 0.25, 0.02);
-  EXPECT_EQ(frameOf("w").origin(), Point(400, 200));
+  EXPECT_EQ(frameOf("w").origin(), (Point{400, 200}));
   EXPECT_LT(timeOf({401.5, 200}), 0.01) << "a move under 2 points is one set";
-  EXPECT_EQ(frameOf("w").origin(), Point(401.5, 200));
+  EXPECT_EQ(frameOf("w").origin(), (Point{401.5, 200}));
   const double before = host.clock().uptime();
   EXPECT_TRUE(access->animatedPositionMove(target, frameOf("w").origin(), {100, 100}, start.size(), true, always(),
                                            access->mainDisplayMaxY()));
   EXPECT_LT(host.clock().uptime() - before, 0.01) << "reduced motion: one set";
-  EXPECT_EQ(frameOf("w").origin(), Point(100, 100));
+  EXPECT_EQ(frameOf("w").origin(), (Point{100, 100}));
 
   int asked = 0;
   EXPECT_FALSE(access->animatedPositionMove(
       target, {100, 100}, {600, 300}, start.size(), false, [&] { return ++asked < 5; }, access->mainDisplayMaxY()));
   const Point stopped = frameOf("w").origin();
-  EXPECT_NE(stopped, Point(600, 300)) << "stops part-way once superseded";
+  EXPECT_NE(stopped, (Point{600, 300})) << "stops part-way once superseded";
 }
 
 TEST_F(DesktopTest, EnhancedUserInterfaceIsOffOnlyWhileAFrameChanges) {

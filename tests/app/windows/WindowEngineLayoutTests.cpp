@@ -130,7 +130,7 @@ TEST_F(TwoDisplayTest, MovingToTheNextDisplayKeepsRelativeSizeAndPlace) {
             WindowActionResult::applied);
   const Rect moved = frameOf("w");
   EXPECT_TRUE(destination.containsRect(moved));
-  EXPECT_EQ(moved.size(), Size(756, 444)) << "fits, so the size stays";
+  EXPECT_EQ(moved.size(), (Size{756, 444})) << "fits, so the size stays";
   EXPECT_EQ(engine->moveToNeighborDisplay(TrackpadDirection::up, target, displays(), always()),
             WindowActionResult::unavailable)
       << "no display above";
@@ -201,7 +201,7 @@ TEST_F(DesktopTest, AHalfTooNarrowForTheWindowKeepsItsSizeInsideTheHalf) {
   const auto target = addWindow(spec);
   EXPECT_EQ(perform(WindowPanelCommand::layout(WindowLayout::rightHalf), target), WindowActionResult::applied);
   const Rect f = frameOf("wide");
-  EXPECT_EQ(f.size(), Size(900, 888));
+  EXPECT_EQ(f.size(), (Size{900, 888}));
   EXPECT_EQ(f.maxX(), kWorkArea.maxX()) << "aligned to the right half's far edge";
 }
 

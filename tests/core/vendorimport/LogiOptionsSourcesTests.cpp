@@ -108,8 +108,9 @@ TEST_F(LogiOptionsSourcesTest, DatabasesWithoutAUsableValueAreUnreadable) {
       {"huge-view.db", makeDatabase(folder, "huge-view.db",
                                     "CREATE VIEW data AS SELECT 1 AS _id, randomblob(1000000000) AS file;")},
   };
-  for (const auto& [name, path] : cases) {
+  for (const auto& [name, casePath] : cases) {
     SCOPED_TRACE(name);
+    const auto& path = casePath;  // clang 14 cannot capture a structured binding
     EXPECT_EQ(readError([&] { readLogiOptionsDatabase(path); }), LogiOptionsReadError::unreadable);
     EXPECT_EQ(readError([&] { readLogiOptionsReport(fileURL(path), environment()); }), LogiOptionsReadError::unreadable);
   }
