@@ -44,7 +44,8 @@ TEST(EventTapScenarioParser, NamesTheFileAndLineOfAMalformedLine) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
-  const auto parsed = parseScenarios("# comment\nscenario Ok  # trailing\n  start\n\n  @0.5 down 3 -> swallow\n", "x/f.scenarios");
+  const auto parsed =
+      parseScenarios("# comment\nscenario Ok  # trailing\n  start\n\n  @0.5 down 3 -> swallow\n", "x/f.scenarios");
   ASSERT_EQ(parsed.size(), 1u);
   EXPECT_EQ(parsed[0].name, "f_Ok");
   ASSERT_EQ(parsed[0].steps.size(), 2u);

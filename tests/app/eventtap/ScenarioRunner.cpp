@@ -154,8 +154,8 @@ struct Line {
   }
   void arity(size_t low, size_t high) const {
     if (words.size() < low || words.size() > high) {
-      fail("'" + words[0] + "' takes " + std::to_string(low - 1) + (high > low ? " to " + std::to_string(high - 1) : "") +
-           (high == 2 ? " argument" : " arguments"));
+      fail("'" + words[0] + "' takes " + std::to_string(low - 1) +
+           (high > low ? " to " + std::to_string(high - 1) : "") + (high == 2 ? " argument" : " arguments"));
     }
   }
 };
@@ -223,7 +223,8 @@ MappingAction action(const Line& l, const std::string& w) {
       {"scrollLeft", [] { return MappingAction::scroll(ScrollDirection::left); }},
       {"pinchZoomIn", [] { return MappingAction::zoom(ZoomAction::pinchZoomIn); }},
       {"pinchZoomOut", [] { return MappingAction::zoom(ZoomAction::pinchZoomOut); }},
-      {"nextApplication", [] { return MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication); }},
+      {"nextApplication",
+       [] { return MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication); }},
       {"previousApplication",
        [] { return MappingAction::applicationSwitcher(ApplicationSwitcherAction::previousApplication); }},
       {"musicNext", [] { return MappingAction::musicControl(MusicControlAction::next); }},
@@ -369,6 +370,12 @@ std::vector<std::string> items(const Line& l, size_t from) {
 std::string pointText(Point p) {
   return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
 }
+std::string numberText(double v) {
+  if (v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<int64_t>(v));
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
 std::string joined(const std::vector<std::string>& v) {
   if (v.empty()) return "none";
   std::string out;
@@ -431,17 +438,19 @@ std::vector<Comparison> eventComparisons(const Line& l, size_t from) {
 void checkEvent(ScenarioRunner& r, const ScenarioStep& step, const Event& e, const std::vector<Comparison>& cs) {
   for (const auto& c : cs) {
     const double actual = *eventField(e, c.name);
-    if (!c.holds(actual)) r.mismatch(step, c.text, c.name + "=" + std::to_string(actual));
+    if (!c.holds(actual)) r.mismatch(step, c.text, c.name + "=" + numberText(actual));
   }
 }
 
 std::optional<double> engineState(ScenarioRunner& r, const std::string& name) {
   using Consumer = PointerMotionObservationDemand::Consumer;
-  static const std::map<std::string, Consumer> consumers = {
-      {"consumer.mappedMouseHold", Consumer::mappedMouseHold}, {"consumer.canvasPan", Consumer::canvasPan},
-      {"consumer.motionScroll", Consumer::motionScroll},       {"consumer.windowManagement", Consumer::windowManagement},
-      {"consumer.windowResize", Consumer::windowResize},       {"consumer.windowDrag", Consumer::windowDrag},
-      {"consumer.windowDirection", Consumer::windowDirection}};
+  static const std::map<std::string, Consumer> consumers = {{"consumer.mappedMouseHold", Consumer::mappedMouseHold},
+                                                            {"consumer.canvasPan", Consumer::canvasPan},
+                                                            {"consumer.motionScroll", Consumer::motionScroll},
+                                                            {"consumer.windowManagement", Consumer::windowManagement},
+                                                            {"consumer.windowResize", Consumer::windowResize},
+                                                            {"consumer.windowDrag", Consumer::windowDrag},
+                                                            {"consumer.windowDirection", Consumer::windowDirection}};
   auto& e = *r.engine;
   if (name == "holds") return static_cast<double>(e.activeMouseHoldCount());
   if (name == "motionScroll") return e.hasMotionScroll();
@@ -452,7 +461,8 @@ std::optional<double> engineState(ScenarioRunner& r, const std::string& name) {
   if (name == "motionObserved") return e.isPointerMotionObserved();
   if (name == "motionTap") return e.isPointerMotionTapInstalled();
   if (name == "executorHolds") {
-    return r.executor ? std::optional<double>(static_cast<double>(r.executor->activeMouseHolds().size())) : std::nullopt;
+    return r.executor ? std::optional<double>(static_cast<double>(r.executor->activeMouseHolds().size()))
+                      : std::nullopt;
   }
   if (auto it = consumers.find(name); it != consumers.end()) return e.pointerMotionConsumers().contains(it->second);
   return std::nullopt;
@@ -464,22 +474,26 @@ bool isEngineState(const std::string& name) {
 }
 
 std::string postedText(const sim::EventSystem::PostedEvent& p) {
-  static const std::map<EventType, std::string> types = {
-      {EventType::leftMouseDown, "leftMouseDown"},   {EventType::leftMouseUp, "leftMouseUp"},
-      {EventType::rightMouseDown, "rightMouseDown"}, {EventType::rightMouseUp, "rightMouseUp"},
-      {EventType::otherMouseDown, "otherMouseDown"}, {EventType::otherMouseUp, "otherMouseUp"},
-      {EventType::keyDown, "keyDown"},               {EventType::keyUp, "keyUp"},
-      {EventType::scrollWheel, "scrollWheel"},       {EventType::mouseMoved, "mouseMoved"}};
+  static const std::map<EventType, std::string> types = {{EventType::leftMouseDown, "leftMouseDown"},
+                                                         {EventType::leftMouseUp, "leftMouseUp"},
+                                                         {EventType::rightMouseDown, "rightMouseDown"},
+                                                         {EventType::rightMouseUp, "rightMouseUp"},
+                                                         {EventType::otherMouseDown, "otherMouseDown"},
+                                                         {EventType::otherMouseUp, "otherMouseUp"},
+                                                         {EventType::keyDown, "keyDown"},
+                                                         {EventType::keyUp, "keyUp"},
+                                                         {EventType::scrollWheel, "scrollWheel"},
+                                                         {EventType::mouseMoved, "mouseMoved"}};
   const Event& e = p.event;
   auto type = types.find(e.type());
   const bool key = e.type() == EventType::keyDown || e.type() == EventType::keyUp;
   std::string flags;
-  for (const auto& [bit, name] : std::vector<std::pair<platform::EventFlags, std::string>>{
-           {platform::EventFlag::shift, "shift"},
-           {platform::EventFlag::control, "control"},
-           {platform::EventFlag::option, "option"},
-           {platform::EventFlag::command, "command"},
-           {platform::EventFlag::secondaryFn, "fn"}}) {
+  for (const auto& [bit, name] :
+       std::vector<std::pair<platform::EventFlags, std::string>>{{platform::EventFlag::shift, "shift"},
+                                                                 {platform::EventFlag::control, "control"},
+                                                                 {platform::EventFlag::option, "option"},
+                                                                 {platform::EventFlag::command, "command"},
+                                                                 {platform::EventFlag::secondaryFn, "fn"}}) {
     if ((e.flags() & bit) != 0) flags += (flags.empty() ? "" : "+") + name;
   }
   const char* fate = p.fate == sim::EventSystem::Fate::delivered   ? "delivered"
@@ -632,17 +646,21 @@ Run expectation(const Line& l) {
   if (what == "captures") {
     l.arity(3, 4);
     const bool none = w[2] == "none";
-    if (none != (w.size() == 3)) l.fail("'captures' takes none, or a point and used or cancelled");
+    if (none && w.size() == 4) l.fail("'captures none' takes nothing more");
     const Point at = none ? Point{} : point(l, w[2]);
-    if (!none && w[3] != "used" && w[3] != "cancelled") l.fail("a capture is used or cancelled");
-    const bool cancelled = !none && w[3] == "cancelled";
+    if (w.size() == 4 && w[3] != "used" && w[3] != "cancelled") l.fail("a capture is used or cancelled");
+    // Without used or cancelled only the point is checked.
+    const std::optional<bool> cancelled = w.size() == 4 ? std::optional(w[3] == "cancelled") : std::nullopt;
     return [none, at, cancelled](ScenarioRunner& r, const ScenarioStep& step) {
       const auto& caps = r.actions.windowCaptures;
-      if (caps.size() != (none ? 0u : 1u)) return r.mismatch(step, none ? "no capture" : "one capture", std::to_string(caps.size()));
+      if (caps.size() != (none ? 0u : 1u)) {
+        return r.mismatch(step, none ? "no capture" : "one capture", std::to_string(caps.size()) + " captures");
+      }
       if (none) return;
-      if (!(caps[0]->point == at) || caps[0]->isCancelled() != cancelled) {
-        r.mismatch(step, "at " + pointText(at) + (cancelled ? " cancelled" : " used"),
-                   "at " + pointText(caps[0]->point) + (caps[0]->isCancelled() ? " cancelled" : " used"));
+      auto text = [](Point p, bool c) { return "at " + pointText(p) + (c ? " cancelled" : " used"); };
+      if (!(caps[0]->point == at) || (cancelled && caps[0]->isCancelled() != *cancelled)) {
+        r.mismatch(step, text(at, cancelled.value_or(caps[0]->isCancelled())),
+                   text(caps[0]->point, caps[0]->isCancelled()));
       }
     };
   }
@@ -650,7 +668,8 @@ Run expectation(const Line& l) {
     std::vector<MotionScrollFeedbackEvent::Kind> expected;
     for (size_t i = 2; i < w.size(); ++i) {
       if (w[i] != "began" && w[i] != "ended") l.fail("feedback is began or ended");
-      expected.push_back(w[i] == "began" ? MotionScrollFeedbackEvent::Kind::began : MotionScrollFeedbackEvent::Kind::ended);
+      expected.push_back(w[i] == "began" ? MotionScrollFeedbackEvent::Kind::began
+                                         : MotionScrollFeedbackEvent::Kind::ended);
     }
     return [expected](ScenarioRunner& r, const ScenarioStep& step) {
       auto text = [](const std::vector<MotionScrollFeedbackEvent::Kind>& v) {
@@ -672,7 +691,7 @@ Run expectation(const Line& l) {
       for (const auto& c : cs) {
         const auto actual = engineState(r, c.name);
         if (!actual) return r.mismatch(step, c.text, c.name + " has no value here");
-        if (!c.holds(*actual)) r.mismatch(step, c.text, c.name + "=" + std::to_string(*actual));
+        if (!c.holds(*actual)) r.mismatch(step, c.text, c.name + "=" + numberText(*actual));
       }
     };
   }
@@ -707,10 +726,6 @@ Run expectation(const Line& l) {
   l.fail("unknown expectation: '" + what + "'");
 }
 
-}  // namespace scenario_parse
-
-namespace scenario_parse {
-
 // A step that changes the document, the engine, the host or the fakes.
 Run command(const Line& l) {
   const auto& w = l.words;
@@ -724,8 +739,8 @@ Run command(const Line& l) {
     const std::string bundle = w[1];
     auto make = mappingOf(l, 2);
     return [bundle, make](ScenarioRunner& r, const ScenarioStep&) {
-      auto it = std::find_if(r.applications.begin(), r.applications.end(),
-                             [&](const auto& a) { return a.first == bundle; });
+      auto it =
+          std::find_if(r.applications.begin(), r.applications.end(), [&](const auto& a) { return a.first == bundle; });
       if (it == r.applications.end()) {
         r.applicationProfileIDs[bundle] = Uuid::random();
         it = r.applications.insert(r.applications.end(), {bundle, {}});
@@ -743,10 +758,9 @@ Run command(const Line& l) {
       make = [preset, button] {
         const auto a = mouse_drag_preset::actions(preset);
         if (a.size() < 5) return std::vector<MouseMapping>{};
-        return std::vector<MouseMapping>{mapping(button, a[1], ButtonPressKind::dragLeft),
-                                         mapping(button, a[2], ButtonPressKind::dragRight),
-                                         mapping(button, a[3], ButtonPressKind::dragUp),
-                                         mapping(button, a[4], ButtonPressKind::dragDown)};
+        return std::vector<MouseMapping>{
+            mapping(button, a[1], ButtonPressKind::dragLeft), mapping(button, a[2], ButtonPressKind::dragRight),
+            mapping(button, a[3], ButtonPressKind::dragUp), mapping(button, a[4], ButtonPressKind::dragDown)};
       };
     } else if (w[1] == "scroll") {
       l.arity(4, 4);
@@ -766,9 +780,10 @@ Run command(const Line& l) {
       }
       const bool modern = w[4] == "modern";
       make = [modern] {
-        auto state = ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::shift), 1.0, false,
-                                                    VariableWheelSpeedMode::accelerated);
-        return ModifierWheelPresetRules::makeMappings(ModifierWheelPresetKind::horizontal, state.trigger, state, modern);
+        auto state = ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::shift), 1.0,
+                                                    false, VariableWheelSpeedMode::accelerated);
+        return ModifierWheelPresetRules::makeMappings(ModifierWheelPresetKind::horizontal, state.trigger, state,
+                                                      modern);
       };
     } else {
       l.fail("unknown preset: '" + w[1] + "'");

@@ -74,7 +74,7 @@
 //                                         <vertical points>,<horizontal points>,<mode>
 //   expect scrollFrames some|none | expect pan none|some | expect pan <key>=<value>...
 //                                         pan keys: sum, phase (first frame), origin, inverted
-//   expect captures none | expect captures x,y used|cancelled   the one window capture
+//   expect captures none | expect captures x,y [used|cancelled]   the one window capture
 //   expect feedback <began|ended>...      motion-scroll feedback, in order
 //   expect state <key>=<value>...         the engine's public state: holds, motionScroll,
 //                                         canvasPan, directionalDrag, nativeWheelGesture,
