@@ -135,6 +135,7 @@ class ScenarioRunner final : public EventTapFixture {
   std::optional<Event> lastOut;
   std::vector<std::string> hooked;
   std::vector<MotionScrollFeedbackEvent::Kind> feedback;
+  std::vector<NormalizedInputEvent> shadows;
   std::unique_ptr<ActionExecutor> executor;
   std::unique_ptr<ExecutorActionPort> executorPort;
 };
@@ -292,7 +293,7 @@ Run input(const Line& line) {
   std::set<std::string> options;
   Words args;
   for (size_t i = 1; i < w.size(); ++i) {
-    if (w[i] == "own" || w[i] == "shift" || w[i] == "continuous" || w[i] == "tilt") {
+    if (w[i] == "own" || w[i] == "shift" || w[i] == "continuous" || w[i] == "tilt" || w[i].rfind("points=", 0) == 0) {
       options.insert(w[i]);
     } else {
       args.push_back(w[i]);
@@ -314,8 +315,16 @@ Run input(const Line& line) {
     const bool continuous = options.contains("continuous");
     const bool tilt = options.contains("tilt");
     const bool shift = options.contains("shift");
+    std::optional<Point> points;
+    for (const auto& o : options) {
+      if (o.rfind("points=", 0) == 0) points = point(line, o.substr(7));
+    }
     make = [=](ScenarioRunner& r) {
       Event e = r.makeEvent(in);
+      if (points) {
+        e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, static_cast<int64_t>(points->x));
+        e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, static_cast<int64_t>(points->y));
+      }
       if (continuous) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
       if (tilt) e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, 0);
       if (shift) e.setFlags(platform::EventFlag::shift);
@@ -710,6 +719,22 @@ Run expectation(const Line& l) {
       if (!(c == p)) r.mismatch(step, pointText(p), pointText(c));
     };
   }
+  if (what == "shadows") {
+    const std::vector<std::string> expected = items(l, 2);
+    return [expected](ScenarioRunner& r, const ScenarioStep& step) {
+      std::vector<std::string> actual;
+      for (const auto& e : r.shadows) {
+        std::string aliases;
+        for (const auto& a : e.control.legacyAliases)
+          aliases += (aliases.empty() ? "" : ",") + std::to_string(a.buttonNumber);
+        actual.push_back(e.control.id.id() + " " + (e.value ? std::to_string(*e.value) : "-") + " " +
+                         std::string(rawValue(e.phase)) + " aliases=" + (aliases.empty() ? "-" : aliases));
+      }
+      bool ok = actual.size() == expected.size();
+      for (size_t i = 0; ok && i < actual.size(); ++i) ok = ScenarioRunner::glob(expected[i], actual[i]);
+      if (!ok) r.mismatch(step, joined(expected), joined(actual));
+    };
+  }
   if (what == "posted") {
     const std::vector<std::string> expected = items(l, 2);
     return [expected](ScenarioRunner& r, const ScenarioStep& step) {
@@ -986,6 +1011,12 @@ Run command(const Line& l) {
       };
     };
   }
+  if (verb == "shadowObserver") {
+    l.arity(1, 1);
+    return [](ScenarioRunner& r, const ScenarioStep&) {
+      r.engine->onShadowInput = [&r](const NormalizedInputEvent& e) { r.shadows.push_back(e); };
+    };
+  }
   if (verb == "gestureObserver") {
     l.arity(1, 1);
     return [](ScenarioRunner& r, const ScenarioStep&) {
@@ -1028,6 +1059,7 @@ Run command(const Line& l) {
       r.diagnostics.details.clear();
       r.hooked.clear();
       r.feedback.clear();
+      r.shadows.clear();
       r.host.eventSystem().clearRecords();
     };
   }

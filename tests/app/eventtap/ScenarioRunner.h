@@ -33,8 +33,9 @@
 //   down|up <button> [x,y]   press or release (at 100,100 unless given)
 //   drag <button> x,y        motion with the button held
 //   move x,y                 plain motion (no timestamp)
-//   wheel <lines> [<lines2>] [shift] [continuous] [tilt] [own]
+//   wheel <lines> [<lines2>] [shift] [continuous] [tilt] [points=v,h] [own]
 //                            a notch of ten points a line; `tilt`: the horizontal points zero;
+//                            `points`: the point deltas given instead;
 //                            `own`: carries the program's own marker (also for down/up)
 //   key down|up <keycode>    a key edge (no timestamp, no location)
 //
@@ -54,6 +55,7 @@
 //   holdsEndInline           the fake executor ends each hold from inside the call
 //   hooks                    installs the mapping dispatcher and the click forwarder
 //   gestureObserver          installs a native gesture observer
+//   shadowObserver           installs the shadow-input observer (see `expect shadows`)
 //   executor                 the engine over the real action executor instead of the fake
 //   executorReleaseHolds     the real executor ends every hold on its own
 //   clear                    forgets every record so far
@@ -81,6 +83,8 @@
 //                                         wheelChordTap, motionObserved, motionTap,
 //                                         consumer.<name>, executorHolds (yes/no or a number)
 //   expect windowDrag on|off | expect cursor x,y
+//   expect shadows <p> | ... | none        the shadow input events, each as
+//                                         <control id> <value|-> <phase> aliases=<n,...|->
 //   expect posted <type> <code> <flags> <fate> | ... | none   the program's posted events in
 //                                         order (every one marked as the program's own)
 //
