@@ -9,8 +9,7 @@
 //   scenario <Name>          starts a scenario (letters and digits; unique in its file)
 //
 //  The document and the devices (take effect at the next `apply`):
-//   map <control> <action> [<pressKind>] [chord=<control>] [mods=shift|command|...]
-//       [held=applicationNavigation]
+//   map <control> <action> [<pressKind>] [chord=<control>] [mods=shift] [held=<HeldScrollMode>]
 //                            a global mapping; <control> is a button number or wheel.up,
 //                            wheel.down, wheel.left, wheel.right; actions are named in
 //                            ScenarioRunner.cpp (shortcut is ⌘B)
@@ -69,8 +68,8 @@
 //   expect codes <CODE>... | none         the diagnostic codes, exactly
 //   expect code <CODE> <n>                how often one code was recorded
 //   expect out <field><op><value>...      the last passed event; fields lines1 lines2 points1
-//                                         points2 fixed1 user flags; ops = != < <= > >=;
-//                                         value a number, `marker` or `points1/10`
+//                                         points2 fixed1 user flags shift; ops = != < <= > >=;
+//                                         value a number, `marker` (the program's own), yes, no
 //   expect reposted <field><op><value>... | none   the one reposted wheel event
 //   expect smoothed <p> | ... | none      notches taken by the fake smooth scroller, each as
 //                                         <vertical points>,<horizontal points>,<mode>
@@ -86,7 +85,9 @@
 //   expect shadows <p> | ... | none        the shadow input events, each as
 //                                         <control id> <value|-> <phase> aliases=<n,...|->
 //   expect posted <type> <code> <flags> <fate> | ... | none   the program's posted events in
-//                                         order (every one marked as the program's own)
+//                                         order (every one marked as the program's own); code
+//                                         is the key code or button number, flags `-` or e.g.
+//                                         command+shift, fate delivered|swallowed|pending
 //
 // A malformed line fails the file to load with "file:line: why"; a mismatch fails the scenario
 // with its name, the step's file:line and text, the expected and the actual.
