@@ -1,6 +1,7 @@
 // The engine driving the real action executor through its adapter, on the simulated host: what
 // the executor posts goes out through the simulated event system and comes back through the
-// engine's taps untouched.
+// engine's taps untouched. These check streams of animator frames (how many, their sums and
+// phases) and other collaborators; exact posted streams are in the scenarios.
 #include "app/actions/ActionExecutor.h"
 #include "app/eventtap/BackgroundClickThroughPort.h"
 #include "app/eventtap/ExecutorActionPort.h"
@@ -34,66 +35,11 @@ class EventTapWithExecutor : public ::testing::Test {
     return reached;
   }
 
-  struct Posted {
-    EventType type;
-    int64_t code;  // key code, or mouse button number
-    platform::EventFlags flags;
-    bool delivered;
-    bool operator==(const Posted&) const = default;
-  };
-  std::vector<Posted> posted() {
-    std::vector<Posted> out;
-    for (const auto& p : host.eventSystem().posted()) {
-      const auto& e = p.event;
-      const bool key = e.type() == EventType::keyDown || e.type() == EventType::keyUp;
-      out.push_back({e.type(),
-                     e.integerField(key ? EventField::keyboardEventKeycode : EventField::mouseEventButtonNumber),
-                     e.flags() & 0x9E0000, p.fate == sim::EventSystem::Fate::delivered});
-      EXPECT_EQ(e.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
-    }
-    return out;
-  }
-
   sim::SimulatedHost host;
   ActionExecutor executor{host};
   ExecutorActionPort port{executor};
   std::unique_ptr<EventTapEngine> engine;
 };
-
-constexpr platform::EventFlags kCommand = 0x100000;
-
-TEST_F(EventTapWithExecutor, AButtonMappedToAShortcutPostsTheExecutorsKeys) {
-  apply({mapping(3, shortcutAction())});  // ⌘B
-  EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
-  EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
-  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::keyDown, 55, kCommand, true},
-                                           {EventType::keyDown, 11, kCommand, true},
-                                           {EventType::keyUp, 11, kCommand, true},
-                                           {EventType::keyUp, 55, 0, true}}));
-}
-
-TEST_F(EventTapWithExecutor, AHoldMappingPostsDownAndUp) {
-  apply({mapping(3, MappingAction::mouse(MouseOutputAction::leftClick))});
-  EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
-  EXPECT_EQ(executor.activeMouseHolds().size(), 1u);
-  EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
-  EXPECT_TRUE(executor.activeMouseHolds().empty());
-  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::leftMouseDown, 0, 0, true}, {EventType::leftMouseUp, 0, 0, true}}));
-  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
-}
-
-// The executor ending every hold on its own tells the engine, which forgets the hold: the
-// button's later release is not turned into a second button up.
-TEST_F(EventTapWithExecutor, HoldsTheExecutorEndsOnItsOwnAreForgotten) {
-  apply({mapping(3, MappingAction::mouse(MouseOutputAction::leftClick))});
-  inject(EventType::otherMouseDown, 3);
-  ASSERT_EQ(engine->activeMouseHoldCount(), 1u);
-  executor.releaseAllMouseHolds();
-  host.runDue();
-  EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
-  inject(EventType::otherMouseUp, 3);
-  EXPECT_EQ(posted(), (std::vector<Posted>{{EventType::leftMouseDown, 0, 0, true}, {EventType::leftMouseUp, 0, 0, true}}));
-}
 
 // A wheel notch with smooth scrolling on: the real animator spreads it over display-link frames
 // of the program's own continuous scroll events, which pass back through the engine untouched.

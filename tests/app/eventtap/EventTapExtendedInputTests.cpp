@@ -1,4 +1,5 @@
-// Extended control events and shadow input.
+// Extended control events: normalized control events from the HID side, not tap events, so
+// they stay out of the scenario scripts (shadow input is in scenarios/buttons.scenarios).
 #include "tests/app/eventtap/EventTapFixture.h"
 
 namespace corvane::eventtap_test {
@@ -52,33 +53,6 @@ TEST_F(EventTapExtendedInput, PressOfARegisteredControlRunsItsMapping) {
   e.timestamp = host.clock().uptime();
   engine->handleExtendedControl(e, makeDevice("A").id());
   EXPECT_EQ(replay({wheel(0.1, 0, 1), wheel(0.15, 0, 1)}), (std::vector{false, true}));
-}
-
-TEST_F(EventTapExtendedInput, ShadowEventsDescribeButtonsAndWheels) {
-  std::vector<NormalizedInputEvent> shadows;
-  engine->onShadowInput = [&](const NormalizedInputEvent& e) { shadows.push_back(e); };
-  apply({});
-  engine->start();
-  Event w = makeEvent(wheel(0, 0));
-  w.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 3);
-  w.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, -5);
-  host.eventSystem().injectHardwareEvent(w);
-  w.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 5);
-  host.eventSystem().injectHardwareEvent(w);
-  replay({down(0, 1), up(0.05, 9)});
-  // The program's own events make no shadow.
-  Event own = makeEvent(down(0.1, 2));
-  own.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
-  host.eventSystem().injectHardwareEvent(own);
-  ASSERT_EQ(shadows.size(), 4u);
-  EXPECT_EQ(shadows[0].control.id, PhysicalControlID::canonical(CanonicalControl::horizontalWheel));
-  EXPECT_EQ(shadows[0].value, -5);
-  EXPECT_EQ(shadows[1].control.id, PhysicalControlID::canonical(CanonicalControl::verticalWheel));
-  EXPECT_EQ(shadows[1].value, 5);
-  EXPECT_EQ(shadows[2].control.id, PhysicalControlID::canonical(CanonicalControl::b1));
-  EXPECT_EQ(shadows[2].control.legacyAliases, (std::vector{LegacyControlAlias{1}}));
-  EXPECT_EQ(shadows[3].control.id, PhysicalControlID::unattributedSystemEvent("mouse.unknownButton"));
-  EXPECT_EQ(shadows[3].phase, NormalizedInputPhase::up);
 }
 
 }  // namespace corvane::eventtap_test

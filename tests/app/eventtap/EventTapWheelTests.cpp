@@ -1,79 +1,7 @@
-// The wheel path: smooth scrolling frames, the trigger gate, per-device rewriting.
+// The wheel path's checks that a scenario cannot state: which devices need thumb-wheel reports,
+// the relations between accelerated outputs, and the animator outliving the engine. Its
+// event-in, event-out behaviour is in scenarios/wheel.scenarios.
 #include "tests/app/eventtap/EventTapFixture.h"
-
-namespace corvane::eventtap_test {
-
-class EventTapWheel : public EventTapFixture {
- protected:
-  void SetUp() override {
-    engine->start();
-    host.runDue();
-  }
-};
-
-TEST_F(EventTapWheel, SmoothScrollingTakesPlainNotchesOnly) {
-  apply({});
-  EXPECT_EQ(replay({wheel(0, -1)}), (std::vector{false}));
-  ASSERT_EQ(actions.smoothed.size(), 1u);
-  EXPECT_EQ(actions.smoothed[0].vertical, -10);
-  // A continuous (trackpad) scroll and a diagonal tick pass untouched.
-  Event trackpad = makeEvent(wheel(0, 3));
-  trackpad.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
-  EXPECT_TRUE(host.eventSystem().injectHardwareEvent(trackpad));
-  EXPECT_EQ(replay({wheel(0.2, 1, 1)}), (std::vector{true}));
-  EXPECT_EQ(actions.smoothed.size(), 1u);
-}
-
-TEST_F(EventTapWheel, SmoothnessOffPassesTheNotch) {
-  engine->applyConfiguration(unanimatedConfiguration({}), {makeDevice("A")}, std::nullopt);
-  EXPECT_EQ(replay({wheel(0, 1)}), (std::vector{true}));
-  EXPECT_TRUE(actions.scrollFrames.empty());
-}
-
-TEST_F(EventTapWheel, TriggerGateFiresAtMostOncePerWindow) {
-  apply({mapping(controlID(WheelInputDirection::verticalUp), shortcutAction())});
-  auto reached = replay({wheel(0, 1), wheel(0.04, 1), wheel(0.08, 1), wheel(0.3, 1), wheel(0.34, 1)});
-  EXPECT_EQ(reached, std::vector<bool>(5, false));
-  EXPECT_EQ(actions.calls.size(), 2u);
-  EXPECT_EQ(count("ROUTING_MATCHED"), 5u);
-}
-
-TEST_F(EventTapWheel, ReversedDeviceWheelIsRewrittenAsACopy) {
-  PhysicalWheelSettings reversed;
-  reversed.vertical.isReversed = true;
-  DeviceIdentity a = deviceWithWheel("A", reversed);
-  engine->applyConfiguration(unanimatedConfiguration({}, {a}), {a}, std::nullopt);
-  auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 2)));
-  ASSERT_TRUE(out);
-  EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), -2);
-}
-
-}  // namespace corvane::eventtap_test
-
-namespace corvane::eventtap_test {
-
-TEST_F(EventTapWheel, ApplicationSwitchingWheelChordSurvivesTheFrontmostChange) {
-  for (bool editDocument : {false, true}) {
-    SCOPED_TRACE(editDocument ? "document edited" : "document unchanged");
-    actions.calls.clear();
-    std::vector<MouseMapping> chords = {
-        mapping(3, MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication),
-                ButtonPressKind::single, controlID(WheelInputDirection::verticalUp)),
-        mapping(3, MappingAction::applicationSwitcher(ApplicationSwitcherAction::previousApplication),
-                ButtonPressKind::single, controlID(WheelInputDirection::verticalDown))};
-    apply(chords);
-    start = host.clock().uptime();
-    replay({down(0, 3), wheel(0.05, 1)});
-    CorvaneConfiguration next = config;
-    if (editDocument) next.backgroundWindowClickSettings.directLeftClick = true;
-    engine->applyConfiguration(next, {makeDevice("A")}, std::string("com.example.switched"));
-    replay({wheel(0.4, 1), up(0.5, 3)});
-    EXPECT_EQ(actions.calls.size(), editDocument ? 1u : 2u);
-    host.advance(1);
-  }
-}
-
-}  // namespace corvane::eventtap_test
 
 namespace corvane::eventtap_test {
 
@@ -91,31 +19,52 @@ TEST(EventTapThumbWheel, ReportingDevicesNeedAMainTapAndAThumbWheelMapping) {
   EXPECT_TRUE(engine.thumbWheelReportingDeviceIDs().empty());
 }
 
-}  // namespace corvane::eventtap_test
-
-namespace corvane::eventtap_test {
-
-TEST_F(EventTapWheel, WheelEventsTakeTheSettingsOfTheDeviceThatJustScrolled) {
-  PhysicalWheelSettings reversed;
-  reversed.vertical.isReversed = true;
-  DeviceIdentity a = makeDevice("A");
-  DeviceIdentity b = deviceWithWheel("B", reversed);
-  engine->applyConfiguration(unanimatedConfiguration({}, {a, b}), {a, b}, std::nullopt);
-  struct Case {
-    const char* name;
-    std::optional<std::pair<WheelInputDirection, double>> observation;  // direction, age
-    int64_t expected;
-  };
-  for (const auto& k : {Case{"B scrolled just now", std::pair{WheelInputDirection::verticalUp, 0.05}, -1},
-                        Case{"B's observation is too old", std::pair{WheelInputDirection::verticalUp, 0.2}, 1},
-                        Case{"B scrolled on the other axis", std::pair{WheelInputDirection::horizontalLeft, 0.0}, 1}}) {
-    SCOPED_TRACE(k.name);
-    if (k.observation) engine->recordWheelSource(b.id(), k.observation->first, host.clock().uptime() - k.observation->second);
-    auto out = host.eventSystem().injectHardwareEvent(makeEvent(wheel(0, 1)));
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->integerField(EventField::scrollWheelEventDeltaAxis1), k.expected);
-    host.advance(1);
+class EventTapWheelRouting : public EventTapFixture {
+ protected:
+  void SetUp() override {
+    engine->start();
+    host.runDue();
+    actions.animates = false;  // smoothness is exercised elsewhere: let rewritten ticks through
   }
+};
+
+// A speed preset turns each tick into an accelerated pixel scroll: the line delta is at least
+// one, the fixed-point delta a tenth of the pixels, and fast ticks travel further.
+TEST_F(EventTapWheelRouting, SpeedPresetScrollsWithDynamics) {
+  PhysicalWheelSettings fast;
+  fast.unifiedSpeed = WheelScrollSpeed::fast;
+  DeviceIdentity a = deviceWithWheel("A", fast);
+  engine->applyConfiguration(unanimatedConfiguration({}, {a}), {a}, std::nullopt);
+  std::vector<int64_t> points;
+  for (int i = 0; i < 4; ++i) {
+    Event e = makeEvent(wheel(0, -1));
+    auto out = host.eventSystem().injectHardwareEvent(e);
+    host.advance(0.02);
+    ASSERT_TRUE(out);
+    const int64_t p = out->integerField(EventField::scrollWheelEventPointDeltaAxis1);
+    EXPECT_LT(p, 0);
+    EXPECT_LE(out->integerField(EventField::scrollWheelEventDeltaAxis1), -1);
+    EXPECT_NEAR(out->doubleField(EventField::scrollWheelEventFixedPtDeltaAxis1), static_cast<double>(p) / 10, 0.1);
+    points.push_back(p);
+  }
+  EXPECT_LT(points.back(), points.front()) << "a burst of fast ticks accelerates";
+}
+
+// A Spaces swipe of the wheel plays on after the notch; once the engine is gone, the frames
+// still scheduled post nothing.
+TEST_F(EventTapWheelRouting, AnimatorFramesStopWithTheEngine) {
+  auto chord = [](int leader, WheelInputDirection d, MappingAction a) {
+    return mapping(leader, std::move(a), ButtonPressKind::single, controlID(d));
+  };
+  apply({chord(4, WheelInputDirection::verticalUp, MappingAction::missionControl(MissionControlAction::moveLeftSpace)),
+         chord(4, WheelInputDirection::verticalDown, MappingAction::missionControl(MissionControlAction::moveRightSpace))});
+  replay({down(0, 4), wheel(0.05, 1)});
+  ASSERT_FALSE(actions.calls.empty());
+  EXPECT_EQ(actions.calls.front(), "dockSwipe 1 1 -") << "a swipe towards the left Space";
+  engine.reset();
+  const size_t before = actions.calls.size();
+  host.advance(1);
+  EXPECT_EQ(actions.calls.size(), before);
 }
 
 }  // namespace corvane::eventtap_test
