@@ -9,6 +9,9 @@ namespace corvane {
 using platform::Event;
 using platform::EventField;
 using platform::EventType;
+using platform::TapResult;
+
+using platform::EventType;
 
 NormalizedInputEvent EventTapEngine::makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now) {
   NormalizedInputEvent e;
@@ -64,8 +67,8 @@ void EventTapEngine::emitShadowInput(EventType type, const Event& event) {
     }
     return;
   }
-  const bool press = type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
-                     type == EventType::otherMouseDown;
+  const bool press =
+      type == EventType::leftMouseDown || type == EventType::rightMouseDown || type == EventType::otherMouseDown;
   const bool release =
       type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
   if (!press && !release) return;
@@ -79,15 +82,15 @@ void EventTapEngine::handleExtendedControl(const NormalizedInputEvent& event,
   if (event.phase != NormalizedInputPhase::down || !event.deviceID) return;
   std::optional<MouseMapping> proxy;
   {
-    std::scoped_lock guard(lock_);
-    for (const auto& m : configuration_.resolvedExtendedControlMappings(currentBundleID_)) {
+    std::scoped_lock guard(state_.lock);
+    for (const auto& m : state_.configuration.resolvedExtendedControlMappings(state_.currentBundleID)) {
       if (m.control.address.logicalDeviceID == *event.deviceID && m.control.address.controlID == event.control.id) {
         proxy = m.executionProxy();
         break;
       }
     }
     if (proxy && event.control.kind == PhysicalControlKind::tilt && sourceDeviceID) {
-      pendingTiltNativeScrolls_.push_back({*sourceDeviceID, event.timestamp});
+      state_.pendingTiltNativeScrolls.push_back({*sourceDeviceID, event.timestamp});
     }
   }
   const std::string device = event.deviceID->rawValue;
@@ -96,7 +99,7 @@ void EventTapEngine::handleExtendedControl(const NormalizedInputEvent& event,
     return;
   }
   recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
-  performFiredMapping(*proxy, device);
+  execution_.performFiredMapping(*proxy, device);
 }
 
 }  // namespace corvane

@@ -1,90 +1,42 @@
-// The wheel output of the engine: the accelerated (dynamics) scrolling of speed presets and
-// modifier or held-button wheel presets, the per-device transform, the rewrite of a tick into
-// another direction with fractional carry, the hand-off to the smooth-scroll animator, and the
-// wheel chords carried out as native gestures (Spaces, Dock, zoom, rotation, switcher).
+#include "app/eventtap/EventTapWheelOutput.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
 #include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapHeldActions.h"
+#include "app/eventtap/EventTapRules.h"
+#include "app/nativebridge/SystemBridges.h"
 #include "app/system/FrameDriver.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
+#include "core/config/CanvasPan.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/input/CursorMotionEngine.h"
+#include "core/input/KestrelAnimations.h"
+#include "core/input/ModifierWheelPresets.h"
+#include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 
-namespace corvane {
+namespace corvane::eventtap {
 
 using platform::Event;
 using platform::EventField;
+using platform::EventType;
 using platform::TapResult;
 
-namespace eventtap_wheel_output {
-
-// Line, point and fixed-point delta fields of each axis, in that order.
-constexpr EventField kVerticalDeltaFields[] = {EventField::scrollWheelEventDeltaAxis1,
-                                               EventField::scrollWheelEventPointDeltaAxis1,
-                                               EventField::scrollWheelEventFixedPtDeltaAxis1};
-constexpr EventField kHorizontalDeltaFields[] = {EventField::scrollWheelEventDeltaAxis2,
-                                                 EventField::scrollWheelEventPointDeltaAxis2,
-                                                 EventField::scrollWheelEventFixedPtDeltaAxis2};
-
-const EventField* deltaFields(bool horizontal) { return horizontal ? kHorizontalDeltaFields : kVerticalDeltaFields; }
-
-void clearDeltaFields(Event& event) {
-  for (bool h : {false, true}) {
-    for (int i = 0; i < 3; ++i) event.setIntegerField(deltaFields(h)[i], 0);
-  }
-}
-
-double roundHalfAwayFromZero(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
-// |value| × gain, capped, rounded half away from zero and at least 1; a zero stays zero.
-int64_t scaledMagnitude(int64_t value, double gain) {
-  if (value == 0) return 0;
-  double m = std::min(std::abs(static_cast<double>(value)) * gain, 1e12);
-  if (!std::isfinite(m)) return 0;
-  return std::max<int64_t>(1, static_cast<int64_t>(roundHalfAwayFromZero(m)));
-}
-
-bool isLeftSpace(const MappingAction& a) {
-  if (const auto* m = a.getIf<MappingAction::MissionControl>()) return m->value == MissionControlAction::moveLeftSpace;
-  if (const auto* s = a.getIf<MappingAction::System>()) return s->value == SystemAction::spaceLeft;
-  return false;
-}
-
-bool isSpaceStep(const MappingAction& a) {
-  if (const auto* m = a.getIf<MappingAction::MissionControl>()) {
-    return m->value == MissionControlAction::moveLeftSpace || m->value == MissionControlAction::moveRightSpace;
-  }
-  if (const auto* s = a.getIf<MappingAction::System>()) {
-    return s->value == SystemAction::spaceLeft || s->value == SystemAction::spaceRight;
-  }
-  return false;
-}
-
-std::optional<ZoomAction> pinchZoom(const MappingAction& a) {
-  const auto* z = a.getIf<MappingAction::Zoom>();
-  if (z == nullptr || (z->value != ZoomAction::pinchZoomIn && z->value != ZoomAction::pinchZoomOut)) return std::nullopt;
-  return z->value;
-}
-
-std::optional<SystemControlAction> rotation(const MappingAction& a) {
-  const auto* c = a.getIf<MappingAction::SystemControl>();
-  if (c == nullptr || (c->value != SystemControlAction::rotateLeft && c->value != SystemControlAction::rotateRight)) {
-    return std::nullopt;
-  }
-  return c->value;
-}
-
-}  // namespace eventtap_wheel_output
-
-TapResult EventTapEngine::deliverWheelEvent(const Event& event, bool isNew, const ScrollExperienceSettings& experience) {
+TapResult EventTapWheelOutput::deliverWheelEvent(const Event& event, bool isNew,
+                                                 const ScrollExperienceSettings& experience) {
   auto result = [&] { return isNew ? TapResult::replace(event) : TapResult::pass(); };
-  if (ports_.actions == nullptr || experience.smoothness == WheelSmoothness::off || wheelInputPassedUncopied(event)) {
+  if (engine_.ports_.actions == nullptr || experience.smoothness == WheelSmoothness::off ||
+      wheelInputPassedUncopied(event)) {
     return result();
   }
-  if (ports_.actions->enqueueScroll(event, experience, WheelScrollOutputOptions{}, host_.clock().uptime())) {
+  if (engine_.ports_.actions->enqueueScroll(event, experience, WheelScrollOutputOptions{},
+                                            engine_.host_.clock().uptime())) {
     return TapResult::swallow();
   }
   return result();
@@ -92,17 +44,17 @@ TapResult EventTapEngine::deliverWheelEvent(const Event& event, bool isNew, cons
 
 // No copy: the user's scroll goes on unchanged rather than being lost; the marker keeps the
 // main tap from handling it a second time.
-std::optional<Event> EventTapEngine::copyWheelEvent(Event& event) {
-  std::optional<Event> copy = events_.createCopy(event);
+std::optional<Event> EventTapWheelOutput::copyWheelEvent(Event& event) {
+  std::optional<Event> copy = engine_.events_.createCopy(event);
   if (!copy) event.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
   return copy;
 }
 
-bool EventTapEngine::wheelInputPassedUncopied(const Event& event) {
+bool EventTapWheelOutput::wheelInputPassedUncopied(const Event& event) {
   return event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker;
 }
 
-std::optional<Event> EventTapEngine::scaledWheelEvent(Event& event, WheelAxis axis, bool reversed, double gain) {
+std::optional<Event> EventTapWheelOutput::scaledWheelEvent(Event& event, WheelAxis axis, bool reversed, double gain) {
   if (!reversed && std::abs(gain - 1) < 0.001) return std::nullopt;
   std::optional<Event> copy = copyWheelEvent(event);
   if (!copy) return std::nullopt;
@@ -113,15 +65,16 @@ std::optional<Event> EventTapEngine::scaledWheelEvent(Event& event, WheelAxis ax
   return copy;
 }
 
-std::optional<Event> EventTapEngine::rewriteWheelEvent(Event& event, WheelInputDirection inputDirection,
-                                                       WheelAxis axis, ScrollDirection outputDirection,
-                                                       ModifierSet modifiers, bool enforcesOutputDirection, double gain,
-                                                       const std::optional<WheelFractionKey>& fractionKey) {
+std::optional<Event> EventTapWheelOutput::rewriteWheelEvent(Event& event, WheelInputDirection inputDirection,
+                                                            WheelAxis axis, ScrollDirection outputDirection,
+                                                            ModifierSet modifiers, bool enforcesOutputDirection,
+                                                            double gain,
+                                                            const std::optional<WheelFractionKey>& fractionKey) {
   using namespace eventtap_wheel_output;
   if (outputDirection == ScrollDirection::autoDirection) return std::nullopt;
   const bool inputOnEventAxis = corvane::isVertical(inputDirection) == (axis == WheelAxis::vertical);
-  if (inputOnEventAxis &&
-      !WheelScrollRemapPolicy::shouldRewrite(inputDirection, outputDirection, gain, modifiers, enforcesOutputDirection)) {
+  if (inputOnEventAxis && !WheelScrollRemapPolicy::shouldRewrite(inputDirection, outputDirection, gain, modifiers,
+                                                                 enforcesOutputDirection)) {
     return std::nullopt;
   }
   std::optional<Event> copy = copyWheelEvent(event);
@@ -131,9 +84,9 @@ std::optional<Event> EventTapEngine::rewriteWheelEvent(Event& event, WheelInputD
   const EventField* input = deltaFields(axis == WheelAxis::horizontal);
   int64_t values[3];
   {
-    std::scoped_lock guard(lock_);
+    std::scoped_lock guard(state_.lock);
     WheelScrollFractionalAccumulator* accumulator = nullptr;
-    if (fractionKey) accumulator = &wheelFractions_[*fractionKey];
+    if (fractionKey) accumulator = &state_.wheelFractions[*fractionKey];
     for (int i = 0; i < 3; ++i) {
       const int64_t v = event.integerField(input[i]);
       if (v == 0) {
@@ -151,12 +104,10 @@ std::optional<Event> EventTapEngine::rewriteWheelEvent(Event& event, WheelInputD
   return copy;
 }
 
-TapResult EventTapEngine::postWheelDynamicsScroll(Event& event, WheelAxis axis,
-                                                  const std::optional<std::string>& deviceID,
-                                                  const WheelModifierResolution& resolution,
-                                                  std::optional<WheelScrollSpeed> speed, double now,
-                                                  const PhysicalWheelSettings& physical,
-                                                  const ScrollExperienceSettings& experience, ModifierSet modifiers) {
+TapResult EventTapWheelOutput::postWheelDynamicsScroll(
+    Event& event, WheelAxis axis, const std::optional<std::string>& deviceID, const WheelModifierResolution& resolution,
+    std::optional<WheelScrollSpeed> speed, double now, const PhysicalWheelSettings& physical,
+    const ScrollExperienceSettings& experience, ModifierSet modifiers) {
   using namespace eventtap_wheel_output;
   const bool inputHorizontal = axis == WheelAxis::horizontal;
   const auto [pointV, pointH] = scrollEventPointDeltas(event);
@@ -176,39 +127,38 @@ TapResult EventTapEngine::postWheelDynamicsScroll(Event& event, WheelAxis axis,
   std::optional<double> distance;
   double gain = 1;
   {
-    std::scoped_lock guard(lock_);
+    std::scoped_lock guard(state_.lock);
     std::optional<WheelDynamicsKey> key;
     if (deviceID) {
       key = WheelDynamicsKey{*deviceID, outputHorizontal, speed.value_or(WheelScrollSpeed::system),
                              WheelScrollOutputOptions{inputMode, false, zoom}, modifiers};
     }
-    if (key != wheelDynamicsKey_) {
-      wheelCadence_ = WheelScrollCadence{};
-      wheelDynamicsKey_ = key;
+    if (key != state_.wheelDynamicsKey) {
+      state_.wheelCadence = WheelScrollCadence{};
+      state_.wheelDynamicsKey = key;
     }
-    if (!wheelDynamicsLastTime_ || now - *wheelDynamicsLastTime_ > 0.16) {
+    if (!state_.wheelDynamicsLastTime || now - *state_.wheelDynamicsLastTime > 0.16) {
       // The display under the pointer sets the pixel distance; measured once per run of ticks.
-      if (auto screen = screenUnderPoint(host_.displays(), events_.cursorPosition())) {
-        wheelDisplayHeight_ = screen->frame.height;
-        wheelDisplayWidth_ = screen->frame.width;
+      if (auto screen = screenUnderPoint(engine_.host_.displays(), engine_.events_.cursorPosition())) {
+        state_.wheelDisplayHeight = screen->frame.height;
+        state_.wheelDisplayWidth = screen->frame.width;
       }
     }
-    wheelDynamicsLastTime_ = now;
-    const std::optional<double> interval = wheelCadence_.record(now, delta > 0 ? 1 : -1, smoothness,
-                                                                experience.automaticPrecision, inputMode, magnification);
-    distance = WheelScrollDistancePolicy::pixels(speed.value_or(WheelScrollSpeed::system), smoothness,
-                                                 experience.automaticPrecision, inputMode, magnification, interval,
-                                                 outputHorizontal ? wheelDisplayWidth_ : wheelDisplayHeight_,
-                                                 inputHorizontal);
+    state_.wheelDynamicsLastTime = now;
+    const std::optional<double> interval = state_.wheelCadence.record(
+        now, delta > 0 ? 1 : -1, smoothness, experience.automaticPrecision, inputMode, magnification);
+    distance = WheelScrollDistancePolicy::pixels(
+        speed.value_or(WheelScrollSpeed::system), smoothness, experience.automaticPrecision, inputMode, magnification,
+        interval, outputHorizontal ? state_.wheelDisplayWidth : state_.wheelDisplayHeight, inputHorizontal);
     if (distance) {
-      gain = WheelScrollDistancePolicy::burstGain(wheelCadence_.swipes, smoothness, inputMode, magnification);
+      gain = WheelScrollDistancePolicy::burstGain(state_.wheelCadence.swipes, smoothness, inputMode, magnification);
     }
-    activeWheelPresetModifiers_.reset();
-    activeWheelPresetLeader_.reset();
-    if (magnification && !modifiers.isEmpty()) activeWheelPresetModifiers_ = modifiers;
+    state_.activeWheelPresetModifiers.reset();
+    state_.activeWheelPresetLeader.reset();
+    if (magnification && !modifiers.isEmpty()) state_.activeWheelPresetModifiers = modifiers;
     if (magnification && deviceID && effect) {
       if (const auto* held = std::get_if<ModifierWheelPresetTrigger::HeldMouseButton>(&effect->state.trigger.value)) {
-        activeWheelPresetLeader_ = std::pair{static_cast<int>(held->button), *deviceID};
+        state_.activeWheelPresetLeader = std::pair{static_cast<int>(held->button), *deviceID};
       }
     }
   }
@@ -236,18 +186,19 @@ TapResult EventTapEngine::postWheelDynamicsScroll(Event& event, WheelAxis axis,
   copy->setDoubleField(out[2], value / 10);
   copy->setFlags(resolution.outputModifiers().eventFlags());
 
-  if (smoothness == WheelSmoothness::off || zoom || ports_.actions == nullptr) {
-    if (ports_.actions != nullptr) ports_.actions->cancelScrollAnimation();
+  if (smoothness == WheelSmoothness::off || zoom || engine_.ports_.actions == nullptr) {
+    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
     return TapResult::replace(*copy);
   }
   const WheelScrollOutputOptions options{inputMode, false, false};
-  if (ports_.actions->enqueueScroll(*copy, experience, options, host_.clock().uptime())) return TapResult::swallow();
+  if (engine_.ports_.actions->enqueueScroll(*copy, experience, options, engine_.host_.clock().uptime()))
+    return TapResult::swallow();
   return TapResult::replace(*copy);
 }
 
 // ---------------------------------------------------------------- native wheel gestures
 
-std::optional<HeldScrollMode> EventTapEngine::heldScrollFamilyLocked(const MouseMapping& mapping) const {
+std::optional<HeldScrollMode> EventTapWheelOutput::heldScrollFamilyLocked(const MouseMapping& mapping) const {
   if (!mapping.heldScrollMode || !mapping.trigger.chordButton) return std::nullopt;
   const HeldScrollMode mode = *mapping.heldScrollMode;
   const int64_t up = controlID(WheelInputDirection::verticalUp);
@@ -261,7 +212,7 @@ std::optional<HeldScrollMode> EventTapEngine::heldScrollFamilyLocked(const Mouse
   }
   if (mapping.action != (isUp ? upAction : downAction)) return std::nullopt;
   const int64_t opposite = isUp ? down : up;
-  for (const auto& m : resolvedMappings_) {
+  for (const auto& m : state_.resolvedMappings) {
     const auto& t = m.trigger;
     if (t.sourceButton == mapping.trigger.sourceButton && t.modifiers == mapping.trigger.modifiers &&
         t.chordButton == opposite && t.pressKind == ButtonPressKind::single && !t.requiresLongPress &&
@@ -272,10 +223,10 @@ std::optional<HeldScrollMode> EventTapEngine::heldScrollFamilyLocked(const Mouse
   return std::nullopt;
 }
 
-bool EventTapEngine::performNativeWheelGesture(const MouseMapping& mapping, const std::string& deviceID,
-                                               WheelInputDirection direction, double amount) {
+bool EventTapWheelOutput::performNativeWheelGesture(const MouseMapping& mapping, const std::string& deviceID,
+                                                    WheelInputDirection direction, double amount) {
   using namespace eventtap_wheel_output;
-  std::scoped_lock guard(lock_);
+  std::scoped_lock guard(state_.lock);
   int family = 0;
   if (auto mode = heldScrollFamilyLocked(mapping)) {
     family = *mode == HeldScrollMode::desktopAndLaunchpad ? 3 : 4;
@@ -289,48 +240,49 @@ bool EventTapEngine::performNativeWheelGesture(const MouseMapping& mapping, cons
     return false;
   }
   const int button = static_cast<int>(mapping.trigger.sourceButton);
-  if (activeNativeWheel_ && (activeNativeWheel_->button != button || activeNativeWheel_->sourceDeviceID != deviceID ||
-                             activeNativeWheel_->family != family)) {
-    desktopWheelAnimator().stop();
-    spacesWheelAnimator().stop();
-    contentWheelAnimator().stop();
+  if (state_.activeNativeWheel &&
+      (state_.activeNativeWheel->button != button || state_.activeNativeWheel->sourceDeviceID != deviceID ||
+       state_.activeNativeWheel->family != family)) {
+    engine_.drags_.desktopWheelAnimator().stop();
+    engine_.drags_.spacesWheelAnimator().stop();
+    engine_.drags_.contentWheelAnimator().stop();
     setActiveNativeWheelLocked(std::nullopt);
   }
-  if (family != 3) desktopWheelAnimator().stop();
-  if (family != 5) spacesWheelAnimator().stop();
-  if (family != 1 && family != 2) contentWheelAnimator().stop();
-  ActiveNativeWheel wheel = activeNativeWheel_.value_or(ActiveNativeWheel{button, deviceID, family,
-                                                                          mapping.trigger.modifiers, mapping.action,
-                                                                          std::nullopt, 0, false});
-  const double now = host_.clock().uptime();
+  if (family != 3) engine_.drags_.desktopWheelAnimator().stop();
+  if (family != 5) engine_.drags_.spacesWheelAnimator().stop();
+  if (family != 1 && family != 2) engine_.drags_.contentWheelAnimator().stop();
+  ActiveNativeWheel wheel = state_.activeNativeWheel.value_or(
+      ActiveNativeWheel{button, deviceID, family, mapping.trigger.modifiers, mapping.action, std::nullopt, 0, false});
+  const double now = engine_.host_.clock().uptime();
   switch (family) {
     case 3:
-      desktopWheelAnimator().begin(direction == WheelInputDirection::verticalUp ? 1 : -1, now);
+      engine_.drags_.desktopWheelAnimator().begin(direction == WheelInputDirection::verticalUp ? 1 : -1, now);
       break;
     case 4:
       wheel.selectionMagnitude += amount;
       if (wheel.selectionMagnitude >= 10) {
         wheel.selectionMagnitude = std::fmod(wheel.selectionMagnitude, 10);
-        if (ports_.actions != nullptr) {
-          ports_.actions->stepApplicationSwitcher(mapping.action, wheel.hasSelectedApplication ? kPhaseChanged : kPhaseBegan);
+        if (engine_.ports_.actions != nullptr) {
+          engine_.ports_.actions->stepApplicationSwitcher(mapping.action,
+                                                          wheel.hasSelectedApplication ? kPhaseChanged : kPhaseBegan);
         }
         wheel.hasSelectedApplication = true;
       }
       break;
     case 5:
-      spacesWheelAnimator().begin(isLeftSpace(mapping.action) ? 1 : -1, now);
+      engine_.drags_.spacesWheelAnimator().begin(isLeftSpace(mapping.action) ? 1 : -1, now);
       break;
     default: {
       std::optional<double> interval;
       if (wheel.lastInputTime) interval = now - *wheel.lastInputTime;
       wheel.lastInputTime = now;
       WheelScrollSpeed speed = WheelScrollSpeed::medium;
-      if (resolvedApplicationWheelOverride_ && resolvedApplicationWheelOverride_->unifiedSpeed) {
-        if (*resolvedApplicationWheelOverride_->unifiedSpeed != WheelScrollSpeed::system) {
-          speed = *resolvedApplicationWheelOverride_->unifiedSpeed;
+      if (state_.resolvedApplicationWheelOverride && state_.resolvedApplicationWheelOverride->unifiedSpeed) {
+        if (*state_.resolvedApplicationWheelOverride->unifiedSpeed != WheelScrollSpeed::system) {
+          speed = *state_.resolvedApplicationWheelOverride->unifiedSpeed;
         }
-      } else if (auto it = physicalWheelSettingsByDeviceID_.find(deviceID);
-                 it != physicalWheelSettingsByDeviceID_.end() && it->second.unifiedSpeed &&
+      } else if (auto it = state_.physicalWheelSettingsByDeviceID.find(deviceID);
+                 it != state_.physicalWheelSettingsByDeviceID.end() && it->second.unifiedSpeed &&
                  *it->second.unifiedSpeed != WheelScrollSpeed::system) {
         speed = *it->second.unifiedSpeed;
       }
@@ -342,47 +294,48 @@ bool EventTapEngine::performNativeWheelGesture(const MouseMapping& mapping, cons
                             rotation(mapping.action) == SystemControlAction::rotateRight;
       const double sign = positive ? 1 : -1;
       if (family == 1) {
-        contentWheelAnimator().stop();
-        if (ports_.actions != nullptr) ports_.actions->performZoomStep(mapping.action, sign * distance / 800);
+        engine_.drags_.contentWheelAnimator().stop();
+        if (engine_.ports_.actions != nullptr)
+          engine_.ports_.actions->performZoomStep(mapping.action, sign * distance / 800);
       } else {
-        contentWheelAnimator().add({sign * distance * 0.125, 0}, now);
+        engine_.drags_.contentWheelAnimator().add({sign * distance * 0.125, 0}, now);
       }
-      contentWheelAction_ = mapping.action;
+      state_.contentWheelAction = mapping.action;
       break;
     }
   }
-  activeNativeWheel_ = wheel;
+  state_.activeNativeWheel = wheel;
   return true;
 }
 
-void EventTapEngine::setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value) {
-  std::optional<ActiveNativeWheel> previous = std::move(activeNativeWheel_);
-  activeNativeWheel_ = std::move(value);
-  if (!activeNativeWheel_ && previous) endNativeWheelGesture(*previous);
+void EventTapWheelOutput::setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value) {
+  std::optional<ActiveNativeWheel> previous = std::move(state_.activeNativeWheel);
+  state_.activeNativeWheel = std::move(value);
+  if (!state_.activeNativeWheel && previous) endNativeWheelGesture(*previous);
 }
 
-void EventTapEngine::endNativeWheelGesture(const ActiveNativeWheel& gesture) {
-  const int64_t phase = nativeGestureEndingPhase_;
+void EventTapWheelOutput::endNativeWheelGesture(const ActiveNativeWheel& gesture) {
+  const int64_t phase = state_.nativeGestureEndingPhase;
   switch (gesture.family) {
     case 1:
     case 2:
-      if (phase == kPhaseCancelled) contentWheelAnimator().stop();
+      if (phase == kPhaseCancelled) engine_.drags_.contentWheelAnimator().stop();
       return;
     case 3:
-      if (phase == kPhaseCancelled) desktopWheelAnimator().stop();
+      if (phase == kPhaseCancelled) engine_.drags_.desktopWheelAnimator().stop();
       return;
     case 4:
-      if (gesture.hasSelectedApplication && ports_.actions != nullptr) {
-        ports_.actions->stepApplicationSwitcher(gesture.action, phase);
+      if (gesture.hasSelectedApplication && engine_.ports_.actions != nullptr) {
+        engine_.ports_.actions->stepApplicationSwitcher(gesture.action, phase);
       }
       return;
     case 5:
-      if (phase == kPhaseCancelled) spacesWheelAnimator().stop();
+      if (phase == kPhaseCancelled) engine_.drags_.spacesWheelAnimator().stop();
       return;
     default:
-      if (ports_.actions != nullptr) ports_.actions->postZoomGesture(gesture.action, phase, 0);
+      if (engine_.ports_.actions != nullptr) engine_.ports_.actions->postZoomGesture(gesture.action, phase, 0);
       return;
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::eventtap

@@ -1,0 +1,433 @@
+#include "app/eventtap/EventTapClicks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "app/actions/WheelScrollAnimator.h"
+#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapHeldActions.h"
+#include "app/eventtap/EventTapRules.h"
+#include "app/nativebridge/SystemBridges.h"
+#include "app/system/FrameDriver.h"
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
+#include "core/config/CanvasPan.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
+#include "core/input/CursorMotionEngine.h"
+#include "core/input/KestrelAnimations.h"
+#include "core/input/ModifierWheelPresets.h"
+#include "core/input/MouseGestureSlots.h"
+#include "core/input/WheelSourcePolicies.h"
+
+namespace corvane::eventtap {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+using platform::TapResult;
+
+// ---------------------------------------------------------------- gestures
+
+PendingButtonGesture* EventTapClicks::pendingGestureLocked(int button, const std::optional<std::string>& deviceID) {
+  auto it = state_.pendingButtonGestures.find(ButtonGestureKeyRef{deviceID ? &*deviceID : nullptr, button});
+  return it == state_.pendingButtonGestures.end() ? nullptr : &it->second;
+}
+
+ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
+                                                               const std::string& deviceID, bool deviceIsAttributed,
+                                                               Point location, double timestamp,
+                                                               const std::vector<MouseMapping>& mappings,
+                                                               DeferredWork& after) {
+  using namespace eventtap_buttons;
+  if (!std::isfinite(timestamp)) return ButtonGestureHandling::notHandled();
+  // The gesture's key names the device without copying it.
+  const std::string* keyDevice = deviceIsAttributed ? &deviceID : nullptr;
+  const ButtonGestureKeyRef key{keyDevice, button};
+  if (!isDown) return releaseButtonGestureLocked(key, button, deviceIsAttributed, timestamp, after);
+
+  // The second button of a pending chord belongs to the chord machine.
+  if (const auto& p = state_.stateMachine.pending();
+      p && p->button != button && sameDevice(p->deviceID, keyDevice) &&
+      EventTapEngine::exactMapping(mappings, p->button, p->modifiers, button) != nullptr) {
+    return ButtonGestureHandling::notHandled();
+  }
+  // Whether the press needs a gesture record at all is known from the mappings alone; the
+  // record's copies of them are only made when it does (a plain single press needs none).
+  const MouseMapping* lastSingle = nullptr;
+  bool hasDoubleOrLong = false;
+  bool hasDirectional = false;
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton != button) continue;
+    if (press_kind::isDrag(t.pressKind)) {
+      if (!t.chordButton && !t.requiresLongPress) hasDirectional = true;
+      continue;
+    }
+    if (t.modifiers != modifiers || t.chordButton || t.requiresLongPress) continue;
+    if (t.pressKind == ButtonPressKind::single) lastSingle = &m;
+    if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress)
+      hasDoubleOrLong = true;
+  }
+  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice, mappings);
+
+  if (auto it = state_.pendingButtonGestures.find(key); it != state_.pendingButtonGestures.end()) {
+    PendingButtonGesture& e = it->second;
+    if (e.isDown || e.downTime > timestamp) return ButtonGestureHandling::consume();
+    if (e.deviceIsAttributed && e.modifiers == modifiers && std::isfinite(e.downTime) &&
+        timestamp <= e.downTime + e.interval) {
+      if (e.finalizationWorkItem) {
+        e.finalizationWorkItem->cancel();
+        e.finalizationWorkItem.reset();
+      }
+      const int previous = e.clickCount;
+      e.clickCount = std::min(e.clickCount + 1, 3);
+      e.downTime = timestamp;
+      e.downLocation = location;
+      e.isDown = true;
+      auto dbl = e.mappings.find(ButtonPressKind::doubleClick);
+      if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) && !leadsChord) {
+        MouseMapping mapping = dbl->second;
+        if (e.longPressWorkItem) e.longPressWorkItem->cancel();
+        e.cancelWindowCapture();
+        state_.pendingButtonGestures.erase(it);
+        engine_.drags_.updateDirectionalMotionDemandLocked();
+        state_.consumedButtons.consume(button, keyDevice ? std::optional<std::string>(*keyDevice) : std::nullopt);
+        state_.stateMachine.claimGesture(button, modifiers, engine_.chords_.chordDeviceIDLocked(button, deviceID));
+        engine_.chords_.updateWheelChordObservationLocked();
+        return ButtonGestureHandling::execute(mapping, {button}, deviceID);
+      }
+      engine_.drags_.updateDirectionalMotionDemandLocked();
+      return leadsChord ? ButtonGestureHandling::notHandled() : ButtonGestureHandling::consume();
+    }
+    PendingButtonGesture old = e;
+    state_.pendingButtonGestures.erase(it);
+    if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
+    if (old.longPressWorkItem) old.longPressWorkItem->cancel();
+    if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
+  }
+  const bool singleHeld = lastSingle != nullptr && isHeldAction(lastSingle->action);
+  if (!hasDoubleOrLong && !hasDirectional && !(leadsChord && singleHeld)) return ButtonGestureHandling::notHandled();
+  std::map<ButtonPressKind, MouseMapping> byKind;
+  std::map<MouseTrigger, MouseMapping> directional;
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton != button) continue;
+    if (press_kind::isDrag(t.pressKind)) {
+      if (!t.chordButton && !t.requiresLongPress) directional.insert_or_assign(t, m);
+      continue;
+    }
+    if (t.modifiers != modifiers || t.chordButton || t.requiresLongPress) continue;
+    if (t.pressKind == ButtonPressKind::single || t.pressKind == ButtonPressKind::doubleClick ||
+        t.pressKind == ButtonPressKind::longPress) {
+      byKind.insert_or_assign(t.pressKind, m);
+    }
+  }
+  return armButtonGestureLocked(button, modifiers, deviceID, deviceIsAttributed, std::move(byKind), location, timestamp,
+                                std::move(directional), leadsChord);
+}
+
+// The release of a press with a gesture record: a long press ends, a first click waits for a
+// second within the interval, anything else is finalised now.
+ButtonGestureHandling EventTapClicks::releaseButtonGestureLocked(const ButtonGestureKeyRef& key, int button,
+                                                                 bool deviceIsAttributed, double timestamp,
+                                                                 DeferredWork& after) {
+  auto it = state_.pendingButtonGestures.find(key);
+  if (it == state_.pendingButtonGestures.end()) {
+    if (deviceIsAttributed) {
+      if (auto* u = pendingGestureLocked(button, std::nullopt)) {
+        discardPendingGestureLocked(*u);
+        return ButtonGestureHandling::consume();
+      }
+    }
+    return ButtonGestureHandling::notHandled();
+  }
+  PendingButtonGesture& g = it->second;
+  if (timestamp < g.downTime || !g.isDown) return ButtonGestureHandling::consume();
+  g.isDown = false;
+  if (g.longPressWorkItem) {
+    g.longPressWorkItem->cancel();
+    g.longPressWorkItem.reset();
+  }
+  if (g.longPressReady || g.longPressFired) {
+    state_.pendingButtonGestures.erase(it);
+    engine_.drags_.updateDirectionalMotionDemandLocked();
+    return ButtonGestureHandling::consume();
+  }
+  double now = engine_.host_.clock().uptime();
+  double end = g.downTime + g.interval;
+  if (g.clickCount == 1 && g.mappings.contains(ButtonPressKind::doubleClick) && std::isfinite(now) &&
+      std::isfinite(end) && now < end) {
+    scheduleGestureFinalizationLocked(g);
+    engine_.drags_.updateDirectionalMotionDemandLocked();
+    return ButtonGestureHandling::consume();
+  }
+  PendingButtonGesture done = g;
+  state_.pendingButtonGestures.erase(it);
+  engine_.drags_.updateDirectionalMotionDemandLocked();
+  finalizeButtonGestureLocked(done, done.clickCount, after);
+  return ButtonGestureHandling::consume();
+}
+
+ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, ModifierSet modifiers,
+                                                             const std::string& deviceID, bool deviceIsAttributed,
+                                                             std::map<ButtonPressKind, MouseMapping> mappings,
+                                                             Point location, double timestamp,
+                                                             std::map<MouseTrigger, MouseMapping> directional,
+                                                             bool leadsChord) {
+  using namespace eventtap_buttons;
+  auto single = mappings.find(ButtonPressKind::single);
+  const bool singleHeld = single != mappings.end() && isHeldAction(single->second.action);
+  const bool needs = mappings.contains(ButtonPressKind::doubleClick) || mappings.contains(ButtonPressKind::longPress) ||
+                     !directional.empty() || (leadsChord && singleHeld);
+  if (!needs) return ButtonGestureHandling::notHandled();
+  const bool singleHoldable = single != mappings.end() && isHoldable(single->second.action);
+  if (!directional.empty() || singleHoldable) {
+    if (!engine_.sessions_.raiseDemand(PointerMotionObservationDemand::Consumer::windowDirection)) {
+      return ButtonGestureHandling::notHandled();
+    }
+  }
+  PendingButtonGesture g;
+  g.id = Uuid::random();
+  g.traceContext = engine_.currentTraceContext();
+  g.button = button;
+  g.modifiers = modifiers;
+  g.sourceDeviceID = deviceID;
+  g.deviceIsAttributed = deviceIsAttributed;
+  g.location = location;
+  g.downLocation = location;
+  // Window-switching actions switch among the windows of the application under the press: the
+  // capture starts now, while the press is still being classified.
+  const auto switchesWindows = [](const auto& m) { return switchesApplicationWindows(m.second.action); };
+  if (engine_.ports_.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
+                                            std::any_of(directional.begin(), directional.end(), switchesWindows))) {
+    g.windowCapture = engine_.ports_.actions->beginWindowSwitchCapture(location);
+  }
+  g.mappings = std::move(mappings);
+  g.directionalMappings = std::move(directional);
+  g.sharesWheelInput =
+      std::any_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(), [&](const MouseMapping& m) {
+        return m.trigger.sourceButton == button && m.trigger.modifiers == modifiers && m.trigger.chordButton &&
+               wheel_direction::directionForControlID(*m.trigger.chordButton).has_value();
+      });
+  g.downTime = timestamp;
+  double interval = engine_.host_.eventSystem().doubleClickInterval();
+  g.interval = (std::isfinite(interval) && interval >= 0) ? interval : 0;
+  const bool armLongPress =
+      g.mappings.contains(ButtonPressKind::longPress) ||
+      (singleHeld && !(g.sharesWheelInput && (single->second.action.is<MappingAction::WindowDrag>() ||
+                                              single->second.action.is<MappingAction::WindowResize>())));
+  if (armLongPress) scheduleLongPressLocked(g);
+  state_.pendingButtonGestures[g.key()] = std::move(g);
+  engine_.drags_.updateDirectionalMotionDemandLocked();
+  return leadsChord ? ButtonGestureHandling::notHandled() : ButtonGestureHandling::consume();
+}
+
+bool EventTapClicks::switchesApplicationWindows(const MappingAction& action) {
+  const auto* c = action.getIf<MappingAction::SystemControl>();
+  return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
+                          c->value == SystemControlAction::nextApplicationWindow);
+}
+
+void EventTapClicks::scheduleLongPressLocked(PendingButtonGesture& gesture) {
+  if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
+  std::weak_ptr<EventTapEngine*> weak = engine_.self_;
+  Uuid id = gesture.id;
+  auto item = std::make_shared<platform::WorkItem>([weak, id, trace = gesture.traceContext] {
+    auto strong = weak.lock();
+    if (strong && *strong != nullptr) (*strong)->runInTraceContext(trace, [&] { (*strong)->clicks_.longPressDue(id); });
+  });
+  gesture.longPressWorkItem = item;
+  double delay = std::max(0.0, gesture.downTime + kLongPressDelay - engine_.host_.clock().uptime());
+  engine_.main_.asyncAfter(delay, item);
+}
+
+void EventTapClicks::scheduleGestureFinalizationLocked(PendingButtonGesture& gesture) {
+  if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
+  std::weak_ptr<EventTapEngine*> weak = engine_.self_;
+  Uuid id = gesture.id;
+  int count = gesture.clickCount;
+  auto item = std::make_shared<platform::WorkItem>([weak, id, count, trace = gesture.traceContext] {
+    auto strong = weak.lock();
+    if (strong && *strong != nullptr) {
+      (*strong)->runInTraceContext(trace, [&] { (*strong)->clicks_.gestureFinalizationDue(id, count); });
+    }
+  });
+  gesture.finalizationWorkItem = item;
+  double delay = std::max(0.0, gesture.downTime + gesture.interval - engine_.host_.clock().uptime());
+  engine_.main_.asyncAfter(delay, item);
+}
+
+void EventTapClicks::gestureFinalizationDue(const Uuid& id, int count) {
+  DeferredWork after;
+  {
+    std::scoped_lock guard(state_.lock);
+    auto it = std::find_if(state_.pendingButtonGestures.begin(), state_.pendingButtonGestures.end(),
+                           [&](const auto& entry) { return entry.second.id == id; });
+    if (it == state_.pendingButtonGestures.end()) return;
+    PendingButtonGesture& g = it->second;
+    if (g.clickCount != count || g.isDown || g.longPressReady || g.longPressFired) return;
+    if (engine_.host_.clock().uptime() < g.downTime + g.interval) {
+      scheduleGestureFinalizationLocked(g);
+      return;
+    }
+    PendingButtonGesture done = g;
+    state_.pendingButtonGestures.erase(it);
+    engine_.drags_.updateDirectionalMotionDemandLocked();
+    finalizeButtonGestureLocked(done, count, after);
+  }
+  after.run();
+}
+
+void EventTapClicks::longPressDue(const Uuid& id) {
+  std::optional<MouseMapping> mapping;
+  std::string device;
+  int button = 0;
+  EventTapActionPort::WindowCapture windowCapture;
+  {
+    std::scoped_lock guard(state_.lock);
+    auto it = std::find_if(state_.pendingButtonGestures.begin(), state_.pendingButtonGestures.end(),
+                           [&](const auto& entry) { return entry.second.id == id; });
+    if (it == state_.pendingButtonGestures.end()) return;
+    PendingButtonGesture& g = it->second;
+    if (!g.deviceIsAttributed || !g.isDown || g.longPressReady || g.longPressFired) return;
+    if (auto lp = g.mappings.find(ButtonPressKind::longPress); lp != g.mappings.end()) {
+      mapping = lp->second;
+    } else if (auto s = g.mappings.find(ButtonPressKind::single);
+               s != g.mappings.end() && eventtap_buttons::isHeldAction(s->second.action)) {
+      mapping = s->second;
+    }
+    g.longPressReady = true;
+    g.longPressFired = mapping.has_value();
+    if (g.finalizationWorkItem) {
+      g.finalizationWorkItem->cancel();
+      g.finalizationWorkItem.reset();
+    }
+    g.longPressWorkItem.reset();
+    windowCapture = std::exchange(g.windowCapture, nullptr);
+    device = g.sourceDeviceID;
+    button = g.button;
+    state_.stateMachine.claimGesture(g.button, g.modifiers,
+                                     engine_.chords_.chordDeviceIDLocked(g.button, g.sourceDeviceID));
+    engine_.chords_.updateWheelChordObservationLocked();
+  }
+  if (mapping) {
+    engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device,
+                             true);
+    engine_.execution_.executeMapping(*mapping, {button}, device, false, Point{}, true, windowCapture);
+  }
+}
+
+void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& gesture, int count, DeferredWork& after) {
+  using namespace eventtap_buttons;
+  ButtonPressKind kind = count == 1   ? ButtonPressKind::single
+                         : count == 2 ? ButtonPressKind::doubleClick
+                                      : ButtonPressKind::tripleClick;
+  auto it = gesture.mappings.find(kind);
+  if (it == gesture.mappings.end()) {
+    gesture.cancelWindowCapture();  // the press was a plain click after all
+    if (engine_.originalClickForwarder) {
+      engine_.originalClickForwarder(gesture.button, gesture.location, count);
+    } else if (engine_.ports_.actions != nullptr) {
+      engine_.ports_.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
+    }
+    return;
+  }
+  const MouseMapping& mapping = it->second;
+  engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
+                           gesture.sourceDeviceID, true);
+  if (isMotionScroll(mapping.action)) {
+    engine_.sessions_.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                              {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
+  } else if (gesture.isDown) {
+    state_.consumedButtons.consume(gesture.button, gesture.key().deviceID);
+    engine_.execution_.executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true,
+                                      gesture.windowCapture);
+  } else {
+    engine_.execution_.performReleasedMapping(mapping, gesture.sourceDeviceID, gesture.windowCapture);
+  }
+}
+
+void EventTapClicks::discardPendingGestureLocked(const PendingButtonGesture& gesture) {
+  engine_.traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine,
+                    MouseClickTraceDetail::Outcome::cancelled);
+  gesture.cancelWindowCapture();
+  if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
+  if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
+  state_.pendingButtonGestures.erase(gesture.key());
+  engine_.drags_.updateDirectionalMotionDemandLocked();
+}
+
+ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, const std::string& deviceID,
+                                                                    DeferredWork& after) {
+  using namespace eventtap_buttons;
+  auto uit = state_.pendingButtonGestures.find({std::nullopt, button});
+  if (uit == state_.pendingButtonGestures.end() || !uit->second.isDown) return ButtonGestureHandling::notHandled();
+  PendingButtonGesture u = uit->second;
+  state_.pendingButtonGestures.erase(uit);
+  u.sourceDeviceID = deviceID;
+  u.deviceIsAttributed = true;
+  if (auto eit = state_.pendingButtonGestures.find({deviceID, button}); eit != state_.pendingButtonGestures.end()) {
+    PendingButtonGesture& e = eit->second;
+    if (e.isDown) {
+      if (u.longPressWorkItem) u.longPressWorkItem->cancel();
+      u.cancelWindowCapture();
+      engine_.drags_.updateDirectionalMotionDemandLocked();
+      return ButtonGestureHandling::consume();
+    }
+    if (e.modifiers == u.modifiers && std::isfinite(e.downTime) && std::isfinite(u.downTime) &&
+        e.downTime <= u.downTime && u.downTime <= e.downTime + e.interval) {
+      if (u.longPressWorkItem) u.longPressWorkItem->cancel();
+      u.cancelWindowCapture();
+      if (e.finalizationWorkItem) {
+        e.finalizationWorkItem->cancel();
+        e.finalizationWorkItem.reset();
+      }
+      const int previous = e.clickCount;
+      e.clickCount = std::min(e.clickCount + 1, 3);
+      e.downTime = u.downTime;
+      e.downLocation = u.downLocation;
+      e.isDown = true;
+      auto dbl = e.mappings.find(ButtonPressKind::doubleClick);
+      if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) &&
+          !leadsChordByMappings(button, e.modifiers, state_.resolvedButtonMappings)) {
+        MouseMapping mapping = dbl->second;
+        if (e.longPressWorkItem) e.longPressWorkItem->cancel();
+        e.cancelWindowCapture();
+        ModifierSet modifiers = e.modifiers;
+        state_.pendingButtonGestures.erase(eit);
+        engine_.drags_.updateDirectionalMotionDemandLocked();
+        state_.consumedButtons.consume(button, deviceID);
+        state_.stateMachine.claimGesture(button, modifiers, engine_.chords_.chordDeviceIDLocked(button, deviceID));
+        engine_.chords_.updateWheelChordObservationLocked();
+        return ButtonGestureHandling::execute(mapping, {button}, deviceID);
+      }
+      u = e;
+      state_.pendingButtonGestures.erase(eit);
+    } else {
+      PendingButtonGesture old = e;
+      state_.pendingButtonGestures.erase(eit);
+      if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
+      if (old.longPressWorkItem) old.longPressWorkItem->cancel();
+      if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
+    }
+  }
+  if (u.longPressWorkItem) scheduleLongPressLocked(u);
+  state_.pendingButtonGestures[u.key()] = std::move(u);
+  engine_.drags_.updateDirectionalMotionDemandLocked();
+  return ButtonGestureHandling::consume();
+}
+
+void EventTapClicks::cancelPendingButtonGesturesLocked() {
+  for (auto& [key, g] : state_.pendingButtonGestures) {
+    engine_.traceStep(g.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
+    g.cancelWindowCapture();
+    if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
+    if (g.longPressWorkItem) g.longPressWorkItem->cancel();
+  }
+  state_.pendingButtonGestures.clear();
+  engine_.drags_.updateDirectionalMotionDemandLocked();
+}
+
+}  // namespace corvane::eventtap

@@ -1,0 +1,286 @@
+// The engine's lifecycle: the taps it creates, starting and stopping, the recovery from a
+// disabled tap, the wheel-chord and pointer-motion tap callbacks, and the emergency stop.
+#include <cmath>
+
+#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapRules.h"
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
+#include "core/input/CursorMotionEngine.h"
+
+namespace corvane {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+using platform::TapResult;
+
+// Every tap of the engine goes first at the HID location and holds the engine weakly: a
+// callback that outlives the engine passes its event.
+std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
+    platform::EventMask mask, platform::TapResult (EventTapEngine::*handler)(EventType, Event&)) {
+  std::weak_ptr<EventTapEngine*> weak = self_;
+  return events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                           platform::EventTapOptions::defaultTap, mask,
+                           [weak, handler](platform::EventTapProxy, EventType type, Event& event) {
+                             auto strong = weak.lock();
+                             if (!strong || *strong == nullptr) return TapResult::pass();
+                             return ((*strong)->*handler)(type, event);
+                           });
+}
+
+bool EventTapEngine::createMainTap() {
+  auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::traceTapEvent);
+  if (!created) return false;
+  state_.tap = std::move(created);
+  events_.tapEnable(*state_.tap, true);
+  return true;
+}
+
+void EventTapEngine::start() {
+  if (state_.tap) return;
+  if (createMainTap()) {
+    {
+      std::scoped_lock guard(state_.lock);
+      if (state_.wheelChordObservation.required) {
+        if (state_.wheelChordObservation.isRunning) {
+          state_.wheelChordObservation.isRunning = false;
+          chords_.removeWheelChordTap();
+        }
+        state_.wheelChordObservation.isRunning = chords_.installWheelChordTap();
+      }
+    }
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapStarted, DiagnosticSeverity::notice,
+                     std::nullopt, false);
+    publishStatus({StatusKind::running, {}});
+  } else {
+    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed, DiagnosticSeverity::warning,
+                     std::nullopt, false);
+    publishStatus({StatusKind::permissionRequired, {}});
+  }
+}
+
+void EventTapEngine::stop() {
+  {
+    std::scoped_lock guard(state_.lock);
+    state_.wheelChordObservation.required = false;
+    if (state_.wheelChordObservation.isRunning) {
+      state_.wheelChordObservation.isRunning = false;
+      chords_.removeWheelChordTap();
+    }
+  }
+  if (ports_.actions != nullptr) ports_.actions->invalidateWindowSwitchResults();
+  if (ports_.windows != nullptr) {
+    ports_.windows->finishDrag();
+    ports_.windows->finishResize();
+    ports_.windows->cancelSession();
+  }
+  if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
+  if (ports_.actions != nullptr) {
+    ports_.actions->stopActionLoop();
+    ports_.actions->releaseClickLock();
+  }
+  sessions_.releaseAllMouseHolds();
+  {
+    std::scoped_lock guard(state_.sequenceHoldLock);
+    state_.activeSequenceHolds.clear();
+  }
+  if (ports_.actions != nullptr) {
+    ports_.actions->cancelAllActionSequences();
+    ports_.actions->releaseAllMouseHolds();
+  }
+  resetScrollState();
+  state_.consumesEscapeKeyUp = false;
+  bool motionScrollWasRunning = false;
+  std::optional<ActiveCanvasPan> pan;
+  {
+    std::scoped_lock guard(state_.motionLock);
+    state_.pointerMotion.demand = {};
+    if (state_.pointerMotion.isRunning) {
+      state_.pointerMotion.isRunning = false;
+      sessions_.pausePointerMotionTap();
+    }
+    sessions_.removePointerMotionTap();
+  }
+  {
+    std::scoped_lock guard(state_.lock);
+    motionScrollWasRunning = state_.activeMotionScroll.has_value();
+    state_.activeMotionScroll.reset();
+    pan = state_.activeCanvasPan;
+    state_.activeCanvasPan.reset();
+    drags_.endPointerAndWheelGesturesLocked();
+  }
+  if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+  if (pan && pan->hasStartedDragging && ports_.actions != nullptr) {
+    ports_.actions->endCanvasPan(pan->strategy, currentPointerLocation());
+  }
+  {
+    std::scoped_lock guard(state_.lock);
+    state_.stateMachine = ChordStateMachine();
+    chords_.updateWheelChordObservationLocked();
+    clicks_.cancelPendingButtonGesturesLocked();
+    state_.provisionalWindowPanel.reset();
+    state_.observedButtonSources.reset();
+    state_.quartzButtonSources.clear();
+    state_.unattributedButtonDowns.clear();
+    state_.unattributedActionSources.clear();
+    state_.consumedButtons.reset();
+    state_.wheelActionTriggerGate.reset();
+    state_.lastWheelInputTime.clear();
+    state_.observedWheelSource.reset();
+    state_.pendingTiltNativeScrolls.clear();
+  }
+  if (state_.tap) {
+    events_.tapEnable(*state_.tap, false);
+    events_.tapInvalidate(*state_.tap);
+    state_.tap.reset();
+    publishStatus({StatusKind::stopped, {}});
+  }
+}
+
+void EventTapEngine::reinstallTap() {
+  if (!state_.tap) return;
+  auto old = state_.tap;
+  if (!createMainTap()) {
+    state_.tap = old;
+    return;
+  }
+  events_.tapEnable(*old, false);
+  events_.tapInvalidate(*old);
+  std::scoped_lock guard(state_.lock);
+  if (state_.wheelChordObservation.required) {
+    if (state_.wheelChordObservation.isRunning) {
+      state_.wheelChordObservation.isRunning = false;
+      chords_.removeWheelChordTap();
+    }
+    state_.wheelChordObservation.isRunning = chords_.installWheelChordTap();
+  }
+}
+
+// The wheel-chord tap, newer than the main tap, sees a held leader's wheel chords first: it runs
+// the main routine on them and posts what comes out as the program's own event.
+TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
+  if (platform::isTapDisabled(type)) return traceTapEvent(type, event);
+  if (type != EventType::scrollWheel) return TapResult::pass();
+  if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) return TapResult::pass();
+  if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
+    return TapResult::pass();
+  }
+  const auto deltas = wheel_.discreteWheelDeltas(event);
+  if (!deltas) return TapResult::pass();
+  const auto [vertical, horizontal] = *deltas;
+  const bool inverted = vertical != 0 && std::abs(vertical) >= std::abs(horizontal) &&
+                        isScrollDirectionInvertedFromDevice && isScrollDirectionInvertedFromDevice(event);
+  {
+    std::scoped_lock guard(state_.lock);
+    const double now = host_.clock().uptime();
+    const auto hint = wheel_.observedHorizontalSourceLocked(now);
+    auto direction = wheel_direction::resolve(vertical, horizontal,
+                                              hint ? std::optional<WheelInputDirection>(hint->second) : std::nullopt);
+    if (!direction) return TapResult::pass();
+    if (inverted) {
+      direction = *direction == WheelInputDirection::verticalUp     ? WheelInputDirection::verticalDown
+                  : *direction == WheelInputDirection::verticalDown ? WheelInputDirection::verticalUp
+                                                                    : *direction;
+    }
+    std::optional<std::string> device;
+    wheel_.wheelSourceDeviceIDLocked(*direction, false, now, device);
+    if (!device) return TapResult::pass();
+    ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
+    wheel_.removeHeldCommandLocked(modifiers, *device);
+    const WheelInputDirection mapped = wheel_.calibratedWheelDirectionLocked(*direction, *device);
+    const auto& pending = state_.stateMachine.pending();
+    if (!pending || pending->deviceID != device || pending->modifiers != modifiers) return TapResult::pass();
+    const MouseTrigger chord(pending->button, modifiers, controlID(mapped), ButtonPressKind::single);
+    if (std::none_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(),
+                     [&](const MouseMapping& m) { return m.trigger == chord; })) {
+      return TapResult::pass();
+    }
+  }
+  TapResult result = handleTapEvent(type, event);
+  if (result.swallows()) return result;
+  Event& out = result.replaces() ? result.replacement() : event;
+  std::optional<Event> copy = events_.createCopy(out);
+  if (copy) {
+    copy->setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+    if (ports_.actions != nullptr && ports_.actions->repostScrollEvent(*copy)) return TapResult::swallow();
+  }
+  // No copy, or no one to post it: the scroll goes on marked rather than being lost.
+  out.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  return result;
+}
+
+TapResult EventTapEngine::handlePointerMotionEvent(EventType type, Event& event) {
+  if (platform::isTapDisabled(type)) {
+    std::scoped_lock guard(state_.motionLock);
+    if (state_.pointerMotion.isRunning && state_.pointerMotionTap) events_.tapEnable(*state_.pointerMotionTap, true);
+    return TapResult::pass();
+  }
+  return handleTapEvent(type, event);
+}
+
+TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
+  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapDisabled, DiagnosticSeverity::warning,
+                   std::nullopt, false);
+  if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
+  if (ports_.windows != nullptr) {
+    ports_.windows->finishDrag();
+    ports_.windows->finishResize();
+    ports_.windows->cancelSession();
+  }
+  sessions_.cancelCanvasPan();
+  sessions_.endMotionScroll();
+  {
+    std::scoped_lock guard(state_.lock);
+    drags_.endPointerAndWheelGesturesLocked();
+    chords_.clearButtonGestureStateLocked();
+  }
+  sessions_.releaseAllMouseHolds();
+  {
+    std::scoped_lock guard(state_.sequenceHoldLock);
+    state_.activeSequenceHolds.clear();
+  }
+  if (ports_.actions != nullptr) ports_.actions->cancelAllActionSequences();
+  resetScrollState();
+  state_.consumesEscapeKeyUp = false;
+  if (state_.tap) events_.tapEnable(*state_.tap, true);
+  DiagnosticEventDetail detail;
+  detail.isRecovered = true;
+  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapRecovered, DiagnosticSeverity::notice,
+                   std::nullopt, false, detail);
+  publishStatus({StatusKind::running, {}});
+  return TapResult::pass();
+}
+
+void EventTapEngine::cancelActiveGestures() {
+  if (ports_.windows != nullptr) {
+    ports_.windows->finishDrag();
+    ports_.windows->finishResize();
+    ports_.windows->cancelSession();
+  }
+  sessions_.endMotionScroll();
+  sessions_.cancelCanvasPan();
+  {
+    std::scoped_lock guard(state_.lock);
+    drags_.endPointerAndWheelGesturesLocked();
+    chords_.clearButtonGestureStateLocked();
+  }
+  sessions_.releaseAllMouseHolds();
+  {
+    std::scoped_lock guard(state_.sequenceHoldLock);
+    state_.activeSequenceHolds.clear();
+  }
+  if (ports_.actions != nullptr) {
+    ports_.actions->cancelAllActionSequences();
+    ports_.actions->stopActionLoop();
+  }
+}
+
+void EventTapEngine::resetScrollState() {
+  drags_.stopGestureAnimators();
+  if (ports_.actions != nullptr) ports_.actions->resetScrollAnimation();
+  std::scoped_lock guard(state_.lock);
+  wheel_.resetWheelDynamicsLocked();
+}
+
+}  // namespace corvane

@@ -1,0 +1,99 @@
+#include "app/eventtap/EventTapKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "app/actions/WheelScrollAnimator.h"
+#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapHeldActions.h"
+#include "app/eventtap/EventTapRules.h"
+#include "app/nativebridge/SystemBridges.h"
+#include "app/system/FrameDriver.h"
+#include "app/system/KestrelDockSwipe.h"
+#include "app/system/KestrelTouch.h"
+#include "core/config/CanvasPan.h"
+#include "core/devices/LogitechThumbWheelReportingLease.h"
+#include "core/input/CursorMotionEngine.h"
+#include "core/input/KestrelAnimations.h"
+#include "core/input/ModifierWheelPresets.h"
+#include "core/input/MouseGestureSlots.h"
+#include "core/input/WheelSourcePolicies.h"
+
+namespace corvane::eventtap {
+
+using platform::Event;
+using platform::EventField;
+using platform::EventType;
+using platform::TapResult;
+
+// ---------------------------------------------------------------- dispatch
+
+ModifierSet EventTapKeys::eventModifiers(const Event& event, bool isDown) const {
+  ModifierSet m = ModifierSet::fromEventFlags(event.flags());
+  if (isDown && !m.contains(ModifierSet::function)) {
+    platform::EventFlags combined = engine_.events_.flagsState(platform::EventSourceStateID::combinedSessionState);
+    platform::EventFlags hid = engine_.events_.flagsState(platform::EventSourceStateID::hidSystemState);
+    platform::EventFlags current =
+        (combined & ~platform::EventFlag::secondaryFn) | (hid & platform::EventFlag::secondaryFn);
+    if ((current & platform::EventFlag::secondaryFn) != 0) m.insert(ModifierSet::function);
+  }
+  return m;
+}
+
+TapResult EventTapKeys::handleEscapeKey(EventType type, Event& event) {
+  if (event.integerField(EventField::keyboardEventKeycode) != 53) return TapResult::pass();
+  if (type == EventType::keyUp) {
+    if (state_.consumesEscapeKeyUp) {
+      state_.consumesEscapeKeyUp = false;
+      return TapResult::swallow();
+    }
+    return TapResult::pass();
+  }
+  if (state_.consumesEscapeKeyUp) return TapResult::swallow();
+  bool ended = false;
+  if (engine_.ports_.windows != nullptr) ended = engine_.ports_.windows->finishResize() || ended;
+  {
+    std::scoped_lock guard(state_.lock);
+    if (state_.activeDirectionalDrag) {
+      ended = true;
+      engine_.drags_.endPointerAndWheelGesturesLocked();
+    }
+  }
+  if (engine_.ports_.windows != nullptr) {
+    ended = engine_.ports_.windows->finishDrag() || ended;
+    ended = engine_.ports_.windows->cancelSession() || ended;
+  }
+  ended = engine_.sessions_.endMotionScroll() || ended;
+  ended = engine_.sessions_.cancelCanvasPan() || ended;
+  if (engine_.ports_.actions != nullptr) {
+    ended = engine_.ports_.actions->cancelAllActionSequences() || ended;
+    ended = engine_.ports_.actions->stopActionLoop() || ended;
+  }
+  if (!ended) return TapResult::pass();
+  {
+    std::scoped_lock guard(state_.lock);
+    engine_.drags_.endPointerAndWheelGesturesLocked();
+    engine_.chords_.clearButtonGestureStateLocked();
+  }
+  state_.consumesEscapeKeyUp = true;
+  return TapResult::swallow();
+}
+
+// Other modifiers end the running modifier-wheel zoom preset's animation.
+TapResult EventTapKeys::handleFlagsChanged(const Event& event) {
+  bool cancels = false;
+  {
+    std::scoped_lock guard(state_.lock);
+    if (state_.activeWheelPresetModifiers &&
+        *state_.activeWheelPresetModifiers != ModifierSet::fromEventFlags(event.flags())) {
+      state_.activeWheelPresetModifiers.reset();
+      cancels = true;
+    }
+  }
+  if (cancels && engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
+  return TapResult::pass();
+}
+
+}  // namespace corvane::eventtap

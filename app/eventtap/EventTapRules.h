@@ -1,0 +1,123 @@
+#pragma once
+// The pure rules the behaviour units of the event tap engine share: which events a tap sees, which
+// mapped actions last while held or step the switcher, wheel delta fields and their scaling, and
+// the weak handle every animator output holds. No state: each answer comes from its arguments.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/eventtap/EventTapHeldActions.h"
+#include "core/config/MouseMapping.h"
+#include "core/config/WheelInputDirection.h"
+#include "core/diagnostics/DiagnosticEvent.h"
+#include "core/input/WheelModifierRouting.h"
+#include "platform/EventSystem.h"
+
+namespace corvane {
+
+class EventTapEngine;
+
+namespace eventtap_engine {
+
+bool isButtonType(platform::EventType t);
+
+bool isDownType(platform::EventType t);
+
+bool isPointerType(platform::EventType t);
+
+platform::EventMask mainTapEventMask();
+
+}  // namespace eventtap_engine
+
+namespace eventtap_buttons {
+
+bool isDown(platform::EventType t);
+
+bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings);
+
+bool isWindowSessionAction(const MappingAction& a);
+
+using eventtap_held::isWhileHeldSequence;
+using eventtap_held::mouseHoldSpec;
+
+// A single mapping that lasts while its button is held.
+bool isHeldAction(const MappingAction& a);
+
+bool isHoldable(const MappingAction& a);
+
+bool isMotionScroll(const MappingAction& a);
+
+// Whether a device (none: null) is the one an optional identifier names.
+bool sameDevice(const std::optional<std::string>& a, const std::string* b);
+
+DiagnosticEventDetail inputDetail(DiagnosticInputSource source, bool down, int button);
+
+}  // namespace eventtap_buttons
+
+namespace eventtap_execution {
+
+using eventtap_held::isWhileHeldSequence;
+using eventtap_held::mouseHoldSpec;
+
+int buttonOfDrag(platform::EventType type, const platform::Event& event);
+
+bool isSwitcherStep(const MappingAction& a);
+
+}  // namespace eventtap_execution
+
+namespace eventtap_wheel {
+
+DiagnosticWheelDirection diagnosticDirection(WheelInputDirection d);
+
+DiagnosticEventDetail scrollDetail(WheelInputDirection d);
+
+bool isAutoConfiguredScroll(const MappingAction& a);
+
+// Whether the mappings hold the chord of the chord mapping's leader on `direction` with exactly
+// `action` (a scroll preset spread over the wheel directions of a held button).
+bool leaderChordHasAction(WheelInputDirection direction, const MappingAction& action,
+                          const std::vector<MouseMapping>& mappings, const MouseMapping& chord);
+
+// Whether the accelerated scrolling takes the event.
+bool takesWheelDynamicsRoute(const WheelModifierResolution& resolution, std::optional<WheelScrollSpeed> speed,
+                             bool hasWheelMapping);
+
+}  // namespace eventtap_wheel
+
+namespace eventtap_wheel_output {
+
+const platform::EventField* deltaFields(bool horizontal);
+
+void clearDeltaFields(platform::Event& event);
+
+double roundHalfAwayFromZero(double v);
+
+// |value| × gain, capped, rounded half away from zero and at least 1; a zero stays zero.
+int64_t scaledMagnitude(int64_t value, double gain);
+
+bool isLeftSpace(const MappingAction& a);
+
+bool isSpaceStep(const MappingAction& a);
+
+std::optional<ZoomAction> pinchZoom(const MappingAction& a);
+
+std::optional<SystemControlAction> rotation(const MappingAction& a);
+
+}  // namespace eventtap_wheel_output
+
+namespace eventtap_gestures {
+
+// Each animator's output holds the engine weakly: after the engine is gone a frame posts nothing.
+template <class F>
+auto weakly(const std::shared_ptr<EventTapEngine*>& self, F body) {
+  return [weak = std::weak_ptr<EventTapEngine*>(self), body](auto&&... args) {
+    auto strong = weak.lock();
+    if (strong && *strong != nullptr) body(**strong, args...);
+  };
+}
+
+}  // namespace eventtap_gestures
+
+}  // namespace corvane

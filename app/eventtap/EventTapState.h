@@ -1,0 +1,474 @@
+#pragma once
+// The state the behaviour units of the event tap engine share, as one explicit structure: the
+// configuration in force, the button, chord and click state, the pointer sessions, the wheel
+// state and the gesture animators, with the locks that guard them. The engine owns the one
+// instance and hands it to each unit; the lock order is written down in EventTapEngine.h.
+
+#include <atomic>
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/diagnostics/MouseClickTrace.h"
+#include "app/eventtap/EventTapPorts.h"
+#include "core/config/CanvasPan.h"
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/HardwareWheelSettings.h"
+#include "core/config/WheelActionTriggerGate.h"
+#include "core/config/WheelInputDirection.h"
+#include "core/input/ButtonSourceObservationQueue.h"
+#include "core/input/ChordStateMachine.h"
+#include "core/input/PhysicalWheelSettings.h"
+#include "core/input/PointerGestures.h"
+#include "core/input/PointerPanSteps.h"
+#include "core/input/WheelModifierRouting.h"
+#include "core/input/WheelScrollCadence.h"
+#include "core/input/WheelScrollInterpolator.h"
+#include "platform/EventSystem.h"
+
+namespace corvane {
+
+class KestrelDockSwipeAnimator;
+class KestrelDockSwipeSequence;
+class KestrelPointerFreeze;
+class KestrelTouchAnimator;
+
+// The device of each button, for the few buttons that are down: a map of button to device
+// that keeps its entries (and their text) when a button is released, so that a press and a
+// release allocate nothing once each button has been seen.
+class ButtonDeviceTable {
+ public:
+  struct Entry {
+    int first = 0;
+    std::string second;
+    bool present = false;
+  };
+  Entry* find(int button) {
+    for (auto& e : entries_)
+      if (e.present && e.first == button) return &e;
+    return nullptr;
+  }
+  Entry* end() { return nullptr; }
+  std::string& operator[](int button) {
+    Entry* free = nullptr;
+    for (auto& e : entries_) {
+      if (e.first == button) {
+        e.present = true;
+        return e.second;
+      }
+      if (!e.present && free == nullptr) free = &e;
+    }
+    if (free == nullptr) free = &entries_.emplace_back();
+    free->first = button;
+    free->present = true;
+    free->second.clear();
+    return free->second;
+  }
+  void erase(Entry* entry) {
+    if (entry != nullptr) entry->present = false;
+  }
+  void erase(int button) { erase(find(button)); }
+  void clear() {
+    for (auto& e : entries_) e.present = false;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+namespace eventtap {
+
+// The HID monitor's button edge.
+struct HIDButtonEvent {
+  std::string deviceID;
+  int button = 0;
+  bool isDown = false;
+  double timestamp = 0;
+  std::optional<std::string> specialNameKey;
+};
+
+// How long a system button edge waits for the HID edge of its device (seconds).
+inline constexpr double kAttributionWindow = 0.16;
+inline constexpr double kLongPressDelay = 0.5;
+// Synthetic gesture phases.
+inline constexpr int64_t kPhaseBegan = 1, kPhaseChanged = 2, kPhaseEnded = 4, kPhaseCancelled = 8;
+
+// The key of the fractional carry of rewritten wheel deltas.
+struct WheelFractionKey {
+  Uuid mappingID;
+  std::string deviceID;
+  auto operator<=>(const WheelFractionKey&) const = default;
+  bool operator==(const WheelFractionKey&) const = default;
+};
+
+// What the button gesture machine makes of an edge or a drag.
+struct ButtonGestureHandling {
+  enum class Kind { execute, notHandled, passThrough, consume };
+  Kind kind = Kind::notHandled;
+  std::optional<MouseMapping> mapping;
+  std::set<int64_t> activationButtons;
+  std::string sourceDeviceID;
+  static ButtonGestureHandling notHandled() { return {}; }
+  static ButtonGestureHandling consume() { return {Kind::consume, std::nullopt, {}, {}}; }
+  static ButtonGestureHandling passThrough() { return {Kind::passThrough, std::nullopt, {}, {}}; }
+  static ButtonGestureHandling execute(MouseMapping m, std::set<int64_t> buttons, std::string device) {
+    return {Kind::execute, std::move(m), std::move(buttons), std::move(device)};
+  }
+};
+
+struct ButtonGestureKey {
+  std::optional<std::string> deviceID;
+  int button = 0;
+  auto operator<=>(const ButtonGestureKey&) const = default;
+  bool operator==(const ButtonGestureKey&) const = default;
+};
+// A key to look a gesture up with, naming the device's identifier instead of copying it
+// (null: no device); ordered as ButtonGestureKey.
+struct ButtonGestureKeyRef {
+  const std::string* deviceID = nullptr;
+  int button = 0;
+};
+struct ButtonGestureKeyLess {
+  using is_transparent = void;
+  static std::strong_ordering compare(const std::string* a, int aButton, const std::string* b, int bButton) {
+    if (a == nullptr || b == nullptr) {
+      if (a != nullptr || b != nullptr)
+        return a == nullptr ? std::strong_ordering::less : std::strong_ordering::greater;
+    } else if (const auto c = *a <=> *b; c != 0) {
+      return c;
+    }
+    return aButton <=> bButton;
+  }
+  static const std::string* device(const ButtonGestureKey& k) { return k.deviceID ? &*k.deviceID : nullptr; }
+  bool operator()(const ButtonGestureKey& a, const ButtonGestureKey& b) const { return a < b; }
+  bool operator()(const ButtonGestureKey& a, const ButtonGestureKeyRef& b) const {
+    return compare(device(a), a.button, b.deviceID, b.button) < 0;
+  }
+  bool operator()(const ButtonGestureKeyRef& a, const ButtonGestureKey& b) const {
+    return compare(a.deviceID, a.button, device(b), b.button) < 0;
+  }
+};
+// The device identifiers of the button or wheel event being handled. The tap's handler fills
+// one set that the engine keeps, so that the identifiers' text is copied into storage that
+// already holds it; a handler entered while that set is lent out gets a set of its own.
+struct EventSources {
+  std::optional<std::string> attributed;
+  std::optional<std::string> actionSource;
+  std::optional<std::string> source;  // engaged once used
+  std::optional<std::string> wheelSource;
+  // The activation buttons of a mapping fired by one button, kept while the button stays the same.
+  std::set<int64_t> activationButtons;
+  const std::set<int64_t>& oneButton(int64_t button) {
+    if (activationButtons.size() != 1 || *activationButtons.begin() != button) activationButtons = {button};
+    return activationButtons;
+  }
+};
+struct PendingButtonGesture {
+  Uuid id;
+  std::optional<MouseClickTrace::Context> traceContext;
+  // Begun at the first down for previous and next application window actions.
+  EventTapActionPort::WindowCapture windowCapture;
+  int button = 0;
+  ModifierSet modifiers;
+  std::string sourceDeviceID;
+  bool deviceIsAttributed = false;
+  Point location;
+  Point downLocation;
+  std::map<ButtonPressKind, MouseMapping> mappings;
+  std::map<MouseTrigger, MouseMapping> directionalMappings;
+  bool sharesWheelInput = false;
+  int clickCount = 1;
+  double downTime = 0;
+  double interval = 0;
+  bool isDown = true;
+  bool longPressReady = false;
+  bool longPressFired = false;
+  std::shared_ptr<platform::WorkItem> finalizationWorkItem;
+  std::shared_ptr<platform::WorkItem> longPressWorkItem;
+  ButtonGestureKey key() const {
+    return {deviceIsAttributed ? std::optional<std::string>(sourceDeviceID) : std::nullopt, button};
+  }
+  // The press no longer leads to a window switch: a capture still queued or running stops.
+  void cancelWindowCapture() const {
+    if (windowCapture) windowCapture->cancel();
+  }
+};
+struct ActiveMouseHold {
+  Uuid id;
+  std::set<int64_t> activationButtons;
+  std::string sourceDeviceID;
+};
+struct ActiveSequenceHold {
+  Uuid mappingID;
+  std::set<int64_t> activationButtons;
+  std::string sourceDeviceID;
+};
+struct ActiveMotionScroll {
+  MotionScrollActivation activation;
+  ScrollSpec spec;
+  std::string sourceDeviceID;
+  MotionScrollPixelAccumulator accumulator;
+  std::optional<Point> lastLocation;
+};
+struct ActiveCanvasPan {
+  CanvasPanActivation activation;
+  CanvasPanStrategy strategy = CanvasPanStrategy::spacePrimaryDrag;
+  std::string sourceDeviceID;
+  Uuid mappingID;
+  Point startLocation;
+  Point lastLocation;
+  bool hasStartedDragging = false;
+};
+struct ActiveDirectionalDrag {
+  Uuid sessionID;
+  int button = 0;
+  Uuid mappingID;
+  MouseMapping mapping;
+  std::string sourceDeviceID;
+  Point lastLocation;
+  PointerGestureSteps steps;
+  std::map<ButtonPressKind, MouseMapping> directionalMappings;
+  bool continuous = false;            // rotation, pinch zoom or pointer pan: phases follow the pointer
+  bool stepping = false;              // application switcher: Command held, Tab per step
+  std::optional<int64_t> dockMotion;  // 1 Spaces, 2 Mission Control and App Exposé
+  double dockWidth = 1920, dockHeight = 1080;
+  int64_t dockSpaces = 1;
+  bool usesKestrelPan = false;  // the pan preset: raw pointer deltas to the pan animator
+  bool naturalPan = true;
+};
+// A wheel chord carried out as a native gesture while its leader is held.
+struct ActiveNativeWheel {
+  int button = 0;
+  std::string sourceDeviceID;
+  int family = 0;  // 1 pinch zoom, 2 rotation, 3 desktop, 4 application switcher, 5 Spaces
+  ModifierSet modifiers;
+  MappingAction action;
+  std::optional<double> lastInputTime;
+  double selectionMagnitude = 0;
+  bool hasSelectedApplication = false;
+};
+// What the accelerated scrolling in progress belongs to; a change starts the cadence over.
+struct WheelDynamicsKey {
+  std::string deviceID;
+  bool horizontal = false;
+  WheelScrollSpeed speed = WheelScrollSpeed::system;
+  WheelScrollOutputOptions options;
+  ModifierSet modifiers;
+  bool operator==(const WheelDynamicsKey&) const = default;
+};
+enum class WheelAxis { vertical, horizontal };
+// Work that must run after `lock` is released (collected under it).
+struct DeferredWork {
+  std::vector<std::function<void()>> items;
+  void add(std::function<void()> f) { items.push_back(std::move(f)); }
+  void run() {
+    auto taken = std::move(items);
+    items.clear();
+    for (auto& f : taken) f();
+  }
+};
+struct PointerMotionObservation {
+  PointerMotionObservationDemand demand;
+  bool isRunning = false;
+};
+struct WheelChordObservation {
+  bool required = false;
+  bool isRunning = false;
+};
+struct WheelChordLeader {
+  int button = 0;
+  ModifierSet modifiers;
+  std::optional<std::string> deviceID;
+  bool operator==(const WheelChordLeader&) const = default;
+};
+
+// Copies a device identifier (none: null) into `to`, reusing the text storage it holds.
+inline void assignDevice(std::optional<std::string>& to, const std::string* from) {
+  if (from == nullptr) {
+    to.reset();
+  } else if (to) {
+    to->assign(*from);
+  } else {
+    to.emplace(*from);
+  }
+}
+
+// A button edge of the main tap as the button path works it out.
+struct ButtonEdge {
+  ButtonEdge(platform::Event& event, const std::optional<std::string>& attributed,
+             const std::optional<std::string>& actionSource, EventSources& sources)
+      : event(event), attributed(attributed), actionSource(actionSource), sources(sources) {}
+  platform::Event& event;
+  const std::optional<std::string>& attributed;
+  const std::optional<std::string>& actionSource;
+  EventSources& sources;
+  int button = 0;
+  bool down = false;
+  ModifierSet modifiers;
+  Point location;
+  bool isAttributed = false;
+  // The device the edge is handled for (kept storage, engaged by the button path).
+  std::string& source() const { return *sources.source; }
+};
+
+// Settles an event under `lock`: releases it, then runs the work collected meanwhile.
+inline platform::TapResult unlockAndRun(std::unique_lock<std::mutex>& guard, DeferredWork& after,
+                                        platform::TapResult result) {
+  guard.unlock();
+  after.run();
+  return result;
+}
+
+// What the click gestures or the chord step fired for a button only the HID monitor sees.
+struct HIDButtonFiring {
+  std::optional<MouseMapping> fired;
+  std::set<int64_t> buttons;
+  bool firedOnRelease = false;
+  bool rejected = false;  // a chord the machine turned down (a held leader counts)
+};
+
+struct ObservedWheelSource {
+  std::string deviceID;
+  WheelInputDirection direction = WheelInputDirection::verticalUp;
+  double timestamp = 0;
+};
+struct PendingTiltNativeScroll {
+  std::string sourceDeviceID;
+  double timestamp = 0;
+};
+
+struct EventTapState {
+  EventTapState();
+  ~EventTapState();
+  EventTapState(const EventTapState&) = delete;
+  EventTapState& operator=(const EventTapState&) = delete;
+
+  // ----- locks (the order is written down in EventTapEngine.h) -----
+  mutable std::mutex lock;
+  mutable std::mutex mouseHoldLock;
+  mutable std::mutex sequenceHoldLock;
+  // Leaf lock of the pointer-motion observation: taken under any of the three above, never
+  // held while calling out.
+  mutable std::mutex motionLock;
+
+  // ----- taps -----
+  std::shared_ptr<platform::EventTap> tap;
+  std::shared_ptr<platform::EventTap> wheelChordTap;
+  std::shared_ptr<platform::EventTap> pointerMotionTap;
+  WheelChordObservation wheelChordObservation;
+  std::optional<WheelChordLeader> observedWheelChordLeader;
+  PointerMotionObservation pointerMotion;
+
+  // ----- configuration in force -----
+  CorvaneConfiguration configuration;
+  std::vector<MouseMapping> resolvedMappings;
+  std::vector<MouseMapping> resolvedButtonMappings;
+  ScrollExperienceSettings resolvedScrollExperience;
+  std::vector<std::string> connectedDeviceIDs;
+  std::optional<std::string> currentBundleID;
+  bool hasAppliedConfiguration = false;
+  std::vector<DeviceIdentity> connectedDevices;
+
+  // ----- button state -----
+  ChordStateMachine stateMachine;
+  std::map<ButtonGestureKey, PendingButtonGesture, ButtonGestureKeyLess> pendingButtonGestures;
+  EventSources eventSources;
+  std::atomic<bool> eventSourcesLent{false};
+  ConsumedButtonReleaseState consumedButtons;
+  ButtonSourceObservationQueue observedButtonSources;
+  ButtonDeviceTable quartzButtonSources;
+  std::map<int, double> unattributedButtonDowns;
+  ButtonDeviceTable unattributedActionSources;
+  std::optional<std::pair<int, std::string>> provisionalWindowPanel;
+  bool consumesEscapeKeyUp = false;
+
+  // ----- sessions -----
+  std::optional<ActiveMotionScroll> activeMotionScroll;
+  std::optional<ActiveCanvasPan> activeCanvasPan;
+  std::optional<ActiveDirectionalDrag> activeDirectionalDrag;
+  std::map<Uuid, ActiveMouseHold> activeMouseHolds;
+  std::map<Uuid, ActiveSequenceHold> activeSequenceHolds;
+  // The last pointer location any event showed (releases are posted there when no fresh
+  // event can be made).
+  Point lastPointerLocation;
+
+  // ----- wheel state -----
+  WheelActionTriggerGate wheelActionTriggerGate;
+  std::optional<ObservedWheelSource> observedWheelSource;
+  std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls;
+  // Settings of the wheel path, written by `applyConfiguration`.
+  std::vector<WheelModifierBinding> wheelModifierBindings;
+  bool wheelBindingsResolved = false;
+  std::optional<ApplicationScrollOverride> resolvedApplicationWheelOverride;
+  std::optional<double> resolvedApplicationScrollSpeedVertical;
+  std::optional<double> resolvedApplicationScrollSpeedHorizontal;
+  std::map<std::string, PhysicalWheelSettings> physicalWheelSettingsByDeviceID;
+  std::map<std::string, ThumbWheelDirectionCalibration> thumbWheelCalibrationsByDeviceID;
+  std::map<std::string, HardwareWheelMode> hardwareWheelModes;
+  std::set<std::string> configuredHorizontalWheelDeviceIDs;
+  std::optional<std::string> preferredInterfaceFeedbackDeviceID;
+  bool interfaceFeedbackEnabled = false;
+  std::optional<std::string> thumbWheelCalibrationDeviceID;
+  // Cadence, dynamics and fractions of the wheel output.
+  std::map<int, double> lastWheelInputTime;
+  WheelScrollCadence wheelCadence;
+  std::optional<WheelDynamicsKey> wheelDynamicsKey;
+  std::optional<double> wheelDynamicsLastTime;
+  double wheelDisplayHeight = 1080;
+  double wheelDisplayWidth = 1920;
+  std::optional<ModifierSet> activeWheelPresetModifiers;
+  std::optional<std::pair<int, std::string>> activeWheelPresetLeader;
+  std::map<WheelFractionKey, WheelScrollFractionalAccumulator> wheelFractions;
+  std::optional<ActiveNativeWheel> activeNativeWheel;
+  MappingAction contentWheelAction;
+  // 4 at rest; 8 while every gesture is being cancelled.
+  int64_t nativeGestureEndingPhase = kPhaseEnded;
+
+  // ----- gesture animators -----
+  std::unique_ptr<KestrelDockSwipeAnimator> desktopWheelAnimator;
+  std::unique_ptr<KestrelDockSwipeAnimator> spacesWheelAnimator;
+  std::unique_ptr<KestrelTouchAnimator> contentWheelAnimator;
+  std::unique_ptr<KestrelTouchAnimator> pointerPanAnimator;
+  std::unique_ptr<KestrelDockSwipeSequence> pointerDockGesture;
+  std::unique_ptr<KestrelPointerFreeze> gesturePointerFreeze;
+  PointerPanSteps panSteps;
+  std::optional<Point> panOrigin;
+  std::optional<bool> panInvertedFromDevice;
+};
+
+// Lends the state's one set of event sources to the handler of the button or wheel event being
+// handled; a handler entered while the set is lent out gets a set of its own.
+class EventSourcesLease {
+ public:
+  explicit EventSourcesLease(EventTapState& state) {
+    if (!state.eventSourcesLent.exchange(true)) {
+      lent_ = &state.eventSourcesLent;
+      sources_ = &state.eventSources;
+    } else {
+      sources_ = &own_.emplace();
+    }
+  }
+  ~EventSourcesLease() {
+    if (lent_ != nullptr) lent_->store(false);
+  }
+  EventSourcesLease(const EventSourcesLease&) = delete;
+  EventSourcesLease& operator=(const EventSourcesLease&) = delete;
+  EventSources& operator*() const { return *sources_; }
+  EventSources* operator->() const { return sources_; }
+
+ private:
+  std::atomic<bool>* lent_ = nullptr;
+  std::optional<EventSources> own_;
+  EventSources* sources_ = nullptr;
+};
+
+}  // namespace eventtap
+}  // namespace corvane
