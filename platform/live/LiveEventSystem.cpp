@@ -217,6 +217,7 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
 }
 
 LiveEventSystem::~LiveEventSystem() {
+  *self_ = nullptr;
   notifier_.reset();
   deliveredSubscription_ = Subscription();
   input_.reset();
@@ -356,6 +357,18 @@ std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(pl
   monitors_->entries.push_back(entry);
   monitors_->update();
   return std::make_unique<LiveEventSystemDetail::MonitorToken>(entry, monitors_);
+}
+
+Subscription LiveEventSystem::claimKeys() {
+  if (!input_) return Subscription();
+  if (keyClaims_++ == 0) input_->setKeysClaimed(true);
+  std::weak_ptr<LiveEventSystem*> weak = self_;
+  return Subscription([weak] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    LiveEventSystem& system = **self;
+    if (--system.keyClaims_ == 0 && system.input_) system.input_->setKeysClaimed(false);
+  });
 }
 
 Point LiveEventSystem::cursorPosition() const {
