@@ -8,7 +8,9 @@
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// over the program's windows, and the modifier state Qt reports.
+// over the program's windows, and the modifier state Qt reports. Where the display server gives
+// no pointer position (Wayland), the position is followed from the mice's motion and a warp
+// becomes relative motion through the posting device.
 
 #include <memory>
 #include <vector>
@@ -34,6 +36,9 @@ class LiveEventSystem final : public platform::EventSystem {
     // Monotonic nanoseconds minus event ticks; by default what makes a record's time read as
     // the clock's uptime.
     std::optional<int64_t> tickOffsetNanoseconds = std::nullopt;
+    // Whether the display server gives the pointer's position and moves it; none: asked of the
+    // Qt platform (Wayland does not).
+    std::optional<bool> displayGivesPointer = std::nullopt;
   };
 
   LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
@@ -101,6 +106,8 @@ class LiveEventSystem final : public platform::EventSystem {
   bool injecting_ = false;
   bool pumping_ = false;
   bool pointerFromDisplay_ = false;
+  // The pointer is followed from the mice and moved relatively (no position from the display).
+  bool followsPointer_ = false;
   int keyClaims_ = 0;
   std::shared_ptr<LiveEventSystem*> self_ = std::make_shared<LiveEventSystem*>(this);
   double pointerReadAt_ = -1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -609,6 +610,23 @@ bool LiveInput::post(const Event& event) {
   }
   for (auto it = around.rbegin(); it != around.rend(); ++it) out_.push_back(input_event{{0, 0}, EV_KEY, *it, 0});
   return writeRecords(postingFd_, out_);
+}
+
+bool LiveInput::moveRelatively(Point location) {
+  if (postingFd_ < 0) return false;
+  Point& pointer = state_.pointer;
+  // Bounded: a move no screen needs is no reason for an overflow.
+  const double dx = std::clamp(std::round(location.x - pointer.x), -1e6, 1e6);
+  const double dy = std::clamp(std::round(location.y - pointer.y), -1e6, 1e6);
+  once("relative", "The pointer is moved by relative motion (the display server offers no absolute position): the "
+                   "desktop's pointer acceleration may make it land elsewhere");
+  if (dx == 0 && dy == 0) return true;
+  out_.clear();
+  if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
+  if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
+  if (!writeRecords(postingFd_, out_)) return false;
+  pointer = {pointer.x + dx, pointer.y + dy};
+  return true;
 }
 
 void LiveInput::releasePosted() {

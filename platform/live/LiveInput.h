@@ -106,6 +106,10 @@ class LiveInput final {
   // there is no posting device.
   bool post(const platform::Event& event);
   void releasePosted();
+  // Moves the pointer the program follows (`state().pointer`) to `location` by relative motion
+  // through the posting device, for a display server that offers no absolute position; false
+  // without a posting device.
+  bool moveRelatively(Point location);
 
   std::vector<LiveInputDevice> devices() const;
   // Touchpad contact frames, by node number, on the pumping thread.

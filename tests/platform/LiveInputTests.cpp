@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 
 #include "platform/live/FakeEvdevNodes.h"
@@ -85,13 +86,14 @@ class LiveInputTest : public ::testing::Test {
  protected:
   ~LiveInputTest() override { events.reset(); }
 
-  void start() {
+  void start(std::optional<bool> displayGivesPointer = std::nullopt) {
     events = std::make_unique<LiveEventSystem>(
         dispatch.clock(), dispatch.mainQueue(),
         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
                                .logger = platform::Logger(log, "test", "Input"),
                                .watchWithEventLoop = false,
-                               .tickOffsetNanoseconds = 0});
+                               .tickOffsetNanoseconds = 0,
+                               .displayGivesPointer = displayGivesPointer});
   }
   LiveInput& input() { return *events->liveInput(); }
 
@@ -779,6 +781,35 @@ TEST_F(LiveInputTest, AKeyClaimGrabsTheKeyboardsUntilTheLastClaimEnds) {
   events.reset();
   EXPECT_FALSE(nodes->isGrabbed(keys));
   third.cancel();
+}
+
+// Where the display server gives no pointer position (Wayland), the pointer is followed from the
+// mice and a warp is relative motion through the posting device, said once in the log.
+TEST_F(LiveInputTest, WithoutAPositionFromTheDisplayAWarpMovesThePointerRelatively) {
+  const int mouse = nodes->plug(usbMouse());
+  start(false);
+  input().state().pointer = {0, 0};  // wherever a display server left it when the program started
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5)}));
+  EXPECT_EQ(events->cursorPosition(), (Point{10, 5}));
+  nodes->drain(kPostingSink);
+
+  EXPECT_TRUE(events->warpCursor({110.4, 55}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_REL, REL_X, 100}, {EV_REL, REL_Y, 50}, kSyn}));
+  EXPECT_EQ(events->cursorPosition(), (Point{110, 55}));
+  EXPECT_TRUE(events->warpCursor({110, 55}));
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty());
+  EXPECT_TRUE(events->warpCursor({0, 55}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_REL, REL_X, -110}, kSyn}));
+  EXPECT_FALSE(events->warpCursor({std::nan(""), 0}));
+  size_t said = 0;
+  for (const auto& r : log.records())
+    if (r.message.find("relative motion") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
+
+  // Without the posting device nothing can move it.
+  nodes->setUinputAvailable(false);
+  start(false);
+  EXPECT_FALSE(events->warpCursor({50, 50}));
 }
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
