@@ -3,14 +3,19 @@
 // the records written to the mouse's virtual mirror (a socket here, as uinput is a file).
 // BM_LivePathWithNodeIO…: the same with the node's side as well (the fake's socket write and
 // the live input's wake-up and read), which costs more system calls than the kernel's node.
+// `allocs` is the heap allocations per event on the timed path (the test's draining of the
+// mirror left out).
 #ifdef CORVANE_BENCH_HAS_LIVE
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "bench/AllocationCounter.h"
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/SimulatedHost.h"
@@ -148,7 +153,10 @@ struct Rig {
   size_t frame(const std::vector<input_event>& records) {
     nodes->send(mouse, records);
     host->eventSystem().pumpInput();
-    return nodes->drain(mirror).size();
+    const uint64_t before = bench::allocationCount();
+    const size_t count = nodes->drain(mirror).size();
+    untimedAllocations += bench::allocationCount() - before;
+    return count;
   }
   // One frame as read.
   void read(const std::vector<input_event>& records) {
@@ -156,10 +164,13 @@ struct Rig {
   }
   // What the mirror received so far, emptied now and then so that writes never block.
   size_t written = 0;
+  uint64_t untimedAllocations = 0;
   void drainEvery(benchmark::State& state, int64_t iteration) {
     if (iteration % 256 != 0) return;
     state.PauseTiming();
+    const uint64_t before = bench::allocationCount();
     written += nodes->drain(mirror).size();
+    untimedAllocations += bench::allocationCount() - before;
     state.ResumeTiming();
   }
 };
@@ -169,10 +180,11 @@ std::vector<input_event> withSyn(std::vector<input_event> records) {
   return records;
 }
 
-void report(benchmark::State& state, int64_t eventsPerIteration) {
+void report(benchmark::State& state, int64_t eventsPerIteration, uint64_t allocations) {
+  const auto events = static_cast<double>(state.iterations() * eventsPerIteration);
   state.SetItemsProcessed(state.iterations() * eventsPerIteration);
-  state.counters["nsPerEvent"] = benchmark::Counter(static_cast<double>(state.iterations() * eventsPerIteration),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["nsPerEvent"] = benchmark::Counter(events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / events);
 }
 
 // Button 3 (the middle button) is mapped in the frontmost application's profile.
@@ -181,15 +193,17 @@ void BM_LivePathMappedPress(benchmark::State& state) {
   const auto down = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
   const auto up = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
   int64_t i = 0;
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     rig.read(down);
     rig.read(up);
     rig.drainEvery(state, ++i);
   }
+  const uint64_t allocations = bench::allocationCount() - before - rig.untimedAllocations;
   rig.written += rig.nodes->drain(rig.mirror).size();
   if (rig.actions.performed == 0) state.SkipWithError("the mapping did not fire");
   if (rig.written != 0) state.SkipWithError("a mapped button reached the mirror");
-  report(state, 2);
+  report(state, 2, allocations);
 }
 BENCHMARK(BM_LivePathMappedPress);
 
@@ -197,11 +211,12 @@ void BM_LivePathWheelNotch(benchmark::State& state) {
   Rig rig;
   const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
   int64_t i = 0;
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     rig.read(notch);
     rig.drainEvery(state, ++i);
   }
-  report(state, 1);
+  report(state, 1, bench::allocationCount() - before - rig.untimedAllocations);
 }
 BENCHMARK(BM_LivePathWheelNotch);
 
@@ -209,36 +224,63 @@ void BM_LivePathUnmappedMotion(benchmark::State& state) {
   Rig rig;
   const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});
   int64_t i = 0;
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     rig.read(motion);
     rig.drainEvery(state, ++i);
   }
+  const uint64_t allocations = bench::allocationCount() - before - rig.untimedAllocations;
   rig.written += rig.nodes->drain(rig.mirror).size();
   if (rig.written != 3 * static_cast<size_t>(state.iterations())) state.SkipWithError("motion did not pass unchanged");
-  report(state, 1);
+  report(state, 1, allocations);
 }
 BENCHMARK(BM_LivePathUnmappedMotion);
+
+// The floor under the two above: the one write of a frame's records (motion's three) to the
+// mirror's socket, nothing else.
+void BM_LivePathMirrorWriteAlone(benchmark::State& state) {
+  Rig rig;
+  const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});
+  // The program's end of the mirror: the descriptor the live input writes to.
+  const int fd = rig.nodes->createVirtualDevice(live::VirtualDeviceSpec{"Bench sink", BUS_VIRTUAL, 0, 0, {}});
+  const size_t sink = rig.nodes->sinks().size() - 1;
+  int64_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::write(fd, motion.data(), motion.size() * sizeof(input_event)));
+    if (++i % 256 == 0) {
+      state.PauseTiming();
+      rig.nodes->drain(sink);
+      state.ResumeTiming();
+    }
+  }
+  rig.nodes->destroyVirtualDevice(fd);
+  report(state, 1, 0);
+}
+BENCHMARK(BM_LivePathMirrorWriteAlone);
 
 void BM_LivePathWithNodeIOMappedPress(benchmark::State& state) {
   Rig rig;
   const auto down = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
   const auto up = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
   size_t written = 0;
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     written += rig.frame(down);
     written += rig.frame(up);
   }
+  const uint64_t allocations = bench::allocationCount() - before - rig.untimedAllocations;
   if (rig.actions.performed == 0) state.SkipWithError("the mapping did not fire");
   if (written != 0) state.SkipWithError("a mapped button reached the mirror");
-  report(state, 2);
+  report(state, 2, allocations);
 }
 BENCHMARK(BM_LivePathWithNodeIOMappedPress);
 
 void BM_LivePathWithNodeIOWheelNotch(benchmark::State& state) {
   Rig rig;
   const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(rig.frame(notch));
-  report(state, 1);
+  report(state, 1, bench::allocationCount() - before - rig.untimedAllocations);
 }
 BENCHMARK(BM_LivePathWithNodeIOWheelNotch);
 
@@ -246,9 +288,11 @@ void BM_LivePathWithNodeIOUnmappedMotion(benchmark::State& state) {
   Rig rig;
   const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});
   size_t written = 0;
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) written += rig.frame(motion);
+  const uint64_t allocations = bench::allocationCount() - before - rig.untimedAllocations;
   if (written != 3 * static_cast<size_t>(state.iterations())) state.SkipWithError("motion did not pass unchanged");
-  report(state, 1);
+  report(state, 1, allocations);
 }
 BENCHMARK(BM_LivePathWithNodeIOUnmappedMotion);
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/Published.h"
 #include "core/windows/Geometry.h"
 
 namespace corvane::platform {
@@ -370,6 +371,13 @@ class EventSystem {
 
   // --- Time. ---
   virtual MachTimebase machTimebase() const = 0;
+
+  // --- Keys a behaviour may swallow. ---
+  // A behaviour that may swallow a key while it runs (Escape ending a loop, a sequence or a
+  // trackpad session) holds a claim for that span; a system whose keyboards reach the desktop
+  // before the taps can act on them takes the keyboards while any claim is held. Claims
+  // overlap (counted); the span ends when the last one is released. Main queue.
+  virtual Subscription claimKeys() { return Subscription(); }
 };
 
 }  // namespace corvane::platform

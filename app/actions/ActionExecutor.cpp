@@ -326,6 +326,7 @@ ActionOutcome ActionExecutor::execute(const MappingAction& action, const std::op
   } else if (const auto* a = action.getIf<A::ActionLoop>()) {
     if (!mappingID) return O::notApplicable;
     auto next = actionLoopState_.nextAction(a->value, *mappingID);
+    updateKeyClaim();
     if (!next) return O::notApplicable;
     return execute(*next, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration, sourceDeviceID,
                    brightnessTarget);

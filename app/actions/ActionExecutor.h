@@ -395,6 +395,8 @@ class ActionExecutor final {
   bool openTarget(const OpenTarget& target);
   void stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target);
   void report(DiagnosticActionKind kind, DiagnosticCode code);
+  // Escape ends a running sequence or a loop part-way through: keys are claimed while one runs.
+  void updateKeyClaim();
 
   platform::Host& host_;
   // The system controllers behind the unset system-control ports, and the brightness router.
@@ -415,6 +417,7 @@ class ActionExecutor final {
   std::map<Uuid, ActiveActionSequence> activeActionSequences_;
   std::map<Uuid, Uuid> toggleSequenceIDs_;
   ActionLoopState actionLoopState_;
+  Subscription keyClaim_;
   VolumeFeedbackController volumeFeedback_;
   ApplicationRotationAdapter applicationRotation_;
   double lastApplicationSwitchTime_ = 0;

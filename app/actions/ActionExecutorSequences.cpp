@@ -34,6 +34,7 @@ void ActionExecutor::startActionSequence(const std::vector<ActionSequenceStep>& 
   }
   const Uuid id = Uuid::random();
   activeActionSequences_[id] = ActiveActionSequence{mappingID, {}, {}};
+  updateKeyClaim();
   if (mode == ActionSequenceExecutionMode::toggle && mappingID) toggleSequenceIDs_[*mappingID] = id;
   const bool untilEnded = mode != ActionSequenceExecutionMode::count;
   const int64_t rounds = untilEnded ? 0 : ActionExecutorSequences::clampedRounds(repeatCount);
@@ -116,6 +117,7 @@ void ActionExecutor::cancelActionSequence(const Uuid& sequenceID) {
   if (it == activeActionSequences_.end()) return;
   const ActiveActionSequence sequence = std::move(it->second);
   activeActionSequences_.erase(it);
+  updateKeyClaim();
   if (sequence.mappingID) {
     auto toggle = toggleSequenceIDs_.find(*sequence.mappingID);
     if (toggle != toggleSequenceIDs_.end() && toggle->second == sequenceID) toggleSequenceIDs_.erase(toggle);
@@ -144,6 +146,7 @@ bool ActionExecutor::stopActionLoop() {
                                      [](const auto& entry) { return entry.second.nextIndex != 0; });
     if (!running) return false;
     actionLoopState_.cursors.clear();
+    updateKeyClaim();
     report(DiagnosticActionKind::actionSequence, DiagnosticCode::actionCancelled);
     return true;
   };
@@ -151,6 +154,14 @@ bool ActionExecutor::stopActionLoop() {
   bool any = false;
   host_.dispatch().mainQueue().sync([&] { any = work(); });
   return any;
+}
+
+void ActionExecutor::updateKeyClaim() {
+  const bool running = !activeActionSequences_.empty() ||
+                       std::any_of(actionLoopState_.cursors.begin(), actionLoopState_.cursors.end(),
+                                   [](const auto& entry) { return entry.second.nextIndex != 0; });
+  if (!running) keyClaim_.cancel();
+  else if (!keyClaim_.isActive()) keyClaim_ = host_.eventSystem().claimKeys();
 }
 
 bool ActionExecutor::endHeldActionSequence(const Uuid& mappingID) {

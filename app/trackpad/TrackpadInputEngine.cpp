@@ -1,6 +1,7 @@
 #include "app/trackpad/TrackpadInputEngine.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/input/CursorMotionEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
@@ -62,6 +63,7 @@ TrackpadInputEngine::~TrackpadInputEngine() {
   if (titlebarCheck_) titlebarCheck_->cancel();
   if (timeout_) timeout_->cancel();
   if (restart_) restart_->cancel();
+  if (claimsGestures_) host_.multitouch().setClaimsGestures(false);
 }
 
 int64_t TrackpadInputEngine::readEpoch() const {
@@ -122,6 +124,7 @@ void TrackpadInputEngine::startMonitoring() {
         auto self = weak.lock();
         if (!self || !*self) return platform::TapResult::pass();
         auto answer = (*self)->intercept(type, event);
+        (*self)->updateClaims();
         if (!answer) return platform::TapResult::swallow();
         if (*answer == event) return platform::TapResult::pass();
         return platform::TapResult::replace(std::move(*answer));
@@ -150,6 +153,8 @@ void TrackpadInputEngine::startMonitoring() {
   });
   if (monitoring_) {
     refreshTitlebarHoverTap();
+    claimsGestures_ = true;
+    host_.multitouch().setClaimsGestures(true);
   } else {
     tearDown();
   }
@@ -218,6 +223,7 @@ void TrackpadInputEngine::tearDown() {
   cancelInteraction(false, true, "tearDown()");
   if (ports_.contacts) ports_.contacts->stop();
   monitoring_ = false;
+  if (std::exchange(claimsGestures_, false)) host_.multitouch().setClaimsGestures(false);
   stopTitlebarHoverTap();
   radialSystemDrag_.reset();
   if (ports_.nativeGestures) ports_.nativeGestures->reset();
@@ -303,11 +309,40 @@ void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, con
   }
   nativeTailGestures_.clear();
   waitForLift_ = hadContacts;
+  updateClaims();
+}
+
+void TrackpadInputEngine::updateClaims() {
+  const bool keys = !spaceMoves_.empty() || radialGesture_.isActive() ||
+                    (session_ && (session_->target || session_->pendingBadgeAction));
+  if (!keys) {
+    keyClaim_.cancel();
+  } else if (!keyClaim_.isActive()) {
+    keyClaim_ = host_.eventSystem().claimKeys();
+  }
+  // Once per touch: the gesture is claimed when the radial panel opens or the session's
+  // gesture is one its target's rules act on.
+  if (!contactsDown_) {
+    contactsClaimed_ = false;
+    return;
+  }
+  if (contactsClaimed_ || !contactDevice_) return;
+  const bool actedOn = radialGesture_.isActive() || (session_ && session_->target && session_->candidate &&
+                                                     session_->reservedGestures.contains(*session_->candidate));
+  if (!actedOn) return;
+  contactsClaimed_ = true;
+  host_.multitouch().claimContacts(static_cast<uint64_t>(*contactDevice_));
 }
 
 // --- Contact frames ---
 
 void TrackpadInputEngine::receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples) {
+  receiveFrame(frame, samples);
+  updateClaims();
+}
+
+void TrackpadInputEngine::receiveFrame(const TrackpadContactFrame& frame,
+                                       const std::optional<TrackpadContactSamples>& samples) {
   const double t = now();
   if (contactDevice_ && *contactDevice_ != frame.device) {
     if (t - contactDeviceSeenAt_ < kContactDeviceClaimLapse) return;

@@ -177,6 +177,10 @@ class TrackpadInputEngine final {
   void scheduleRestart();
   void deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame);
   void gestureSessionPath(const TrackpadContactFrame& frame);
+  void receiveFrame(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
+  // Tells the host what the interaction in hand may swallow: keys (Escape ends it) while a
+  // session, the radial panel or a Space move runs, and the contacts of a gesture acted on.
+  void updateClaims();
   void dropSessionAndFeedback();
 
   // The radial panel.
@@ -324,6 +328,9 @@ class TrackpadInputEngine final {
   std::shared_ptr<platform::WorkItem> timeout_;
   std::shared_ptr<platform::WorkItem> restart_;
   std::vector<Subscription> observers_;
+  Subscription keyClaim_;
+  bool contactsClaimed_ = false;
+  bool claimsGestures_ = false;
   std::shared_ptr<TrackpadInputEngine*> self_;
 };
 

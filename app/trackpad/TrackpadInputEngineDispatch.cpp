@@ -104,7 +104,10 @@ bool TrackpadInputEngine::usesLiveLayout(const TrackpadRuntimeRule& rule, const 
 void TrackpadInputEngine::dispatchRule(const TrackpadRuntimeRule& rule, const Session& s) {
   if (!s.target) return;
   const bool spaceMove = trackpadSpaceMoveDirection(rule.action) != 0;
-  if (spaceMove) spaceMoves_.insert(s.id);
+  if (spaceMove) {
+    spaceMoves_.insert(s.id);
+    updateClaims();
+  }
   Weak weak = self_;
   const auto target = *s.target;
   worker_->async([weak, spaceMove, s, rule, target] {
@@ -182,7 +185,9 @@ void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& 
     if (!spaceMove) return;
     main.async([weak, id = s.id] {
       auto self = weak.lock();
-      if (self && *self) (*self)->spaceMoves_.erase(id);
+      if (!self || !*self) return;
+      (*self)->spaceMoves_.erase(id);
+      (*self)->updateClaims();
     });
   };
   if (!isSessionCurrent(s)) {

@@ -91,7 +91,9 @@ void TrackpadInputEngine::captureTarget(int64_t epoch, const Uuid& id, std::opti
   if (result) markFullScreen(*result, false);
   main.async([weak, result, id, epoch] {
     auto self = weak.lock();
-    if (self && *self) (*self)->applyCapturedTarget(result, id, epoch);
+    if (!self || !*self) return;
+    (*self)->applyCapturedTarget(result, id, epoch);
+    (*self)->updateClaims();
   });
 }
 

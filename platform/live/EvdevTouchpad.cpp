@@ -32,6 +32,49 @@ EvdevTouchpad::EvdevTouchpad(const EvdevCapabilities& caps)
       minor_(rangeOf(caps, ABS_MT_TOUCH_MINOR)) {
   const auto slots = rangeOf(caps, ABS_MT_SLOT);
   slots_.resize(static_cast<size_t>(std::clamp(slots.maximum + 1, 1, 64)));
+  hasPressure_ = caps.absolute.count(ABS_MT_PRESSURE) != 0;
+  hasMajor_ = caps.absolute.count(ABS_MT_TOUCH_MAJOR) != 0;
+  hasMinor_ = caps.absolute.count(ABS_MT_TOUCH_MINOR) != 0;
+}
+
+uint64_t EvdevTouchpad::touchingSlots() const {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].trackingID >= 0) bits |= uint64_t{1} << i;
+  return bits;
+}
+
+uint8_t EvdevTouchpad::slotCodeBit(uint16_t code) {
+  switch (code) {
+    case ABS_MT_TRACKING_ID: return 1;
+    case ABS_MT_POSITION_X: return 2;
+    case ABS_MT_POSITION_Y: return 4;
+    case ABS_MT_PRESSURE: return 8;
+    case ABS_MT_TOUCH_MAJOR: return 16;
+    case ABS_MT_TOUCH_MINOR: return 32;
+    default: return 0;
+  }
+}
+
+bool EvdevTouchpad::appendSlotState(size_t slot, uint8_t set, std::vector<input_event>& out) const {
+  if (slot >= slots_.size()) return false;
+  const Slot& s = slots_[slot];
+  const size_t before = out.size();
+  out.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, static_cast<int32_t>(slot)});
+  auto abs = [&out, set](uint16_t code, int32_t value, bool present) {
+    if (present && !(set & slotCodeBit(code))) out.push_back(input_event{{0, 0}, EV_ABS, code, value});
+  };
+  abs(ABS_MT_TRACKING_ID, s.trackingID, true);
+  abs(ABS_MT_POSITION_X, s.x, true);
+  abs(ABS_MT_POSITION_Y, s.y, true);
+  abs(ABS_MT_PRESSURE, s.pressure, hasPressure_);
+  abs(ABS_MT_TOUCH_MAJOR, s.major, hasMajor_);
+  abs(ABS_MT_TOUCH_MINOR, s.minor, hasMinor_);
+  if (out.size() == before + 1) {
+    out.pop_back();
+    return false;
+  }
+  return true;
 }
 
 EvdevTouchpad::Slot& EvdevTouchpad::current() { return slots_[std::min(slot_, slots_.size() - 1)]; }
@@ -46,6 +89,7 @@ bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanosecond
     // start afresh.
     if (record.type != EV_SYN || record.code != SYN_REPORT) return false;
     dropping_ = false;
+    resynchronised_ = true;
     for (auto& slot : slots_) {
       if (slot.trackingID >= 0) {
         slot.lifted = true;
@@ -53,6 +97,15 @@ bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanosecond
       }
       slot.trackingID = -1;
     }
+    heldKeys_.clear();
+  } else if (record.type == EV_SYN && record.code == SYN_REPORT) {
+    resynchronised_ = false;
+  }
+  if (record.type == EV_KEY && (record.value == 0 || record.value == 1)) {
+    auto it = std::find(heldKeys_.begin(), heldKeys_.end(), record.code);
+    if (record.value == 1 && it == heldKeys_.end()) heldKeys_.push_back(record.code);
+    if (record.value == 0 && it != heldKeys_.end()) heldKeys_.erase(it);
+    return false;
   }
   if (record.type == EV_ABS) {
     switch (record.code) {
@@ -79,6 +132,8 @@ bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanosecond
   }
   if (record.type != EV_SYN || record.code != SYN_REPORT) return false;
 
+  frameStartSlot_ = nextFrameStartSlot_;
+  nextFrameStartSlot_ = static_cast<int32_t>(slot_);
   frame.contacts.clear();
   const int64_t ns = static_cast<int64_t>(record.input_event_sec) * 1000000000 +
                      static_cast<int64_t>(record.input_event_usec) * 1000 - tickOffsetNanoseconds;

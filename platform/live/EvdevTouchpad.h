@@ -24,6 +24,25 @@ class EvdevTouchpad {
   static constexpr int32_t kTouching = 4;
   static constexpr int32_t kLifting = 5;
 
+  // What the pad holds now, record by record: the slots with a contact (bit per slot), its
+  // keys and tools held down (in the order pressed), and the slot its records address.
+  uint64_t touchingSlots() const;
+  const std::vector<uint16_t>& heldKeys() const { return heldKeys_; }
+  bool isEmpty() const { return touchingSlots() == 0 && heldKeys_.empty(); }
+  int32_t slot() const { return static_cast<int32_t>(slot_); }
+  // The slot addressed when the last complete frame began.
+  int32_t frameStartSlot() const { return frameStartSlot_; }
+  // The last complete frame followed lost records: every contact ended with it.
+  bool resynchronised() const { return resynchronised_; }
+  // Records that set a slot to what the pad holds there (its tracking id and the values
+  // followed here), addressing the slot first, leaving out the codes whose bits are in `set`
+  // (slotCodeBit); false when nothing was left to write. The caller addresses the current slot
+  // after.
+  bool appendSlotState(size_t slot, uint8_t set, std::vector<input_event>& out) const;
+  // The bit of a per-slot code for `appendSlotState`; 0 for codes not followed.
+  static uint8_t slotCodeBit(uint16_t code);
+  size_t slotCount() const { return slots_.size(); }
+
  private:
   struct Slot {
     int32_t trackingID = -1;
@@ -37,7 +56,12 @@ class EvdevTouchpad {
   EvdevAbsRange x_, y_, pressure_, major_, minor_;
   std::vector<Slot> slots_;
   size_t slot_ = 0;
+  int32_t frameStartSlot_ = 0;
+  int32_t nextFrameStartSlot_ = 0;
   bool dropping_ = false;
+  bool resynchronised_ = false;
+  std::vector<uint16_t> heldKeys_;
+  bool hasPressure_ = false, hasMajor_ = false, hasMinor_ = false;
 };
 
 }  // namespace corvane::live

@@ -204,12 +204,14 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   deliveredSubscription_ = simulated_.observeDelivered([this](const platform::Event& event) {
     if (!injecting_ && input_) input_->post(event);
   });
+  const bool displayGivesPointer = input->displayGivesPointer.value_or(!LiveEventSystemDetail::onWayland());
   input_->state().pointer = cursorPosition();
-  pointerFromDisplay_ = LiveEventSystemDetail::hasGuiApplication() && !LiveEventSystemDetail::onWayland();
+  followsPointer_ = !displayGivesPointer;
+  pointerFromDisplay_ = displayGivesPointer && LiveEventSystemDetail::hasGuiApplication();
   input_->start();
-  if (LiveEventSystemDetail::onWayland())
-    input->logger.notice("The display server (Wayland) gives no pointer position and no warps: positions are "
-                         "followed from the mice's own motion, and moving the pointer to a place is refused");
+  if (followsPointer_)
+    input->logger.notice("The display server gives no pointer position and no warps (Wayland): positions are "
+                         "followed from the mice's own motion");
   if (input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0) {
     notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
@@ -217,6 +219,7 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
 }
 
 LiveEventSystem::~LiveEventSystem() {
+  *self_ = nullptr;
   notifier_.reset();
   deliveredSubscription_ = Subscription();
   input_.reset();
@@ -358,14 +361,27 @@ std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(pl
   return std::make_unique<LiveEventSystemDetail::MonitorToken>(entry, monitors_);
 }
 
+Subscription LiveEventSystem::claimKeys() {
+  if (!input_) return Subscription();
+  if (keyClaims_++ == 0) input_->setKeysClaimed(true);
+  std::weak_ptr<LiveEventSystem*> weak = self_;
+  return Subscription([weak] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    LiveEventSystem& system = **self;
+    if (--system.keyClaims_ == 0 && system.input_) system.input_->setKeysClaimed(false);
+  });
+}
+
 Point LiveEventSystem::cursorPosition() const {
-  if (input_ && LiveEventSystemDetail::onWayland()) return input_->state().pointer;
+  if (input_ && followsPointer_) return input_->state().pointer;
   if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
   const QPoint p = QCursor::pos();
   return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
 
 bool LiveEventSystem::warpCursor(Point location) {
+  if (input_ && followsPointer_) return location.isFinite() && input_->moveRelatively(location);
   if (LiveEventSystemDetail::onWayland()) return false;
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));

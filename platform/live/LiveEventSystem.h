@@ -2,12 +2,15 @@
 // The event system of the program on this machine. The stream of events and its taps are the
 // simulated system's chain, fed with the machine's real input when live input is on
 // (`LiveInput`: evdev devices read, mice grabbed while an active tap wants them and keyboards
-// only while a behaviour has the pointer, what passes written to virtual mirrors, what the program posts written to a virtual keyboard and mouse
-// through uinput). Without live input (no options, or no permission) taps see only what the
+// only while a behaviour may swallow a key (it has the pointer, or holds a `claimKeys` claim),
+// what passes written to virtual mirrors, what the program posts written to a virtual keyboard
+// and mouse through uinput). Without live input (no options, or no permission) taps see only what the
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// over the program's windows, and the modifier state Qt reports.
+// over the program's windows, and the modifier state Qt reports. Where the display server gives
+// no pointer position (Wayland), the position is followed from the mice's motion and a warp
+// becomes relative motion through the posting device.
 
 #include <memory>
 #include <vector>
@@ -33,6 +36,9 @@ class LiveEventSystem final : public platform::EventSystem {
     // Monotonic nanoseconds minus event ticks; by default what makes a record's time read as
     // the clock's uptime.
     std::optional<int64_t> tickOffsetNanoseconds = std::nullopt;
+    // Whether the display server gives the pointer's position and moves it; none: asked of the
+    // Qt platform (Wayland does not).
+    std::optional<bool> displayGivesPointer = std::nullopt;
   };
 
   LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
@@ -74,6 +80,7 @@ class LiveEventSystem final : public platform::EventSystem {
   void hideCursor() override;
   void showCursor() override;
   platform::MachTimebase machTimebase() const override { return simulated_.machTimebase(); }
+  Subscription claimKeys() override;
 
   // The translation the application filter makes of one Qt event (none for events it leaves
   // alone), for tests. `watched` is the receiving window.
@@ -99,6 +106,10 @@ class LiveEventSystem final : public platform::EventSystem {
   bool injecting_ = false;
   bool pumping_ = false;
   bool pointerFromDisplay_ = false;
+  // The pointer is followed from the mice and moved relatively (no position from the display).
+  bool followsPointer_ = false;
+  int keyClaims_ = 0;
+  std::shared_ptr<LiveEventSystem*> self_ = std::make_shared<LiveEventSystem*>(this);
   double pointerReadAt_ = -1;
   // Declared after the chain: stopped (stuck keys released, devices ungrabbed) before it goes.
   std::unique_ptr<LiveInput> input_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -29,6 +30,16 @@ struct LiveInput::Device {
   uint64_t takenButtons = 0;
   std::unique_ptr<EvdevTouchpad> touchpad;
   platform::MultitouchFrame touchFrame;
+  // A grabbed touchpad's mirror: the contacts (slot bits) and keys it was last given, the slot
+  // it addresses, the slots whose values it may lack, and whether the contacts on the pad are
+  // claimed.
+  struct TouchMirror {
+    uint64_t slots = 0;
+    std::vector<uint16_t> keys;
+    int32_t slot = 0;
+    uint64_t stale = ~uint64_t{0};
+    bool claimed = false;
+  } touchMirror;
 };
 
 namespace {
@@ -192,10 +203,14 @@ void LiveInput::removeDevice(int number) {
   Device& device = *it->second;
   if (device.mirrorFd >= 0) {
     // Whatever the mirror holds down is let go before it goes.
-    out_.clear();
-    if (device.info.grabbed)
-      for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    if (device.touchpad && device.info.grabbed) {
+      liftTouchMirror(device);
+    } else {
+      out_.clear();
+      if (device.info.grabbed)
+        for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    }
     options_.nodes->destroyVirtualDevice(device.mirrorFd);
   }
   if (device.info.grabbed) options_.nodes->grab(device.fd, false);
@@ -214,8 +229,50 @@ void LiveInput::setGrabWanted(bool wanted) {
   for (auto& [number, device] : devices_) updateGrab(*device);
 }
 
+void LiveInput::setTouchGrabWanted(bool wanted) {
+  if (touchGrabWanted_ == wanted) return;
+  touchGrabWanted_ = wanted;
+  for (auto& [number, device] : devices_)
+    if (device->touchpad) updateGrab(*device);
+}
+
+void LiveInput::setKeysClaimed(bool claimed) {
+  if (keysClaimed_ == claimed) return;
+  keysClaimed_ = claimed;
+  updateKeyboardSpan();
+}
+
+void LiveInput::claimTouch(int number) {
+  auto it = devices_.find(number);
+  if (it == devices_.end() || !it->second->touchpad) return;
+  Device& device = *it->second;
+  // A claim that comes after the fingers left is for a gesture already over.
+  if (!device.info.grabbed || device.touchMirror.claimed || device.touchpad->isEmpty()) return;
+  liftTouchMirror(device);
+  device.touchMirror.claimed = true;
+}
+
+void LiveInput::liftTouchMirror(Device& device) {
+  auto& mirror = device.touchMirror;
+  out_.clear();
+  if (!mirror.claimed) {
+    for (size_t slot = 0; slot < 64; ++slot) {
+      if (!(mirror.slots & (uint64_t{1} << slot))) continue;
+      out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, static_cast<int32_t>(slot)});
+      out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_TRACKING_ID, -1});
+    }
+    if (mirror.slots != 0) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, mirror.slot});
+    for (auto code : mirror.keys) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+  }
+  if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+  mirror.slots = 0;
+  mirror.keys.clear();
+  mirror.stale = ~uint64_t{0};
+}
+
 bool LiveInput::spanWanted() const {
   if (!grabWanted_) return false;
+  if (keysClaimed_) return true;
   for (const auto& [number, device] : devices_)
     if (device->takenButtons != 0) return true;
   return false;
@@ -253,20 +310,25 @@ void LiveInput::noteTakenButtons(Device& device) {
 
 void LiveInput::updateGrab(Device& device) {
   const uint32_t roles = device.info.roles;
-  // Mice are grabbed while an active tap runs; keyboards only while a behaviour has the
-  // pointer (a swallowed press held), the span in which it may swallow a key. Both need the
-  // posting device, and a keyboard keeps its mirror while taps run so that the desktop does
-  // not see a keyboard come and go with every span.
-  const bool mayGrab = postingFd_ >= 0 && grabWanted_;
-  const bool keepMirror = mayGrab && (isPointer(roles) || isKeyboard(roles));
-  const bool want = mayGrab && (isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
+  const bool touch = device.touchpad != nullptr;
+  // Mice are grabbed while an active tap runs; keyboards only while a behaviour may swallow a
+  // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
+  // need the posting device, and a keyboard keeps its mirror while taps run so that the desktop
+  // does not see a keyboard come and go with every span.
+  const bool mayGrab = postingFd_ >= 0 && (touch ? touchGrabWanted_ : grabWanted_);
+  const bool keepMirror = mayGrab && (touch || isPointer(roles) || isKeyboard(roles));
+  const bool want = mayGrab && (touch || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
   if (!want) {
     device.grabPending = false;
     if (device.info.grabbed) {
-      out_.clear();
-      for (auto code : device.translator.heldCodes())
-        if (blocksGrab(roles, code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+      if (touch) {
+        liftTouchMirror(device);
+      } else {
+        out_.clear();
+        for (auto code : device.translator.heldCodes())
+          if (blocksGrab(roles, code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+        if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+      }
       options_.nodes->grab(device.fd, false);
       device.info.grabbed = false;
     }
@@ -280,6 +342,11 @@ void LiveInput::updateGrab(Device& device) {
   }
   if (device.info.grabbed) {
     device.grabPending = false;
+    return;
+  }
+  // A touch or a press the desktop saw begin must end there too.
+  if (touch && !device.touchpad->isEmpty()) {
+    device.grabPending = true;
     return;
   }
   for (auto code : device.translator.heldCodes())
@@ -298,6 +365,7 @@ void LiveInput::updateGrab(Device& device) {
     return;
   }
   device.info.grabbed = true;
+  if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
 }
 
 bool LiveInput::makeMirror(Device& device) {
@@ -379,16 +447,9 @@ void LiveInput::handleRecords(int number, const input_event* records, size_t cou
 }
 
 void LiveInput::handleRecords(Device& device, const input_event* records, size_t count) {
-  const int number = device.info.number;
   {
     if (device.touchpad) {
-      // The desktop keeps the touchpad; the program only watches its contacts.
-      for (size_t i = 0; i < count; ++i) {
-        if (!device.touchpad->feed(records[i], state_.tickOffsetNanoseconds, device.touchFrame)) continue;
-        device.touchFrame.device = static_cast<uint64_t>(number);
-        ++device.touchFrame.frameNumber;
-        if (touchHandler_) touchHandler_(number, device.touchFrame);
-      }
+      handleTouchRecords(device, records, count);
       return;
     }
     const int fd = device.fd;
@@ -400,6 +461,70 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
       device.frame.clear();
     }
   }
+}
+
+void LiveInput::handleTouchRecords(Device& device, const input_event* records, size_t count) {
+  const int number = device.info.number;
+  for (size_t i = 0; i < count; ++i) {
+    const auto& record = records[i];
+    if (!device.touchpad->feed(record, state_.tickOffsetNanoseconds, device.touchFrame)) {
+      if (device.info.grabbed && record.type != EV_SYN) device.frame.records.push_back(record);
+      continue;
+    }
+    if (device.info.grabbed) mirrorTouchFrame(device);
+    device.frame.records.clear();
+    device.touchFrame.device = static_cast<uint64_t>(number);
+    ++device.touchFrame.frameNumber;
+    if (touchHandler_) touchHandler_(number, device.touchFrame);
+    if (device.grabPending) updateGrab(device);
+  }
+}
+
+void LiveInput::mirrorTouchFrame(Device& device) {
+  auto& mirror = device.touchMirror;
+  const auto& pad = *device.touchpad;
+  if (pad.resynchronised()) {
+    // The records lost took the contacts with them: the mirror's end too.
+    liftTouchMirror(device);
+    mirror.claimed = false;
+    return;
+  }
+  if (mirror.claimed) {
+    if (pad.isEmpty()) mirror.claimed = false;  // the next touch is the desktop's again
+    return;
+  }
+  auto& records = device.frame.records;
+  const uint64_t touching = pad.touchingSlots();
+  const uint64_t restate = mirror.stale & touching;
+  const bool readdress = pad.frameStartSlot() != mirror.slot;
+  if (readdress || restate != 0) {
+    // After a gap the mirror may address another slot, and lack values the pad did not repeat
+    // (the kernel drops a value equal to the last): what the frame does not set is restated.
+    out_.clear();
+    if (readdress) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, pad.frameStartSlot()});
+    out_.insert(out_.end(), records.begin(), records.end());
+    uint8_t set[64] = {};
+    size_t slot = static_cast<size_t>(std::clamp(pad.frameStartSlot(), 0, 63));
+    for (const auto& r : records) {
+      if (r.type != EV_ABS) continue;
+      if (r.code == ABS_MT_SLOT) {
+        slot = static_cast<size_t>(std::clamp(r.value, 0, 63));
+      } else {
+        set[slot] |= EvdevTouchpad::slotCodeBit(r.code);
+      }
+    }
+    bool restated = false;
+    for (size_t s = 0; s < pad.slotCount(); ++s)
+      if (restate & (uint64_t{1} << s)) restated = pad.appendSlotState(s, set[s], out_) || restated;
+    if (restated) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, pad.slot()});
+    mirror.stale &= ~restate;
+    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+  } else if (!records.empty()) {
+    writeRecords(device.mirrorFd, records);
+  }
+  mirror.slots = touching;
+  mirror.keys = pad.heldKeys();
+  mirror.slot = pad.slot();
 }
 
 void LiveInput::handleFrame(Device& device) {
@@ -485,6 +610,23 @@ bool LiveInput::post(const Event& event) {
   }
   for (auto it = around.rbegin(); it != around.rend(); ++it) out_.push_back(input_event{{0, 0}, EV_KEY, *it, 0});
   return writeRecords(postingFd_, out_);
+}
+
+bool LiveInput::moveRelatively(Point location) {
+  if (postingFd_ < 0) return false;
+  Point& pointer = state_.pointer;
+  // Bounded: a move no screen needs is no reason for an overflow.
+  const double dx = std::clamp(std::round(location.x - pointer.x), -1e6, 1e6);
+  const double dy = std::clamp(std::round(location.y - pointer.y), -1e6, 1e6);
+  once("relative", "The pointer is moved by relative motion (the display server offers no absolute position): the "
+                   "desktop's pointer acceleration may make it land elsewhere");
+  if (dx == 0 && dy == 0) return true;
+  out_.clear();
+  if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
+  if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
+  if (!writeRecords(postingFd_, out_)) return false;
+  pointer = {pointer.x + dx, pointer.y + dy};
+  return true;
 }
 
 void LiveInput::releasePosted() {

@@ -2,10 +2,17 @@
 // The machine's real input, read from the kernel's evdev nodes and written through uinput.
 //
 // Devices: every /dev/input/eventN whose capabilities make it a pointer, a keyboard or a
-// touchpad is opened; touchpads are never grabbed and their contacts go to the touch handler as
-// multitouch frames (their clicks and motion stay the desktop's); its identity (name, bus, vendor, product, uniq
-// and the HID device folder behind it) is read from sysfs, as the HID monitor reads the same
-// device's. Nodes that appear or go away are followed through inotify on the node folder.
+// touchpad is opened; its identity (name, bus, vendor, product, uniq and the HID device folder
+// behind it) is read from sysfs, as the HID monitor reads the same device's. Nodes that appear
+// or go away are followed through inotify on the node folder.
+//
+// Touchpads: their contacts go to the touch handler as multitouch frames; their clicks, motion
+// and gestures are the desktop's. Only while the program acts on gestures
+// (`setTouchGrabWanted`) is a touchpad grabbed, when no finger is on it, and its frames pass
+// to the desktop through its mirror as read; a gesture the program claims (`claimTouch`) is
+// lifted on the mirror (every contact's tracking id ended, its touch keys and tools released)
+// and the pad's frames go nowhere until every finger is off. A frame written after a gap first
+// addresses the slot its records are for and restates the slots whose values the mirror missed.
 //
 // Frames: each device's records are translated frame by frame (EvdevTranslator) and every
 // event goes through `chain` (the program's taps). While grabbing is wanted, pointer devices
@@ -15,11 +22,11 @@
 // event at all pass as they are. A device is grabbed only with its mirror in place and
 // while it holds no button, so no press ever goes to one side and its release to the other.
 // Keyboards are read without a grab: their events reach the taps (modifier state, Escape, the
-// macro recorder) and nothing here stores or logs them. Only while a behaviour has the pointer
-// (a mouse button whose press the taps swallowed is held, as in a drag or a session) are they
-// grabbed, so that a key the taps swallow then (Escape ending it) does not reach the desktop;
-// their other keys pass through the keyboard's mirror, and the grab ends with the last such
-// button's release.
+// macro recorder) and nothing here stores or logs them. Only while a behaviour may swallow a key
+// (a mouse button whose press the taps swallowed is held, as in a drag or a session, or a
+// behaviour claims keys: a loop, a sequence, a trackpad session) are they grabbed, so that a
+// key the taps swallow then (Escape ending it) does not reach the desktop; their other keys pass
+// through the keyboard's mirror, and the grab ends with the last such button's release or claim.
 //
 // Posting: one virtual keyboard-and-mouse device takes what the program posts. It remembers
 // what it holds down and releases all of it when the input stops (or `releasePosted()`), and
@@ -89,10 +96,20 @@ class LiveInput final {
 
   // Grab the pointer devices (an active tap wants to be able to swallow or change them).
   void setGrabWanted(bool wanted);
+  // Grab the touchpads: the program acts on their gestures.
+  void setTouchGrabWanted(bool wanted);
+  // The contacts now on a touchpad (by node number) are a gesture the program acts on.
+  void claimTouch(int number);
+  // A behaviour may swallow keys now: the keyboards are grabbed while an active tap runs.
+  void setKeysClaimed(bool claimed);
   // Writes an event the program posts to the posting device; false when it has no records or
   // there is no posting device.
   bool post(const platform::Event& event);
   void releasePosted();
+  // Moves the pointer the program follows (`state().pointer`) to `location` by relative motion
+  // through the posting device, for a display server that offers no absolute position; false
+  // without a posting device.
+  bool moveRelatively(Point location);
 
   std::vector<LiveInputDevice> devices() const;
   // Touchpad contact frames, by node number, on the pumping thread.
@@ -123,6 +140,9 @@ class LiveInput final {
   bool spanWanted() const;
   void updateKeyboardSpan();
   void noteTakenButtons(Device& device);
+  void handleTouchRecords(Device& device, const input_event* records, size_t count);
+  void mirrorTouchFrame(Device& device);
+  void liftTouchMirror(Device& device);
   void readFolderChanges();
   bool writeRecords(int fd, std::vector<input_event>& records);
   void once(const std::string& key, const std::string& message);
@@ -137,6 +157,8 @@ class LiveInput final {
   int inotify_ = -1;
   bool started_ = false;
   bool grabWanted_ = false;
+  bool touchGrabWanted_ = false;
+  bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
   bool readable_ = true;
   int postingFd_ = -1;

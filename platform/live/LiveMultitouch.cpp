@@ -62,6 +62,9 @@ std::optional<std::string> LiveMultitouch::searchServiceProperty(uint64_t servic
   auto d = touchpad(service);
   if (!d) return std::nullopt;
   if (key == "Product") return d->name;
+  // Every device listed is a touchpad, what the registry's readers look for as a trackpad
+  // ("SynPS/2 Synaptics TouchPad" does not say so in its name).
+  if (key == "HIDProduct") return std::string("Trackpad");
   if (key == "VendorID") return std::to_string(d->vendor);
   if (key == "ProductID") return std::to_string(d->product);
   if (key == "SerialNumber" && !d->uniq.empty()) return d->uniq;

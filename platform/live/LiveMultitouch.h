@@ -2,7 +2,9 @@
 // Multitouch from the machine's touchpads (evdev, through the live input): each touchpad node
 // is a device (handle: its node number + 1), its service the same number, whose "Product" is
 // the device's name. Frames of a started device go to its callbacks on the multitouch queue,
-// never on the thread that read them.
+// never on the thread that read them. While the program claims gestures the touchpads are
+// grabbed, and a claimed gesture is withheld from the desktop (see LiveInput); both are told on
+// the main queue, the thread that pumps the input.
 
 #include <map>
 #include <memory>
@@ -27,6 +29,10 @@ class LiveMultitouch final : public platform::MultitouchService {
                                             std::function<void(const platform::MultitouchFrame&)> callback) override;
   bool start(uint64_t device) override;
   void stop(uint64_t device) override;
+  void setClaimsGestures(bool claims) override { input_.setTouchGrabWanted(claims); }
+  void claimContacts(uint64_t device) override {
+    if (device > 0) input_.claimTouch(static_cast<int>(device - 1));
+  }
 
   struct State;
 

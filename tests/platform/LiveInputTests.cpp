@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 
 #include "platform/live/FakeEvdevNodes.h"
@@ -85,13 +86,14 @@ class LiveInputTest : public ::testing::Test {
  protected:
   ~LiveInputTest() override { events.reset(); }
 
-  void start() {
+  void start(std::optional<bool> displayGivesPointer = std::nullopt) {
     events = std::make_unique<LiveEventSystem>(
         dispatch.clock(), dispatch.mainQueue(),
         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
                                .logger = platform::Logger(log, "test", "Input"),
                                .watchWithEventLoop = false,
-                               .tickOffsetNanoseconds = 0});
+                               .tickOffsetNanoseconds = 0,
+                               .displayGivesPointer = displayGivesPointer});
   }
   LiveInput& input() { return *events->liveInput(); }
 
@@ -162,7 +164,7 @@ TEST_F(LiveInputTest, FindsPointersAndKeyboardsWithTheIdentityTheHidMonitorReads
   // The program's own device and a switch are not read.
   EXPECT_EQ(nodes->openCount(o), 0);
   EXPECT_EQ(nodes->openCount(l), 0);
-  // Nothing is grabbed while no tap wants it, and a touchpad never is.
+  // Nothing is grabbed while no tap wants it, and a touchpad not while no gesture is acted on.
   auto tap = activeTap([](Event&) { return TapResult::pass(); });
   EXPECT_TRUE(nodes->isGrabbed(m));
   EXPECT_FALSE(nodes->isGrabbed(k));
@@ -578,6 +580,236 @@ TEST_F(LiveInputTest, TouchpadContactsReachTheMultitouchCallbacks) {
   EXPECT_EQ(frames[1].contacts[0].state, EvdevTouchpad::kLifting);
   EXPECT_GT(frames[1].frameNumber, frames[0].frameNumber);
   EXPECT_FALSE(nodes->isGrabbed(pad));
+}
+
+input_event absRecord(uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); }
+input_event keyRecord(uint16_t code, int32_t value) { return evdevRecord(EV_KEY, code, value); }
+
+// The records of frames as the mirror gets them when they pass as read.
+std::vector<Rec> asPassed(const std::vector<std::vector<input_event>>& frames) {
+  std::vector<Rec> out;
+  for (const auto& f : frames) {
+    for (const auto& r : recs(f)) out.push_back(r);
+    out.push_back(kSyn);
+  }
+  return out;
+}
+
+// The touchpad is taken only while the program acts on gestures, and only with no finger on it;
+// what the program does not claim reaches the desktop through the mirror as the pad sent it.
+TEST_F(LiveInputTest, ATouchpadIsGrabbedOnlyWhileGesturesAreActedOnAndPassesWhatIsNotClaimed) {
+  const int pad = nodes->plug(touchpad());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  LiveMultitouch multitouch(dispatch, input());
+  const uint64_t device = static_cast<uint64_t>(pad) + 1;
+  EXPECT_FALSE(nodes->isGrabbed(pad)) << "an active tap on the pointer is no reason to take the touchpad";
+  EXPECT_EQ(mirrorSink("Example Touchpad"), -1);
+
+  send(pad, frame({absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 1), absRecord(ABS_MT_POSITION_X, 100),
+                   absRecord(ABS_MT_POSITION_Y, 100), keyRecord(BTN_TOUCH, 1), keyRecord(BTN_TOOL_FINGER, 1)}));
+  multitouch.setClaimsGestures(true);
+  EXPECT_FALSE(nodes->isGrabbed(pad)) << "grabbed under a finger: the desktop would never see it lift";
+  send(pad, frame({absRecord(ABS_MT_TRACKING_ID, -1), keyRecord(BTN_TOUCH, 0), keyRecord(BTN_TOOL_FINGER, 0)}));
+  EXPECT_TRUE(nodes->isGrabbed(pad));
+  const int mirror = mirrorSink("Example Touchpad");
+  ASSERT_GE(mirror, 0);
+  const auto& spec = nodes->sinks()[static_cast<size_t>(mirror)].spec;
+  EXPECT_EQ(spec.capabilities, touchpad().capabilities);  // ranges, resolutions and properties
+  EXPECT_EQ(spec.bus, BUS_I2C);
+  EXPECT_EQ(spec.vendor, 0x06cb);
+  EXPECT_EQ(spec.product, 0xcd7d);
+
+  const std::vector<std::vector<input_event>> scroll = {
+      {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 20), absRecord(ABS_MT_POSITION_X, 400),
+       absRecord(ABS_MT_POSITION_Y, 300), absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 21),
+       absRecord(ABS_MT_POSITION_X, 700), absRecord(ABS_MT_POSITION_Y, 300), keyRecord(BTN_TOUCH, 1),
+       keyRecord(BTN_TOOL_DOUBLETAP, 1)},
+      {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_Y, 340), absRecord(ABS_MT_SLOT, 1),
+       absRecord(ABS_MT_POSITION_Y, 340), evdevRecord(EV_MSC, MSC_TIMESTAMP, 7000)},
+      {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, -1), absRecord(ABS_MT_SLOT, 1),
+       absRecord(ABS_MT_TRACKING_ID, -1), keyRecord(BTN_TOUCH, 0), keyRecord(BTN_TOOL_DOUBLETAP, 0)}};
+  for (const auto& f : scroll) send(pad, frame(f));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), asPassed(scroll));
+  // A claim that comes once the fingers left is for a gesture already over.
+  multitouch.claimContacts(device);
+  send(pad, frame(scroll[0]));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), asPassed({scroll[0]}));
+  send(pad, frame(scroll[2]));
+
+  multitouch.setClaimsGestures(false);
+  EXPECT_FALSE(nodes->isGrabbed(pad));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+}
+
+// A gesture the program claims: the desktop sees its contacts lift at once and nothing more of
+// them; the program still gets every frame; the next touch is the desktop's again, addressed to
+// the pad's slot and with the values the pad did not repeat.
+TEST_F(LiveInputTest, AClaimedGestureIsLiftedOnTheMirrorAndWithheldUntilEveryFingerLifts) {
+  const int pad = nodes->plug(touchpad());
+  start();
+  LiveMultitouch multitouch(dispatch, input());
+  const uint64_t device = static_cast<uint64_t>(pad) + 1;
+  int frames = 0;
+  auto subscription = multitouch.registerContactFrameCallback(device, [&](const platform::MultitouchFrame&) { ++frames; });
+  ASSERT_TRUE(multitouch.start(device));
+  multitouch.setClaimsGestures(true);
+  const int mirror = mirrorSink("Example Touchpad");
+  ASSERT_GE(mirror, 0);
+  const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+
+  send(pad, frame({absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 30), absRecord(ABS_MT_POSITION_X, 400),
+                   absRecord(ABS_MT_POSITION_Y, 300), absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 31),
+                   absRecord(ABS_MT_POSITION_X, 700), absRecord(ABS_MT_POSITION_Y, 300), keyRecord(BTN_TOUCH, 1),
+                   keyRecord(BTN_TOOL_DOUBLETAP, 1)}));
+  send(pad, frame({absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 440), absRecord(ABS_MT_SLOT, 1),
+                   absRecord(ABS_MT_POSITION_X, 740)}));
+  EXPECT_EQ(mirrorRecords().size(), 16u);  // both frames, as read
+
+  multitouch.claimContacts(device);
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                               {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                               {EV_ABS, ABS_MT_SLOT, 1}, {EV_KEY, BTN_TOUCH, 0},
+                                               {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn}));
+  multitouch.claimContacts(device);
+  send(pad, frame({absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 480), absRecord(ABS_MT_SLOT, 1),
+                   absRecord(ABS_MT_POSITION_X, 780)}));
+  send(pad, frame({absRecord(ABS_MT_TRACKING_ID, -1), keyRecord(BTN_TOOL_DOUBLETAP, 0), keyRecord(BTN_TOOL_FINGER, 1)}));
+  send(pad, frame({absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, -1), keyRecord(BTN_TOUCH, 0),
+                   keyRecord(BTN_TOOL_FINGER, 0)}));
+  EXPECT_TRUE(mirrorRecords().empty()) << "the claimed gesture reached the desktop";
+  dispatch.advance(0.1);
+  EXPECT_EQ(frames, 5);
+
+  // The pad addresses slot 0 and does not repeat its y there; the mirror still addresses slot 1.
+  send(pad, frame({absRecord(ABS_MT_TRACKING_ID, 32), absRecord(ABS_MT_POSITION_X, 500), keyRecord(BTN_TOUCH, 1),
+                   keyRecord(BTN_TOOL_FINGER, 1)}));
+  EXPECT_EQ(mirrorRecords(),
+            (std::vector<Rec>{{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, 32}, {EV_ABS, ABS_MT_POSITION_X, 500},
+                              {EV_KEY, BTN_TOUCH, 1}, {EV_KEY, BTN_TOOL_FINGER, 1}, {EV_ABS, ABS_MT_SLOT, 0},
+                              {EV_ABS, ABS_MT_POSITION_Y, 300}, {EV_ABS, ABS_MT_SLOT, 0}, kSyn}));
+  send(pad, frame({absRecord(ABS_MT_POSITION_X, 520)}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_ABS, ABS_MT_POSITION_X, 520}, kSyn}));
+}
+
+// A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw
+// down on the mirror, once.
+TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpadsMirror) {
+  const int pad = nodes->plug(touchpad());
+  auto second = touchpad();
+  second.name = "Second Touchpad";
+  const int other = nodes->plug(second);
+  start();
+  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input());
+  multitouch->setClaimsGestures(true);
+  const int padMirror = mirrorSink("Example Touchpad");
+  const int otherMirror = mirrorSink("Second Touchpad");
+  ASSERT_GE(padMirror, 0);
+  ASSERT_GE(otherMirror, 0);
+  const std::vector<input_event> touch = {absRecord(ABS_MT_TRACKING_ID, 40), absRecord(ABS_MT_POSITION_X, 100),
+                                          absRecord(ABS_MT_POSITION_Y, 100), keyRecord(BTN_TOUCH, 1),
+                                          keyRecord(BTN_TOOL_FINGER, 1)};
+  const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1}, {EV_ABS, ABS_MT_SLOT, 0},
+                                 {EV_KEY, BTN_TOUCH, 0}, {EV_KEY, BTN_TOOL_FINGER, 0}, kSyn};
+  send(pad, frame(touch));
+  send(other, frame(touch));
+  nodes->drain(static_cast<size_t>(padMirror));
+  nodes->drain(static_cast<size_t>(otherMirror));
+
+  nodes->unplug(pad);
+  pump();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(padMirror))), lift);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(padMirror)].destroyed);
+
+  send(other, {evdevRecord(EV_SYN, SYN_DROPPED, 0), absRecord(ABS_MT_POSITION_X, 130), evdevRecord(EV_SYN, SYN_REPORT, 0)});
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(otherMirror))), lift);
+  send(other, frame(touch));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(otherMirror))), asPassed({touch}));
+
+  multitouch.reset();
+  input().stop();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(otherMirror))), lift);
+  EXPECT_FALSE(nodes->isGrabbed(other));
+  EXPECT_EQ(nodes->openCount(other), 0);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(otherMirror)].destroyed);
+}
+
+// A behaviour that may swallow a key outside a held button (a loop, a sequence, a trackpad
+// session) claims keys: the keyboards are grabbed while any claim is held and an active tap
+// runs, never under a held key, and a key held when the last claim ends is let go on the mirror.
+TEST_F(LiveInputTest, AKeyClaimGrabsTheKeyboardsUntilTheLastClaimEnds) {
+  nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  {
+    auto claim = events->claimKeys();
+    EXPECT_FALSE(nodes->isGrabbed(keys)) << "no active tap could swallow a key";
+  }
+  auto tap = activeTap([](Event& e) {
+    const bool escape = e.integerField(EventField::keyboardEventKeycode) == 53 &&
+                        (e.type() == EventType::keyDown || e.type() == EventType::keyUp);
+    return escape ? TapResult::swallow() : TapResult::pass();
+  });
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  auto first = events->claimKeys();
+  EXPECT_TRUE(nodes->isGrabbed(keys));
+  const int mirror = mirrorSink("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+  send(keys, frame({keyRecord(KEY_ESC, 1)}));
+  send(keys, frame({keyRecord(KEY_ESC, 0)}));
+  send(keys, frame({keyRecord(KEY_A, 1)}));
+  send(keys, frame({keyRecord(KEY_A, 0)}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, kSyn}));
+
+  auto second = events->claimKeys();
+  first.cancel();
+  EXPECT_TRUE(nodes->isGrabbed(keys)) << "a claim is still held";
+  send(keys, frame({keyRecord(KEY_B, 1)}));
+  second.cancel();
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  send(keys, frame({keyRecord(KEY_B, 0)}));
+  EXPECT_TRUE(mirrorRecords().empty());
+
+  send(keys, frame({keyRecord(KEY_LEFTSHIFT, 1)}));
+  auto third = events->claimKeys();
+  EXPECT_FALSE(nodes->isGrabbed(keys)) << "grabbed with Shift held";
+  send(keys, frame({keyRecord(KEY_LEFTSHIFT, 0)}));
+  EXPECT_TRUE(nodes->isGrabbed(keys));
+  // A claim may outlive the event system: releasing it then does nothing.
+  events.reset();
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  third.cancel();
+}
+
+// Where the display server gives no pointer position (Wayland), the pointer is followed from the
+// mice and a warp is relative motion through the posting device, said once in the log.
+TEST_F(LiveInputTest, WithoutAPositionFromTheDisplayAWarpMovesThePointerRelatively) {
+  const int mouse = nodes->plug(usbMouse());
+  start(false);
+  input().state().pointer = {0, 0};  // wherever a display server left it when the program started
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5)}));
+  EXPECT_EQ(events->cursorPosition(), (Point{10, 5}));
+  nodes->drain(kPostingSink);
+
+  EXPECT_TRUE(events->warpCursor({110.4, 55}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_REL, REL_X, 100}, {EV_REL, REL_Y, 50}, kSyn}));
+  EXPECT_EQ(events->cursorPosition(), (Point{110, 55}));
+  EXPECT_TRUE(events->warpCursor({110, 55}));
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty());
+  EXPECT_TRUE(events->warpCursor({0, 55}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_REL, REL_X, -110}, kSyn}));
+  EXPECT_FALSE(events->warpCursor({std::nan(""), 0}));
+  size_t said = 0;
+  for (const auto& r : log.records())
+    if (r.message.find("relative motion") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
+
+  // Without the posting device nothing can move it.
+  nodes->setUinputAvailable(false);
+  start(false);
+  EXPECT_FALSE(events->warpCursor({50, 50}));
 }
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records

@@ -3,17 +3,21 @@
 // and writing fake uinput devices: what a person's mouse does and what the desktop receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 // The model before the live headers (their Qt `slots` macro).
 #include "app/settings/PermissionOnboardingModel.h"
+#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/trackpad/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
+#include "platform/live/LiveMultitouch.h"
 #include "platform/sim/TemporaryFolder.h"
 
 namespace corvane::shell_test {
@@ -22,8 +26,8 @@ namespace {
 using live::FakeEvdevNodes;
 using live::evdevRecord;
 
-// The simulated host's services with the live event system in place of the simulated one, and
-// the permissions as the live host decides them from that system's devices.
+// The simulated host's services with the live event system and multitouch in place of the
+// simulated ones, and the permissions as the live host decides them from that system's devices.
 class LiveInputHost final : public platform::Host {
  public:
   LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
@@ -33,6 +37,7 @@ class LiveInputHost final : public platform::Host {
                                              .logger = sim.logger("Input"),
                                              .watchWithEventLoop = false,
                                              .tickOffsetNanoseconds = 0}),
+        multitouch_(sim.dispatch(), *events_.liveInput()),
         permissions_(sim.permissions(), sim.hid()) {
     permissions_.attachInput(events_.liveInput());
   }
@@ -45,7 +50,7 @@ class LiveInputHost final : public platform::Host {
   platform::Log& log() override { return sim_.log(); }
   live::LiveEventSystem& eventSystem() override { return events_; }
   platform::HidService& hid() override { return sim_.hid(); }
-  platform::MultitouchService& multitouch() override { return sim_.multitouch(); }
+  platform::MultitouchService& multitouch() override { return multitouch_; }
   platform::SystemRegistry& registry() override { return sim_.registry(); }
   platform::Bluetooth& bluetooth() override { return sim_.bluetooth(); }
   platform::Workspace& workspace() override { return sim_.workspace(); }
@@ -69,6 +74,7 @@ class LiveInputHost final : public platform::Host {
  private:
   sim::SimulatedHost& sim_;
   live::LiveEventSystem events_;
+  live::LiveMultitouch multitouch_;
   live::LivePermissions permissions_;
 };
 
@@ -266,6 +272,51 @@ TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
   EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
 }
 
+// A sequence outlives its button: the keyboard is grabbed while it runs, so that the Escape that
+// stops it never reaches the desktop, other keys pass through the keyboard's mirror, and the
+// grab ends with the sequence.
+TEST_F(LiveInputEndToEnd, ARunningSequenceHoldsTheKeyboardUntilEscapeStopsIt) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID)
+      p.buttonRules.push_back(ButtonRule{buttonMapping(
+          5, MappingAction::actionSequence({ActionSequenceStep::key(ShortcutSpec(0, ModifierSet(), "A")),
+                                            ActionSequenceStep::wait(3),
+                                            ActionSequenceStep::key(ShortcutSpec(11, ModifierSet(), "B"))}))});
+  model->store().save(c);
+  host.runDue();
+  EXPECT_FALSE(nodes->isGrabbed(keyboard));
+  nodes->drain(kPosting);
+
+  send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+  ASSERT_TRUE(nodes->isGrabbed(keyboard)) << "the sequence runs on after its button";
+  const int mirror = mirrorOf("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  send(keyboard, {evdevRecord(EV_KEY, KEY_C, 1)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_C, 0)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_ESC, 1)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_ESC, 0)});
+  // The grab ends with Escape held: a release of it on the mirror, which never had it down, is
+  // dropped by the kernel; its press never reached the desktop.
+  const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
+  ASSERT_GE(written.size(), 4u);
+  EXPECT_EQ(std::vector<Rec>(written.begin(), written.begin() + 4),
+            (std::vector<Rec>{{EV_KEY, KEY_C, 1}, kSyn, {EV_KEY, KEY_C, 0}, kSyn}));
+  EXPECT_EQ(std::count(written.begin(), written.end(), Rec{EV_KEY, KEY_ESC, 1}), 0) << "Escape reached the desktop";
+  EXPECT_FALSE(nodes->isGrabbed(keyboard));
+  host.advance(4);
+  std::vector<uint16_t> pressed;
+  for (const auto& r : nodes->drain(kPosting))
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_A})) << "Escape did not stop the sequence";
+}
+
 // With smooth scrolling (as shipped) the notch never reaches the desktop as it is: the
 // program's own scrolling does, through the posting device, in the notch's direction.
 TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrolling) {
@@ -307,6 +358,119 @@ TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
   EXPECT_EQ(nodes->openCount(second), 0);
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
   EXPECT_TRUE(nodes->isGrabbed(mouse));
+}
+
+FakeEvdevNodes::Device evdevTouchpad() {
+  FakeEvdevNodes::Device d{"Example Touchpad", BUS_I2C, 0x06cb, 0xcd7d, "", {}};
+  d.capabilities.keys = {BTN_LEFT, BTN_TOUCH, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP};
+  d.capabilities.absolute = {{ABS_X, {0, 1200, 12}},          {ABS_Y, {0, 800, 12}},
+                             {ABS_MT_SLOT, {0, 4, 0}},         {ABS_MT_POSITION_X, {0, 1200, 12}},
+                             {ABS_MT_POSITION_Y, {0, 800, 12}}, {ABS_MT_TRACKING_ID, {0, 65535, 0}},
+                             {ABS_MT_PRESSURE, {0, 255, 0}}};
+  d.capabilities.properties = {INPUT_PROP_POINTER, INPUT_PROP_BUTTONPAD};
+  return d;
+}
+
+// The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
+// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
+// two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
+// program claims it: then the desktop sees the fingers lift and nothing more of them, and the
+// shortcut is posted.
+TEST(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNeverReachesTheDesktop) {
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  const int pad = nodes->plug(evdevTouchpad());
+  sim::SimulatedHost host;
+  sim::SimDisplay display;
+  display.bounds = Rect(0, 0, 1440, 900);
+  host.displays().setDisplays({display});
+  sim::SimApplicationSpec editor;
+  editor.pid = 4242;
+  editor.bundleIdentifier = "com.example.editor";
+  editor.name = "Editor";
+  editor.launchDate = Date{1000};
+  sim::SimWindowSpec window;
+  window.name = "editorMain";
+  window.number = 310;
+  window.title = "Untitled";
+  window.frame = Rect(200, 100, 800, 600);
+  editor.windows = {window};
+  host.desktop().addApplication(editor);
+  host.workspace().activate(4242);
+  LiveInputHost liveHost(host, nodes);
+  liveHost.eventSystem().warpCursor({600, 112});  // on the window's title bar
+  std::vector<RecordingTrackpadPanel::Shown> badges;
+  AppModel::Options options;
+  options.collaborators.makeTrackpadFeedbackPanel = [&badges] { return std::make_unique<RecordingTrackpadPanel>(badges); };
+  AppModel model(liveHost, options);
+  host.runDue();
+  EXPECT_TRUE(nodes->isGrabbed(pad)) << "the three-finger chord opens the window panel by default";
+
+  auto c = model.store().configuration();
+  for (auto& p : c.profiles) {
+    if (p.applicationBundleID) continue;
+    TrackpadGestureOptions chordOff;
+    chordOff.layoutActivation = TrackpadLayoutActivation::off;
+    p.trackpadGestureOptions = chordOff;
+  }
+  model.store().save(c);
+  host.advance(1);
+  EXPECT_FALSE(nodes->isGrabbed(pad)) << "taken with nothing that acts on its gestures";
+
+  c = model.store().configuration();
+  for (auto& p : c.profiles) {
+    if (p.applicationBundleID) continue;
+    p.trackpadMappings.push_back(TrackpadMapping(Uuid::random(),
+                                                 TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::titlebar, {}},
+                                                 MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B")),
+                                                 true));
+  }
+  model.store().save(c);
+  host.advance(1);
+  ASSERT_TRUE(nodes->isGrabbed(pad));
+  int mirror = -1;
+  for (size_t i = 0; i < nodes->sinks().size(); ++i)
+    if (nodes->sinks()[i].spec.name == "Corvane mirror of Example Touchpad" && !nodes->sinks()[i].destroyed)
+      mirror = static_cast<int>(i);
+  ASSERT_GE(mirror, 0);
+  nodes->drain(0);
+
+  auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
+  auto send = [&](std::vector<input_event> records) {
+    const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
+    for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
+    records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
+    ASSERT_TRUE(nodes->send(pad, records));
+    liveHost.eventSystem().pumpInput();
+    host.advance(1.0 / 64);
+  };
+  constexpr int kMoves = 8;
+  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
+        abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
+        abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1),
+        evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
+  for (int i = 1; i <= kMoves; ++i)
+    send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 480 + 48 * i), abs(ABS_MT_SLOT, 1),
+          abs(ABS_MT_POSITION_X, 720 + 48 * i)});
+  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
+        evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+  host.advance(5);
+
+  std::vector<uint16_t> pressed;
+  for (const auto& r : nodes->drain(0))
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+  // The swipe's start passed as the pad sent it, then its lift, then nothing.
+  const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
+  const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_KEY, BTN_TOUCH, 0},
+                                 {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
+  ASSERT_GT(written.size(), lift.size());
+  EXPECT_EQ(std::vector<Rec>(written.end() - static_cast<std::ptrdiff_t>(lift.size()), written.end()), lift);
+  const auto frames = std::count(written.begin(), written.end(), kSyn);
+  EXPECT_GE(frames, 2);
+  EXPECT_LT(frames, kMoves + 2) << "the claimed swipe reached the desktop to its end";
 }
 
 // Linux decides the two permissions: reading the input devices is input monitoring, posting
