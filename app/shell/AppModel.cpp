@@ -307,7 +307,14 @@ void AppModel::installCallbacks() {
     // Re-dispatched so that the panel moves after the engine's callback has returned; the
     // event keeps the scroll's behaviour, which picks the icon.
     m->host_.dispatch().mainQueue().async(
-        m->weakly([feedback](AppModel& self) { self.motionScrollFeedback_->update(feedback); }));
+        m->weakly([feedback](AppModel& self) {
+          self.motionScrollFeedback_->update(feedback);
+          if (feedback.kind == MotionScrollFeedbackEvent::Kind::began) {
+            if (!self.motionScrollKeyClaim_.isActive()) self.motionScrollKeyClaim_ = self.host_.eventSystem().claimKeys();
+          } else if (feedback.kind == MotionScrollFeedbackEvent::Kind::ended) {
+            self.motionScrollKeyClaim_.cancel();
+          }
+        }));
   };
   engine_->onHorizontalWheelActivity = [model](const std::string& deviceID, WheelInputDirection direction) {
     AppModel* m = model();

@@ -417,6 +417,9 @@ class AppModel final {
   std::unique_ptr<CursorEngine> cursorEngine_;
   std::unique_ptr<ScreenZoomHUDController> screenZoomHUD_;
   std::unique_ptr<MotionScrollFeedbackController> motionScrollFeedback_;
+  // Held while a motion scroll runs: a latched one outlives its button, and the Escape that
+  // ends it must not reach the desktop.
+  Subscription motionScrollKeyClaim_;
   std::unique_ptr<LiveCursorSnappingAccessibility> cursorSnappingAccessibility_;
   std::unique_ptr<CursorSnappingMotion> cursorSnappingMotion_;
   std::unique_ptr<CursorSnappingController> cursorSnapping_;

@@ -317,6 +317,37 @@ TEST_F(LiveInputEndToEnd, ARunningSequenceHoldsTheKeyboardUntilEscapeStopsIt) {
   EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_A})) << "Escape did not stop the sequence";
 }
 
+// A motion scroll released without moving latches and outlives its button: the keyboard stays
+// grabbed until the Escape that ends it, which never reaches the desktop.
+TEST_F(LiveInputEndToEnd, ALatchedMotionScrollHoldsTheKeyboardUntilEscapeEndsIt) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID)
+      p.buttonRules.push_back(ButtonRule{buttonMapping(
+          5, MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection)))});
+  model->store().save(c);
+  host.runDue();
+
+  send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+  send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+  host.runDue();
+  ASSERT_TRUE(nodes->isGrabbed(keyboard)) << "the latched scroll runs on after its button";
+  const int mirror = mirrorOf("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  send(keyboard, {evdevRecord(EV_KEY, KEY_ESC, 1)});
+  send(keyboard, {evdevRecord(EV_KEY, KEY_ESC, 0)});
+  host.runDue();
+  const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
+  EXPECT_EQ(std::count(written.begin(), written.end(), Rec{EV_KEY, KEY_ESC, 1}), 0) << "Escape reached the desktop";
+  EXPECT_FALSE(nodes->isGrabbed(keyboard)) << "the grab outlived the scroll";
+  EXPECT_FALSE(model->motionScrollFeedback().model().value().visible);
+}
+
 // With smooth scrolling (as shipped) the notch never reaches the desktop as it is: the
 // program's own scrolling does, through the posting device, in the notch's direction.
 TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrolling) {
