@@ -9,11 +9,8 @@ namespace corvane {
 namespace DeviceCenterLayout {
 
 double contentHeight(int deviceCount, bool hasSelection, int conflictCount) {
-  double list = 45;
-  if (deviceCount >= 1) {
-    const int n = std::min(deviceCount, kVisibleDeviceRows);
-    list = (n - 1) * kDeviceRowSpacing + n * kDeviceRowHeight + 34.5 + 10.5;
-  }
+  // The list card: its rows under the heading, or the empty card.
+  const double list = deviceCount >= 1 ? minimumListHeight(deviceCount) + 34.5 + 10.5 : 45;
   double estimate = std::max(160.0, list);
   if (hasSelection) {
     double details = 260.5 + 18 + 10.5;

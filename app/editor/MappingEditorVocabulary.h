@@ -28,7 +28,6 @@ inline constexpr std::array<ActionKind, 15> kAllActionKinds{
     ActionKind::open,            ActionKind::deviceControl,  ActionKind::noAction};
 
 std::string_view actionKindRawValue(ActionKind kind);
-std::optional<ActionKind> actionKindFromRawValue(std::string_view raw);
 // The symbol the sidebar draws when the kind has no image of its own.
 std::string_view actionKindSymbolName(ActionKind kind);
 // "action.kind." followed by the raw value.

@@ -80,13 +80,6 @@ bool moveRow(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, con
 
 }  // namespace sequence_step_list_detail
 
-std::optional<SequenceDraftMode> sequenceDraftModeFromRaw(std::string_view raw) {
-  if (raw == "key") return SequenceDraftMode::key;
-  if (raw == "click") return SequenceDraftMode::click;
-  if (raw == "wait") return SequenceDraftMode::wait;
-  return std::nullopt;
-}
-
 std::string_view rawValue(SequenceDraftMode mode) {
   switch (mode) {
     case SequenceDraftMode::key: return "key";

@@ -20,7 +20,6 @@ namespace corvane::editor {
 // How the list draws a step: key covers key and keyEvent, click covers click and
 // mouseButtonEvent, wait covers wait.
 enum class SequenceDraftMode { key, click, wait };
-std::optional<SequenceDraftMode> sequenceDraftModeFromRaw(std::string_view raw);
 std::string_view rawValue(SequenceDraftMode mode);
 SequenceDraftMode sequenceDraftMode(const ActionSequenceStep& step);
 

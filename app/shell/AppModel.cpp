@@ -103,9 +103,10 @@ AppModel::AppModel(platform::Host& host, Options options)
   executorPorts.captureWindowSwitchTarget = [&host = host_](Point point, const std::function<bool()>& isCurrent) {
     return captureMouseWindowSwitchTarget(host, point, isCurrent);
   };
-  executorPorts.windowCycling =
-      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
   pointerTargets_ = std::make_unique<AppModelPointerTargets>(host_, options_.collaborators.ownApplication);
+  TrackpadOwnDockWindowsPort* ownDockWindows = &pointerTargets_->shared().ownDockWindows;
+  executorPorts.windowCycling =
+      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_, ownDockWindows));
   executorPorts.contextActions = pointerTargets_->contextActions();
   executor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   executorPort_ = std::make_unique<ExecutorActionPort>(*executor_);
@@ -146,7 +147,7 @@ AppModel::AppModel(platform::Host& host, Options options)
 
   // 5. The trackpad engine over its own executor.
   executorPorts.windowCycling =
-      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_));
+      std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_, ownDockWindows));
   trackpadExecutor_ = std::make_unique<ActionExecutor>(host_, executorPorts, zoomSession_);
   if (options_.collaborators.makeTrackpadEngine) {
     trackpadEngine_ = options_.collaborators.makeTrackpadEngine(*trackpadExecutor_);

@@ -179,7 +179,7 @@ class AppModelTrackpadTargetExecutor final : public TrackpadTargetExecutorPort {
         shared_(shared),
         ownPID_(ownPID),
         windows_(runtime.makeEngine()),
-        dockWindows_(TrackpadDockWindowEnvironment::live(host), shared.ownWindows, ownPID),
+        dockWindows_(TrackpadDockWindowEnvironment::live(host, &shared.ownDockWindows), shared.ownWindows, ownPID),
         executor_(host, TrackpadTargetExecutor::Collaborators{
                             windows_, shared.ownWindows, shared.ownApplication, dockWindows_,
                             TrackpadTargetExecutor::liveMoveFixedWindow(host),

@@ -92,6 +92,7 @@ WindowSwitchResult AppModelWindowCycling::switchForMouse(uint64_t window, const 
 #include "app/pointertarget/TrackpadSpaceMover.h"
 #include "app/shell/AppModelTrackpadTargets.h"
 #include "app/trackpad/TrackpadDockWindowEnvironment.h"
+#include "app/trackpad/TrackpadOwnDockWindows.h"
 #include "app/pointertarget/TrackpadTargetExecutor.h"
 #include "app/windows/WindowManagementRuntime.h"
 
@@ -114,6 +115,7 @@ struct AppModelPointerTargets::Parts {
   std::unique_ptr<WindowSnapRegistryAdapter> registryPort;
   std::unique_ptr<TrackpadOwnWindowController> ownWindows;
   std::shared_ptr<OwnWindowEngineAdapter> engineOwnWindows;
+  std::unique_ptr<TrackpadOwnDockWindows> ownDockWindows;
   std::unique_ptr<AppModelDockWindows> dockWindows;
   std::unique_ptr<TrackpadSpaceMover> spaceMover;
   std::unique_ptr<WindowEngineTargetAdapter> windows;
@@ -129,7 +131,9 @@ AppModelPointerTargets::AppModelPointerTargets(platform::Host& host, OwnApplicat
   p.ownWindows = std::make_unique<TrackpadOwnWindowController>(host, *p.ownApplication, *p.registryPort,
                                                                TrackpadOwnWindowController::OwnSpaceMove{});
   p.engineOwnWindows = std::make_shared<OwnWindowEngineAdapter>(*p.ownWindows, *p.ownApplication);
-  p.dockWindows = std::make_unique<AppModelDockWindows>(TrackpadDockWindowEnvironment::live(host), *p.ownWindows,
+  p.ownDockWindows = std::make_unique<TrackpadOwnDockWindows>(host, *p.ownWindows, *p.ownApplication);
+  p.dockWindows = std::make_unique<AppModelDockWindows>(TrackpadDockWindowEnvironment::live(host, p.ownDockWindows.get()),
+                                                        *p.ownWindows,
                                                         host.workspace().currentApplication().processIdentifier);
   p.spaceMover = std::make_unique<TrackpadSpaceMover>(host);
 }
@@ -156,7 +160,7 @@ void AppModelPointerTargets::attach(WindowManagementRuntime& runtime) {
 
 AppModelPointerTargets::Shared AppModelPointerTargets::shared() const {
   auto& p = *parts_;
-  return Shared{*p.ownApplication, *p.ownWindows, *p.registryPort, *p.spaceMover};
+  return Shared{*p.ownApplication, *p.ownWindows, *p.ownDockWindows, *p.registryPort, *p.spaceMover};
 }
 
 ContextActionPort AppModelPointerTargets::contextActions() {

@@ -22,6 +22,7 @@ namespace platform {
 class Host;
 }
 class OwnApplication;
+class TrackpadOwnDockWindowsPort;
 class TrackpadOwnWindowController;
 class TrackpadSpaceMover;
 class WindowManagementRuntime;
@@ -81,6 +82,8 @@ class AppModelPointerTargets final {
   struct Shared {
     OwnApplication& ownApplication;
     TrackpadOwnWindowController& ownWindows;
+    // The program's own windows as every Dock window switcher reaches them.
+    TrackpadOwnDockWindowsPort& ownDockWindows;
     WindowSnapRegistryPort& snapRegistryPort;
     TrackpadSpaceMover& spaceMover;
   };

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
@@ -169,53 +168,6 @@ std::optional<QImage> actionImage(const MappingAction& action, TrackpadRegion re
   return buttonImage(*choice->glyph, appearance, true);
 }
 
-std::optional<Contour> contour(const Appearance&, double, double) {
-  system_window_visuals::requireMainThread();
-  // No window here offers its corner mask; callers fall back to their own drawing.
-  return std::nullopt;
-}
-
 }  // namespace SystemWindowVisualImages
-
-SystemSymbolTextView::SystemSymbolTextView(const QString& text, std::string_view systemImage, int spacing,
-                                           std::optional<int> iconWidth, QWidget* parent)
-    : QWidget(parent) {
-  using Style = settings::SystemSymbolText::InlineStyle;
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(spacing);
-  text_ = new QLabel(this);
-  switch (settings::SystemSymbolText::inlineStyle(systemImage)) {
-    case Style::information: {
-      // The outline information symbol (also for the filled name) in the text's line, a
-      // space's width from it.
-      text_->setText(text);
-      if (auto icon = symbolImage("info.circle")) {
-        auto* inlineSymbol = new QLabel(this);
-        inlineSymbol->setObjectName("info.circle");
-        inlineSymbol->setPixmap(icon->pixmap(QSize(12, 12)));
-        line->setSpacing(4);
-        line->addWidget(inlineSymbol);
-      } else {
-        text_->setText(QString::fromUtf8("\u24D8 ") + text);
-      }
-      break;
-    }
-    case Style::warning:
-      text_->setText(QString::fromStdString(settings::SystemSymbolText::warningText(text.toStdString())));
-      break;
-    case Style::separateSymbol: {
-      symbol_ = new QLabel(this);
-      if (auto icon = symbolImage(systemImage)) symbol_->setPixmap(icon->pixmap(QSize(13, 13)));
-      if (iconWidth) symbol_->setFixedWidth(*iconWidth);
-      symbol_->setAlignment(Qt::AlignCenter);
-      line->addWidget(symbol_);
-      text_->setText(text);
-      break;
-    }
-  }
-  line->addWidget(text_);
-  line->addStretch(1);
-}
 
 }  // namespace corvane::ui

@@ -1,16 +1,11 @@
 #pragma once
 // The shared window visuals: window-button glyph images in the style of window controls
 // (coloured circles with a symbol), the centre marker, and the image standing for an action;
-// each drawn once per appearance and parameters and then served from a cache. Window contours
-// come from the system's corner mask, which this platform does not offer: `contour` answers
-// none and callers draw their own. `SystemSymbolTextView` shows a text with a symbol in front.
-// Main thread only.
+// each drawn once per appearance and parameters and then served from a cache. Main thread only.
 
 #include <optional>
 
 #include <QImage>
-#include <QLabel>
-#include <QWidget>
 
 #include "app/settings/SystemWindowVisuals.h"
 #include "ui/common/Appearance.h"
@@ -23,29 +18,6 @@ QImage buttonImage(settings::SystemWindowVisuals::ButtonGlyph glyph, const Appea
 // 35.2 points square.
 QImage centerImage(const Appearance& appearance);
 std::optional<QImage> actionImage(const MappingAction& action, TrackpadRegion region, const Appearance& appearance);
-struct Contour {
-  QImage fill;
-  QImage outline;
-  QRectF center;
-  double scale = 1;
-};
-std::optional<Contour> contour(const Appearance& appearance, double scale, double outlineWidth);
 }  // namespace SystemWindowVisualImages
-
-class SystemSymbolTextView : public QWidget {
-  Q_OBJECT
-
- public:
-  SystemSymbolTextView(const QString& text, std::string_view systemImage, int spacing = 4,
-                       std::optional<int> iconWidth = std::nullopt, QWidget* parent = nullptr);
-  // The text label (the whole text in the inline styles).
-  QLabel* textLabel() const { return text_; }
-  // The separate symbol, none in the inline styles.
-  QLabel* symbolLabel() const { return symbol_; }
-
- private:
-  QLabel* text_ = nullptr;
-  QLabel* symbol_ = nullptr;
-};
 
 }  // namespace corvane::ui

@@ -1,28 +1,30 @@
 #pragma once
-// The styled pop-up picker over values of any comparable type: a combo box whose menu is
-// rebuilt only when its options or the appearance changed (editor::StyledPopupPickerState),
-// with separators and symbols before the titles. The bound value is shown; a chosen entry with
-// a value is written back.
+// The styled pop-up picker over values of any comparable type: an appearance-aware pop-up
+// button whose menu is rebuilt only when its options or the appearance changed
+// (editor::StyledPopupPickerState), with separators and symbols before the titles (the button
+// tints them for the appearance and again when it changes). The bound value is shown; a chosen
+// entry with a value is written back.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/editor/StyledPopupPicker.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/titles/SymbolImages.h"
 
-#include <QComboBox>
 #include <QSignalBlocker>
 
 namespace corvane::ui {
 
 template <class V>
-class StyledPopupPicker : public QComboBox {
+class StyledPopupPicker : public AppearanceAwarePopUpButton {
  public:
   StyledPopupPicker(typename editor::StyledPopupPickerState<V>::Describe describe, const QString& accessibilityLabel,
                     QWidget* parent = nullptr)
-      : QComboBox(parent), state_(std::move(describe)) {
+      : AppearanceAwarePopUpButton(parent), state_(std::move(describe)) {
     setAccessibleName(accessibilityLabel);
     QFont f = font();
     f.setPixelSize(13);
@@ -39,20 +41,21 @@ class StyledPopupPicker : public QComboBox {
     const bool dark = appearance(palette()).dark;
     const QSignalBlocker blocker(this);
     if (state_.update(options, dark ? "darkAqua" : "aqua")) {
-      clear();
-      const QColor secondary = palette().color(QPalette::PlaceholderText);
+      removeAllItems();
       for (const auto& option : options) {
         if (!option.title) {
           insertSeparator(count());
           continue;
         }
-        QIcon icon;
-        if (option.inlineSymbol) {
-          if (auto image = tintedSymbolImage(*option.inlineSymbol, QSize(26, 26), secondary)) {
-            icon = QIcon(QPixmap::fromImage(*image));
-          }
+        const QString title = QString::fromStdString(*option.title);
+        // The symbol's shape; the button gives it the appearance's tint.
+        std::optional<QImage> image;
+        if (option.inlineSymbol) image = tintedSymbolImage(*option.inlineSymbol, QSize(28, 28), Qt::black);
+        if (image) {
+          addIconItem(*image, title);
+        } else {
+          addPlainItem(title);
         }
-        addItem(icon, QString::fromStdString(*option.title));
       }
       ++rebuilds_;
     }

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace corvane::ui {
 
@@ -343,6 +345,22 @@ void RadialEditorCanvas::keyPressEvent(QKeyEvent* event) {
 void RadialEditorCanvas::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   endNameEditing(false);
+}
+
+bool RadialEditorCanvas::event(QEvent* event) {
+  // The grid's tiles let the pointer through to the canvas, so the canvas gives the tile's
+  // whole title, which a shortened caption does not show.
+  if (event->type() == QEvent::ToolTip && gridView_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString title = gridView_->tileTitleAt(gridView_->mapFrom(this, help->pos()));
+    if (title.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), title, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 bool RadialEditorCanvas::eventFilter(QObject* watched, QEvent* event) {

@@ -57,6 +57,7 @@ class RadialEditorCanvas final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   Size bounds() const { return Size{static_cast<double>(width()), static_cast<double>(height())}; }

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 namespace corvane::ui {
 
@@ -81,6 +82,23 @@ void paintWindowManagementGlyph(QPainter& painter, const WindowPanelCommand& com
   }
 }
 
+WindowManagementTileCaption windowManagementTileCaption(const QString& title, double availableWidth, double drawScale,
+                                                        const QPaintDevice& device) {
+  WindowManagementTileCaption caption;
+  caption.fontSize = L::kLabelFontSize;
+  const double width = QFontMetricsF(panelFont(device, caption.fontSize, QFont::Medium)).horizontalAdvance(title);
+  if (width > availableWidth && width > 0) {
+    caption.fontSize *= std::max(availableWidth / width, L::kLabelMinimumScale);
+  }
+  if (drawScale > 0) caption.fontSize = std::max(caption.fontSize, kMinimumLegibleCaptionPixels / drawScale);
+  const QFontMetricsF metrics(panelFont(device, caption.fontSize, QFont::Medium));
+  caption.text = metrics.horizontalAdvance(title) > availableWidth
+                     ? metrics.elidedText(title, Qt::ElideRight, availableWidth)
+                     : title;
+  caption.elided = caption.text != title;
+  return caption;
+}
+
 void paintWindowManagementTile(QPainter& painter, const panels::WindowManagementTileModel& tile,
                                const Appearance& look, const QRectF& rect) {
   painter.save();
@@ -105,15 +123,13 @@ void paintWindowManagementTile(QPainter& painter, const panels::WindowManagement
     painter.restore();
   };
   if (!cancel && tile.showsLabels()) {
-    QFont font = panelFont(*painter.device(), L::kLabelFontSize, QFont::Medium);
-    QString title = QString::fromStdString(tile.title());
-    double available = rect.width() - 2 * L::kLabelInset;
-    // One line, shrinking down to 65 % of the size to fit.
-    double textWidth = QFontMetricsF(font).horizontalAdvance(title);
-    if (textWidth > available && textWidth > 0) {
-      double factor = std::max(available / textWidth, L::kLabelMinimumScale);
-      font.setPointSizeF(font.pointSizeF() * factor);
-    }
+    const double available = rect.width() - 2 * L::kLabelInset;
+    // The scale the tile is drawn at: the slot editor shows the grid smaller than its natural size.
+    const QTransform& world = painter.worldTransform();
+    const double drawScale = std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
+    const auto caption = windowManagementTileCaption(QString::fromStdString(tile.title()), available, drawScale,
+                                                     *painter.device());
+    const QFont font = panelFont(*painter.device(), caption.fontSize, QFont::Medium);
     QFontMetricsF metrics(font);
     double textHeight = metrics.height();
     double total = L::kLabelGlyphHeight + L::kLabelSpacing + textHeight;
@@ -122,8 +138,7 @@ void paintWindowManagementTile(QPainter& painter, const panels::WindowManagement
     painter.setFont(font);
     painter.setPen(foreground);
     QRectF textRect(rect.x() + L::kLabelInset, top + L::kLabelGlyphHeight + L::kLabelSpacing, available, textHeight);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     metrics.elidedText(title, Qt::ElideRight, available));
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, caption.text);
   } else {
     drawGlyphAt(rect.center());
   }
@@ -150,6 +165,13 @@ void WindowManagementPanelContent::setDrawnWidth(double width) {
     view->setGeometry(QRectF(frame.x * scale_, frame.y * scale_, frame.width * scale_, frame.height * scale_).toAlignedRect());
     tileViews_.push_back(view);
   }
+}
+
+QString WindowManagementPanelContent::tileTitleAt(const QPoint& point) const {
+  for (const QWidget* view : tileViews_) {
+    if (view->geometry().contains(point)) return view->toolTip();
+  }
+  return {};
 }
 
 void WindowManagementPanelContent::paintEvent(QPaintEvent*) {

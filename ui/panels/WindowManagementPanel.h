@@ -13,9 +13,27 @@
 #include "core/windows/WindowDisplayPanelLayout.h"
 #include "ui/common/Appearance.h"
 
+#include <QString>
 #include <QWidget>
 
 namespace corvane::ui {
+
+// The smallest caption a person reads without effort, in pixels as drawn on screen.
+inline constexpr double kMinimumLegibleCaptionPixels = 9;
+
+// A tile's caption as drawn: its size in the tile's own points (before the drawing scale) and
+// its text, shortened with "…" when the title does not fit at that size.
+struct WindowManagementTileCaption {
+  double fontSize = 0;
+  QString text;
+  bool elided = false;
+};
+// One line: the caption shrinks to fit down to 65 % of its size, but never below the legible
+// minimum at `drawScale` (the tile drawn smaller, as in the slot editor, gets a larger caption in
+// its own points); a title still too wide is shortened. The tile's tooltip and accessible name
+// keep the whole title.
+WindowManagementTileCaption windowManagementTileCaption(const QString& title, double availableWidth, double drawScale,
+                                                        const QPaintDevice& device);
 
 // Draws one tile (fill, glyph and title) into `rect`, which has the tile's natural size.
 void paintWindowManagementTile(QPainter& painter, const panels::WindowManagementTileModel& tile,
@@ -34,6 +52,8 @@ class WindowManagementPanelContent : public QWidget {
   // Lays the content out for a drawn width (its height follows the natural proportions).
   void setDrawnWidth(double width);
   double scale() const { return scale_; }
+  // The whole title of the tile at `point` (this widget's coordinates); empty between tiles.
+  QString tileTitleAt(const QPoint& point) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -15,8 +15,6 @@ namespace corvane::ui {
 
 namespace mouse_picture_view {
 
-constexpr double kPanelRadius = 12;
-
 // The SVG of the thumb-wheel picture, loaded once; null when it cannot be read.
 QSvgRenderer* thumbWheelRenderer() {
   static QSvgRenderer* renderer = [] {
@@ -59,11 +57,6 @@ QPainterPath mainButtonOutline(int64_t button) {
 
 }  // namespace mouse_picture_view
 
-QPainterPath profilePanelShape(const QRectF& r, bool flatTopTrailing) {
-  const double k = mouse_picture_view::kPanelRadius;
-  return roundedPanelPath(r, k, flatTopTrailing ? 0 : k, k, k);
-}
-
 MousePictureView::MousePictureView(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
 
 void MousePictureView::setDevice(const DeviceIdentity& device) {
@@ -92,7 +85,8 @@ void MousePictureView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance look = appearance(*this);
   const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-  QPainterPath shape = profilePanelShape(bounds, flatTopTrailing_);
+  QPainterPath shape =
+      applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{flatTopTrailing_, false, 0});
   painter.setClipPath(shape);
   const QRectF content(10, 0, width() - 20, height());
   const QRectF pictureArea(content.left(), 0, content.width(),

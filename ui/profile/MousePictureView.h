@@ -39,7 +39,4 @@ class MousePictureView final : public QWidget {
   bool flatTopTrailing_ = false;
 };
 
-// The outline of the page's panels: a rounded rectangle whose top-trailing corner can be square.
-QPainterPath profilePanelShape(const QRectF& rect, bool flatTopTrailing);
-
 }  // namespace corvane::ui

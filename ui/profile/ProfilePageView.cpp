@@ -51,7 +51,8 @@ class PanelFrame final : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    const QPainterPath outline = profilePanelShape(bounds, flat_);
+    const QPainterPath outline =
+        applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{flat_, false, 0});
     // The square corner marks an application profile's panel: its glow and border go with it.
     if (flat_) paintApplicationProfileScope(p, bounds, outline);
     p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));

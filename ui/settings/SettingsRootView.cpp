@@ -2,7 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
-#include "ui/dashboard/DashboardControls.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/settings/AppModelSupportModel.h"
 #include "ui/settings/GeneralSettingsView.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "app/editor/MappingEditorModel.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -646,9 +647,10 @@ TEST(MappingEditorModel, WarningLineInEveryLayout) {
 }
 
 TEST(MappingEditorVocabulary, KindsAndOperations) {
-  EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
-  EXPECT_FALSE(actionKindFromRawValue("loop"));
-  for (ActionKind kind : kAllActionKinds) EXPECT_EQ(actionKindFromRawValue(actionKindRawValue(kind)), kind);
+  EXPECT_EQ(actionKindRawValue(ActionKind::actionLoop), "actionLoop");
+  // Each kind has its own raw value (the title keys and identifiers are built from it).
+  std::set<std::string_view> raws;
+  for (ActionKind kind : kAllActionKinds) EXPECT_TRUE(raws.insert(actionKindRawValue(kind)).second) << actionKindRawValue(kind);
   EXPECT_EQ(actionKindTitleKey(ActionKind::click), "action.kind.click");
   EXPECT_TRUE(isWindowOperation(SystemControlAction::moveWindowRightSpace));
   EXPECT_TRUE(isWindowOperation(SystemControlAction::centerWindow));

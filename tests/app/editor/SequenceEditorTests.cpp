@@ -131,8 +131,9 @@ TEST(SequenceStepList, TitlesAndDetailTexts) {
     EXPECT_EQ(list::stepTitle(step), title);
     EXPECT_EQ(list::stepDetailText(step, names), detail);
   }
-  for (const char* raw : {"key", "click", "wait"}) EXPECT_EQ(rawValue(*sequenceDraftModeFromRaw(raw)), raw);
-  EXPECT_FALSE(sequenceDraftModeFromRaw("Key"));
+  EXPECT_EQ(rawValue(SequenceDraftMode::key), "key");
+  EXPECT_EQ(rawValue(SequenceDraftMode::click), "click");
+  EXPECT_EQ(rawValue(SequenceDraftMode::wait), "wait");
 }
 
 // The editor over a simulated machine, with the recorder wired as the program wires it.

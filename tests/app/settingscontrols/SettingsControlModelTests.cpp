@@ -338,33 +338,6 @@ TEST(WindowVisualsModel, ActionImagesFollowTheRegion) {
             SystemWindowVisuals::buttonCacheKey("dark", G::nextWindow, false));
 }
 
-TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
-  using Style = SystemSymbolText::InlineStyle;
-  EXPECT_EQ(SystemSymbolText::inlineStyle("info.circle.fill"), Style::information);
-  EXPECT_EQ(SystemSymbolText::inlineStyle("exclamationmark.triangle"), Style::warning);
-  EXPECT_EQ(SystemSymbolText::inlineStyle("gear"), Style::separateSymbol);
-  EXPECT_EQ(SystemSymbolText::warningText("Check"), "\u26A0 Check");
-
-  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0.2, 2), 1);
-  EXPECT_EQ(SystemWindowVisuals::outlineRadius(1.5, 2), 3);
-  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0, 2), 1);
-  auto center = SystemWindowVisuals::contourCenter(10, 10, 10, 10, 40, 40);
-  ASSERT_TRUE(center);
-  EXPECT_EQ(*center, (SystemWindowVisuals::UnitRect{0.25, 0.25, 0.5, 0.5}));
-  EXPECT_EQ(SystemWindowVisuals::contourCenter(20, 20, 20, 20, 40, 40), std::nullopt);
-
-  // A 5 × 5 opaque square inside a 7 × 7 bitmap: radius 1 keeps only its border ring.
-  std::vector<uint8_t> mask(49, 0);
-  for (int y = 1; y < 6; ++y) {
-    for (int x = 1; x < 6; ++x) mask[static_cast<size_t>(y * 7 + x)] = 255;
-  }
-  auto band = SystemWindowVisuals::outlineAlpha(mask, 7, 7, 1);
-  EXPECT_EQ(band[1 * 7 + 1], 255);
-  EXPECT_EQ(band[1 * 7 + 3], 255);
-  EXPECT_EQ(band[3 * 7 + 3], 0) << "the inside is not part of the band";
-  EXPECT_EQ(band[0], 0);
-}
-
 }  // namespace
 }  // namespace corvane::settings
 

@@ -112,6 +112,7 @@ class AppModelFixture : public ::testing::Test {
 
   AppModel::Options options() {
     AppModel::Options o;
+    o.collaborators.ownApplication = ownApplication;
     if (realTrackpad) {
       o.collaborators.makeTrackpadFeedbackPanel = [this] { return std::make_unique<RecordingTrackpadPanel>(badges); };
       return o;
@@ -212,6 +213,8 @@ class AppModelFixture : public ::testing::Test {
   bool writesDPI = false;
   // The program's own trackpad engine and presence watcher instead of the fakes.
   bool realTrackpad = false;
+  // The program's own windows (none: it has none).
+  OwnApplication* ownApplication = nullptr;
   std::vector<std::pair<std::string, int64_t>> dpiWrites;
   // The trackpad badges shown, in order (with the program's own trackpad engine).
   std::vector<RecordingTrackpadPanel::Shown> badges;

@@ -45,12 +45,12 @@ class AppModelTrackpadFixture : public AppModelFixture {
     start();
   }
 
-  void mapTrackpad(TrackpadGesture gesture, MappingAction action) {
+  void mapTrackpad(TrackpadGesture gesture, MappingAction action, TrackpadRegion region = TrackpadRegion::titlebar) {
     auto c = model->store().configuration();
     for (auto& p : c.profiles) {
       if (!p.applicationBundleID) {
-        p.trackpadMappings.push_back(TrackpadMapping(
-            Uuid::random(), TrackpadTrigger{gesture, TrackpadRegion::titlebar, {}}, std::move(action), true));
+        p.trackpadMappings.push_back(
+            TrackpadMapping(Uuid::random(), TrackpadTrigger{gesture, region, {}}, std::move(action), true));
       }
     }
     model->store().save(c);

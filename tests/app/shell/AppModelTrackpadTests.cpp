@@ -3,6 +3,8 @@
 // runtime and whose Space move is made by the runtime's mover on the simulated desktop.
 #include "tests/app/shell/AppModelTrackpadFixture.h"
 
+#include "tests/app/pointertarget/FakeOwnWindows.h"
+
 namespace corvane::shell_test {
 
 class AppModelTrackpad : public AppModelTrackpadFixture {
@@ -106,6 +108,77 @@ TEST_F(AppModelTrackpad, TrackpadsArrivingWhileItRunsRestartTheEngineOnce) {
   EXPECT_TRUE(host.multitouch().isStarted(second));
   EXPECT_TRUE(host.multitouch().isStarted(third));
   EXPECT_FALSE(model->trackpadInputUnavailable.value());
+}
+
+// The program in front with two windows of its own, the settings window (21, key) and a second
+// one (34) behind it, and its item in the Dock under the pointer.
+class AppModelTrackpadOwnWindows : public AppModelTrackpadFixture {
+ protected:
+  static constexpr Rect kOwnFrame{1050, 100, 350, 400};  // top-left origin
+  static constexpr Rect kDockList{456, 820, 600, 70};
+
+  void SetUp() override {
+    const Rect bottomLeft(kOwnFrame.x, 900 - kOwnFrame.y - kOwnFrame.height, kOwnFrame.width, kOwnFrame.height);
+    settings = std::make_shared<test::OrderedOwnWindow>(21, application.windows, bottomLeft);
+    second = std::make_shared<test::OrderedOwnWindow>(34, application.windows, bottomLeft);
+    application.windows = {settings, second};
+    ownApplication = &application;
+    startOn({});
+    const auto self = host.workspace().currentApplication();
+    host.desktop().publishOwnWindows(self.processIdentifier,
+                                     {{21, "Settings", kOwnFrame, {100, 100}, std::nullopt, true, true, false},
+                                      {34, "Second", kOwnFrame, {100, 100}, std::nullopt, true, true, false}});
+    // The Dock with the program's own item.
+    sim::SimElementSpec item;
+    item.name = "dock.corvane";
+    item.role = "AXDockItem";
+    item.subrole = "AXApplicationDockItem";
+    item.title = "Corvane";
+    item.frame = Rect(10, 5, 60, 60);
+    item.attributes[platform::kAXURLAttribute] =
+        platform::AXValue(platform::AXURLValue{"file://" + self.bundleURL->string() + "/"});
+    sim::SimWindowSpec list;
+    list.name = "dockList";
+    list.role = "AXList";
+    list.subrole = "";
+    list.frame = kDockList;
+    list.layer = 20;
+    list.standardButtons = false;
+    list.listedInWindows = false;
+    list.movable = false;
+    list.resizable = false;
+    list.space = -1;
+    list.children = {item};
+    sim::SimApplicationSpec dock;
+    dock.pid = 100;
+    dock.bundleIdentifier = "com.apple.dock";
+    dock.name = "Dock";
+    dock.activationPolicy = platform::ActivationPolicy::accessory;
+    dock.windows = {list};
+    host.desktop().addApplication(dock);
+    host.workspace().activate(self.processIdentifier);
+    host.eventSystem().warpCursor({kDockList.x + 40, kDockList.y + 35});  // on the program's item
+    host.runDue();
+  }
+
+  test::FakeOwnApplication application;
+  std::shared_ptr<test::OrderedOwnWindow> settings;
+  std::shared_ptr<test::OrderedOwnWindow> second;
+};
+
+// Every Dock window switcher reaches the program's own windows through their window objects: a
+// swipe on the program's Dock item mapped to the next application window brings its other window
+// forward, and the next swipe the first one again.
+TEST_F(AppModelTrackpadOwnWindows, ASwipeOnTheProgramsDockItemCyclesItsOwnWindows) {
+  mapTrackpad(TrackpadGesture::swipeRight, MappingAction::systemControl(SystemControlAction::nextApplicationWindow),
+              TrackpadRegion::dock);
+  swipeRight();
+  EXPECT_EQ(second->raised, 1);
+  ASSERT_FALSE(application.windows.empty());
+  EXPECT_EQ(application.windows.front().get(), second.get()) << "the second window is the key window";
+  swipeRight();
+  EXPECT_EQ(settings->raised, 1) << "and round to the settings window";
+  EXPECT_EQ(application.windows.front().get(), settings.get());
 }
 
 }  // namespace corvane::shell_test

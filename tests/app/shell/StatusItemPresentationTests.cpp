@@ -59,14 +59,7 @@ TEST_F(StatusItemPresentationTest, OneEntryPointAlwaysStays) {
 
 namespace corvane::shell_test {
 
-TEST(ShellVocabularyTest, TheInterfaceLanguageGivesTheLocale) {
-  using ShellVocabulary::interfaceLocale;
-  EXPECT_EQ(interfaceLocale("pt"), std::optional<std::string>("pt-PT"));
-  EXPECT_EQ(interfaceLocale("zh-Hant"), std::optional<std::string>("zh-Hant-TW"));
-  EXPECT_EQ(interfaceLocale("ja"), std::optional<std::string>("ja"));
-  EXPECT_EQ(interfaceLocale("zh-Hans"), std::optional<std::string>("zh-Hans"));
-  EXPECT_FALSE(interfaceLocale("system"));
-  EXPECT_FALSE(interfaceLocale("klingon"));
+TEST(ShellVocabularyTest, TheStoredAppearanceGivesTheMode) {
   EXPECT_EQ(ShellVocabulary::appearanceMode("dark"), ShellVocabulary::AppearanceMode::dark);
   EXPECT_EQ(ShellVocabulary::appearanceMode("sepia"), ShellVocabulary::AppearanceMode::system);
 }

@@ -80,39 +80,7 @@ TEST(TrackpadDockWindowEnvironment, RefusesOnTheMainThreadAndForARelaunch) {
   EXPECT_FALSE(next);
 }
 
-// One of the program's own windows that comes to the front of the application's window list
-// when it is made key, as the window system orders them.
-class OrderedOwnWindow final : public OwnWindow {
- public:
-  OrderedOwnWindow(uint32_t number, std::vector<std::shared_ptr<OwnWindow>>& order) : number_(number), order_(order) {}
-  uint32_t style = kOwnWindowTitled | kOwnWindowResizable;
-  bool visible = true;
-  int raised = 0;
-  uint32_t windowNumber() const override { return number_; }
-  Rect frame() const override { return Rect(100, 100, 500, 400); }
-  uint32_t styleMask() const override { return style; }
-  bool isVisible() const override { return visible; }
-  bool isMiniaturized() const override { return false; }
-  int level() const override { return 0; }
-  bool isSheet() const override { return false; }
-  bool hasAttachedSheet() const override { return false; }
-  bool isControlAt(Point) const override { return false; }
-  void setFrame(const Rect&) override {}
-  void setFrameOrigin(Point) override {}
-  void miniaturize() override {}
-  void deminiaturize() override {}
-  void performClose() override {}
-  void toggleFullScreen() override {}
-  void makeKeyAndOrderFront() override {
-    ++raised;
-    auto self = std::find_if(order_.begin(), order_.end(), [&](const auto& w) { return w.get() == this; });
-    if (self != order_.end()) std::rotate(order_.begin(), self, self + 1);
-  }
-
- private:
-  uint32_t number_;
-  std::vector<std::shared_ptr<OwnWindow>>& order_;
-};
+using test::OrderedOwnWindow;
 
 struct OwnDockSwitch {
   sim::SimulatedHost host;

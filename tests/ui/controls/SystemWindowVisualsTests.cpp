@@ -41,19 +41,6 @@ TEST_F(WindowVisuals, ButtonImagesAreColouredAndCachedPerState) {
   EXPECT_FALSE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::anywhere, light));
   EXPECT_TRUE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::dock, light));
   EXPECT_EQ(SystemWindowVisualImages::centerImage(light).size(), QSize(36, 36));
-  EXPECT_FALSE(SystemWindowVisualImages::contour(light, 2, 0.2)) << "no corner mask on this platform";
-}
-
-TEST_F(WindowVisuals, SymbolTextInlinesInformationAndWarnings) {
-  SystemSymbolTextView info("Read this", "info.circle.fill");
-  EXPECT_EQ(info.symbolLabel(), nullptr);
-  EXPECT_TRUE(info.textLabel()->text().endsWith("Read this")) << "one text with the symbol in its line";
-  SystemSymbolTextView warning("Careful", "exclamationmark.triangle");
-  EXPECT_EQ(warning.textLabel()->text().toStdString(), "\u26A0 Careful");
-  EXPECT_EQ(warning.symbolLabel(), nullptr);
-  SystemSymbolTextView other("Settings", "globe", 6, 20);
-  ASSERT_NE(other.symbolLabel(), nullptr);
-  EXPECT_EQ(other.symbolLabel()->width(), 20);
 }
 
 }  // namespace

@@ -223,8 +223,6 @@ struct ControlSheetColumn {
     auto* centre = new QLabel;
     centre->setPixmap(QPixmap::fromImage(SystemWindowVisualImages::centerImage(look)));
     glyphLine->addWidget(centre);
-    glyphLine->addWidget(new SystemSymbolTextView(QString::fromStdString(localizedString("wheel.scope.custom")),
-                                                  "exclamationmark.triangle"));
     glyphLine->addStretch(1);
     column->addWidget(glyphs);
 

@@ -24,7 +24,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/SequenceInlineMacroNameField.h"
-#include "ui/dashboard/DashboardControls.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/dashboard/DeviceBatteryIndicator.h"
 #include "ui/dashboard/DeviceCenterContent.h"
 #include "ui/dashboard/DeviceCenterPanel.h"

@@ -413,6 +413,8 @@ TEST_F(MacroLibraryViews, MatchTheReviewedImage) {
 }  // namespace
 }  // namespace corvane::ui
 
+#include <cstdlib>
+
 #include "ui/editor/StyledPopupPicker.h"
 
 namespace corvane::ui {
@@ -433,10 +435,32 @@ TEST_F(MacroLibraryViews, TheStyledPopupPickerWritesChosenValuesOnly) {
   EXPECT_EQ(bound, 2);
   Q_EMIT picker.activated(0);
   EXPECT_EQ(bound, 1);
+  // The symbol takes the appearance's secondary label colour, and again when the appearance
+  // changes; entries without a symbol have no icon.
+  auto ink = [](const QIcon& icon) {
+    const QImage image = icon.pixmap(QSize(14, 14), 2.0).toImage();
+    QColor densest(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).alpha() > densest.alpha()) densest = image.pixelColor(x, y);
+    return densest;
+  };
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+  };
+  picker.setPalette(standardPalette(false));
+  ASSERT_EQ(picker.menuIconSources().size(), 1u);
+  const QColor lightInk = appearance(standardPalette(false)).secondaryLabel;
+  const QColor darkInk = appearance(standardPalette(true)).secondaryLabel;
+  ASSERT_FALSE(near(lightInk, darkInk));
+  EXPECT_TRUE(near(ink(picker.itemIcon(0)), lightInk)) << ink(picker.itemIcon(0)).name().toStdString();
+  EXPECT_TRUE(picker.itemIcon(2).isNull());
   picker.setPalette(standardPalette(true));
+  EXPECT_TRUE(near(ink(picker.itemIcon(0)), darkInk)) << "redrawn before the next update";
   picker.update(options, bound, set);
   EXPECT_EQ(picker.rebuildCount(), 2);
   EXPECT_EQ(picker.currentIndex(), 0);
+  EXPECT_TRUE(near(ink(picker.itemIcon(0)), darkInk));
 }
 
 }  // namespace

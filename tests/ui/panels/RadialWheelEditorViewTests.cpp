@@ -18,14 +18,17 @@
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/panels/RadialWheelEditorView.h"
+#include "ui/panels/WindowManagementPanel.h"
 #include "ui/profile/MappingEditorPageFactory.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace corvane {
 namespace {
@@ -125,6 +128,51 @@ TEST_F(SlotEditorViewFixture, EverySlotIsAnAccessibleButton) {
   cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(editor->currentIndex(), 4);
   EXPECT_EQ(canvas->text(QAccessible::Value).toStdString(), editor->items()[4].title);
+}
+
+// The grid's captions in the editor, which draws the grid smaller than its natural size: at
+// least the legible minimum on screen, shortened with "…" when the title does not fit, the whole
+// title in the tile's accessible name and tooltip, which the canvas shows (the tiles let the
+// pointer through to it).
+TEST_F(SlotEditorViewFixture, GridCaptionsStayLegibleAndKeepTheirWholeTitles) {
+  auto editor = model(RadialWheelEditorModel::Style::grid);
+  ui::RadialWheelEditorView view(*editor, editors);
+  show(view, false);
+  auto* grid = view.canvas()->findChild<ui::WindowManagementPanelContent*>();
+  ASSERT_NE(grid, nullptr);
+  const double scale = grid->scale();
+  ASSERT_LT(scale, 1);
+  const double available = panels::WindowManagementGridLayout::tileSize().width -
+                           2 * panels::WindowManagementGridLayout::kLabelInset;
+  const auto tiles = grid->findChildren<QWidget*>();
+  ASSERT_EQ(tiles.size(), 15);
+  for (QWidget* tile : tiles) {
+    const QString title = tile->toolTip();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_EQ(tile->accessibleName(), title);
+    const auto caption = ui::windowManagementTileCaption(title, available, scale, *grid);
+    EXPECT_GE(caption.fontSize * scale, ui::kMinimumLegibleCaptionPixels - 1e-9) << title.toStdString();
+    EXPECT_EQ(caption.elided, caption.text != title);
+    if (caption.elided) EXPECT_TRUE(caption.text.endsWith(QChar(0x2026))) << caption.text.toStdString();
+    EXPECT_EQ(grid->tileTitleAt(tile->geometry().center()), title);
+  }
+  // A title too long for a tile keeps the legible size and is shortened.
+  const QString longTitle = "Move the window to the display on the far right";
+  const auto shortened = ui::windowManagementTileCaption(longTitle, available, scale, *grid);
+  EXPECT_DOUBLE_EQ(shortened.fontSize * scale, ui::kMinimumLegibleCaptionPixels);
+  EXPECT_TRUE(shortened.elided);
+  EXPECT_TRUE(shortened.text.endsWith(QChar(0x2026)));
+  // At the natural size a short title keeps the natural caption.
+  EXPECT_DOUBLE_EQ(ui::windowManagementTileCaption("Left", available, 1, *grid).fontSize,
+                   panels::WindowManagementGridLayout::kLabelFontSize);
+
+  // Hovering a tile shows its whole title.
+  QWidget* tile = tiles.front();
+  const QPoint inCanvas = grid->mapTo(view.canvas(), tile->geometry().center());
+  QHelpEvent help(QEvent::ToolTip, inCanvas, view.canvas()->mapToGlobal(inCanvas));
+  QCoreApplication::sendEvent(view.canvas(), &help);
+  EXPECT_EQ(QToolTip::text(), tile->toolTip());
+  QToolTip::hideText();
 }
 
 TEST_F(SlotEditorViewFixture, CancelAfterEditsAsksFirst) {

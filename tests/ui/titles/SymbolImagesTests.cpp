@@ -4,6 +4,7 @@
 
 #include "core/foundation/Localization.h"
 #include "core/foundation/Uuid.h"
+#include "core/titles/ActionSymbols.h"
 #include "tests/ui/titles/UiTestApplication.h"
 #include "ui/titles/SymbolImages.h"
 #include "tests/support/SourceDir.h"
@@ -22,23 +23,29 @@ class SymbolImagesTest : public ::testing::Test {
   ScopedLocalization l10n_{symbolImagesLanguage(), std::string(CORVANE_SOURCE_DIR) + "/resources"};
 };
 
-TEST_F(SymbolImagesTest, TablesHoldATemplateImageForEveryEntry) {
-  EXPECT_EQ(quickActionImages().size(), 25u);
-  EXPECT_EQ(dragPresetImages().size(), allCases<MouseDragPreset>().size());
-  EXPECT_EQ(scrollPresetImages().size(), allCases<MouseScrollPreset>().size());
-  ASSERT_TRUE(notSetActionImage().has_value());
-  EXPECT_TRUE(notSetActionImage()->isMask());
-  for (const auto& [item, image] : quickActionImages()) {
-    EXPECT_TRUE(image.isMask());
-    EXPECT_FALSE(image.pixmap(13, 13).isNull());
+// Every symbol the gesture pickers name (quick actions, drag and scroll presets, "not set")
+// has a drawing that loads as a template image.
+TEST_F(SymbolImagesTest, EveryPickerSymbolHasATemplateImage) {
+  std::vector<std::string_view> names{kNotSetActionSymbolName};
+  size_t quickActions = 0;
+  for (const auto& group : MouseQuickActions::groups()) {
+    for (auto item : group) {
+      if (auto name = quickActionSymbolName(item)) {
+        names.push_back(*name);
+        ++quickActions;
+      }
+    }
   }
-  // Entries follow the groups, item by item.
-  std::vector<MouseQuickActions::Item> order;
-  for (const auto& [item, image] : quickActionImageEntries()) order.push_back(item);
-  std::vector<MouseQuickActions::Item> expected;
-  for (const auto& group : MouseQuickActions::groups()) expected.insert(expected.end(), group.begin(), group.end());
-  EXPECT_EQ(order, expected);
-  EXPECT_TRUE(systemSymbolImage(MappingAction::windowTiling(WindowLayout::leftHalf)).has_value());
+  EXPECT_EQ(quickActions, 25u);
+  for (auto preset : allCases<MouseDragPreset>()) names.push_back(dragPresetSymbolName(preset));
+  for (auto preset : allCases<MouseScrollPreset>()) names.push_back(scrollPresetSymbolName(preset));
+  names.push_back(mappingActionSymbolName(MappingAction::windowTiling(WindowLayout::leftHalf)));
+  for (auto name : names) {
+    const auto image = symbolImage(name);
+    ASSERT_TRUE(image.has_value()) << name;
+    EXPECT_TRUE(image->isMask()) << name;
+    EXPECT_FALSE(image->pixmap(13, 13).isNull()) << name;
+  }
 }
 
 TEST_F(SymbolImagesTest, OnlyCataloguedNamesAndKnownIconsAreLoaded) {

@@ -1,7 +1,8 @@
 #pragma once
-// Appearance pieces that stand beside the dashboard's controls: the title of a pop-up menu item
-// with a small tinted icon before it, the pop-up button that redraws those icons when the light
-// or dark appearance changes, and the background colour of the settings windows.
+// Appearance pieces of the settings windows' controls: the title of a pop-up menu item with a
+// small tinted icon before it, the pop-up button that redraws those icons when the light or dark
+// appearance changes (the mapping editor's pop-up pickers are built on it), and the background
+// colour of the settings windows.
 
 #include <vector>
 

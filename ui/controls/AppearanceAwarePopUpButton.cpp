@@ -1,4 +1,4 @@
-#include "ui/dashboard/DashboardControls.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -6,19 +6,18 @@
 #include "ui/common/Appearance.h"
 #include "ui/common/TintedImage.h"
 #include "ui/controls/ControlStyle.h"
-#include "ui/dashboard/DashboardStyle.h"
 
 namespace corvane::ui {
 
-namespace dashboard_controls {
+namespace appearance_aware_pop_up_button {
 constexpr int kIconPoints = 14;
 // Drawn at twice the resolution, like the other symbol icons of the settings window.
 constexpr int kIconScale = 2;
-}  // namespace dashboard_controls
+}  // namespace appearance_aware_pop_up_button
 
 IconMenuItemTitle iconMenuItemTitle(const QImage& icon, const QString& title, const QPalette& appearance,
                                     bool preservesIconColours) {
-  using namespace dashboard_controls;
+  using namespace appearance_aware_pop_up_button;
   const int side = kIconPoints * kIconScale;
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -35,7 +34,7 @@ IconMenuItemTitle iconMenuItemTitle(const QImage& icon, const QString& title, co
 }
 
 AppearanceAwarePopUpButton::AppearanceAwarePopUpButton(QWidget* parent) : QComboBox(parent) {
-  setIconSize(QSize(dashboard_controls::kIconPoints, dashboard_controls::kIconPoints));
+  setIconSize(QSize(appearance_aware_pop_up_button::kIconPoints, appearance_aware_pop_up_button::kIconPoints));
 }
 
 void AppearanceAwarePopUpButton::removeAllItems() {
