@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/settings/SystemWindowVisuals.h"
+#include "app/settingscontrols/SystemWindowVisuals.h"
 #include "ui/common/Appearance.h"
 
 namespace corvane::ui {

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/editor/AppActionsPanelModel.h"
 #include "app/profile/ApplicationStrip.h"
-#include "app/settings/HoverHint.h"
+#include "app/settingscontrols/HoverHint.h"
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 #include "ui/editor/MappingEditorPanels.h"
 

@@ -13,7 +13,7 @@
 #include "app/profile/MouseInputFeedback.h"
 #include "app/profile/ProfilePage.h"
 #include "app/profile/SheetRequestQueue.h"
-#include "app/settings/MappingBulkActions.h"
+#include "app/settingscontrols/MappingBulkActions.h"
 #include "core/foundation/Published.h"
 #include "platform/Host.h"
 
