@@ -72,6 +72,8 @@ class AppActionsPanelView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  QWidget* buildHeader(int width);
+  void connectControls();
   int listHeight() const;
   void syncOpenScanSheet();
   editor::AppActionsPanelModel& panel_;

@@ -44,6 +44,7 @@ class SystemOperationTrailing {
   void refresh();
 
  private:
+  QWidget* makeStyleSettingsButton();
   settings::SettingBinding<double> transitionBinding();
 
   MappingEditorPanelContext& context_;

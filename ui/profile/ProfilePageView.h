@@ -77,6 +77,8 @@ class ProfilePageView final : public QWidget {
  private:
   void buildButtonsTab(QWidget* into);
   void buildChordsTab(QWidget* into);
+  QWidget* buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows);
+  QWidget* makeChordRow(const ChordRow& row, QWidget* list);
   void buildCover();
   void syncSheets();
   void showDialog(QDialog* dialog);
