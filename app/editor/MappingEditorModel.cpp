@@ -185,118 +185,119 @@ void MappingEditorModel::loadOriginal() {
   d.expandedAppActionCategoryIDs = {category};
 }
 
-void MappingEditorModel::loadAction(const MappingAction& action) {
-  using A = MappingAction;
-  using Sel = SystemOperationSelection;
-  auto& d = draft_;
-  auto systemCategory = [&d](SystemControlAction x) {
-    d.systemOperationSelection = Sel::System{x};
-    d.systemControlSelection.value = SystemControlSelection::System{x};
-    d.systemControlAction = x;
-  };
-  auto mediaCategory = [&d](MusicControlAction m, bool setsAction) {
-    d.systemOperationSelection = Sel::Media{m};
-    d.systemControlSelection.value = SystemControlSelection::Media{m};
-    if (setsAction) d.musicAction = m;
-  };
-  d.kind = ActionKind::systemControl;
+namespace {
 
-  if (const auto* k = action.getIf<A::KeyboardShortcut>()) {
-    d.systemOperationSelection = Sel::KeyboardShortcut{};
-    d.shortcut = k->value;
-    d.systemShortcut = k->value;
-  } else if (const auto* seq = action.getIf<A::ActionSequence>()) {
-    d.kind = ActionKind::shortcut;
-    d.sequenceSteps = seq->value;
-    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
-  } else if (const auto* rep = action.getIf<A::RepeatedActionSequence>()) {
-    d.kind = ActionKind::shortcut;
-    d.sequenceSteps = rep->value.steps;
-    d.sequenceMacroName = rep->value.name;
-    d.sequenceRepeatCount = rep->value.repeatCount;
-    d.sequenceExecutionMode = rep->value.executionMode;
-    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
-  } else if (const auto* app = action.getIf<A::AppShortcut>()) {
-    d.kind = ActionKind::appShortcut;
-    d.appShortcutAction = app->value;
-  } else if (const auto* sys = action.getIf<A::System>()) {
-    switch (sys->value) {
-      case SystemAction::missionControl: systemCategory(SystemControlAction::missionControl); break;
-      case SystemAction::showDesktop: d.systemOperationSelection = Sel::System{SystemControlAction::showDesktop}; break;
-      case SystemAction::appSwitcher:
-        d.systemOperationSelection = Sel::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication};
-        break;
-      case SystemAction::spaceLeft:
-        d.systemOperationSelection = Sel::Space{MissionControlAction::moveLeftSpace};
-        d.windowSwitchAction = WindowSwitchAction::previousDesktop;
-        break;
-      case SystemAction::spaceRight:
-        d.systemOperationSelection = Sel::Space{MissionControlAction::moveRightSpace};
-        d.windowSwitchAction = WindowSwitchAction::nextDesktop;
-        break;
-      case SystemAction::lockScreen:
-        d.systemOperationSelection = Sel::Power{SystemControlAction::lockScreen};
-        d.systemControlSelection.value = SystemControlSelection::Power{SystemControlAction::lockScreen};
-        break;
-      case SystemAction::playPause: mediaCategory(MusicControlAction::play, false); break;
-      case SystemAction::previousTrack: mediaCategory(MusicControlAction::previous, true); break;
-      case SystemAction::nextTrack: mediaCategory(MusicControlAction::next, true); break;
-      case SystemAction::volumeUp: mediaCategory(MusicControlAction::volumeUp, true); break;
-      case SystemAction::volumeDown: mediaCategory(MusicControlAction::volumeDown, true); break;
-      case SystemAction::mute: mediaCategory(MusicControlAction::mute, true); break;
-    }
-  } else if (const auto* sc = action.getIf<A::SystemControl>()) {
-    if (isWindowOperation(sc->value)) {
-      d.systemOperationSelection = Sel::Window{sc->value};
-    } else if (isPowerOperation(sc->value)) {
-      d.systemOperationSelection = Sel::Power{sc->value};
-      d.systemControlSelection.value = SystemControlSelection::Power{sc->value};
-      d.powerManagementAction = sc->value;
-    } else {
-      systemCategory(sc->value);
-    }
-  } else if (const auto* z = action.getIf<A::Zoom>()) {
-    d.systemOperationSelection = Sel::Zoom{z->value};
-    d.zoomAction = z->value;
-  } else if (const auto* mc = action.getIf<A::MissionControl>()) {
-    switch (mc->value) {
-      case MissionControlAction::missionControl:
-        d.systemOperationSelection = Sel::System{SystemControlAction::missionControl};
-        d.systemControlAction = SystemControlAction::missionControl;
-        break;
-      case MissionControlAction::applicationWindows: d.systemOperationSelection = Sel::ApplicationWindows{}; break;
-      case MissionControlAction::moveLeftSpace:
-        d.systemOperationSelection = Sel::Space{mc->value};
-        d.windowSwitchAction = WindowSwitchAction::previousDesktop;
-        break;
-      case MissionControlAction::moveRightSpace:
-        d.systemOperationSelection = Sel::Space{mc->value};
-        d.windowSwitchAction = WindowSwitchAction::nextDesktop;
-        break;
-      default:
-        d.kind = ActionKind::missionControl;
-        d.missionAction = mc->value;
-    }
-  } else if (const auto* music = action.getIf<A::MusicControl>()) {
-    mediaCategory(music->value, true);
-  } else if (const auto* sw = action.getIf<A::ApplicationSwitcher>()) {
-    d.systemOperationSelection = Sel::ApplicationSwitcher{sw->value};
-    d.appSwitcherAction = sw->value;
-    d.windowSwitchAction = sw->value == ApplicationSwitcherAction::previousApplication
-                               ? WindowSwitchAction::previousApplication
-                               : WindowSwitchAction::nextApplication;
-  } else if (const auto* to = action.getIf<A::SwitchToApplication>()) {
+void mappingEditorSelectSystemCategory(MappingEditorDraft& d, SystemControlAction x) {
+  d.systemOperationSelection = SystemOperationSelection::System{x};
+  d.systemControlSelection.value = SystemControlSelection::System{x};
+  d.systemControlAction = x;
+}
+
+void mappingEditorSelectMediaCategory(MappingEditorDraft& d, MusicControlAction m, bool setsAction) {
+  d.systemOperationSelection = SystemOperationSelection::Media{m};
+  d.systemControlSelection.value = SystemControlSelection::Media{m};
+  if (setsAction) d.musicAction = m;
+}
+
+// The older system actions land in the categories that took them over.
+void mappingEditorLoadSystemAction(MappingEditorDraft& d, SystemAction action) {
+  using Sel = SystemOperationSelection;
+  switch (action) {
+    case SystemAction::missionControl:
+      mappingEditorSelectSystemCategory(d, SystemControlAction::missionControl);
+      break;
+    case SystemAction::showDesktop: d.systemOperationSelection = Sel::System{SystemControlAction::showDesktop}; break;
+    case SystemAction::appSwitcher:
+      d.systemOperationSelection = Sel::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication};
+      break;
+    case SystemAction::spaceLeft:
+      d.systemOperationSelection = Sel::Space{MissionControlAction::moveLeftSpace};
+      d.windowSwitchAction = WindowSwitchAction::previousDesktop;
+      break;
+    case SystemAction::spaceRight:
+      d.systemOperationSelection = Sel::Space{MissionControlAction::moveRightSpace};
+      d.windowSwitchAction = WindowSwitchAction::nextDesktop;
+      break;
+    case SystemAction::lockScreen:
+      d.systemOperationSelection = Sel::Power{SystemControlAction::lockScreen};
+      d.systemControlSelection.value = SystemControlSelection::Power{SystemControlAction::lockScreen};
+      break;
+    case SystemAction::playPause: mappingEditorSelectMediaCategory(d, MusicControlAction::play, false); break;
+    case SystemAction::previousTrack: mappingEditorSelectMediaCategory(d, MusicControlAction::previous, true); break;
+    case SystemAction::nextTrack: mappingEditorSelectMediaCategory(d, MusicControlAction::next, true); break;
+    case SystemAction::volumeUp: mappingEditorSelectMediaCategory(d, MusicControlAction::volumeUp, true); break;
+    case SystemAction::volumeDown: mappingEditorSelectMediaCategory(d, MusicControlAction::volumeDown, true); break;
+    case SystemAction::mute: mappingEditorSelectMediaCategory(d, MusicControlAction::mute, true); break;
+  }
+}
+
+void mappingEditorLoadMissionControlAction(MappingEditorDraft& d, MissionControlAction action) {
+  using Sel = SystemOperationSelection;
+  switch (action) {
+    case MissionControlAction::missionControl:
+      d.systemOperationSelection = Sel::System{SystemControlAction::missionControl};
+      d.systemControlAction = SystemControlAction::missionControl;
+      break;
+    case MissionControlAction::applicationWindows: d.systemOperationSelection = Sel::ApplicationWindows{}; break;
+    case MissionControlAction::moveLeftSpace:
+      d.systemOperationSelection = Sel::Space{action};
+      d.windowSwitchAction = WindowSwitchAction::previousDesktop;
+      break;
+    case MissionControlAction::moveRightSpace:
+      d.systemOperationSelection = Sel::Space{action};
+      d.windowSwitchAction = WindowSwitchAction::nextDesktop;
+      break;
+    default:
+      d.kind = ActionKind::missionControl;
+      d.missionAction = action;
+  }
+}
+
+void mappingEditorLoadMouseOutput(MappingEditorDraft& d, MouseOutputAction action) {
+  d.kind = ActionKind::click;
+  switch (action) {
+    case MouseOutputAction::clickLock:
+      d.clickMethod = ClickMethodSelection::clickLock;
+      d.clickAction = MouseOutputAction::leftClick;
+      break;
+    case MouseOutputAction::leftDoubleClick:
+      d.clickMethod = ClickMethodSelection::doubleClick;
+      d.clickAction = MouseOutputAction::leftClick;
+      break;
+    case MouseOutputAction::tripleClick:
+      d.clickMethod = ClickMethodSelection::tripleClick;
+      d.clickAction = MouseOutputAction::leftClick;
+      break;
+    default:
+      d.clickMethod = ClickMethodSelection::single;
+      d.clickAction = action;
+  }
+}
+
+void mappingEditorLoadMouseClick(MappingEditorDraft& d, const MouseClickSpec& click) {
+  d.kind = ActionKind::click;
+  d.clickModifiers = click.modifiers;
+  if (click.action == MouseOutputAction::clickLock) {
+    d.clickMethod = ClickMethodSelection::clickLock;
+    d.clickAction = MouseOutputAction::leftClick;
+  } else {
+    d.clickAction = click.action;
+    d.clickMethod = click.method == MouseClickMethod::doubleClick   ? ClickMethodSelection::doubleClick
+                    : click.method == MouseClickMethod::tripleClick ? ClickMethodSelection::tripleClick
+                                                                    : ClickMethodSelection::single;
+  }
+}
+
+// The actions that open something: an application, an address, a file or several targets.
+bool mappingEditorLoadOpenAction(MappingEditorDraft& d, const MappingAction& action) {
+  using A = MappingAction;
+  if (const auto* to = action.getIf<A::SwitchToApplication>()) {
     d.kind = ActionKind::open;
     d.openMode = OpenMode::application;
     d.applicationBundleID = to->bundleIdentifier;
     d.applicationPath = to->path.value_or("");
     d.applicationName = to->name;
     d.openTargets = {mappingEditorApplicationTarget(to->bundleIdentifier, to->path, to->name)};
-  } else if (action.is<A::CursorSnapping>()) {
-    d.kind = ActionKind::noAction;
-  } else if (const auto* dev = action.getIf<A::DeviceControl>()) {
-    d.systemOperationSelection = Sel::Device{dev->value};
-    d.deviceControlAction = dev->value;
   } else if (const auto* open = action.getIf<A::OpenApplication>()) {
     d.kind = ActionKind::open;
     d.openMode = OpenMode::application;
@@ -321,37 +322,73 @@ void MappingEditorModel::loadAction(const MappingAction& action) {
     d.kind = ActionKind::open;
     d.openMode = OpenMode::application;
     d.openTargets = targets->value;
-  } else if (const auto* mouse = action.getIf<A::Mouse>()) {
-    d.kind = ActionKind::click;
-    switch (mouse->value) {
-      case MouseOutputAction::clickLock:
-        d.clickMethod = ClickMethodSelection::clickLock;
-        d.clickAction = MouseOutputAction::leftClick;
-        break;
-      case MouseOutputAction::leftDoubleClick:
-        d.clickMethod = ClickMethodSelection::doubleClick;
-        d.clickAction = MouseOutputAction::leftClick;
-        break;
-      case MouseOutputAction::tripleClick:
-        d.clickMethod = ClickMethodSelection::tripleClick;
-        d.clickAction = MouseOutputAction::leftClick;
-        break;
-      default:
-        d.clickMethod = ClickMethodSelection::single;
-        d.clickAction = mouse->value;
-    }
-  } else if (const auto* click = action.getIf<A::MouseClick>()) {
-    d.kind = ActionKind::click;
-    d.clickModifiers = click->value.modifiers;
-    if (click->value.action == MouseOutputAction::clickLock) {
-      d.clickMethod = ClickMethodSelection::clickLock;
-      d.clickAction = MouseOutputAction::leftClick;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void MappingEditorModel::loadAction(const MappingAction& action) {
+  using A = MappingAction;
+  using Sel = SystemOperationSelection;
+  auto& d = draft_;
+  d.kind = ActionKind::systemControl;
+  if (mappingEditorLoadOpenAction(d, action)) return;
+
+  if (const auto* k = action.getIf<A::KeyboardShortcut>()) {
+    d.systemOperationSelection = Sel::KeyboardShortcut{};
+    d.shortcut = k->value;
+    d.systemShortcut = k->value;
+  } else if (const auto* seq = action.getIf<A::ActionSequence>()) {
+    d.kind = ActionKind::shortcut;
+    d.sequenceSteps = seq->value;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
+  } else if (const auto* rep = action.getIf<A::RepeatedActionSequence>()) {
+    d.kind = ActionKind::shortcut;
+    d.sequenceSteps = rep->value.steps;
+    d.sequenceMacroName = rep->value.name;
+    d.sequenceRepeatCount = rep->value.repeatCount;
+    d.sequenceExecutionMode = rep->value.executionMode;
+    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
+  } else if (const auto* app = action.getIf<A::AppShortcut>()) {
+    d.kind = ActionKind::appShortcut;
+    d.appShortcutAction = app->value;
+  } else if (const auto* sys = action.getIf<A::System>()) {
+    mappingEditorLoadSystemAction(d, sys->value);
+  } else if (const auto* sc = action.getIf<A::SystemControl>()) {
+    if (isWindowOperation(sc->value)) {
+      d.systemOperationSelection = Sel::Window{sc->value};
+    } else if (isPowerOperation(sc->value)) {
+      d.systemOperationSelection = Sel::Power{sc->value};
+      d.systemControlSelection.value = SystemControlSelection::Power{sc->value};
+      d.powerManagementAction = sc->value;
     } else {
-      d.clickAction = click->value.action;
-      d.clickMethod = click->value.method == MouseClickMethod::doubleClick   ? ClickMethodSelection::doubleClick
-                      : click->value.method == MouseClickMethod::tripleClick ? ClickMethodSelection::tripleClick
-                                                                             : ClickMethodSelection::single;
+      mappingEditorSelectSystemCategory(d, sc->value);
     }
+  } else if (const auto* z = action.getIf<A::Zoom>()) {
+    d.systemOperationSelection = Sel::Zoom{z->value};
+    d.zoomAction = z->value;
+  } else if (const auto* mc = action.getIf<A::MissionControl>()) {
+    mappingEditorLoadMissionControlAction(d, mc->value);
+  } else if (const auto* music = action.getIf<A::MusicControl>()) {
+    mappingEditorSelectMediaCategory(d, music->value, true);
+  } else if (const auto* sw = action.getIf<A::ApplicationSwitcher>()) {
+    d.systemOperationSelection = Sel::ApplicationSwitcher{sw->value};
+    d.appSwitcherAction = sw->value;
+    d.windowSwitchAction = sw->value == ApplicationSwitcherAction::previousApplication
+                               ? WindowSwitchAction::previousApplication
+                               : WindowSwitchAction::nextApplication;
+  } else if (action.is<A::CursorSnapping>()) {
+    d.kind = ActionKind::noAction;
+  } else if (const auto* dev = action.getIf<A::DeviceControl>()) {
+    d.systemOperationSelection = Sel::Device{dev->value};
+    d.deviceControlAction = dev->value;
+  } else if (const auto* mouse = action.getIf<A::Mouse>()) {
+    mappingEditorLoadMouseOutput(d, mouse->value);
+  } else if (const auto* click = action.getIf<A::MouseClick>()) {
+    mappingEditorLoadMouseClick(d, click->value);
   } else if (const auto* scroll = action.getIf<A::Scroll>()) {
     d.kind = ActionKind::scroll;
     d.scrollDirection = scroll->value;

@@ -162,125 +162,147 @@ SystemOperationMenuOption systemOperationOption(const SystemOperationSelection& 
   return option;
 }
 
+namespace {
+
+// A menu's rows in order, separators (with the title of the submenu that follows) among them.
+struct SystemOperationMenuRows {
+  std::vector<SystemOperationMenuOption> rows;
+  void add(const SystemOperationSelection& s) { rows.push_back(systemOperationOption(s)); }
+  void separator(std::string submenuKey = {}) {
+    SystemOperationMenuOption sep;
+    if (!submenuKey.empty()) sep.submenuTitle = localizedString(submenuKey);
+    rows.push_back(std::move(sep));
+  }
+};
+
+void addSystemOperationSystemRows(SystemOperationMenuRows& menu, bool includesDPIAdjustmentActions) {
+  using Sel = SystemOperationCatalogueSel;
+  using S = SystemControlAction;
+  menu.add(Sel::KeyboardShortcut{});
+  menu.separator();
+  menu.add(Sel::System{S::missionControl});
+  menu.add(Sel::ApplicationWindows{});
+  for (S s : {S::notificationCenter, S::spotlight, S::launchpad, S::siri, S::switchInputMethod}) {
+    menu.add(Sel::System{s});
+  }
+  menu.add(Sel::Calculator{});
+  menu.separator();
+  menu.add(Sel::System{S::forward});
+  menu.add(Sel::System{S::back});
+  menu.separator();
+  for (S s : {S::lookUp, S::quickNote, S::keyboardBacklightUp, S::keyboardBacklightDown}) menu.add(Sel::System{s});
+  menu.separator();
+  for (S s : {S::fullScreenScreenshot, S::selectionScreenshot, S::screenshotAndScreenRecording}) {
+    menu.add(Sel::System{s});
+  }
+  menu.separator();
+  for (S s : {S::showDesktop, S::toggleDock, S::revealDesktop}) menu.add(Sel::System{s});
+  if (includesDPIAdjustmentActions) {
+    menu.separator();
+    menu.add(Sel::Device{DeviceControlAction::increaseDPI});
+    menu.add(Sel::Device{DeviceControlAction::decreaseDPI});
+  }
+}
+
+void addSystemOperationWindowRows(SystemOperationMenuRows& menu) {
+  using Sel = SystemOperationCatalogueSel;
+  using S = SystemControlAction;
+  using L = WindowLayout;
+  using W = WindowArrangement;
+  menu.separator();
+  menu.add(Sel::WindowManagement{});
+  menu.add(Sel::WindowDrag{});
+  menu.add(Sel::WindowResize{});
+  menu.separator();
+  menu.add(Sel::Window{S::minimizeWindow});
+  menu.add(Sel::WindowTiling{L::maximize});
+  for (S s : {S::nearMaximizeWindow, S::fullscreenWindow, S::newApplicationWindow, S::closeWindow}) {
+    menu.add(Sel::Window{s});
+  }
+  menu.separator();
+  for (L l : {L::center, L::leftHalf, L::rightHalf, L::topHalf, L::bottomHalf, L::topLeftQuarter,
+              L::topRightQuarter, L::bottomLeftQuarter, L::bottomRightQuarter, L::leftTwoThirds, L::leftThird,
+              L::centerThird, L::rightThird, L::rightTwoThirds}) {
+    menu.add(Sel::WindowTiling{l});
+  }
+  menu.separator("windowLayout.thirdsTitle");
+  for (L l : {L::topTwoThirds, L::topThird, L::middleThird, L::bottomThird, L::bottomTwoThirds}) {
+    menu.add(Sel::WindowTiling{l});
+  }
+  menu.add(Sel::WindowArrangementChoice{W::leftTwoThirdsRightThird});
+  menu.add(Sel::WindowArrangementChoice{W::topTwoThirdsBottomThird});
+  menu.separator("windowArrangement.combinationsTitle");
+  for (W w : {W::thirdColumns, W::thirdRows, W::leftStackedRightFull, W::leftFullRightStacked}) {
+    menu.add(Sel::WindowArrangementChoice{w});
+  }
+  menu.separator();
+  menu.add(Sel::Window{S::moveWindowLeftSpace});
+  menu.add(Sel::Window{S::moveWindowRightSpace});
+  menu.add(Sel::Space{MissionControlAction::moveLeftSpace});
+  menu.add(Sel::Space{MissionControlAction::moveRightSpace});
+  menu.separator();
+  menu.add(Sel::Window{S::previousApplicationWindow});
+  menu.add(Sel::Window{S::nextApplicationWindow});
+  menu.add(Sel::ApplicationSwitcher{ApplicationSwitcherAction::previousApplication});
+  menu.add(Sel::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication});
+  for (S s : {S::activateApplication, S::restoreApplication, S::hideApplication, S::quitApplication}) {
+    menu.add(Sel::Window{s});
+  }
+  menu.separator();
+  menu.add(Sel::Window{S::closeTab});
+}
+
+}  // namespace
+
 std::vector<SystemOperationMenuOption> buildSystemOperationMenuOptions(SystemOperationCategory category,
                                                                        bool includesSmartZoom,
                                                                        bool includesDPIAdjustmentActions) {
   using Sel = SystemOperationCatalogueSel;
   using S = SystemControlAction;
-  std::vector<SystemOperationMenuOption> rows;
-  auto add = [&rows](const SystemOperationSelection& s) { rows.push_back(systemOperationOption(s)); };
-  auto separator = [&rows](std::string submenuKey = {}) {
-    SystemOperationMenuOption sep;
-    if (!submenuKey.empty()) sep.submenuTitle = localizedString(submenuKey);
-    rows.push_back(std::move(sep));
-  };
+  SystemOperationMenuRows menu;
   SystemOperationMenuOption notSet = systemOperationOption(Sel::None{});
   notSet.symbolName = "minus.circle";
-  rows.push_back(notSet);
+  menu.rows.push_back(notSet);
 
   switch (category) {
     case SystemOperationCategory::system:
-      add(Sel::KeyboardShortcut{});
-      separator();
-      add(Sel::System{S::missionControl});
-      add(Sel::ApplicationWindows{});
-      for (S s : {S::notificationCenter, S::spotlight, S::launchpad, S::siri, S::switchInputMethod}) add(Sel::System{s});
-      add(Sel::Calculator{});
-      separator();
-      add(Sel::System{S::forward});
-      add(Sel::System{S::back});
-      separator();
-      for (S s : {S::lookUp, S::quickNote, S::keyboardBacklightUp, S::keyboardBacklightDown}) add(Sel::System{s});
-      separator();
-      for (S s : {S::fullScreenScreenshot, S::selectionScreenshot, S::screenshotAndScreenRecording}) {
-        add(Sel::System{s});
-      }
-      separator();
-      for (S s : {S::showDesktop, S::toggleDock, S::revealDesktop}) add(Sel::System{s});
-      if (includesDPIAdjustmentActions) {
-        separator();
-        add(Sel::Device{DeviceControlAction::increaseDPI});
-        add(Sel::Device{DeviceControlAction::decreaseDPI});
-      }
+      addSystemOperationSystemRows(menu, includesDPIAdjustmentActions);
       break;
-    case SystemOperationCategory::window: {
-      using L = WindowLayout;
-      using W = WindowArrangement;
-      separator();
-      add(Sel::WindowManagement{});
-      add(Sel::WindowDrag{});
-      add(Sel::WindowResize{});
-      separator();
-      add(Sel::Window{S::minimizeWindow});
-      add(Sel::WindowTiling{L::maximize});
-      for (S s : {S::nearMaximizeWindow, S::fullscreenWindow, S::newApplicationWindow, S::closeWindow}) {
-        add(Sel::Window{s});
-      }
-      separator();
-      for (L l : {L::center, L::leftHalf, L::rightHalf, L::topHalf, L::bottomHalf, L::topLeftQuarter,
-                  L::topRightQuarter, L::bottomLeftQuarter, L::bottomRightQuarter, L::leftTwoThirds, L::leftThird,
-                  L::centerThird, L::rightThird, L::rightTwoThirds}) {
-        add(Sel::WindowTiling{l});
-      }
-      separator("windowLayout.thirdsTitle");
-      for (L l : {L::topTwoThirds, L::topThird, L::middleThird, L::bottomThird, L::bottomTwoThirds}) {
-        add(Sel::WindowTiling{l});
-      }
-      add(Sel::WindowArrangementChoice{W::leftTwoThirdsRightThird});
-      add(Sel::WindowArrangementChoice{W::topTwoThirdsBottomThird});
-      separator("windowArrangement.combinationsTitle");
-      for (W w : {W::thirdColumns, W::thirdRows, W::leftStackedRightFull, W::leftFullRightStacked}) {
-        add(Sel::WindowArrangementChoice{w});
-      }
-      separator();
-      add(Sel::Window{S::moveWindowLeftSpace});
-      add(Sel::Window{S::moveWindowRightSpace});
-      add(Sel::Space{MissionControlAction::moveLeftSpace});
-      add(Sel::Space{MissionControlAction::moveRightSpace});
-      separator();
-      add(Sel::Window{S::previousApplicationWindow});
-      add(Sel::Window{S::nextApplicationWindow});
-      add(Sel::ApplicationSwitcher{ApplicationSwitcherAction::previousApplication});
-      add(Sel::ApplicationSwitcher{ApplicationSwitcherAction::nextApplication});
-      for (S s : {S::activateApplication, S::restoreApplication, S::hideApplication, S::quitApplication}) {
-        add(Sel::Window{s});
-      }
-      separator();
-      add(Sel::Window{S::closeTab});
+    case SystemOperationCategory::window:
+      addSystemOperationWindowRows(menu);
       break;
-    }
     case SystemOperationCategory::zoom:
-      add(Sel::Zoom{ZoomAction::screenZoomIn});
-      add(Sel::Zoom{ZoomAction::screenZoomOut});
-      separator();
-      add(Sel::Zoom{ZoomAction::pinchZoomIn});
-      add(Sel::Zoom{ZoomAction::pinchZoomOut});
-      add(Sel::System{S::rotateLeft});
-      add(Sel::System{S::rotateRight});
-      separator();
-      add(Sel::Zoom{ZoomAction::shortcutZoomIn});
-      add(Sel::Zoom{ZoomAction::shortcutZoomOut});
-      if (includesSmartZoom) add(Sel::Zoom{ZoomAction::smartZoom});
-      separator();
-      add(Sel::Zoom{ZoomAction::shortcutZoomReset});
+      menu.add(Sel::Zoom{ZoomAction::screenZoomIn});
+      menu.add(Sel::Zoom{ZoomAction::screenZoomOut});
+      menu.separator();
+      menu.add(Sel::Zoom{ZoomAction::pinchZoomIn});
+      menu.add(Sel::Zoom{ZoomAction::pinchZoomOut});
+      menu.add(Sel::System{S::rotateLeft});
+      menu.add(Sel::System{S::rotateRight});
+      menu.separator();
+      menu.add(Sel::Zoom{ZoomAction::shortcutZoomIn});
+      menu.add(Sel::Zoom{ZoomAction::shortcutZoomOut});
+      if (includesSmartZoom) menu.add(Sel::Zoom{ZoomAction::smartZoom});
+      menu.separator();
+      menu.add(Sel::Zoom{ZoomAction::shortcutZoomReset});
       break;
     case SystemOperationCategory::media:
-      add(Sel::Media{MusicControlAction::play});
-      add(Sel::Media{MusicControlAction::previous});
-      add(Sel::Media{MusicControlAction::next});
-      separator();
+      menu.add(Sel::Media{MusicControlAction::play});
+      menu.add(Sel::Media{MusicControlAction::previous});
+      menu.add(Sel::Media{MusicControlAction::next});
+      menu.separator();
       for (auto m : {MusicControlAction::volumeUp, MusicControlAction::volumeDown, MusicControlAction::mute,
                      MusicControlAction::microphoneMute}) {
-        add(Sel::Media{m});
+        menu.add(Sel::Media{m});
       }
       break;
     case SystemOperationCategory::power:
-      for (S s : {S::lockScreen, S::screenSaver, S::logOut, S::turnOffDisplay}) add(Sel::Power{s});
-      separator();
-      for (S s : {S::sleep, S::shutDown, S::restart}) add(Sel::Power{s});
+      for (S s : {S::lockScreen, S::screenSaver, S::logOut, S::turnOffDisplay}) menu.add(Sel::Power{s});
+      menu.separator();
+      for (S s : {S::sleep, S::shutDown, S::restart}) menu.add(Sel::Power{s});
       break;
   }
-  return rows;
+  return menu.rows;
 }
 
 }  // namespace corvane::editor

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/pages/PagesPorts.h"
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "core/foundation/Geometry.h"
 
 namespace corvane::pages {

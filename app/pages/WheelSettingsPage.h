@@ -14,7 +14,7 @@
 #include "app/pages/HardwareWheelModels.h"
 #include "app/pages/PagesPorts.h"
 #include "app/profile/ProfilePage.h"
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/foundation/Geometry.h"
 #include "core/input/ThumbWheelQuickPresets.h"

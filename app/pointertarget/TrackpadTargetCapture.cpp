@@ -66,6 +66,11 @@ class Run {
   bool live() const { return ax_.beforeDeadline(deadline_, q_.isCurrent); }
   bool accept(const AXUIElementRef& window);
   std::optional<TrackpadTarget> regionDecision();
+  void offerProvisionalTitlebar(uint32_t number, const Rect& windowFrame);
+  std::optional<AXUIElementRef> descendThroughToolbar(const Rect& windowFrame, std::optional<Rect>& toolbarFrame);
+  bool isPassiveToolbarSplitter(const AXUIElementRef& splitter);
+  std::optional<bool> isOnTitleBar(const AXUIElementRef& effective, const Rect& windowFrame,
+                                   std::optional<Rect> toolbarFrame);
   TrackpadTarget baseTarget(TrackpadRegion region) const;
   std::optional<TrackpadTarget> dockTarget(const AXUIElementRef& item, const std::string& url) const;
 
@@ -275,6 +280,138 @@ std::optional<TrackpadTarget> Run::capture() {
   return regionDecision();
 }
 
+// A provisional title-bar target, before the slow reads: the point lies in the caption band
+// of the window numbered `number`, outside its buttons.
+void Run::offerProvisionalTitlebar(uint32_t number, const Rect& windowFrame) {
+  const Point point = q_.point;
+  const double top = windowFrame.minY();
+  auto close = ax_.elementAttribute(window_, platform::kAXCloseButtonAttribute);
+  auto closeFrame = close ? ax_.frame(close) : std::nullopt;
+  auto caption = TrackpadTargetRules::closeButtonBand(closeFrame, windowFrame);
+  if (ax_.windowNumber(window_) == number && ax_.boolAttribute(window_, platform::kAXFullScreenAttribute) == false &&
+      closeFrame && caption && point.y <= top + *caption && !closeFrame->contains(point) && live()) {
+    Rect buttons = *closeFrame;
+    for (const Rect& f : ax_.buttonFrames({platform::kAXMinimizeButtonAttribute, platform::kAXZoomButtonAttribute,
+                                           platform::kAXFullScreenButtonAttribute},
+                                          window_))
+      buttons = unite(buttons, f);
+    const Rect grown(buttons.minX() - 10, buttons.minY() - 2, buttons.absWidth() + 20, buttons.absHeight() + 4);
+    if (!grown.contains(point) && live()) {
+      TrackpadTarget provisional = baseTarget(TrackpadRegion::titlebar);
+      provisional.windowFrame = windowFrame;
+      q_.onTitlebarCandidate(provisional);
+    }
+  }
+}
+
+// The element under the point found down through the window's title toolbar when the hit test
+// stopped above it (the toolbar's frame goes to `toolbarFrame`); none when the run ran out.
+std::optional<AXUIElementRef> Run::descendThroughToolbar(const Rect& windowFrame,
+                                                         std::optional<Rect>& toolbarFrame) {
+  const Point point = q_.point;
+  const double top = windowFrame.minY();
+  AXUIElementRef effective = hit_;
+  auto hitFrame = ax_.frame(hit_);
+  if (point.y <= top + kSearchBand && hitFrame && (hitFrame->minY() < top - 1 || !hitFrame->contains(point))) {
+    auto kids = prefixOf(24, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
+    if (auto toolbar = ax_.titleToolbar(kids, windowFrame, point, deadline_, q_.isCurrent)) {
+      toolbarFrame = ax_.frame(toolbar);
+      std::vector<AXUIElementRef> seen{toolbar};
+      AXUIElementRef node = toolbar;
+      auto nodeRole = ax_.role(node);
+      for (int level = 0; level < 12; ++level) {
+        if (!live()) return std::nullopt;
+        auto children = prefixOf(32, ax_.children(node).value_or(std::vector<AXUIElementRef>{}));
+        AXUIElementRef best;
+        double bestArea = 0;
+        for (const auto& child : children) {
+          if (contains(seen, child) || ax_.isHidden(child)) continue;
+          auto f = ax_.frame(child);
+          if (!f || !(f->width > 0 && f->height > 0) || !f->contains(point)) continue;
+          const double area = f->width * f->height;
+          if (!best || area < bestArea) {
+            best = child;
+            bestArea = area;
+          }
+        }
+        if (!best) break;
+        seen.push_back(best);
+        auto r = ax_.role(best);
+        auto s = ax_.subrole(best);
+        if (r && TrackpadTargetRules::isTabElement(*r, s, nodeRole)) tab_ = best;
+        if (r && TrackpadTargetRules::isInteractiveRole(*r)) controlSeen_ = true;
+        node = best;
+        nodeRole = r;
+      }
+      effective = node;
+    }
+  }
+  return effective;
+}
+
+// A splitter in a toolbar that nothing can move: no value to set, no orientation, no children.
+bool Run::isPassiveToolbarSplitter(const AXUIElementRef& splitter) {
+  auto parent = ax_.elementAttribute(splitter, platform::kAXParentAttribute);
+  auto value = ax_.attribute(splitter, platform::kAXValueAttribute);
+  ax_.ax().setMessagingTimeout(splitter, PointerTargetAX::kMessagingTimeout);
+  auto settable = ax_.ax().isAttributeSettable(splitter, platform::kAXValueAttribute);
+  auto orientation = ax_.attribute(splitter, "AXOrientation");
+  auto kids = ax_.children(splitter);
+  return parent && ax_.role(parent) == "AXToolbar" && settable.ok() && !settable.value &&
+         (!value || value->stringValue() == std::string()) && !orientation && kids && kids->empty();
+}
+
+// Whether the point lies on the window's title bar, judged from the element under it, the close
+// button and the toolbar; none when the run ran out.
+std::optional<bool> Run::isOnTitleBar(const AXUIElementRef& effective, const Rect& windowFrame,
+                                      std::optional<Rect> toolbarFrame) {
+  const Point point = q_.point;
+  const double top = windowFrame.minY();
+  const auto actions = ax_.actionNames(effective);
+  auto titleElement = ax_.elementAttribute(window_, platform::kAXTitleUIElementAttribute);
+  auto close = ax_.elementAttribute(window_, platform::kAXCloseButtonAttribute);
+  if (!close) {
+    auto kids = prefixOf(24, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
+    for (const auto& child : kids) {
+      if (!live()) return std::nullopt;
+      if (ax_.subrole(child) == "AXCloseButton") {
+        close = child;
+        break;
+      }
+    }
+  }
+  auto closeFrame = close ? ax_.frame(close) : std::nullopt;
+  const double caption = TrackpadTargetRules::closeButtonBand(closeFrame, windowFrame).value_or(32);
+  if (!toolbarFrame && point.y > top + caption && point.y <= top + kSearchBand) {
+    auto kids = prefixOf(16, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
+    for (const auto& child : kids) {
+      if (!live()) return std::nullopt;
+      if (ax_.role(child) == "AXToolbar") {
+        toolbarFrame = ax_.frame(child);
+        break;
+      }
+    }
+  }
+  auto effectiveRole = ax_.role(effective);
+  const bool passiveSplitter = effectiveRole == "AXSplitter" && live() && isPassiveToolbarSplitter(effective);
+  TrackpadTargetRules::TitleBarHitInput in;
+  in.role = effectiveRole.value_or("");
+  in.subrole = ax_.subrole(effective);
+  in.elementFrame = ax_.frame(effective);
+  in.insideControl = controlSeen_;
+  in.windowFrame = windowFrame;
+  in.point = point;
+  in.pressable = std::find(actions.begin(), actions.end(), "AXPress") != actions.end();
+  in.hasCloseButton = close != nullptr;
+  in.isTitleElement = titleElement && platform::sameElement(titleElement, effective);
+  in.closeButtonFrame = closeFrame;
+  in.toolbarFrame = toolbarFrame;
+  in.isWindow = platform::sameElement(effective, window_);
+  in.splitterInToolbar = passiveSplitter;
+  in.isFullScreen = ax_.boolAttribute(window_, platform::kAXFullScreenAttribute).value_or(false);
+  return TrackpadTargetRules::isTitleBarHit(in);
+}
+
 std::optional<TrackpadTarget> Run::regionDecision() {
   const Point point = q_.point;
   Rect windowFrame = *cache_.find(window_);
@@ -296,27 +433,8 @@ std::optional<TrackpadTarget> Run::regionDecision() {
   std::optional<bool> matched;
   if (location) matched = q_.preflight && q_.preflight->matches(*location, startGeneration_.value_or(-1));
 
-  // A provisional title-bar target, before the slow reads.
-  if (!q_.titlebarProbe && q_.onTitlebarCandidate && matched != true && location) {
-    auto close = ax_.elementAttribute(window_, platform::kAXCloseButtonAttribute);
-    auto closeFrame = close ? ax_.frame(close) : std::nullopt;
-    auto caption = TrackpadTargetRules::closeButtonBand(closeFrame, windowFrame);
-    if (ax_.windowNumber(window_) == location->number &&
-        ax_.boolAttribute(window_, platform::kAXFullScreenAttribute) == false && closeFrame && caption &&
-        point.y <= top + *caption && !closeFrame->contains(point) && live()) {
-      Rect buttons = *closeFrame;
-      for (const Rect& f : ax_.buttonFrames({platform::kAXMinimizeButtonAttribute, platform::kAXZoomButtonAttribute,
-                                             platform::kAXFullScreenButtonAttribute},
-                                            window_))
-        buttons = unite(buttons, f);
-      const Rect grown(buttons.minX() - 10, buttons.minY() - 2, buttons.absWidth() + 20, buttons.absHeight() + 4);
-      if (!grown.contains(point) && live()) {
-        TrackpadTarget provisional = baseTarget(TrackpadRegion::titlebar);
-        provisional.windowFrame = windowFrame;
-        q_.onTitlebarCandidate(provisional);
-      }
-    }
-  }
+  if (!q_.titlebarProbe && q_.onTitlebarCandidate && matched != true && location)
+    offerProvisionalTitlebar(location->number, windowFrame);
   const bool preflightMatched = matched.value_or(false);
 
   auto windowRole = ax_.role(window_);
@@ -408,104 +526,20 @@ std::optional<TrackpadTarget> Run::regionDecision() {
   if (!q_.acceptsAnywhere && tab_) return finish(TrackpadRegion::tab, tab_);
 
   // Down through a toolbar to the element under the point.
-  AXUIElementRef effective = hit_;
-  auto hitFrame = ax_.frame(hit_);
-  if (point.y <= top + kSearchBand && hitFrame && (hitFrame->minY() < top - 1 || !hitFrame->contains(point))) {
-    auto kids = prefixOf(24, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
-    if (auto toolbar = ax_.titleToolbar(kids, windowFrame, point, deadline_, q_.isCurrent)) {
-      toolbarFrame = ax_.frame(toolbar);
-      std::vector<AXUIElementRef> seen{toolbar};
-      AXUIElementRef node = toolbar;
-      auto nodeRole = ax_.role(node);
-      for (int level = 0; level < 12; ++level) {
-        if (!live()) return std::nullopt;
-        auto children = prefixOf(32, ax_.children(node).value_or(std::vector<AXUIElementRef>{}));
-        AXUIElementRef best;
-        double bestArea = 0;
-        for (const auto& child : children) {
-          if (contains(seen, child) || ax_.isHidden(child)) continue;
-          auto f = ax_.frame(child);
-          if (!f || !(f->width > 0 && f->height > 0) || !f->contains(point)) continue;
-          const double area = f->width * f->height;
-          if (!best || area < bestArea) {
-            best = child;
-            bestArea = area;
-          }
-        }
-        if (!best) break;
-        seen.push_back(best);
-        auto r = ax_.role(best);
-        auto s = ax_.subrole(best);
-        if (r && TrackpadTargetRules::isTabElement(*r, s, nodeRole)) tab_ = best;
-        if (r && TrackpadTargetRules::isInteractiveRole(*r)) controlSeen_ = true;
-        node = best;
-        nodeRole = r;
-      }
-      effective = node;
-    }
-  }
+  const auto descended = descendThroughToolbar(windowFrame, toolbarFrame);
+  if (!descended) return std::nullopt;
+  const AXUIElementRef effective = *descended;
 
   // The title-bar decision.
   if (q_.acceptsAnywhere && !ax_.isStandardWindow(target)) return std::nullopt;
   if (tab_) return finish(q_.acceptsAnywhere ? TrackpadRegion::anywhere : TrackpadRegion::tab, tab_);
   if (!live()) return std::nullopt;
-  const auto actions = ax_.actionNames(effective);
-  auto titleElement = ax_.elementAttribute(window_, platform::kAXTitleUIElementAttribute);
-  auto close = ax_.elementAttribute(window_, platform::kAXCloseButtonAttribute);
-  if (!close) {
-    auto kids = prefixOf(24, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
-    for (const auto& child : kids) {
-      if (!live()) return std::nullopt;
-      if (ax_.subrole(child) == "AXCloseButton") {
-        close = child;
-        break;
-      }
-    }
-  }
-  auto closeFrame = close ? ax_.frame(close) : std::nullopt;
-  const double caption = TrackpadTargetRules::closeButtonBand(closeFrame, windowFrame).value_or(32);
-  if (!toolbarFrame && point.y > top + caption && point.y <= top + kSearchBand) {
-    auto kids = prefixOf(16, ax_.children(window_).value_or(std::vector<AXUIElementRef>{}));
-    for (const auto& child : kids) {
-      if (!live()) return std::nullopt;
-      if (ax_.role(child) == "AXToolbar") {
-        toolbarFrame = ax_.frame(child);
-        break;
-      }
-    }
-  }
-  auto effectiveRole = ax_.role(effective);
-  bool passiveSplitter = false;
-  if (effectiveRole == "AXSplitter" && live()) {
-    auto parent = ax_.elementAttribute(effective, platform::kAXParentAttribute);
-    auto value = ax_.attribute(effective, platform::kAXValueAttribute);
-    ax_.ax().setMessagingTimeout(effective, PointerTargetAX::kMessagingTimeout);
-    auto settable = ax_.ax().isAttributeSettable(effective, platform::kAXValueAttribute);
-    auto orientation = ax_.attribute(effective, "AXOrientation");
-    auto kids = ax_.children(effective);
-    passiveSplitter = parent && ax_.role(parent) == "AXToolbar" && settable.ok() && !settable.value &&
-                      (!value || value->stringValue() == std::string()) && !orientation && kids && kids->empty();
-  }
-  TrackpadTargetRules::TitleBarHitInput in;
-  in.role = effectiveRole.value_or("");
-  in.subrole = ax_.subrole(effective);
-  in.elementFrame = ax_.frame(effective);
-  in.insideControl = controlSeen_;
-  in.windowFrame = windowFrame;
-  in.point = point;
-  in.pressable = std::find(actions.begin(), actions.end(), "AXPress") != actions.end();
-  in.hasCloseButton = close != nullptr;
-  in.isTitleElement = titleElement && platform::sameElement(titleElement, effective);
-  in.closeButtonFrame = closeFrame;
-  in.toolbarFrame = toolbarFrame;
-  in.isWindow = platform::sameElement(effective, window_);
-  in.splitterInToolbar = passiveSplitter;
-  in.isFullScreen = ax_.boolAttribute(window_, platform::kAXFullScreenAttribute).value_or(false);
-  const bool onTitleBar = TrackpadTargetRules::isTitleBarHit(in);
+  const auto onTitleBar = isOnTitleBar(effective, windowFrame, toolbarFrame);
+  if (!onTitleBar) return std::nullopt;
   if (!live()) return std::nullopt;
-  if (!onTitleBar && !q_.acceptsAnywhere) return std::nullopt;
+  if (!*onTitleBar && !q_.acceptsAnywhere) return std::nullopt;
   if (preflightMatched && (!q_.preflight || q_.preflight->generation() != startGeneration_)) return std::nullopt;
-  const TrackpadRegion region = onTitleBar ? TrackpadRegion::titlebar : TrackpadRegion::anywhere;
+  const TrackpadRegion region = *onTitleBar ? TrackpadRegion::titlebar : TrackpadRegion::anywhere;
   if (slowRootSeen && region == TrackpadRegion::titlebar && location && q_.preflight)
     q_.preflight->store(*location, *startGeneration_);
   return finish(region, nullptr);

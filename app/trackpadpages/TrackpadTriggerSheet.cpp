@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/editor/MappingEditorModel.h"
-#include "app/settings/TriggerModifierPicker.h"
+#include "app/settingscontrols/TriggerModifierPicker.h"
 #include "core/foundation/Localization.h"
 
 namespace corvane {

@@ -1,7 +1,5 @@
 #include "app/windows/WindowDragController.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/Host.h"
@@ -15,39 +13,11 @@ double WindowDragController::defaultTitleInset(int systemMajorVersion) { return 
 
 WindowDragController::WindowDragController(Environment environment, platform::DispatchQueue& mainQueue,
                                            std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host)
-    : environment_(std::move(environment)),
-      main_(mainQueue),
-      dragQueue_(std::move(dragQueue)),
-      self_(std::make_shared<WindowDragController*>(this)) {
-  if (!host) return;
-  std::weak_ptr<WindowDragController*> weak = self_;
-  notifications = window_synthetic_drag::observeEndings(
-      *host,
-      [weak]() -> std::optional<int32_t> {
-        auto self = weak.lock();
-        if (!self) return std::nullopt;
-        std::scoped_lock guard((*self)->lock);
-        return (*self)->session ? std::optional<int32_t>((*self)->session->target.pid) : std::nullopt;
-      },
-      [weak] {
-        if (auto self = weak.lock()) (*self)->finishDrag();
-      });
-}
+    : WindowSyntheticDragControl(mainQueue, std::move(dragQueue), host), environment_(std::move(environment)) {}
 
 WindowDragController::~WindowDragController() {
   finishDrag();
-  notifications.clear();
-  self_.reset();
-}
-
-bool WindowDragController::hasSession() const {
-  std::scoped_lock guard(lock);
-  return session.has_value();
-}
-
-std::optional<std::string> WindowDragController::sessionBundleID() const {
-  std::scoped_lock guard(lock);
-  return session ? session->target.bundleID : std::nullopt;
+  detach();
 }
 
 void WindowDragController::report(Failure failure) {
@@ -56,37 +26,22 @@ void WindowDragController::report(Failure failure) {
 
 void WindowDragController::beginDrag(const std::set<int64_t>& buttons, const std::string& deviceID, Point location) {
   finishDrag();
-  if (buttons.empty() || *buttons.begin() < 1 || *buttons.rbegin() > 32) return report(Failure::targetUnavailable);
+  if (!acceptsButtons(buttons)) return report(Failure::targetUnavailable);
   const auto target = environment_.capture(location);
   if (!target) return report(Failure::targetUnavailable);
   // This system has no major version of its own; the older, smaller inset fits its title bars.
   const auto translation = WindowDragTranslation::make(location, target->frame, defaultTitleInset(0));
   if (!translation) return report(Failure::targetUnavailable);
-  const Uuid id = Uuid::random();
-  {
-    std::scoped_lock guard(lock);
-    Session fresh;
-    fresh.id = id;
-    fresh.target = *target;
-    fresh.buttons = buttons;
-    fresh.deviceID = deviceID;
-    fresh.translation = *translation;
-    fresh.lastPointer = location;
-    session = std::move(fresh);
-  }
-  if (onTrackingChange) onTrackingChange();
-  {
-    std::scoped_lock guard(lock);
-    if (!session) return;
-  }
-  std::weak_ptr<WindowDragController*> weak = self_;
-  auto shouldContinue = [weak, id] {
-    auto self = weak.lock();
-    if (!self) return false;
-    std::scoped_lock guard((*self)->lock);
-    return (*self)->session && (*self)->session->id == id;
-  };
-  auto completion = [weak, id](std::optional<WindowDragTranslation> prepared) {
+  Session fresh;
+  fresh.target = *target;
+  fresh.buttons = buttons;
+  fresh.deviceID = deviceID;
+  fresh.translation = *translation;
+  fresh.lastPointer = location;
+  const auto id = start(std::move(fresh));
+  if (!id) return;
+  std::weak_ptr<WindowDragController*> weak = weakSelf();
+  auto completion = [weak, id = *id](std::optional<WindowDragTranslation> prepared) {
     auto self = weak.lock();
     if (!self) return;
     WindowDragController& controller = **self;
@@ -105,76 +60,41 @@ void WindowDragController::beginDrag(const std::set<int64_t>& buttons, const std
     }
     if (controller.onReady) controller.onReady();
   };
-  environment_.prepare(*target, location, shouldContinue, completion);
+  environment_.prepare(*target, location, isCurrent(*id), completion);
 }
 
 std::optional<bool> WindowDragController::handleEvent(EventType type, platform::Event& event) {
   std::unique_lock guard(lock);
   if (!session) return std::nullopt;
-  switch (type) {
-    case EventType::mouseMoved:
-    case EventType::leftMouseDragged:
-    case EventType::rightMouseDragged:
-    case EventType::otherMouseDragged: {
-      const Point location = event.location();
-      if (!location.isFinite()) {
-        guard.unlock();
-        finishDrag();
-        return true;
-      }
-      session->lastPointer = location;
-      session->lastTimestamp = std::max(session->lastTimestamp, event.timestamp());
-      if (!session->prepared) return true;
-      if (session->sentDown) {
-        window_synthetic_drag::rewrite(event, EventType::leftMouseDragged, session->translation.point(location), control);
-        return false;
-      }
-      if (!session->translation.hasMoved(location)) return true;
-      // No down without its up: the closing event is made first.
-      if (!session->closingUp) {
-        session->closingUp = environment_.makeClosingUp ? environment_.makeClosingUp(location, control) : std::nullopt;
-        if (!session->closingUp) {
-          guard.unlock();
-          finishDrag();
-          return true;
-        }
-      }
-      // The preparation ended with the title point on this very window, so the press goes out
-      // with this event. The window-server look-up that confirms it still is may be slow: it
-      // runs on the drag queue, and when it fails the drag ends (its up posted) afterwards.
-      std::optional<Session> check;
-      if (!session->checking) {
-        session->checking = true;
-        session->scrubFlags = event.flags() & control;
-        check = *session;
-      }
-      session->sentDown = true;
-      window_synthetic_drag::rewrite(event, EventType::leftMouseDown, session->translation.titlePoint, control);
-      guard.unlock();
-      if (check) startReadinessCheck(*check);
-      return false;
-    }
-    case EventType::leftMouseDown:
-    case EventType::rightMouseDown:
-    case EventType::otherMouseDown:
+  switch (step(type, event, session->prepared, session->translation.titlePoint, control, environment_.makeClosingUp)) {
+    case Step::notPointer:
+      return std::nullopt;
+    case Step::pressEnds:
       guard.unlock();
       finishDrag();
       return std::nullopt;
-    default:
-      return std::nullopt;
+    case Step::lostLocation:
+    case Step::noClosingUp:
+      guard.unlock();
+      finishDrag();
+      return true;
+    case Step::waiting:
+      return true;
+    case Step::dragged:
+      return false;
+    case Step::pressed:
+      break;
   }
-}
-
-void WindowDragController::startReadinessCheck(const Session& checked) {
-  std::weak_ptr<WindowDragController*> weak = self_;
-  auto ready = environment_.ready;
-  dragQueue_->async([weak, ready, target = checked.target, point = checked.translation.titlePoint, id = checked.id,
-                     &main = main_] {
-    const bool ok = ready(target, point);
-    main.async([weak, id, ok] {
-      if (auto self = weak.lock()) (*self)->readinessChecked(id, ok);
-    });
-  });
+  // The preparation ended with the title point on this very window, so the press went out with
+  // this event. When the look-up that confirms it still is fails, the drag ends (its up posted).
+  std::optional<Session> check;
+  if (!session->checking) {
+    session->checking = true;
+    check = *session;
+  }
+  guard.unlock();
+  if (check) checkReadiness(environment_.ready, *check, check->translation.titlePoint);
+  return false;
 }
 
 void WindowDragController::readinessChecked(const Uuid& id, bool ready) {
@@ -182,7 +102,7 @@ void WindowDragController::readinessChecked(const Uuid& id, bool ready) {
   {
     std::scoped_lock guard(lock);
     if (!session || session->id != id) return;
-    flags = session->scrubFlags;
+    flags = session->pressFlags & control;
   }
   if (!ready) {
     finishDrag();
@@ -194,29 +114,12 @@ void WindowDragController::readinessChecked(const Uuid& id, bool ready) {
   if (!hasSession()) environment_.cancelFlagScrub();
 }
 
-void WindowDragController::releaseButton(int64_t button, const std::optional<std::string>& deviceID,
-                                         std::optional<Point> location) {
-  {
-    std::scoped_lock guard(lock);
-    if (!session || !session->buttons.contains(button) || (deviceID && *deviceID != session->deviceID)) return;
-  }
-  finishDrag(location);
-}
-
-bool WindowDragController::finishDrag(std::optional<Point> location) {
-  std::optional<Session> ended;
-  {
-    std::scoped_lock guard(lock);
-    ended.swap(session);
-  }
+bool WindowDragController::finishSession(std::optional<Point> location) {
+  const auto ended = take();
   if (!ended) return false;
-  if (ended->sentDown && ended->closingUp) {
-    const Point at = location && location->isFinite() ? *location : ended->lastPointer;
-    platform::Event up = *ended->closingUp;
-    up.setTimestamp(std::max(up.timestamp(), ended->lastTimestamp));
-    window_synthetic_drag::rewrite(up, EventType::leftMouseUp, ended->translation.point(at), control);
+  if (const auto up = closingUp(*ended, location, control)) {
     environment_.finishFlagScrub();
-    environment_.post(up);
+    environment_.post(*up);
   } else {
     environment_.cancelFlagScrub();
   }

@@ -13,14 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "app/windows/WindowSyntheticDrag.h"
-#include "core/foundation/Published.h"
+#include "app/windows/WindowSyntheticDragControl.h"
 #include "core/foundation/Uuid.h"
 #include "core/windows/WindowDragGeometry.h"
 #include "platform/Dispatch.h"
@@ -31,7 +29,15 @@ namespace platform {
 class Host;
 }
 
-class WindowDragController final {
+namespace window_drag_detail {
+struct Session : WindowSyntheticDragSession {
+  WindowDragTranslation translation;
+  bool prepared = false;
+};
+}  // namespace window_drag_detail
+
+class WindowDragController final
+    : public WindowSyntheticDragControl<WindowDragController, window_drag_detail::Session> {
  public:
   using Target = WindowDragTarget;
   enum class Failure { targetUnavailable, preparationFailed, titleBarCovered };
@@ -57,52 +63,25 @@ class WindowDragController final {
   WindowDragController(Environment environment, platform::DispatchQueue& mainQueue,
                        std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host);
   ~WindowDragController();
-  WindowDragController(const WindowDragController&) = delete;
-  WindowDragController& operator=(const WindowDragController&) = delete;
 
   void beginDrag(const std::set<int64_t>& buttons, const std::string& deviceID, Point location);
   // none: not the controller's business; true: swallow; false: pass the rewritten event.
   std::optional<bool> handleEvent(platform::EventType type, platform::Event& event);
-  void releaseButton(int64_t button, const std::optional<std::string>& deviceID, std::optional<Point> location);
-  bool finishDrag(std::optional<Point> location = std::nullopt);
+  bool finishDrag(std::optional<Point> location = std::nullopt) { return finishSession(location); }
 
-  bool hasSession() const;
-  std::optional<std::string> sessionBundleID() const;
-
-  std::function<void()> onTrackingChange;
-  std::function<void()> onReady;
   std::function<void(Failure)> onFailure;
 
   // The title inset of a synthetic title-bar press (the system's major version decides).
   static double defaultTitleInset(int systemMajorVersion);
 
  private:
-  struct Session {
-    Uuid id;
-    Target target;
-    std::set<int64_t> buttons;
-    std::string deviceID;
-    WindowDragTranslation translation;
-    Point lastPointer;
-    bool prepared = false;
-    bool checking = false;    // the readiness test was started (on the drag queue)
-    platform::EventFlags scrubFlags = 0;
-    std::optional<platform::Event> closingUp;  // made before the down goes out
-    uint64_t lastTimestamp = 0;                 // of the latest pointer event, for the closing up
-    bool sentDown = false;
-  };
+  friend WindowSyntheticDragControl;
 
+  bool finishSession(std::optional<Point> location);
   void report(Failure failure);
-  void startReadinessCheck(const Session& session);
   void readinessChecked(const Uuid& id, bool ready);
 
   Environment environment_;
-  platform::DispatchQueue& main_;
-  std::shared_ptr<platform::DispatchQueue> dragQueue_;
-  std::shared_ptr<WindowDragController*> self_;
-  mutable std::mutex lock;
-  std::optional<Session> session;
-  std::vector<Subscription> notifications;
 };
 
 }  // namespace corvane

@@ -28,13 +28,11 @@ struct LiveWindowEnvironmentParts {
 };
 }  // namespace
 
-WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
-                         std::shared_ptr<WindowEngineOwnWindows> ownWindows) {
-  auto parts = std::make_shared<LiveWindowEnvironmentParts>(
-      LiveWindowEnvironmentParts{std::move(access), std::move(ownWindows)});
+namespace {
+// What a window is and what it allows.
+void liveEnvironmentBindQueries(WindowAXEnvironment& env, const std::shared_ptr<LiveWindowEnvironmentParts>& parts) {
   using Own = WindowEngineOwnWindows;
   using ID = platform::WindowID;
-  WindowAXEnvironment env;
   env.resolve = [parts](int32_t pid) { return parts->access->focusedWindow(pid); };
   env.frame = [parts](const WindowTarget& t) -> std::optional<Rect> {
     if (t.nativeWindow) {
@@ -59,6 +57,20 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
     return parts->access->isSettable(t.id.element, platform::kAXMinimizedAttribute) ||
            parts->access->minimizeButton(t) != nullptr;
   };
+  env.canClose = [parts](const WindowTarget& t) {
+    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w); });
+    return parts->access->closeButton(t) != nullptr;
+  };
+  env.isFullScreen = [parts](const WindowTarget& t) {
+    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.isFullScreen(w); });
+    return parts->access->readBool(t.id.element, platform::kAXFullScreenAttribute) == std::optional<bool>(true);
+  };
+}
+
+// What is done to a window.
+void liveEnvironmentBindCommands(WindowAXEnvironment& env, const std::shared_ptr<LiveWindowEnvironmentParts>& parts) {
+  using Own = WindowEngineOwnWindows;
+  using ID = platform::WindowID;
   env.setFrame = [parts](const WindowTarget& t, const Rect& frame) {
     if (t.nativeWindow) {
       if (!isUsable(frame)) return false;
@@ -72,6 +84,37 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
     }
     return parts->access->minimize(t);
   };
+  env.close = [parts](const WindowTarget& t) {
+    if (t.nativeWindow) {
+      return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w) && o.close(w); });
+    }
+    return parts->access->pressAttributeElement(t, platform::kAXCloseButtonAttribute);
+  };
+  env.activateAndRaise = [parts](const WindowTarget& t) {
+    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.raise(w); });
+    return parts->access->raise(t);
+  };
+  env.toggleFullScreen = [parts](const WindowTarget& t) {
+    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.toggleFullScreen(w); });
+    return parts->access->toggleFullScreen(t);
+  };
+  env.waitForArrangement = [parts] { parts->access->pause(WindowAccessibilityAccess::kSettleDelay); };
+  env.transferFrame = [parts](const WindowTarget& t, const Rect& current, const Rect& destination,
+                              const WindowDisplay& display, const WindowIsCurrent& isCurrent) {
+    if (t.nativeWindow) {
+      return parts->ownWindow<bool>(t, false,
+                                    [&](Own& o, ID w) { return o.animateFrame(w, isCurrent, current, destination); });
+    }
+    return parts->access->transferFrame(t, current, destination, display, isCurrent);
+  };
+  env.prepareDisplay = [parts](const WindowTarget& t, const WindowDisplay& display) {
+    if (t.nativeWindow) return true;  // own windows are not moved ahead
+    return parts->access->prepareDisplay(t, display);
+  };
+}
+
+// Windows found from captured frames, the display's stack and guest layouts.
+void liveEnvironmentBindCaptures(WindowAXEnvironment& env, const std::shared_ptr<LiveWindowEnvironmentParts>& parts) {
   env.orderedWindows = [parts](const WindowTarget& anchor, const WindowDisplay& display,
                                const std::vector<WindowDisplay>&) {
     auto windows = parts->access->orderedWindows(anchor, display, true, kOrderedWindowLimit);
@@ -88,47 +131,12 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
     });
     return windows;
   };
-  env.canClose = [parts](const WindowTarget& t) {
-    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w); });
-    return parts->access->closeButton(t) != nullptr;
-  };
-  env.close = [parts](const WindowTarget& t) {
-    if (t.nativeWindow) {
-      return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w) && o.close(w); });
-    }
-    return parts->access->pressAttributeElement(t, platform::kAXCloseButtonAttribute);
-  };
   env.resolveCaptured = [parts](int32_t pid, const Rect& frame) { return parts->access->resolveCaptured(pid, frame); };
   env.resolveCapturedWindow = [parts](int32_t pid, uint32_t number, const Rect& frame) {
     return parts->access->resolveCapturedWindow(pid, number, frame);
   };
   env.resolveCapturedWindows = [parts](int32_t pid, const std::vector<WindowCapturedWindow>& stack) {
     return parts->access->resolveCapturedWindows(pid, stack);
-  };
-  env.prepareDisplay = [parts](const WindowTarget& t, const WindowDisplay& display) {
-    if (t.nativeWindow) return true;  // own windows are not moved ahead
-    return parts->access->prepareDisplay(t, display);
-  };
-  env.activateAndRaise = [parts](const WindowTarget& t) {
-    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.raise(w); });
-    return parts->access->raise(t);
-  };
-  env.isFullScreen = [parts](const WindowTarget& t) {
-    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.isFullScreen(w); });
-    return parts->access->readBool(t.id.element, platform::kAXFullScreenAttribute) == std::optional<bool>(true);
-  };
-  env.toggleFullScreen = [parts](const WindowTarget& t) {
-    if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.toggleFullScreen(w); });
-    return parts->access->toggleFullScreen(t);
-  };
-  env.waitForArrangement = [parts] { parts->access->pause(WindowAccessibilityAccess::kSettleDelay); };
-  env.transferFrame = [parts](const WindowTarget& t, const Rect& current, const Rect& destination,
-                              const WindowDisplay& display, const WindowIsCurrent& isCurrent) {
-    if (t.nativeWindow) {
-      return parts->ownWindow<bool>(t, false,
-                                    [&](Own& o, ID w) { return o.animateFrame(w, isCurrent, current, destination); });
-    }
-    return parts->access->transferFrame(t, current, destination, display, isCurrent);
   };
   env.resolvesNativeSelfWindows = true;
   env.canPrepareGuestLayout = [parts](const WindowTarget& t) {
@@ -138,6 +146,17 @@ WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
   env.setGuestMaximized = [parts](const WindowTarget& t, bool maximized, const WindowIsCurrent& allowed) {
     return parts->access->setGuestMaximized(t, maximized, allowed);
   };
+}
+}  // namespace
+
+WindowAXEnvironment make(std::shared_ptr<WindowAccessibilityAccess> access,
+                         std::shared_ptr<WindowEngineOwnWindows> ownWindows) {
+  auto parts = std::make_shared<LiveWindowEnvironmentParts>(
+      LiveWindowEnvironmentParts{std::move(access), std::move(ownWindows)});
+  WindowAXEnvironment env;
+  liveEnvironmentBindQueries(env, parts);
+  liveEnvironmentBindCommands(env, parts);
+  liveEnvironmentBindCaptures(env, parts);
   return env;
 }
 

@@ -12,30 +12,14 @@ using platform::EventType;
 WindowResizeController::WindowResizeController(Environment environment, WindowResizeFeedback& feedback,
                                                platform::Dispatch& dispatch,
                                                std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host)
-    : environment_(std::move(environment)),
+    : WindowSyntheticDragControl(dispatch.mainQueue(), std::move(dragQueue), host),
+      environment_(std::move(environment)),
       feedback_(feedback),
-      dispatch_(dispatch),
-      dragQueue_(std::move(dragQueue)),
-      self_(std::make_shared<WindowResizeController*>(this)) {
-  if (!host) return;
-  std::weak_ptr<WindowResizeController*> weak = self_;
-  notifications = window_synthetic_drag::observeEndings(
-      *host,
-      [weak]() -> std::optional<int32_t> {
-        auto self = weak.lock();
-        if (!self) return std::nullopt;
-        std::scoped_lock guard((*self)->lock);
-        return (*self)->session ? std::optional<int32_t>((*self)->session->target.pid) : std::nullopt;
-      },
-      [weak] {
-        if (auto self = weak.lock()) (*self)->finishResize();
-      });
-}
+      dispatch_(dispatch) {}
 
 WindowResizeController::~WindowResizeController() {
   finishResize();
-  notifications.clear();
-  self_.reset();
+  detach();
   // Whatever the bracket shows goes away with the controller.
   WindowResizeFeedback* feedback = &feedback_;
   if (dispatch_.isMainThread()) {
@@ -53,16 +37,6 @@ void WindowResizeController::onMain(std::function<void()> work) {
   }
 }
 
-bool WindowResizeController::hasSession() const {
-  std::scoped_lock guard(lock);
-  return session.has_value();
-}
-
-std::optional<std::string> WindowResizeController::sessionBundleID() const {
-  std::scoped_lock guard(lock);
-  return session ? session->target.bundleID : std::nullopt;
-}
-
 void WindowResizeController::fail() {
   if (onFailure) onFailure();
 }
@@ -70,13 +44,12 @@ void WindowResizeController::fail() {
 void WindowResizeController::beginResize(const std::set<int64_t>& buttons, const std::string& deviceID,
                                          platform::EventFlags flags, Point location) {
   finishResize();
-  if (buttons.empty() || *buttons.begin() < 1 || *buttons.rbegin() > 32) return fail();
+  if (!acceptsButtons(buttons)) return fail();
   const auto target = environment_.capture(location);
   if (!target) return fail();
   const auto translation = WindowResizeTranslation::make(location, target->frame);
   if (!translation) return fail();
   Session fresh;
-  fresh.id = Uuid::random();
   fresh.target = *target;
   fresh.buttons = buttons;
   fresh.deviceID = deviceID;
@@ -84,17 +57,10 @@ void WindowResizeController::beginResize(const std::set<int64_t>& buttons, const
   // A left-button trigger's own modifiers would turn the press into another click.
   fresh.flagsToStrip = platform::EventFlag::control | (buttons.contains(1) ? flags : 0);
   fresh.lastPointer = location;
-  const Uuid id = fresh.id;
-  {
-    std::scoped_lock guard(lock);
-    session = std::move(fresh);
-  }
-  if (onTrackingChange) onTrackingChange();
-  {
-    std::scoped_lock guard(lock);
-    if (!session) return;
-  }
-  std::weak_ptr<WindowResizeController*> weak = self_;
+  const auto started = start(std::move(fresh));
+  if (!started) return;
+  const Uuid id = *started;
+  std::weak_ptr<WindowResizeController*> weak = weakSelf();
   onMain([weak, id, corner = translation->corner, frame = target->frame] {
     auto self = weak.lock();
     if (!self) return;
@@ -105,13 +71,7 @@ void WindowResizeController::beginResize(const std::set<int64_t>& buttons, const
     (*self)->feedbackID = id;
     (*self)->feedback_.show(corner, frame);
   });
-  auto isCurrent = [weak, id] {
-    auto self = weak.lock();
-    if (!self) return false;
-    std::scoped_lock guard((*self)->lock);
-    return (*self)->session && (*self)->session->id == id;
-  };
-  environment_.prepare(*target, isCurrent, [weak, id](std::optional<Prepared> value) {
+  environment_.prepare(*target, isCurrent(id), [weak, id](std::optional<Prepared> value) {
     if (auto self = weak.lock()) (*self)->prepared(id, std::move(value));
   });
 }
@@ -134,63 +94,39 @@ void WindowResizeController::prepared(const Uuid& id, std::optional<Prepared> va
 std::optional<bool> WindowResizeController::handleEvent(EventType type, platform::Event& event) {
   std::unique_lock guard(lock);
   if (!session) return std::nullopt;
-  switch (type) {
-    case EventType::mouseMoved:
-    case EventType::leftMouseDragged:
-    case EventType::rightMouseDragged:
-    case EventType::otherMouseDragged:
-      break;
-    case EventType::leftMouseDown:
-    case EventType::rightMouseDown:
-    case EventType::otherMouseDown:
+  Session& s = *session;
+  const Step motion = step(type, event, s.prepared.has_value(), s.translation.anchor, s.flagsToStrip,
+                           environment_.makeClosingUp);
+  switch (motion) {
+    case Step::notPointer:
+      return std::nullopt;
+    case Step::pressEnds:
       guard.unlock();
       finishResize();
       return std::nullopt;
-    default:
-      return std::nullopt;
+    case Step::lostLocation:
+      guard.unlock();
+      finishResize();
+      return true;
+    case Step::noClosingUp:
+      guard.unlock();
+      finishResize();
+      fail();
+      return true;
+    case Step::waiting:
+      s.motionGeneration += 1;
+      return true;
+    case Step::dragged:
+    case Step::pressed:
+      s.motionGeneration += 1;
+      break;
   }
-  const Point location = event.location();
-  if (!location.isFinite()) {
-    guard.unlock();
-    finishResize();
-    return true;
-  }
-  Session& s = *session;
-  s.lastPointer = location;
-  s.lastTimestamp = std::max(s.lastTimestamp, event.timestamp());
-  s.motionGeneration += 1;
-  if (!s.prepared) return true;
-  if (s.sentDown) {
-    window_synthetic_drag::rewrite(event, EventType::leftMouseDragged, s.translation.point(location), s.flagsToStrip);
-  } else {
-    if (!s.translation.hasMoved(location)) return true;
-    if (!s.closingUp) {
-      s.closingUp = environment_.makeClosingUp ? environment_.makeClosingUp(location, s.flagsToStrip) : std::nullopt;
-      if (!s.closingUp) {
-        guard.unlock();
-        finishResize();
-        fail();
-        return true;
-      }
-    }
-    // The preparation ended with the window ready under the pointer, so the press goes out with
-    // this event. The window-server look-up that confirms the corner is still that window's
-    // may be slow: it runs on the drag queue, and when it fails the resize ends (its up posted)
-    // afterwards.
-    if (!s.checking) {
-      s.checking = true;
-      std::weak_ptr<WindowResizeController*> weak = self_;
-      auto ready = environment_.ready;
-      platform::DispatchQueue& main = dispatch_.mainQueue();
-      dragQueue_->async([weak, ready, target = s.target, anchor = s.translation.anchor, id = s.id, &main] {
-        const bool ok = ready(target, anchor);
-        main.async([weak, id, ok] {
-          if (auto self = weak.lock()) (*self)->readinessChecked(id, ok);
-        });
-      });
-    }
-    s.sentDown = true;
-    window_synthetic_drag::rewrite(event, EventType::leftMouseDown, s.translation.anchor, s.flagsToStrip);
+  // The preparation ended with the window ready under the pointer, so the press went out with
+  // this event. When the look-up that confirms the corner is still that window's fails, the
+  // resize ends (its up posted).
+  if (motion == Step::pressed && !s.checking) {
+    s.checking = true;
+    checkReadiness(environment_.ready, s, s.translation.anchor);
   }
   std::optional<std::pair<uint64_t, std::function<std::optional<Rect>()>>> read;
   bool queueRefresh = false;
@@ -208,7 +144,7 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
   guard.unlock();
   if (read) requestRead(id, read->first, read->second, interval);
   if (queueRefresh) {
-    std::weak_ptr<WindowResizeController*> weak = self_;
+    std::weak_ptr<WindowResizeController*> weak = weakSelf();
     dispatch_.mainQueue().async([weak, id] {
       if (auto self = weak.lock()) (*self)->refresh(id);
     });
@@ -229,7 +165,7 @@ void WindowResizeController::readinessChecked(const Uuid& id, bool ready) {
 
 void WindowResizeController::requestRead(const Uuid& id, uint64_t generation,
                                          std::function<std::optional<Rect>()> readFrame, double interval) {
-  std::weak_ptr<WindowResizeController*> weak = self_;
+  std::weak_ptr<WindowResizeController*> weak = weakSelf();
   auto read = [weak, id, readFrame]() -> std::optional<Rect> {
     auto self = weak.lock();
     if (!self) return std::nullopt;
@@ -262,7 +198,7 @@ void WindowResizeController::readDone(const Uuid& id, uint64_t generation,
     }
   }
   if (refreshDue) {
-    std::weak_ptr<WindowResizeController*> weak = self_;
+    std::weak_ptr<WindowResizeController*> weak = weakSelf();
     onMain([weak, id] {
       if (auto self = weak.lock()) (*self)->refresh(id);
     });
@@ -289,30 +225,11 @@ void WindowResizeController::refresh(const Uuid& id) {
   feedback_.update(frame);
 }
 
-void WindowResizeController::releaseButton(int64_t button, const std::optional<std::string>& deviceID,
-                                           std::optional<Point> location) {
-  {
-    std::scoped_lock guard(lock);
-    if (!session || !session->buttons.contains(button) || (deviceID && *deviceID != session->deviceID)) return;
-  }
-  finishResize(location);
-}
-
-bool WindowResizeController::finishResize(std::optional<Point> location) {
-  std::optional<Session> ended;
-  {
-    std::scoped_lock guard(lock);
-    ended.swap(session);
-  }
+bool WindowResizeController::finishSession(std::optional<Point> location) {
+  const auto ended = take();
   if (!ended) return false;
-  if (ended->sentDown && ended->closingUp) {
-    const Point at = location && location->isFinite() ? *location : ended->lastPointer;
-    platform::Event up = *ended->closingUp;
-    up.setTimestamp(std::max(up.timestamp(), ended->lastTimestamp));
-    window_synthetic_drag::rewrite(up, EventType::leftMouseUp, ended->translation.point(at), ended->flagsToStrip);
-    environment_.post(up);
-  }
-  std::weak_ptr<WindowResizeController*> weak = self_;
+  if (const auto up = closingUp(*ended, location, ended->flagsToStrip)) environment_.post(*up);
+  std::weak_ptr<WindowResizeController*> weak = weakSelf();
   WindowResizeFeedback* feedback = &feedback_;
   onMain([weak, feedback, id = ended->id] {
     auto self = weak.lock();

@@ -13,14 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "app/windows/WindowSyntheticDrag.h"
-#include "core/foundation/Published.h"
+#include "app/windows/WindowSyntheticDragControl.h"
 #include "core/foundation/Uuid.h"
 #include "core/windows/WindowDragGeometry.h"
 #include "platform/Dispatch.h"
@@ -40,15 +38,30 @@ class WindowResizeFeedback {
   virtual void hide() = 0;
 };
 
-class WindowResizeController final {
+// The resize's preparation: how the frame is read back while the corner moves.
+struct WindowResizePrepared {
+  std::function<std::optional<Rect>()> readFrame;  // absent: the frame cannot be read back
+  std::optional<Rect> visibleFrame;
+  double readInterval = 1.0 / 60;
+};
+
+namespace window_resize_detail {
+struct Session : WindowSyntheticDragSession {
+  WindowResizeTranslation translation;
+  platform::EventFlags flagsToStrip = 0;
+  std::optional<WindowResizePrepared> prepared;
+  std::optional<Rect> observed;
+  uint64_t motionGeneration = 0;
+  bool readPending = false;
+  bool feedbackQueued = false;
+};
+}  // namespace window_resize_detail
+
+class WindowResizeController final
+    : public WindowSyntheticDragControl<WindowResizeController, window_resize_detail::Session> {
  public:
   using Target = WindowDragTarget;
-
-  struct Prepared {
-    std::function<std::optional<Rect>()> readFrame;  // absent: the frame cannot be read back
-    std::optional<Rect> visibleFrame;
-    double readInterval = 1.0 / 60;
-  };
+  using Prepared = WindowResizePrepared;
 
   struct Environment {
     std::function<std::optional<Target>(Point)> capture;
@@ -67,42 +80,18 @@ class WindowResizeController final {
   WindowResizeController(Environment environment, WindowResizeFeedback& feedback, platform::Dispatch& dispatch,
                          std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host);
   ~WindowResizeController();
-  WindowResizeController(const WindowResizeController&) = delete;
-  WindowResizeController& operator=(const WindowResizeController&) = delete;
 
   void beginResize(const std::set<int64_t>& buttons, const std::string& deviceID, platform::EventFlags flags,
                    Point location);
   std::optional<bool> handleEvent(platform::EventType type, platform::Event& event);
-  void releaseButton(int64_t button, const std::optional<std::string>& deviceID, std::optional<Point> location);
-  bool finishResize(std::optional<Point> location = std::nullopt);
+  bool finishResize(std::optional<Point> location = std::nullopt) { return finishSession(location); }
 
-  bool hasSession() const;
-  std::optional<std::string> sessionBundleID() const;
-
-  std::function<void()> onTrackingChange;
-  std::function<void()> onReady;
   std::function<void()> onFailure;
 
  private:
-  struct Session {
-    Uuid id;
-    Target target;
-    std::set<int64_t> buttons;
-    std::string deviceID;
-    WindowResizeTranslation translation;
-    platform::EventFlags flagsToStrip = 0;
-    Point lastPointer;
-    std::optional<Prepared> prepared;
-    bool checking = false;  // the readiness test was started (on the drag queue)
-    std::optional<platform::Event> closingUp;
-    uint64_t lastTimestamp = 0;  // of the latest pointer event, for the closing up
-    bool sentDown = false;
-    std::optional<Rect> observed;
-    uint64_t motionGeneration = 0;
-    bool readPending = false;
-    bool feedbackQueued = false;
-  };
+  friend WindowSyntheticDragControl;
 
+  bool finishSession(std::optional<Point> location);
   void onMain(std::function<void()> work);
   void fail();
   void prepared(const Uuid& id, std::optional<Prepared> value);
@@ -116,12 +105,7 @@ class WindowResizeController final {
   Environment environment_;
   WindowResizeFeedback& feedback_;
   platform::Dispatch& dispatch_;
-  std::shared_ptr<platform::DispatchQueue> dragQueue_;
-  std::shared_ptr<WindowResizeController*> self_;
-  mutable std::mutex lock;
-  std::optional<Session> session;
   std::optional<Uuid> feedbackID;  // main thread only
-  std::vector<Subscription> notifications;
 };
 
 }  // namespace corvane

@@ -1,17 +1,19 @@
 #include "core/config/CursorSnappingAction.h"
 
+#include "core/foundation/JsonFields.h"
+
 namespace corvane {
 
-CursorSnappingAction CursorSnappingAction::fromJson(const JsonIn& in) {
-  return {in.required<Target>("target"), in.required<bool>("clickAfterMove"), in.required<bool>("returnAfterClick"),
-          in.required<bool>("moveInstantly")};
-}
+namespace {
+constexpr auto kCursorSnappingFields = jsonFields(
+    jsonField("target", &CursorSnappingAction::target),
+    jsonField("clickAfterMove", &CursorSnappingAction::clickAfterMove),
+    jsonField("returnAfterClick", &CursorSnappingAction::returnAfterClick),
+    jsonField("moveInstantly", &CursorSnappingAction::moveInstantly));
+}  // namespace
 
-Json CursorSnappingAction::toJson() const {
-  return Json{{"target", corvane::toJson(target)},
-              {"clickAfterMove", clickAfterMove},
-              {"returnAfterClick", returnAfterClick},
-              {"moveInstantly", moveInstantly}};
-}
+CursorSnappingAction CursorSnappingAction::fromJson(const JsonIn& in) { return kCursorSnappingFields.decode(in); }
+
+Json CursorSnappingAction::toJson() const { return kCursorSnappingFields.encode(*this); }
 
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/foundation/JsonFields.h"
+
 namespace corvane {
 
 std::string DeviceIdentity::id() const {
@@ -39,54 +41,31 @@ std::set<int64_t> DeviceIdentity::initiallyAvailableButtonUsages(const std::set<
   return out;
 }
 
-DeviceIdentity DeviceIdentity::fromJson(const JsonIn& in) {
-  in.requireObject();
-  DeviceIdentity d;
-  d.vendorID = in.optional<int64_t>("vendorID");
-  d.productID = in.optional<int64_t>("productID");
-  d.serialNumber = in.optional<std::string>("serialNumber");
-  d.locationID = in.optional<int64_t>("locationID");
-  d.transport = in.required<std::string>("transport");
-  d.manufacturer = in.required<std::string>("manufacturer");
-  d.productName = in.required<std::string>("productName");
-  d.buttonUsages = in.required<std::set<int64_t>>("buttonUsages");
-  d.specialButtonKeys = in.optional<std::map<int64_t, std::string>>("specialButtonKeys");
-  d.hasHorizontalWheel = in.optional<bool>("hasHorizontalWheel");
-  d.thumbWheelDirectionCalibration = in.optional<ThumbWheelDirectionCalibration>("thumbWheelDirectionCalibration");
-  d.physicalWheelSettings = in.optional<PhysicalWheelSettings>("physicalWheelSettings");
-  d.hardwareWheelSettings = in.optional<HardwareWheelSettings>("hardwareWheelSettings");
-  d.hardwareWheelApplicationSettings =
-      in.optional<std::map<std::string, HardwareWheelSettings>>("hardwareWheelApplicationSettings");
-  d.receiverSlotKey = in.optional<std::string>("receiverSlotKey");
-  d.receiverSlotFingerprint = in.optional<std::string>("receiverSlotFingerprint");
-  d.receiverLastDisconnectedAt = in.optional<Date>("receiverLastDisconnectedAt");
-  d.customName = in.optional<std::string>("customName");
-  d.lastConnectedAt = in.optional<Date>("lastConnectedAt");
-  return d;
-}
+namespace {
+constexpr auto kDeviceIdentityFields = jsonFields(
+    jsonField("vendorID", &DeviceIdentity::vendorID),
+    jsonField("productID", &DeviceIdentity::productID),
+    jsonField("serialNumber", &DeviceIdentity::serialNumber),
+    jsonField("locationID", &DeviceIdentity::locationID),
+    jsonField("transport", &DeviceIdentity::transport),
+    jsonField("manufacturer", &DeviceIdentity::manufacturer),
+    jsonField("productName", &DeviceIdentity::productName),
+    jsonField("buttonUsages", &DeviceIdentity::buttonUsages),
+    jsonField("specialButtonKeys", &DeviceIdentity::specialButtonKeys),
+    jsonField("hasHorizontalWheel", &DeviceIdentity::hasHorizontalWheel),
+    jsonField("thumbWheelDirectionCalibration", &DeviceIdentity::thumbWheelDirectionCalibration),
+    jsonField("physicalWheelSettings", &DeviceIdentity::physicalWheelSettings),
+    jsonField("hardwareWheelSettings", &DeviceIdentity::hardwareWheelSettings),
+    jsonField("hardwareWheelApplicationSettings", &DeviceIdentity::hardwareWheelApplicationSettings),
+    jsonField("receiverSlotKey", &DeviceIdentity::receiverSlotKey),
+    jsonField("receiverSlotFingerprint", &DeviceIdentity::receiverSlotFingerprint),
+    jsonField("receiverLastDisconnectedAt", &DeviceIdentity::receiverLastDisconnectedAt),
+    jsonField("customName", &DeviceIdentity::customName),
+    jsonField("lastConnectedAt", &DeviceIdentity::lastConnectedAt));
+}  // namespace
 
-Json DeviceIdentity::toJson() const {
-  Json o = Json::object();
-  putOptional(o, "vendorID", vendorID);
-  putOptional(o, "productID", productID);
-  putOptional(o, "serialNumber", serialNumber);
-  putOptional(o, "locationID", locationID);
-  o["transport"] = transport;
-  o["manufacturer"] = manufacturer;
-  o["productName"] = productName;
-  o["buttonUsages"] = corvane::toJson(buttonUsages);
-  putOptional(o, "specialButtonKeys", specialButtonKeys);
-  putOptional(o, "hasHorizontalWheel", hasHorizontalWheel);
-  putOptional(o, "thumbWheelDirectionCalibration", thumbWheelDirectionCalibration);
-  putOptional(o, "physicalWheelSettings", physicalWheelSettings);
-  putOptional(o, "hardwareWheelSettings", hardwareWheelSettings);
-  putOptional(o, "hardwareWheelApplicationSettings", hardwareWheelApplicationSettings);
-  putOptional(o, "receiverSlotKey", receiverSlotKey);
-  putOptional(o, "receiverSlotFingerprint", receiverSlotFingerprint);
-  putOptional(o, "receiverLastDisconnectedAt", receiverLastDisconnectedAt);
-  putOptional(o, "customName", customName);
-  putOptional(o, "lastConnectedAt", lastConnectedAt);
-  return o;
-}
+DeviceIdentity DeviceIdentity::fromJson(const JsonIn& in) { return kDeviceIdentityFields.decode(in); }
+
+Json DeviceIdentity::toJson() const { return kDeviceIdentityFields.encode(*this); }
 
 }  // namespace corvane

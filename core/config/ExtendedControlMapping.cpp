@@ -1,5 +1,7 @@
 #include "core/config/ExtendedControlMapping.h"
 
+#include "core/foundation/JsonFields.h"
+
 namespace corvane {
 
 MouseMapping ExtendedControlMapping::executionProxy() const {
@@ -27,31 +29,20 @@ bool ExtendedControlMapping::isSupportedByDirectExtendedInput() const {
   return true;
 }
 
+namespace {
+constexpr auto kExtendedControlMappingFields = jsonFields(
+    jsonField("id", &ExtendedControlMapping::id), jsonField("control", &ExtendedControlMapping::control),
+    jsonField("action", &ExtendedControlMapping::action), jsonField("isEnabled", &ExtendedControlMapping::isEnabled),
+    jsonField("screenZoomRestorePolicy", &ExtendedControlMapping::screenZoomRestorePolicy),
+    jsonField("displayBrightnessTarget", &ExtendedControlMapping::displayBrightnessTarget),
+    jsonField("dpiAdjustmentStep", &ExtendedControlMapping::dpiAdjustmentStep),
+    jsonField("windowTransitionDuration", &ExtendedControlMapping::windowTransitionDuration));
+}  // namespace
+
 ExtendedControlMapping ExtendedControlMapping::fromJson(const JsonIn& in) {
-  in.requireObject();
-  ExtendedControlMapping m;
-  m.id = in.required<Uuid>("id");
-  m.control = in.required<RegisteredPhysicalControl>("control");
-  m.action = in.required<MappingAction>("action");
-  m.isEnabled = in.required<bool>("isEnabled");
-  m.screenZoomRestorePolicy = in.optional<ScreenZoomRestorePolicy>("screenZoomRestorePolicy");
-  m.displayBrightnessTarget = in.optional<DisplayBrightnessTarget>("displayBrightnessTarget");
-  m.dpiAdjustmentStep = in.optional<DPIAdjustmentStep>("dpiAdjustmentStep");
-  m.windowTransitionDuration = in.optional<double>("windowTransitionDuration");
-  return m;
+  return kExtendedControlMappingFields.decode(in);
 }
 
-Json ExtendedControlMapping::toJson() const {
-  Json o = Json::object();
-  o["id"] = id.uuidString();
-  o["control"] = control.toJson();
-  o["action"] = action.toJson();
-  o["isEnabled"] = isEnabled;
-  putOptional(o, "screenZoomRestorePolicy", screenZoomRestorePolicy);
-  putOptional(o, "displayBrightnessTarget", displayBrightnessTarget);
-  putOptional(o, "dpiAdjustmentStep", dpiAdjustmentStep);
-  putOptional(o, "windowTransitionDuration", windowTransitionDuration);
-  return o;
-}
+Json ExtendedControlMapping::toJson() const { return kExtendedControlMappingFields.encode(*this); }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "core/config/MacroLibrary.h"
 
+#include "core/foundation/JsonFields.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {
@@ -16,12 +17,15 @@ const MacroLibraryGroup& MacroLibraryGroup::defaultGroup() {
   return group;
 }
 
-MacroLibraryGroup MacroLibraryGroup::fromJson(const JsonIn& in) {
-  // The name is kept as stored.
-  return {in.required<Uuid>("id"), in.required<std::string>("name")};
-}
+namespace {
+constexpr auto kMacroLibraryGroupFields =
+    jsonFields(jsonField("id", &MacroLibraryGroup::id), jsonField("name", &MacroLibraryGroup::name));
+}  // namespace
 
-Json MacroLibraryGroup::toJson() const { return Json{{"id", id.uuidString()}, {"name", name}}; }
+// The name is kept as stored.
+MacroLibraryGroup MacroLibraryGroup::fromJson(const JsonIn& in) { return kMacroLibraryGroupFields.decode(in); }
+
+Json MacroLibraryGroup::toJson() const { return kMacroLibraryGroupFields.encode(*this); }
 
 MacroLibraryItem MacroLibraryItem::make(Uuid id, std::string_view name, ActionSequenceSpec sequence, Uuid groupID) {
   return {id, text::trimmed(name), std::move(sequence), groupID};

@@ -1,5 +1,7 @@
 #include "core/config/MouseClickSpec.h"
 
+#include "core/foundation/JsonFields.h"
+
 namespace corvane {
 
 std::optional<int> mouseButtonNumber(MouseOutputAction action) {
@@ -28,11 +30,14 @@ int clickCount(MouseClickMethod method) {
   return 1;
 }
 
-PhysicalKeySpec PhysicalKeySpec::fromJson(const JsonIn& in) {
-  return {in.required<uint16_t>("keyCode"), in.required<std::string>("display")};
-}
+namespace {
+constexpr auto kPhysicalKeyFields =
+    jsonFields(jsonField("keyCode", &PhysicalKeySpec::keyCode), jsonField("display", &PhysicalKeySpec::display));
+}  // namespace
 
-Json PhysicalKeySpec::toJson() const { return Json{{"keyCode", keyCode}, {"display", display}}; }
+PhysicalKeySpec PhysicalKeySpec::fromJson(const JsonIn& in) { return kPhysicalKeyFields.decode(in); }
+
+Json PhysicalKeySpec::toJson() const { return kPhysicalKeyFields.encode(*this); }
 
 MouseClickSpec MouseClickSpec::make(MouseOutputAction action, std::optional<MouseClickMethod> method,
                                     ModifierSet modifiers, std::optional<PhysicalKeySpec> characterKey) {

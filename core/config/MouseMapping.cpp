@@ -2,44 +2,27 @@
 
 #include <algorithm>
 
+#include "core/foundation/JsonFields.h"
+
 namespace corvane {
 
-MouseMapping MouseMapping::fromJson(const JsonIn& in) {
-  in.requireObject();
-  MouseMapping m;
-  m.id = in.required<Uuid>("id");
-  m.trigger = in.required<MouseTrigger>("trigger");
-  m.action = in.required<MappingAction>("action");
-  m.isEnabled = in.required<bool>("isEnabled");
-  m.screenZoomRestorePolicy = in.optional<ScreenZoomRestorePolicy>("screenZoomRestorePolicy");
-  m.displayBrightnessTarget = in.optional<DisplayBrightnessTarget>("displayBrightnessTarget");
-  m.dpiAdjustmentStep = in.optional<DPIAdjustmentStep>("dpiAdjustmentStep");
-  m.windowTransitionDuration = in.optional<double>("windowTransitionDuration");
-  m.windowManagementShowsAllDisplays = in.optional<bool>("windowManagementShowsAllDisplays");
-  m.windowManagementPanelStyle = in.optional<WindowLayoutPanelStyle>("windowManagementPanelStyle");
-  m.dragPairID = in.optional<Uuid>("dragPairID");
-  m.heldScrollMode = in.optional<HeldScrollMode>("heldScrollMode");
-  m.wheelModifierPreset = in.optional<ModifierWheelPresetKind>("wheelModifierPreset");
-  return m;
-}
+namespace {
+constexpr auto kMouseMappingFields = jsonFields(
+    jsonField("id", &MouseMapping::id), jsonField("trigger", &MouseMapping::trigger),
+    jsonField("action", &MouseMapping::action), jsonField("isEnabled", &MouseMapping::isEnabled),
+    jsonField("screenZoomRestorePolicy", &MouseMapping::screenZoomRestorePolicy),
+    jsonField("displayBrightnessTarget", &MouseMapping::displayBrightnessTarget),
+    jsonField("dpiAdjustmentStep", &MouseMapping::dpiAdjustmentStep),
+    jsonField("windowTransitionDuration", &MouseMapping::windowTransitionDuration),
+    jsonField("windowManagementShowsAllDisplays", &MouseMapping::windowManagementShowsAllDisplays),
+    jsonField("windowManagementPanelStyle", &MouseMapping::windowManagementPanelStyle),
+    jsonField("dragPairID", &MouseMapping::dragPairID), jsonField("heldScrollMode", &MouseMapping::heldScrollMode),
+    jsonField("wheelModifierPreset", &MouseMapping::wheelModifierPreset));
+}  // namespace
 
-Json MouseMapping::toJson() const {
-  Json o = Json::object();
-  o["id"] = id.uuidString();
-  o["trigger"] = trigger.toJson();
-  o["action"] = action.toJson();
-  o["isEnabled"] = isEnabled;
-  putOptional(o, "screenZoomRestorePolicy", screenZoomRestorePolicy);
-  putOptional(o, "displayBrightnessTarget", displayBrightnessTarget);
-  putOptional(o, "dpiAdjustmentStep", dpiAdjustmentStep);
-  putOptional(o, "windowTransitionDuration", windowTransitionDuration);
-  putOptional(o, "windowManagementShowsAllDisplays", windowManagementShowsAllDisplays);
-  putOptional(o, "windowManagementPanelStyle", windowManagementPanelStyle);
-  putOptional(o, "dragPairID", dragPairID);
-  putOptional(o, "heldScrollMode", heldScrollMode);
-  putOptional(o, "wheelModifierPreset", wheelModifierPreset);
-  return o;
-}
+MouseMapping MouseMapping::fromJson(const JsonIn& in) { return kMouseMappingFields.decode(in); }
+
+Json MouseMapping::toJson() const { return kMouseMappingFields.encode(*this); }
 
 namespace DefaultNavigationMapping {
 

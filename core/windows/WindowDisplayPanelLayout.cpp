@@ -35,29 +35,39 @@ size_t hashValue(const WindowPanelSelection& selection) {
   return h * 0x9E3779B97F4A7C15ull ^ hashValue(selection.command);
 }
 
-std::optional<WindowDisplayPanelLayout> WindowDisplayPanelLayout::make(
-    std::span<const WindowPanelDisplay> displays, uint32_t currentID, Size fitting,
-    std::span<const WindowPanelCommand> currentCommands, std::span<const WindowPanelCommand> secondaryCommands,
-    double width) {
-  // A. Validation.
-  if (currentCommands.size() != 15 || secondaryCommands.size() != 9 || displays.size() < 2) return std::nullopt;
+namespace {
+
+// The highest display first (a larger midpoint is higher), then by id.
+bool displayPanelHighestFirst(const WindowPanelDisplay* a, const WindowPanelDisplay* b) {
+  if (a->frame.midY() != b->frame.midY()) return a->frame.midY() > b->frame.midY();
+  return a->id < b->id;
+}
+
+// Two or more usable displays with distinct ids, the current among them, a usable fitting size
+// and the grid's 15 and 9 commands.
+bool displayPanelInputsValid(std::span<const WindowPanelDisplay> displays, uint32_t currentID, Size fitting,
+                             std::span<const WindowPanelCommand> currentCommands,
+                             std::span<const WindowPanelCommand> secondaryCommands) {
+  if (currentCommands.size() != 15 || secondaryCommands.size() != 9 || displays.size() < 2) return false;
   std::set<uint32_t> ids;
   for (const auto& d : displays) {
-    if (!ids.insert(d.id).second) return std::nullopt;
+    if (!ids.insert(d.id).second) return false;
   }
-  if (!ids.contains(currentID)) return std::nullopt;
+  if (!ids.contains(currentID)) return false;
   for (const auto& d : displays) {
-    if (!isUsable(d.frame) || !isUsable(d.visibleFrame)) return std::nullopt;
+    if (!isUsable(d.frame) || !isUsable(d.visibleFrame)) return false;
   }
   if (!std::isfinite(fitting.width) || !std::isfinite(fitting.height) || !(fitting.width > 0) ||
       !(fitting.height > 0))
-    return std::nullopt;
+    return false;
+  return true;
+}
 
+// Columns: displays clustered by horizontal midpoint against each column's first display, each
+// column highest first.
+std::vector<std::vector<const WindowPanelDisplay*>> displayPanelColumns(
+    std::span<const WindowPanelDisplay> displays, const std::vector<const WindowPanelDisplay*>& all) {
   const double n = static_cast<double>(displays.size());
-  std::vector<const WindowPanelDisplay*> all;
-  for (const auto& d : displays) all.push_back(&d);
-
-  // B. Columns: clustered by horizontal midpoint against each column's first display.
   auto byMidX = all;
   std::sort(byMidX.begin(), byMidX.end(), [](auto* a, auto* b) {
     if (a->frame.midX() != b->frame.midX()) return a->frame.midX() < b->frame.midX();
@@ -74,19 +84,20 @@ std::optional<WindowDisplayPanelLayout> WindowDisplayPanelLayout::make(
       columns.push_back({d});
     }
   }
-  auto highestFirst = [](auto* a, auto* b) {
-    if (a->frame.midY() != b->frame.midY()) return a->frame.midY() > b->frame.midY();
-    return a->id < b->id;
-  };
-  for (auto& column : columns) std::sort(column.begin(), column.end(), highestFirst);
+  for (auto& column : columns) std::sort(column.begin(), column.end(), displayPanelHighestFirst);
+  return columns;
+}
 
-  // C. Rows: clustered by vertical midpoint, the highest displays in row 0.
+// Rows: displays clustered by vertical midpoint, the highest in row 0; each display's row by id
+// in `rowOf`, the number of rows returned.
+size_t displayPanelRows(std::span<const WindowPanelDisplay> displays,
+                        const std::vector<const WindowPanelDisplay*>& all, std::map<uint32_t, size_t>& rowOf) {
+  const double n = static_cast<double>(displays.size());
   auto byMidY = all;
-  std::sort(byMidY.begin(), byMidY.end(), highestFirst);
+  std::sort(byMidY.begin(), byMidY.end(), displayPanelHighestFirst);
   double heightSum = 0;
   for (const auto& d : displays) heightSum += d.frame.absHeight();
   const double rowThreshold = (heightSum / n) * 0.5;
-  std::map<uint32_t, size_t> rowOf;
   std::vector<const WindowPanelDisplay*> rowFirst;
   for (auto* d : byMidY) {
     if (rowFirst.empty() || !(std::fabs(d->frame.midY() - rowFirst.back()->frame.midY()) <= rowThreshold)) {
@@ -94,7 +105,27 @@ std::optional<WindowDisplayPanelLayout> WindowDisplayPanelLayout::make(
     }
     rowOf[d->id] = rowFirst.size() - 1;
   }
-  const size_t rowCount = rowFirst.size();
+  return rowFirst.size();
+}
+
+}  // namespace
+
+std::optional<WindowDisplayPanelLayout> WindowDisplayPanelLayout::make(
+    std::span<const WindowPanelDisplay> displays, uint32_t currentID, Size fitting,
+    std::span<const WindowPanelCommand> currentCommands, std::span<const WindowPanelCommand> secondaryCommands,
+    double width) {
+  // A. Validation.
+  if (!displayPanelInputsValid(displays, currentID, fitting, currentCommands, secondaryCommands)) return std::nullopt;
+
+  std::vector<const WindowPanelDisplay*> all;
+  for (const auto& d : displays) all.push_back(&d);
+
+  // B. Columns: clustered by horizontal midpoint against each column's first display.
+  const auto columns = displayPanelColumns(displays, all);
+
+  // C. Rows: clustered by vertical midpoint, the highest displays in row 0.
+  std::map<uint32_t, size_t> rowOf;
+  const size_t rowCount = displayPanelRows(displays, all, rowOf);
 
   // D. Card sizes, row tops and column lefts (unscaled).
   const Size gridSize = G::size();

@@ -18,8 +18,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "app/settings/NativeAppActionScopeControl.h"
-#include "app/settings/NativeThresholdStepper.h"
+#include "app/settingscontrols/NativeAppActionScopeControl.h"
+#include "app/settingscontrols/NativeThresholdStepper.h"
 
 namespace corvane::ui {
 

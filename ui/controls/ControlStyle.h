@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 
 namespace corvane::ui {
 

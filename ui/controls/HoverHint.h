@@ -1,11 +1,11 @@
 #pragma once
-// Shows a small label next to a control once the pointer has rested on it (app/settings/
+// Shows a small label next to a control once the pointer has rested on it (app/settingscontrols/
 // HoverHint decides when): centred on the control, 30 points below its bottom edge or above its
 // top edge, in the label look of the settings pages. Clicks pass through the label.
 
 #include <functional>
 
-#include "app/settings/HoverHint.h"
+#include "app/settingscontrols/HoverHint.h"
 
 #include <QObject>
 #include <QPointer>

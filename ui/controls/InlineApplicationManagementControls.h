@@ -1,12 +1,12 @@
 #pragma once
 // The three compact controls beside a page's list of applications (58 by 22): a menu of the
 // running applications, add an application the page's way, and More (Delete, Clear with its
-// confirmation). Decisions: app/settings/InlineApplicationManagement.
+// confirmation). Decisions: app/settingscontrols/InlineApplicationManagement.
 
 #include <functional>
 #include <vector>
 
-#include "app/settings/InlineApplicationManagement.h"
+#include "app/settingscontrols/InlineApplicationManagement.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings/MappingBulkActions.h"
+#include "app/settingscontrols/MappingBulkActions.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // options' signature changed, whose selection follows the binding (nothing selected when the
 // value matches no option), disabled without options, in the medium 13-point font with the
 // title cut at the tail. A programmatic update never writes back; a choice the user makes
-// (`activated`) writes the option's value. The decisions are app/settings'
+// (`activated`) writes the option's value. The decisions are app/settingscontrols'
 // `NativeComboBoxCoordinator`. Its size hint follows its items; placed by geometry rather than
 // by a layout it needs a fixed width, as Qt resizes it to that hint shortly after the items change.
 
@@ -11,7 +11,7 @@
 
 #include <QComboBox>
 
-#include "app/settings/NativeComboBox.h"
+#include "app/settingscontrols/NativeComboBox.h"
 
 namespace corvane::ui {
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 
 namespace corvane::ui {
 

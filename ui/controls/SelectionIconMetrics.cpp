@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "app/settings/NativeSelectionIconMetrics.h"
+#include "app/settingscontrols/NativeSelectionIconMetrics.h"
 
 namespace corvane::ui::SelectionIconMetrics {
 

@@ -11,8 +11,8 @@
 #include <QSlider>
 #include <QWidget>
 
-#include "app/settings/NativeTrackingSlider.h"
-#include "app/settings/PreviewBorderWidthSlider.h"
+#include "app/settingscontrols/NativeTrackingSlider.h"
+#include "app/settingscontrols/PreviewBorderWidthSlider.h"
 
 namespace corvane::ui {
 

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/settings/SystemShortcutRecorder.h"
+#include "app/settingscontrols/SystemShortcutRecorder.h"
 
 namespace corvane::ui {
 

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "app/settings/SystemWindowVisuals.h"
+#include "app/settingscontrols/SystemWindowVisuals.h"
 #include "ui/common/Appearance.h"
 
 namespace corvane::ui {

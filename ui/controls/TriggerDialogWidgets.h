@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/settings/TriggerModifierPicker.h"
+#include "app/settingscontrols/TriggerModifierPicker.h"
 
 namespace corvane::ui {
 

@@ -94,21 +94,61 @@ void SettingsCard::paintEvent(QPaintEvent*) {
 WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs, QWidget* ratchetContent,
                                                QWidget* advancedContent, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<WheelSettingsPanel>(std::move(inputs))) {
-  using namespace wheel_settings_panel_view;
   setFixedSize(518, 368);
   setFont(controlFont(13));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
+  column->addWidget(buildUpperSection());
+  column->addWidget(buildModifierSection());
+  buildPopovers(ratchetContent, advancedContent);
+  connectControls();
+  refresh();
+}
 
-  // Upper section: header, settings card, speed card.
+// Upper section: header, settings card, speed card.
+QWidget* WheelSettingsPanelView::buildUpperSection() {
+  using namespace wheel_settings_panel_view;
   auto* upper = new QWidget(this);
   upper->setFixedSize(517, 248);
   auto* upperColumn = new QVBoxLayout(upper);
   upperColumn->setContentsMargins(12, 10, 12, 0);
   upperColumn->setSpacing(0);
   upperColumn->setAlignment(Qt::AlignTop);
+  upperColumn->addWidget(buildHeader(upper));
 
+  auto [settingsCard, settingsRows] = card(16, 116, upper);
+  smoothness_ = std::make_unique<RightAccessoryPicker<WheelSmoothness>>(settingsCard);
+  smoothnessRow_ = popUpRow("wheel.experience.smoothness", smoothness_->widget(), &smoothnessTitle_, 34);
+  trackpad_ = makeSwitchRow();
+  reversal_ = std::make_unique<RightAccessoryPicker<settings::WheelReversalSelection>>(settingsCard);
+  reversalRow_ = popUpRow("wheel.experience.reverseDirection", reversal_->widget(), &reversalTitle_, 34);
+  for (QWidget* row : {smoothnessRow_, trackpad_.row, reversalRow_}) {
+    row->setParent(settingsCard);
+    settingsRows->addWidget(row);
+  }
+  settingsCard->setDividers({QLineF(12, 34, 481, 34), QLineF(12, 82, 481, 82)});
+  upperColumn->addWidget(settingsCard);
+
+  auto [speedCard, speedRows] = card(12, 82, upper);
+  speed_ = std::make_unique<RightAccessoryPicker<settings::WheelSpeedSelection>>(speedCard);
+  speedRow_ = popUpRow("wheel.experience.speed", speed_->widget(), &speedTitle_, 34);
+  precision_ = makeSwitchRow();
+  speedRow_->setParent(speedCard);
+  precision_.row->setParent(speedCard);
+  speedRows->addWidget(speedRow_);
+  speedRows->addWidget(precision_.row);
+  speedCard->setDividers({QLineF(12, 34, 481, 34)});
+  upperColumn->addSpacing(0);
+  upperColumn->addWidget(speedCard);
+  trackpadSwitch_ = trackpad_.control;
+  precisionSwitch_ = precision_.control;
+  return upper;
+}
+
+// The header: the title, the global or custom scope and the ratchet entry.
+QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper) {
+  using namespace wheel_settings_panel_view;
   auto* header = new QWidget(upper);
   header->setFixedHeight(32);
   auto* headerLine = new QHBoxLayout(header);
@@ -149,37 +189,12 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
   ratchetEntry_->setAutoRaise(true);
   ratchetEntry_->setFixedHeight(24);
   headerLine->addWidget(ratchetEntry_);
-  upperColumn->addWidget(header);
+  return header;
+}
 
-  auto [settingsCard, settingsRows] = card(16, 116, upper);
-  smoothness_ = std::make_unique<RightAccessoryPicker<WheelSmoothness>>(settingsCard);
-  smoothnessRow_ = popUpRow("wheel.experience.smoothness", smoothness_->widget(), &smoothnessTitle_, 34);
-  trackpad_ = makeSwitchRow();
-  reversal_ = std::make_unique<RightAccessoryPicker<settings::WheelReversalSelection>>(settingsCard);
-  reversalRow_ = popUpRow("wheel.experience.reverseDirection", reversal_->widget(), &reversalTitle_, 34);
-  for (QWidget* row : {smoothnessRow_, trackpad_.row, reversalRow_}) {
-    row->setParent(settingsCard);
-    settingsRows->addWidget(row);
-  }
-  settingsCard->setDividers({QLineF(12, 34, 481, 34), QLineF(12, 82, 481, 82)});
-  upperColumn->addWidget(settingsCard);
-
-  auto [speedCard, speedRows] = card(12, 82, upper);
-  speed_ = std::make_unique<RightAccessoryPicker<settings::WheelSpeedSelection>>(speedCard);
-  speedRow_ = popUpRow("wheel.experience.speed", speed_->widget(), &speedTitle_, 34);
-  precision_ = makeSwitchRow();
-  speedRow_->setParent(speedCard);
-  precision_.row->setParent(speedCard);
-  speedRows->addWidget(speedRow_);
-  speedRows->addWidget(precision_.row);
-  speedCard->setDividers({QLineF(12, 34, 481, 34)});
-  upperColumn->addSpacing(0);
-  upperColumn->addWidget(speedCard);
-  column->addWidget(upper);
-  trackpadSwitch_ = trackpad_.control;
-  precisionSwitch_ = precision_.control;
-
-  // Modifier section.
+// Modifier section.
+QWidget* WheelSettingsPanelView::buildModifierSection() {
+  using namespace wheel_settings_panel_view;
   auto* lower = new QWidget(this);
   lower->setFixedSize(517, 117);
   auto* lowerColumn = new QVBoxLayout(lower);
@@ -220,9 +235,10 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
   }
   modifierCard->setDividers({QLineF(12, 38, 223, 38), QLineF(270, 38, 481, 38)});
   lowerColumn->addWidget(modifierCard);
-  column->addWidget(lower);
+  return lower;
+}
 
-  // Popovers.
+void WheelSettingsPanelView::buildPopovers(QWidget* ratchetContent, QWidget* advancedContent) {
   auto makePopover = [this](QWidget* content, const char* name) -> QWidget* {
     auto* popover = new QWidget(this, Qt::Popup);
     popover->setObjectName(name);
@@ -235,6 +251,9 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
   advancedPopover_ = makePopover(advancedContent, "wheel.advanced.popover");
   ratchetPopover_->installEventFilter(this);
   advancedPopover_->installEventFilter(this);
+}
+
+void WheelSettingsPanelView::connectControls() {
   connect(ratchetEntry_, &QToolButton::clicked, this, [this] {
     model_->showingRatchet = !model_->showingRatchet;
     refresh();
@@ -252,7 +271,6 @@ WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inp
       refresh();
     });
   }
-  refresh();
 }
 
 WheelSettingsPanelView::~WheelSettingsPanelView() = default;

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
 
@@ -71,6 +71,12 @@ class WheelSettingsPanelView : public QWidget {
     QLabel* detail = nullptr;
     SwitchControl* control = nullptr;
   };
+  // The panel's parts, built once in this order by the constructor.
+  QWidget* buildUpperSection();
+  QWidget* buildHeader(QWidget* upper);
+  QWidget* buildModifierSection();
+  void buildPopovers(QWidget* ratchetContent, QWidget* advancedContent);
+  void connectControls();
   QWidget* popUpRow(const std::string& titleKey, QWidget* control, QLabel** title, double height);
   SwitchParts makeSwitchRow();
   void refresh();

@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/settings/WindowLayoutSettingsView.h"
+#include "app/settingscontrols/WindowLayoutSettingsView.h"
 #include "core/foundation/Localization.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "app/panels/WindowLayoutSettingsContent.h"
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "core/windows/WindowLayoutSettings.h"
 
 class QVBoxLayout;

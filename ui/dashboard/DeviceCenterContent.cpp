@@ -354,30 +354,42 @@ void DeviceCenterContent::buildDetailsCard() {
   column->setSpacing(0);
   const auto device = model_.selectedDevice();
   if (!device) {
-    column->addSpacing(12);
-    auto* icon = new QLabel(detailsCard_);
-    if (auto image = tintedSymbolImage("computermouse", QSize(28, 28), look.secondaryLabel)) {
-      icon->setPixmap(QPixmap::fromImage(*image));
-    }
-    column->addWidget(icon);
-    column->addSpacing(8);
-    column->addWidget(makeLabel(localizedQt("device.none"), detailsCard_, controlFont(15, QFont::DemiBold)));
-    auto* hint = makeLabel(localizedQt("device.connectHint"), detailsCard_, controlFont(12, QFont::Normal));
-    hint->setWordWrap(true);
-    setTextColor(*hint, look.secondaryLabel);
-    column->addWidget(hint);
-    column->addStretch(1);
-    detailsCard_->show();
-    return;
+    addNoDeviceDetails(column, look);
+  } else {
+    const QFont font = controlFont(13, QFont::Medium);
+    addDeviceDetailRows(column, *device, font, look);
+    addDiagnosticsDetails(column, font);
+    addDriverConflicts(column, font);
   }
+  column->addStretch(1);
+  detailsCard_->show();
+}
 
-  const QFont font = controlFont(13, QFont::Medium);
+// What the card shows with no device.
+void DeviceCenterContent::addNoDeviceDetails(QVBoxLayout* column, const Appearance& look) {
+  column->addSpacing(12);
+  auto* icon = new QLabel(detailsCard_);
+  if (auto image = tintedSymbolImage("computermouse", QSize(28, 28), look.secondaryLabel)) {
+    icon->setPixmap(QPixmap::fromImage(*image));
+  }
+  column->addWidget(icon);
+  column->addSpacing(8);
+  column->addWidget(makeLabel(localizedQt("device.none"), detailsCard_, controlFont(15, QFont::DemiBold)));
+  auto* hint = makeLabel(localizedQt("device.connectHint"), detailsCard_, controlFont(12, QFont::Normal));
+  hint->setWordWrap(true);
+  setTextColor(*hint, look.secondaryLabel);
+  column->addWidget(hint);
+}
+
+// The device's name, transport, last connection, buttons, mapping state, battery and last button.
+void DeviceCenterContent::addDeviceDetailRows(QVBoxLayout* column, const DeviceIdentity& device, const QFont& font,
+                                              const Appearance& look) {
   column->addWidget(makeLabel(localizedQt("device.current"), detailsCard_, controlFont(13, QFont::DemiBold), 32));
   std::vector<double> widths;
   const QFontMetricsF metrics(font);
   for (const char* key : DeviceCenterModel::detailLabelKeys()) widths.push_back(metrics.horizontalAdvance(localizedQt(key)));
   const int labelWidth = static_cast<int>(Layout::detailLabelWidth(widths));
-  const std::string id = device->id();
+  const std::string id = device.id();
   for (size_t i = 0; i < DeviceCenterModel::detailLabelKeys().size(); ++i) {
     auto* row = new QWidget(detailsCard_);
     row->setFixedHeight(i == 0 && model_.isRenaming(id, DeviceNamePlace::details) ? kNameFieldHeight : kDetailRowHeight);
@@ -390,22 +402,22 @@ void DeviceCenterContent::buildDetailsCard() {
     QWidget* value = nullptr;
     switch (i) {
       case 0:
-        value = makeNameView(*device, DeviceNamePlace::details, row, font);
+        value = makeNameView(device, DeviceNamePlace::details, row, font);
         if (value != field_) {
           value->setContextMenuPolicy(Qt::CustomContextMenu);
-          connect(value, &QWidget::customContextMenuRequested, this, [this, value, device = *device](const QPoint& at) {
+          connect(value, &QWidget::customContextMenuRequested, this, [this, value, device](const QPoint& at) {
             deviceMenu(device, DeviceNamePlace::details)->popup(value->mapToGlobal(at));
           });
         }
         break;
       case 1:
-        value = makeLabel(qtText(model_.transportText(*device)), row, font);
+        value = makeLabel(qtText(model_.transportText(device)), row, font);
         break;
       case 2:
-        value = makeLabel(qtText(model_.lastConnectedText(*device)), row, font);
+        value = makeLabel(qtText(model_.lastConnectedText(device)), row, font);
         break;
       case 3:
-        value = makeLabel(qtText(model_.buttonsText(*device)), row, font);
+        value = makeLabel(qtText(model_.buttonsText(device)), row, font);
         break;
       case 4: {
         const auto status = model_.mappingStatus();
@@ -417,7 +429,7 @@ void DeviceCenterContent::buildDetailsCard() {
         value = new DeviceBatteryIndicator(model_.batteryState(id), DeviceBatteryIndicatorStyle::compact, row);
         break;
       default: {
-        const auto button = model_.lastButton(*device);
+        const auto button = model_.lastButton(device);
         value = makeLabel(qtText(button.text), row, font);
         setTextColor(*value, button.color, look);
         break;
@@ -427,6 +439,9 @@ void DeviceCenterContent::buildDetailsCard() {
     column->addWidget(row);
     if (i + 1 < DeviceCenterModel::detailLabelKeys().size()) column->addSpacing(6);
   }
+}
+
+void DeviceCenterContent::addDiagnosticsDetails(QVBoxLayout* column, const QFont& font) {
   column->addSpacing(18);
   // The diagnostics heading with the privacy information button beside it, 16 points high.
   auto* diagnosticsHeader = new QWidget(detailsCard_);
@@ -446,45 +461,46 @@ void DeviceCenterContent::buildDetailsCard() {
   if (diagnosticsTools_) {
     if (QWidget* tools = diagnosticsTools_(detailsCard_)) column->addWidget(tools);
   }
+}
+
+// The other mouse utilities running, with the button that quits them all.
+void DeviceCenterContent::addDriverConflicts(QVBoxLayout* column, const QFont& font) {
   const auto conflicts = model_.conflictNames();
-  if (!conflicts.empty()) {
-    column->addSpacing(18);
-    auto* header = new QWidget(detailsCard_);
-    header->setFixedHeight(24);
-    auto* headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(0, 0, 0, 0);
-    headerLine->setSpacing(10);
-    headerLine->addWidget(makeLabel(localizedQt("diagnostics.conflicts.title"), header, font));
-    headerLine->addStretch(1);
-    quitDrivers_ = new QPushButton(localizedQt("conflict.quitAll"), header);
-    quitDrivers_->setFont(controlFont(11, QFont::Medium));
-    quitDrivers_->setDefault(true);
-    connect(quitDrivers_, &QPushButton::clicked, this, [this] { model_.quitConflictingDrivers(); });
-    headerLine->addWidget(quitDrivers_);
-    column->addWidget(header);
-    column->addSpacing(6);
-    auto* grid = new QWidget();
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setHorizontalSpacing(12);
-    cells->setVerticalSpacing(8);
-    const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.15f);
-    const double cellWidth = (Layout::kDetailsCardWidth - kCardLeft - kCardRight - 12) / 2;
-    for (size_t i = 0; i < conflicts.size(); ++i) {
-      const QString name = qtText(conflicts[i]);
-      auto* cell = makeLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, cellWidth - 2), grid, font,
-                             kDetailRowHeight);
-      cell->setToolTip(name);
-      setTextColor(*cell, orange);
-      cells->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
-    }
-    const int count = static_cast<int>(conflicts.size());
-    auto* area = makeScrollArea(detailsCard_, grid, Layout::conflictGridScrolls(count));
-    area->setFixedHeight(static_cast<int>(Layout::driverConflictGridHeight(count)));
-    column->addWidget(area);
+  if (conflicts.empty()) return;
+  column->addSpacing(18);
+  auto* header = new QWidget(detailsCard_);
+  header->setFixedHeight(24);
+  auto* headerLine = new QHBoxLayout(header);
+  headerLine->setContentsMargins(0, 0, 0, 0);
+  headerLine->setSpacing(10);
+  headerLine->addWidget(makeLabel(localizedQt("diagnostics.conflicts.title"), header, font));
+  headerLine->addStretch(1);
+  quitDrivers_ = new QPushButton(localizedQt("conflict.quitAll"), header);
+  quitDrivers_->setFont(controlFont(11, QFont::Medium));
+  quitDrivers_->setDefault(true);
+  connect(quitDrivers_, &QPushButton::clicked, this, [this] { model_.quitConflictingDrivers(); });
+  headerLine->addWidget(quitDrivers_);
+  column->addWidget(header);
+  column->addSpacing(6);
+  auto* grid = new QWidget();
+  auto* cells = new QGridLayout(grid);
+  cells->setContentsMargins(0, 0, 0, 0);
+  cells->setHorizontalSpacing(12);
+  cells->setVerticalSpacing(8);
+  const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.15f);
+  const double cellWidth = (Layout::kDetailsCardWidth - kCardLeft - kCardRight - 12) / 2;
+  for (size_t i = 0; i < conflicts.size(); ++i) {
+    const QString name = qtText(conflicts[i]);
+    auto* cell = makeLabel(QFontMetricsF(font).elidedText(name, Qt::ElideRight, cellWidth - 2), grid, font,
+                           kDetailRowHeight);
+    cell->setToolTip(name);
+    setTextColor(*cell, orange);
+    cells->addWidget(cell, static_cast<int>(i / 2), static_cast<int>(i % 2));
   }
-  column->addStretch(1);
-  detailsCard_->show();
+  const int count = static_cast<int>(conflicts.size());
+  auto* area = makeScrollArea(detailsCard_, grid, Layout::conflictGridScrolls(count));
+  area->setFixedHeight(static_cast<int>(Layout::driverConflictGridHeight(count)));
+  column->addWidget(area);
 }
 
 QWidget* DeviceCenterContent::listRow(const std::string& deviceID) const {

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+class QFont;
 class QLabel;
 class QMenu;
 class QMessageBox;
@@ -23,6 +24,7 @@ class QVBoxLayout;
 namespace corvane::ui {
 
 class SequenceInlineMacroNameField;
+struct Appearance;
 
 class DeviceCenterContent final : public QWidget {
  public:
@@ -60,6 +62,11 @@ class DeviceCenterContent final : public QWidget {
   QWidget* makeNameView(const DeviceIdentity& device, DeviceNamePlace place, QWidget* parent, const QFont& font);
   void buildListCard();
   void buildDetailsCard();
+  void addNoDeviceDetails(QVBoxLayout* column, const Appearance& look);
+  void addDeviceDetailRows(QVBoxLayout* column, const DeviceIdentity& device, const QFont& font,
+                           const Appearance& look);
+  void addDiagnosticsDetails(QVBoxLayout* column, const QFont& font);
+  void addDriverConflicts(QVBoxLayout* column, const QFont& font);
   void showRemovalAlert();
   QRectF listCardRect() const;
   QRectF detailsCardRect() const;

@@ -76,6 +76,23 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   column->setContentsMargins(kSideInset, kVerticalInset, kSideInset, kVerticalInset);
   column->setSpacing(0);
 
+  addSwitchRows(column);
+  column->addWidget(makeDivider(this));
+
+  appearance_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
+  column->addWidget(makeRow(this, localizedQt("settings.appearanceMode"), appearance_->widget()));
+  language_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
+  column->addWidget(makeRow(this, localizedQt("settings.language"), language_->widget()));
+
+  column->addWidget(makeRow(this, localizedQt("settings.configuration"), buildConfigurationGroup()));
+  column->addWidget(makeDivider(this));
+  addFooter(column);
+  observeSettings(model);
+  refresh();
+}
+
+// The general header and one switch a row.
+void SettingsDashboardView::addSwitchRows(QVBoxLayout* column) {
   auto* header = new QLabel(localizedQt("settings.dashboard.general"), this);
   header->setFont(controlFont(13, QFont::Bold));
   header->setMinimumHeight(32);
@@ -93,13 +110,10 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
     switches_[i] = toggle;
     column->addWidget(makeRow(this, localizedQt(rows[i].labelKey), toggle));
   }
-  column->addWidget(makeDivider(this));
+}
 
-  appearance_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
-  column->addWidget(makeRow(this, localizedQt("settings.appearanceMode"), appearance_->widget()));
-  language_ = std::make_unique<RightAccessoryPicker<std::string>>(this);
-  column->addWidget(makeRow(this, localizedQt("settings.language"), language_->widget()));
-
+// Import, export and the More menu (the vendor import and the reset).
+QWidget* SettingsDashboardView::buildConfigurationGroup() {
   auto* group = new QWidget(this);
   group->setFixedWidth(192);
   auto* groupRow = new QHBoxLayout(group);
@@ -128,9 +142,11 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   groupRow->addStretch(1);
   connect(import_, &QPushButton::clicked, this, [this] { chooseImportFile(); });
   connect(export_, &QPushButton::clicked, this, [this] { chooseExportLocation(); });
-  column->addWidget(makeRow(this, localizedQt("settings.configuration"), group));
-  column->addWidget(makeDivider(this));
+  return group;
+}
 
+// The footer's buttons, two a row, and the version line under them.
+void SettingsDashboardView::addFooter(QVBoxLayout* column) {
   auto* footer = new QWidget(this);
   footer->setFixedSize(kFooterWidth, 54);
   auto* grid = new QGridLayout(footer);
@@ -163,8 +179,10 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   connect(version_, &QPushButton::clicked, this, [this] { model_.general().copyFeedbackInformation(); });
   column->addWidget(version_, 0, Qt::AlignHCenter);
   column->addStretch(1);
+}
 
-  // Any writer's change of the page's settings shows.
+// Any writer's change of the page's settings shows.
+void SettingsDashboardView::observeSettings(AppModel& model) {
   for (const char* key : {GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey,
                           StatusItemPresentation::kShowMenuBarKey, StatusItemPresentation::kHideDockIconKey}) {
     subscriptions_.push_back(defaults_.observe(key, [this](const auto&) { scheduleRefresh(); }));
@@ -175,7 +193,6 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
     subscriptions_.push_back(updates->canCheckForUpdates.subscribe([this](const auto&) { scheduleRefresh(); }));
     subscriptions_.push_back(updates->checkState.subscribe([this](const auto&) { scheduleRefresh(); }));
   }
-  refresh();
 }
 
 SettingsDashboardView::~SettingsDashboardView() { subscriptions_.clear(); }

@@ -21,6 +21,7 @@ class QMenu;
 class QMessageBox;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace corvane::ui {
 
@@ -68,6 +69,11 @@ class SettingsDashboardView final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The page's parts, built once in this order by the constructor.
+  void addSwitchRows(QVBoxLayout* column);
+  QWidget* buildConfigurationGroup();
+  void addFooter(QVBoxLayout* column);
+  void observeSettings(AppModel& model);
   QWidget* makeRow(QWidget* parent, const QString& label, QWidget* control);
   void showAlert(QMessageBox* alert);
   void showPendingAlerts();

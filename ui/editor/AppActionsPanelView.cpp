@@ -53,12 +53,40 @@ QToolButton* toolButton(std::string_view symbol, const QString& tip, QWidget* pa
 AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Choosers choosers,
                                          std::function<void()> changed, QWidget* parent)
     : QWidget(parent), panel_(panel), choosers_(std::move(choosers)), changed_(std::move(changed)) {
-  namespace v = app_actions_panel_view;
   const int width = panel_.panelWidth();
   setFixedWidth(width);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  column->addWidget(buildHeader(width));
+  // A refusal says why on screen, between the header and the list.
+  failure_ = new QLabel(this);
+  failure_->setTextFormat(Qt::PlainText);
+  failure_->setWordWrap(true);
+  failure_->setFont(editorFont(11, QFont::Normal));
+  failure_->setFixedWidth(width);
+  QPalette warning = failure_->palette();
+  warning.setColor(QPalette::WindowText, QColor(255, 141, 41));
+  failure_->setPalette(warning);
+  failure_->hide();
+  column->addWidget(failure_);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFixedSize(width, listHeight());
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  list_ = new QWidget(scroll);
+  listLayout_ = new QVBoxLayout(list_);
+  listLayout_->setContentsMargins(0, 0, 0, 0);
+  listLayout_->setSpacing(0);
+  scroll->setWidget(list_);
+  column->addWidget(scroll);
+  connectControls();
+  refresh();
+}
+
+// The header: the application picker, its four buttons and the scope control.
+QWidget* AppActionsPanelView::buildHeader(int width) {
+  namespace v = app_actions_panel_view;
   auto* header = new QWidget(this);
   header->setFixedSize(width, 36);
   auto* row = new QHBoxLayout(header);
@@ -86,29 +114,10 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   row->addWidget(controls);
   row->addWidget(scope_);
   row->addStretch(1);
-  column->addWidget(header);
-  // A refusal says why on screen, between the header and the list.
-  failure_ = new QLabel(this);
-  failure_->setTextFormat(Qt::PlainText);
-  failure_->setWordWrap(true);
-  failure_->setFont(editorFont(11, QFont::Normal));
-  failure_->setFixedWidth(width);
-  QPalette warning = failure_->palette();
-  warning.setColor(QPalette::WindowText, QColor(255, 141, 41));
-  failure_->setPalette(warning);
-  failure_->hide();
-  column->addWidget(failure_);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFixedSize(width, listHeight());
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  list_ = new QWidget(scroll);
-  listLayout_ = new QVBoxLayout(list_);
-  listLayout_->setContentsMargins(0, 0, 0, 0);
-  listLayout_->setSpacing(0);
-  scroll->setWidget(list_);
-  column->addWidget(scroll);
+  return header;
+}
 
+void AppActionsPanelView::connectControls() {
   QObject::connect(picker_, &QComboBox::activated, this, [this](int index) {
     panel_.chooseApplication(picker_->itemData(index).toString().toStdString());
     refresh();
@@ -167,7 +176,6 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
     });
     box->open();
   });
-  refresh();
 }
 
 int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 ? 150 : 240; }

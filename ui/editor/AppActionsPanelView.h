@@ -10,7 +10,7 @@
 
 #include "app/editor/AppActionsPanelModel.h"
 #include "app/profile/ApplicationStrip.h"
-#include "app/settings/HoverHint.h"
+#include "app/settingscontrols/HoverHint.h"
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 
@@ -72,6 +72,8 @@ class AppActionsPanelView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  QWidget* buildHeader(int width);
+  void connectControls();
   int listHeight() const;
   void syncOpenScanSheet();
   editor::AppActionsPanelModel& panel_;

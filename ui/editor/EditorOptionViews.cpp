@@ -1,7 +1,7 @@
 #include "ui/editor/EditorOptionViews.h"
 
 #include "app/editor/EditorOptionRows.h"
-#include "app/settings/NativeTrackingSlider.h"
+#include "app/settingscontrols/NativeTrackingSlider.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/SettingsSliders.h"
 

@@ -237,73 +237,9 @@ bool SystemOperationTrailing::sync(Kind kind) {
           v::draftOptionPicker(c, &editor::MappingEditorDraft::screenZoomRestorePolicy,
                                editor::screenZoomRestorePolicyChoices(), "zoom.restorePolicy.title");
       break;
-    case Kind::styleSettings: {
-      // A button that opens the window-layout settings as a popover over the draft settings.
-      auto* button = new QPushButton(QString::fromStdString(localizedString("windowManagement.style.settings")));
-      button->setObjectName("window-management-style-settings");
-      button->setFlat(true);
-      auto* popover = new QWidget(button, Qt::Popup);
-      popover->setObjectName("window-management-style-popover");
-      auto* column = new QVBoxLayout(popover);
-      column->setContentsMargins(16, 16, 16, 16);
-      auto draft = c.windowLayoutSettings;
-      settings::SettingBinding<WindowLayoutSettings> binding{
-          [draft] { return draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{})); },
-          [draft, &c](const WindowLayoutSettings& value) {
-            *draft = value;
-            if (c.changed) c.changed();
-          }};
-      // The wheel's and grid's slots are edited in their own sheet; it changes only the draft.
-      std::optional<std::function<void()>> customizeRadial;
-      if (MappingEditorPageFactory* editors = c.services.editors) {
-        customizeRadial = [button, popover, draft, &c, editors] {
-          popover->hide();
-          const WindowLayoutSettings current = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
-          const RadialWheelConfiguration defaultWheel{defaultRadialWheelSlots(),
-                                                      RadialWheelConfiguration::defaultSecondarySlots()};
-          const WindowGridConfiguration defaultGrid{WindowGridConfiguration::defaultSlots(),
-                                                    WindowGridConfiguration::defaultSecondarySlots()};
-          RadialWheelEditorModel::Callbacks callbacks;
-          callbacks.save = [draft, &c, defaultWheel](const RadialWheelConfiguration& wheel) {
-            WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
-            settings.radialWheel = wheel == defaultWheel ? std::nullopt : std::optional(wheel);
-            *draft = settings;
-            if (c.changed) c.changed();
-            return true;
-          };
-          callbacks.saveGrid = [draft, &c, defaultGrid](const WindowGridConfiguration& grid) {
-            WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
-            settings.grid = grid == defaultGrid ? std::nullopt : std::optional(grid);
-            *draft = settings;
-            if (c.changed) c.changed();
-            return true;
-          };
-          callbacks.displayNames = [] {
-            std::vector<std::string> names;
-            for (const QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name().toStdString());
-            return names;
-          };
-          // The editor's model starts from the defaults where the settings hold none (or an invalid one).
-          auto* sheet = new RadialWheelEditorDialog(current.radialWheel, current.grid, current.panelStyle,
-                                                    current.gridShowsLabels,
-                                                    std::move(callbacks), *editors, button->window());
-          sheet->setObjectName("window-management-radial-editor");
-          sheet->setAttribute(Qt::WA_DeleteOnClose);
-          sheet->open();
-        };
-      }
-      styleView_ = new WindowLayoutSettingsView(binding, customizeRadial, popover);
-      styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
-      column->addWidget(styleView_);
-      QObject::connect(button, &QPushButton::clicked, button, [button, popover] {
-        popover->adjustSize();
-        popover->move(button->mapToGlobal(QPoint(0, button->height())));
-        popover->show();
-      });
-      button->setEnabled(draft->has_value());
-      widget_ = button;
+    case Kind::styleSettings:
+      widget_ = makeStyleSettingsButton();
       break;
-    }
     case Kind::dpiStep:
       std::tie(widget_, refreshOption_) = v::draftOptionPicker(c, &editor::MappingEditorDraft::dpiAdjustmentStep,
                                                                editor::dpiAdjustmentStepChoices(),
@@ -311,6 +247,74 @@ bool SystemOperationTrailing::sync(Kind kind) {
       break;
   }
   return true;
+}
+
+// A button that opens the window-layout settings as a popover over the draft settings.
+QWidget* SystemOperationTrailing::makeStyleSettingsButton() {
+  auto& c = context_;
+  auto* button = new QPushButton(QString::fromStdString(localizedString("windowManagement.style.settings")));
+  button->setObjectName("window-management-style-settings");
+  button->setFlat(true);
+  auto* popover = new QWidget(button, Qt::Popup);
+  popover->setObjectName("window-management-style-popover");
+  auto* column = new QVBoxLayout(popover);
+  column->setContentsMargins(16, 16, 16, 16);
+  auto draft = c.windowLayoutSettings;
+  settings::SettingBinding<WindowLayoutSettings> binding{
+      [draft] { return draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{})); },
+      [draft, &c](const WindowLayoutSettings& value) {
+        *draft = value;
+        if (c.changed) c.changed();
+      }};
+  // The wheel's and grid's slots are edited in their own sheet; it changes only the draft.
+  std::optional<std::function<void()>> customizeRadial;
+  if (MappingEditorPageFactory* editors = c.services.editors) {
+    customizeRadial = [button, popover, draft, &c, editors] {
+      popover->hide();
+      const WindowLayoutSettings current = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+      const RadialWheelConfiguration defaultWheel{defaultRadialWheelSlots(),
+                                                  RadialWheelConfiguration::defaultSecondarySlots()};
+      const WindowGridConfiguration defaultGrid{WindowGridConfiguration::defaultSlots(),
+                                                WindowGridConfiguration::defaultSecondarySlots()};
+      RadialWheelEditorModel::Callbacks callbacks;
+      callbacks.save = [draft, &c, defaultWheel](const RadialWheelConfiguration& wheel) {
+        WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+        settings.radialWheel = wheel == defaultWheel ? std::nullopt : std::optional(wheel);
+        *draft = settings;
+        if (c.changed) c.changed();
+        return true;
+      };
+      callbacks.saveGrid = [draft, &c, defaultGrid](const WindowGridConfiguration& grid) {
+        WindowLayoutSettings settings = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
+        settings.grid = grid == defaultGrid ? std::nullopt : std::optional(grid);
+        *draft = settings;
+        if (c.changed) c.changed();
+        return true;
+      };
+      callbacks.displayNames = [] {
+        std::vector<std::string> names;
+        for (const QScreen* screen : QGuiApplication::screens()) names.push_back(screen->name().toStdString());
+        return names;
+      };
+      // The editor's model starts from the defaults where the settings hold none (or an invalid one).
+      auto* sheet = new RadialWheelEditorDialog(current.radialWheel, current.grid, current.panelStyle,
+                                                current.gridShowsLabels,
+                                                std::move(callbacks), *editors, button->window());
+      sheet->setObjectName("window-management-radial-editor");
+      sheet->setAttribute(Qt::WA_DeleteOnClose);
+      sheet->open();
+    };
+  }
+  styleView_ = new WindowLayoutSettingsView(binding, customizeRadial, popover);
+  styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
+  column->addWidget(styleView_);
+  QObject::connect(button, &QPushButton::clicked, button, [button, popover] {
+    popover->adjustSize();
+    popover->move(button->mapToGlobal(QPoint(0, button->height())));
+    popover->show();
+  });
+  button->setEnabled(draft->has_value());
+  return button;
 }
 
 settings::SettingBinding<double> SystemOperationTrailing::transitionBinding() {

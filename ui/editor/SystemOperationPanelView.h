@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 #include "ui/editor/MappingEditorPanels.h"
 
@@ -44,6 +44,7 @@ class SystemOperationTrailing {
   void refresh();
 
  private:
+  QWidget* makeStyleSettingsButton();
   settings::SettingBinding<double> transitionBinding();
 
   MappingEditorPanelContext& context_;

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "app/pages/TuningRows.h"
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 #include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/SettingsSliders.h"

@@ -394,6 +394,27 @@ RadialWheelEditorView::RadialWheelEditorView(RadialWheelEditorModel& model, Mapp
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
   row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(buildCanvasFrame(), 0, Qt::AlignTop);
+
+  editorHost_ = new QWidget(this);
+  editorHost_->setObjectName("radial.editor.mappingEditor");
+  editorHost_->setFixedHeight(282);
+  auto* editorLayout = new QVBoxLayout(editorHost_);
+  editorLayout->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(editorHost_, 1, Qt::AlignTop);
+  column->addLayout(row);
+
+  column->addWidget(buildFooter());
+
+  model_.setOnChange([this] { refresh(); });
+  model_.refreshScreens();
+  // Made inside its sheet: the sheet's window is styled and pinned to the sheet's size.
+  if (auto* sheet = qobject_cast<QDialog*>(window())) editors_.configureEditorWindow(*sheet, size());
+}
+
+// The wheel's frame: the canvas, a dot for each page, the selected slot with its menu, the hint.
+QWidget* RadialWheelEditorView::buildCanvasFrame() {
+  using namespace radial_slot_editor;
   canvasFrame_ = new OutlinedFrame(this);
   canvasFrame_->setFixedSize(226, 282);
   auto* canvasColumn = new QVBoxLayout(canvasFrame_);
@@ -443,16 +464,12 @@ RadialWheelEditorView::RadialWheelEditorView(RadialWheelEditorModel& model, Mapp
   hint->setObjectName("radial.editor.hint");
   hint->setContentsMargins(0, 4, 0, 10);
   canvasColumn->addWidget(hint);
-  row->addWidget(canvasFrame_, 0, Qt::AlignTop);
+  return canvasFrame_;
+}
 
-  editorHost_ = new QWidget(this);
-  editorHost_->setObjectName("radial.editor.mappingEditor");
-  editorHost_->setFixedHeight(282);
-  auto* editorLayout = new QVBoxLayout(editorHost_);
-  editorLayout->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(editorHost_, 1, Qt::AlignTop);
-  column->addLayout(row);
-
+// Restore all, the incomplete mark, cancel and done.
+QWidget* RadialWheelEditorView::buildFooter() {
+  using namespace radial_slot_editor;
   auto* footer = new QHBoxLayout();
   footer->setContentsMargins(16, 0, 16, 0);
   footer->setSpacing(8);
@@ -485,12 +502,7 @@ RadialWheelEditorView::RadialWheelEditorView(RadialWheelEditorModel& model, Mapp
   auto* footerBox = new QWidget(this);
   footerBox->setFixedHeight(64);
   footerBox->setLayout(footer);
-  column->addWidget(footerBox);
-
-  model_.setOnChange([this] { refresh(); });
-  model_.refreshScreens();
-  // Made inside its sheet: the sheet's window is styled and pinned to the sheet's size.
-  if (auto* sheet = qobject_cast<QDialog*>(window())) editors_.configureEditorWindow(*sheet, size());
+  return footerBox;
 }
 
 RadialWheelEditorView::~RadialWheelEditorView() { model_.setOnChange({}); }

@@ -84,6 +84,8 @@ class RadialWheelEditorView final : public QWidget {
   void refresh();
 
  private:
+  QWidget* buildCanvasFrame();
+  QWidget* buildFooter();
   void rebuildEditor();
   void showAlerts();
 

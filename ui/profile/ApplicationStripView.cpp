@@ -184,40 +184,55 @@ void ApplicationStripView::rebuild() {
   const auto apps = strip_.applicationProfiles();
   if (!apps.empty()) {
     row->addSpacing(4);
-    iconList_ = new IconScroll(content_);
-    iconList_->setFrameShape(QFrame::NoFrame);
-    iconList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    iconList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    iconList_->viewport()->setAutoFillBackground(false);
-    iconList_->setFixedSize(int(strip_.iconListWidth()), 36);
-    auto* icons = new QWidget;
-    icons->setFixedSize(int(application_strip::iconListContentWidth(apps.size())), 36);
-    auto* iconRow = new QHBoxLayout(icons);
-    iconRow->setContentsMargins(0, 2, 4, 2);
-    iconRow->setSpacing(4);
-    for (const auto& p : apps) {
-      const Uuid id = p.id;
-      QImage picture = iconFor && p.applicationBundleID ? stripPicture(iconFor(*p.applicationBundleID)) : QImage();
-      iconRow->addWidget(new StripIcon(p, modelSelection, [this, id] {
-        strip_.select(id);
-        rebuild();
-      }, picture, icons));
-    }
-    iconList_->setWidget(icons);
-    // The list sits on the strip's own background (setWidget turns filling on).
-    icons->setAutoFillBackground(false);
-    if (auto r = application_strip::selectedIconRect(apps, modelSelection)) {
-      // Moves only as far as needed to show the selected icon (and the 4 points after the last).
-      QScrollBar* bar = iconList_->horizontalScrollBar();
-      const double visible = strip_.iconListWidth();
-      double offset = bar->value();
-      if (r->x < offset) offset = r->x;
-      if (r->x + r->width > offset + visible) offset = r->x + r->width - visible;
-      bar->setRange(0, std::max(0, icons->width() - int(visible)));
-      bar->setValue(int(offset));
-    }
-    row->addWidget(iconList_);
+    row->addWidget(buildIconList(apps, modelSelection));
   }
+  addStripControls(row);
+  row->addStretch(1);
+  content_->show();
+  update();
+}
+
+// The application profiles' icons, scrolled to show the selected one.
+QScrollArea* ApplicationStripView::buildIconList(const std::vector<Profile>& apps,
+                                                 const std::optional<Uuid>& modelSelection) {
+  using namespace application_strip_view;
+  iconList_ = new IconScroll(content_);
+  iconList_->setFrameShape(QFrame::NoFrame);
+  iconList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  iconList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  iconList_->viewport()->setAutoFillBackground(false);
+  iconList_->setFixedSize(int(strip_.iconListWidth()), 36);
+  auto* icons = new QWidget;
+  icons->setFixedSize(int(application_strip::iconListContentWidth(apps.size())), 36);
+  auto* iconRow = new QHBoxLayout(icons);
+  iconRow->setContentsMargins(0, 2, 4, 2);
+  iconRow->setSpacing(4);
+  for (const auto& p : apps) {
+    const Uuid id = p.id;
+    QImage picture = iconFor && p.applicationBundleID ? stripPicture(iconFor(*p.applicationBundleID)) : QImage();
+    iconRow->addWidget(new StripIcon(p, modelSelection, [this, id] {
+      strip_.select(id);
+      rebuild();
+    }, picture, icons));
+  }
+  iconList_->setWidget(icons);
+  // The list sits on the strip's own background (setWidget turns filling on).
+  icons->setAutoFillBackground(false);
+  if (auto r = application_strip::selectedIconRect(apps, modelSelection)) {
+    // Moves only as far as needed to show the selected icon (and the 4 points after the last).
+    QScrollBar* bar = iconList_->horizontalScrollBar();
+    const double visible = strip_.iconListWidth();
+    double offset = bar->value();
+    if (r->x < offset) offset = r->x;
+    if (r->x + r->width > offset + visible) offset = r->x + r->width - visible;
+    bar->setRange(0, std::max(0, icons->width() - int(visible)));
+    bar->setValue(int(offset));
+  }
+  return iconList_;
+}
+
+// After a separator: pause, add a running application, add one by hand, and the More menu.
+void ApplicationStripView::addStripControls(QHBoxLayout* row) {
   row->addSpacing(5);
   auto* separator = new QWidget(content_);
   separator->setFixedSize(1, 17);
@@ -279,9 +294,6 @@ void ApplicationStripView::rebuild() {
   more->setFixedSize(18, 28);
   more->setAccessibleName(profileText("applicationControls.more"));
   row->addWidget(more);
-  row->addStretch(1);
-  content_->show();
-  update();
 }
 
 void ApplicationStripView::confirm(const QString& title, const QString& message, const QString& destructive,

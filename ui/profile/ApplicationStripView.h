@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QScrollArea;
 class QToolButton;
 
@@ -49,6 +50,8 @@ class ApplicationStripView final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  QScrollArea* buildIconList(const std::vector<Profile>& apps, const std::optional<Uuid>& modelSelection);
+  void addStripControls(QHBoxLayout* row);
   // Asks before a destructive change; `onConfirm` runs on the destructive button.
   void confirm(const QString& title, const QString& message, const QString& destructive,
                std::function<void()> onConfirm);

@@ -472,6 +472,38 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
+  const auto rows = page_.chordRows();
+  column->addWidget(buildChordsHeader(panel, rows));
+
+  column->addWidget(new profile_page_view::HairlineDivider(panel));
+
+  auto* scroll = new QScrollArea(panel);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // The table scrolls without indicators.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* list = new QWidget;
+  auto* listLayout = new QVBoxLayout(list);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->setSpacing(0);
+  for (const ChordRow& r : rows) listLayout->addWidget(makeChordRow(r, list));
+  if (rows.empty()) {
+    auto* hint = new QPushButton(list);
+    hint->setFlat(true);
+    hint->setMinimumHeight(180);
+    hint->setText(QStringLiteral("+\n") + profileText("chords.addHint"));
+    QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });
+    listLayout->addWidget(hint);
+  }
+  listLayout->addStretch(1);
+  scroll->setWidget(list);
+  column->addWidget(scroll, 1);
+}
+
+// The table's header: the column titles, the presets menu, the add button and the More menu.
+QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows) {
   auto* header = new QWidget(panel);
   header->setFixedHeight(38);
   auto* h = new QHBoxLayout(header);
@@ -499,7 +531,6 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), header);
   QObject::connect(add, &QToolButton::clicked, this, [this] { page_.openNewChordPicker(); });
   h->addWidget(add);
-  const auto rows = page_.chordRows();
   auto* more = makeMenuButton(header, QStringLiteral("\u2026"), [this, rows] {
     std::set<Uuid> listed;
     for (const auto& r : rows) listed.insert(r.mapping.id);
@@ -522,92 +553,69 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     more->setText(QString());
   }
   h->addWidget(more);
-  column->addWidget(header);
+  return header;
+}
 
-  column->addWidget(new profile_page_view::HairlineDivider(panel));
-
-  auto* scroll = new QScrollArea(panel);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  // The table scrolls without indicators.
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* list = new QWidget;
-  auto* listLayout = new QVBoxLayout(list);
-  listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->setSpacing(0);
-  for (const ChordRow& r : rows) {
-    auto* view = new profile_page_view::ChordRowView(r, list);
-    const MouseMapping m = r.mapping;
-    view->select = [this, m] { page_.selectChord(m.id); };
-    view->editTrigger = [this, m] { page_.openChordPicker(m); };
-    view->editAction = [this, m] { page_.editChordAction(m); };
-    auto* actions = new QWidget(view);
-    auto* a = new QHBoxLayout(actions);
-    a->setContentsMargins(0, 0, 0, 0);
-    a->setSpacing(2);
-    auto* trigger = makeSymbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), QSize(20, 20), actions);
-    auto* action = makeSymbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), QSize(20, 20), actions);
-    InlineDeleteArming& arming = deleteButtons_[m.id];
-    arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
-    arming.expire(host_.clock().uptime());
-    auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
-                                profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
-    if (arming.isArmed()) {
-      applyArmedDeleteLook(*remove);
-      armedButton_ = remove;
+// One chord's row, with the edit and delete buttons it shows while selected or hovered.
+QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
+  auto* view = new profile_page_view::ChordRowView(r, list);
+  const MouseMapping m = r.mapping;
+  view->select = [this, m] { page_.selectChord(m.id); };
+  view->editTrigger = [this, m] { page_.openChordPicker(m); };
+  view->editAction = [this, m] { page_.editChordAction(m); };
+  auto* actions = new QWidget(view);
+  auto* a = new QHBoxLayout(actions);
+  a->setContentsMargins(0, 0, 0, 0);
+  a->setSpacing(2);
+  auto* trigger = makeSymbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), QSize(20, 20), actions);
+  auto* action = makeSymbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), QSize(20, 20), actions);
+  InlineDeleteArming& arming = deleteButtons_[m.id];
+  arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
+  arming.expire(host_.clock().uptime());
+  auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
+                              profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
+  if (arming.isArmed()) {
+    applyArmedDeleteLook(*remove);
+    armedButton_ = remove;
+  }
+  deleteButtonViews_[m.id] = remove;
+  QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
+  QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
+  std::weak_ptr<ProfilePageView*> weak = self_;
+  QObject::connect(remove, &QToolButton::clicked, this, [this, m, weak] {
+    InlineDeleteArming& button = deleteButtons_[m.id];
+    const double now = host_.clock().uptime();
+    auto result = button.activate(now, QApplication::doubleClickInterval() / 1000.0, true, false);
+    if (result == InlineDeleteArming::Activation::armed) {
+      for (auto& [id, other] : deleteButtons_) {
+        if (id != m.id) other.disarm();  // one armed delete button at a time
+      }
+      host_.dispatch().mainQueue().asyncAfter(InlineDeleteArming::kConfirmWindow, [weak] {
+        auto strong = weak.lock();
+        if (strong && *strong) (*strong)->rebuild();
+      });
+      // While armed, almost anything else the user does disarms (watched application-wide).
+      qApp->installEventFilter(this);
+      QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    } else if (result == InlineDeleteArming::Activation::confirmed) {
+      page_.deleteMapping(m);
     }
-    deleteButtonViews_[m.id] = remove;
-    QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
-    QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });
-    std::weak_ptr<ProfilePageView*> weak = self_;
-    QObject::connect(remove, &QToolButton::clicked, this, [this, m, weak] {
-      InlineDeleteArming& button = deleteButtons_[m.id];
-      const double now = host_.clock().uptime();
-      auto result = button.activate(now, QApplication::doubleClickInterval() / 1000.0, true, false);
-      if (result == InlineDeleteArming::Activation::armed) {
-        for (auto& [id, other] : deleteButtons_) {
-          if (id != m.id) other.disarm();  // one armed delete button at a time
-        }
-        host_.dispatch().mainQueue().asyncAfter(InlineDeleteArming::kConfirmWindow, [weak] {
-          auto strong = weak.lock();
-          if (strong && *strong) (*strong)->rebuild();
-        });
-        // While armed, almost anything else the user does disarms (watched application-wide).
-        qApp->installEventFilter(this);
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-      } else if (result == InlineDeleteArming::Activation::confirmed) {
-        page_.deleteMapping(m);
-      }
-    });
-    a->addWidget(trigger);
-    a->addWidget(action);
-    a->addWidget(remove);
-    actions->setGeometry(kWidth - 18 - 64, 6, 64, 20);
-    actions->setVisible(r.isSelected || hoveredChord_ == m.id);
-    view->setHovered = [this, m, actions, r](bool hovered) {
-      if (hovered) {
-        hoveredChord_ = m.id;
-      } else if (hoveredChord_ == m.id) {
-        hoveredChord_.reset();
-        deleteButtons_[m.id].configure(m.id, false, r.isSelected, true);
-      }
-      actions->setVisible(hovered || r.isSelected);
-    };
-    listLayout->addWidget(view);
-  }
-  if (rows.empty()) {
-    auto* hint = new QPushButton(list);
-    hint->setFlat(true);
-    hint->setMinimumHeight(180);
-    hint->setText(QStringLiteral("+\n") + profileText("chords.addHint"));
-    QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });
-    listLayout->addWidget(hint);
-  }
-  listLayout->addStretch(1);
-  scroll->setWidget(list);
-  column->addWidget(scroll, 1);
+  });
+  a->addWidget(trigger);
+  a->addWidget(action);
+  a->addWidget(remove);
+  actions->setGeometry(kWidth - 18 - 64, 6, 64, 20);
+  actions->setVisible(r.isSelected || hoveredChord_ == m.id);
+  view->setHovered = [this, m, actions, r](bool hovered) {
+    if (hovered) {
+      hoveredChord_ = m.id;
+    } else if (hoveredChord_ == m.id) {
+      hoveredChord_.reset();
+      deleteButtons_[m.id].configure(m.id, false, r.isSelected, true);
+    }
+    actions->setVisible(hovered || r.isSelected);
+  };
+  return view;
 }
 
 void ProfilePageView::confirmClearChords() {

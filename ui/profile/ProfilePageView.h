@@ -13,7 +13,7 @@
 #include "app/profile/MouseInputFeedback.h"
 #include "app/profile/ProfilePage.h"
 #include "app/profile/SheetRequestQueue.h"
-#include "app/settings/MappingBulkActions.h"
+#include "app/settingscontrols/MappingBulkActions.h"
 #include "core/foundation/Published.h"
 #include "platform/Host.h"
 
@@ -77,6 +77,8 @@ class ProfilePageView final : public QWidget {
  private:
   void buildButtonsTab(QWidget* into);
   void buildChordsTab(QWidget* into);
+  QWidget* buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows);
+  QWidget* makeChordRow(const ChordRow& row, QWidget* list);
   void buildCover();
   void syncSheets();
   void showDialog(QDialog* dialog);

@@ -45,13 +45,22 @@ QLabel* sectionHeader(const std::string& key, QWidget* parent) {
 GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults& defaults,
                                          GeneralSettingsModel::Services services, QWidget* parent)
     : QWidget(parent), model_(model, defaults, std::move(services)) {
-  using general_settings_view::sectionHeader;
   setObjectName("preferences.page");
   setFixedSize(GeneralSettingsModel::kWidth, GeneralSettingsModel::kHeight);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(14);
-  // The title row: the page's own window buttons at its leading end, the title centred.
+  column->addWidget(buildTitleRow());
+  column->addWidget(buildForm(), 1);
+  column->addLayout(buildFooter());
+  connectSettingControls();
+  connectTransferButtons();
+  observeSettings(model, defaults);
+  refresh();
+}
+
+// The title row: the page's own window buttons at its leading end, the title centred.
+QWidget* GeneralSettingsView::buildTitleRow() {
   auto* titleRow = new QWidget(this);
   titleRow->setFixedHeight(24);
   auto* title = new QLabel(localizedQt("settings.title"), titleRow);
@@ -62,7 +71,6 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   windowControls_ = new WindowControlsRow(titleRow);
   titleLayout->addWidget(title, 0, 0);
   titleLayout->addWidget(windowControls_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  column->addWidget(titleRow);
   windowControls_->onClose = [this] {
     // The window goes, then the main settings window comes up on the next turn.
     window()->hide();
@@ -72,9 +80,12 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
         },
         Qt::QueuedConnection);
   };
+  return titleRow;
+}
 
-  // The form scrolls when its rows are taller than the page.
-  // It sits inset in the rounded form the page draws, on the same text background.
+// The form scrolls when its rows are taller than the page.
+// It sits inset in the rounded form the page draws, on the same text background.
+QWidget* GeneralSettingsView::buildForm() {
   auto* frame = new QWidget(this);
   frame->setObjectName("preferences.form");
   auto* frameLayout = new QVBoxLayout(frame);
@@ -95,8 +106,37 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   rows->setContentsMargins(10, 4, 10, 4);
   rows->setSpacing(8);
   const auto& sections = generalSettingsSections();
+  const FormSections builders{&GeneralSettingsView::addAppearanceSection, &GeneralSettingsView::addGeneralSection,
+                              &GeneralSettingsView::addUpdatesSection, &GeneralSettingsView::addDiagnosticsSection,
+                              &GeneralSettingsView::addConfigurationSection,
+                              &GeneralSettingsView::addPermissionsSection, &GeneralSettingsView::addAboutSection};
+  for (size_t i = 0; i < builders.size(); ++i) {
+    if (i > 0) rows->addSpacing(8);
+    rows->addWidget(general_settings_view::sectionHeader(sections[i].titleKey, form));
+    (this->*builders[i])(form, rows);
+  }
+  transferMessage_ = new QLabel(form);
+  transferMessage_->setFont(controlFont(11));
+  transferMessage_->setForegroundRole(kSecondaryTextRole);
+  transferMessage_->setWordWrap(true);
+  rows->addWidget(transferMessage_);
+  rows->addStretch(1);
+  publishRowDividers(form, rows);
+  return frame;
+}
 
-  rows->addWidget(sectionHeader(sections[0].titleKey, form));
+QAbstractButton* GeneralSettingsView::addSwitchRow(const char* key, QWidget* form, QVBoxLayout* rows) {
+  auto* row = new QHBoxLayout();
+  auto* label = new QLabel(localizedQt(key), form);
+  row->addWidget(label, 1);
+  QAbstractButton* toggle = makeSettingsSwitch(form);
+  toggle->setAccessibleName(label->text());
+  row->addWidget(toggle);
+  rows->addLayout(row);
+  return toggle;
+}
+
+void GeneralSettingsView::addAppearanceSection(QWidget* form, QVBoxLayout* rows) {
   auto* appearanceRow = new QHBoxLayout();
   appearanceRow->addWidget(new QLabel(localizedQt("settings.appearanceMode"), form));
   appearanceRow->addStretch(1);
@@ -104,31 +144,21 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   appearance_ = makeSettingsSegmentedControl(form, GeneralSettingsModel::appearanceChoices(), segments);
   appearanceRow->addLayout(segments);
   rows->addLayout(appearanceRow);
+}
 
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[1].titleKey, form));
-  auto switchRow = [&](const char* key) {
-    auto* row = new QHBoxLayout();
-    auto* label = new QLabel(localizedQt(key), form);
-    row->addWidget(label, 1);
-    QAbstractButton* toggle = makeSettingsSwitch(form);
-    toggle->setAccessibleName(label->text());
-    row->addWidget(toggle);
-    rows->addLayout(row);
-    return toggle;
-  };
-  menuBar_ = switchRow("settings.showMenuBar");
-  dockIcon_ = switchRow("settings.showDockIcon");
-  launchAtLogin_ = switchRow("settings.launchAtLogin");
+void GeneralSettingsView::addGeneralSection(QWidget* form, QVBoxLayout* rows) {
+  menuBar_ = addSwitchRow("settings.showMenuBar", form, rows);
+  dockIcon_ = addSwitchRow("settings.showDockIcon", form, rows);
+  launchAtLogin_ = addSwitchRow("settings.launchAtLogin", form, rows);
   auto* languageRow = new QHBoxLayout();
   languageRow->addWidget(new QLabel(localizedQt("settings.language"), form), 1);
   language_ = std::make_unique<RightAccessoryPicker<std::string>>(form);
   languageRow->addWidget(language_->widget());
   rows->addLayout(languageRow);
+}
 
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[2].titleKey, form));
-  automaticChecks_ = switchRow("settings.updates.automatic");
+void GeneralSettingsView::addUpdatesSection(QWidget* form, QVBoxLayout* rows) {
+  automaticChecks_ = addSwitchRow("settings.updates.automatic", form, rows);
   auto* channelRow = new QHBoxLayout();
   channelRow->addWidget(new QLabel(localizedQt("settings.updates.channel"), form));
   channelRow->addStretch(1);
@@ -169,18 +199,18 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   ageTimer->setInterval(30000);
   connect(ageTimer, &QTimer::timeout, this, [this] { refresh(); });
   ageTimer->start();
+}
 
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[3].titleKey, form));
-  crashReporting_ = switchRow("settings.crashReporting");
+void GeneralSettingsView::addDiagnosticsSection(QWidget* form, QVBoxLayout* rows) {
+  crashReporting_ = addSwitchRow("settings.crashReporting", form, rows);
   crashCaption_ = new QLabel(form);
   crashCaption_->setFont(controlFont(11));
   crashCaption_->setForegroundRole(kSecondaryTextRole);
   crashCaption_->setWordWrap(true);
   rows->addWidget(crashCaption_);
+}
 
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[4].titleKey, form));
+void GeneralSettingsView::addConfigurationSection(QWidget* form, QVBoxLayout* rows) {
   auto* transferRow = new QHBoxLayout();
   export_ = new QPushButton(localizedQt("settings.export"), form);
   import_ = new QPushButton(localizedQt("settings.import"), form);
@@ -193,8 +223,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   vendorRow->addWidget(vendorImport_);
   vendorRow->addStretch(1);
   rows->addLayout(vendorRow);
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[5].titleKey, form));
+}
+
+void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows) {
   const auto permissionRows = model_.permissionRows();
   for (size_t i = 0; i < permissionRows.size(); ++i) {
     auto* row = new QWidget(form);
@@ -213,9 +244,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     permissionRows_[i] = row;
     rows->addWidget(row);
   }
+}
 
-  rows->addSpacing(8);
-  rows->addWidget(sectionHeader(sections[6].titleKey, form));
+void GeneralSettingsView::addAboutSection(QWidget* form, QVBoxLayout* rows) {
   auto* aboutRow = new QHBoxLayout();
   aboutRow->addWidget(new QLabel(localizedQt("Corvane"), form), 1);
   aboutRow->addWidget(new QLabel(qtText(model_.aboutVersion()), form));
@@ -224,15 +255,11 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   localOnly->setForegroundRole(kSecondaryTextRole);
   localOnly->setWordWrap(true);
   rows->addWidget(localOnly);
+}
 
-  transferMessage_ = new QLabel(form);
-  transferMessage_->setFont(controlFont(11));
-  transferMessage_->setForegroundRole(kSecondaryTextRole);
-  transferMessage_->setWordWrap(true);
-  rows->addWidget(transferMessage_);
-  rows->addStretch(1);
-  // The form hides row separators: its rows are published by section and an overlay draws them
-  // (captions and notes are part of the row above and get none).
+// The form hides row separators: its rows are published by section and an overlay draws them
+// (captions and notes are part of the row above and get none).
+void GeneralSettingsView::publishRowDividers(QWidget* form, QVBoxLayout* rows) {
   auto* dividers = new ContentListDividerOverlay(form);
   std::string section;
   for (int i = 0; i < rows->count(); ++i) {
@@ -248,9 +275,11 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     }
   }
   dividers_ = dividers;
-  column->addWidget(frame, 1);
-  // The footer: two equal columns, the web site and the feedback mail, then check for updates
-  // and quit.
+}
+
+// The footer: two equal columns, the web site and the feedback mail, then check for updates and
+// quit.
+QGridLayout* GeneralSettingsView::buildFooter() {
   auto* footer = new QGridLayout();
   footer->setHorizontalSpacing(8);
   footer->setVerticalSpacing(8);
@@ -270,7 +299,6 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
   footer->addWidget(quit_, 1, 1);
   footer->setColumnStretch(0, 1);
   footer->setColumnStretch(1, 1);
-  column->addLayout(footer);
   connect(website_, &QPushButton::clicked, this, [this] { model_.openWebsite(); });
   connect(feedback_, &QPushButton::clicked, this, [this] { showFeedbackDisclosure(); });
   connect(check_, &QPushButton::clicked, this, [this] {
@@ -278,7 +306,10 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     refresh();
   });
   connect(quit_, &QPushButton::clicked, this, [this] { model_.quit(); });
+  return footer;
+}
 
+void GeneralSettingsView::connectSettingControls() {
   connect(appearance_, &QButtonGroup::idClicked, this, [this](int id) {
     model_.setAppearanceMode(GeneralSettingsModel::appearanceChoices()[static_cast<size_t>(id)].value);
     refresh();
@@ -311,6 +342,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     model_.setCrashReportingEnabled(on);
     refresh();
   });
+}
+
+void GeneralSettingsView::connectTransferButtons() {
   connect(export_, &QPushButton::clicked, this, [this] {
     auto* dialog = new QFileDialog(window(), localizedQt("settings.export"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -360,8 +394,10 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     });
     dialog->open();
   });
+}
 
-  // Any writer's change of the stored settings or the login item shows here.
+// Any writer's change of the stored settings or the login item shows here.
+void GeneralSettingsView::observeSettings(AppModel& model, platform::UserDefaults& defaults) {
   std::weak_ptr<bool> alive = alive_;
   QPointer<GeneralSettingsView> self(this);
   auto schedule = [alive, self](const auto&) {
@@ -387,7 +423,6 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, platform::UserDefaults
     subscriptions_.push_back(updates->isUpdateSessionInProgress.subscribe(schedule));
     subscriptions_.push_back(updates->canCheckForUpdates.subscribe(schedule));
   }
-  refresh();
 }
 
 RightAccessoryPopup* GeneralSettingsView::languagePicker() const { return language_->widget(); }

@@ -15,9 +15,11 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QGridLayout;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace corvane::ui {
 
@@ -69,6 +71,25 @@ class GeneralSettingsView final : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // The page's parts, built once in this order by the constructor.
+  QWidget* buildTitleRow();
+  QWidget* buildForm();
+  QGridLayout* buildFooter();
+  void connectSettingControls();
+  void connectTransferButtons();
+  void observeSettings(AppModel& model, platform::UserDefaults& defaults);
+  // The form's sections, each under its header, in the order of `generalSettingsSections()`.
+  using FormSections = std::array<void (GeneralSettingsView::*)(QWidget* form, QVBoxLayout* rows), 7>;
+  void addAppearanceSection(QWidget* form, QVBoxLayout* rows);
+  void addGeneralSection(QWidget* form, QVBoxLayout* rows);
+  void addUpdatesSection(QWidget* form, QVBoxLayout* rows);
+  void addDiagnosticsSection(QWidget* form, QVBoxLayout* rows);
+  void addConfigurationSection(QWidget* form, QVBoxLayout* rows);
+  void addPermissionsSection(QWidget* form, QVBoxLayout* rows);
+  void addAboutSection(QWidget* form, QVBoxLayout* rows);
+  QAbstractButton* addSwitchRow(const char* key, QWidget* form, QVBoxLayout* rows);
+  void publishRowDividers(QWidget* form, QVBoxLayout* rows);
+
   void showEntryPointAlertIfNeeded();
   void showFeedbackDisclosure();
 

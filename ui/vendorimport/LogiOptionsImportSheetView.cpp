@@ -187,6 +187,20 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   auto* middle = new QVBoxLayout();
   middle->setSpacing(8);
   middle->setContentsMargins(0, 0, 0, 0);
+  QPalette accentPalette;
+  middle->addWidget(buildSourcePanel(accentPalette));
+  middle->addWidget(buildResultsPanel(), 1);
+  column->addLayout(middle, 1);
+  column->addWidget(buildFooter(accentPalette));
+
+  model_.setOnChange([this] { refresh(); });
+  refresh();
+}
+
+// The source row: the two steps, reading the local settings and choosing a file. The read
+// button's accent colours come back in `accentPalette` for the apply button.
+QWidget* LogiOptionsImportSheetView::buildSourcePanel(QPalette& accentPalette) {
+  using namespace logi_import_view;
   auto* source = new RoundedPanel(8, true, this);
   source->setFixedHeight(36);
   auto* sourceLayout = new QHBoxLayout(source);
@@ -204,7 +218,7 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   reload->setObjectName("logi.import.readLocal");
   reload->setDefault(false);
   reload->setAutoDefault(false);
-  QPalette accentPalette = reload->palette();
+  accentPalette = reload->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive}) {
     accentPalette.setColor(group, QPalette::Button, appearance(*this).accent);
     accentPalette.setColor(group, QPalette::ButtonText, Qt::white);
@@ -237,8 +251,11 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
     steps->setDirection(QBoxLayout::TopToBottom);
     steps->setSpacing(0);
   }
-  middle->addWidget(source);
+  return source;
+}
 
+QWidget* LogiOptionsImportSheetView::buildResultsPanel() {
+  using namespace logi_import_view;
   auto* resultsPanel = new RoundedPanel(12, false, this);
   resultsPanel->setObjectName("logi.import.results");
   auto* resultsLayout = new QVBoxLayout(resultsPanel);
@@ -255,9 +272,12 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
   results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   results_->viewport()->setAutoFillBackground(false);
   resultsLayout->addWidget(results_);
-  middle->addWidget(resultsPanel, 1);
-  column->addLayout(middle, 1);
+  return resultsPanel;
+}
 
+// The footer: the backup note, the replace choice, cancel and apply.
+QWidget* LogiOptionsImportSheetView::buildFooter(const QPalette& accentPalette) {
+  using namespace logi_import_view;
   auto* footer = new QWidget(this);
   footer->setFixedHeight(64);
   backupNote_ = new QWidget(footer);
@@ -319,10 +339,7 @@ LogiOptionsImportSheetView::LogiOptionsImportSheetView(LogiOptionsImportSheet& m
     buttons->addWidget(apply_);
     footerLayout->addLayout(buttons);
   }
-  column->addWidget(footer);
-
-  model_.setOnChange([this] { refresh(); });
-  refresh();
+  return footer;
 }
 
 LogiOptionsImportSheetView::~LogiOptionsImportSheetView() { model_.setOnChange({}); }

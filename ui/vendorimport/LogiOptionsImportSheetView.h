@@ -36,6 +36,10 @@ class LogiOptionsImportSheetView final : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The sheet's parts, built once in this order by the constructor.
+  QWidget* buildSourcePanel(QPalette& accentPalette);
+  QWidget* buildResultsPanel();
+  QWidget* buildFooter(const QPalette& accentPalette);
   QWidget* buildResults();
 
   LogiOptionsImportSheet& model_;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 #include "core/foundation/Localization.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "core/foundation/Localization.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 

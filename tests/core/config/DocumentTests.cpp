@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/config/CorvaneConfiguration.h"
+#include "core/config/NewUserConfiguration.h"
 #include "core/input/ModifierWheelPresets.h"
 #include "tests/core/config/TestSupport.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane {
 namespace {
@@ -357,6 +363,48 @@ TEST(ConfigurationDocumentTest, WholeDocumentRoundTrip) {
   } catch (const DecodingError& e) {
     EXPECT_EQ(e.description(), "Invalid number of keys found, expected one.");
     EXPECT_NE(e.codingPath().find("profiles"), std::string::npos) << e.codingPath();
+  }
+}
+
+// Stored documents pinned to the byte: every fixture decodes and encodes back to its own bytes,
+// and the documents built here (every action kind and trigger form; a new user's first
+// document) encode to their fixtures. A change of the coding shows as a changed byte.
+std::filesystem::path configurationFixtures() {
+  return std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "core" / "config" / "fixtures";
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST(ConfigurationFixtureTest, EveryFixtureEncodesBackToItsBytes) {
+  size_t fixtures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(configurationFixtures())) {
+    if (entry.path().extension() != ".json") continue;
+    ++fixtures;
+    const std::string bytes = fileBytes(entry.path());
+    const auto decoded = decodeJson<CorvaneConfiguration>(parseJson(bytes));
+    EXPECT_EQ(dumpFile(decoded.toJson()), bytes) << entry.path();
+  }
+  EXPECT_GE(fixtures, 2u) << "no fixtures in " << configurationFixtures();
+}
+
+TEST(ConfigurationFixtureTest, BuiltDocumentsEncodeToTheirFixtures) {
+  ScopedUuidSource uuids(ScopedUuidSource::sequential(7000));
+  struct Case {
+    const char* file;
+    CorvaneConfiguration document;
+  };
+  const std::vector<Case> cases{{"everything.json", everythingDocument()}, {"new-user.json", makeNewUserConfiguration()}};
+  for (const auto& c : cases) {
+    const std::string actual = dumpFile(c.document.toJson());
+    if (actual == fileBytes(configurationFixtures() / c.file)) continue;
+    const auto written = std::filesystem::temp_directory_path() / (std::string(c.file) + ".actual");
+    std::ofstream(written, std::ios::binary) << actual;
+    ADD_FAILURE() << c.file << " differs from the document's encoding, written to " << written;
   }
 }
 

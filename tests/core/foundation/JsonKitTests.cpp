@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/foundation/Json.h"
+#include "core/foundation/JsonFields.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {
@@ -183,6 +184,52 @@ TEST(JsonKit, OptionalsReadAbsentAndNullAlike) {
   EXPECT_EQ(in.optional<int>("b"), std::nullopt);
   EXPECT_EQ(in.value<int>("a", 7), 7);
   EXPECT_THROW(in.required<int>("a"), DecodingError);
+}
+
+// A record described by a field table: required fields written and demanded, optional ones
+// written only when set and read absent or null alike, the fields read in table order, and
+// anything but an object refused.
+struct Crate {
+  Uuid id;
+  Fruit fruit = Fruit::apple;
+  std::optional<std::string> label;
+  std::optional<int64_t> count;
+  bool operator==(const Crate&) const = default;
+};
+constexpr auto kCrateFields = jsonFields(jsonField("id", &Crate::id), jsonField("fruit", &Crate::fruit),
+                                         jsonField("label", &Crate::label), jsonField("count", &Crate::count));
+
+TEST(JsonKit, FieldTablesCodeRecords) {
+  const Crate full{Uuid::fromCounter(1), Fruit::pear, "Top", 3};
+  EXPECT_EQ(dumpLine(kCrateFields.encode(full)),
+            R"({"count":3,"fruit":"pear","id":"00000000-0000-4000-8000-000000000001","label":"Top"})");
+  EXPECT_EQ(kCrateFields.decode(JsonIn(kCrateFields.encode(full))), full);
+  const Crate bare{Uuid::fromCounter(2), Fruit::apple, std::nullopt, std::nullopt};
+  EXPECT_EQ(dumpLine(kCrateFields.encode(bare)), R"({"fruit":"apple","id":"00000000-0000-4000-8000-000000000002"})");
+  const Json nulls = parseJson(R"({"id":"00000000-0000-4000-8000-000000000002","fruit":"apple","label":null})");
+  EXPECT_EQ(kCrateFields.decode(JsonIn(nulls)), bare);
+
+  struct Case {
+    const char* text;
+    DecodingError::Kind kind;
+    const char* path;
+  };
+  for (const Case& c : {Case{R"({"fruit":"apple"})", DecodingError::Kind::keyNotFound, ""},
+                        Case{R"({"fruit":"kiwi"})", DecodingError::Kind::keyNotFound, ""},
+                        Case{R"({"id":"00000000-0000-4000-8000-000000000002","fruit":"kiwi"})",
+                             DecodingError::Kind::dataCorrupted, "fruit"},
+                        Case{R"({"id":"00000000-0000-4000-8000-000000000002","fruit":"apple","count":"x"})",
+                             DecodingError::Kind::typeMismatch, "count"},
+                        Case{R"([])", DecodingError::Kind::typeMismatch, ""}}) {
+    const Json j = parseJson(c.text);
+    try {
+      kCrateFields.decode(JsonIn(j));
+      ADD_FAILURE() << c.text;
+    } catch (const DecodingError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.text;
+      EXPECT_EQ(e.codingPath(), c.path) << c.text;
+    }
+  }
 }
 
 TEST(JsonKit, OutputForms) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/UiTestApplication.h"
 

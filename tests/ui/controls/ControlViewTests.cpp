@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"

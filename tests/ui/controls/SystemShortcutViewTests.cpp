@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/SystemShortcutRecorder.h"
+#include "app/settingscontrols/SystemShortcutRecorder.h"
 #include "core/foundation/Localization.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/SimulatedHost.h"

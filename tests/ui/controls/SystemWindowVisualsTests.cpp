@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/SystemWindowVisuals.h"
+#include "app/settingscontrols/SystemWindowVisuals.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/SelectionIconMetrics.h"
 #include "ui/controls/SystemWindowVisuals.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/TriggerModifierPicker.h"
+#include "app/settingscontrols/TriggerModifierPicker.h"
 #include "core/foundation/Localization.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/controls/TriggerDialogWidgets.h"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "core/foundation/Localization.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 

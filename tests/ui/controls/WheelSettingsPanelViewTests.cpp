@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 #include "core/foundation/Localization.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "tests/ui/controls/WheelPageState.h"

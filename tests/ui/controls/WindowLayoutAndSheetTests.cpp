@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 #include "core/foundation/Localization.h"
 #include "core/windows/WindowLayoutSettings.h"
 #include "tests/support/GoldenImage.h"

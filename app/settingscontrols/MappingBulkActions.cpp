@@ -1,4 +1,4 @@
-#include "app/settings/MappingBulkActions.h"
+#include "app/settingscontrols/MappingBulkActions.h"
 
 #include "core/foundation/Localization.h"
 

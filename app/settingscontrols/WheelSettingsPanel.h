@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/input/WheelModifierRouting.h"
 #include "core/input/WheelSettingKinds.h"

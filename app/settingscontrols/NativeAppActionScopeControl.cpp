@@ -1,4 +1,4 @@
-#include "app/settings/NativeAppActionScopeControl.h"
+#include "app/settingscontrols/NativeAppActionScopeControl.h"
 
 #include <algorithm>
 #include <cmath>

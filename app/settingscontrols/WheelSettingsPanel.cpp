@@ -1,4 +1,4 @@
-#include "app/settings/WheelSettingsPanel.h"
+#include "app/settingscontrols/WheelSettingsPanel.h"
 
 #include "core/foundation/Localization.h"
 

@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "core/foundation/Json.h"
 
 namespace corvane::settings {

@@ -1,4 +1,4 @@
-#include "app/settings/NativeComboBox.h"
+#include "app/settingscontrols/NativeComboBox.h"
 
 namespace corvane::settings {
 

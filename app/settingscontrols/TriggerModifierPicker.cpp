@@ -1,4 +1,4 @@
-#include "app/settings/TriggerModifierPicker.h"
+#include "app/settingscontrols/TriggerModifierPicker.h"
 
 #include <algorithm>
 #include <cctype>

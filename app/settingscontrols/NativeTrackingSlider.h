@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "platform/Dispatch.h"
 
 namespace corvane::settings {

@@ -1,4 +1,4 @@
-#include "app/settings/HoverHint.h"
+#include "app/settingscontrols/HoverHint.h"
 
 #include "platform/Dispatch.h"
 

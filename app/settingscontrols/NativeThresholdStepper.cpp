@@ -1,4 +1,4 @@
-#include "app/settings/NativeThresholdStepper.h"
+#include "app/settingscontrols/NativeThresholdStepper.h"
 
 #include <algorithm>
 #include <charconv>

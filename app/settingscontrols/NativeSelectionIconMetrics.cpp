@@ -1,4 +1,4 @@
-#include "app/settings/NativeSelectionIconMetrics.h"
+#include "app/settingscontrols/NativeSelectionIconMetrics.h"
 
 #include <algorithm>
 #include <cmath>

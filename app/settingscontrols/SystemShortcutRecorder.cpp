@@ -1,4 +1,4 @@
-#include "app/settings/SystemShortcutRecorder.h"
+#include "app/settingscontrols/SystemShortcutRecorder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/settings/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
 
 #include <algorithm>
 #include <cmath>

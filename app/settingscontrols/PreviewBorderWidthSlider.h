@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/settings/NativeTrackingSlider.h"
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/NativeTrackingSlider.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 namespace corvane::settings {
 

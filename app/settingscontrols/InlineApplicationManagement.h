@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/HoverHint.h"
+#include "app/settingscontrols/HoverHint.h"
 
 namespace corvane {
 

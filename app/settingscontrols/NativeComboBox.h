@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings/NativeRightAccessoryPicker.h"
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/NativeRightAccessoryPicker.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 namespace corvane::settings {
 

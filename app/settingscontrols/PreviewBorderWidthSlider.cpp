@@ -1,4 +1,4 @@
-#include "app/settings/PreviewBorderWidthSlider.h"
+#include "app/settingscontrols/PreviewBorderWidthSlider.h"
 
 #include <algorithm>
 #include <cmath>

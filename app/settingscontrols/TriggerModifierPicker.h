@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 #include "core/config/ModifierSet.h"
 
 namespace corvane::settings {

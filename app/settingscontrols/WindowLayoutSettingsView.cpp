@@ -1,4 +1,4 @@
-#include "app/settings/WindowLayoutSettingsView.h"
+#include "app/settingscontrols/WindowLayoutSettingsView.h"
 
 #include <algorithm>
 #include <initializer_list>

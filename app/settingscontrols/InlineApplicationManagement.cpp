@@ -1,4 +1,4 @@
-#include "app/settings/InlineApplicationManagement.h"
+#include "app/settingscontrols/InlineApplicationManagement.h"
 
 #include "core/foundation/Localization.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 namespace corvane::settings {
 

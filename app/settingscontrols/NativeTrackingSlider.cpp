@@ -1,4 +1,4 @@
-#include "app/settings/NativeTrackingSlider.h"
+#include "app/settingscontrols/NativeTrackingSlider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/SettingBinding.h"
+#include "app/settingscontrols/SettingBinding.h"
 
 namespace corvane::settings {
 

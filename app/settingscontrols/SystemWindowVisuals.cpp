@@ -1,4 +1,4 @@
-#include "app/settings/SystemWindowVisuals.h"
+#include "app/settingscontrols/SystemWindowVisuals.h"
 
 
 namespace corvane::settings {
