@@ -105,6 +105,12 @@ struct MonitorEntry {
 class SimEventSource final : public platform::EventSource {
  public:
   explicit SimEventSource(EventSourceStateID state) : state_(state) {}
+  // As new, for another owner.
+  void renew(EventSourceStateID state) {
+    state_ = state;
+    userData_ = 0;
+    suppression_ = 0.25;
+  }
   EventSourceStateID stateID() const override { return state_; }
   int64_t userData() const override { return userData_; }
   void setUserData(int64_t data) override { userData_ = data; }
@@ -160,6 +166,7 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
 
 struct EventSystem::State {
   mutable std::mutex lock;
+  uint64_t liveNumber = 0;  // this system's number among the live ones
   std::vector<std::shared_ptr<TapCore>> chain;  // by location, then order
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
@@ -190,6 +197,11 @@ struct EventSystem::State {
   std::vector<Point> warps;
 
   std::vector<std::shared_ptr<SimEventSystemDetail::MonitorEntry>> monitors;
+
+  // Sources made so far (up to 8). One that nobody else holds any more is handed out again,
+  // renewed, so that a program which makes a source per posted shortcut allocates none.
+  static constexpr size_t kKeptSources = 8;
+  std::vector<std::shared_ptr<SimEventSystemDetail::SimEventSource>> sources;
 
   // The tap whose callback runs now, and on which thread (posts from it are attributed to it).
   std::atomic<const TapCore*> currentTap{nullptr};
@@ -327,6 +339,39 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   return event;
 }
 
+// The event systems alive now, by number. A delivery queued on the main queue names its system
+// by number instead of holding a weak pointer: a number fits std::function's inline storage, so
+// posting allocates nothing, and a system destroyed before its deliveries run is not found.
+class LiveSystems {
+ public:
+  // Never destroyed: a system may outlive the statics of the program.
+  static LiveSystems& shared() {
+    static auto* systems = new LiveSystems;
+    return *systems;
+  }
+  uint64_t add(const std::shared_ptr<EventSystem::State>& state) {
+    std::scoped_lock guard(mutex_);
+    const uint64_t number = next_++;
+    entries_.emplace_back(number, state);
+    return number;
+  }
+  void remove(uint64_t number) {
+    std::scoped_lock guard(mutex_);
+    std::erase_if(entries_, [number](const auto& entry) { return entry.first == number; });
+  }
+  std::shared_ptr<EventSystem::State> find(uint64_t number) const {
+    std::scoped_lock guard(mutex_);
+    for (const auto& entry : entries_)
+      if (entry.first == number) return entry.second.lock();
+    return nullptr;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  uint64_t next_ = 1;
+  std::vector<std::pair<uint64_t, std::weak_ptr<EventSystem::State>>> entries_;  // a few at a time
+};
+
 void deliverOldestPost(EventSystem::State& s) {
   PendingPost next;
   {
@@ -344,9 +389,12 @@ EventFlags EventSystem::standardKeyFlags(uint16_t virtualKey) {
 }
 
 EventSystem::EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue, int64_t processID)
-    : clock_(clock), mainQueue_(mainQueue), processID_(processID), state_(std::make_shared<State>()) {}
+    : clock_(clock), mainQueue_(mainQueue), processID_(processID), state_(std::make_shared<State>()) {
+  state_->liveNumber = SimEventSystemDetail::LiveSystems::shared().add(state_);
+}
 
 EventSystem::~EventSystem() {
+  SimEventSystemDetail::LiveSystems::shared().remove(state_->liveNumber);
   // Taps still held by their owners stop reaching this system.
   std::scoped_lock guard(state_->lock);
   for (const auto& core : state_->chain) {
@@ -507,11 +555,21 @@ void EventSystem::setDoubleClickInterval(double seconds) {
 }
 
 std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStateID state) {
-  {
-    std::scoped_lock guard(state_->lock);
-    if (state_->sourceCreationFails) return nullptr;
+  std::scoped_lock guard(state_->lock);
+  if (state_->sourceCreationFails) return nullptr;
+  for (const auto& kept : state_->sources) {
+    // Held by this list alone: its last owner let it go, and nobody else can reach it.
+    if (kept.use_count() != 1) continue;
+    std::atomic_thread_fence(std::memory_order_acquire);  // after that owner's last use of it
+    kept->renew(state);
+    return kept;
   }
-  return std::make_shared<SimEventSystemDetail::SimEventSource>(state);
+  auto made = std::make_shared<SimEventSystemDetail::SimEventSource>(state);
+  if (state_->sources.size() < State::kKeptSources) {
+    if (state_->sources.empty()) state_->sources.reserve(State::kKeptSources);
+    state_->sources.push_back(made);
+  }
+  return made;
 }
 
 EventFlags EventSystem::flagsState(EventSourceStateID state) const {
@@ -599,9 +657,8 @@ void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optio
     }
     state_->pending.push(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
   }
-  std::weak_ptr<State> weak = state_;
-  mainQueue_.async([weak] {
-    if (auto s = weak.lock()) SimEventSystemDetail::deliverOldestPost(*s);
+  mainQueue_.async([number = state_->liveNumber] {
+    if (auto s = SimEventSystemDetail::LiveSystems::shared().find(number)) SimEventSystemDetail::deliverOldestPost(*s);
   });
 }
 
