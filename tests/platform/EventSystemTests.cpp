@@ -195,7 +195,9 @@ TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
     for (int i = 0; i < 4; ++i) events.post(EventTapLocation::hid, key);
     host.runDue();
   };
+  const uint64_t start = test_support::allocationCount();
   burst();
+  ASSERT_GT(test_support::allocationCount(), start) << "the first burst grows the queues: counting works";
   const uint64_t before = test_support::allocationCount();
   burst();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);

@@ -166,8 +166,10 @@ TEST_F(DispatchTest, AShortcutPerformedOnTheMainThreadAllocatesNothingOnceWarm) 
     executor->perform(shortcut, device);
     host.runDue();
   };
+  const uint64_t start = test_support::allocationCount();
   fire();
   ASSERT_EQ(keyEvents, 4);
+  ASSERT_GT(test_support::allocationCount(), start) << "the first shortcut makes its source: counting works";
   const uint64_t before = test_support::allocationCount();
   fire();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
