@@ -167,7 +167,10 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
 struct EventSystem::State {
   mutable std::mutex lock;
   uint64_t liveNumber = 0;  // this system's number among the live ones
-  std::vector<std::shared_ptr<TapCore>> chain;  // by location, then order
+  // The taps by location, then order. Replaced, never changed in place, when a tap comes or
+  // goes: a dispatch holds the list it started with instead of copying it.
+  using Chain = std::vector<std::shared_ptr<TapCore>>;
+  std::shared_ptr<const Chain> chain = std::make_shared<const Chain>();
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
   TapID nextTapID = 1;
@@ -207,12 +210,13 @@ struct EventSystem::State {
   std::atomic<const TapCore*> currentTap{nullptr};
   std::atomic<std::thread::id> dispatchThread;
   int dispatchDepth = 0;
-  std::vector<std::shared_ptr<TapCore>> scratch;  // the chain snapshot of the running dispatch
   std::vector<TapID> seenScratch;
 
   void removeTap(const TapCore* core) {
     std::scoped_lock guard(lock);
-    std::erase_if(chain, [&](const auto& c) { return c.get() == core; });
+    auto next = std::make_shared<Chain>(*chain);
+    std::erase_if(*next, [&](const auto& c) { return c.get() == core; });
+    chain = std::move(next);
   }
 };
 
@@ -272,16 +276,13 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
                                    std::optional<uint64_t> recordNumber) {
   using TapCore = EventSystem::TapCore;
   const bool nested = s.dispatchDepth > 0;
-  std::vector<std::shared_ptr<TapCore>> local;
-  auto& taps = nested ? local : s.scratch;
+  // The taps as they are now: one created by a callback sees the next event, one removed by a
+  // callback is skipped (no longer valid).
+  std::shared_ptr<const EventSystem::State::Chain> taps;
   bool recordSeen = false;
   {
     std::scoped_lock guard(s.lock);
-    for (const auto& core : s.chain) {
-      if (core->location < from) continue;
-      if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
-      taps.push_back(core);
-    }
+    taps = s.chain;
     recordSeen = posted && s.recording && recordNumber.has_value();
   }
   std::vector<EventSystem::TapID> localSeen;
@@ -289,14 +290,18 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   ++s.dispatchDepth;
   s.dispatchThread = std::this_thread::get_id();
   std::optional<EventSystem::TapID> swallowedBy;
-  for (const auto& core : taps) {
+  for (const auto& core : *taps) {
+    if (core->location < from) continue;
+    if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
     if (!core->valid.load(std::memory_order_relaxed) || !core->enabled.load(std::memory_order_relaxed)) continue;
     const EventType type = event.type();
     if ((core->mask & platform::eventMaskBit(type)) == 0) continue;
     if (recordSeen) seen.push_back(core->id);
-    const TapCore* previous = s.currentTap.exchange(core.get());
+    // Read and written by the dispatching thread only; others compare the thread first.
+    const TapCore* previous = s.currentTap.load(std::memory_order_relaxed);
+    s.currentTap.store(core.get(), std::memory_order_relaxed);
     platform::TapResult result = core->callback(platform::EventTapProxy{core.get()}, type, event);
-    s.currentTap = previous;
+    s.currentTap.store(previous, std::memory_order_relaxed);
     if (core->options == platform::EventTapOptions::listenOnly) continue;
     if (result.swallows()) {
       swallowedBy = core->id;
@@ -305,7 +310,6 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
     if (result.replaces()) event = std::move(result.replacement());
   }
   --s.dispatchDepth;
-  taps.clear();
 
   {
     std::scoped_lock guard(s.lock);
@@ -397,11 +401,11 @@ EventSystem::~EventSystem() {
   SimEventSystemDetail::LiveSystems::shared().remove(state_->liveNumber);
   // Taps still held by their owners stop reaching this system.
   std::scoped_lock guard(state_->lock);
-  for (const auto& core : state_->chain) {
+  for (const auto& core : *state_->chain) {
     core->valid = false;
     core->enabled = false;
   }
-  state_->chain.clear();
+  state_->chain = std::make_shared<const State::Chain>();
 }
 
 bool EventSystem::creationFails() const {
@@ -617,11 +621,12 @@ std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation loca
     core->callback = std::move(callback);
     // A new tap starts enabled, as the system's do.
     core->enabled = true;
-    auto& chain = state_->chain;
-    const auto at = std::upper_bound(chain.begin(), chain.end(), core, [](const auto& a, const auto& b) {
+    auto chain = std::make_shared<State::Chain>(*state_->chain);
+    const auto at = std::upper_bound(chain->begin(), chain->end(), core, [](const auto& a, const auto& b) {
       return a->location != b->location ? a->location < b->location : a->order < b->order;
     });
-    chain.insert(at, core);
+    chain->insert(at, core);
+    state_->chain = std::move(chain);
   }
   return std::make_shared<SimEventSystemDetail::TapHandle>(core, state_);
 }
@@ -642,7 +647,7 @@ EventSystem::TapID EventSystem::tapID(const platform::EventTap& tap) { return Si
 
 size_t EventSystem::tapCount() const {
   std::scoped_lock guard(state_->lock);
-  return state_->chain.size();
+  return state_->chain->size();
 }
 
 void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
