@@ -57,44 +57,13 @@ class PendingPosts {
   size_t head_ = 0;
 };
 
-// The observers of deliveries. The list is replaced, never changed in place, when an observer
-// comes or goes, so a delivery takes a reference to it instead of a copy.
-class DeliveryObservers {
- public:
-  using Callback = std::function<void(const Event&)>;
-  struct Entry {
-    explicit Entry(Callback c) : callback(std::move(c)) {}
-    Callback callback;
-    std::atomic<bool> active{true};
-  };
-  using List = std::vector<std::shared_ptr<Entry>>;
-
-  void add(const std::shared_ptr<Entry>& entry) {
-    std::scoped_lock guard(mutex_);
-    auto next = std::make_shared<List>(*entries_);
-    next->push_back(entry);
-    entries_ = std::move(next);
-  }
-  void remove(const std::shared_ptr<Entry>& entry) {
-    std::scoped_lock guard(mutex_);
-    auto next = std::make_shared<List>(*entries_);
-    std::erase(*next, entry);
-    entries_ = std::move(next);
-  }
-  void notify(const Event& event) const {
-    std::shared_ptr<const List> entries;
-    {
-      std::scoped_lock guard(mutex_);
-      entries = entries_;
-    }
-    for (const auto& entry : *entries)
-      if (entry->active) entry->callback(event);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const List> entries_ = std::make_shared<const List>();
+// An observer of deliveries.
+struct DeliveryObserver {
+  explicit DeliveryObserver(std::function<void(const Event&)> c) : callback(std::move(c)) {}
+  std::function<void(const Event&)> callback;
+  std::atomic<bool> active{true};
 };
+using DeliveryObserverList = std::vector<std::shared_ptr<DeliveryObserver>>;
 
 struct MonitorEntry {
   platform::EventMask mask = 0;
@@ -184,8 +153,10 @@ struct EventSystem::State {
 
   SimEventSystemDetail::PendingPosts pending;
   std::vector<DeliveredEvent> delivered;
-  std::shared_ptr<SimEventSystemDetail::DeliveryObservers> deliveryObservers =
-      std::make_shared<SimEventSystemDetail::DeliveryObservers>();
+  // Replaced, never changed in place, when an observer comes or goes: a delivery takes a
+  // reference to the list along with the state it reads anyway.
+  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> deliveryObservers =
+      std::make_shared<const SimEventSystemDetail::DeliveryObserverList>();
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -221,6 +192,16 @@ struct EventSystem::State {
 };
 
 namespace SimEventSystemDetail {
+
+// The flags state of a source state; the caller holds the lock.
+EventFlags flagsOf(const EventSystem::State& s, EventSourceStateID state) {
+  switch (state) {
+    case EventSourceStateID::combinedSessionState: return s.combinedFlags;
+    case EventSourceStateID::hidSystemState: return s.hidFlags;
+    case EventSourceStateID::privateState: return 0;
+  }
+  return 0;
+}
 
 // True for a button going down, false for one coming up, none for other events.
 std::optional<bool> buttonEdge(EventType type) {
@@ -311,6 +292,7 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   }
   --s.dispatchDepth;
 
+  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> observers;
   {
     std::scoped_lock guard(s.lock);
     if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
@@ -337,9 +319,11 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
       if (!posted) s.hidFlags = event.flags();
     }
     if (s.recording) s.delivered.push_back({event, posted});
+    observers = s.deliveryObservers;
   }
   // The window server and the applications see it now (outside the lock).
-  s.deliveryObservers->notify(event);
+  for (const auto& observer : *observers)
+    if (observer->active) observer->callback(event);
   return event;
 }
 
@@ -416,14 +400,17 @@ bool EventSystem::creationFails() const {
 Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
   Event e(type);
   e.setTimestamp(SimEventSystemDetail::uptimeTicks(clock_.uptime()));
+  const std::optional<EventSourceStateID> sourceState =
+      source ? std::optional<EventSourceStateID>(source->stateID()) : std::nullopt;
   {
+    // The pointer and the source's flags in one look.
     std::scoped_lock guard(state_->lock);
     e.setLocation(state_->cursor);
+    if (sourceState) e.setFlags(SimEventSystemDetail::flagsOf(*state_, *sourceState));
   }
   if (source) {
-    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(source->stateID()));
+    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(*sourceState));
     e.setIntegerField(EventField::eventSourceUserData, source->userData());
-    e.setFlags(flagsState(source->stateID()));
   }
   return e;
 }
@@ -578,12 +565,7 @@ std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStat
 
 EventFlags EventSystem::flagsState(EventSourceStateID state) const {
   std::scoped_lock guard(state_->lock);
-  switch (state) {
-    case EventSourceStateID::combinedSessionState: return state_->combinedFlags;
-    case EventSourceStateID::hidSystemState: return state_->hidFlags;
-    case EventSourceStateID::privateState: return 0;
-  }
-  return 0;
+  return SimEventSystemDetail::flagsOf(*state_, state);
 }
 
 bool EventSystem::buttonState(EventSourceStateID state, uint32_t button) const {
@@ -801,12 +783,23 @@ std::vector<Point> EventSystem::cursorWarps() const {
 }
 
 Subscription EventSystem::observeDelivered(std::function<void(const platform::Event&)> observer) {
-  auto entry = std::make_shared<SimEventSystemDetail::DeliveryObservers::Entry>(std::move(observer));
-  state_->deliveryObservers->add(entry);
-  std::weak_ptr<SimEventSystemDetail::DeliveryObservers> weak = state_->deliveryObservers;
+  using SimEventSystemDetail::DeliveryObserverList;
+  auto entry = std::make_shared<SimEventSystemDetail::DeliveryObserver>(std::move(observer));
+  {
+    std::scoped_lock guard(state_->lock);
+    auto next = std::make_shared<DeliveryObserverList>(*state_->deliveryObservers);
+    next->push_back(entry);
+    state_->deliveryObservers = std::move(next);
+  }
+  std::weak_ptr<State> weak = state_;
   return Subscription([weak, entry] {
     entry->active = false;
-    if (auto observers = weak.lock()) observers->remove(entry);
+    auto s = weak.lock();
+    if (!s) return;
+    std::scoped_lock guard(s->lock);
+    auto next = std::make_shared<DeliveryObserverList>(*s->deliveryObservers);
+    std::erase(*next, entry);
+    s->deliveryObservers = std::move(next);
   });
 }
 
