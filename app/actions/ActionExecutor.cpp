@@ -241,12 +241,17 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
       mapping.action.is<MappingAction::WindowResize>())
     return;
 
-  onMain([this, mapping, sourceDeviceID, kind] {
-    execute(mapping.action, mapping.id, mapping.trigger.sourceButton, mapping.screenZoomRestorePolicy,
-            mapping.dpiAdjustmentStep, mapping.windowTransitionDuration, sourceDeviceID,
-            mapping.displayBrightnessTarget);
+  auto run = [this, kind](const MouseMapping& m, const std::optional<std::string>& device) {
+    execute(m.action, m.id, m.trigger.sourceButton, m.screenZoomRestorePolicy, m.dpiAdjustmentStep,
+            m.windowTransitionDuration, device, m.displayBrightnessTarget);
     report(kind, DiagnosticCode::actionResultNotObservable);
-  });
+  };
+  // On the main thread (a tap callback) it runs from the caller's mapping: no copy is made.
+  if (host_.dispatch().isMainThread()) {
+    run(mapping, sourceDeviceID);
+    return;
+  }
+  asyncMain([run, mapping, sourceDeviceID] { run(mapping, sourceDeviceID); });
 }
 
 ActionOutcome ActionExecutor::execute(const MappingAction& action, const std::optional<Uuid>& mappingID,

@@ -57,44 +57,13 @@ class PendingPosts {
   size_t head_ = 0;
 };
 
-// The observers of deliveries. The list is replaced, never changed in place, when an observer
-// comes or goes, so a delivery takes a reference to it instead of a copy.
-class DeliveryObservers {
- public:
-  using Callback = std::function<void(const Event&)>;
-  struct Entry {
-    explicit Entry(Callback c) : callback(std::move(c)) {}
-    Callback callback;
-    std::atomic<bool> active{true};
-  };
-  using List = std::vector<std::shared_ptr<Entry>>;
-
-  void add(const std::shared_ptr<Entry>& entry) {
-    std::scoped_lock guard(mutex_);
-    auto next = std::make_shared<List>(*entries_);
-    next->push_back(entry);
-    entries_ = std::move(next);
-  }
-  void remove(const std::shared_ptr<Entry>& entry) {
-    std::scoped_lock guard(mutex_);
-    auto next = std::make_shared<List>(*entries_);
-    std::erase(*next, entry);
-    entries_ = std::move(next);
-  }
-  void notify(const Event& event) const {
-    std::shared_ptr<const List> entries;
-    {
-      std::scoped_lock guard(mutex_);
-      entries = entries_;
-    }
-    for (const auto& entry : *entries)
-      if (entry->active) entry->callback(event);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const List> entries_ = std::make_shared<const List>();
+// An observer of deliveries.
+struct DeliveryObserver {
+  explicit DeliveryObserver(std::function<void(const Event&)> c) : callback(std::move(c)) {}
+  std::function<void(const Event&)> callback;
+  std::atomic<bool> active{true};
 };
+using DeliveryObserverList = std::vector<std::shared_ptr<DeliveryObserver>>;
 
 struct MonitorEntry {
   platform::EventMask mask = 0;
@@ -105,6 +74,12 @@ struct MonitorEntry {
 class SimEventSource final : public platform::EventSource {
  public:
   explicit SimEventSource(EventSourceStateID state) : state_(state) {}
+  // As new, for another owner.
+  void renew(EventSourceStateID state) {
+    state_ = state;
+    userData_ = 0;
+    suppression_ = 0.25;
+  }
   EventSourceStateID stateID() const override { return state_; }
   int64_t userData() const override { return userData_; }
   void setUserData(int64_t data) override { userData_ = data; }
@@ -160,7 +135,11 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
 
 struct EventSystem::State {
   mutable std::mutex lock;
-  std::vector<std::shared_ptr<TapCore>> chain;  // by location, then order
+  uint64_t liveNumber = 0;  // this system's number among the live ones
+  // The taps by location, then order. Replaced, never changed in place, when a tap comes or
+  // goes: a dispatch holds the list it started with instead of copying it.
+  using Chain = std::vector<std::shared_ptr<TapCore>>;
+  std::shared_ptr<const Chain> chain = std::make_shared<const Chain>();
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
   TapID nextTapID = 1;
@@ -174,8 +153,10 @@ struct EventSystem::State {
 
   SimEventSystemDetail::PendingPosts pending;
   std::vector<DeliveredEvent> delivered;
-  std::shared_ptr<SimEventSystemDetail::DeliveryObservers> deliveryObservers =
-      std::make_shared<SimEventSystemDetail::DeliveryObservers>();
+  // Replaced, never changed in place, when an observer comes or goes: a delivery takes a
+  // reference to the list along with the state it reads anyway.
+  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> deliveryObservers =
+      std::make_shared<const SimEventSystemDetail::DeliveryObserverList>();
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -191,20 +172,36 @@ struct EventSystem::State {
 
   std::vector<std::shared_ptr<SimEventSystemDetail::MonitorEntry>> monitors;
 
+  // Sources made so far (up to 8). One that nobody else holds any more is handed out again,
+  // renewed, so that a program which makes a source per posted shortcut allocates none.
+  static constexpr size_t kKeptSources = 8;
+  std::vector<std::shared_ptr<SimEventSystemDetail::SimEventSource>> sources;
+
   // The tap whose callback runs now, and on which thread (posts from it are attributed to it).
   std::atomic<const TapCore*> currentTap{nullptr};
   std::atomic<std::thread::id> dispatchThread;
   int dispatchDepth = 0;
-  std::vector<std::shared_ptr<TapCore>> scratch;  // the chain snapshot of the running dispatch
   std::vector<TapID> seenScratch;
 
   void removeTap(const TapCore* core) {
     std::scoped_lock guard(lock);
-    std::erase_if(chain, [&](const auto& c) { return c.get() == core; });
+    auto next = std::make_shared<Chain>(*chain);
+    std::erase_if(*next, [&](const auto& c) { return c.get() == core; });
+    chain = std::move(next);
   }
 };
 
 namespace SimEventSystemDetail {
+
+// The flags state of a source state; the caller holds the lock.
+EventFlags flagsOf(const EventSystem::State& s, EventSourceStateID state) {
+  switch (state) {
+    case EventSourceStateID::combinedSessionState: return s.combinedFlags;
+    case EventSourceStateID::hidSystemState: return s.hidFlags;
+    case EventSourceStateID::privateState: return 0;
+  }
+  return 0;
+}
 
 // True for a button going down, false for one coming up, none for other events.
 std::optional<bool> buttonEdge(EventType type) {
@@ -260,16 +257,13 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
                                    std::optional<uint64_t> recordNumber) {
   using TapCore = EventSystem::TapCore;
   const bool nested = s.dispatchDepth > 0;
-  std::vector<std::shared_ptr<TapCore>> local;
-  auto& taps = nested ? local : s.scratch;
+  // The taps as they are now: one created by a callback sees the next event, one removed by a
+  // callback is skipped (no longer valid).
+  std::shared_ptr<const EventSystem::State::Chain> taps;
   bool recordSeen = false;
   {
     std::scoped_lock guard(s.lock);
-    for (const auto& core : s.chain) {
-      if (core->location < from) continue;
-      if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
-      taps.push_back(core);
-    }
+    taps = s.chain;
     recordSeen = posted && s.recording && recordNumber.has_value();
   }
   std::vector<EventSystem::TapID> localSeen;
@@ -277,14 +271,18 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   ++s.dispatchDepth;
   s.dispatchThread = std::this_thread::get_id();
   std::optional<EventSystem::TapID> swallowedBy;
-  for (const auto& core : taps) {
+  for (const auto& core : *taps) {
+    if (core->location < from) continue;
+    if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
     if (!core->valid.load(std::memory_order_relaxed) || !core->enabled.load(std::memory_order_relaxed)) continue;
     const EventType type = event.type();
     if ((core->mask & platform::eventMaskBit(type)) == 0) continue;
     if (recordSeen) seen.push_back(core->id);
-    const TapCore* previous = s.currentTap.exchange(core.get());
+    // Read and written by the dispatching thread only; others compare the thread first.
+    const TapCore* previous = s.currentTap.load(std::memory_order_relaxed);
+    s.currentTap.store(core.get(), std::memory_order_relaxed);
     platform::TapResult result = core->callback(platform::EventTapProxy{core.get()}, type, event);
-    s.currentTap = previous;
+    s.currentTap.store(previous, std::memory_order_relaxed);
     if (core->options == platform::EventTapOptions::listenOnly) continue;
     if (result.swallows()) {
       swallowedBy = core->id;
@@ -293,8 +291,8 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
     if (result.replaces()) event = std::move(result.replacement());
   }
   --s.dispatchDepth;
-  taps.clear();
 
+  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> observers;
   {
     std::scoped_lock guard(s.lock);
     if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
@@ -321,11 +319,46 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
       if (!posted) s.hidFlags = event.flags();
     }
     if (s.recording) s.delivered.push_back({event, posted});
+    observers = s.deliveryObservers;
   }
   // The window server and the applications see it now (outside the lock).
-  s.deliveryObservers->notify(event);
+  for (const auto& observer : *observers)
+    if (observer->active) observer->callback(event);
   return event;
 }
+
+// The event systems alive now, by number. A delivery queued on the main queue names its system
+// by number instead of holding a weak pointer: a number fits std::function's inline storage, so
+// posting allocates nothing, and a system destroyed before its deliveries run is not found.
+class LiveSystems {
+ public:
+  // Never destroyed: a system may outlive the statics of the program.
+  static LiveSystems& shared() {
+    static auto* systems = new LiveSystems;
+    return *systems;
+  }
+  uint64_t add(const std::shared_ptr<EventSystem::State>& state) {
+    std::scoped_lock guard(mutex_);
+    const uint64_t number = next_++;
+    entries_.emplace_back(number, state);
+    return number;
+  }
+  void remove(uint64_t number) {
+    std::scoped_lock guard(mutex_);
+    std::erase_if(entries_, [number](const auto& entry) { return entry.first == number; });
+  }
+  std::shared_ptr<EventSystem::State> find(uint64_t number) const {
+    std::scoped_lock guard(mutex_);
+    for (const auto& entry : entries_)
+      if (entry.first == number) return entry.second.lock();
+    return nullptr;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  uint64_t next_ = 1;
+  std::vector<std::pair<uint64_t, std::weak_ptr<EventSystem::State>>> entries_;  // a few at a time
+};
 
 void deliverOldestPost(EventSystem::State& s) {
   PendingPost next;
@@ -344,16 +377,19 @@ EventFlags EventSystem::standardKeyFlags(uint16_t virtualKey) {
 }
 
 EventSystem::EventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue, int64_t processID)
-    : clock_(clock), mainQueue_(mainQueue), processID_(processID), state_(std::make_shared<State>()) {}
+    : clock_(clock), mainQueue_(mainQueue), processID_(processID), state_(std::make_shared<State>()) {
+  state_->liveNumber = SimEventSystemDetail::LiveSystems::shared().add(state_);
+}
 
 EventSystem::~EventSystem() {
+  SimEventSystemDetail::LiveSystems::shared().remove(state_->liveNumber);
   // Taps still held by their owners stop reaching this system.
   std::scoped_lock guard(state_->lock);
-  for (const auto& core : state_->chain) {
+  for (const auto& core : *state_->chain) {
     core->valid = false;
     core->enabled = false;
   }
-  state_->chain.clear();
+  state_->chain = std::make_shared<const State::Chain>();
 }
 
 bool EventSystem::creationFails() const {
@@ -364,14 +400,17 @@ bool EventSystem::creationFails() const {
 Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
   Event e(type);
   e.setTimestamp(SimEventSystemDetail::uptimeTicks(clock_.uptime()));
+  const std::optional<EventSourceStateID> sourceState =
+      source ? std::optional<EventSourceStateID>(source->stateID()) : std::nullopt;
   {
+    // The pointer and the source's flags in one look.
     std::scoped_lock guard(state_->lock);
     e.setLocation(state_->cursor);
+    if (sourceState) e.setFlags(SimEventSystemDetail::flagsOf(*state_, *sourceState));
   }
   if (source) {
-    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(source->stateID()));
+    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(*sourceState));
     e.setIntegerField(EventField::eventSourceUserData, source->userData());
-    e.setFlags(flagsState(source->stateID()));
   }
   return e;
 }
@@ -507,21 +546,26 @@ void EventSystem::setDoubleClickInterval(double seconds) {
 }
 
 std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStateID state) {
-  {
-    std::scoped_lock guard(state_->lock);
-    if (state_->sourceCreationFails) return nullptr;
+  std::scoped_lock guard(state_->lock);
+  if (state_->sourceCreationFails) return nullptr;
+  for (const auto& kept : state_->sources) {
+    // Held by this list alone: its last owner let it go, and nobody else can reach it.
+    if (kept.use_count() != 1) continue;
+    std::atomic_thread_fence(std::memory_order_acquire);  // after that owner's last use of it
+    kept->renew(state);
+    return kept;
   }
-  return std::make_shared<SimEventSystemDetail::SimEventSource>(state);
+  auto made = std::make_shared<SimEventSystemDetail::SimEventSource>(state);
+  if (state_->sources.size() < State::kKeptSources) {
+    if (state_->sources.empty()) state_->sources.reserve(State::kKeptSources);
+    state_->sources.push_back(made);
+  }
+  return made;
 }
 
 EventFlags EventSystem::flagsState(EventSourceStateID state) const {
   std::scoped_lock guard(state_->lock);
-  switch (state) {
-    case EventSourceStateID::combinedSessionState: return state_->combinedFlags;
-    case EventSourceStateID::hidSystemState: return state_->hidFlags;
-    case EventSourceStateID::privateState: return 0;
-  }
-  return 0;
+  return SimEventSystemDetail::flagsOf(*state_, state);
 }
 
 bool EventSystem::buttonState(EventSourceStateID state, uint32_t button) const {
@@ -559,11 +603,12 @@ std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation loca
     core->callback = std::move(callback);
     // A new tap starts enabled, as the system's do.
     core->enabled = true;
-    auto& chain = state_->chain;
-    const auto at = std::upper_bound(chain.begin(), chain.end(), core, [](const auto& a, const auto& b) {
+    auto chain = std::make_shared<State::Chain>(*state_->chain);
+    const auto at = std::upper_bound(chain->begin(), chain->end(), core, [](const auto& a, const auto& b) {
       return a->location != b->location ? a->location < b->location : a->order < b->order;
     });
-    chain.insert(at, core);
+    chain->insert(at, core);
+    state_->chain = std::move(chain);
   }
   return std::make_shared<SimEventSystemDetail::TapHandle>(core, state_);
 }
@@ -584,7 +629,7 @@ EventSystem::TapID EventSystem::tapID(const platform::EventTap& tap) { return Si
 
 size_t EventSystem::tapCount() const {
   std::scoped_lock guard(state_->lock);
-  return state_->chain.size();
+  return state_->chain->size();
 }
 
 void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
@@ -599,9 +644,8 @@ void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optio
     }
     state_->pending.push(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
   }
-  std::weak_ptr<State> weak = state_;
-  mainQueue_.async([weak] {
-    if (auto s = weak.lock()) SimEventSystemDetail::deliverOldestPost(*s);
+  mainQueue_.async([number = state_->liveNumber] {
+    if (auto s = SimEventSystemDetail::LiveSystems::shared().find(number)) SimEventSystemDetail::deliverOldestPost(*s);
   });
 }
 
@@ -739,12 +783,23 @@ std::vector<Point> EventSystem::cursorWarps() const {
 }
 
 Subscription EventSystem::observeDelivered(std::function<void(const platform::Event&)> observer) {
-  auto entry = std::make_shared<SimEventSystemDetail::DeliveryObservers::Entry>(std::move(observer));
-  state_->deliveryObservers->add(entry);
-  std::weak_ptr<SimEventSystemDetail::DeliveryObservers> weak = state_->deliveryObservers;
+  using SimEventSystemDetail::DeliveryObserverList;
+  auto entry = std::make_shared<SimEventSystemDetail::DeliveryObserver>(std::move(observer));
+  {
+    std::scoped_lock guard(state_->lock);
+    auto next = std::make_shared<DeliveryObserverList>(*state_->deliveryObservers);
+    next->push_back(entry);
+    state_->deliveryObservers = std::move(next);
+  }
+  std::weak_ptr<State> weak = state_;
   return Subscription([weak, entry] {
     entry->active = false;
-    if (auto observers = weak.lock()) observers->remove(entry);
+    auto s = weak.lock();
+    if (!s) return;
+    std::scoped_lock guard(s->lock);
+    auto next = std::make_shared<DeliveryObserverList>(*s->deliveryObservers);
+    std::erase(*next, entry);
+    s->deliveryObservers = std::move(next);
   });
 }
 

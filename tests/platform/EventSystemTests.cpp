@@ -8,6 +8,7 @@
 
 #include "core/input/ButtonSourceObservationQueue.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/AllocationCount.h"
 
 namespace corvane::sim {
 namespace {
@@ -147,6 +148,82 @@ TEST_F(EventSystemTest, EventPostedFromACallbackIsDeliveredLaterThroughEveryHidT
   EXPECT_EQ(delivered[0].event.integerField(EventField::eventSourceUserData), marker);
   EXPECT_EQ(delivered[0].event.integerField(EventField::eventSourceUnixProcessID), EventSystem::kProcessID);
   EXPECT_EQ(events.cursorPosition(), (Point{7, 8}));  // the pointer followed the delivered move
+}
+
+// Several systems may share one main queue: each queued delivery reaches the system that
+// posted it, in posting order, and a system destroyed before its turn gets none (no access to
+// it after it is gone: the sanitizer would see one).
+TEST(SimEventSystemPosting, QueuedDeliveriesReachTheirOwnSystemAndNothingOnceItIsGone) {
+  SimDispatch dispatch;
+  auto first = std::make_unique<EventSystem>(dispatch.clock(), dispatch.mainQueue());
+  EventSystem second(dispatch.clock(), dispatch.mainQueue());
+  std::vector<std::string> got;
+  auto observe = [&](EventSystem& system, const std::string& name) {
+    return system.observeDelivered([&got, name](const Event& e) {
+      got.push_back(name + ":" + std::to_string(e.integerField(EventField::keyboardEventKeycode)));
+    });
+  };
+  auto firstSeen = observe(*first, "first");
+  auto secondSeen = observe(second, "second");
+  auto post = [](EventSystem& system, uint16_t code) {
+    system.post(EventTapLocation::hid, *system.createKeyboardEvent(nullptr, code, true));
+  };
+  post(*first, 1);
+  post(second, 2);
+  post(*first, 3);
+  dispatch.runDue();
+  EXPECT_EQ(got, (std::vector<std::string>{"first:1", "second:2", "first:3"}));
+
+  got.clear();
+  post(*first, 4);
+  post(second, 5);
+  first.reset();
+  EXPECT_EQ(dispatch.pendingCount(), 2u);
+  dispatch.runDue();
+  EXPECT_EQ(got, (std::vector<std::string>{"second:5"}));
+}
+
+TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
+  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  events.setRecording(false);
+  int delivered = 0;
+  auto seenDelivered = events.observeDelivered([&](const Event&) { ++delivered; });
+  addTap("head");
+  seen.reserve(64);
+  const Event key = *events.createKeyboardEvent(nullptr, 11, true);
+  auto burst = [&] {
+    for (int i = 0; i < 4; ++i) events.post(EventTapLocation::hid, key);
+    host.runDue();
+  };
+  const uint64_t start = test_support::allocationCount();
+  burst();
+  ASSERT_GT(test_support::allocationCount(), start) << "the first burst grows the queues: counting works";
+  const uint64_t before = test_support::allocationCount();
+  burst();
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(delivered, 8);
+}
+
+// A source is handed out again once nobody holds it: it must come as new, and one still held is
+// never handed to another owner.
+TEST_F(EventSystemTest, SourcesComeAsNewAndAHeldOneIsNeverShared) {
+  using platform::EventSourceStateID;
+  auto first = events.createSource(EventSourceStateID::hidSystemState);
+  first->setUserData(7);
+  first->setLocalEventsSuppressionInterval(0);
+  auto held = events.createSource(EventSourceStateID::combinedSessionState);
+  EXPECT_NE(held.get(), first.get());
+  first.reset();
+  for (auto state : {EventSourceStateID::privateState, EventSourceStateID::hidSystemState}) {
+    auto next = events.createSource(state);
+    EXPECT_NE(next.get(), held.get());
+    EXPECT_EQ(next->stateID(), state);
+    EXPECT_EQ(next->userData(), 0);
+    EXPECT_EQ(next->localEventsSuppressionInterval(), 0.25);
+    next->setUserData(9);
+  }
+  EXPECT_EQ(held->stateID(), EventSourceStateID::combinedSessionState);
+  EXPECT_EQ(held->userData(), 0);
 }
 
 TEST_F(EventSystemTest, TapPostEventContinuesAfterThePostingTap) {

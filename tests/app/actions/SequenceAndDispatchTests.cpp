@@ -1,4 +1,5 @@
 #include "ActionsTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 namespace corvane::ActionsTest {
 namespace {
@@ -146,6 +147,33 @@ TEST_F(DispatchTest, PerformFromABackgroundThreadRunsOnMainAndReportsAfterTheAct
   EXPECT_EQ(log[1], "key");
   EXPECT_EQ(log[3], std::string(rawValue(DiagnosticActionKind::keyboardShortcut)) + " " +
                         std::string(rawValue(DiagnosticCode::actionResultNotObservable)));
+}
+
+// A shortcut fired from a tap callback (the main thread) runs from the caller's mapping, its
+// event source and posting records are reused: once warm, firing it and delivering its four key
+// events allocate nothing, however long the shortcut's text and the device's identifier.
+TEST_F(DispatchTest, AShortcutPerformedOnTheMainThreadAllocatesNothingOnceWarm) {
+  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  host.eventSystem().setRecording(false);
+  int keyEvents = 0;
+  auto delivered = host.eventSystem().observeDelivered([&](const platform::Event& e) {
+    if (e.type() == kDown || e.type() == kUp) ++keyEvents;
+  });
+  const MouseMapping shortcut =
+      mapping(MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "Command and B, spelled out")));
+  const std::optional<std::string> device = "1133:49291:A1B2C3D4:usb-receiver";
+  auto fire = [&] {
+    executor->perform(shortcut, device);
+    host.runDue();
+  };
+  const uint64_t start = test_support::allocationCount();
+  fire();
+  ASSERT_EQ(keyEvents, 4);
+  ASSERT_GT(test_support::allocationCount(), start) << "the first shortcut makes its source: counting works";
+  const uint64_t before = test_support::allocationCount();
+  fire();
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(keyEvents, 8);
 }
 
 // The Dock window switcher's side of a window switch: which direction it was asked for.
