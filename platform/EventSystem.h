@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane::platform {
 

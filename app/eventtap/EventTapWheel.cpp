@@ -6,9 +6,9 @@
 #include "app/eventtap/EventTapEngine.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/ModifierWheelPresets.h"
 #include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 

@@ -1,7 +1,7 @@
 // The wheel path's routing and output: direction and attribution, mapped scroll directions with
 // fractional carry, speed presets and held-button wheel presets through the accelerated
 // scrolling, and wheel chords carried out as native gestures.
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 
