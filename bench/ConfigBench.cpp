@@ -14,7 +14,7 @@
 
 #include "app/store/ConfigStore.h"
 #include "core/config/CorvaneConfiguration.h"
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 
 namespace corvane {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowManagementGeometry.h"
 #include "core/windows/WindowRadialDisplayLayout.h"
-#include "core/windows/WindowRadialGeometry.h"
 
 namespace corvane {
 namespace {

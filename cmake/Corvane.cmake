@@ -61,8 +61,8 @@ endfunction()
 
 # corvane_area(<target> [DEPS <targets>...])
 # A static library from the *.cpp files of the calling folder; includes rooted at the repository.
-# The layers point one way; the one knot among core areas (tools/check-layers lists it) links
-# only because CMake repeats static libraries on the link line.
+# DEPS names the areas whose headers the folder includes, all of them lower: the areas form no
+# cycle (tools/check-layers), so no library needs another to be repeated on the link line.
 function(corvane_area target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

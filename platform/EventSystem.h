@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Published.h"
-#include "core/windows/Geometry.h"
 
 namespace corvane::platform {
 

@@ -8,11 +8,11 @@
 
 #include <cmath>
 
+#include "core/config/RadialWheelSlot.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Url.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/WheelScrollCadence.h"
-#include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowCommandConversions.h"
 #include "app/actions/HostDesktopWindows.h"
 #include "app/actions/ImageViewerRotationResolver.h"

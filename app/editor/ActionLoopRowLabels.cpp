@@ -7,8 +7,8 @@
 #include "app/editor/ClickPanelModel.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane::editor {
 

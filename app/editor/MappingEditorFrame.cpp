@@ -2,7 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 #include <type_traits>
 

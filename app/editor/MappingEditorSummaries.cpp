@@ -7,7 +7,7 @@
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
 #include "core/titles/MappingSummaries.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane::editor {
 

@@ -11,7 +11,7 @@
 #include "core/config/CursorSnappingAction.h"
 #include "core/config/MappingAction.h"
 #include "core/config/SystemControlPayloads.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane::editor {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/editor/MappingEditorModel.h"
-#include "core/windows/RadialWheelSlot.h"
+#include "core/config/RadialWheelSlot.h"
 
 namespace corvane::editor {
 

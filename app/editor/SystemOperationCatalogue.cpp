@@ -4,8 +4,8 @@
 #include "core/input/MouseQuickActions.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane::editor {
 

@@ -52,6 +52,7 @@
 #include "app/eventtap/EventTapWheel.h"
 #include "app/eventtap/EventTapWheelOutput.h"
 #include "app/system/MotionScrollFeedback.h"
+#include "core/config/PhysicalWheelSettings.h"
 #include "core/controls/NormalizedInputEvent.h"
 #include "core/foundation/Published.h"
 #include "platform/Host.h"

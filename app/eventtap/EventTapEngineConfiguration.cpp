@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/eventtap/EventTapEngine.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/ModifierWheelPresets.h"
 
 namespace corvane {
 

@@ -14,10 +14,10 @@
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
 #include "core/config/CanvasPan.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/KestrelAnimations.h"
-#include "core/input/ModifierWheelPresets.h"
 #include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 

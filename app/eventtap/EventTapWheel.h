@@ -7,7 +7,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 
 namespace corvane {
 class EventTapEngine;

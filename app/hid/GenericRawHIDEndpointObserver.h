@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/devices/HIDEndpointID.h"
+#include "core/vocabulary/HIDEndpointID.h"
 #include "platform/Clock.h"
 #include "platform/Hid.h"
 

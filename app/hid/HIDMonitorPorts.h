@@ -16,7 +16,6 @@
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/controls/RawHIDProbe.h"
-#include "core/devices/DPIAdjustmentStep.h"
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HIDControlRecovery.h"
 #include "core/devices/HardwareDPI.h"
@@ -24,6 +23,7 @@
 #include "core/diagnostics/DiagnosticSummaries.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "app/nativebridge/NativePointerController.h"
+#include "core/vocabulary/DPIAdjustmentStep.h"
 #include "platform/Hid.h"
 
 namespace corvane {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/store/ConfigStore.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/Text.h"
-#include "core/input/ModifierWheelPresets.h"
 #include "core/input/WheelMomentumPlanner.h"
 #include "core/titles/ActionTitles.h"
 #include "core/trackpad/TrackpadConfiguration.h"

@@ -5,8 +5,8 @@
 
 #include "core/foundation/Localization.h"
 #include "core/foundation/Text.h"
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane {
 

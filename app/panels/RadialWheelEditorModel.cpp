@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
 
 namespace corvane {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/config/MouseMapping.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/WindowGridConfiguration.h"
 #include "core/foundation/Geometry.h"
 #include "core/titles/RadialSlotPresentation.h"
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
 
 namespace corvane {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/trackpad/TrackpadTripleLayout.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane::panels {
 

@@ -12,7 +12,7 @@
 #include "core/config/MappingAction.h"
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane::panels {
 

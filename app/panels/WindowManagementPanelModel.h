@@ -12,8 +12,8 @@
 
 #include "core/foundation/Geometry.h"
 #include "core/titles/RadialSlotPresentation.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowPanelCommand.h"
 
 namespace corvane::panels {
 

@@ -6,7 +6,7 @@
 
 #include "core/foundation/CubicBezier.h"
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane::panels {
 

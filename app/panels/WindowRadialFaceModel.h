@@ -14,7 +14,7 @@
 
 #include "core/foundation/Geometry.h"
 #include "core/titles/RadialSlotPresentation.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowRadialDisplayLayout.h"
 
 namespace corvane::panels {

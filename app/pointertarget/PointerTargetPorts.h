@@ -11,10 +11,10 @@
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/windows/WindowArrangement.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
 #include "core/windows/WindowLayoutSpacing.h"
-#include "core/windows/WindowPanelCommand.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

@@ -13,7 +13,7 @@
 #include "app/pointertarget/PointerTargetPorts.h"
 #include "app/pointertarget/TrackpadTarget.h"
 #include "core/config/MappingAction.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/config/TrackpadGestureOptions.h"
 #include "platform/Host.h"
 
 namespace corvane {

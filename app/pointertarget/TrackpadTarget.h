@@ -15,7 +15,7 @@
 #include "app/windows/WindowEngineTypes.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Geometry.h"
-#include "core/trackpad/TrackpadGesture.h"
+#include "core/vocabulary/TrackpadGesture.h"
 #include "platform/Accessibility.h"
 
 namespace corvane {

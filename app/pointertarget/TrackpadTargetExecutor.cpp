@@ -5,7 +5,7 @@
 
 #include "app/pointertarget/NewWindowMenuItem.h"
 #include "core/foundation/Text.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

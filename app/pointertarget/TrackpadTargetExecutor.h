@@ -16,8 +16,8 @@
 #include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "app/pointertarget/TrackpadSpaceMover.h"
 #include "core/config/MouseMapping.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
 
 namespace corvane {
 

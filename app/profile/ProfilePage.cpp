@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "app/store/ConfigStore.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/Text.h"
 #include "core/input/ButtonPolicies.h"
-#include "core/input/ModifierWheelPresets.h"
 #include "core/input/MouseQuickActions.h"
 #include "core/titles/ActionTitles.h"
 #include "core/trackpad/TrackpadConfiguration.h"

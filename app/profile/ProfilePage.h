@@ -18,13 +18,13 @@
 #include "core/config/ExtendedControlMapping.h"
 #include "core/config/MacroLibrary.h"
 #include "core/config/Profile.h"
+#include "core/config/RadialWheelSlot.h"
 #include "core/config/ShortcutSpec.h"
 #include "core/input/ChordPreset.h"
 #include "core/input/MouseGestureDraft.h"
 #include "core/input/ThumbWheelQuickPresets.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 #include "core/windows/WindowLayoutSettings.h"
-#include "core/windows/RadialWheelSlot.h"
 
 namespace corvane {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/controls/RegisteredPhysicalControl.h"
 #include "core/foundation/Uuid.h"
+#include "core/vocabulary/RegisteredPhysicalControl.h"
 
 namespace corvane {
 

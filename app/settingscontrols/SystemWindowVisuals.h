@@ -12,7 +12,7 @@
 
 #include "core/config/MappingAction.h"
 #include "core/titles/WindowActionImage.h"
-#include "core/trackpad/TrackpadGesture.h"
+#include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane::settings {
 

@@ -13,7 +13,7 @@
 #include "app/settingscontrols/SettingBinding.h"
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/input/WheelModifierRouting.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 
 namespace corvane::settings {
 

@@ -5,8 +5,8 @@
 
 #include "app/store/ConfigStore.h"
 #include "app/store/ConfigStoreSupport.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/ButtonPolicies.h"
-#include "core/input/ModifierWheelPresets.h"
 
 namespace corvane {
 using store_support::findProfile;

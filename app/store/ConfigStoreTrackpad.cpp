@@ -4,7 +4,7 @@
 
 #include "app/store/ConfigStore.h"
 #include "app/store/ConfigStoreSupport.h"
-#include "core/windows/RadialWheelSlot.h"
+#include "core/config/RadialWheelSlot.h"
 
 namespace corvane {
 using store_support::findProfile;

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "core/foundation/Geometry.h"
 #include "core/input/ButtonPolicies.h"
-#include "core/windows/Geometry.h"
 #include "platform/Dispatch.h"
 
 namespace corvane {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "core/config/TrackpadMapping.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "core/titles/WindowActionImage.h"
-#include "core/trackpad/TrackpadMapping.h"
 
 namespace corvane {
 

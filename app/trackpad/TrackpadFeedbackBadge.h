@@ -9,12 +9,12 @@
 
 #include "core/config/MappingAction.h"
 #include "core/foundation/Geometry.h"
-#include "core/trackpad/TrackpadGesture.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/trackpad/TrackpadTripleLayout.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/TrackpadGesture.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

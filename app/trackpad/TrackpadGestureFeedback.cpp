@@ -6,9 +6,9 @@
 
 #include "core/foundation/Localization.h"
 #include "core/trackpad/TrackpadDisplayGeometry.h"
-#include "core/windows/WindowArrangement.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowLayout.h"
 #include "core/windows/WindowLayoutSpacing.h"
 
 namespace corvane {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "core/config/TrackpadMapping.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
-#include "core/trackpad/TrackpadMapping.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 #include "app/trackpad/TrackpadOwnWindowTarget.h"
 #include "app/windows/WindowActionFeedback.h"
 #include "core/trackpad/TrackpadConfiguration.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

@@ -5,7 +5,7 @@
 #include "app/trackpad/TrackpadActionRoles.h"
 #include "app/trackpad/TrackpadInputEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

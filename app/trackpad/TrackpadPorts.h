@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/config/MouseMapping.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadContactFrame.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
 #include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
 #include "core/trackpad/TrackpadRuntimeRule.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/config/TrackpadGestureOptions.h"
 #include "core/windows/WindowLayoutSettings.h"
 #include "platform/Workspace.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/trackpad/TrackpadMapping.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/config/TrackpadMapping.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

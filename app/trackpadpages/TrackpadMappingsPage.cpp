@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/editor/MappingEditorModel.h"
+#include "core/config/RadialWheelSlot.h"
 #include "core/foundation/Localization.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/trackpad/TrackpadFeaturePolicy.h"
-#include "core/windows/RadialWheelSlot.h"
 #include "core/windows/WindowLayoutSettings.h"
 
 namespace corvane {

@@ -13,10 +13,10 @@
 
 #include "app/profile/ProfilePage.h"
 #include "app/store/ConfigStore.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/WindowGridConfiguration.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
+#include "core/config/WindowGridConfiguration.h"
 #include "platform/Dispatch.h"
 
 namespace corvane {

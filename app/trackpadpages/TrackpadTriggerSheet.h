@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/store/ConfigStore.h"
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadMapping.h"
 
 namespace corvane {
 

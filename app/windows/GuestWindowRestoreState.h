@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane::windowengine {
 

@@ -22,11 +22,11 @@
 #include "app/windows/WindowEngineTypes.h"
 #include "app/windows/WindowEnvironment.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/trackpad/TrackpadTripleLayout.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowLayoutSpacing.h"
-#include "core/windows/WindowPanelCommand.h"
 
 namespace corvane {
 class WindowFrameTransition;

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "app/windows/WindowAccessibilityEngine.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowManagementGeometry.h"
 
 namespace corvane::windowengine {
 

@@ -23,8 +23,8 @@
 #include "core/config/MouseMapping.h"
 #include "core/config/SystemControlPayloads.h"
 #include "core/foundation/Published.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/LiveWindowLayoutExecutor.h"
-#include "core/windows/WindowPanelCommand.h"
 #include "platform/Host.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/windows/WindowActionController.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "platform/Displays.h"
 #include "platform/Workspace.h"
 

@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "app/windows/WindowEngineTypes.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/WindowGridConfiguration.h"
 #include "core/foundation/Date.h"
+#include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadRadialTraceDetail.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "platform/Accessibility.h"
-#include "core/windows/Geometry.h"
 #include "core/windows/WindowLayoutSpacing.h"
-#include "core/windows/RadialWheelConfiguration.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
-#include "core/windows/WindowPanelCommand.h"
 #include "core/windows/WindowRadialDisplayLayout.h"
 
 namespace corvane::windowports {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane {
 

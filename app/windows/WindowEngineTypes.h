@@ -16,8 +16,8 @@
 
 #include "app/windows/GuestWindowRestoreState.h"
 #include "core/foundation/Date.h"
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Json.h"
-#include "core/windows/Geometry.h"
 #include "platform/Accessibility.h"
 #include "platform/WindowServer.h"
 

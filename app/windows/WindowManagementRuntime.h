@@ -28,7 +28,7 @@
 #include "app/windows/WindowFrameTransition.h"
 #include "app/windows/WindowResizeController.h"
 #include "app/windows/WindowSnapRegistry.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/config/TrackpadGestureOptions.h"
 
 namespace corvane {
 

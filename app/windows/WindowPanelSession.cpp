@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "core/windows/WindowLayoutSpacing.h"
-#include "core/windows/WindowRadialGeometry.h"
 
 namespace corvane::window_panel_session {
 

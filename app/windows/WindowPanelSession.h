@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "app/windows/WindowControllerPorts.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/WindowGridConfiguration.h"
 #include "core/foundation/Uuid.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/windows/RadialWheelConfiguration.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/windows/WindowManagementConfirmation.h"
 #include "core/windows/WindowRadialDisplayLayout.h"
 
 namespace corvane {

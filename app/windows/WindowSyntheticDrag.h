@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/foundation/Date.h"
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Published.h"
-#include "core/windows/Geometry.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {

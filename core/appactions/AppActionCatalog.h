@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/appactions/AppShortcutAction.h"
 #include "core/appactions/DiscoveredAppActions.h"
+#include "core/config/AppShortcutAction.h"
 #include "core/config/ShortcutSpec.h"
 #include "core/foundation/Json.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/appactions/AppActionCatalog.h"
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {

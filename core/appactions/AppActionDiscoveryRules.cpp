@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/appactions/AppActionCurationRules.h"
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/appactions/AppActionCatalog.h"
-#include "core/appactions/AppShortcutAction.h"
 #include "core/appactions/DiscoveredAppActions.h"
+#include "core/config/AppShortcutAction.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "core/appactions/AppActionSearchIndex.h"
 
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 #include "core/foundation/Text.h"
 
 namespace corvane {

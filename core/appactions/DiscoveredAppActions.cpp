@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/appactions/MenuText.h"
+#include "core/foundation/MenuText.h"
 
 namespace corvane {
 namespace {

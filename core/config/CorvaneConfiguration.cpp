@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 
 namespace corvane {
 

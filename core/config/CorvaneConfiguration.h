@@ -13,10 +13,10 @@
 #include "core/config/ExtendedControlMapping.h"
 #include "core/config/MacroLibrary.h"
 #include "core/config/MouseMapping.h"
+#include "core/config/PhysicalWheelSettings.h"
 #include "core/config/Profile.h"
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/foundation/Json.h"
-#include "core/input/PhysicalWheelSettings.h"
 
 namespace corvane {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/config/HardwareWheelSettings.h"
+#include "core/config/PhysicalWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Json.h"
-#include "core/input/PhysicalWheelSettings.h"
 
 namespace corvane {
 

@@ -8,9 +8,9 @@
 #include "core/config/MappingAction.h"
 #include "core/config/MouseMapping.h"
 #include "core/config/SystemControlPayloads.h"
-#include "core/controls/RegisteredPhysicalControl.h"
-#include "core/devices/DPIAdjustmentStep.h"
 #include "core/foundation/Json.h"
+#include "core/vocabulary/DPIAdjustmentStep.h"
+#include "core/vocabulary/RegisteredPhysicalControl.h"
 
 namespace corvane {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/devices/HardwareFeatureStatus.h"
 #include "core/foundation/Json.h"
+#include "core/vocabulary/HardwareFeatureStatus.h"
 
 namespace corvane {
 

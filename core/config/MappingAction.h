@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/appactions/AppShortcutAction.h"
 #include "core/config/ActionSequence.h"
+#include "core/config/AppShortcutAction.h"
 #include "core/config/CursorSnappingAction.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/OpenTarget.h"
@@ -20,8 +20,8 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/config/SystemControlPayloads.h"
 #include "core/foundation/Json.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

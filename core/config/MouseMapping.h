@@ -8,10 +8,10 @@
 #include "core/config/MappingAction.h"
 #include "core/config/MouseTrigger.h"
 #include "core/config/SystemControlPayloads.h"
-#include "core/devices/DPIAdjustmentStep.h"
 #include "core/foundation/Json.h"
-#include "core/input/WheelSettingKinds.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
+#include "core/vocabulary/DPIAdjustmentStep.h"
+#include "core/vocabulary/WheelSettingKinds.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
 
 namespace corvane {
 

@@ -11,9 +11,9 @@
 #include "core/config/ExtendedControlMapping.h"
 #include "core/config/MouseMapping.h"
 #include "core/config/ScrollExperienceSettings.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
 #include "core/foundation/Json.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/ScrollSpec.h"
 #include "core/foundation/Json.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 
 namespace corvane {
 

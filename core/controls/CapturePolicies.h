@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/controls/RegisteredPhysicalControl.h"
+#include "core/vocabulary/RegisteredPhysicalControl.h"
 
 namespace corvane {
 

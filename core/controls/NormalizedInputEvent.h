@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/controls/PhysicalControl.h"
 #include "core/foundation/Json.h"
 #include "core/foundation/Uuid.h"
+#include "core/vocabulary/LogicalDeviceID.h"
+#include "core/vocabulary/PhysicalControl.h"
 
 namespace corvane {
 

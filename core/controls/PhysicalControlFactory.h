@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/controls/PhysicalControl.h"
-#include "core/devices/HIDEndpointID.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
+#include "core/vocabulary/PhysicalControl.h"
 
 namespace corvane {
 

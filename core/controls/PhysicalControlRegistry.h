@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/controls/LogicalDeviceID.h"
 #include "core/controls/NormalizedInputEvent.h"
-#include "core/controls/RawControlSignature.h"
 #include "core/controls/RawHIDObservation.h"
-#include "core/controls/RegisteredPhysicalControl.h"
-#include "core/controls/WheelTiltDirection.h"
-#include "core/devices/HIDEndpointID.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
+#include "core/vocabulary/RawControlSignature.h"
+#include "core/vocabulary/RegisteredPhysicalControl.h"
+#include "core/vocabulary/WheelTiltDirection.h"
 
 namespace corvane {
 

@@ -16,11 +16,11 @@
 #include <variant>
 #include <vector>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/controls/RawControlSignature.h"
 #include "core/controls/RawHIDObservation.h"
-#include "core/devices/HIDEndpointID.h"
 #include "core/foundation/Json.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
+#include "core/vocabulary/RawControlSignature.h"
 
 namespace corvane {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/devices/HIDEndpointID.h"
 #include "core/foundation/Json.h"
 #include "core/foundation/Uuid.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
 
 namespace corvane {
 

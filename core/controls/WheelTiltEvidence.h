@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "core/controls/RawControlSignature.h"
-#include "core/controls/WheelTiltDirection.h"
 #include "core/foundation/Json.h"
 #include "core/foundation/Uuid.h"
+#include "core/vocabulary/RawControlSignature.h"
+#include "core/vocabulary/WheelTiltDirection.h"
 
 namespace corvane {
 

@@ -13,12 +13,12 @@
 #include <set>
 #include <vector>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/controls/RawControlSignature.h"
 #include "core/controls/RawHIDObservation.h"
 #include "core/controls/WheelTiltEvidence.h"
-#include "core/devices/HIDEndpointID.h"
 #include "core/foundation/Date.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
+#include "core/vocabulary/RawControlSignature.h"
 
 namespace corvane {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/controls/LogicalDeviceID.h"
 #include "core/devices/DeviceTopology.h"
 #include "core/foundation/Json.h"
+#include "core/vocabulary/LogicalDeviceID.h"
 
 namespace corvane {
 

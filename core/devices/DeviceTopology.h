@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/controls/LogicalDeviceID.h"
-#include "core/devices/HIDEndpointID.h"
 #include "core/foundation/Json.h"
+#include "core/vocabulary/HIDEndpointID.h"
+#include "core/vocabulary/LogicalDeviceID.h"
 
 namespace corvane {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/devices/DPIAdjustmentStep.h"
-#include "core/devices/HardwareFeatureStatus.h"
 #include "core/foundation/Json.h"
 #include "core/foundation/LenientTable.h"
+#include "core/vocabulary/DPIAdjustmentStep.h"
+#include "core/vocabulary/HardwareFeatureStatus.h"
 
 namespace corvane {
 

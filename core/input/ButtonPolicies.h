@@ -13,8 +13,8 @@
 #include "core/config/DeviceIdentity.h"
 #include "core/config/MappingAction.h"
 #include "core/config/MouseTrigger.h"
-#include "core/controls/RegisteredPhysicalControl.h"
-#include "core/trackpad/TrackpadGesture.h"
+#include "core/vocabulary/RegisteredPhysicalControl.h"
+#include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane {
 

@@ -14,7 +14,7 @@
 
 #include "core/controls/NormalizedInputEvent.h"
 #include "core/controls/RawHIDObservation.h"
-#include "core/devices/HIDEndpointID.h"
+#include "core/vocabulary/HIDEndpointID.h"
 
 namespace corvane {
 

@@ -12,7 +12,7 @@
 #include "core/config/MappingAction.h"
 #include "core/config/MouseTrigger.h"
 #include "core/foundation/Json.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 
 namespace corvane {
 

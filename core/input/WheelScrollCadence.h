@@ -12,7 +12,7 @@
 
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/foundation/Json.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 
 namespace corvane {
 

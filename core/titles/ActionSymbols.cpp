@@ -1,9 +1,9 @@
 #include "core/titles/ActionSymbols.h"
 
+#include "core/config/TrackpadMapping.h"
 #include "core/titles/SymbolCatalog.h"
-#include "core/trackpad/TrackpadMapping.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

@@ -6,8 +6,8 @@
 #include "core/foundation/Localization.h"
 #include "core/input/MouseGestureSlots.h"
 #include "core/input/MouseQuickActions.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

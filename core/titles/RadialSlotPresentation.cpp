@@ -5,7 +5,7 @@
 #include "core/input/MouseQuickActions.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane {
 

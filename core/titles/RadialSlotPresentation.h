@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/RadialWheelSlot.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/RadialWheelSlot.h"
+#include "core/config/WindowGridConfiguration.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/config/MappingAction.h"
-#include "core/trackpad/TrackpadGesture.h"
+#include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/config/CorvaneConfiguration.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
 
 namespace corvane {
 

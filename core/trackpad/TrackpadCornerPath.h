@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "core/config/TrackpadSensitivity.h"
 #include "core/trackpad/TrackpadContactFrame.h"
-#include "core/trackpad/TrackpadGesture.h"
-#include "core/trackpad/TrackpadSensitivity.h"
+#include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane {
 

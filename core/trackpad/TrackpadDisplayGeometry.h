@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/trackpad/TrackpadTripleLayout.h"
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
 
 namespace corvane {

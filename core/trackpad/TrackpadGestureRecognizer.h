@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/config/TrackpadSensitivity.h"
 #include "core/trackpad/TrackpadContactFrame.h"
 #include "core/trackpad/TrackpadCornerPath.h"
-#include "core/trackpad/TrackpadGesture.h"
-#include "core/trackpad/TrackpadSensitivity.h"
+#include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadContactFrame.h"
-#include "core/windows/Geometry.h"
 
 namespace corvane {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/config/CorvaneConfiguration.h"
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadMapping.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/trackpad/TrackpadTripleLayout.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

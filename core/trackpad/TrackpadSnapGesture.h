@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "core/config/TrackpadSensitivity.h"
 #include "core/trackpad/TrackpadContactFrame.h"
-#include "core/trackpad/TrackpadSensitivity.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
 
 namespace corvane {

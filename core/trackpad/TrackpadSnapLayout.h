@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/trackpad/TrackpadGesture.h"
-#include "core/windows/Geometry.h"
-#include "core/windows/WindowLayout.h"
+#include "core/foundation/Geometry.h"
+#include "core/vocabulary/TrackpadGesture.h"
+#include "core/vocabulary/WindowLayout.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 
 #include "core/config/MappingAction.h"
 #include "core/config/SystemControlPayloads.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

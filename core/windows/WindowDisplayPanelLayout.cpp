@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "core/windows/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
 
 namespace corvane {
 

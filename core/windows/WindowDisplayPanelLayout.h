@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/Geometry.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/foundation/Geometry.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 

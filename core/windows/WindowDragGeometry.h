@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Json.h"
-#include "core/windows/Geometry.h"
 
 namespace corvane {
 

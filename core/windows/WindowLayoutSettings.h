@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/WindowGridConfiguration.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
 #include "core/windows/WindowLayoutSpacing.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 // The gap between tiled windows (and optionally at the work area's edges), applied to a
 // layout's frame before it is set, and the rule that turns a repeated maximize into a restore.
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane {
 

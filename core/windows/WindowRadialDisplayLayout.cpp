@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowPanelCommand.h"
 
 namespace corvane {
 

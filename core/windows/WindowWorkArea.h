@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/foundation/Geometry.h"
 #include "core/foundation/Json.h"
-#include "core/windows/Geometry.h"
 
 namespace corvane {
 

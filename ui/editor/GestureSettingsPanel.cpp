@@ -1,7 +1,7 @@
 #include "ui/editor/GestureSettingsPanel.h"
 
 #include "app/editor/MappingEditorGestures.h"
-#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/profile/MouseGestureSettingsView.h"
 
 #include <QVBoxLayout>

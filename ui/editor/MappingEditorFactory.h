@@ -5,7 +5,7 @@
 // the footer's save-to-library button.
 
 #include "ui/editor/MappingEditorPanels.h"
-#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 
 namespace corvane {
 class ConfigStore;

@@ -7,8 +7,8 @@
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
-#include "ui/profile/MappingEditorPageFactory.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QLabel>

@@ -21,8 +21,8 @@
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 #include "ui/pages/PageRows.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/profile/AssignmentCardView.h"
-#include "ui/profile/MappingEditorPageFactory.h"
 
 namespace corvane::ui {
 

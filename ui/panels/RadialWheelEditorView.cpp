@@ -3,9 +3,9 @@
 #include "app/profile/ProfilePage.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/panels/WindowRadialPanel.h"
-#include "ui/profile/MappingEditorPageFactory.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

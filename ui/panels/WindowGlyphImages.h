@@ -8,7 +8,7 @@
 
 #include "core/config/MappingAction.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "ui/common/Appearance.h"
 
 #include <QImage>

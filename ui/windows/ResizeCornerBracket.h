@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 #include "core/windows/WindowDragGeometry.h"
 
 namespace corvane::ui {

@@ -12,7 +12,7 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "app/eventtap/ExecutorActionPort.h"
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/MouseGestureSlots.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 

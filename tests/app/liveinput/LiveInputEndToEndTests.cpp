@@ -10,8 +10,8 @@
 
 // The model before the live headers (their Qt `slots` macro).
 #include "app/settings/PermissionOnboardingModel.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
 #include "platform/live/FakeEvdevNodes.h"

@@ -6,8 +6,8 @@
 #include "app/panels/WindowManagementPanelModel.h"
 #include "app/panels/WindowRadialFaceModel.h"
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/TestNumbers.h"
 

@@ -4,8 +4,8 @@
 #include "app/panels/WindowLayoutSettingsContent.h"
 #include "app/panels/WindowPlacementPreviews.h"
 #include "app/panels/WindowRadialFaceModel.h"
-#include "core/trackpad/TrackpadGestureOptions.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/config/TrackpadGestureOptions.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/TestNumbers.h"
 

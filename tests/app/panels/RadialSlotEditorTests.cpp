@@ -3,8 +3,8 @@
 #include "app/panels/RadialEditorCanvasModel.h"
 #include "app/panels/RadialWheelEditorModel.h"
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane {
 namespace {

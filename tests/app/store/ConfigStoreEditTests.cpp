@@ -1,9 +1,9 @@
 // Profile, mapping, trackpad, wheel and preset operations.
 
 #include "StoreTestSupport.h"
+#include "core/config/ModifierWheelPresets.h"
+#include "core/config/RadialWheelSlot.h"
 #include "core/input/ButtonPolicies.h"
-#include "core/input/ModifierWheelPresets.h"
-#include "core/windows/RadialWheelSlot.h"
 
 namespace corvane::store_test {
 namespace {

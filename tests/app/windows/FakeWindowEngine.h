@@ -10,7 +10,7 @@
 #include "app/windows/WindowControllerPorts.h"
 #include "app/windows/WindowFrameTransition.h"
 #include "app/windows/WindowLiveTransition.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowLayout.h"
 #include "platform/Host.h"
 #include "tests/app/windows/FakeWindowFrames.h"
 

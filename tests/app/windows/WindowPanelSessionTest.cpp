@@ -2,7 +2,7 @@
 
 #include "app/windows/WindowActionController.h"
 #include "app/windows/WindowSnapRegistry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/windows/EditorDesktop.h"
 #include "tests/app/windows/FakeWindowEngine.h"

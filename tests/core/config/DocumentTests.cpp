@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "core/config/CorvaneConfiguration.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/config/NewUserConfiguration.h"
-#include "core/input/ModifierWheelPresets.h"
 #include "tests/core/config/TestSupport.h"
 #include "tests/support/SourceDir.h"
 
@@ -366,9 +366,9 @@ TEST(ConfigurationDocumentTest, WholeDocumentRoundTrip) {
   }
 }
 
-// Stored documents pinned to the byte: every fixture decodes and encodes back to its own bytes,
-// and the documents built here (every action kind and trigger form; a new user's first
-// document) encode to their fixtures. A change of the coding shows as a changed byte.
+// Stored documents pinned to the byte: the documents built here (every action kind and trigger
+// form; a new user's first document) encode to their fixtures (StoredDocumentTests reads every
+// fixture back). A change of the coding shows as a changed byte.
 std::filesystem::path configurationFixtures() {
   return std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "core" / "config" / "fixtures";
 }
@@ -378,18 +378,6 @@ std::string fileBytes(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-TEST(ConfigurationFixtureTest, EveryFixtureEncodesBackToItsBytes) {
-  size_t fixtures = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(configurationFixtures())) {
-    if (entry.path().extension() != ".json") continue;
-    ++fixtures;
-    const std::string bytes = fileBytes(entry.path());
-    const auto decoded = decodeJson<CorvaneConfiguration>(parseJson(bytes));
-    EXPECT_EQ(dumpFile(decoded.toJson()), bytes) << entry.path();
-  }
-  EXPECT_GE(fixtures, 2u) << "no fixtures in " << configurationFixtures();
 }
 
 TEST(ConfigurationFixtureTest, BuiltDocumentsEncodeToTheirFixtures) {

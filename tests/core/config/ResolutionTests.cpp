@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/CorvaneConfiguration.h"
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/WheelModifierRouting.h"
 #include "tests/core/config/TestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "core/config/SystemVolumeAdjustment.h"
 #include "core/config/WheelActionTriggerGate.h"
 #include "core/config/WheelInputDirection.h"
-#include "core/input/WheelSettingKinds.h"
+#include "core/vocabulary/WheelSettingKinds.h"
 #include "tests/core/config/TestSupport.h"
 
 namespace corvane {

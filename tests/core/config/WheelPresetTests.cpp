@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/input/ModifierWheelPresets.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/input/WheelModifierRouting.h"
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/controls/NormalizedInputEvent.h"
-#include "core/controls/PhysicalControl.h"
+#include "core/vocabulary/PhysicalControl.h"
 
 namespace corvane {
 namespace {

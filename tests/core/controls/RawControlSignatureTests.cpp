@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/controls/RawControlSignature.h"
+#include "core/vocabulary/RawControlSignature.h"
 
 namespace corvane {
 namespace {

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "core/appactions/AppActionProjection.h"
+#include "core/config/RadialWheelSlot.h"
 #include "core/config/ShortcutSpec.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/RadialWheelSlot.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {

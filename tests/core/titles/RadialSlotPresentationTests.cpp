@@ -4,7 +4,7 @@
 #include "core/titles/ActionTitles.h"
 #include "core/titles/RadialSlotPresentation.h"
 #include "core/titles/SymbolCatalog.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane {

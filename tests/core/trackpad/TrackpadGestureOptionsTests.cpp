@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/trackpad/TrackpadGestureOptions.h"
+#include "core/config/TrackpadGestureOptions.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/trackpad/TrackpadMapping.h"
+#include "core/config/TrackpadMapping.h"
 
 namespace corvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/trackpad/TrackpadTripleLayout.h"
+#include "core/vocabulary/TrackpadTripleLayout.h"
 
 namespace corvane {
 namespace {

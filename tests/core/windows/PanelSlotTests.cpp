@@ -4,10 +4,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/RadialWheelSlot.h"
-#include "core/windows/WindowGridConfiguration.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/RadialWheelSlot.h"
+#include "core/config/WindowGridConfiguration.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 
 namespace corvane {
 namespace {

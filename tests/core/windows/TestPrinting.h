@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "core/windows/Geometry.h"
+#include "core/foundation/Geometry.h"
 
 namespace corvane {
 inline void PrintTo(const Rect& r, std::ostream* os) {

@@ -3,8 +3,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "core/vocabulary/WindowManagementGeometry.h"
 #include "core/windows/WindowDisplayPanelLayout.h"
-#include "core/windows/WindowManagementGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
 #include "tests/support/TestNumbers.h"
 

@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "core/windows/WindowLayoutSettings.h"
-#include "core/windows/WindowRadialGeometry.h"
 
 namespace corvane {
 namespace {

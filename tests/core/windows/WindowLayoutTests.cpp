@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/windows/WindowArrangement.h"
-#include "core/windows/WindowLayout.h"
+#include "core/vocabulary/WindowArrangement.h"
+#include "core/vocabulary/WindowLayout.h"
 #include "tests/core/windows/TestPrinting.h"
 #include "tests/support/TestNumbers.h"
 

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "core/windows/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/windows/WindowManagementConfirmation.h"
 #include "tests/core/windows/TestPrinting.h"
 #include "tests/support/TestNumbers.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "core/windows/WindowPanelCommand.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "core/windows/WindowRadialDisplayLayout.h"
-#include "core/windows/WindowRadialGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
 
 namespace corvane {

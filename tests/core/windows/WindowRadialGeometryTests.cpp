@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "tests/core/windows/TestPrinting.h"
 #include "tests/support/TestNumbers.h"
 

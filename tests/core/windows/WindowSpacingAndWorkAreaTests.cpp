@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "core/windows/WindowLayout.h"
-#include "core/windows/WindowLayoutPanelStyle.h"
+#include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowLayoutPanelStyle.h"
 #include "core/windows/WindowLayoutSpacing.h"
 #include "core/windows/WindowWorkArea.h"
 #include "tests/core/windows/TestPrinting.h"

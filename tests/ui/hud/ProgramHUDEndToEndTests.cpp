@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <functional>
 
+#include "core/config/RadialWheelConfiguration.h"
+#include "core/config/RadialWheelSlot.h"
 #include "core/foundation/Localization.h"
-#include "core/windows/RadialWheelConfiguration.h"
-#include "core/windows/RadialWheelSlot.h"
 #include "tests/support/SourceDir.h"
 #include "ui/hud/MotionScrollFeedbackWindow.h"
 #include "ui/hud/ProgramHUDWindows.h"

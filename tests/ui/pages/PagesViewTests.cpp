@@ -14,6 +14,7 @@
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/pages/WheelSettingsPageView.h"
+#include "ui/profile/PlaceholderMappingEditorFactory.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

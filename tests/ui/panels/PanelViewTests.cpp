@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowManagementGeometry.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowManagementGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"

@@ -5,7 +5,7 @@
 
 #include "app/panels/RadialWheelEditorModel.h"
 #include "core/foundation/Localization.h"
-#include "core/windows/WindowRadialGeometry.h"
+#include "core/vocabulary/WindowRadialGeometry.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/ContactSheet.h"
 #include "tests/support/EnglishTexts.h"
@@ -16,10 +16,11 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/RadialSlotEditorView.h"
+#include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/panels/RadialWheelEditorView.h"
 #include "ui/panels/WindowManagementPanel.h"
-#include "ui/profile/MappingEditorPageFactory.h"
+#include "ui/profile/PlaceholderMappingEditorFactory.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

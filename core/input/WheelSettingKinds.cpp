@@ -1,1 +1,0 @@
-#include "core/input/WheelSettingKinds.h"
