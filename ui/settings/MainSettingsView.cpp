@@ -1,6 +1,6 @@
 #include "ui/settings/MainSettingsView.h"
 
-#include "app/profile/AppModelProfilePort.h"
+#include "ui/settings/AppModelProfilePort.h"
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"

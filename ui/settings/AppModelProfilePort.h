@@ -1,6 +1,7 @@
 #pragma once
 // The profile page's port over the application model, for the program's wiring (tests use a
-// fake). Header-only so the page's library does not link the model.
+// fake). It lives with its one user, the settings window, so the page's library does not link
+// the model.
 
 #include "app/profile/ProfilePagePorts.h"
 #include "app/shell/AppModel.h"
