@@ -4,28 +4,6 @@
 
 namespace corvane::platform {
 
-const char* axErrorName(AXError e) {
-  switch (e) {
-    case AXError::success: return "success";
-    case AXError::failure: return "failure";
-    case AXError::illegalArgument: return "illegalArgument";
-    case AXError::invalidUIElement: return "invalidUIElement";
-    case AXError::invalidUIElementObserver: return "invalidUIElementObserver";
-    case AXError::cannotComplete: return "cannotComplete";
-    case AXError::attributeUnsupported: return "attributeUnsupported";
-    case AXError::actionUnsupported: return "actionUnsupported";
-    case AXError::notificationUnsupported: return "notificationUnsupported";
-    case AXError::notImplemented: return "notImplemented";
-    case AXError::notificationAlreadyRegistered: return "notificationAlreadyRegistered";
-    case AXError::notificationNotRegistered: return "notificationNotRegistered";
-    case AXError::apiDisabled: return "apiDisabled";
-    case AXError::noValue: return "noValue";
-    case AXError::parameterizedAttributeUnsupported: return "parameterizedAttributeUnsupported";
-    case AXError::notEnoughPrecision: return "notEnoughPrecision";
-  }
-  return "unknown";
-}
-
 std::optional<bool> AXValue::boolValue() const {
   if (auto b = std::get_if<bool>(&value)) return *b;
   return std::nullopt;

@@ -54,7 +54,6 @@ enum class AXError : int32_t {
   notEnoughPrecision = -25214,
 };
 constexpr int32_t rawValue(AXError e) { return static_cast<int32_t>(e); }
-const char* axErrorName(AXError e);
 
 // The system's default messaging time-out, in seconds.
 inline constexpr double kAXDefaultMessagingTimeout = 6.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/settingscontrols/SystemShortcutRecorder.h"
 #include "app/store/ConfigStore.h"
 #include "core/config/ModifierWheelPresets.h"
 #include "core/config/WheelInputDirection.h"
@@ -45,8 +46,13 @@ bool contains(const std::vector<int64_t>& list, int64_t value) {
 }  // namespace profile_page
 
 ProfilePage::ProfilePage(ConfigStore& store, ProfilePageModelPort& model, Profile profile, DeviceIdentity device,
-                         ProfilePageTab tab)
-    : store_(store), model_(model), profile_(std::move(profile)), device_(std::move(device)), tab_(tab) {}
+                         ProfilePageTab tab, const platform::SymbolicHotKeys& hotKeys)
+    : store_(store),
+      model_(model),
+      hotKeys_(hotKeys),
+      profile_(std::move(profile)),
+      device_(std::move(device)),
+      tab_(tab) {}
 
 void ProfilePage::changed() {
   if (onStateChange) onStateChange();
@@ -179,7 +185,10 @@ AssignmentCard ProfilePage::buttonCard(int64_t b, const std::vector<MouseMapping
     card.subtitle = buttonDefaultText(b, defaultAction);
   }
   if (customised) {
-    if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) card.shortcut = shortcut->value;
+    if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) {
+      card.shortcut = shortcut->value;
+      card.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+    }
   }
   card.subtitleColor = customised || gestureSummary ? ProfilePaletteRole::accent : ProfilePaletteRole::icon;
   card.isActive = activeControl && *activeControl == b;
@@ -197,7 +206,10 @@ AssignmentCard ProfilePage::extendedControlCard(const RegisteredPhysicalControl&
   const std::optional<ExtendedControlMapping> mapping = storedExtendedControlMapping(control);
   card.subtitle = mapping ? mappingActionTitle(mapping->action) : localizedString("button.default.none");
   if (mapping) {
-    if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) card.shortcut = shortcut->value;
+    if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) {
+      card.shortcut = shortcut->value;
+      card.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+    }
   }
   card.subtitleColor = mapping ? ProfilePaletteRole::accent : ProfilePaletteRole::icon;
   auto active = model_.activeExtendedControlAddress();
@@ -422,7 +434,10 @@ std::vector<ChordRow> ProfilePage::chordRows() const {
     }
     row.triggerTitle = chordTriggerTitle(m.trigger, keys);
     row.functionTitle = chordFunctionTitle(m, row.wheelPresetKind);
-    if (auto* shortcut = m.action.getIf<MappingAction::KeyboardShortcut>()) row.shortcut = shortcut->value;
+    if (auto* shortcut = m.action.getIf<MappingAction::KeyboardShortcut>()) {
+      row.shortcut = shortcut->value;
+      row.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+    }
     rows.push_back(std::move(row));
   }
   return rows;

@@ -28,6 +28,10 @@
 
 namespace corvane {
 
+namespace platform {
+class SymbolicHotKeys;
+}
+
 class ConfigStore;
 struct EditResult;
 
@@ -45,6 +49,7 @@ struct AssignmentCard {
   std::string title;
   std::string subtitle;                            // also the second line's hover help
   std::optional<ShortcutSpec> shortcut;            // drawn instead of the subtitle
+  std::string shortcutTitle;                       // its one-line title (the system's hot keys recognised)
   ProfilePaletteRole subtitleColor = ProfilePaletteRole::icon;
   bool isActive = false;
   bool isAvailable = true;
@@ -73,6 +78,7 @@ struct ChordRow {
   std::string triggerTitle;
   std::string functionTitle;               // also the help of the function cell
   std::optional<ShortcutSpec> shortcut;    // drawn instead of the function title
+  std::string shortcutTitle;               // its one-line title (the system's hot keys recognised)
 };
 
 struct ChordPresetItem {
@@ -129,8 +135,9 @@ enum class ChordPickerKind { newChord, editTrigger };
 
 class ProfilePage final {
  public:
+  // `hotKeys`: the system's symbolic hot keys, read each time a shortcut's title is made.
   ProfilePage(ConfigStore& store, ProfilePageModelPort& model, Profile profile, DeviceIdentity device,
-              ProfilePageTab tab);
+              ProfilePageTab tab, const platform::SymbolicHotKeys& hotKeys);
   ProfilePage(const ProfilePage&) = delete;
   ProfilePage& operator=(const ProfilePage&) = delete;
 
@@ -227,6 +234,7 @@ class ProfilePage final {
 
   ConfigStore& store_;
   ProfilePageModelPort& model_;
+  const platform::SymbolicHotKeys& hotKeys_;
   Profile profile_;
   DeviceIdentity device_;
   ProfilePageTab tab_;

@@ -1,4 +1,5 @@
 #include "platform/sim/SimEventSystem.h"
+#include "platform/SystemServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -93,19 +94,17 @@ class SimEventSource final : public platform::EventSource {
 };
 
 EventFlags standardKeyFlags(uint16_t key) {
+  EventFlags flags = platform::standardFunctionFlagKeyCodes().count(key) ? platform::EventFlag::secondaryFn : 0;
+  // The arrows and the keypad's keys also carry the keypad flag.
   switch (key) {
-    case 122: case 120: case 99: case 118: case 96: case 97: case 98: case 100: case 101: case 109:
-    case 103: case 111: case 105: case 107: case 113: case 106: case 64: case 79: case 80: case 90:
-    case 114: case 115: case 116: case 117: case 119: case 121:
-      return platform::EventFlag::secondaryFn;
     case 123: case 124: case 125: case 126:
-      return platform::EventFlag::secondaryFn | platform::EventFlag::numericPad;
     case 65: case 67: case 69: case 71: case 75: case 76: case 78: case 81: case 82: case 83: case 84:
     case 85: case 86: case 87: case 88: case 89: case 91: case 92:
-      return platform::EventFlag::numericPad;
-    default:
-      return 0;
+      flags |= platform::EventFlag::numericPad;
+      break;
+    default: break;
   }
+  return flags;
 }
 
 uint64_t uptimeTicks(double uptime) {

@@ -12,6 +12,7 @@
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/SourceDir.h"
+#include "tests/support/AXErrorNames.h"
 
 namespace corvane::sim {
 namespace SimDesktopTests {
@@ -65,7 +66,7 @@ class SimDesktopTest : public ::testing::Test {
   }
   std::string read(const std::string& element, const char* attribute) {
     auto r = ax().copyAttributeValue(el(element), attribute);
-    return r.ok() ? describe(r.value) : std::string("error ") + platform::axErrorName(r.error);
+    return r.ok() ? describe(r.value) : std::string("error ") + test_support::axErrorName(r.error);
   }
   // Posts a mouse event as the program would and lets it reach the window server.
   void postMouse(EventType type, Point p) {
@@ -291,7 +292,7 @@ TEST_F(SimDesktopTest, HitTestsFindTheDeepestElementUnderThePoint) {
   auto systemWide = ax().createSystemWide();
   for (const auto& c : cases) {
     auto r = ax().copyElementAtPosition(systemWide, float(c.point.x), float(c.point.y));
-    std::string got = r.ok() ? desktop().nameOf(r.value) : std::string("error ") + platform::axErrorName(r.error);
+    std::string got = r.ok() ? desktop().nameOf(r.value) : std::string("error ") + test_support::axErrorName(r.error);
     if (r.ok() && got.empty()) got = "(unnamed)";
     EXPECT_EQ(got, c.expected) << c.what;
   }

@@ -239,6 +239,17 @@ TEST(StandardKeyboardTest, FunctionFlagKeys) {
   for (uint16_t code : {0, 2, 12, 36, 48, 49, 51, 53, 55, 56, 58, 59, 63})
     EXPECT_FALSE(keys.count(code)) << code;
   EXPECT_EQ(keys.size(), 30u);
+  // The simulated keyboard sets the secondary-function flag on exactly those codes; the arrows
+  // and the keypad's keys carry the keypad flag.
+  for (uint16_t code = 0; code < 128; ++code) {
+    const platform::EventFlags flags = EventSystem::standardKeyFlags(code);
+    EXPECT_EQ((flags & platform::EventFlag::secondaryFn) != 0, keys.count(code) > 0) << code;
+  }
+  for (uint16_t code : {123, 126, 65, 82, 92}) {
+    EXPECT_NE(EventSystem::standardKeyFlags(code) & platform::EventFlag::numericPad, 0u) << code;
+  }
+  EXPECT_EQ(EventSystem::standardKeyFlags(122) & platform::EventFlag::numericPad, 0u);
+  EXPECT_EQ(EventSystem::standardKeyFlags(0), 0u);
 }
 
 }  // namespace

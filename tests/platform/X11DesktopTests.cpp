@@ -10,6 +10,7 @@
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
+#include "tests/support/AXErrorNames.h"
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
@@ -65,7 +66,7 @@ class X11LiveDesktop : public ::testing::Test {
 
   platform::AXValue attribute(const AXUIElementRef& e, const char* name) {
     auto r = host->accessibility().copyAttributeValue(e, name);
-    EXPECT_TRUE(r.ok()) << name << ": " << platform::axErrorName(r.error);
+    EXPECT_TRUE(r.ok()) << name << ": " << test_support::axErrorName(r.error);
     return r.value;
   }
 

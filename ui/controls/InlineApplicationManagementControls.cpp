@@ -32,6 +32,12 @@ QToolButton* compactButton(const char* symbol, const QString& fallback, const QS
 InlineApplicationManagementControls::InlineApplicationManagementControls(platform::DispatchQueue& mainQueue,
                                                                          InlineApplicationManagement::Inputs inputs,
                                                                          QWidget* parent)
+    : InlineApplicationManagementControls(std::move(inputs), parent) {
+  useHoverHints(mainQueue);
+}
+
+InlineApplicationManagementControls::InlineApplicationManagementControls(InlineApplicationManagement::Inputs inputs,
+                                                                         QWidget* parent)
     : QWidget(parent) {
   using inline_application_management_controls::compactButton;
   model_.inputs = std::move(inputs);
@@ -49,9 +55,6 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(platfor
   row->addWidget(running_);
   row->addWidget(add_);
   row->addWidget(more_);
-  const HoverHintPlacement placement = model_.inputs.hoverHintPlacement;
-  new HoverHint(running_, mainQueue, runningTitle, placement);
-  new HoverHint(add_, mainQueue, addTitle, placement);
   runningMenu_ = new QMenu(this);
   moreMenu_ = new QMenu(this);
   connect(running_, &QToolButton::clicked, this, [this] { runningMenu()->popup(running_->mapToGlobal(QPoint(0, height()))); });
@@ -59,6 +62,14 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(platfor
     if (model_.inputs.addManually) model_.inputs.addManually();
   });
   connect(more_, &QToolButton::clicked, this, [this] { moreMenu()->popup(more_->mapToGlobal(QPoint(0, height()))); });
+}
+
+void InlineApplicationManagementControls::useHoverHints(platform::DispatchQueue& mainQueue) {
+  if (hasHoverHints_) return;
+  hasHoverHints_ = true;
+  const HoverHintPlacement placement = model_.inputs.hoverHintPlacement;
+  new HoverHint(running_, mainQueue, running_->accessibleName(), placement);
+  new HoverHint(add_, mainQueue, add_->accessibleName(), placement);
 }
 
 void InlineApplicationManagementControls::fill(QMenu* menu, const std::vector<InlineApplicationManagement::MenuItem>& items) {

@@ -27,6 +27,11 @@ class InlineApplicationManagementControls final : public QWidget {
  public:
   InlineApplicationManagementControls(platform::DispatchQueue& mainQueue, InlineApplicationManagement::Inputs inputs,
                                       QWidget* parent);
+  // Without hover hints until `useHoverHints` is called (for a page that gets its main queue later).
+  InlineApplicationManagementControls(InlineApplicationManagement::Inputs inputs, QWidget* parent);
+
+  // The first two controls show their hover hints at the inputs' placement (once).
+  void useHoverHints(platform::DispatchQueue& mainQueue);
 
   // The page updates what is possible now.
   InlineApplicationManagement& model() { return model_; }
@@ -52,6 +57,7 @@ class InlineApplicationManagementControls final : public QWidget {
   QMenu* runningMenu_ = nullptr;
   QMenu* moreMenu_ = nullptr;
   QPointer<QMessageBox> confirmation_;
+  bool hasHoverHints_ = false;
 };
 
 }  // namespace corvane::ui

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -169,41 +168,6 @@ void SystemShortcutRecorderView::showEvent(QShowEvent* event) {
 void SystemShortcutRecorderView::hideEvent(QHideEvent* event) {
   recorder_->viewWillLeaveWindow();
   QWidget::hideEvent(event);
-}
-
-SystemShortcutDisplayView::SystemShortcutDisplayView(const ShortcutSpec& shortcut,
-                                                     const platform::SymbolicHotKeys& hotKeys, QWidget* parent)
-    : QWidget(parent) {
-  using Kind = settings::SystemShortcutDisplayForm::Kind;
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(3);
-  const auto form = settings::systemShortcutDisplayForm(shortcut, hotKeys);
-  const std::string title = settings::systemShortcutDisplayTitle(shortcut, hotKeys);
-  setAccessibleName(system_shortcut_views::qtext(title));
-  auto symbol = [this, line](std::string_view name) {
-    auto* image = new QLabel(this);
-    image->setObjectName("shortcut.symbol");
-    if (auto glyph = system_shortcut_views::shortcutGlyph(name, palette().color(QPalette::WindowText))) {
-      image->setPixmap(QPixmap::fromImage(*glyph));
-    }
-    line->addWidget(image);
-  };
-  switch (form.kind) {
-    case Kind::function:
-      symbol("globe");
-      line->addWidget(new QLabel(system_shortcut_views::qtext(localizedString("wheel.modifier.function")), this));
-      break;
-    case Kind::specialKey: {
-      std::string modifiers = shortcut.modifiers.symbols();
-      if (!modifiers.empty()) line->addWidget(new QLabel(system_shortcut_views::qtext(modifiers), this));
-      symbol(systemSymbolName(*form.key));
-      line->addWidget(new QLabel(system_shortcut_views::qtext(systemKeyTitle(*form.key)), this));
-      break;
-    }
-    case Kind::plain: line->addWidget(new QLabel(system_shortcut_views::qtext(title), this)); break;
-  }
-  line->addStretch(1);
 }
 
 }  // namespace corvane::ui

@@ -1,8 +1,8 @@
 #pragma once
-// The shortcut recorder field and the read-only shortcut display. The recorder forwards its
-// clicks, focus and window changes to the app's SystemShortcutRecorder (which listens to the
-// host's local event monitor and tap) and draws what it says: text, the fn globe, or a special
-// key's modifiers and symbol.
+// The shortcut recorder field. It forwards its clicks, focus and window changes to the app's
+// SystemShortcutRecorder (which listens to the host's local event monitor and tap) and draws what
+// it says: text, the fn globe, or a special key's modifiers and symbol. (A stored shortcut's
+// read-only title is settings::systemShortcutDisplayTitle.)
 
 #include <functional>
 #include <memory>
@@ -43,14 +43,6 @@ class SystemShortcutRecorderView : public QWidget {
 
  private:
   std::shared_ptr<settings::SystemShortcutRecorder> recorder_;
-};
-
-class SystemShortcutDisplayView : public QWidget {
-  Q_OBJECT
-
- public:
-  SystemShortcutDisplayView(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys,
-                            QWidget* parent = nullptr);
 };
 
 }  // namespace corvane::ui

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QComboBox>
@@ -35,17 +36,6 @@ QIcon applicationIcon(const editor::AppActionsPanelModel& panel, const AppAction
                       const QColor& tint) {
   if (auto picture = editorImage(panel.applicationIcon(application))) return QIcon(QPixmap::fromImage(*picture));
   return symbolIcon(application.icon, tint);
-}
-
-QToolButton* toolButton(std::string_view symbol, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setAutoRaise(true);
-  b->setFixedSize(18, 24);
-  b->setIcon(symbolIcon(symbol, parent->palette().color(QPalette::WindowText)));
-  b->setIconSize(QSize(13, 13));
-  b->setToolTip(tip);
-  b->setAccessibleName(tip);
-  return b;
 }
 
 }  // namespace app_actions_panel_view
@@ -84,7 +74,7 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   refresh();
 }
 
-// The header: the application picker, its four buttons and the scope control.
+// The header: the application picker, the application management controls and the scope control.
 QWidget* AppActionsPanelView::buildHeader(int width) {
   namespace v = app_actions_panel_view;
   auto* header = new QWidget(this);
@@ -97,21 +87,39 @@ QWidget* AppActionsPanelView::buildHeader(int width) {
   picker_ = new QComboBox(header);
   picker_->setFixedSize(128, 24);
   picker_->setAccessibleName(v::text("appAction.application"));
-  auto* controls = new QWidget(header);
-  controls->setFixedWidth(58);
-  auto* controlRow = new QHBoxLayout(controls);
-  controlRow->setContentsMargins(0, 0, 0, 0);
-  controlRow->setSpacing(0);
-  add_ = v::toolButton("plus", v::text("appAction.application"), controls);
-  addManually_ = v::toolButton("folder", v::text("appAction.addApplicationPanelMessage"), controls);
-  remove_ = v::toolButton("minus", v::text("applicationControls.delete"), controls);
-  clear_ = v::toolButton("xmark", v::text("appAction.clearApplications.confirmTitle"), controls);
-  for (auto* b : {add_, addManually_, remove_}) controlRow->addWidget(b);
-  controlRow->addWidget(clear_);
+  // Add running, add manually and More (Delete, Clear after its confirmation); what is
+  // possible is set on each refresh.
+  InlineApplicationManagement::Inputs management;
+  const QPointer<AppActionsPanelView> self(this);
+  auto after = [self](auto&& change) {
+    return [self, change] {
+      if (!self) return;
+      change(*self);
+      self->refresh();
+      if (self->changed_) self->changed_();
+    };
+  };
+  management.addRunningApplication = [after](const std::filesystem::path& bundle) {
+    after([bundle](AppActionsPanelView& view) { view.panel_.addRunningApplication(bundle); })();
+  };
+  management.addManually = [self] {
+    if (self) self->addApplicationsManually();
+  };
+  management.deleteCurrent = after([](AppActionsPanelView& view) { view.panel_.removeSelectedApplication(); });
+  management.clearAll = after([](AppActionsPanelView& view) { view.panel_.clearApplications(); });
+  management.clearConfirmationTitleKey = "appAction.clearApplications.confirmTitle";
+  management.clearConfirmationMessageKey = "appAction.clearApplications.confirmMessage";
+  controls_ = new InlineApplicationManagementControls(std::move(management), header);
+  controls_->runningApplications = [self] {
+    std::vector<InlineApplicationManagement::Application> running;
+    if (!self || !self->choosers_.runningApplications) return running;
+    for (const auto& entry : self->choosers_.runningApplications()) running.push_back({entry.name, entry.url});
+    return running;
+  };
   scope_ = new AppActionScopeControl(header);
   row->addWidget(label_);
   row->addWidget(picker_);
-  row->addWidget(controls);
+  row->addWidget(controls_);
   row->addWidget(scope_);
   row->addStretch(1);
   return header;
@@ -123,59 +131,34 @@ void AppActionsPanelView::connectControls() {
     refresh();
     if (changed_) changed_();
   });
-  QObject::connect(add_, &QToolButton::clicked, this, [this] {
-    if (!choosers_.runningApplications) return;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& running : choosers_.runningApplications()) {
-      menu->addAction(QString::fromStdString(running.name), this, [this, url = running.url] {
-        panel_.addRunningApplication(url);
-        refresh();
-        if (changed_) changed_();
-      });
-    }
-    menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
-  });
-  QObject::connect(addManually_, &QToolButton::clicked, this, [this] {
-    if (choosers_.installedApplications) {
-      if (chooser_) return;  // one chooser at a time
-      chooser_ = new ApplicationChooserDialog(
-          choosers_.installedApplications(), choosers_.icon,
-          [self = QPointer<AppActionsPanelView>(this)](const platform::InstalledApplication& chosen) {
-            if (!self) return;
-            self->panel_.addApplications({chosen.path});
-            self->refresh();
-            if (self->changed_) self->changed_();
-          },
-          window());
-      chooser_->setAttribute(Qt::WA_DeleteOnClose);
-      chooser_->open();
-      return;
-    }
-    if (!choosers_.chooseApplications) return;
-    const auto urls = choosers_.chooseApplications();
-    if (urls.empty()) return;
-    panel_.addApplications(urls);
-    refresh();
-    if (changed_) changed_();
-  });
-  QObject::connect(remove_, &QToolButton::clicked, this, [this] {
-    panel_.removeSelectedApplication();
-    refresh();
-    if (changed_) changed_();
-  });
-  QObject::connect(clear_, &QToolButton::clicked, this, [this] {
-    auto* box = new QMessageBox(QMessageBox::Warning, app_actions_panel_view::text("appAction.clearApplications.confirmTitle"),
-                                app_actions_panel_view::text("appAction.clearApplications.confirmMessage"),
-                                QMessageBox::Cancel | QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::accepted, this, [this] {
-      panel_.clearApplications();
-      refresh();
-      if (changed_) changed_();
-    });
-    box->open();
-  });
+}
+
+QToolButton* AppActionsPanelView::addApplicationButton() const { return controls_->addButton(); }
+
+QToolButton* AppActionsPanelView::runningApplicationsButton() const { return controls_->runningButton(); }
+
+void AppActionsPanelView::addApplicationsManually() {
+  if (choosers_.installedApplications) {
+    if (chooser_) return;  // one chooser at a time
+    chooser_ = new ApplicationChooserDialog(
+        choosers_.installedApplications(), choosers_.icon,
+        [self = QPointer<AppActionsPanelView>(this)](const platform::InstalledApplication& chosen) {
+          if (!self) return;
+          self->panel_.addApplications({chosen.path});
+          self->refresh();
+          if (self->changed_) self->changed_();
+        },
+        window());
+    chooser_->setAttribute(Qt::WA_DeleteOnClose);
+    chooser_->open();
+    return;
+  }
+  if (!choosers_.chooseApplications) return;
+  const auto urls = choosers_.chooseApplications();
+  if (urls.empty()) return;
+  panel_.addApplications(urls);
+  refresh();
+  if (changed_) changed_();
 }
 
 int AppActionsPanelView::listHeight() const { return panel_.panelWidth() == 325 ? 150 : 240; }
@@ -186,7 +169,8 @@ void AppActionsPanelView::changeEvent(QEvent* event) {
 }
 
 void AppActionsPanelView::useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement) {
-  for (QToolButton* button : {add_, addManually_, remove_, clear_}) useHoverHint(*button, mainQueue, placement);
+  controls_->model().inputs.hoverHintPlacement = placement;
+  controls_->useHoverHints(mainQueue);
 }
 
 void AppActionsPanelView::syncOpenScanSheet() {
@@ -226,9 +210,6 @@ void AppActionsPanelView::refresh() {
   namespace v = app_actions_panel_view;
   syncOpenScanSheet();
   const QColor labelColor = palette().color(QPalette::WindowText);
-  const std::pair<QToolButton*, std::string_view> symbols[] = {
-      {add_, "plus"}, {addManually_, "folder"}, {remove_, "minus"}, {clear_, "xmark"}};
-  for (const auto& [button, symbol] : symbols) button->setIcon(v::symbolIcon(symbol, labelColor));
   QPalette lp = label_->palette();
   QColor faded = labelColor;
   faded.setAlphaF(0.85f);
@@ -247,8 +228,8 @@ void AppActionsPanelView::refresh() {
   const auto failure = panel_.failureMessageKey();
   failure_->setText(failure ? v::text(*failure) : QString());
   failure_->setVisible(failure.has_value());
-  remove_->setEnabled(panel_.removableApplication().has_value());
-  clear_->setEnabled(panel_.canClearApplications());
+  controls_->model().inputs.canDeleteCurrent = panel_.removableApplication().has_value();
+  controls_->model().inputs.canClearAll = panel_.canClearApplications();
 
   settings::NativeAppActionScopeControl::Inputs scope;
   scope.showsAllOperations = {[this] { return panel_.showsAllOperations(); },

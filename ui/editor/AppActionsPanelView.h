@@ -1,6 +1,6 @@
 #pragma once
-// The application actions panel: the header row (label, application pop-up, add and remove
-// buttons, featured/all control) above the list of the application's operations, and the
+// The application actions panel: the header row (label, application pop-up, the application
+// management controls, featured/all control) above the list of the application's operations, and the
 // confirmation shown, as a sheet of the panel's window, before an application that is not
 // running is opened for a scan. Decisions are editor::AppActionsPanelModel's.
 
@@ -31,6 +31,7 @@ class DispatchQueue;
 namespace corvane::ui {
 
 class AppActionScopeControl;
+class InlineApplicationManagementControls;
 
 class AppActionsPanelView : public QWidget {
  public:
@@ -51,13 +52,13 @@ class AppActionsPanelView : public QWidget {
 
   void refresh();
   QComboBox* applicationPicker() const { return picker_; }
-  QToolButton* removeButton() const { return remove_; }
-  // The application management buttons show hover hints instead of tooltips.
+  // Add running, add manually and More (Delete; Clear after its confirmation).
+  InlineApplicationManagementControls* applicationControls() const { return controls_; }
+  // The management controls show their hover hints at `placement`.
   void useHoverHints(platform::DispatchQueue& mainQueue, HoverHintPlacement placement);
-  QToolButton* clearButton() const { return clear_; }
-  QToolButton* addApplicationButton() const { return addManually_; }
+  QToolButton* addApplicationButton() const;
   // Opens the menu of running applications.
-  QToolButton* runningApplicationsButton() const { return add_; }
+  QToolButton* runningApplicationsButton() const;
   // The application chooser while it is open.
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
   // The line that says why an application was not added or not read; hidden when nothing failed.
@@ -75,16 +76,14 @@ class AppActionsPanelView : public QWidget {
   QWidget* buildHeader(int width);
   void connectControls();
   int listHeight() const;
+  void addApplicationsManually();
   void syncOpenScanSheet();
   editor::AppActionsPanelModel& panel_;
   Choosers choosers_;
   std::function<void()> changed_;
   QLabel* label_;
   QComboBox* picker_;
-  QToolButton* add_;
-  QToolButton* addManually_;
-  QToolButton* remove_;
-  QToolButton* clear_;
+  InlineApplicationManagementControls* controls_;
   AppActionScopeControl* scope_;
   QWidget* list_;
   QVBoxLayout* listLayout_;

@@ -30,7 +30,11 @@ QRectF AssignmentCardView::restoreRect() const {
 }
 
 QString AssignmentCardView::secondLine() const {
-  if (card_.shortcut) return QString::fromStdString(shortcutDisplayTitle(*card_.shortcut));
+  // The page's model makes the title (with the system's hot keys); a card without one gets the plain form.
+  if (card_.shortcut) {
+    return QString::fromStdString(card_.shortcutTitle.empty() ? shortcutDisplayTitle(*card_.shortcut)
+                                                              : card_.shortcutTitle);
+  }
   return QString::fromStdString(card_.subtitle);
 }
 

@@ -139,8 +139,7 @@ class ChordRowView final : public QWidget {
     if (auto image = tintedSymbolImage(mappingActionSymbolName(row_.mapping.action), QSize(15, 15), look.accent)) {
       p.drawImage(icon.topLeft() + QPointF(3, 0), *image);
     }
-    QString function = row_.shortcut ? QString::fromStdString(shortcutDisplayTitle(*row_.shortcut))
-                                     : QString::fromStdString(row_.functionTitle);
+    QString function = QString::fromStdString(row_.shortcut ? row_.shortcutTitle : row_.functionTitle);
     double x = icon.right() + 7;
     double room = std::max(0.0, functionLeft + functionWidth - x);
     QString notes;
@@ -197,7 +196,7 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
     : QWidget(parent),
       host_(host),
       store_(store),
-      page_(store, model, std::move(profile), std::move(device), tab),
+      page_(store, model, std::move(profile), std::move(device), tab, host.symbolicHotKeys()),
       editors_(editors),
       tabPages_(tabPages ? *tabPages : PlaceholderProfileTabPageFactory::shared()),
       newChordSession_(std::make_unique<ChordPickerSession>()),

@@ -22,6 +22,7 @@
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/AXErrorNames.h"
 
 namespace corvane::live {
 namespace AtSpiDesktopTests {
@@ -208,7 +209,7 @@ TEST_F(AtSpiDesktop, HitTestsFindTheTitleBarAButtonAndATab) {
   // The title-bar strip belongs to the window manager: the window itself.
   auto title = ax().copyElementAtPosition(systemWide, static_cast<float>(dialog->frame.x + 20),
                                           static_cast<float>(dialog->frame.y + dialog->extentTop / 2));
-  ASSERT_TRUE(title.ok()) << platform::axErrorName(title.error);
+  ASSERT_TRUE(title.ok()) << test_support::axErrorName(title.error);
   EXPECT_EQ(ax().getWindow(title.value).value, dialog->id);
   EXPECT_EQ(text(title.value, platform::kAXRoleAttribute), "AXWindow");
 
@@ -219,12 +220,12 @@ TEST_F(AtSpiDesktop, HitTestsFindTheTitleBarAButtonAndATab) {
                                       static_cast<float>(dialog->client.y + 105));
     return save.ok() && text(save.value, platform::kAXTitleAttribute) == "Save";
   });
-  ASSERT_TRUE(save.ok()) << platform::axErrorName(save.error);
+  ASSERT_TRUE(save.ok()) << test_support::axErrorName(save.error);
   EXPECT_EQ(text(save.value, platform::kAXRoleAttribute), "AXButton");
   EXPECT_EQ(text(save.value, platform::kAXTitleAttribute), "Save");
   EXPECT_EQ(ax().getPid(save.value).value, app_);
   auto window = ax().copyAttributeValue(save.value, platform::kAXWindowAttribute);
-  ASSERT_TRUE(window.ok()) << platform::axErrorName(window.error);
+  ASSERT_TRUE(window.ok()) << test_support::axErrorName(window.error);
   EXPECT_EQ(ax().getWindow(window.value.elementValue()).value, dialog->id);
 
   auto main = windowTitled("Corvane accessibility test");
@@ -255,7 +256,7 @@ TEST_F(AtSpiDesktop, FocusChangesReachObserversAndTheFocusedElement) {
                                       [&](platform::AXObserver&, const AXUIElementRef&, const std::string& name) {
                                         received.push_back(name);
                                       });
-  ASSERT_TRUE(observer.ok()) << platform::axErrorName(observer.error);
+  ASSERT_TRUE(observer.ok()) << test_support::axErrorName(observer.error);
   auto application = ax().createApplication(app_);
   ASSERT_EQ(observer.value->addNotification(application, "AXFocusedUIElementChanged"), AXError::success);
   ASSERT_TRUE(host->x11Desktop()->activate(main->id));
@@ -265,7 +266,7 @@ TEST_F(AtSpiDesktop, FocusChangesReachObserversAndTheFocusedElement) {
   })) << "no focus change reached the observer";
   ax().setMessagingTimeout(application, 1.0f);
   auto focused = ax().copyAttributeValue(application, platform::kAXFocusedUIElementAttribute);
-  ASSERT_TRUE(focused.ok()) << platform::axErrorName(focused.error);
+  ASSERT_TRUE(focused.ok()) << test_support::axErrorName(focused.error);
   EXPECT_EQ(text(focused.value.elementValue(), platform::kAXTitleAttribute), "Name field");
   EXPECT_EQ(text(focused.value.elementValue(), platform::kAXRoleAttribute), "AXTextField");
 }

@@ -214,7 +214,7 @@ TEST_F(ProfilePageTest, BlankApplicationNameFallsBackToTheBundleIdentifier) {
   start({});
   Profile p = stored(kAppID);
   p.applicationName = "  \n";
-  ProfilePage pg(*store_, model_, p, mouse({1, 2, 3}), ProfilePageTab::buttons);
+  ProfilePage pg(*store_, model_, p, mouse({1, 2, 3}), ProfilePageTab::buttons, host_.symbolicHotKeys());
   EXPECT_EQ(pg.applicationProfileName(), "com.example.writer");
 }
 
@@ -348,7 +348,8 @@ TEST_F(ProfilePageTest, RefusedTriggerEditIsShownInThePicker) {
   ASSERT_TRUE(result);
   // The store refuses the edit: the page's profile is gone meanwhile.
   store_->deleteApplicationProfile(kAppID);
-  ProfilePage gone(*store_, model_, Profile::make(kAppID, "x", "X", true, {}), mouse({1, 2, 3}), ProfilePageTab::chords);
+  ProfilePage gone(*store_, model_, Profile::make(kAppID, "x", "X", true, {}), mouse({1, 2, 3}), ProfilePageTab::chords,
+                   host_.symbolicHotKeys());
   auto refusal = gone.saveChordTrigger(*result);
   ASSERT_TRUE(refusal);
   state.showRefusal(*refusal);
@@ -436,6 +437,31 @@ TEST_F(ProfilePageTest, ModifierCellWrapsAndShrinks) {
   auto layout = modifierLabelLayout(all, wide);
   EXPECT_EQ(layout.fontSize, 9);
   EXPECT_GE(std::count(layout.text.begin(), layout.text.end(), '\n'), 2);
+}
+
+// A plain shortcut that the system's own hot keys name (here Spotlight, hot key 187 on
+// command-space) is titled as that key on the cards and the chord rows; others keep their text.
+TEST_F(ProfilePageTest, ShortcutTitlesRecogniseTheSystemHotKeys) {
+  host_.symbolicHotKeys().set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
+  const ShortcutSpec spotlight(49, ModifierSet::command, "\u2318Space");
+  const ShortcutSpec copy(8, ModifierSet::command, "\u2318C");
+  const std::string spotlightTitle = "\u2318 " + localizedString("systemControl.spotlight");
+  start({mapping(1, plain(2), MappingAction::keyboardShortcut(spotlight)),
+         mapping(2, plain(3), MappingAction::keyboardShortcut(copy)),
+         mapping(3, chord(2, 3), MappingAction::keyboardShortcut(spotlight))});
+  auto buttons = page(kGlobalID, mouse({1, 2, 3}));
+  auto cards = buttons->assignmentCards();
+  ASSERT_GE(cards.size(), 3u);
+  ASSERT_EQ(cards[1].button, 2);
+  EXPECT_EQ(cards[1].shortcutTitle, spotlightTitle);
+  EXPECT_EQ(cards[2].shortcutTitle, localizedString("action.shortcut") + " \u2318C");
+  auto chords = page(kGlobalID, mouse({1, 2, 3}), ProfilePageTab::chords);
+  auto rows = chords->chordRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].shortcutTitle, spotlightTitle);
+  // No readable hot keys: the plain form.
+  host_.symbolicHotKeys().setUnavailable(true);
+  EXPECT_EQ(buttons->assignmentCards()[1].shortcutTitle, localizedString("action.shortcut") + " \u2318Space");
 }
 
 }  // namespace

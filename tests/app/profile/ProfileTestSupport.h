@@ -111,7 +111,8 @@ class ProfilePageTest : public ::testing::Test {
 
   std::unique_ptr<ProfilePage> page(const Uuid& profileID, DeviceIdentity device,
                                     ProfilePageTab tab = ProfilePageTab::buttons) {
-    return std::make_unique<ProfilePage>(*store_, model_, stored(profileID), std::move(device), tab);
+    return std::make_unique<ProfilePage>(*store_, model_, stored(profileID), std::move(device), tab,
+                                         host_.symbolicHotKeys());
   }
 
   titles_test::ResourceLocalization localization_;

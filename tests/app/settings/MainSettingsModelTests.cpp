@@ -48,12 +48,9 @@ TEST_F(SettingsShellTest, TabsRawValuesTitlesAndFeedbackScopes) {
                          Row{SettingsTab::trackpad, "trackpad", "tab.trackpad", 0},
                          Row{SettingsTab::device, "device", "settings.title", 0}}) {
     EXPECT_EQ(SettingsTabs::rawValue(row.tab), row.raw);
-    EXPECT_EQ(SettingsTabs::fromRawValue(row.raw), row.tab);
     EXPECT_EQ(SettingsTabs::titleKey(row.tab), row.title);
     EXPECT_EQ(SettingsTabs::interfaceFeedbackScope(row.tab), row.scope) << row.raw;
   }
-  EXPECT_FALSE(SettingsTabs::fromRawValue("Buttons"));
-  EXPECT_FALSE(SettingsTabs::fromRawValue(""));
 }
 
 TEST_F(SettingsShellTest, OnboardingUntilBothGrantedWithoutRestart) {

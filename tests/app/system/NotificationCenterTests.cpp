@@ -5,6 +5,7 @@
 #include "app/system/NotificationCenterController.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimulatedHost.h"
+#include "tests/support/AXErrorNames.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -193,7 +194,7 @@ TEST_F(DesktopNotificationCenterFixture, PressFailuresLeaveItClosed) {
       {platform::AXError::failure, "AXPress failed error=-25200"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::axErrorName(c.error));
+    SCOPED_TRACE(test_support::axErrorName(c.error));
     host.log().clear();
     host.desktop().failNext("clock", "AXPress", c.error);
     host.advance(1);

@@ -109,25 +109,5 @@ TEST_F(RecorderView, AutofocusStartsOnceInAWindow) {
   EXPECT_TRUE(recorder->recorder().isRecording());
 }
 
-TEST(ShortcutDisplayView, ShowsTheFormOfTheShortcut) {
-  ui_controls_test::controlsApplication();
-  titles_test::ResourceLocalization localization;
-  sim::SimulatedHost host;
-  SystemShortcutDisplayView plain(ShortcutSpec(8, ModifierSet::command, "\u2318C"), host.symbolicHotKeys());
-  EXPECT_EQ(plain.accessibleName().toStdString(), localizedString("action.shortcut") + " \u2318C");
-  auto labels = plain.findChildren<QLabel*>();
-  ASSERT_EQ(labels.size(), 1);
-  EXPECT_EQ(labels[0]->text(), plain.accessibleName());
-
-  SystemShortcutDisplayView fn(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys());
-  ASSERT_NE(fn.findChild<QLabel*>("shortcut.symbol"), nullptr);
-  EXPECT_FALSE(fn.findChild<QLabel*>("shortcut.symbol")->pixmap().isNull()) << "the globe";
-
-  host.symbolicHotKeys().set(108, platform::SymbolicHotKeyValue{0xFFFF, 126, 0x40000});
-  SystemShortcutDisplayView mission(ShortcutSpec(126, ModifierSet::control, "\u2303\u2191"), host.symbolicHotKeys());
-  EXPECT_EQ(mission.accessibleName().toStdString(), "\u2303 " + localizedString("systemControl.missionControl"));
-  EXPECT_EQ(mission.findChildren<QLabel*>().size(), 3);
-}
-
 }  // namespace
 }  // namespace corvane::ui

@@ -203,9 +203,6 @@ struct ControlSheetColumn {
     recorder->update(ShortcutSpec(8, ModifierSet{ModifierSet::command, ModifierSet::shift}, "\u2318\u21E7C"),
                      std::nullopt, [](const ShortcutSpec&) {});
     shortcutLine->addWidget(recorder);
-    shortcutLine->addWidget(new SystemShortcutDisplayView(
-        ShortcutSpec(0, ModifierSet::option, "", SystemDefinedShortcutKey::volumeUp), host.symbolicHotKeys()));
-    shortcutLine->addWidget(new SystemShortcutDisplayView(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys()));
     column->addWidget(shortcuts);
 
     auto* glyphs = new QWidget;

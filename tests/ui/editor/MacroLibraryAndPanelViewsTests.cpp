@@ -11,6 +11,7 @@
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
@@ -22,6 +23,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -242,6 +245,14 @@ editor::AppActionLibraryPort viewsLibrary(std::vector<AppActionApplication>& add
   return port;
 }
 
+// The entry of the management controls' More menu with that title key.
+QAction* moreEntry(AppActionsPanelView& view, std::string_view key) {
+  const QString title = QString::fromStdString(localizedString(key));
+  for (QAction* action : view.applicationControls()->moreMenu()->actions())
+    if (action->text() == title) return action;
+  return nullptr;
+}
+
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
   editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
@@ -263,9 +274,57 @@ TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   view.applicationPicker()->setCurrentIndex(1);
   Q_EMIT view.applicationPicker()->activated(1);
   EXPECT_EQ(panel.selectedApplication()->id, "notes");
-  QTest::mouseClick(view.removeButton(), Qt::LeftButton);
+  // More → Delete removes the selected application.
+  QAction* remove = moreEntry(view, "applicationControls.delete");
+  ASSERT_NE(remove, nullptr);
+  ASSERT_TRUE(remove->isEnabled());
+  remove->trigger();
   EXPECT_EQ(added.size(), 1u);
   EXPECT_TRUE(model.draft().appShortcutAction);  // the chosen operation's application stays
+}
+
+// The header's management controls: More → Clear asks first and clears only on its Clear
+// button; with nothing left, Delete and Clear are off.
+TEST_F(MacroLibraryViews, ApplicationControlsClearOnlyAfterTheConfirmation) {
+  std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  auto port = viewsLibrary(added);
+  port.clearApplications = [&added] {
+    added.clear();
+    return true;
+  };
+  editor::AppActionsPanelModel panel(model, port);
+  int changes = 0;
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, {}, [&changes] { ++changes; }, &window);
+  window.show();
+  ASSERT_NE(view->applicationControls(), nullptr);
+  EXPECT_EQ(view->applicationControls()->size(), QSize(58, 22));
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "Clear" : "Cancel");
+    QAction* clear = moreEntry(*view, "applicationControls.clear");
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    QMessageBox* box = view->applicationControls()->confirmation();
+    ASSERT_NE(box, nullptr) << "Clear asks first";
+    EXPECT_EQ(box->text().toStdString(), localizedString("appAction.clearApplications.confirmMessage"));
+    EXPECT_EQ(added.size(), 2u);
+    QAbstractButton* answer = nullptr;
+    for (QAbstractButton* b : box->buttons()) {
+      const bool destructive = box->buttonRole(b) == QMessageBox::DestructiveRole;
+      if (destructive == confirm) answer = b;
+    }
+    ASSERT_NE(answer, nullptr);
+    QTest::mouseClick(answer, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->applicationControls()->confirmation(), nullptr) << "the answer closes it";
+    EXPECT_EQ(added.size(), confirm ? 0u : 2u);
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(moreEntry(*view, "applicationControls.delete")->isEnabled());
+  EXPECT_FALSE(moreEntry(*view, "applicationControls.clear")->isEnabled());
 }
 
 // An added application that is not running is opened and read only after the user agreed in

@@ -303,7 +303,7 @@ TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
   actions->move(0, 250);
   actions->useHoverHints(host.dispatch().mainQueue(), HoverHintPlacement::above);
   actions->show();
-  QToolButton* remove = actions->removeButton();
+  QToolButton* remove = actions->addApplicationButton();
   EXPECT_TRUE(remove->toolTip().isEmpty());
   targetsMenuHover(remove, true);
   host.advance(0.12);

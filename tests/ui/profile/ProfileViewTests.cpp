@@ -520,5 +520,17 @@ TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
   EXPECT_TRUE(fileHoldsPressKind(store_->fileURL(), kAppID, "doubleClick"));
 }
 
+// The buttons tab draws a shortcut that equals the Spotlight hot key as Spotlight.
+TEST_F(ProfileViews, ShortcutCardShowsTheSystemKeyItEquals) {
+  host_.symbolicHotKeys().set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
+  start({mapping(1, plain(2), MappingAction::keyboardShortcut(ShortcutSpec(49, ModifierSet::command, "\u2318Space")))});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  QStringList lines;
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    if (card->card().button == 2) lines << card->secondLine();
+  }
+  EXPECT_EQ(lines, QStringList{QString::fromStdString("\u2318 " + localizedString("systemControl.spotlight"))});
+}
+
 }  // namespace
 }  // namespace corvane::profile_test
