@@ -485,6 +485,58 @@ def cut_cross(cx, cy, w, arm):
 S['xmark.circle.fill'] = (f'<path fill-rule="evenodd" fill="currentColor" stroke="none" d="M2 12a10 10 0 1 0 20 0a10 10 0 1 0-20 0z'
                           f'{cut_cross(12, 12, 0.85, 5.25)}"/>')
 
+# The icons the bundled catalogue of application actions names: its actions, categories and
+# applications ("safari" stands for the bundled browser: a compass).
+DOC_OUTLINE = path('M5 4.75a2 2 0 0 1 2-2h8l4 4v12.5a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2zM15 2.75v3a1 1 0 0 0 1 1h3')
+
+
+def doc_lines(*rows):
+    return DOC_OUTLINE + ''.join(line(8.5, y, x2, y) for y, x2 in rows)
+
+
+S['1.magnifyingglass'] = magnifier_with(path('M8.5 8.25L10.5 6.75V13.25'))
+S['arrow.right.circle'] = circle(12, 12, 9.25) + line(7, 12, 17, 12) + path('M13 16L17 12L13 8')
+S['arrow.right.to.line'] = line(3.5, 12, 16, 12) + path('M10.5 6.5L16 12L10.5 17.5') + line(20.5, 5, 20.5, 19)
+S['arrow.uturn.backward.square'] = (rect(3, 3, 18, 18, 4) + path('M10 12.5L7 9.5 10 6.5') +
+                                    path('M7.25 9.5h6.5a3.5 3.5 0 0 1 0 7H11'))
+S['arrow.uturn.forward'] = path('M16 13.5L20.25 9.25 16 5') + path('M20 9.25H9.75a5.75 5.75 0 0 0 0 11.5H14')
+S['bookmark'] = path('M7 3.25h10a1.25 1.25 0 0 1 1.25 1.25V20.5L12 16.25 5.75 20.5V4.5A1.25 1.25 0 0 1 7 3.25z')
+S['checkmark.square'] = rect(3, 3, 18, 18, 4) + path('M7.5 12.25l3 3L16.75 8.75')
+S['chevron.left.forwardslash.chevron.right'] = path('M8 7L3 12l5 5') + path('M16 7l5 5-5 5') + line(14, 4.5, 10, 19.5)
+S['doc.plaintext'] = doc_lines((10.5, 13), (14, 15.5), (17.5, 12))
+S['doc.text'] = doc_lines((10.5, 15.5), (14, 15.5), (17.5, 12.5))
+# The page's outline stops short of the lens.
+S['doc.text.magnifyingglass'] = (path('M10.5 20.75H7a2 2 0 0 1-2-2V4.75a2 2 0 0 1 2-2h8l4 4v3.5M15 2.75v3a1 1 0 0 0 1 1h3') +
+                                 line(8.5, 10, 13.5, 10) + line(8.5, 13.5, 10.5, 13.5) + circle(15.25, 15.25, 3.5) +
+                                 line(17.75, 17.75, 20.75, 20.75))
+S['eye'] = (path('M1.75 12C4 7.5 7.75 5.25 12 5.25S20 7.5 22.25 12C20 16.5 16.25 18.75 12 18.75S4 16.5 1.75 12z') +
+            circle(12, 12, 3.5) + dot(12, 12, 1.25))
+S['eyeglasses'] = (circle(6.75, 14, 3.75) + circle(17.25, 14, 3.75) + path('M10.5 13.75a1.75 1.75 0 0 1 3 0') +
+                   path('M3.1 13L5 7.25') + path('M20.9 13L19 7.25'))
+S['paintbrush'] = (path('M13.25 8.75L19.5 2.5a1.42 1.42 0 0 1 2 2l-6.25 6.25z') +
+                   path('M11.25 10.75a3.2 3.2 0 0 1 3 3c0 3.5-3.5 6.75-11 6.5 2-1.25 2.25-3 2.5-4.75.3-2.5 2.6-4.9 5.5-4.75z',
+                        fill=True))
+S['photo'] = WIN + path('M3.5 17.5L9 12l4.5 4.5 2.5-2.5 4.5 4.5') + circle(16, 9, 1.75)
+S['plus.square.on.square'] = (rect(8.25, 8.25, 12.5, 12.5, 2.5) +
+                              path('M15.75 8.25V5.75a2.5 2.5 0 0 0-2.5-2.5h-7.5a2.5 2.5 0 0 0-2.5 2.5v7.5a2.5 2.5 0 0 0 2.5 2.5h2.5') +
+                              line(14.5, 11.5, 14.5, 17.5) + line(11.5, 14.5, 17.5, 14.5))
+# The body stops at the sheet that comes out of it.
+S['printer'] = (path('M6.75 8.25V4.25a1 1 0 0 1 1-1h8.5a1 1 0 0 1 1 1v4') +
+                path('M6.75 16.75h-2a2 2 0 0 1-2-2v-4.5a2 2 0 0 1 2-2h14.5a2 2 0 0 1 2 2v4.5a2 2 0 0 1-2 2h-2') +
+                rect(6.75, 13.5, 10.5, 7.25, 1) + dot(17.75, 11, 0.9))
+# A compass: the needle's north half filled.
+S['safari'] = (circle(12, 12, 9.25) + path('M16.5 7.5L13.6 13.6 10.4 10.4z', fill=True) +
+               path('M7.5 16.5L10.4 10.4 13.6 13.6z'))
+S['scissors'] = (circle(6.5, 17.5, 3) + circle(17.5, 17.5, 3) + path('M8.62 15.38L15.5 3') +
+                 path('M15.38 15.38L8.5 3'))
+S['sidebar.left'] = (WIN + line(9, 4.75, 9, 19.25) + line(5.25, 8.5, 6.5, 8.5) + line(5.25, 11, 6.5, 11) +
+                     line(5.25, 13.5, 6.5, 13.5))
+S['text.bubble'] = (path('M4.75 4h14.5a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2H10l-4.5 3.5V17h-.75a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2z') +
+                    line(7, 8.5, 17, 8.5) + line(7, 12.25, 13.5, 12.25))
+# "Aa" drawn as strokes: the file holds no text.
+S['textformat'] = (path('M3 19L8 5l5 14') + line(4.8, 14, 11.2, 14) + circle(17.5, 15.5, 3.5) +
+                   line(21, 12, 21, 19))
+
 # Template icons of the settings pages, by resource name.
 ICONS = {
     'FigmaChordMore': rect(2.75, 6.25, 18.5, 11.5, 5.75) + dot(7.75, 12, 1.3) + dot(12, 12, 1.3) + dot(16.25, 12, 1.3),

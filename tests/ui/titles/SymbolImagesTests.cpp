@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
+#include "core/appactions/AppActionCatalog.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/Uuid.h"
 #include "core/titles/ActionSymbols.h"
@@ -45,6 +49,39 @@ TEST_F(SymbolImagesTest, EveryPickerSymbolHasATemplateImage) {
     ASSERT_TRUE(image.has_value()) << name;
     EXPECT_TRUE(image->isMask()) << name;
     EXPECT_FALSE(image->pixmap(13, 13).isNull()) << name;
+  }
+}
+
+// The bundled catalogue of other applications' actions, read as the program reads it, names
+// icons for its categories, applications and actions: each has its own drawing, so no action's
+// button or mapping shows the generic fallback instead.
+TEST_F(SymbolImagesTest, EveryIconTheBundledActionCatalogueNamesHasItsDrawing) {
+  std::ifstream file(Localization::resourceFolder() / "AppActions.json", std::ios::binary);
+  ASSERT_TRUE(file) << "no bundled action catalogue";
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  const auto catalog = AppActionCatalog::official(text, "en_US");
+  ASSERT_FALSE(catalog.applications.empty()) << "the bundled action catalogue did not load";
+  ASSERT_FALSE(catalog.categories.empty());
+
+  std::set<std::string> icons;
+  for (const auto& category : catalog.categories) icons.insert(category.icon);
+  for (const auto& set : catalog.actionSets) {
+    for (const auto& action : set.actions) icons.insert(action.icon);
+  }
+  for (const auto& application : catalog.applications) icons.insert(application.icon);
+  for (const auto& application : catalog.resolvedApplications()) {
+    for (const auto& action : application.actions) {
+      icons.insert(action.icon);
+      // A mapping made from the action shows the action's own symbol.
+      EXPECT_EQ(mappingActionSymbolName(MappingAction::appShortcut(application.shortcutAction(action))), action.icon)
+          << application.id << " " << action.id;
+    }
+  }
+  for (const auto& icon : icons) {
+    const auto image = symbolImage(icon);
+    ASSERT_TRUE(image.has_value()) << icon << " has no drawing";
+    EXPECT_TRUE(image->isMask()) << icon;
+    EXPECT_FALSE(image->pixmap(13, 13).isNull()) << icon;
   }
 }
 
