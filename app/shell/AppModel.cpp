@@ -97,13 +97,11 @@ AppModel::AppModel(platform::Host& host, Options options)
       (*strong)->windowManagement_->runtime().actions().perform(command, duration);
     }
   };
-  // The mouse window switcher: the window under the pointer from the pointer-target runtime,
-  // the cycling from the Dock window switcher. Each executor gets its own cycling (its chosen
-  // windows belong to that executor's queue).
-  executorPorts.captureWindowSwitchTarget = [&host = host_](Point point, const std::function<bool()>& isCurrent) {
-    return captureMouseWindowSwitchTarget(host, point, isCurrent);
-  };
+  // The mouse window switcher: the window under the pointer from the pointer-target runtime
+  // (the program's own windows first), the cycling from the Dock window switcher. Each
+  // executor gets its own cycling (its chosen windows belong to that executor's queue).
   pointerTargets_ = std::make_unique<AppModelPointerTargets>(host_, options_.collaborators.ownApplication);
+  executorPorts.captureWindowSwitchTarget = pointerTargets_->windowSwitchCapture();
   TrackpadOwnDockWindowsPort* ownDockWindows = &pointerTargets_->shared().ownDockWindows;
   executorPorts.windowCycling =
       std::make_shared<AppModelWindowCycling>(TrackpadDockWindowEnvironment::live(host_, ownDockWindows));

@@ -1,6 +1,9 @@
 #include "app/shell/AppModelWindowSwitching.h"
 
+#include <algorithm>
+
 #include "app/pointertarget/PointerTargetAX.h"
+#include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "app/pointertarget/TrackpadTargetCapture.h"
 #include "app/windows/WindowAccessibilityAccess.h"
 #include "platform/Host.h"
@@ -32,21 +35,50 @@ std::optional<WindowSwitchTarget> captureMouseWindowSwitchTarget(platform::Host&
   return target;
 }
 
+std::optional<WindowSwitchTarget> ownMouseWindowSwitchTarget(platform::Host& host,
+                                                             const TrackpadOwnWindowController& ownWindows,
+                                                             const OwnApplication& application, Point point,
+                                                             const std::function<bool()>& isCurrent) {
+  if (isCurrent && !isCurrent()) return std::nullopt;
+  // Only the topmost window counts: an own window behind another application's is not the
+  // one under the pointer.
+  const auto list = host.windowServer().copyWindowInfo(platform::kWindowListOptionOnScreenOnly, platform::kNullWindowID);
+  if (!list) return std::nullopt;
+  const auto front = std::find_if(list->begin(), list->end(),
+                                  [point](const platform::WindowInfo& w) { return w.bounds.contains(point); });
+  if (front == list->end()) return std::nullopt;
+  for (const auto& window : application.orderedWindows()) {
+    if (!window || window->windowNumber() != front->number) continue;
+    if (!ownWindows.windowTarget(window, true, point)) return std::nullopt;
+    WindowSwitchTarget target;
+    target.processIdentifier = host.workspace().currentApplication().processIdentifier;
+    target.windowNumber = window->windowNumber();
+    target.ownWindow = true;
+    return target;
+  }
+  return std::nullopt;
+}
+
 AppModelWindowCycling::AppModelWindowCycling(TrackpadDockWindowSwitcher::Environment environment)
     : environment_(environment), switcher_(std::move(environment)) {}
 
 std::optional<trackpadport::TrackpadTarget> AppModelWindowCycling::dockTarget(const WindowSwitchTarget& target) const {
-  // The program's own windows are not reached from here; a target without a window has no
-  // window to start from.
-  if (target.ownWindow || !target.windowNumber || target.processIdentifier <= 0) return std::nullopt;
+  // A target without a window has no window to start from.
+  if (!target.windowNumber || target.processIdentifier <= 0) return std::nullopt;
   trackpadport::TrackpadTarget dock;
   dock.region = TrackpadRegion::anywhere;
   dock.pid = target.processIdentifier;
   dock.launchDate = environment_.applicationLaunchDate ? environment_.applicationLaunchDate(dock.pid) : std::nullopt;
+  const auto number = static_cast<int64_t>(*target.windowNumber);
+  if (target.ownWindow) {
+    // The program's own windows are reached through their window objects, by number.
+    dock.ownWindow = number;
+    return dock;
+  }
   trackpadport::WindowTarget window;
   window.pid = dock.pid;
   window.launchDate = dock.launchDate;
-  window.nativeWindowNumber = static_cast<int64_t>(*target.windowNumber);
+  window.nativeWindowNumber = number;
   dock.window = window;
   return dock;
 }
@@ -161,6 +193,29 @@ void AppModelPointerTargets::attach(WindowManagementRuntime& runtime) {
 AppModelPointerTargets::Shared AppModelPointerTargets::shared() const {
   auto& p = *parts_;
   return Shared{*p.ownApplication, *p.ownWindows, *p.ownDockWindows, *p.registryPort, *p.spaceMover};
+}
+
+std::function<std::optional<WindowSwitchTarget>(Point, const std::function<bool()>&)>
+AppModelPointerTargets::windowSwitchCapture() {
+  std::weak_ptr<Parts> weakParts = parts_;
+  return [weakParts, &host = host_](Point point,
+                                    const std::function<bool()>& isCurrent) -> std::optional<WindowSwitchTarget> {
+    const auto p = weakParts.lock();
+    if (!p) return std::nullopt;
+    // The program's own windows live on the main thread; the capture runs on the switcher's queue.
+    std::optional<WindowSwitchTarget> own;
+    const auto lookUp = [&] {
+      own = ownMouseWindowSwitchTarget(host, *p->ownWindows, *p->ownApplication, point, isCurrent);
+    };
+    if (host.dispatch().isMainThread()) {
+      lookUp();
+    } else {
+      host.dispatch().mainQueue().sync(lookUp);
+    }
+    if (isCurrent && !isCurrent()) return std::nullopt;
+    if (own) return own;
+    return captureMouseWindowSwitchTarget(host, point, isCurrent);
+  };
 }
 
 ContextActionPort AppModelPointerTargets::contextActions() {

@@ -37,9 +37,17 @@ class WindowEngineOwnWindows;
 std::optional<WindowSwitchTarget> captureMouseWindowSwitchTarget(platform::Host& host, Point point,
                                                                  const std::function<bool()>& isCurrent);
 
+// One of the program's own windows as the switcher's target, when the topmost window at the
+// point is one that a pointer target may name. Main thread only.
+std::optional<WindowSwitchTarget> ownMouseWindowSwitchTarget(platform::Host& host,
+                                                             const TrackpadOwnWindowController& ownWindows,
+                                                             const OwnApplication& application, Point point,
+                                                             const std::function<bool()>& isCurrent);
+
 // The switcher's target carries only a process and a window number, while the Dock window
-// switcher names windows by their Accessibility element: the windows a session chose are kept
-// here, by process and number, until the switch asks for them.
+// switcher names other applications' windows by their Accessibility element: the windows a
+// session chose are kept here, by process and number, until the switch asks for them. The
+// program's own windows travel by number alone.
 class AppModelWindowCycling final : public WindowCycling {
  public:
   explicit AppModelWindowCycling(TrackpadDockWindowSwitcher::Environment environment);
@@ -77,6 +85,9 @@ class AppModelPointerTargets final {
   void attach(WindowManagementRuntime& runtime);
   // Does nothing until `attach`.
   ContextActionPort contextActions();
+  // The mouse window switcher's capture: one of the program's own windows at the point (looked
+  // up on the main thread), else what lies there in another application.
+  std::function<std::optional<WindowSwitchTarget>(Point, const std::function<bool()>&)> windowSwitchCapture();
 
   // What the trackpad engine's own target executor shares with the executors' one.
   struct Shared {
