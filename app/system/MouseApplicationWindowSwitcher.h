@@ -5,9 +5,9 @@
 // fires, provided the capture is still current (same generation, not cancelled, under 0.45 s).
 //
 // The pointer-target capture and the window cycling belong to the pointer-target runtime and
-// the trackpad engine, which are not part of this tree yet: they are reached through the narrow
-// `Environment` and `WindowCycling` ports, with `WindowSwitchTarget` and `WindowSwitchResult`
-// standing for their target and result types.
+// the trackpad engine (wired by the application model): they are reached through the narrow
+// `Environment` and `WindowCycling` ports, so that this area depends on neither, with
+// `WindowSwitchTarget` and `WindowSwitchResult` standing for their target and result types.
 
 #include <cstdint>
 #include <functional>
