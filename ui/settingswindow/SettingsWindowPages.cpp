@@ -92,7 +92,7 @@ TrackpadFeatureInputs settingsWindowTrackpadInputs(AppModel& model) {
 class SettingsWindowPages::TabPages final : public ProfileTabPageFactory {
  public:
   TabPages(platform::Host& host, AppModel& model, MappingEditorFactory& editors)
-      : host_(host), model_(model), editors_(editors), wheelPort_(model), cursorPort_(model, host) {}
+      : host_(host), model_(model), editors_(editors), wheelPort_(model, host), cursorPort_(model, host) {}
 
   QWidget* makeTabPage(const ProfileTabPageContext& context, QWidget* parent) override {
     switch (context.tab) {

@@ -16,6 +16,7 @@
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/PageRows.h"
 #include "ui/pages/WheelSettingsPageView.h"
+#include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
@@ -128,6 +129,40 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   EXPECT_TRUE(info->popover()->isVisible());
   info->popover()->hide();
   center->close();
+}
+
+// The wheel tab's direction card names the system key its shortcut equals, with the host's
+// own hot keys.
+TEST_F(SettingsWindowPagesTest, TheWheelTabsCardNamesTheSystemKeyItsShortcutEquals) {
+  host.symbolicHotKeys().set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
+  auto configuration = model->store().configuration();
+  for (Profile& profile : configuration.profiles) {
+    if (!profile.isGlobal()) continue;
+    MouseMapping wheelDown;
+    wheelDown.id = Uuid::random();
+    wheelDown.trigger = MouseTrigger(102, ModifierSet{});
+    wheelDown.action = MappingAction::keyboardShortcut(ShortcutSpec(49, ModifierSet::command, "\u2318Space"));
+    auto mappings = profile.mappings();
+    mappings.push_back(wheelDown);
+    profile.setMappings(mappings);
+  }
+  model->store().save(configuration);
+  SettingsWindowPages windowPages(host, *model, GeneralSettingsModel::Services());
+  MainSettingsPages pages;
+  windowPages.install(pages);
+  SettingsRootView root(*model, [] {}, nullptr, [](uint8_t) {}, pages);
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settleWindowPages();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(view->tabBar()->items()[1], Qt::LeftButton);
+  settleWindowPages();
+  auto* wheel = view->profilePage() ? dynamic_cast<WheelSettingsPageView*>(view->profilePage()->tabPage()) : nullptr;
+  ASSERT_NE(wheel, nullptr);
+  AssignmentCardView* card = wheel->card(WheelInputDirection::verticalDown);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->secondLine().toStdString(), "\u2318 " + localizedString("systemControl.spotlight"));
 }
 
 // The person: a HID++ mouse on the simulated HID world, its DPI typed into the cursor
