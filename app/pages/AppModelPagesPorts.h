@@ -31,7 +31,7 @@ Subscription onLaterChange(Published<T>& published, std::function<void()> change
 
 class AppModelWheelPagePort final : public WheelPageModelPort {
  public:
-  explicit AppModelWheelPagePort(AppModel& model) : model_(model) {}
+  AppModelWheelPagePort(AppModel& model, platform::Host& host) : model_(model), host_(host) {}
 
   std::optional<HardwareWheelStatus> hardwareWheelStatus(const std::string& deviceID) const override {
     const auto statuses = model_.hidMonitor().hardwareWheelStatuses.value();
@@ -59,6 +59,7 @@ class AppModelWheelPagePort final : public WheelPageModelPort {
   bool hasHardwareDPIState(const std::string& deviceID) const override {
     return model_.selectedHardwareDPIState(deviceID).has_value();
   }
+  const platform::SymbolicHotKeys& symbolicHotKeys() const override { return host_.symbolicHotKeys(); }
   Subscription observeMonitor(std::function<void()> changed) override {
     using namespace app_model_pages_ports;
     auto& m = model_.hidMonitor();
@@ -81,6 +82,7 @@ class AppModelWheelPagePort final : public WheelPageModelPort {
 
  private:
   AppModel& model_;
+  platform::Host& host_;
 };
 
 class AppModelCursorPagePort final : public CursorPageModelPort {

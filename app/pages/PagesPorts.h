@@ -15,6 +15,7 @@
 #include "core/input/CursorSettings.h"
 
 namespace corvane::platform {
+class SymbolicHotKeys;
 class UserDefaults;
 }
 
@@ -50,6 +51,8 @@ class WheelPageModelPort {
   virtual void beginThumbWheelCalibration(const std::string& deviceID) = 0;
   virtual void endThumbWheelCalibration() = 0;
   virtual bool hasHardwareDPIState(const std::string& deviceID) const = 0;
+  // The system's symbolic hot keys: a direction card's shortcut that equals one is named after it.
+  virtual const platform::SymbolicHotKeys& symbolicHotKeys() const = 0;
   // Calls `changed` after any change of the monitor state above (never at once).
   virtual Subscription observeMonitor(std::function<void()> changed) = 0;
   // Hands every new calibration observation over (the current one at once).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/settingscontrols/SystemShortcutRecorder.h"
 #include "app/store/ConfigStore.h"
 #include "core/config/ModifierWheelPresets.h"
 #include "core/foundation/Localization.h"
@@ -399,7 +400,10 @@ AssignmentCard WheelSettingsPage::card(WheelInputDirection d) const {
   } else {
     const auto action = WheelActionDisplayPolicy::effectiveScrollAction(d, display->action, wheel);
     c.subtitle = action ? mappingActionTitle(*action) : mouseMappingActionTitle(*display);
-    if (const auto* shortcut = display->action.getIf<MappingAction::KeyboardShortcut>()) c.shortcut = shortcut->value;
+    if (const auto* shortcut = display->action.getIf<MappingAction::KeyboardShortcut>()) {
+      c.shortcut = shortcut->value;
+      c.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, monitor_.symbolicHotKeys());
+    }
   }
   const bool reversed = wheel.settings(d).isReversed;
   c.subtitleColor = (existing || (!display && reversed)) ? ProfilePaletteRole::accent : ProfilePaletteRole::icon;

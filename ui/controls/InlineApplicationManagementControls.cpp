@@ -14,16 +14,16 @@ namespace corvane::ui {
 
 namespace inline_application_management_controls {
 
+constexpr int kSymbolPoints = 13;
+
 QToolButton* compactButton(const char* symbol, const QString& fallback, const QString& label, QSize size, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(size);
+  button->setIconSize(QSize(kSymbolPoints, kSymbolPoints));
   button->setAccessibleName(label);
-  if (auto icon = symbolImage(symbol)) {
-    button->setIcon(*icon);
-  } else {
-    button->setText(fallback);
-  }
+  button->setProperty("symbol", QString::fromLatin1(symbol));
+  button->setText(fallback);
   return button;
 }
 
@@ -55,6 +55,7 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(InlineA
   row->addWidget(running_);
   row->addWidget(add_);
   row->addWidget(more_);
+  refreshSymbols();
   runningMenu_ = new QMenu(this);
   moreMenu_ = new QMenu(this);
   connect(running_, &QToolButton::clicked, this, [this] { runningMenu()->popup(running_->mapToGlobal(QPoint(0, height()))); });
@@ -62,6 +63,22 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(InlineA
     if (model_.inputs.addManually) model_.inputs.addManually();
   });
   connect(more_, &QToolButton::clicked, this, [this] { moreMenu()->popup(more_->mapToGlobal(QPoint(0, height()))); });
+}
+
+void InlineApplicationManagementControls::refreshSymbols() {
+  // Symbols are template images: they take the text colour of the appearance in force.
+  // Without its drawing a button shows its text instead.
+  const QColor tint = palette().color(QPalette::WindowText);
+  for (QToolButton* button : {running_, add_, more_}) {
+    const std::string symbol = button->property("symbol").toString().toStdString();
+    const auto icon = tintedSymbolIcon(symbol, inline_application_management_controls::kSymbolPoints, tint);
+    button->setIcon(icon.value_or(QIcon()));
+  }
+}
+
+void InlineApplicationManagementControls::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && running_) refreshSymbols();
 }
 
 void InlineApplicationManagementControls::useHoverHints(platform::DispatchQueue& mainQueue) {

@@ -46,7 +46,11 @@ class InlineApplicationManagementControls final : public QWidget {
   QMenu* moreMenu();
   QMessageBox* confirmation() const { return confirmation_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void refreshSymbols();
   void fill(QMenu* menu, const std::vector<InlineApplicationManagement::MenuItem>& items);
   void presentConfirmation();
 

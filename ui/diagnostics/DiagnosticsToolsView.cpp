@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -85,8 +86,12 @@ void DiagnosticsPrivacyInfoButton::showPopover() {
   }
   popover_->move(mapToGlobal(QPoint(width() / 2 - popover_->width() / 2, height() + 4)));
   popover_->show();
+}
+
+bool DiagnosticsPrivacyInfoButton::eventFilter(QObject* watched, QEvent* event) {
   // Closing the popup (a click outside, Escape) resets the state.
-  connect(popover_, &QObject::destroyed, this, [this] { notice_.popoverClosed(); }, Qt::UniqueConnection);
+  if (watched == popover_ && event->type() == QEvent::Hide) notice_.popoverClosed();
+  return QAbstractButton::eventFilter(watched, event);
 }
 
 void DiagnosticsPrivacyInfoButton::hideEvent(QHideEvent* event) {
@@ -97,6 +102,8 @@ void DiagnosticsPrivacyInfoButton::hideEvent(QHideEvent* event) {
 }
 
 namespace diagnostics_tools_view {
+
+constexpr int kSymbolPoints = 13;
 
 // Without a save panel of the caller's, the modal file dialog: the package's name suggested,
 // folders may be made, only zip files.
@@ -156,15 +163,29 @@ DiagnosticsToolsView::DiagnosticsToolsView(DiagnosticStore& store, DiagnosticsTo
     explanation->addWidget(help, 1, Qt::AlignTop);
     explanation->addWidget(new DiagnosticsPrivacyInfoButton(this), 0, Qt::AlignTop);
     column->addLayout(explanation);
+    // The status line: its symbol (a running capture's), then its text.
+    auto* statusRow = new QHBoxLayout();
+    statusRow->setSpacing(4);
+    statusSymbol_ = new QLabel(this);
+    statusSymbol_->setObjectName("diagnostics.status.symbol");
+    statusSymbol_->setFixedSize(11, 11);
+    statusRow->addWidget(statusSymbol_, 0, Qt::AlignVCenter);
     status_ = new QLabel(this);
     status_->setObjectName("diagnostics.status");
-    column->addWidget(status_);
+    statusRow->addWidget(status_, 1);
+    column->addLayout(statusRow);
   }
   model_.setOnChange([this] { refresh(); });
   refresh();
 }
 
 DiagnosticsToolsView::~DiagnosticsToolsView() { model_.setOnChange({}); }
+
+void DiagnosticsToolsView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Symbols and the status colour follow the appearance in force.
+  if (event->type() == QEvent::PaletteChange && !buttons_.empty()) refresh();
+}
 
 void DiagnosticsToolsView::refresh() {
   const bool detailed = model_.style() == DiagnosticsToolsModel::Style::detailed;
@@ -173,24 +194,32 @@ void DiagnosticsToolsView::refresh() {
     buttons_[i]->setText(qtText(localizedString(buttons[i].titleKey)));
     buttons_[i]->setToolTip(qtText(buttons[i].tooltip));
     if (detailed) {
-      if (auto icon = symbolImage(buttons[i].symbol)) {
-        buttons_[i]->setIcon(*icon);
-      } else {
-        buttons_[i]->setIcon(QIcon());
-      }
+      // Template symbols in the buttons' text colour, as the titles beside them.
+      using diagnostics_tools_view::kSymbolPoints;
+      const QColor tint = palette().color(QPalette::ButtonText);
+      buttons_[i]->setIcon(tintedSymbolIcon(buttons[i].symbol, kSymbolPoints, tint).value_or(QIcon()));
+      buttons_[i]->setIconSize(QSize(kSymbolPoints, kSymbolPoints));
     }
   }
   if (status_) {
     const auto line = model_.statusLine();
     status_->setVisible(line.has_value());
+    statusSymbol_->setVisible(line && line->symbol);
     if (line) {
       status_->setText(qtText(line->text));
       const bool orange = line->tone == DiagnosticsToolsModel::StatusLine::Tone::orange;
       status_->setFont(controlFont(11, line->symbol ? QFont::Medium : QFont::Normal));
+      const QColor colour =
+          orange ? QColor(appearance(*this).dark ? 0xFF9F0A : 0xC93400) : appearance(*this).secondaryLabel;
       QPalette p = status_->palette();
-      p.setColor(QPalette::WindowText, orange ? QColor(appearance(*this).dark ? 0xFF9F0A : 0xC93400)
-                                              : appearance(*this).secondaryLabel);
+      p.setColor(QPalette::WindowText, colour);
       status_->setPalette(p);
+      if (line->symbol) {
+        const auto image = tintedSymbolImage(*line->symbol, QSize(22, 22), colour);
+        QPixmap symbol = image ? QPixmap::fromImage(*image) : QPixmap();
+        symbol.setDevicePixelRatio(2);
+        statusSymbol_->setPixmap(symbol);
+      }
     }
   }
   if (model_.showsClearConfirmation() && !confirmation_) {

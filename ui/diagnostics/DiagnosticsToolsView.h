@@ -38,6 +38,7 @@ class DiagnosticsPrivacyInfoButton final : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showPopover();
@@ -56,9 +57,13 @@ class DiagnosticsToolsView final : public QWidget {
   DiagnosticsToolsModel& model() { return model_; }
   void refresh();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   DiagnosticsToolsModel model_;
   std::vector<QPushButton*> buttons_;
+  QLabel* statusSymbol_ = nullptr;
   QLabel* status_ = nullptr;
   QMessageBox* confirmation_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/profile/ProfilePageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/store/ConfigStore.h"
@@ -33,6 +34,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -252,6 +255,26 @@ void ProfilePageView::setTab(ProfilePageTab tab) {
 void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
   if (control == activeControl_) return;
   activeControl_ = control;
+  // Only the buttons tab shows the active control. Its cards and picture follow in place: a
+  // press of the page's own mouse must not rebuild the list it is pressing in (the diagnostics
+  // tools, the scroll position and an open popover stay as they are).
+  if (page_.tab() != ProfilePageTab::buttons) return;
+  QWidget* column = cardGrid_ ? cardGrid_->parentWidget() : nullptr;
+  if (!column || !column->layout() || !picture_) {
+    rebuild();
+    return;
+  }
+  QWidget* grid = buildCardGrid(column, cardGridTrailingMargin_);
+  delete column->layout()->replaceWidget(cardGrid_, grid);
+  delete cardGrid_.data();
+  cardGrid_ = grid;
+  grid->show();
+  picture_->setActiveButton(activeControl_);
+}
+
+void ProfilePageView::setDiagnosticsTools(std::function<QWidget*(QWidget* parent)> make) {
+  makeDiagnostics_ = std::move(make);
+  delete diagnostics_.data();
   rebuild();
 }
 
@@ -323,11 +346,21 @@ void ProfilePageView::rebuild() {
     if (button && button->hasFocus()) focusedDelete = id;
   }
   deleteButtonViews_.clear();
-  // The tab's own page outlives the content it sits in.
+  // The tab's own page and the diagnostics tools outlive the content they sit in.
   if (tabPage_) {
     tabPage_->hide();
     tabPage_->setParent(this);
   }
+  if (diagnostics_) {
+    diagnostics_->hide();
+    diagnostics_->setParent(this);
+  }
+  // The buttons list keeps its place when it is drawn again.
+  const int listPosition = buttonsList_ ? buttonsList_->verticalScrollBar()->value() : 0;
+  const bool wasButtons = buttonsList_ != nullptr;
+  buttonsList_ = nullptr;
+  cardGrid_ = nullptr;
+  picture_ = nullptr;
   delete content_;
   content_ = new QWidget(this);
   content_->setGeometry(0, 0, kWidth, kHeight);
@@ -374,6 +407,10 @@ void ProfilePageView::rebuild() {
     content_->setGraphicsEffect(dim);
   }
   content_->show();
+  if (buttonsList_ && wasButtons && listPosition > 0) {
+    buttonsList_->widget()->layout()->activate();
+    buttonsList_->verticalScrollBar()->setValue(listPosition);
+  }
   if (focusedDelete) {
     if (QWidget* button = deleteButtonViews_[*focusedDelete]; button && button->isVisible()) {
       button->setFocus(Qt::OtherFocusReason);
@@ -414,17 +451,56 @@ void ProfilePageView::buildButtonsTab(QWidget* into) {
   auto* panel = new profile_page_view::PanelFrame(false, into);
   panel->setFixedSize(498, kHeight);
   auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName("profile.buttonsList");
   scroll->setGeometry(panel->rect());
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
-  const AssignmentGridMetrics metrics = page_.gridMetrics();
-  scroll->setVerticalScrollBarPolicy(metrics.needsScrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // The diagnostics section lies below the cards, so with it the list always scrolls.
+  const bool scrolls = page_.gridMetrics().needsScrolling || makeDiagnostics_;
+  scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* grid = new QWidget;
+  // The scroll bar takes its width from the trailing margin, so two columns of cards still fit.
+  const int bar = scrolls ? scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) : 0;
+  cardGridTrailingMargin_ = std::max(2, 18 - bar);
+  auto* column = new QWidget;
+  column->setAutoFillBackground(false);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->setSpacing(0);
+  cardGrid_ = buildCardGrid(column, cardGridTrailingMargin_);
+  columnLayout->addWidget(cardGrid_);
+  if (makeDiagnostics_) columnLayout->addWidget(buildDiagnosticsSection(column, cardGridTrailingMargin_));
+  columnLayout->addStretch(1);
+  scroll->setWidget(column);
+  buttonsList_ = scroll;
+  auto* background = new QToolButton(panel);
+  background->setAutoRaise(true);
+  background->setGeometry(498 - 18 - 28, 0, 28, 28);
+  background->setToolTip(profileText("backgroundWindowClick.open"));
+  background->setAccessibleName(profileText("backgroundWindowClick.open"));
+  if (auto image = profileBundleTemplateImage("AdvancedButtonSettings")) background->setIcon(*image);
+  QObject::connect(background, &QToolButton::clicked, this, [this] {
+    if (openBackgroundWindowClickSettings) openBackgroundWindowClickSettings();
+  });
+  row->addWidget(panel);
+  auto* picture = new MousePictureView(into);
+  picture->setDevice(page_.device());
+  picture->setActiveButton(activeControl_);
+  picture->setShowsLiveInputFeedback(showsLiveInputFeedback_);
+  picture->setFlatTopTrailingCorner(page_.applicationProfileName().has_value());
+  picture_ = picture;
+  row->addWidget(picture);
+  row->addStretch(1);
+}
+
+// The assignment cards in one flexible column or two of 221 points.
+QWidget* ProfilePageView::buildCardGrid(QWidget* parent, int trailingMargin) {
+  const AssignmentGridMetrics metrics = page_.gridMetrics();
+  auto* grid = new QWidget(parent);
   grid->setAutoFillBackground(false);
   auto* gridLayout = new QGridLayout(grid);
-  gridLayout->setContentsMargins(18, 28, 18, 28);
+  gridLayout->setContentsMargins(18, 28, trailingMargin, 28);
   gridLayout->setHorizontalSpacing(18);
   gridLayout->setVerticalSpacing(int(metrics.rowSpacing));
   int index = 0;
@@ -443,25 +519,24 @@ void ProfilePageView::buildButtonsTab(QWidget* into) {
     gridLayout->addWidget(view, index / metrics.columns, index % metrics.columns);
     ++index;
   }
-  gridLayout->setRowStretch(gridLayout->rowCount(), 1);
-  scroll->setWidget(grid);
-  auto* background = new QToolButton(panel);
-  background->setAutoRaise(true);
-  background->setGeometry(498 - 18 - 28, 0, 28, 28);
-  background->setToolTip(profileText("backgroundWindowClick.open"));
-  background->setAccessibleName(profileText("backgroundWindowClick.open"));
-  if (auto image = profileBundleTemplateImage("AdvancedButtonSettings")) background->setIcon(*image);
-  QObject::connect(background, &QToolButton::clicked, this, [this] {
-    if (openBackgroundWindowClickSettings) openBackgroundWindowClickSettings();
-  });
-  row->addWidget(panel);
-  auto* picture = new MousePictureView(into);
-  picture->setDevice(page_.device());
-  picture->setActiveButton(activeControl_);
-  picture->setShowsLiveInputFeedback(showsLiveInputFeedback_);
-  picture->setFlatTopTrailingCorner(page_.applicationProfileName().has_value());
-  row->addWidget(picture);
-  row->addStretch(1);
+  return grid;
+}
+
+// The "Diagnostics" heading and the tools, made on first use and moved into each new list.
+QWidget* ProfilePageView::buildDiagnosticsSection(QWidget* parent, int trailingMargin) {
+  auto* section = new QWidget(parent);
+  section->setObjectName("profile.diagnostics");
+  auto* layout = new QVBoxLayout(section);
+  layout->setContentsMargins(18, 0, trailingMargin, 28);
+  layout->setSpacing(8);
+  layout->addWidget(profile_page_view::label(profileText("diagnostics.tools"), 13, QFont::Medium, section));
+  if (!diagnostics_) diagnostics_ = makeDiagnostics_(section);
+  if (diagnostics_) {
+    diagnostics_->setParent(section);
+    layout->addWidget(diagnostics_);
+    diagnostics_->show();
+  }
+  return section;
 }
 
 void ProfilePageView::buildChordsTab(QWidget* into) {

@@ -1,9 +1,11 @@
 #pragma once
-// The profile page: the buttons tab (assignment cards and the mouse picture), the chords tab
-// (the chord table), the cover over a paused application profile, the dimming while the
-// program is off, and the sheets and alerts it opens one at a time. Every decision comes from
-// app/profile/ProfilePage; this view lays the values out and forwards what the user does.
+// The profile page: the buttons tab (assignment cards, the diagnostics tools below them, and
+// the mouse picture), the chords tab (the chord table), the cover over a paused application
+// profile, the dimming while the program is off, and the sheets and alerts it opens one at a
+// time. Every decision comes from app/profile/ProfilePage; this view lays the values out and
+// forwards what the user does.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,16 +20,17 @@
 #include "platform/Host.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 class QDialog;
-class QScrollArea;
 class QStackedLayout;
 
 namespace corvane::ui {
 
 class ChordPickerDialog;
 class MappingEditorPageFactory;
+class MousePictureView;
 class ProfileTabPageFactory;
 
 class ProfilePageView final : public QWidget {
@@ -49,6 +52,9 @@ class ProfilePageView final : public QWidget {
   void setTab(ProfilePageTab tab);
   void setActiveControl(std::optional<int64_t> control);
   void setShowsLiveInputFeedback(bool shows);
+  // Makes the diagnostics tools shown in their own section at the end of the buttons list
+  // (made once and kept while the page lives); none: no section.
+  void setDiagnosticsTools(std::function<QWidget*(QWidget* parent)> make);
   // Follows the HID monitor's published input of the page's device: the picture and the cards
   // highlight the active control (redrawn on the next turn of the event loop).
   template <class ButtonEvent, class WheelEvent>
@@ -69,6 +75,9 @@ class ProfilePageView final : public QWidget {
   QWidget* content() const { return content_; }
   // The wheel, cursor or trackpad tab's page, made by the tab page factory.
   QWidget* tabPage() const { return tabPage_; }
+  // The diagnostics tools, once made; the buttons list that scrolls to them.
+  QWidget* diagnosticsTools() const { return diagnostics_; }
+  QScrollArea* buttonsList() const { return buttonsList_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -76,6 +85,8 @@ class ProfilePageView final : public QWidget {
 
  private:
   void buildButtonsTab(QWidget* into);
+  QWidget* buildCardGrid(QWidget* parent, int trailingMargin);
+  QWidget* buildDiagnosticsSection(QWidget* parent, int trailingMargin);
   void buildChordsTab(QWidget* into);
   QWidget* buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows);
   QWidget* makeChordRow(const ChordRow& row, QWidget* list);
@@ -95,6 +106,14 @@ class ProfilePageView final : public QWidget {
   // Kept across rebuilds while the tab stays (it follows the store itself).
   QPointer<QWidget> tabPage_;
   std::optional<ProfilePageTab> tabPageTab_;
+  // Kept across rebuilds too: the tools keep their feedback and the user's press in progress.
+  std::function<QWidget*(QWidget*)> makeDiagnostics_;
+  QPointer<QWidget> diagnostics_;
+  // The buttons tab as drawn now: a live input redraws only the cards and the picture.
+  QPointer<QScrollArea> buttonsList_;
+  QPointer<QWidget> cardGrid_;
+  QPointer<MousePictureView> picture_;
+  int cardGridTrailingMargin_ = 18;
   SheetRequestQueue sheets_;
   std::optional<int64_t> activeControl_;
   bool showsLiveInputFeedback_ = false;

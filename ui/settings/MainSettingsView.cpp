@@ -269,6 +269,7 @@ void MainSettingsView::hostProfilePage(const MainSettingsPage& page) {
   auto* view = new ProfilePageView(*pages_.host, app.store(), *profilePort_, *page.profile, page.device,
                                    main_settings_view::profilePageTab(page.tab).value_or(ProfilePageTab::buttons),
                                    *editors, pageSlot_, pages_.profileTabs);
+  if (pages_.diagnosticsTools) view->setDiagnosticsTools(pages_.diagnosticsTools);
   view->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
   HIDDeviceMonitor& monitor = app.hidMonitor();
   view->followLiveInput(monitor.lastButtonEvent, monitor.lastWheelEvent, monitor.activeWheelDirection);

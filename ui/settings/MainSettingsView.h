@@ -39,6 +39,9 @@ struct MainSettingsPages {
   ProfileTabPageFactory* profileTabs = nullptr;
   // The mapping editor the profile page opens.
   MappingEditorPageFactory* editors = nullptr;
+  // The diagnostics tools the profile page shows below its buttons (the detailed style); none:
+  // the page has no diagnostics section.
+  std::function<QWidget*(QWidget* parent)> diagnosticsTools;
   // The device tab's page (the settings dashboard), filling the page slot.
   std::function<QWidget*(QWidget* parent)> dashboard;
   // Opens the device center (the top bar's device information); none: the device tab stands in.

@@ -92,7 +92,7 @@ TrackpadFeatureInputs settingsWindowTrackpadInputs(AppModel& model) {
 class SettingsWindowPages::TabPages final : public ProfileTabPageFactory {
  public:
   TabPages(platform::Host& host, AppModel& model, MappingEditorFactory& editors)
-      : host_(host), model_(model), editors_(editors), wheelPort_(model), cursorPort_(model, host) {}
+      : host_(host), model_(model), editors_(editors), wheelPort_(model, host), cursorPort_(model, host) {}
 
   QWidget* makeTabPage(const ProfileTabPageContext& context, QWidget* parent) override {
     switch (context.tab) {
@@ -177,21 +177,25 @@ DeviceCenterPanelController& SettingsWindowPages::deviceCenter() {
   return *deviceCenter_;
 }
 
-void SettingsWindowPages::installDiagnostics(DeviceCenterContent& content) {
+QWidget* SettingsWindowPages::makeDiagnosticsTools(DiagnosticsToolsModel::Style style, QWidget* parent) {
   supportModel();
-  // The diagnostics tools in the device center's style: the support package over the model.
-  content.setDiagnosticsToolsFactory([this](QWidget* parent) -> QWidget* {
-    DiagnosticsToolsModel::Ports ports;
-    ports.bundleContext = [this] {
-      SupportBundleContext context{host_, model_.diagnostics(), supportModel(), std::nullopt, general_.supportAddress};
-      if (general_.crashReporting) context.lastCrashEventID = general_.crashReporting->lastEventID().value();
-      return context;
-    };
-    ports.resetDeviceLog = [this] {
-      model_.hidMonitor().diagnosticLogEntries.set({});
-      model_.hidMonitor().reportDeviceSummaries();
-    };
-    return new DiagnosticsToolsView(model_.diagnostics(), DiagnosticsToolsModel::Style::deviceCenter, ports, parent);
+  // The support package over the model; clearing empties the HID monitor's log too.
+  DiagnosticsToolsModel::Ports ports;
+  ports.bundleContext = [this] {
+    SupportBundleContext context{host_, model_.diagnostics(), supportModel(), std::nullopt, general_.supportAddress};
+    if (general_.crashReporting) context.lastCrashEventID = general_.crashReporting->lastEventID().value();
+    return context;
+  };
+  ports.resetDeviceLog = [this] {
+    model_.hidMonitor().diagnosticLogEntries.set({});
+    model_.hidMonitor().reportDeviceSummaries();
+  };
+  return new DiagnosticsToolsView(model_.diagnostics(), style, ports, parent);
+}
+
+void SettingsWindowPages::installDiagnostics(DeviceCenterContent& content) {
+  content.setDiagnosticsToolsFactory([this](QWidget* parent) {
+    return makeDiagnosticsTools(DiagnosticsToolsModel::Style::deviceCenter, parent);
   });
   content.setDiagnosticsPrivacyButtonFactory(
       [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
@@ -203,6 +207,9 @@ void SettingsWindowPages::install(MainSettingsPages& pages) {
   pages.host = &host_;
   pages.profileTabs = tabs_.get();
   pages.editors = editors_.get();
+  pages.diagnosticsTools = [this](QWidget* parent) {
+    return makeDiagnosticsTools(DiagnosticsToolsModel::Style::detailed, parent);
+  };
   pages.deviceCenter = [this] {
     DeviceCenterPanelController& center = deviceCenter();
     center.open();

@@ -1,12 +1,13 @@
 #pragma once
 // The settings window put together: the pages that other areas draw, plugged into the main
-// settings view's slots — the wheel, cursor and trackpad tabs of the profile page, the mapping
-// editor it opens, the radial and grid editor of the trackpad tab, and the device tab's
-// dashboard with the vendor import sheet. Only the program (and its tests) builds this; the
+// settings view's slots — the wheel, cursor and trackpad tabs of the profile page, its
+// diagnostics tools, the mapping editor it opens, the radial and grid editor of the trackpad
+// tab, and the device tab's dashboard with the vendor import sheet. Only the program (and its tests) builds this; the
 // areas it joins know nothing of each other.
 
 #include <memory>
 
+#include "app/diagnostics/DiagnosticsToolsModel.h"
 #include "app/settings/GeneralSettingsModel.h"
 
 namespace corvane {
@@ -54,6 +55,9 @@ class SettingsWindowPages final {
   std::unique_ptr<DeviceCenterPanelController> deviceCenter_;
 
   SupportModel& supportModel();
+  // The diagnostics tools in either style over the model's one store, so a capture started in
+  // one embedding shows in the other.
+  QWidget* makeDiagnosticsTools(DiagnosticsToolsModel::Style style, QWidget* parent);
 };
 
 }  // namespace corvane::ui

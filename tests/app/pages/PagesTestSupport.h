@@ -32,6 +32,7 @@ class FakeWheelMonitor final : public WheelPageModelPort {
   std::set<std::string> dpiDevices;
   std::optional<std::string> calibrating;
   std::vector<std::string> calls;
+  sim::SimSymbolicHotKeys hotKeys;
 
   std::optional<HardwareWheelStatus> hardwareWheelStatus(const std::string& id) const override {
     auto it = statuses.find(id);
@@ -46,6 +47,7 @@ class FakeWheelMonitor final : public WheelPageModelPort {
   void beginThumbWheelCalibration(const std::string& id) override { calibrating = id; }
   void endThumbWheelCalibration() override { calibrating.reset(); }
   bool hasHardwareDPIState(const std::string& id) const override { return dpiDevices.count(id) > 0; }
+  const platform::SymbolicHotKeys& symbolicHotKeys() const override { return hotKeys; }
   Subscription observeMonitor(std::function<void()> changed) override {
     monitorObserver = std::move(changed);
     return Subscription([this] { monitorObserver = nullptr; });

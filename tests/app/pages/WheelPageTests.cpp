@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/pages/WheelSettingsPage.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
 #include "tests/app/pages/PagesTestSupport.h"
 
 namespace corvane::pages_test {
@@ -236,6 +238,23 @@ TEST_F(WheelPageTest, DirectionCardsOfAPlainMouse) {
   monitor_.lastEvent = PagesWheelEvent{plainMouse().id(), D::horizontalRight};
   EXPECT_TRUE(p->isDirectionAvailable(D::horizontalLeft));
   EXPECT_EQ(p->listedDirections().size(), 4u);
+}
+
+// A direction card's shortcut that equals one of the system's hot keys is named after that key,
+// as on the buttons tab; any other shortcut keeps its plain title.
+TEST_F(WheelPageTest, DirectionCardNamesTheSystemKeyItsShortcutEquals) {
+  monitor_.hotKeys.set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
+  const ShortcutSpec spotlight(49, ModifierSet::command, "\u2318Space");
+  const ShortcutSpec copy(8, ModifierSet::command, "C");
+  start({plainMouse()}, {wheelMapping(1, 101, MappingAction::keyboardShortcut(spotlight)),
+                         wheelMapping(2, 102, MappingAction::keyboardShortcut(copy))});
+  auto p = page(kGlobalID, plainMouse());
+  const AssignmentCard up = p->card(D::verticalUp);
+  EXPECT_EQ(up.shortcut, spotlight);
+  EXPECT_EQ(up.shortcutTitle, "\u2318 " + localizedString("systemControl.spotlight"));
+  const AssignmentCard down = p->card(D::verticalDown);
+  EXPECT_EQ(down.shortcut, copy);
+  EXPECT_EQ(down.shortcutTitle, shortcutDisplayTitle(copy));
 }
 
 TEST_F(WheelPageTest, ThumbWheelCardsCountTheThumbWheelCodes) {

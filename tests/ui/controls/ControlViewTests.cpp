@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace corvane::ui {
 namespace {
@@ -421,6 +422,35 @@ TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {
     if (button->text().toStdString() == localizedString("applicationControls.clear")) button->click();
   }
   EXPECT_EQ(clears, 1);
+}
+
+// The three symbols are template images: in the dark appearance their drawn pixels take the
+// appearance's text colour (not the drawing's own black), also after the appearance changes.
+TEST_F(ControlViews, ApplicationControlsTintTheirSymbolsWithTheTextColour) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* controls = new InlineApplicationManagementControls(InlineApplicationManagement::Inputs(), &window);
+  window.setPalette(controlPalette(true));
+  window.show();
+  QCoreApplication::processEvents();
+  const QColor text = window.palette().color(QPalette::WindowText);
+  for (QToolButton* button : {controls->runningButton(), controls->addButton(), controls->moreButton()}) {
+    const std::string name = button->accessibleName().toStdString();
+    ASSERT_FALSE(button->icon().isNull()) << name;
+    const QImage icon = button->icon().pixmap(QSize(13, 13), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) {
+        const QColor c = icon.pixelColor(x, y);
+        if (c.alpha() < 128) continue;
+        ++drawn;
+        ASSERT_NEAR(c.red(), text.red(), 3) << name << " at " << x << "," << y;
+        ASSERT_NEAR(c.green(), text.green(), 3) << name << " at " << x << "," << y;
+        ASSERT_NEAR(c.blue(), text.blue(), 3) << name << " at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(drawn, 0) << name << ": nothing drawn";
+  }
 }
 
 }  // namespace

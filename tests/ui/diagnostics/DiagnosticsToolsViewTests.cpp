@@ -96,6 +96,52 @@ TEST_F(DiagnosticsViewFixture, CaptureStopExportAndClearThroughTheButtons) {
   EXPECT_EQ(status->text().toStdString(), localizedString("diagnostics.cleared"));
 }
 
+// The most opaque pixel of a picture, unpremultiplied.
+QColor strongestPixel(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QColor strongest(0, 0, 0, 0);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > strongest.alpha()) strongest = c;
+    }
+  }
+  return strongest;
+}
+
+void expectColour(const QColor& actual, const QColor& expected, const std::string& what) {
+  EXPECT_GT(actual.alpha(), 128) << what << ": nothing drawn";
+  EXPECT_NEAR(actual.red(), expected.red(), 3) << what;
+  EXPECT_NEAR(actual.green(), expected.green(), 3) << what;
+  EXPECT_NEAR(actual.blue(), expected.blue(), 3) << what;
+}
+
+// In the dark appearance the detailed style's symbols take the buttons' text colour, and a
+// running capture's status shows its symbol in the status colour.
+TEST_F(DiagnosticsViewFixture, DetailedSymbolsTakeTheAppearancesColours) {
+  ui::DiagnosticsToolsView view(store, DiagnosticsToolsModel::Style::detailed, ports());
+  show(view, true);
+  settle();
+  int drawn = 0;
+  for (auto* button : view.findChildren<QPushButton*>()) {
+    if (button->icon().isNull()) continue;
+    ++drawn;
+    expectColour(strongestPixel(button->icon().pixmap(QSize(13, 13), 2.0).toImage()),
+                 button->palette().color(QPalette::ButtonText), button->objectName().toStdString());
+  }
+  EXPECT_GE(drawn, 3) << "copy, capture and clear have catalogued symbols";
+  auto* symbol = view.findChild<QLabel*>("diagnostics.status.symbol");
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_FALSE(symbol->isVisible()) << "no status, no symbol";
+  view.model().press(DiagnosticsToolsModel::Action::capture);
+  settle();
+  ASSERT_TRUE(symbol->isVisible());
+  expectColour(strongestPixel(symbol->pixmap().toImage()), QColor(0xFF9F0A), "recording symbol");
+  store.stopReproduction(false);
+  settle();
+  EXPECT_FALSE(symbol->isVisible());
+}
+
 TEST_F(DiagnosticsViewFixture, ThePrivacyPopoverClosesWithItsButton) {
   QWidget holder;
   auto* button = new ui::DiagnosticsPrivacyInfoButton(&holder);
@@ -112,6 +158,13 @@ TEST_F(DiagnosticsViewFixture, ThePrivacyPopoverClosesWithItsButton) {
   holder.show();
   settle();
   EXPECT_FALSE(button->popover()->isVisible());
+  // Dismissing the popover itself (a click outside, Escape) resets the state too.
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(button->popover()->isVisible());
+  EXPECT_TRUE(button->notice().isShowing());
+  button->popover()->hide();
+  EXPECT_FALSE(button->notice().isShowing());
 }
 
 TEST_F(DiagnosticsViewFixture, Pictures) {

@@ -1,6 +1,7 @@
 // Model headers first: Qt's keywords would clash with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,8 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
@@ -530,6 +533,94 @@ TEST_F(ProfileViews, ShortcutCardShowsTheSystemKeyItEquals) {
     if (card->card().button == 2) lines << card->secondLine();
   }
   EXPECT_EQ(lines, QStringList{QString::fromStdString("\u2318 " + localizedString("systemControl.spotlight"))});
+}
+
+// Counts the hide events a widget receives.
+class HideCounter final : public QObject {
+ public:
+  int hides = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) ++hides;
+    return false;
+  }
+};
+
+// The diagnostics section ends the buttons list, below the cards, under its heading. A live
+// press of the page's own mouse redraws only the cards and the picture: the tools are never
+// hidden under the user's press and the list stays where it was scrolled; a full redraw keeps
+// the tools made once and the list's place too.
+TEST_F(ProfileViews, DiagnosticsSectionEndsTheButtonsListAndOutlivesRedraws) {
+  start({});
+  const DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, true);
+  int made = 0;
+  v->setDiagnosticsTools([&made](QWidget* parent) -> QWidget* {
+    ++made;
+    auto* tools = new QPushButton(QStringLiteral("Tools"), parent);
+    tools->setMinimumHeight(120);
+    return tools;
+  });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(made, 1);
+  QWidget* tools = v->diagnosticsTools();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  auto* section = v->findChild<QWidget*>("profile.diagnostics");
+  ASSERT_NE(section, nullptr);
+  QStringList headings;
+  for (auto* label : section->findChildren<QLabel*>()) headings << label->text();
+  EXPECT_EQ(headings, QStringList{QString::fromStdString(localizedString("diagnostics.tools"))});
+  QWidget* list = v->buttonsList()->widget();
+  int cardsEnd = 0;
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    cardsEnd = std::max(cardsEnd, card->mapTo(list, QPoint(0, card->height())).y());
+  }
+  EXPECT_GT(section->mapTo(list, QPoint(0, 0)).y(), cardsEnd);
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    EXPECT_LE(card->mapTo(v->buttonsList()->viewport(), QPoint(card->width(), 0)).x(),
+              v->buttonsList()->viewport()->width())
+        << "the scroll bar leaves the cards whole";
+  }
+  expectReadable(*v);
+
+  QScrollBar* bar = v->buttonsList()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the list scrolls down to the section";
+  bar->setValue(bar->maximum());
+  const int end = bar->value();
+  HideCounter counter;
+  tools->installEventFilter(&counter);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  for (bool down : {true, false}) {
+    button.set(LiveButton{device.id(), 2, down});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->findChild<ui::MousePictureView*>()->activeButton(), down ? std::optional<int64_t>(2) : std::nullopt);
+    for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+      EXPECT_EQ(card->card().isActive, down && card->card().button == 2);
+    }
+    EXPECT_EQ(v->diagnosticsTools(), tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(counter.hides, 0) << "a live press hid the tools";
+    EXPECT_EQ(v->buttonsList()->verticalScrollBar()->value(), end);
+  }
+
+  v->rebuild();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(v->diagnosticsTools(), tools);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(v->buttonsList()->verticalScrollBar()->value(), end);
+  // Another tab has no section; the buttons tab shows the same tools again.
+  v->setTab(ProfilePageTab::chords);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tools->isVisible());
+  v->setTab(ProfilePageTab::buttons);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->diagnosticsTools(), tools);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(made, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The whole settings window on the simulated host: every tab shows the page its area draws,
 // and the trackpad tab follows the application model's feature switch.
+#include "app/hid/HIDDeviceMonitor.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
@@ -8,7 +9,12 @@
 #include "platform/sim/SimHidpp.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/ContactSheet.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/dashboard/DeviceCenterPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
@@ -16,6 +22,7 @@
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/PageRows.h"
 #include "ui/pages/WheelSettingsPageView.h"
+#include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ProfilePageView.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
@@ -27,6 +34,9 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace corvane::ui {
@@ -35,6 +45,20 @@ namespace {
 void settleWindowPages() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
+
+// The settings window as the program builds it: every area's page plugged in, shown offscreen.
+struct ProgramWindow {
+  ProgramWindow(platform::Host& host, AppModel& model) : windowPages(host, model, GeneralSettingsModel::Services()) {
+    windowPages.install(pages);
+    root = std::make_unique<SettingsRootView>(model, [] {}, nullptr, [](uint8_t) {}, pages);
+    root->setAttribute(Qt::WA_DontShowOnScreen);
+    root->show();
+    settleWindowPages();
+  }
+  SettingsWindowPages windowPages;
+  MainSettingsPages pages;
+  std::unique_ptr<SettingsRootView> root;  // destroyed first: its pages use the two above
+};
 
 class SettingsWindowPagesTest : public ::testing::Test {
  protected:
@@ -59,6 +83,7 @@ class SettingsWindowPagesTest : public ::testing::Test {
   }
   ~SettingsWindowPagesTest() override { MainSettingsNavigation::shared().select(SettingsTab::buttons); }
 
+  titles_test::ResourceLocalization localization;
   sim::TemporaryFolder folder;
   sim::SimulatedHost host;
   std::unique_ptr<AppModel> model;
@@ -66,12 +91,9 @@ class SettingsWindowPagesTest : public ::testing::Test {
 };
 
 TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
-  SettingsWindowPages windowPages(host, *model, GeneralSettingsModel::Services());
-  MainSettingsPages pages;
-  windowPages.install(pages);
-  SettingsRootView root(*model, [] {}, nullptr, [](uint8_t) {}, pages);
-  root.setAttribute(Qt::WA_DontShowOnScreen);
-  root.show();
+  ProgramWindow window(host, *model);
+  SettingsWindowPages& windowPages = window.windowPages;
+  SettingsRootView& root = *window.root;
   settleWindowPages();
   MainSettingsView* view = root.mainView();
   ASSERT_NE(view, nullptr);
@@ -130,6 +152,127 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   center->close();
 }
 
+// The profile page shows the diagnostics tools in the detailed style at the end of its buttons
+// list (explanation, privacy button, status line) over the application model's one store: a
+// capture started there shows in the device center's copy. A press of the page's own mouse,
+// seen by the HID monitor, leaves the tools and an open privacy notice alone.
+TEST_F(SettingsWindowPagesTest, TheProfilePageShowsTheDetailedDiagnosticsTools) {
+  ProgramWindow window(host, *model);
+  SettingsWindowPages& windowPages = window.windowPages;
+  SettingsRootView& root = *window.root;
+  settleWindowPages();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  ProfilePageView* page = view->profilePage();
+  ASSERT_NE(page, nullptr);
+  auto* tools = dynamic_cast<DiagnosticsToolsView*>(page->diagnosticsTools());
+  ASSERT_NE(tools, nullptr) << "no diagnostics tools on the profile page";
+  EXPECT_EQ(tools->model().style(), DiagnosticsToolsModel::Style::detailed);
+  EXPECT_TRUE(tools->isVisible());
+  auto* privacy = tools->findChild<DiagnosticsPrivacyInfoButton*>();
+  ASSERT_NE(privacy, nullptr) << "no privacy button in the explanation row";
+  EXPECT_TRUE(privacy->isVisible());
+  auto* status = tools->findChild<QLabel*>("diagnostics.status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_FALSE(status->isVisible()) << "nothing to report yet";
+
+  page->buttonsList()->ensureWidgetVisible(tools);
+  settleWindowPages();
+  auto* capture = tools->findChild<QPushButton*>("diagnostics.capture");
+  ASSERT_NE(capture, nullptr);
+  EXPECT_FALSE(capture->icon().isNull()) << "the detailed style shows the symbols";
+  QTest::mouseClick(capture, Qt::LeftButton);
+  settleWindowPages();
+  EXPECT_TRUE(model->diagnostics().isReproducing().value());
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text().toStdString(), localizedString("diagnostics.captureProblemEvidence.recording"));
+
+  QTest::mouseClick(view->topBar()->deviceButton(), Qt::LeftButton);
+  settleWindowPages();
+  QWidget* center = windowPages.deviceCenter().panel();
+  ASSERT_NE(center, nullptr);
+  auto* centerTools = center->findChild<DiagnosticsToolsView*>();
+  ASSERT_NE(centerTools, nullptr);
+  EXPECT_EQ(centerTools->model().style(), DiagnosticsToolsModel::Style::deviceCenter);
+  EXPECT_NE(centerTools, tools);
+  auto* centerCapture = centerTools->findChild<QPushButton*>("diagnostics.capture");
+  ASSERT_NE(centerCapture, nullptr);
+  EXPECT_EQ(centerCapture->text().toStdString(), localizedString("diagnostics.stopAndExport"))
+      << "the device center's copy sees the capture";
+  center->close();
+  model->diagnostics().stopReproduction(false);
+  settleWindowPages();
+  EXPECT_EQ(capture->text().toStdString(), localizedString("diagnostics.captureProblemEvidence"));
+
+  QTest::mouseClick(privacy, Qt::LeftButton);
+  settleWindowPages();
+  ASSERT_NE(privacy->popover(), nullptr);
+  ASSERT_TRUE(privacy->popover()->isVisible());
+  for (bool down : {true, false}) {
+    model->hidMonitor().lastButtonEvent.set(HIDDeviceMonitor::ButtonEvent{mouse.id(), 1, down, 0, std::nullopt});
+    settleWindowPages();
+    EXPECT_EQ(page->diagnosticsTools(), tools);
+    EXPECT_TRUE(privacy->popover()->isVisible()) << "a live " << (down ? "press" : "release") << " closed the notice";
+  }
+  privacy->popover()->hide();
+}
+
+// The profile page scrolled down to its diagnostics section, light and dark, on one reviewed
+// image.
+TEST_F(SettingsWindowPagesTest, ProfilePageDiagnosticsRenderAsReviewed) {
+  ProgramWindow window(host, *model);
+  SettingsRootView& root = *window.root;
+  settleWindowPages();
+  ASSERT_NE(root.mainView(), nullptr);
+  ProfilePageView* page = root.mainView()->profilePage();
+  ASSERT_NE(page, nullptr);
+  std::vector<test_ui::Shot> shots;
+  for (bool dark : {false, true}) {
+    // The program's appearance: the controls' palette over the whole window.
+    root.setPalette(controlPalette(dark));
+    page->setAutoFillBackground(true);
+    settleWindowPages();
+    ASSERT_NE(page->buttonsList(), nullptr);
+    QScrollBar* bar = page->buttonsList()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settleWindowPages();
+    shots.push_back({dark ? "dark" : "light", test_ui::grabbedImage(*page)});
+  }
+  test_support::expectMatchesGoldenImage(
+      test_ui::contactSheet(shots, 2),
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/settingswindow/golden/profile-diagnostics.png");
+}
+
+// The wheel tab's direction card names the system key its shortcut equals, with the host's
+// own hot keys.
+TEST_F(SettingsWindowPagesTest, TheWheelTabsCardNamesTheSystemKeyItsShortcutEquals) {
+  host.symbolicHotKeys().set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
+  auto configuration = model->store().configuration();
+  for (Profile& profile : configuration.profiles) {
+    if (!profile.isGlobal()) continue;
+    MouseMapping wheelDown;
+    wheelDown.id = Uuid::random();
+    wheelDown.trigger = MouseTrigger(102, ModifierSet{});
+    wheelDown.action = MappingAction::keyboardShortcut(ShortcutSpec(49, ModifierSet::command, "\u2318Space"));
+    auto mappings = profile.mappings();
+    mappings.push_back(wheelDown);
+    profile.setMappings(mappings);
+  }
+  model->store().save(configuration);
+  ProgramWindow window(host, *model);
+  SettingsRootView& root = *window.root;
+  settleWindowPages();
+  MainSettingsView* view = root.mainView();
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(view->tabBar()->items()[1], Qt::LeftButton);
+  settleWindowPages();
+  auto* wheel = view->profilePage() ? dynamic_cast<WheelSettingsPageView*>(view->profilePage()->tabPage()) : nullptr;
+  ASSERT_NE(wheel, nullptr);
+  AssignmentCardView* card = wheel->card(WheelInputDirection::verticalDown);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->secondLine().toStdString(), "\u2318 " + localizedString("systemControl.spotlight"));
+}
+
 // The person: a HID++ mouse on the simulated HID world, its DPI typed into the cursor
 // tab's row, and the device's own DPI changed through the HID++ session.
 TEST(SettingsWindowDPI, TypingADPIChangesTheMouseThroughHIDPP) {
@@ -147,12 +290,8 @@ TEST(SettingsWindowDPI, TypingADPIChangesTheMouseThroughHIDPP) {
   host.advance(1);
   ASSERT_TRUE(model.canAdjustHardwareDPI());
 
-  SettingsWindowPages windowPages(host, model, GeneralSettingsModel::Services());
-  MainSettingsPages pages;
-  windowPages.install(pages);
-  SettingsRootView root(model, [] {}, nullptr, [](uint8_t) {}, pages);
-  root.setAttribute(Qt::WA_DontShowOnScreen);
-  root.show();
+  ProgramWindow window(host, model);
+  SettingsRootView& root = *window.root;
   settleWindowPages();
   MainSettingsView* view = root.mainView();
   ASSERT_NE(view, nullptr);
