@@ -533,6 +533,9 @@ S['sidebar.left'] = (WIN + line(9, 4.75, 9, 19.25) + line(5.25, 8.5, 6.5, 8.5) +
                      line(5.25, 13.5, 6.5, 13.5))
 S['text.bubble'] = (path('M4.75 4h14.5a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2H10l-4.5 3.5V17h-.75a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2z') +
                     line(7, 8.5, 17, 8.5) + line(7, 12.25, 13.5, 12.25))
+S['stop.circle'] = circle(12, 12, 9.25) + frect(8.25, 8.25, 7.5, 7.5, 1.5)
+# A box with its lid and the handle slot on its front.
+S['archivebox'] = rect(2.75, 4, 18.5, 4.5, 1.25) + path('M4.25 8.5v9.25a2 2 0 0 0 2 2h11.5a2 2 0 0 0 2-2V8.5') + line(9.75, 12.25, 14.25, 12.25)
 # "Aa" drawn as strokes: the file holds no text.
 S['textformat'] = (path('M3 19L8 5l5 14') + line(4.8, 14, 11.2, 14) + circle(17.5, 15.5, 3.5) +
                    line(21, 12, 21, 19))

@@ -7,13 +7,14 @@ namespace corvane {
 
 namespace symbol_catalog_detail {
 // Sorted, so a lookup is a binary search.
-constexpr std::array<std::string_view, 208> kSymbolNames{
+constexpr std::array<std::string_view, 210> kSymbolNames{
     "1.magnifyingglass",
     "accessibility",
     "app",
     "app.badge",
     "app.dashed",
     "app.fill",
+    "archivebox",
     "arrow.clockwise",
     "arrow.counterclockwise",
     "arrow.counterclockwise.circle",
@@ -199,6 +200,7 @@ constexpr std::array<std::string_view, 208> kSymbolNames{
     "square.arrowtriangle.4.outward",
     "square.grid.2x2",
     "square.grid.3x2",
+    "stop.circle",
     "sun.max",
     "sun.max.fill",
     "sun.min",
