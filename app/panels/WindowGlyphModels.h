@@ -1,8 +1,8 @@
 #pragma once
 // What the small command pictures show, without drawing: the highlighted region and the
-// outlined frames of a window command in a 600-unit square (origin lower left, y up), the
-// miniature screen they are mapped onto, and which navigation picture stands for a mapped
-// "one step left or right" action.
+// outlined frames of a window command in a 600-unit square (origin lower left, y up) and the
+// miniature screen they are mapped onto. (Which navigation picture stands for an action is
+// core/titles/WindowActionImage.h.)
 
 #include <optional>
 #include <string>
@@ -37,21 +37,5 @@ double glyphCornerRadius(const Rect& screen);
 Rect mapGlyphRect(const Rect& square, const Rect& screen);
 // The outline style's line width.
 double glyphOutlineLineWidth(double screenWidth, double lineFactor);
-
-enum class NavigationGlyphSubject { window, desktop, application };
-enum class NavigationGlyphDirection { left, right };
-struct NavigationGlyphKey {
-  NavigationGlyphSubject subject = NavigationGlyphSubject::window;
-  NavigationGlyphDirection direction = NavigationGlyphDirection::left;
-  bool operator==(const NavigationGlyphKey&) const = default;
-  auto operator<=>(const NavigationGlyphKey&) const = default;
-};
-std::optional<NavigationGlyphKey> navigationGlyphKey(const MappingAction& action);
-std::string_view navigationBaseSymbol(NavigationGlyphSubject subject);
-std::string_view navigationArrowSymbol(NavigationGlyphDirection direction);
-// In the 20-point design square, y up.
-Rect navigationArrowBox(NavigationGlyphSubject subject);
-// min(width, height), or none when not positive.
-std::optional<double> navigationGlyphSide(double width, double height);
 
 }  // namespace corvane::panels

@@ -32,12 +32,9 @@ std::string MouseGestureSettingsModel::slotSymbol(MouseGestureSlot slot) {
   return {};
 }
 
-std::optional<std::string> MouseGestureSettingsModel::entrySymbolName(const GestureMenuEntry& entry) {
-  if (entry.imageAction) return std::string(mappingActionSymbolName(*entry.imageAction));
-  if (entry.imageItem) {
-    if (auto name = quickActionSymbolName(*entry.imageItem)) return std::string(*name);
-    return std::nullopt;
-  }
+std::optional<std::string> MouseGestureSettingsModel::entryImageName(const GestureMenuEntry& entry) {
+  if (entry.imageAction) return systemSymbolImageName(*entry.imageAction);
+  if (entry.imageItem) return quickActionImageName(*entry.imageItem);
   if (entry.value && entry.value->kind == GestureActionChoice::Kind::notSet) return std::string(kNotSetActionSymbolName);
   return std::nullopt;
 }

@@ -102,8 +102,9 @@ class MouseGestureSettingsModel final {
   void restoreDragPreset();
   void restoreScrollPreset();
 
-  // The catalogued symbol a menu entry shows, if any.
-  static std::optional<std::string> entrySymbolName(const GestureMenuEntry& entry);
+  // The image a menu entry shows, if any, by name: the current mapping's action image, a quick
+  // action's image or the "not set" symbol (core/titles/ActionSymbols.h).
+  static std::optional<std::string> entryImageName(const GestureMenuEntry& entry);
   static std::string slotSymbol(MouseGestureSlot slot);
 
  private:

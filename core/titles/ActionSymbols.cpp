@@ -2,8 +2,10 @@
 
 #include "core/config/TrackpadMapping.h"
 #include "core/titles/SymbolCatalog.h"
+#include "core/titles/WindowActionImage.h"
 #include "core/vocabulary/WindowArrangement.h"
 #include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 
 namespace corvane {
 
@@ -143,22 +145,6 @@ std::string_view scrollDirectionSymbol(ScrollDirection direction) {
   return "arrow.up";
 }
 
-std::string_view arrangementSymbol(WindowArrangement arrangement) {
-  using W = WindowArrangement;
-  switch (arrangement) {
-    case W::horizontal:
-    case W::leftTwoThirdsRightThird: return "rectangle.split.2x1";
-    case W::vertical:
-    case W::topTwoThirdsBottomThird: return "rectangle.split.1x2";
-    case W::quarters:
-    case W::leftStackedRightFull:
-    case W::leftFullRightStacked: return "rectangle.split.2x2";
-    case W::thirdColumns: return "rectangle.split.3x1";
-    case W::thirdRows: return "rectangle.grid.1x3";
-  }
-  return "rectangle.split.2x1";
-}
-
 // The icon name comes from a catalogue file: only a name the symbol catalogue holds is used,
 // anything else shows the symbol of application actions.
 std::string_view appShortcutSymbol(const AppShortcutAction& action) {
@@ -200,7 +186,7 @@ std::string_view mappingActionSymbolName(const MappingAction& action) {
         else if constexpr (std::is_same_v<C, A::ConfiguredScroll>) return d::scrollDirectionSymbol(c.value.direction);
         else if constexpr (std::is_same_v<C, A::ActionLoop>) return "repeat";
         else if constexpr (std::is_same_v<C, A::WindowTiling>) return symbolName(c.value);
-        else if constexpr (std::is_same_v<C, A::WindowArrangementAction>) return d::arrangementSymbol(c.value);
+        else if constexpr (std::is_same_v<C, A::WindowArrangementAction>) return symbolName(c.value);
         else if constexpr (std::is_same_v<C, A::CanvasPan>) return "hand.draw";
         else if constexpr (std::is_same_v<C, A::WindowManagement>) return "rectangle.3.group";
         else if constexpr (std::is_same_v<C, A::WindowDrag>) return WindowActionSymbols::drag;
@@ -236,7 +222,26 @@ std::string radialSlotMappingSymbolName(const MappingAction& action) {
       action.value);
 }
 
-std::optional<std::string_view> quickActionSymbolName(MouseQuickActions::Item item) {
+std::string systemSymbolImageName(const MappingAction& action) {
+  // The navigation picture (asked for at 14 × 14 and then at 21 × 15, it exists for the same
+  // actions at both sizes).
+  if (auto key = navigationGlyphKey(action)) return navigationGlyphName(*key);
+  // A layout's or arrangement's window command symbol fitted into 21 × 15, when it is drawn.
+  std::optional<WindowPanelCommand> command;
+  if (const auto* tiling = action.getIf<MappingAction::WindowTiling>()) {
+    command = WindowPanelCommand::layout(tiling->value);
+  }
+  if (const auto* arrangement = action.getIf<MappingAction::WindowArrangementAction>()) {
+    command = WindowPanelCommand::arrange(arrangement->value);
+  }
+  if (command) {
+    std::string name = command->symbolName();
+    if (SymbolCatalog::contains(name)) return name;
+  }
+  return std::string(mappingActionSymbolName(action));
+}
+
+std::optional<std::string> quickActionImageName(MouseQuickActions::Item item) {
   using I = MouseQuickActions::Item;
   switch (item) {
     case I::copy: return "doc.on.doc";
@@ -248,7 +253,7 @@ std::optional<std::string_view> quickActionSymbolName(MouseQuickActions::Item it
   }
   auto action = MouseQuickActions::action(item);
   if (!action) return std::nullopt;
-  return mappingActionSymbolName(*action);
+  return systemSymbolImageName(*action);
 }
 
 std::string_view dragPresetSymbolName(MouseDragPreset preset) {

@@ -5,12 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 #include "app/panels/WindowGlyphModels.h"
 #include "ui/panels/PanelPainting.h"
-#include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 
@@ -149,77 +146,5 @@ QImage emptyScreenImage(const Appearance& look, double width, double height, dou
 }
 
 }  // namespace WindowLayoutGlyph
-
-namespace WindowNavigationGlyph {
-
-namespace {
-constexpr int kNavigationGlyphPixels = 80;
-
-// The six pictures, drawn once at 4× their 20-point design size; a key whose symbols are
-// missing has none.
-const std::map<panels::NavigationGlyphKey, QImage>& navigationGlyphs() {
-  static const std::map<panels::NavigationGlyphKey, QImage> glyphs = [] {
-    using S = panels::NavigationGlyphSubject;
-    using D = panels::NavigationGlyphDirection;
-    std::map<panels::NavigationGlyphKey, QImage> out;
-    double unit = kNavigationGlyphPixels / 20.0;
-    for (S subject : {S::window, S::desktop, S::application}) {
-      for (D direction : {D::left, D::right}) {
-        auto base = tintedSymbolImage(panels::navigationBaseSymbol(subject), QSize(kNavigationGlyphPixels, kNavigationGlyphPixels), Qt::black);
-        auto arrow = tintedSymbolImage(panels::navigationArrowSymbol(direction), QSize(40, 40), Qt::black);
-        if (!base || !arrow) continue;
-        QImage image(kNavigationGlyphPixels, kNavigationGlyphPixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // The design square's y grows upward.
-        Rect box = panels::navigationArrowBox(subject);
-        QRectF arrowBox(box.x * unit, (20 - box.y - box.height) * unit, box.width * unit, box.height * unit);
-        QRectF whole(0, 0, kNavigationGlyphPixels, kNavigationGlyphPixels);
-        if (subject != S::desktop) {
-          // Leave a clear margin around the arrow.
-          QPainterPath clip;
-          clip.addRect(whole);
-          clip.addRect(arrowBox.adjusted(-0.5 * unit, -0.5 * unit, 0.5 * unit, 0.5 * unit));
-          clip.setFillRule(Qt::OddEvenFill);
-          painter.save();
-          painter.setClipPath(clip);
-          painter.drawImage(whole, *base);
-          painter.restore();
-        } else {
-          painter.drawImage(whole, *base);
-        }
-        double factor = std::min(arrowBox.height() / arrow->height(), arrowBox.width() / arrow->width());
-        QSizeF drawn(arrow->width() * factor, arrow->height() * factor);
-        painter.drawImage(QRectF(arrowBox.center().x() - drawn.width() / 2, arrowBox.center().y() - drawn.height() / 2,
-                                 drawn.width(), drawn.height()),
-                          *arrow);
-        painter.end();
-        out.emplace(panels::NavigationGlyphKey{subject, direction}, image);
-      }
-    }
-    return out;
-  }();
-  return glyphs;
-}
-}  // namespace
-
-std::optional<QImage> image(const MappingAction& action, double width, double height, double scale) {
-  auto key = panels::navigationGlyphKey(action);
-  if (!key) return std::nullopt;
-  const auto& glyphs = navigationGlyphs();
-  auto found = glyphs.find(*key);
-  if (found == glyphs.end()) return std::nullopt;
-  auto side = panels::navigationGlyphSide(width, height);
-  if (!side) return std::nullopt;
-  int pixels = std::max(1, static_cast<int>(std::ceil(*side * scale)));
-  // A copy: resizing it never touches the cached picture.
-  QImage copy = found->second.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  copy.setDevicePixelRatio(pixels / *side);
-  return copy;
-}
-
-}  // namespace WindowNavigationGlyph
 
 }  // namespace corvane::ui

@@ -1,8 +1,9 @@
 #pragma once
 // Small pictures of window commands for the places outside the panels: a miniature screen with
 // the part a layout, arrangement or snap would take filled in blue (feedback badge, action
-// icons), a command's symbol as a template image, and the navigation pictures of "one step
-// left or right" actions (a window, the desktop or an application with an arrow).
+// icons) and a command's symbol as a template image. The navigation pictures of "one step left
+// or right" actions live with the symbol images, which draw them by name, and come with this
+// header for the places that show both.
 
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "core/trackpad/TrackpadSnapLayout.h"
 #include "core/vocabulary/WindowPanelCommand.h"
 #include "ui/common/Appearance.h"
+#include "ui/titles/WindowNavigationGlyph.h"
 
 #include <QImage>
 
@@ -27,11 +29,5 @@ std::optional<QImage> snapLayoutImage(const TrackpadSnapLayout& layout, const Ap
 // An empty screen outline, for actions without a glyph of their own.
 QImage emptyScreenImage(const Appearance& look, double width, double height, double inset, double scale = 2);
 }  // namespace WindowLayoutGlyph
-
-namespace WindowNavigationGlyph {
-// A side × side copy (side = min(width, height)) of the cached picture; none for other actions
-// or a side that is not positive.
-std::optional<QImage> image(const MappingAction& action, double width, double height, double scale = 2);
-}  // namespace WindowNavigationGlyph
 
 }  // namespace corvane::ui

@@ -37,7 +37,7 @@ settings::NativeRightAccessoryOption<GestureActionChoice> pickerOption(const Ges
   settings::NativeRightAccessoryOption<GestureActionChoice> option;
   option.value = entry.value;
   option.title = entry.title;
-  option.inlineImage = M::entrySymbolName(entry);
+  option.inlineImage = M::entryImageName(entry);
   option.selectionTitle = entry.selectionTitle;
   option.isEnabled = entry.isEnabled;
   option.help = entry.help;

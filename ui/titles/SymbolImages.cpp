@@ -6,10 +6,13 @@
 #include <QSvgRenderer>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/foundation/Localization.h"
 #include "core/titles/SymbolCatalog.h"
+#include "core/titles/WindowActionImage.h"
 #include "ui/common/TintedImage.h"
+#include "ui/titles/WindowNavigationGlyph.h"
 
 namespace corvane {
 
@@ -17,20 +20,37 @@ namespace symbol_images_detail {
 
 constexpr int kSymbolPointSize = 13;
 
-// Renders the drawing at 1x and 2x into a mask icon; none when the file does not parse.
-std::optional<QIcon> templateImage(const std::filesystem::path& file) {
+// The SVG file rendered into `pixelSize`; none when it is missing or does not parse.
+std::optional<QImage> renderedFile(const std::filesystem::path& file, QSize pixelSize) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  if (pixelSize.isEmpty() || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
   QSvgRenderer renderer(QString::fromStdString(file.string()));
   if (!renderer.isValid()) return std::nullopt;
+  QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(0, 0, pixelSize.width(), pixelSize.height()));
+  return image;
+}
+
+// What a name stands for, drawn into `pixelSize` in its own colours: a navigation picture or a
+// catalogued symbol. Only a catalogued name becomes a file name; any other text is never used
+// as a path.
+std::optional<QImage> drawing(std::string_view name, QSize pixelSize) {
+  if (auto key = navigationGlyphKeyNamed(name)) return ui::WindowNavigationGlyph::picture(*key, pixelSize);
+  auto file = SymbolCatalog::fileName(name);
+  if (!file) return std::nullopt;
+  return renderedFile(Localization::resourceFolder() / "symbols" / *file, pixelSize);
+}
+
+// A mask icon of the drawing at 1x and 2x.
+std::optional<QIcon> templateImage(const std::function<std::optional<QImage>(QSize)>& draw) {
   QIcon icon;
   for (int scale : {1, 2}) {
-    QPixmap pixmap(kSymbolPointSize * scale, kSymbolPointSize * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, pixmap.width(), pixmap.height()));
-    painter.end();
+    auto image = draw(QSize(kSymbolPointSize * scale, kSymbolPointSize * scale));
+    if (!image) return std::nullopt;
+    QPixmap pixmap = QPixmap::fromImage(*image);
     pixmap.setDevicePixelRatio(scale);
     icon.addPixmap(pixmap);
   }
@@ -41,10 +61,8 @@ std::optional<QIcon> templateImage(const std::filesystem::path& file) {
 }  // namespace symbol_images_detail
 
 std::optional<QIcon> symbolImage(std::string_view symbolName) {
-  // Only a catalogued name becomes a file name; any other text is never used as a path.
-  auto file = SymbolCatalog::fileName(symbolName);
-  if (!file) return std::nullopt;
-  return symbol_images_detail::templateImage(Localization::resourceFolder() / "symbols" / *file);
+  return symbol_images_detail::templateImage(
+      [symbolName](QSize pixels) { return symbol_images_detail::drawing(symbolName, pixels); });
 }
 
 std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, const QColor& tint) {
@@ -56,23 +74,14 @@ std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, c
 }
 
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint) {
-  auto file = SymbolCatalog::fileName(symbolName);
-  if (!file || pixelSize.isEmpty()) return std::nullopt;
-  QSvgRenderer renderer(QString::fromStdString((Localization::resourceFolder() / "symbols" / *file).string()));
-  if (!renderer.isValid()) return std::nullopt;
-  QImage drawing(pixelSize, QImage::Format_ARGB32_Premultiplied);
-  drawing.fill(Qt::transparent);
-  {
-    QPainter painter(&drawing);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, pixelSize.width(), pixelSize.height()));
-  }
+  const auto drawing = symbol_images_detail::drawing(symbolName, pixelSize);
+  if (!drawing) return std::nullopt;
   // The drawing's shape takes the tint.
   QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   const QRectF target(0, 0, pixelSize.width(), pixelSize.height());
-  ui::drawTintedImage(painter, drawing, false, tint, target.size(), target);
+  ui::drawTintedImage(painter, *drawing, false, tint, target.size(), target);
   painter.end();
   return image;
 }
@@ -80,7 +89,9 @@ std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixel
 std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName) {
   auto file = bundleTemplateIconFileName(resourceName);
   if (!file) return std::nullopt;
-  return symbol_images_detail::templateImage(Localization::resourceFolder() / *file);
+  const std::filesystem::path path = Localization::resourceFolder() / *file;
+  return symbol_images_detail::templateImage(
+      [&path](QSize pixels) { return symbol_images_detail::renderedFile(path, pixels); });
 }
 
 }  // namespace corvane

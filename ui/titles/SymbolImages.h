@@ -1,8 +1,10 @@
 #pragma once
 // Symbol images for the settings pages and panels: a catalogued symbol drawing as a template
 // image (a mask that takes the colour of its context) at 13 points. The pickers name their
-// entries' symbols (quick actions, presets, "not set") and draw them through `symbolImage`.
-// Call on the main thread with a QGuiApplication running.
+// entries' images (an action's image, quick actions, presets, "not set") and draw them through
+// these functions; besides the catalogued symbols, a navigation picture's name
+// (core/titles/WindowActionImage.h) draws that picture. Call on the main thread with a
+// QGuiApplication running.
 
 #include <QColor>
 #include <QIcon>
@@ -14,11 +16,11 @@
 
 namespace corvane {
 
-// The template image of a catalogued symbol; none for a name outside the catalogue or a
-// drawing that is missing or unreadable.
+// The template image of a catalogued symbol or a navigation picture; none for any other name or
+// a drawing that is missing or unreadable.
 std::optional<QIcon> symbolImage(std::string_view symbolName);
-// A catalogued drawing rendered at `pixelSize` in one colour; none for a name outside the
-// catalogue or an unreadable drawing.
+// A catalogued drawing or a navigation picture rendered at `pixelSize` in one colour; none for
+// any other name or an unreadable drawing.
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint);
 // The same as an icon of `points` square, drawn at twice the resolution (template images are
 // black masks: anything shown on a dark surface is tinted with the surface's text colour).

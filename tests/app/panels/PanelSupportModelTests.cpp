@@ -116,28 +116,6 @@ TEST(WindowGlyphTest, RegionsAndFramesInTheSquare) {
   EXPECT_EQ(mapGlyphRect({150, 150, 300, 300}, {10, 10, 60, 40}), (Rect{25, 20, 30, 20}));
 }
 
-TEST(WindowGlyphTest, NavigationKeys) {
-  using A = MappingAction;
-  using S = NavigationGlyphSubject;
-  using D = NavigationGlyphDirection;
-  struct Case {
-    MappingAction action;
-    std::optional<NavigationGlyphKey> key;
-  } cases[] = {
-      {A::system(SystemAction::spaceLeft), NavigationGlyphKey{S::desktop, D::left}},
-      {A::missionControl(MissionControlAction::moveLeftSpace), NavigationGlyphKey{S::desktop, D::left}},
-      {A::missionControl(MissionControlAction::moveRightSpace), NavigationGlyphKey{S::desktop, D::right}},
-      {A::systemControl(SystemControlAction::moveWindowRightSpace), NavigationGlyphKey{S::window, D::right}},
-      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication),
-       NavigationGlyphKey{S::application, D::left}},
-      {A::systemControl(SystemControlAction::nextApplicationWindow), std::nullopt},
-      {A::system(SystemAction::missionControl), std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(navigationGlyphKey(c.action), c.key);
-  EXPECT_EQ(navigationGlyphSide(21, 15), 15);
-  EXPECT_EQ(navigationGlyphSide(0, 15), std::nullopt);
-}
-
 TEST(WindowLayoutSettingsContentTest, RowsFollowTheSettings) {
   titles_test::ResourceLocalization localization;
   WindowLayoutSettings settings{TrackpadGestureOptions{}};

@@ -90,7 +90,7 @@ TEST_F(MouseGestureSettingsTest, RowsOfAButton) {
   EXPECT_EQ(rows[0].selection, GestureActionChoice::of(back));
   EXPECT_EQ(rows[1].selection, GestureActionChoice::notSet());
   EXPECT_EQ(rows[0].options.front().value, GestureActionChoice::notSet());
-  EXPECT_EQ(MouseGestureSettingsModel::entrySymbolName(rows[0].options.front()), "minus.circle");
+  EXPECT_EQ(MouseGestureSettingsModel::entryImageName(rows[0].options.front()), "minus.circle");
   EXPECT_TRUE(model.isHoldScrollEnabled());
 }
 

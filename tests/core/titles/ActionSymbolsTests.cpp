@@ -8,8 +8,10 @@
 #include "core/config/ShortcutSpec.h"
 #include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
+#include "core/titles/WindowActionImage.h"
 #include "core/vocabulary/WindowArrangement.h"
 #include "core/vocabulary/WindowLayout.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -111,24 +113,91 @@ TEST(MappingActionSymbolName, PayloadFamiliesPickTheirSymbols) {
             "rectangle.split.1x2");
 }
 
-TEST(QuickActionSymbolName, FixedSymbolsThenTheActionsSymbol) {
+TEST(QuickActionImageName, FixedSymbolsThenTheActionsImage) {
   using I = MouseQuickActions::Item;
-  EXPECT_EQ(quickActionSymbolName(I::copy), "doc.on.doc");
-  EXPECT_EQ(quickActionSymbolName(I::paste), "doc.on.clipboard");
-  EXPECT_EQ(quickActionSymbolName(I::undo), "arrow.uturn.backward");
-  EXPECT_EQ(quickActionSymbolName(I::keyboardShortcut), "keyboard");
-  EXPECT_EQ(quickActionSymbolName(I::chooseAction), "ellipsis.circle");
-  EXPECT_EQ(quickActionSymbolName(I::calculator), "plus.forwardslash.minus");
-  EXPECT_EQ(quickActionSymbolName(I::windowPanel), "rectangle.3.group");
-  EXPECT_EQ(quickActionSymbolName(I::noAction), "nosign");
+  EXPECT_EQ(quickActionImageName(I::copy), "doc.on.doc");
+  EXPECT_EQ(quickActionImageName(I::paste), "doc.on.clipboard");
+  EXPECT_EQ(quickActionImageName(I::undo), "arrow.uturn.backward");
+  EXPECT_EQ(quickActionImageName(I::keyboardShortcut), "keyboard");
+  EXPECT_EQ(quickActionImageName(I::chooseAction), "ellipsis.circle");
+  EXPECT_EQ(quickActionImageName(I::calculator), "plus.forwardslash.minus");
+  EXPECT_EQ(quickActionImageName(I::windowPanel), "rectangle.3.group");
+  EXPECT_EQ(quickActionImageName(I::noAction), "nosign");
+  // The Space moves show the desktop's navigation picture, not their chevrons.
+  EXPECT_EQ(quickActionImageName(I::leftSpace), "navigation-glyph.desktop.left");
+  EXPECT_EQ(quickActionImageName(I::rightSpace), "navigation-glyph.desktop.right");
   size_t items = 0;
   for (const auto& group : MouseQuickActions::groups()) {
     for (auto item : group) {
       ++items;
-      EXPECT_TRUE(quickActionSymbolName(item).has_value());
+      EXPECT_TRUE(quickActionImageName(item).has_value());
     }
   }
   EXPECT_EQ(items, 25u);
+}
+
+// The image of a mapping action: the navigation picture first, then a layout's or
+// arrangement's window command symbol, then the action's own symbol.
+TEST(SystemSymbolImageName, NavigationPictureThenLayoutSymbolThenSymbol) {
+  struct Case {
+    MappingAction action;
+    std::string name;
+  } cases[] = {
+      {A::system(SystemAction::spaceLeft), "navigation-glyph.desktop.left"},
+      {A::missionControl(MissionControlAction::moveRightSpace), "navigation-glyph.desktop.right"},
+      {A::systemControl(SystemControlAction::moveWindowLeftSpace), "navigation-glyph.window.left"},
+      {A::applicationSwitcher(ApplicationSwitcherAction::nextApplication), "navigation-glyph.application.right"},
+      {A::windowTiling(WindowLayout::leftHalf), WindowPanelCommand::layout(WindowLayout::leftHalf).symbolName()},
+      {A::windowArrangement(WindowArrangement::thirdRows),
+       WindowPanelCommand::arrange(WindowArrangement::thirdRows).symbolName()},
+      {A::systemControl(SystemControlAction::nextApplicationWindow), "arrow.right"},
+      {A::systemControl(SystemControlAction::lockScreen), "lock"},
+      {A::noAction(), "nosign"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(systemSymbolImageName(c.action), c.name) << c.action.caseName();
+  // Every layout and arrangement shows a catalogued symbol.
+  for (auto v : allCases<WindowLayout>()) EXPECT_TRUE(SymbolCatalog::contains(systemSymbolImageName(A::windowTiling(v))));
+  for (auto v : allCases<WindowArrangement>()) {
+    EXPECT_TRUE(SymbolCatalog::contains(systemSymbolImageName(A::windowArrangement(v))));
+  }
+}
+
+// Which navigation picture stands for an action, and its name both ways.
+TEST(NavigationGlyph, KeysAndNames) {
+  using S = NavigationGlyphSubject;
+  using D = NavigationGlyphDirection;
+  struct Case {
+    MappingAction action;
+    std::optional<NavigationGlyphKey> key;
+  } cases[] = {
+      {A::system(SystemAction::spaceLeft), NavigationGlyphKey{S::desktop, D::left}},
+      {A::missionControl(MissionControlAction::moveLeftSpace), NavigationGlyphKey{S::desktop, D::left}},
+      {A::missionControl(MissionControlAction::moveRightSpace), NavigationGlyphKey{S::desktop, D::right}},
+      {A::systemControl(SystemControlAction::moveWindowRightSpace), NavigationGlyphKey{S::window, D::right}},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication),
+       NavigationGlyphKey{S::application, D::left}},
+      {A::systemControl(SystemControlAction::nextApplicationWindow), std::nullopt},
+      {A::system(SystemAction::missionControl), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(navigationGlyphKey(c.action), c.key);
+  EXPECT_EQ(navigationGlyphSide(21, 15), 15);
+  EXPECT_EQ(navigationGlyphSide(0, 15), std::nullopt);
+
+  std::set<std::string> names;
+  for (S subject : {S::window, S::desktop, S::application}) {
+    for (D direction : {D::left, D::right}) {
+      const NavigationGlyphKey key{subject, direction};
+      const std::string name = navigationGlyphName(key);
+      EXPECT_EQ(navigationGlyphKeyNamed(name), key) << name;
+      EXPECT_FALSE(SymbolCatalog::contains(name)) << name;
+      names.insert(name);
+    }
+  }
+  EXPECT_EQ(names.size(), 6u);
+  for (std::string_view other : {"", "lock", "navigation-glyph.", "navigation-glyph.desktop", "navigation-glyph.desktop.up",
+                                 "navigation-glyph.desktop.left.x", "x.navigation-glyph.desktop.left"}) {
+    EXPECT_FALSE(navigationGlyphKeyNamed(other).has_value()) << other;
+  }
 }
 
 // Every name any table can produce, from every case of every input.
@@ -159,11 +228,15 @@ std::set<std::string> everyProducedSymbolName() {
   actions.push_back(*MouseQuickActions::action(MouseQuickActions::Item::calculator));
   for (const auto& a : actions) add(mappingActionSymbolName(a));
   for (const auto& a : actions) add(radialSlotMappingSymbolName(a));
+  for (const auto& a : actions) {
+    if (auto n = systemSymbolImageName(a); !navigationGlyphKeyNamed(n)) add(n);
+  }
   for (const auto& command : RadialWheelSlot::windowCommands()) add(command.symbolName());
   add(WindowPanelCommand::cancel().symbolName());
   for (const auto& group : MouseQuickActions::groups()) {
     for (auto item : group) {
-      if (auto n = quickActionSymbolName(item)) add(*n);
+      // The navigation pictures are drawn, not catalogued (their parts are).
+      if (auto n = quickActionImageName(item); n && !navigationGlyphKeyNamed(*n)) add(*n);
     }
   }
   for (auto v : allCases<MouseDragPreset>()) add(dragPresetSymbolName(v));

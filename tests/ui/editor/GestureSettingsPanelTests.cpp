@@ -5,6 +5,7 @@
 
 #include "app/editor/MappingEditorModel.h"
 #include "core/foundation/Localization.h"
+#include "core/titles/WindowActionImage.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/UiTestApplication.h"
@@ -58,6 +59,11 @@ TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
 
   ASSERT_TRUE(profile_path::chooseMenuEntry(gestures->slotPicker(S::left), localizedString("systemControl.forward")));
   EXPECT_EQ(gestures->slotPicker(S::left)->model().selectedTitle(), localizedString("systemControl.forward"));
+  // A Space move shows the desktop's navigation picture beside its title.
+  ASSERT_TRUE(profile_path::chooseMenuEntry(gestures->slotPicker(S::down), localizedString("windowMenu.swipeLeft")));
+  EXPECT_EQ(gestures->slotPicker(S::down)->model().shownImage(),
+            navigationGlyphName({NavigationGlyphSubject::desktop, NavigationGlyphDirection::left}));
+  EXPECT_FALSE(gestures->slotPicker(S::down)->imageView()->isHidden());
 
   ASSERT_TRUE(profile_path::chooseMenuEntry(gestures->slotPicker(S::up), localizedString("mouseGesture.chooseAction")));
   QCoreApplication::processEvents();

@@ -6,6 +6,9 @@
 
 #include "app/profile/MouseGestureSettings.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/Uuid.h"
+#include "core/titles/ActionSymbols.h"
+#include "core/vocabulary/WindowPanelCommand.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
@@ -13,6 +16,7 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/profile/MouseGestureSettingsView.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +129,99 @@ TEST_F(MouseGestureSettingsViewTest, MiddleButtonDisablesTheHoldScrollSection) {
   EXPECT_FALSE(view.slotPicker(S::wheelUp)->isEnabled());
   EXPECT_TRUE(view.slotPicker(S::left)->isEnabled());
   EXPECT_NEAR(view.scrollHeaderTitle()->palette().color(QPalette::WindowText).alphaF(), 0.85 * 0.35, 0.01);
+}
+
+// What the closed picker of a slot draws beside its title, and the image it was drawn from.
+struct ShownSlotImage {
+  std::optional<std::string> name;
+  std::optional<QImage> image;  // none: no image shows
+};
+
+ShownSlotImage shownSlotImage(const ui::MouseGestureSettingsView& view, S slot) {
+  ui::RightAccessoryPopup* picker = view.slotPicker(slot);
+  ShownSlotImage shown{picker->model().shownImage(), std::nullopt};
+  if (!picker->imageView()->isHidden()) {
+    shown.image = picker->imageView()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  return shown;
+}
+
+// The named image as the picker draws it: in its text colour, at the size it was shown.
+std::optional<QImage> expectedSlotImage(const ui::MouseGestureSettingsView& view, S slot, std::string_view name,
+                                        QSize pixels) {
+  auto image = tintedSymbolImage(name, pixels, view.slotPicker(slot)->palette().color(QPalette::WindowText));
+  if (image) *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+// A slot's current value shows the image of its action: a one-step move its navigation picture
+// (the quick Space moves in the menu too), a layout its window command's symbol, another
+// system control its symbol; a drawing that is missing shows none.
+TEST_F(MouseGestureSettingsViewTest, CurrentValuesShowTheImageOfTheirAction) {
+  using A = MappingAction;
+  const A moveWindow = A::systemControl(SystemControlAction::moveWindowLeftSpace);
+  const A nextApp = A::applicationSwitcher(ApplicationSwitcherAction::nextApplication);
+  const A leftHalf = A::windowTiling(WindowLayout::leftHalf);
+  const A lock = A::systemControl(SystemControlAction::lockScreen);
+  GestureViewHost host(4, {gestureViewMapping(1, S::left, 4, moveWindow), gestureViewMapping(2, S::right, 4, nextApp),
+                           gestureViewMapping(3, S::up, 4, leftHalf), gestureViewMapping(4, S::down, 4, lock)});
+  ui::MouseGestureSettingsView view(host.host());
+  view.show();
+  QCoreApplication::processEvents();
+
+  struct Case {
+    S slot;
+    std::string image;
+  } cases[] = {
+      {S::left, "navigation-glyph.window.left"},
+      {S::right, "navigation-glyph.application.right"},
+      {S::up, WindowPanelCommand::layout(WindowLayout::leftHalf).symbolName()},
+      {S::down, "lock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.slot)));
+    const ShownSlotImage shown = shownSlotImage(view, c.slot);
+    EXPECT_EQ(shown.name, c.image);
+    ASSERT_TRUE(shown.image) << "an image shows beside the title";
+    EXPECT_EQ(shown.image, expectedSlotImage(view, c.slot, c.image, shown.image->size()));
+    // The menu opens on the current entry, with the same image.
+    const auto& menu = view.slotPicker(c.slot)->model().menu();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front().image, c.image);
+    EXPECT_FALSE(view.slotPicker(c.slot)->menu()->actions().front()->icon().isNull());
+  }
+  // A navigation picture, not the action's plain symbol.
+  const QSize pixels = shownSlotImage(view, S::left).image->size();
+  EXPECT_NE(shownSlotImage(view, S::left).image,
+            expectedSlotImage(view, S::left, mappingActionSymbolName(moveWindow), pixels));
+  int spaceMoves = 0;
+  for (const auto& entry : view.slotPicker(S::down)->model().menu()) {
+    if (entry.title == localizedString("windowMenu.swipeLeft")) {
+      ++spaceMoves;
+      EXPECT_EQ(entry.image, "navigation-glyph.desktop.left");
+    } else if (entry.title == localizedString("windowMenu.swipeRight")) {
+      ++spaceMoves;
+      EXPECT_EQ(entry.image, "navigation-glyph.desktop.right");
+    }
+  }
+  EXPECT_EQ(spaceMoves, 2) << "the quick Space moves";
+
+  // Without the symbol drawings the value shows its title alone. (The navigation pictures are
+  // drawn once per process: they were drawn above, with the drawings there.)
+  auto empty = std::filesystem::temp_directory_path() / ("corvane-no-symbols-" + Uuid::random().uuidString());
+  std::filesystem::create_directories(empty);
+  {
+    ScopedLocalization elsewhere(titles_test::languageSource("en"), empty);
+    GestureViewHost bare(4, {gestureViewMapping(4, S::down, 4, lock)});
+    ui::MouseGestureSettingsView bareView(bare.host());
+    bareView.show();
+    QCoreApplication::processEvents();
+    const ShownSlotImage shown = shownSlotImage(bareView, S::down);
+    EXPECT_EQ(shown.name, "lock");
+    EXPECT_FALSE(shown.image) << "no drawing, no image";
+    EXPECT_FALSE(bareView.slotPicker(S::down)->model().selectedTitle().empty());
+  }
+  std::filesystem::remove_all(empty);
 }
 
 // Button 4, the middle button and button 5 with presets, light and dark: the reviewed picture.

@@ -9,8 +9,10 @@
 #include "core/foundation/Localization.h"
 #include "core/foundation/Uuid.h"
 #include "core/titles/ActionSymbols.h"
+#include "core/titles/WindowActionImage.h"
 #include "tests/ui/titles/UiTestApplication.h"
 #include "ui/titles/SymbolImages.h"
+#include "ui/titles/WindowNavigationGlyph.h"
 #include "tests/support/SourceDir.h"
 
 namespace corvane {
@@ -27,24 +29,29 @@ class SymbolImagesTest : public ::testing::Test {
   ScopedLocalization l10n_{symbolImagesLanguage(), std::string(CORVANE_SOURCE_DIR) + "/resources"};
 };
 
-// Every symbol the gesture pickers name (quick actions, drag and scroll presets, "not set")
-// has a drawing that loads as a template image.
-TEST_F(SymbolImagesTest, EveryPickerSymbolHasATemplateImage) {
-  std::vector<std::string_view> names{kNotSetActionSymbolName};
+// Every image the gesture pickers name (quick actions, drag and scroll presets, "not set", the
+// images of actions: symbols and navigation pictures) loads as a template image.
+TEST_F(SymbolImagesTest, EveryPickerImageHasATemplateImage) {
+  std::vector<std::string> names{std::string(kNotSetActionSymbolName)};
   size_t quickActions = 0;
   for (const auto& group : MouseQuickActions::groups()) {
     for (auto item : group) {
-      if (auto name = quickActionSymbolName(item)) {
+      if (auto name = quickActionImageName(item)) {
         names.push_back(*name);
         ++quickActions;
       }
     }
   }
   EXPECT_EQ(quickActions, 25u);
-  for (auto preset : allCases<MouseDragPreset>()) names.push_back(dragPresetSymbolName(preset));
-  for (auto preset : allCases<MouseScrollPreset>()) names.push_back(scrollPresetSymbolName(preset));
-  names.push_back(mappingActionSymbolName(MappingAction::windowTiling(WindowLayout::leftHalf)));
-  for (auto name : names) {
+  for (auto preset : allCases<MouseDragPreset>()) names.emplace_back(dragPresetSymbolName(preset));
+  for (auto preset : allCases<MouseScrollPreset>()) names.emplace_back(scrollPresetSymbolName(preset));
+  names.push_back(systemSymbolImageName(MappingAction::windowTiling(WindowLayout::leftHalf)));
+  using S = NavigationGlyphSubject;
+  using D = NavigationGlyphDirection;
+  for (S subject : {S::window, S::desktop, S::application}) {
+    for (D direction : {D::left, D::right}) names.push_back(navigationGlyphName({subject, direction}));
+  }
+  for (const auto& name : names) {
     const auto image = symbolImage(name);
     ASSERT_TRUE(image.has_value()) << name;
     EXPECT_TRUE(image->isMask()) << name;
@@ -83,6 +90,30 @@ TEST_F(SymbolImagesTest, EveryIconTheBundledActionCatalogueNamesHasItsDrawing) {
     EXPECT_TRUE(image->isMask()) << icon;
     EXPECT_FALSE(image->pixmap(13, 13).isNull()) << icon;
   }
+}
+
+// A navigation picture drawn by name is the picture the panels draw, fitted into the square
+// and in the tint wherever the picture is opaque.
+TEST_F(SymbolImagesTest, NavigationPicturesDrawByName) {
+  const auto action = MappingAction::systemControl(SystemControlAction::moveWindowRightSpace);
+  const auto byName = tintedSymbolImage(systemSymbolImageName(action), QSize(28, 28), Qt::red);
+  const auto picture = ui::WindowNavigationGlyph::image(action, 14, 14, 2);
+  ASSERT_TRUE(byName && picture);
+  ASSERT_EQ(picture->size(), QSize(28, 28));
+  int opaque = 0;
+  for (int y = 0; y < 28; ++y) {
+    for (int x = 0; x < 28; ++x) {
+      const QColor drawn = byName->pixelColor(x, y);
+      EXPECT_EQ(drawn.alpha(), picture->pixelColor(x, y).alpha()) << x << "," << y;
+      if (drawn.alpha() == 255) {
+        ++opaque;
+        EXPECT_EQ(drawn.rgb(), QColor(Qt::red).rgb());
+      }
+    }
+  }
+  EXPECT_GT(opaque, 20) << "the picture shows";
+  // Named pictures outside the six draw nothing.
+  EXPECT_FALSE(tintedSymbolImage("navigation-glyph.window.up", QSize(28, 28), Qt::red).has_value());
 }
 
 TEST_F(SymbolImagesTest, OnlyCataloguedNamesAndKnownIconsAreLoaded) {
