@@ -69,21 +69,6 @@ std::optional<TrackpadFeedbackGlyph> trackpadLayoutGlyph(const MappingAction& ac
   }
 }
 
-std::string_view arrangementSymbolName(WindowArrangement arrangement) {
-  switch (arrangement) {
-    case WindowArrangement::horizontal:
-    case WindowArrangement::leftTwoThirdsRightThird: return "rectangle.split.2x1";
-    case WindowArrangement::vertical:
-    case WindowArrangement::topTwoThirdsBottomThird: return "rectangle.split.1x2";
-    case WindowArrangement::quarters:
-    case WindowArrangement::leftStackedRightFull:
-    case WindowArrangement::leftFullRightStacked: return "rectangle.split.2x2";
-    case WindowArrangement::thirdColumns: return "rectangle.split.3x1";
-    case WindowArrangement::thirdRows: return "rectangle.grid.1x3";
-  }
-  return "rectangle.split.2x1";
-}
-
 std::string trackpadActionSymbolName(const MappingAction& action) {
   if (const auto control = trackpadSystemControl(action)) {
     if (*control == SystemControlAction::closeWindow) return "xmark.circle";
@@ -94,7 +79,7 @@ std::string trackpadActionSymbolName(const MappingAction& action) {
   }
   if (const auto* t = action.getIf<MappingAction::WindowTiling>()) return std::string(symbolName(t->value));
   if (const auto* a = action.getIf<MappingAction::WindowArrangementAction>()) {
-    return std::string(arrangementSymbolName(a->value));
+    return std::string(symbolName(a->value));
   }
   return "bolt.circle";
 }
@@ -140,7 +125,7 @@ void TrackpadFeedbackBadge::show(const MappingAction& action, TrackpadRegion reg
     c.glyph = glyph;
     switch (glyph->kind) {
       case TrackpadFeedbackGlyph::Kind::layout: c.symbolName = symbolName(glyph->layout); break;
-      case TrackpadFeedbackGlyph::Kind::arrangement: c.symbolName = arrangementSymbolName(glyph->arrangement); break;
+      case TrackpadFeedbackGlyph::Kind::arrangement: c.symbolName = symbolName(glyph->arrangement); break;
       case TrackpadFeedbackGlyph::Kind::nearMaximize: c.symbolName = WindowActionSymbols::nearMaximize; break;
       case TrackpadFeedbackGlyph::Kind::showDesktop: c.symbolName = "rectangle"; break;
       case TrackpadFeedbackGlyph::Kind::fullScreen: c.symbolName = WindowActionSymbols::fullScreen; break;

@@ -67,7 +67,6 @@ struct TrackpadFeedbackGlyph {
   bool operator==(const TrackpadFeedbackGlyph&) const = default;
 };
 std::optional<TrackpadFeedbackGlyph> trackpadLayoutGlyph(const MappingAction& action);
-std::string_view arrangementSymbolName(WindowArrangement arrangement);
 // The symbol of a trackpad action, also used by the trackpad settings pages.
 std::string trackpadActionSymbolName(const MappingAction& action);
 
