@@ -183,6 +183,9 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   monitors_->clock = &clock_;
   // Nobody reads the records of the chain here; keeping them would only grow.
   simulated_.setRecording(false);
+  // Wheel deltas are read off the devices as they turn; the desktop applies any natural
+  // scrolling later, after the program, so no event here is inverted from its device.
+  simulated_.setNaturalScrolling(false);
   if (!input) return;
   input_ = std::make_unique<LiveInput>(std::move(input->devices), input->logger,
                                        [this](const platform::Event& event) {

@@ -371,6 +371,30 @@ TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrol
   EXPECT_GE(steps, 1);
 }
 
+// The kernel counts a wheel turned away from the user as positive: that notch is "up", and only
+// it runs the wheel-up mapping.
+TEST_F(LiveInputEndToEnd, AWheelUpMappingActsOnANotchUpOnly) {
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID)
+      p.buttonRules.push_back(ButtonRule{buttonMapping(controlID(WheelInputDirection::verticalUp), shortcut(11))});
+  model->store().save(c);
+  host.runDue();
+  nodes->drain(kPosting);
+  auto keysPressed = [&] {
+    std::vector<uint16_t> pressed;
+    for (const auto& r : nodes->drain(kPosting))
+      if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+    return pressed;
+  };
+  send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+  host.advance(1.0);
+  EXPECT_TRUE(keysPressed().empty()) << "a notch down ran the wheel-up mapping";
+  send(mouse, {evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
+  host.advance(1.0);
+  EXPECT_EQ(keysPressed(), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_B}));
+}
+
 TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
   const int second = nodes->plug(evdevMouse("Travel Mouse"));
   liveHost->eventSystem().pumpInput();
