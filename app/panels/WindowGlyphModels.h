@@ -5,11 +5,8 @@
 // core/titles/WindowActionImage.h.)
 
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/config/MappingAction.h"
 #include "core/foundation/Geometry.h"
 #include "core/trackpad/TrackpadSnapLayout.h"
 #include "core/vocabulary/WindowPanelCommand.h"
