@@ -568,9 +568,7 @@ void LiveInput::handleFrame(Device& device) {
 bool LiveInput::writeRecords(int fd, std::vector<input_event>& records) {
   if (fd < 0) return false;
   records.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
-  const auto bytes = records.size() * sizeof(input_event);
-  const ssize_t written = ::write(fd, records.data(), bytes);
-  return written == static_cast<ssize_t>(bytes);
+  return options_.nodes->writeRecords(fd, records.data(), records.size());
 }
 
 bool LiveInput::post(const Event& event) {
