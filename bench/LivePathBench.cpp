@@ -64,7 +64,9 @@ class CountingSinkNodes final : public live::EvdevNodes {
   int64_t writes = 0;
   int64_t mirrorWrites = 0;
   int64_t mirrorRecords = 0;  // SYN_REPORT included
-  std::vector<input_event> lastMirrorFrame = std::vector<input_event>(8);  // its capacity kept
+  // The next frame written to the mirror is kept (once the timing is over).
+  bool keepNext = false;
+  std::vector<input_event> lastMirrorFrame;
 
   int open(const std::filesystem::path& node) override { return nodes_->open(node); }
   void close(int fd) override { nodes_->close(fd); }
@@ -82,7 +84,8 @@ class CountingSinkNodes final : public live::EvdevNodes {
     if (fd == mirrorFd_) {
       ++mirrorWrites;
       mirrorRecords += static_cast<int64_t>(count);
-      lastMirrorFrame.assign(records, records + std::min(count, lastMirrorFrame.capacity()));
+      if (keepNext) lastMirrorFrame.assign(records, records + count);
+      keepNext = false;
     }
     return true;
   }
@@ -302,16 +305,21 @@ void ownShare(benchmark::State& state, const std::vector<input_event>& frame) {
   const uint64_t before = bench::allocationCount();
   for (auto _ : state) rig.read(frame);
   const uint64_t allocations = bench::allocationCount() - before;
-  const auto& sink = *rig.counting;
+  auto& sink = *rig.counting;
   const int64_t events = state.iterations();
+  const bool oncePerEvent = sink.writes == events && sink.mirrorWrites == events &&
+                            sink.mirrorRecords == events * static_cast<int64_t>(frame.size());
+  report(state, 1, allocations);
+  state.counters["writes"] = benchmark::Counter(static_cast<double>(sink.writes) / static_cast<double>(events));
+  // One more frame, untimed, whose records are kept to compare with what was read.
+  sink.keepNext = true;
+  rig.read(frame);
   auto same = [](const input_event& a, const input_event& b) {
     return a.type == b.type && a.code == b.code && a.value == b.value;
   };
-  if (sink.mirrorWrites != events || sink.mirrorRecords != 3 * events || sink.writes != events ||
+  if (!oncePerEvent ||
       !std::equal(frame.begin(), frame.end(), sink.lastMirrorFrame.begin(), sink.lastMirrorFrame.end(), same))
     state.SkipWithError("not the frame as read to the mirror, once per event");
-  report(state, 1, allocations);
-  state.counters["writes"] = benchmark::Counter(static_cast<double>(sink.writes) / static_cast<double>(events));
 }
 
 void BM_LivePathWheelNotchOwn(benchmark::State& state) {
