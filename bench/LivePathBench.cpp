@@ -261,10 +261,10 @@ void BM_LivePathMappedPress(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePathMappedPress);
 
-// A notch the taps pass unchanged (no HID device stands behind the bench mouse, so there is no
-// wheel source to scroll for): one write of its records to the mirror, as read, nothing posted.
-// A notch the program smooths writes nothing to the mirror; its scrolling is posted later, step
-// by step, off the read path.
+// An unmapped notch with no scroll speed set: the wheel engine routes it and lets it pass
+// unchanged, so it is one write of its records to the mirror, as read, and nothing posted. A
+// notch the program smooths instead writes nothing to the mirror; its own scrolling is posted
+// through the posting device later, step by step, off the read path (not measured here).
 void BM_LivePathWheelNotch(benchmark::State& state) {
   Rig rig;
   const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
