@@ -1,17 +1,23 @@
 // The live input path per event, with the event tap engine's 500 mappings in 50 application
 // profiles behind it. BM_LivePath…: from the records as read from the node to the verdict and
 // the records written to the mouse's virtual mirror (a socket here, as uinput is a file).
+// BM_LivePath…Own: the same path with the records handed to a counting sink instead of written,
+// the program's own share (the mapped press writes nothing, so its figure is all its own).
+// BM_LivePathMirrorWriteAlone: the floor under both, the one write(2) of a frame's records to the
+// same kind of socket and nothing else.
 // BM_LivePathWithNodeIO…: the same with the node's side as well (the fake's socket write and
 // the live input's wake-up and read), which costs more system calls than the kernel's node.
 // `allocs` is the heap allocations per event on the timed path (the test's draining of the
-// mirror left out).
+// mirror left out); `writes` the writes to virtual devices per event.
 #ifdef CORVANE_BENCH_HAS_LIVE
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/eventtap/EventTapEngine.h"
@@ -51,13 +57,55 @@ class CountingActions final : public EventTapActionPort {
   void setMouseHoldEndedObserver(std::function<void(const Uuid&)>) override {}
 };
 
+// The fake nodes with what is written to virtual devices counted instead: no system call.
+class CountingSinkNodes final : public live::EvdevNodes {
+ public:
+  explicit CountingSinkNodes(std::shared_ptr<FakeEvdevNodes> nodes) : nodes_(std::move(nodes)) {}
+  int64_t writes = 0;
+  int64_t mirrorWrites = 0;
+  int64_t mirrorRecords = 0;  // SYN_REPORT included
+  // The next frame written to the mirror is kept (once the timing is over).
+  bool keepNext = false;
+  std::vector<input_event> lastMirrorFrame;
+
+  int open(const std::filesystem::path& node) override { return nodes_->open(node); }
+  void close(int fd) override { nodes_->close(fd); }
+  std::optional<live::EvdevCapabilities> capabilities(int fd) override { return nodes_->capabilities(fd); }
+  bool grab(int fd, bool on) override { return nodes_->grab(fd, on); }
+  std::optional<std::set<uint16_t>> pressedKeys(int fd) override { return nodes_->pressedKeys(fd); }
+  int createVirtualDevice(const live::VirtualDeviceSpec& spec) override {
+    const int fd = nodes_->createVirtualDevice(spec);
+    if (spec.name.rfind("Corvane mirror of ", 0) == 0) mirrorFd_ = fd;
+    return fd;
+  }
+  void destroyVirtualDevice(int fd) override { nodes_->destroyVirtualDevice(fd); }
+  bool writeRecords(int fd, const input_event* records, size_t count) override {
+    ++writes;
+    if (fd == mirrorFd_) {
+      ++mirrorWrites;
+      mirrorRecords += static_cast<int64_t>(count);
+      if (keepNext) lastMirrorFrame.assign(records, records + count);
+      keepNext = false;
+    }
+    return true;
+  }
+  bool mayReadInputDevices(const std::filesystem::path& folder) const override {
+    return nodes_->mayReadInputDevices(folder);
+  }
+  bool mayCreateVirtualDevices() const override { return nodes_->mayCreateVirtualDevices(); }
+
+ private:
+  std::shared_ptr<FakeEvdevNodes> nodes_;
+  int mirrorFd_ = -1;
+};
+
 // The simulated host with the live event system on fake nodes.
 class LiveHost final : public platform::Host {
  public:
-  LiveHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
+  LiveHost(sim::SimulatedHost& sim, const FakeEvdevNodes& fake, std::shared_ptr<live::EvdevNodes> nodes)
       : sim_(sim),
         events_(sim.clock(), sim.dispatch().mainQueue(),
-                live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                live::LiveEventSystem::Input{.devices = {std::move(nodes), fake.sysfsRoot(), fake.deviceFolder()},
                                              .logger = sim.logger("Input"),
                                              .watchWithEventLoop = false,
                                              .tickOffsetNanoseconds = 0}) {}
@@ -95,9 +143,13 @@ class LiveHost final : public platform::Host {
   live::LiveEventSystem events_;
 };
 
+// Where the records for virtual devices go: written to their sockets, or counted.
+enum class Sink { socket, counting };
+
 struct Rig {
   sim::TemporaryFolder temp;
   std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  std::shared_ptr<CountingSinkNodes> counting;  // with Sink::counting
   int mouse = 0;
   sim::SimulatedHost sim;
   std::unique_ptr<LiveHost> host;
@@ -105,12 +157,14 @@ struct Rig {
   std::unique_ptr<EventTapEngine> engine;
   size_t mirror = 0;
 
-  Rig() {
+  explicit Rig(Sink sink = Sink::socket) {
     FakeEvdevNodes::Device device{"Bench Mouse", BUS_USB, 0x46d, 0xb034, "A", {}};
     device.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
     device.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES};
     mouse = nodes->plug(device);
-    host = std::make_unique<LiveHost>(sim, nodes);
+    std::shared_ptr<live::EvdevNodes> used = nodes;
+    if (sink == Sink::counting) used = counting = std::make_shared<CountingSinkNodes>(nodes);
+    host = std::make_unique<LiveHost>(sim, *nodes, used);
     engine = std::make_unique<EventTapEngine>(*host, EventTapCollaborators{&actions, nullptr, nullptr, nullptr, nullptr});
     CorvaneConfiguration c;
     c.version = CorvaneConfiguration::kCurrentVersion;
@@ -207,6 +261,10 @@ void BM_LivePathMappedPress(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePathMappedPress);
 
+// An unmapped notch with no scroll speed set: the wheel engine routes it and lets it pass
+// unchanged, so it is one write of its records to the mirror, as read, and nothing posted. A
+// notch the program smooths instead writes nothing to the mirror; its own scrolling is posted
+// through the posting device later, step by step, off the read path (not measured here).
 void BM_LivePathWheelNotch(benchmark::State& state) {
   Rig rig;
   const auto notch = withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)});
@@ -216,7 +274,10 @@ void BM_LivePathWheelNotch(benchmark::State& state) {
     rig.read(notch);
     rig.drainEvery(state, ++i);
   }
-  report(state, 1, bench::allocationCount() - before - rig.untimedAllocations);
+  const uint64_t allocations = bench::allocationCount() - before - rig.untimedAllocations;
+  rig.written += rig.nodes->drain(rig.mirror).size();
+  if (rig.written != 3 * static_cast<size_t>(state.iterations())) state.SkipWithError("the notch did not pass unchanged");
+  report(state, 1, allocations);
 }
 BENCHMARK(BM_LivePathWheelNotch);
 
@@ -236,8 +297,43 @@ void BM_LivePathUnmappedMotion(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePathUnmappedMotion);
 
-// The floor under the two above: the one write of a frame's records (motion's three) to the
-// mirror's socket, nothing else.
+// The program's own share of the two above: the same path, the records handed to a sink that
+// only counts them. Each checks that the frame as read (SYN_REPORT included) went to the mirror
+// once per event and that nothing else was written.
+void ownShare(benchmark::State& state, const std::vector<input_event>& frame) {
+  Rig rig(Sink::counting);
+  const uint64_t before = bench::allocationCount();
+  for (auto _ : state) rig.read(frame);
+  const uint64_t allocations = bench::allocationCount() - before;
+  auto& sink = *rig.counting;
+  const int64_t events = state.iterations();
+  const bool oncePerEvent = sink.writes == events && sink.mirrorWrites == events &&
+                            sink.mirrorRecords == events * static_cast<int64_t>(frame.size());
+  report(state, 1, allocations);
+  state.counters["writes"] = benchmark::Counter(static_cast<double>(sink.writes) / static_cast<double>(events));
+  // One more frame, untimed, whose records are kept to compare with what was read.
+  sink.keepNext = true;
+  rig.read(frame);
+  auto same = [](const input_event& a, const input_event& b) {
+    return a.type == b.type && a.code == b.code && a.value == b.value;
+  };
+  if (!oncePerEvent ||
+      !std::equal(frame.begin(), frame.end(), sink.lastMirrorFrame.begin(), sink.lastMirrorFrame.end(), same))
+    state.SkipWithError("not the frame as read to the mirror, once per event");
+}
+
+void BM_LivePathWheelNotchOwn(benchmark::State& state) {
+  ownShare(state, withSyn({evdevRecord(EV_REL, REL_WHEEL, 1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, 120)}));
+}
+BENCHMARK(BM_LivePathWheelNotchOwn);
+
+void BM_LivePathUnmappedMotionOwn(benchmark::State& state) {
+  ownShare(state, withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)}));
+}
+BENCHMARK(BM_LivePathUnmappedMotionOwn);
+
+// The floor under the wheel and motion figures: the one write of a frame's records (motion's
+// three; a notch's frame is as long) to the mirror's kind of socket, nothing else.
 void BM_LivePathMirrorWriteAlone(benchmark::State& state) {
   Rig rig;
   const auto motion = withSyn({evdevRecord(EV_REL, REL_X, 2), evdevRecord(EV_REL, REL_Y, -1)});

@@ -145,6 +145,11 @@ class SystemEvdevNodes final : public EvdevNodes {
 
 }  // namespace
 
+bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) {
+  const auto bytes = count * sizeof(input_event);
+  return ::write(fd, records, bytes) == static_cast<ssize_t>(bytes);
+}
+
 std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
   return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));
 }

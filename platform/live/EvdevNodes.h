@@ -59,6 +59,9 @@ class EvdevNodes {
   // A uinput device; the descriptor takes the records written to it. -1 with errno.
   virtual int createVirtualDevice(const VirtualDeviceSpec& spec) = 0;
   virtual void destroyVirtualDevice(int fd) = 0;
+  // Writes records to a virtual device's descriptor in one write(2); false unless all of them
+  // went. Everything the program writes to its virtual devices goes this way.
+  virtual bool writeRecords(int fd, const input_event* records, size_t count);
   // What the process may do: read event nodes of `folder` (any node when there is none to
   // try) and write the uinput node.
   virtual bool mayReadInputDevices(const std::filesystem::path& folder) const = 0;

@@ -97,8 +97,8 @@ std::vector<uint16_t> EvdevTranslator::heldCodes() const {
   return out;
 }
 
-bool EvdevTranslator::feed(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
-                           const PressedKeys& pressedNow) {
+bool EvdevTranslator::feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
+                                          const PressedKeys& pressedNow) {
   if (record.type == EV_SYN && record.code == SYN_DROPPED) {
     dropping_ = true;
     frame.clear();
@@ -132,8 +132,12 @@ bool EvdevTranslator::feed(const input_event& record, EvdevInputState& shared, E
 }
 
 void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
-  frame.owner.assign(frame.records.size(), -1);
+  // Wheel records point at this until their event is made, the last of the frame.
+  constexpr int16_t kWheelOwner = -2;
+  const size_t count = frame.records.size();
+  frame.owner.assign(count, -1);
   frame.events.clear();
+  frame.hasButtons = false;
   const uint64_t ns = recordNanoseconds(frame.end);
   const int64_t ticks = static_cast<int64_t>(ns) - shared.tickOffsetNanoseconds;
   const uint64_t timestamp = ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
@@ -144,15 +148,33 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
   };
   auto own = [&](size_t record) { frame.owner[record] = static_cast<int16_t>(frame.events.size() - 1); };
 
-  // Motion first: the pointer gets where the frame's clicks happen.
+  // One look at the records for the sums of motion and wheels; keys are taken in order below.
+  // Motion's event comes first, so its records belong to event 0.
   int32_t dx = 0, dy = 0;
-  bool motion = false;
-  for (size_t i = 0; i < frame.records.size(); ++i) {
+  bool motion = false, keys = false, wheel = false;
+  int32_t lines[2] = {0, 0}, hires[2] = {0, 0};
+  bool hasHires[2] = {false, false};
+  for (size_t i = 0; i < count; ++i) {
     const auto& r = frame.records[i];
-    if (r.type != EV_REL || (r.code != REL_X && r.code != REL_Y)) continue;
-    (r.code == REL_X ? dx : dy) += r.value;
-    motion = true;
+    if (r.type == EV_KEY) {
+      keys = true;
+      continue;
+    }
+    if (r.type != EV_REL) continue;
+    switch (r.code) {
+      case REL_X: dx += r.value; motion = true; frame.owner[i] = 0; continue;
+      case REL_Y: dy += r.value; motion = true; frame.owner[i] = 0; continue;
+      case REL_WHEEL: lines[0] += r.value; break;
+      case REL_HWHEEL: lines[1] -= r.value; break;
+      case REL_WHEEL_HI_RES: hires[0] += r.value; hasHires[0] = true; break;
+      case REL_HWHEEL_HI_RES: hires[1] -= r.value; hasHires[1] = true; break;
+      default: continue;
+    }
+    wheel = true;
+    frame.owner[i] = kWheelOwner;
   }
+
+  // Motion first: the pointer gets where the frame's clicks happen.
   if (motion) {
     EventType type = EventType::mouseMoved;
     int64_t number = 0;
@@ -176,14 +198,10 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     if (number != 0) e.setIntegerField(EventField::mouseEventButtonNumber, number);
     e.setLocation(shared.pointer);
     e.setFlags(shared.modifierFlags);
-    for (size_t i = 0; i < frame.records.size(); ++i) {
-      const auto& r = frame.records[i];
-      if (r.type == EV_REL && (r.code == REL_X || r.code == REL_Y)) own(i);
-    }
   }
 
   // Buttons and keys, in the order pressed.
-  for (size_t i = 0; i < frame.records.size(); ++i) {
+  for (size_t i = 0; keys && i < count; ++i) {
     const auto& r = frame.records[i];
     if (r.type != EV_KEY || r.code >= held_.size()) continue;
     if (auto number = buttonNumberOfLinuxCode(r.code)) {
@@ -192,6 +210,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
       if (held_.test(r.code) == down) continue;  // no edge: passed on as it is
       held_.set(r.code, down);
       heldButtons_ += down ? 1 : -1;
+      frame.hasButtons = true;
       Event& e = newEvent(buttonType(*number, down));
       e.setIntegerField(EventField::mouseEventButtonNumber, *number);
       e.setIntegerField(EventField::mouseEventClickState, 1);
@@ -250,20 +269,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
   }
 
   // Wheels last.
-  int32_t lines[2] = {0, 0}, hires[2] = {0, 0};
-  bool hasLines[2] = {false, false}, hasHires[2] = {false, false};
-  for (size_t i = 0; i < frame.records.size(); ++i) {
-    const auto& r = frame.records[i];
-    if (r.type != EV_REL) continue;
-    switch (r.code) {
-      case REL_WHEEL: lines[0] += r.value; hasLines[0] = true; break;
-      case REL_HWHEEL: lines[1] -= r.value; hasLines[1] = true; break;
-      case REL_WHEEL_HI_RES: hires[0] += r.value; hasHires[0] = true; break;
-      case REL_HWHEEL_HI_RES: hires[1] -= r.value; hasHires[1] = true; break;
-      default: continue;
-    }
-  }
-  if (hasLines[0] || hasLines[1] || hasHires[0] || hasHires[1]) {
+  if (wheel) {
     Event& e = newEvent(EventType::scrollWheel);
     static constexpr EventField lineFields[2] = {EventField::scrollWheelEventDeltaAxis1,
                                                  EventField::scrollWheelEventDeltaAxis2};
@@ -281,12 +287,9 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     }
     e.setLocation(shared.pointer);
     e.setFlags(shared.modifierFlags);
-    for (size_t i = 0; i < frame.records.size(); ++i) {
-      const auto& r = frame.records[i];
-      if (r.type == EV_REL && (r.code == REL_WHEEL || r.code == REL_HWHEEL || r.code == REL_WHEEL_HI_RES ||
-                               r.code == REL_HWHEEL_HI_RES))
-        own(i);
-    }
+    const auto index = static_cast<int16_t>(frame.events.size() - 1);
+    for (auto& owner : frame.owner)
+      if (owner == kWheelOwner) owner = index;
   }
 }
 

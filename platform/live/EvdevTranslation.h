@@ -49,10 +49,12 @@ struct EvdevFrame {
   std::vector<int16_t> owner;
   std::vector<platform::Event> events;
   input_event end{};  // the SYN_REPORT that closed the frame
+  bool hasButtons = false;  // some event is a mouse button's press or release
   void clear() {
     records.clear();
     owner.clear();
     events.clear();
+    hasButtons = false;
   }
 };
 
@@ -64,13 +66,22 @@ class EvdevTranslator {
   // uses it and clears it before the next record. After SYN_DROPPED the records up to the next
   // SYN_REPORT are lost, and that frame holds the edges that bring the translated state to what
   // `pressedNow` reports, releases first.
-  bool feed(const input_event& record, EvdevInputState& shared, EvdevFrame& frame, const PressedKeys& pressedNow);
+  bool feed(const input_event& record, EvdevInputState& shared, EvdevFrame& frame, const PressedKeys& pressedNow) {
+    // Most records are inside a frame: kept for its end.
+    if (record.type != EV_SYN && !dropping_) {
+      frame.records.push_back(record);
+      return false;
+    }
+    return feedSynchronisation(record, shared, frame, pressedNow);
+  }
 
   bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
   // Every key and button this device holds down, as translated.
   std::vector<uint16_t> heldCodes() const;
 
  private:
+  bool feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
+                           const PressedKeys& pressedNow);
   void translate(EvdevInputState& shared, EvdevFrame& frame);
   bool dropping_ = false;
   std::bitset<KEY_CNT> held_;

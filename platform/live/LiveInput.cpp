@@ -21,6 +21,7 @@ struct LiveInput::Device {
   int fd = -1;
   EvdevCapabilities capabilities;
   EvdevTranslator translator;
+  EvdevTranslator::PressedKeys pressedNow;  // asked only after lost records
   EvdevFrame frame;
   int mirrorFd = -1;
   EvdevEmitter mirrorEmitter;
@@ -185,6 +186,7 @@ void LiveInput::openNode(int number) {
     return;
   }
   device->fd = fd;
+  device->pressedNow = [this, fd] { return options_.nodes->pressedKeys(fd); };
   device->capabilities = std::move(*caps);
   if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
   epoll_event ev{};
@@ -286,7 +288,7 @@ void LiveInput::updateKeyboardSpan() {
     if (isKeyboard(device->info.roles)) updateGrab(*device);
 }
 
-void LiveInput::noteTakenButtons(Device& device) {
+void LiveInput::noteTakenButtons(Device& device, const std::optional<Event>* results) {
   const bool before = device.takenButtons != 0;
   const auto& events = device.frame.events;
   for (size_t i = 0; i < events.size(); ++i) {
@@ -301,7 +303,7 @@ void LiveInput::noteTakenButtons(Device& device) {
     const uint64_t bit = uint64_t{1} << number;
     if (up) {
       device.takenButtons &= ~bit;
-    } else if (!results_[i]) {
+    } else if (!results[i]) {
       device.takenButtons |= bit;
     }
   }
@@ -447,19 +449,15 @@ void LiveInput::handleRecords(int number, const input_event* records, size_t cou
 }
 
 void LiveInput::handleRecords(Device& device, const input_event* records, size_t count) {
-  {
-    if (device.touchpad) {
-      handleTouchRecords(device, records, count);
-      return;
-    }
-    const int fd = device.fd;
-    const EvdevTranslator::PressedKeys pressedNow = [this, fd] { return options_.nodes->pressedKeys(fd); };
-    for (size_t i = 0; i < count; ++i) {
-      const bool complete = device.translator.feed(records[i], state_, device.frame, pressedNow);
-      if (!complete) continue;
-      handleFrame(device);
-      device.frame.clear();
-    }
+  if (device.touchpad) {
+    handleTouchRecords(device, records, count);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
+    if (!complete) continue;
+    handleFrame(device);
+    device.frame.clear();
   }
 }
 
@@ -529,15 +527,22 @@ void LiveInput::mirrorTouchFrame(Device& device) {
 
 void LiveInput::handleFrame(Device& device) {
   auto& frame = device.frame;
-  results_.clear();
-  for (const auto& event : frame.events) results_.push_back(chain_(event));
-  if (isPointer(device.info.roles)) noteTakenButtons(device);
+  const size_t count = frame.events.size();
+  // Most frames make one event: its result stays where the chain makes it.
+  std::optional<Event> single = count == 1 ? chain_(frame.events[0]) : std::nullopt;
+  const std::optional<Event>* results = &single;
+  if (count > 1) {
+    results_.clear();
+    for (const auto& event : frame.events) results_.push_back(chain_(event));
+    results = results_.data();
+  }
+  if (frame.hasButtons && isPointer(device.info.roles)) noteTakenButtons(device, results);
   if (device.info.grabbed) {
     // Each event's fate once; most frames pass whole, and are written as they were read.
     unchanged_.clear();
     bool allPass = true;
-    for (size_t e = 0; e < results_.size(); ++e) {
-      const bool same = results_[e] && *results_[e] == frame.events[e];
+    for (size_t e = 0; e < count; ++e) {
+      const bool same = results[e] && *results[e] == frame.events[e];
       unchanged_.push_back(same);
       allPass = allPass && same;
     }
@@ -552,7 +557,7 @@ void LiveInput::handleFrame(Device& device) {
           out_.push_back(frame.records[i]);
           continue;
         }
-        const auto& result = results_[static_cast<size_t>(owner)];
+        const auto& result = results[owner];
         if (!result) continue;  // swallowed
         if (owner != lastReplaced) {
           device.mirrorEmitter.append(*result, out_);
@@ -568,9 +573,7 @@ void LiveInput::handleFrame(Device& device) {
 bool LiveInput::writeRecords(int fd, std::vector<input_event>& records) {
   if (fd < 0) return false;
   records.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
-  const auto bytes = records.size() * sizeof(input_event);
-  const ssize_t written = ::write(fd, records.data(), bytes);
-  return written == static_cast<ssize_t>(bytes);
+  return options_.nodes->writeRecords(fd, records.data(), records.size());
 }
 
 bool LiveInput::post(const Event& event) {

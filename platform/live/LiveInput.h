@@ -139,7 +139,7 @@ class LiveInput final {
   bool makeMirror(Device& device);
   bool spanWanted() const;
   void updateKeyboardSpan();
-  void noteTakenButtons(Device& device);
+  void noteTakenButtons(Device& device, const std::optional<platform::Event>* results);
   void handleTouchRecords(Device& device, const input_event* records, size_t count);
   void mirrorTouchFrame(Device& device);
   void liftTouchMirror(Device& device);
@@ -165,7 +165,7 @@ class LiveInput final {
   EvdevEmitter postingEmitter_;
   std::set<uint16_t> postedDown_;
   std::vector<input_event> out_;
-  std::vector<std::optional<platform::Event>> results_;
+  std::vector<std::optional<platform::Event>> results_;  // of a frame of several events
   std::vector<uint8_t> unchanged_;  // by event of the frame in hand
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;

@@ -267,6 +267,51 @@ TEST(EvdevTranslatorTest, TranslatesFramesToTheProgramsEvents) {
   }
 }
 
+// Which event each record of a frame belongs to (-1: passed on as it is): what a changed or
+// swallowed event takes out of the frame.
+TEST(EvdevTranslatorTest, EachRecordBelongsToTheEventMadeOfIt) {
+  struct Case {
+    const char* name;
+    std::vector<input_event> before;  // an earlier frame
+    std::vector<input_event> frame;
+    std::vector<EventType> types;
+    std::vector<int16_t> owners;
+  };
+  auto key = [](uint16_t code, int32_t value) { return evdevRecord(EV_KEY, code, value); };
+  auto rel = [](uint16_t code, int32_t value) { return evdevRecord(EV_REL, code, value); };
+  const std::vector<Case> cases = {
+      {"motion, buttons and wheel in one frame",
+       {},
+       {rel(REL_WHEEL, 1), key(BTN_LEFT, 1), rel(REL_X, 2), evdevRecord(EV_MSC, MSC_SCAN, 1), rel(REL_WHEEL_HI_RES, 120),
+        key(BTN_RIGHT, 1), rel(REL_Y, 1)},
+       {EventType::mouseMoved, EventType::leftMouseDown, EventType::rightMouseDown, EventType::scrollWheel},
+       {3, 1, 0, -1, 3, 2, 0}},
+      {"modifier and key", {}, {key(KEY_LEFTSHIFT, 1), evdevRecord(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)},
+       {EventType::flagsChanged, EventType::keyDown}, {0, -1, 1}},
+      {"tilt alone", {}, {rel(REL_HWHEEL, 1), rel(REL_HWHEEL_HI_RES, 60)}, {EventType::scrollWheel}, {0, 0}},
+      {"a press that is no edge beside a drag", {key(BTN_LEFT, 1)}, {key(BTN_LEFT, 1), rel(REL_X, 1)},
+       {EventType::leftMouseDragged}, {-1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvdevTranslator translator;
+    EvdevInputState state;
+    EvdevFrame f;
+    for (const auto& r : c.before) translator.feed(r, state, f, nullptr);
+    if (!c.before.empty()) {
+      ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      f.clear();
+    }
+    for (const auto& r : c.frame) ASSERT_FALSE(translator.feed(r, state, f, nullptr));
+    ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+    std::vector<EventType> types;
+    for (const auto& e : f.events) types.push_back(e.type());
+    EXPECT_EQ(types, c.types);
+    EXPECT_EQ(f.owner, c.owners);
+    EXPECT_EQ(recs(f.records), recs(c.frame)) << "the frame's records as read";
+  }
+}
+
 // After lost records the state is brought back to the device's: a release that was lost is
 // made up, and so is a press.
 TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) {
@@ -329,6 +374,14 @@ TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
             (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -240}, {EV_REL, REL_WHEEL, -2}, kSyn}));
   ASSERT_EQ(seen.size(), 6u);
   EXPECT_EQ(seen[1].type(), EventType::leftMouseDragged);
+  // One frame, three fates: the motion passes as read, the press is swallowed, the wheel is
+  // written as changed, each in the frame's order.
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 4), evdevRecord(EV_KEY, BTN_SIDE, 1), evdevRecord(EV_REL, REL_WHEEL, 2),
+                     evdevRecord(EV_REL, REL_WHEEL_HI_RES, 240)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_X, 4}, {EV_REL, REL_WHEEL_HI_RES, -240}, {EV_REL, REL_WHEEL, -2}, kSyn}));
+  ASSERT_EQ(seen.size(), 10u);
 
   // The tap goes: the mirror lets go of the held left button and goes, the mouse is free.
   events->tapInvalidate(*tap);
