@@ -123,6 +123,24 @@ class X11TestServer {
   // Starts the server and the window manager. On failure `skip` (Xvfb cannot start) or
   // `failure` (anything after) says why.
   static std::unique_ptr<X11TestServer> start(std::string& skip, std::string& failure) {
+    // Where the window manager keeps quitting at once on its display (seen when many test
+    // programs start and stop servers at the same time), a new server on another display is
+    // tried before giving up.
+    for (int attempt = 0;; ++attempt) {
+      failure.clear();
+      auto server = startOnce(skip, failure);
+      if (server || !skip.empty() || attempt == 2) return server;
+    }
+  }
+
+  ~X11TestServer() {
+    for (pid_t pid : clients_) stop(pid);
+    stop(openbox_);
+    stop(xvfb_);
+  }
+
+ private:
+  static std::unique_ptr<X11TestServer> startOnce(std::string& skip, std::string& failure) {
     auto server = std::unique_ptr<X11TestServer>(new X11TestServer());
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -176,17 +194,15 @@ class X11TestServer {
     }
     std::ifstream log(server->folder_.path() / "openbox.log");
     const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const bool serverGone = ::waitpid(server->xvfb_, nullptr, WNOHANG) == server->xvfb_;
+    if (serverGone) server->xvfb_ = 0;
     failure = "openbox did not manage the display " + server->display_ + " within 30 s" +
-              (exited ? " (it exited)" : " (it still runs)") + "; it said: " + said;
+              (exited ? " (it exited)" : " (it still runs)") + (serverGone ? ", Xvfb exited" : "") +
+              "; it said: " + said;
     return nullptr;
   }
 
-  ~X11TestServer() {
-    for (pid_t pid : clients_) stop(pid);
-    stop(openbox_);
-    stop(xvfb_);
-  }
-
+ public:
   const std::string& display() const { return display_; }
 
   // Opens one window per title in a new client; waits until the window manager manages them.
