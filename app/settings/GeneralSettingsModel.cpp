@@ -1,6 +1,7 @@
 #include "app/settings/GeneralSettingsModel.h"
 
 #include "app/diagnostics/CrashReportingController.h"
+#include "app/settings/PermissionOnboardingModel.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
 #include "app/shell/StatusItemPresentation.h"
@@ -8,6 +9,7 @@
 #include "core/foundation/Localization.h"
 #include "core/foundation/RelativeDateFormat.h"
 #include "core/foundation/Url.h"
+#include "platform/PermissionGrantRoute.h"
 #include "platform/SystemServices.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -159,10 +161,19 @@ std::string GeneralSettingsModel::lastResultTooltip() const {
 
 std::array<GeneralSettingsModel::PermissionRow, 2> GeneralSettingsModel::permissionRows() const {
   const auto& permissions = model_.permissions();
-  return {PermissionRow{PermissionKind::accessibility, "permission.accessibility",
-                        PermissionManager::isPresent(permissions.accessibilityStatus.value())},
-          PermissionRow{PermissionKind::inputMonitoring, "permission.inputMonitoring",
-                        PermissionManager::isPresent(permissions.inputMonitoringStatus.value())}};
+  std::array<PermissionRow, 2> rows{
+      PermissionRow{PermissionKind::accessibility, "permission.accessibility",
+                    PermissionManager::isPresent(permissions.accessibilityStatus.value()), {}},
+      PermissionRow{PermissionKind::inputMonitoring, "permission.inputMonitoring",
+                    PermissionManager::isPresent(permissions.inputMonitoringStatus.value()), {}}};
+  if (permissions.grantRoute() == platform::PermissionGrantRoute::inputDeviceAccess) {
+    // No pane to open: the row says what the onboarding says.
+    const auto onboarding = permissionOnboardingState(permissions.accessibilityStatus.value(),
+                                                      permissions.inputMonitoringStatus.value(),
+                                                      permissions.grantRoute());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].grantHintKey = onboarding.cards[i].detailKey;
+  }
+  return rows;
 }
 
 void GeneralSettingsModel::openPrivacySettings(PermissionKind kind) {

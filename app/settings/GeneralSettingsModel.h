@@ -133,6 +133,9 @@ class GeneralSettingsModel final {
     PermissionKind kind = PermissionKind::accessibility;
     std::string titleKey;
     bool granted = false;  // granted or waiting for a restart
+    // Where no settings page grants it (device rules or group membership on this system), what
+    // the user must do instead; empty where the button opens the system's privacy pane.
+    std::string grantHintKey;
   };
   std::array<PermissionRow, 2> permissionRows() const;
   // The privacy pane of that permission.

@@ -127,6 +127,16 @@ bool SimPermissions::requestListenEventAccess() {
   return access_ == HIDAccess::granted;
 }
 
+platform::PermissionGrantRoute SimPermissions::grantRoute() const {
+  std::scoped_lock guard(lock);
+  return route_;
+}
+
+void SimPermissions::setGrantRoute(platform::PermissionGrantRoute route) {
+  std::scoped_lock guard(lock);
+  route_ = route;
+}
+
 void SimPermissions::setProcessTrusted(bool trusted) {
   std::scoped_lock guard(lock);
   trusted_ = trusted;

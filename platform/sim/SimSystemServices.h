@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/PermissionGrantRoute.h"
 #include "platform/SystemServices.h"
 
 namespace corvane::sim {
@@ -88,14 +89,17 @@ class SimConsoleSession final : public platform::ConsoleSession {
   std::optional<platform::DefaultsValue> dictionary_;
 };
 
-class SimPermissions final : public platform::Permissions {
+class SimPermissions final : public platform::Permissions, public platform::PermissionGrantGuide {
  public:
   bool isProcessTrusted() const override;
   bool isProcessTrustedWithPrompt() override;
   platform::HIDAccess checkListenEventAccess() const override;
   bool requestListenEventAccess() override;
+  platform::PermissionGrantRoute grantRoute() const override;
 
   void setProcessTrusted(bool trusted);
+  // Where the simulated system grants the permissions (default: its privacy settings panes).
+  void setGrantRoute(platform::PermissionGrantRoute route);
   void setListenEventAccess(platform::HIDAccess access);
   // What the user answers to the next prompts: grant or not (default: the state stays).
   void setPromptGrants(bool grants);
@@ -110,6 +114,7 @@ class SimPermissions final : public platform::Permissions {
   bool promptGrants_ = false;
   int accessibilityPrompts_ = 0;
   int listenRequests_ = 0;
+  platform::PermissionGrantRoute route_ = platform::PermissionGrantRoute::privacySettings;
 };
 
 }  // namespace corvane::sim

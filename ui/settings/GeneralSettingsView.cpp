@@ -243,6 +243,13 @@ void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows
     connect(permissionOpen_[i], &QPushButton::clicked, this, [this, kind] { model_.openPrivacySettings(kind); });
     permissionRows_[i] = row;
     rows->addWidget(row);
+    if (!permissionRows[i].grantHintKey.empty()) {
+      permissionHint_[i] = new QLabel(localizedQt(permissionRows[i].grantHintKey), form);
+      permissionHint_[i]->setFont(controlFont(11));
+      permissionHint_[i]->setForegroundRole(kSecondaryTextRole);
+      permissionHint_[i]->setWordWrap(true);
+      rows->addWidget(permissionHint_[i]);
+    }
   }
 }
 
@@ -498,7 +505,10 @@ void GeneralSettingsView::refresh() {
   const auto permissionRows = model_.permissionRows();
   for (size_t i = 0; i < permissionRows.size(); ++i) {
     permissionGranted_[i]->setVisible(permissionRows[i].granted);
-    permissionOpen_[i]->setVisible(!permissionRows[i].granted);
+    // Without a pane to open, the hint below the row says what to do instead of a button.
+    const bool hinted = permissionHint_[i] != nullptr;
+    permissionOpen_[i]->setVisible(!permissionRows[i].granted && !hinted);
+    if (hinted) permissionHint_[i]->setVisible(!permissionRows[i].granted);
   }
   check_->setText(qtText(model_.checkButtonTitle()));
   check_->setEnabled(model_.checkButtonEnabled());

@@ -66,6 +66,8 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* checkForUpdatesButton() const { return check_; }
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
+  QPushButton* permissionButton(int index) const { return permissionOpen_[static_cast<size_t>(index)]; }
+  QLabel* permissionHint(int index) const { return permissionHint_[static_cast<size_t>(index)]; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -109,6 +111,7 @@ class GeneralSettingsView final : public QWidget {
   std::array<QWidget*, 2> permissionRows_{};
   std::array<QLabel*, 2> permissionGranted_{};
   std::array<QPushButton*, 2> permissionOpen_{};
+  std::array<QLabel*, 2> permissionHint_{};  // only where no settings pane grants the permission
   QPushButton* website_ = nullptr;
   QPushButton* feedback_ = nullptr;
   QPointer<QMessageBox> disclosure_;

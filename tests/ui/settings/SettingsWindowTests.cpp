@@ -883,6 +883,39 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QApplication::setPalette(controlPalette(false));
 }
 
+// The permission rows: where a privacy pane grants a permission, a missing one has the button
+// that opens it; where device rules and group membership grant them (no pane exists), the row says
+// what to do instead of offering a button that could open nothing; a granted one shows neither.
+TEST_F(SettingsWindowFixture, PermissionRowsOfferThePaneOrSayWhatToDo) {
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  {
+    GeneralSettingsView page(*model, host.defaults().standard(), {});
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    settle();
+    EXPECT_FALSE(page.permissionButton(0)->isVisible());  // Accessibility granted
+    EXPECT_TRUE(page.permissionButton(1)->isVisible());
+    EXPECT_EQ(page.permissionHint(1), nullptr);
+    const size_t before = host.workspace().requests().size();
+    QTest::mouseClick(page.permissionButton(1), Qt::LeftButton);
+    EXPECT_EQ(host.workspace().requests().size(), before + 1) << "the input monitoring pane was not opened";
+  }
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  GeneralSettingsView page(*model, host.defaults().standard(), {});
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(page.permissionButton(i)->isVisible()) << i;
+    ASSERT_NE(page.permissionHint(i), nullptr) << i;
+  }
+  EXPECT_FALSE(page.permissionHint(0)->isVisible());
+  EXPECT_TRUE(page.permissionHint(1)->isVisible());
+  EXPECT_EQ(page.permissionHint(1)->text(), localizedQt("permission.inputMonitoringDetail.inputDevices"));
+  EXPECT_TRUE(page.permissionHint(1)->text().contains("70-corvane-input.rules"));
+}
+
 // The general settings page's footer and its own window buttons: the feedback button asks which
 // mail to send (general, crash, update, Cancel) and says what happened; close hides the page's
 // window and then brings up the main settings window.
