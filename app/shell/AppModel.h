@@ -306,6 +306,9 @@ class AppModel final {
   // devices
   void handleDeviceDiscovered(const DeviceIdentity& identity);
   void handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices);
+  // Compares the connected devices with the saved ones and records what each routes, in the
+  // diagnostic log.
+  void recordDeviceDiagnostics();
   void handleDeviceActivity(const std::string& deviceID);
   void handleReceiverInventory(const std::string& deviceID, const LogitechReceiverHIDPPSession::Inventory& inventory,
                                std::optional<uint8_t> pointingSlot);
