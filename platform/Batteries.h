@@ -24,7 +24,6 @@ struct RegistryValue {
   static RegistryValue of(std::string v);
   static RegistryValue of(const char* v);
   static RegistryValue dictionaryOf(std::vector<RegistryEntry> entries);
-  static RegistryValue arrayOf(std::vector<RegistryValue> values);
   bool operator==(const RegistryValue&) const;
 };
 
@@ -48,13 +47,6 @@ inline RegistryValue RegistryValue::of(std::string v) {
 }
 
 inline RegistryValue RegistryValue::of(const char* v) { return of(std::string(v)); }
-
-inline RegistryValue RegistryValue::arrayOf(std::vector<RegistryValue> values) {
-  RegistryValue r;
-  r.kind = Kind::array;
-  r.array = std::move(values);
-  return r;
-}
 
 inline RegistryValue RegistryValue::dictionaryOf(std::vector<RegistryEntry> entries) {
   RegistryValue r;

@@ -107,8 +107,6 @@ UserDefaults::Dictionary UserDefaults::dictionaryRepresentation() const {
 
 void UserDefaults::set(const std::string& key, DefaultsValue value) { change(key, std::move(value)); }
 
-void UserDefaults::setOrRemove(const std::string& key, const std::optional<DefaultsValue>& value) { change(key, value); }
-
 void UserDefaults::remove(const std::string& key) { change(key, std::nullopt); }
 
 void UserDefaults::change(const std::string& key, const std::optional<DefaultsValue>& value) {

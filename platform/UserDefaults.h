@@ -73,8 +73,6 @@ class UserDefaults final {
   Dictionary dictionaryRepresentation() const;
 
   void set(const std::string& key, DefaultsValue value);
-  // Sets the key, or removes it when `value` holds none.
-  void setOrRemove(const std::string& key, const std::optional<DefaultsValue>& value);
   void remove(const std::string& key);
 
   // Called after each change of `key` with its new value (none when removed).

@@ -65,7 +65,6 @@ EventTapEngine::~EventTapEngine() {
   *self_ = nullptr;
   if (ports_.windows != nullptr) ports_.windows->setTrackingObservers({});
   if (ports_.actions != nullptr) ports_.actions->setMouseHoldEndedObserver({});
-  frontmostSubscription_.cancel();
   for (auto* t : {&state_.tap, &state_.wheelChordTap, &state_.pointerMotionTap}) {
     if (*t) events_.tapInvalidate(**t);
   }

@@ -126,8 +126,6 @@ class EventTapEngine final {
   // The connected devices whose thumb wheel must be reported natively for the mappings in
   // force; empty while the engine has no main tap.
   std::set<std::string> thumbWheelReportingDeviceIDs() const;
-  // Follows the workspace's frontmost application, re-applying the current configuration.
-  void followFrontmostApplication();
   // One "HID_LIFECYCLE" routing snapshot per connected device (one without a device when none
   // is connected): the buttons it reports and those its saved identity knows.
   void recordDeviceRoutingSnapshots();
@@ -264,7 +262,6 @@ class EventTapEngine final {
   MouseClickTrace* clickTrace_ = nullptr;  // the diagnostic store's, when it has one
   std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
   ButtonEventClock buttonClock_;
-  Subscription frontmostSubscription_;
 
   // ----- the shared state and the units over it -----
   eventtap::EventTapState state_;

@@ -277,24 +277,4 @@ void EventTapEngine::recordDeviceRoutingSnapshots() {
   for (const auto& d : connected) snapshot(&d);
 }
 
-void EventTapEngine::followFrontmostApplication() {
-  frontmostSubscription_ = host_.workspace().addObserver(
-      platform::WorkspaceNotification::didActivateApplication,
-      [weak = std::weak_ptr<EventTapEngine*>(self_)](const platform::WorkspaceEvent& event) {
-        auto strong = weak.lock();
-        if (!strong || *strong == nullptr) return;
-        EventTapEngine& engine = **strong;
-        CorvaneConfiguration configuration;
-        std::vector<DeviceIdentity> devices;
-        {
-          std::scoped_lock guard(engine.state_.lock);
-          configuration = engine.state_.configuration;
-          devices = engine.state_.connectedDevices;
-        }
-        std::optional<std::string> bundle;
-        if (event.application) bundle = event.application->bundleIdentifier;
-        engine.applyConfiguration(configuration, devices, bundle);
-      });
-}
-
 }  // namespace corvane

@@ -828,7 +828,11 @@ void HIDDeviceMonitor::publishWheelActivity(const std::string& deviceID, WheelIn
     lastWheelEvent.set(WheelEvent{deviceID, raw, direction, timestamp});
   }
   if (activeWheelDirection.value() != direction) activeWheelDirection.set(direction);
-  if (wheelFeedbackClearTimer_) wheelFeedbackClearTimer_->invalidate();
+  // A pending clear moves on with each turn of the wheel; once it has fired, a new one starts.
+  if (wheelFeedbackClearTimer_ && wheelFeedbackClearTimer_->isValid()) {
+    wheelFeedbackClearTimer_->setFireDate(uptime() + kWheelFeedbackClearDelay);
+    return;
+  }
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
   wheelFeedbackClearTimer_ = host_.dispatch().scheduleTimer(kWheelFeedbackClearDelay, false, [weak] {
     if (auto self = weak.lock(); self && *self) (*self)->activeWheelDirection.set(std::nullopt);

@@ -180,14 +180,6 @@ LogitechHIDPPMonitor::RequestOutcome LogitechHIDPPMonitor::sendRequest(uint8_t f
   return fail({RequestFailure::Kind::timedOut});
 }
 
-LogitechHIDPPMonitor::FeatureLookup LogitechHIDPPMonitor::lookUpFeature(uint16_t featureID) {
-  DirectHIDPPChannel channel(*this);
-  const auto lookup = HIDPPExchange::lookUp(channel, featureID);
-  if (lookup.kind == HIDPPLookup::Kind::found) return {FeatureLookup::Kind::found, lookup.index};
-  if (lookup.kind == HIDPPLookup::Kind::absent) return {FeatureLookup::Kind::absent};
-  return {};
-}
-
 std::optional<uint8_t> LogitechHIDPPMonitor::lookUpFeatureIndexByte(uint16_t featureID) {
   // The byte as replied, 0 included.
   const auto reply = DirectHIDPPChannel(*this).call(0, LogitechRootFeature::getFeature(featureID));

@@ -61,12 +61,6 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
     bool isReply() const { return kind == Kind::reply; }
   };
 
-  struct FeatureLookup {
-    enum class Kind { found, absent, failed };
-    Kind kind = Kind::failed;
-    uint8_t index = 0;
-  };
-
   struct Control {
     uint16_t id = 0;
     uint16_t taskID = 0;
@@ -135,7 +129,6 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
 
   // The request channel (queue only: these block the calling queue while they wait).
   RequestOutcome sendRequest(uint8_t featureIndex, uint8_t function, const std::vector<uint8_t>& parameters);
-  FeatureLookup lookUpFeature(uint16_t featureID);
   std::optional<uint8_t> lookUpFeatureIndexByte(uint16_t featureID);
   static bool replyMatches(std::span<const uint8_t> report, const LogitechHIDPPAddress& address, uint8_t featureIndex,
                            uint8_t functionByte);

@@ -49,7 +49,6 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     endpointUnavailable,
   };
   static std::string rawValue(Failure failure);
-  static std::optional<Failure> failureFromRaw(const std::string& raw);
 
   struct ReceiverIdentity {
     std::optional<int64_t> vendorID;

@@ -51,7 +51,9 @@ bool NBTrackpadBridge::serviceIsTrackpad(uint64_t service) {
   if (!framework_ || service == 0) return false;
   for (const char* key : {"Product", "HIDProduct"}) {
     if (auto value = framework_->searchStringProperty(service, key)) {
-      if (text::lowercased(*value).find("trackpad") != std::string::npos) return true;
+      // Linux touchpads call themselves "Touchpad" ("SynPS/2 Synaptics TouchPad").
+      const std::string name = text::lowercased(*value);
+      if (name.find("trackpad") != std::string::npos || name.find("touchpad") != std::string::npos) return true;
     }
   }
   return false;

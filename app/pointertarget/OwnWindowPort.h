@@ -6,10 +6,12 @@
 // engine's snap registry keeps them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/foundation/Geometry.h"
+#include "core/foundation/Published.h"
 
 namespace corvane {
 
@@ -57,6 +59,12 @@ class OwnApplication {
   virtual void openSettingsWindow() = 0;
   // The main menu's New Window item; false when the program has none.
   virtual bool openNewWindow() = 0;
+  // Runs `closed` with a window's number each time one of the program's windows closes, until
+  // the token goes (none where the windows cannot be watched).
+  [[nodiscard]] virtual Subscription observeWindowClose(std::function<void(uint32_t windowNumber)> closed) {
+    (void)closed;
+    return Subscription();
+  }
 };
 
 }  // namespace corvane

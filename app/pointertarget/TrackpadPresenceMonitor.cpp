@@ -1,7 +1,5 @@
 #include "app/pointertarget/TrackpadPresenceMonitor.h"
 
-#include "core/foundation/Text.h"
-
 namespace corvane {
 
 TrackpadPresenceMonitor::TrackpadPresenceMonitor(platform::Host& host, bool observesDevices, Probe probe,
@@ -57,24 +55,6 @@ void TrackpadPresenceMonitor::refresh() {
   if (value == presence_) return;
   presence_ = value;
   if (onChange) onChange(value);
-}
-
-TrackpadPresenceMonitor::Probe TrackpadPresenceMonitor::hostProbe(platform::Host& host) {
-  return [&host] {
-    auto& multitouch = host.multitouch();
-    for (uint64_t device : multitouch.deviceList()) {
-      auto service = multitouch.deviceService(device);
-      if (!service) continue;
-      auto name = multitouch.searchServiceProperty(*service, "Product");
-      if (!name) name = multitouch.searchServiceProperty(*service, "HIDProduct");
-      // Linux touchpads call themselves "Touchpad" ("SynPS/2 Synaptics TouchPad").
-      if (!name) continue;
-      const std::string lowered = text::lowercased(*name);
-      if (lowered.find("trackpad") != std::string::npos || lowered.find("touchpad") != std::string::npos)
-        return TrackpadHardwarePresence::available;
-    }
-    return TrackpadHardwarePresence::absent;
-  };
 }
 
 }  // namespace corvane

@@ -34,10 +34,6 @@ class TrackpadPresenceMonitor final {
   void stop();
   TrackpadHardwarePresence presence() const { return presence_; }
 
-  // A probe over the host's multitouch devices: available when one names itself a trackpad
-  // ("Product", else "HIDProduct", in any letter case), absent when none does.
-  static Probe hostProbe(platform::Host& host);
-
  private:
   void scheduleRefresh();
   void refresh();

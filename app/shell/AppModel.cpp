@@ -19,7 +19,9 @@
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/macro/MacroRecorder.h"
 #include "app/nativebridge/SystemBridges.h"
+#include "app/nativebridge/TrackpadContactFrameBridge.h"
 #include "app/store/ConfigStore.h"
+#include "app/pointertarget/OwnWindowPort.h"
 #include "app/pointertarget/TrackpadPresenceMonitor.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
@@ -40,12 +42,25 @@ class AppModelMacroCapture final : public MacroCaptureState {
   const MacroRecorder& recorder_;
 };
 
+// The presence test of the trackpad bridge, the same test its start applies to each device:
+// 1 a trackpad is there, 0 none, anything else (the registry could not be searched) unknown.
+TrackpadPresenceMonitor::Probe bridgePresenceProbe(platform::Host& host) {
+  return [&host] {
+    NBTrackpadBridge bridge(host.multitouch());
+    switch (bridge.detectPresence()) {
+      case 1: return TrackpadHardwarePresence::available;
+      case 0: return TrackpadHardwarePresence::absent;
+      default: return TrackpadHardwarePresence::unknown;
+    }
+  };
+}
+
 // The trackpad presence watcher over the host's multitouch devices: probed at start, and again
 // after devices arrive or leave and after each wake.
 class AppModelTrackpadPresence final : public TrackpadPresencePort {
  public:
   explicit AppModelTrackpadPresence(platform::Host& host)
-      : monitor_(host, true, TrackpadPresenceMonitor::hostProbe(host),
+      : monitor_(host, true, bridgePresenceProbe(host),
                  [&host](std::function<void(bool)> onChange) {
                    return host.multitouch().observeDevices(std::move(onChange));
                  }) {}
@@ -392,6 +407,13 @@ void AppModel::installSubscriptions() {
       if (strong && *strong != nullptr) body(**strong, value);
     };
   };
+  // A panel session whose target is one of the program's own windows ends when that window
+  // closes, and the window's remembered frame is forgotten.
+  if (OwnApplication* own = options_.collaborators.ownApplication; own && windowManagement_) {
+    cancellables_.push_back(own->observeWindowClose(with([](AppModel& m, uint32_t number) {
+      if (m.windowManagement_) m.windowManagement_->runtime().actions().ownWindowWillClose(number);
+    })));
+  }
   // The reproduction capture also turns on the shadow observation of input.
   cancellables_.push_back(diagnostics_->isReproducing().subscribe(with([](AppModel& m, bool reproducing) {
     if (m.reproducing_ == reproducing) return;

@@ -220,9 +220,6 @@ class AppModel final {
   void addDefaultTiltMappings(const RegisteredPhysicalControl& left, const RegisteredPhysicalControl& right);
   WheelTiltEvidenceSession& wheelTiltEvidenceSession() { return wheelTiltEvidenceSession_; }
   void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
-  // Starts learning a control of the device from its raw reports.
-  void beginRawHIDLearning(const std::string& deviceID);
-  void cancelRawHIDLearning();
   void setShadowObservation(bool enabled);
   InputNormalizer& inputNormalizer() { return inputNormalizer_; }
   PhysicalControlRegistry& physicalControlRegistry() { return physicalControlRegistry_; }
@@ -243,8 +240,6 @@ class AppModel final {
   static constexpr double kCursorReconcileAttemptTimes[] = {0, 0.25, 0.75, 1.5};
   static constexpr uint16_t kCursorResetKeyCode = 29;
   bool isCursorSpeedBypassActive() const { return isCursorSpeedBypassActive_; }
-  // Stores a device's cursor settings and applies them to its native pointer path.
-  void setCursorSettings(const CursorSettings& settings, const std::string& deviceID);
   void resetCursorSettingsToSystem(const std::vector<std::string>& deviceIDs);
   void scheduleCursorReconcile(const std::string& deviceID);
   void reconcileCursorState(const std::string& deviceID);
@@ -311,6 +306,9 @@ class AppModel final {
   // devices
   void handleDeviceDiscovered(const DeviceIdentity& identity);
   void handleConnectedDevicesChange(const std::vector<DeviceIdentity>& devices);
+  // Compares the connected devices with the saved ones and records what each routes, in the
+  // diagnostic log.
+  void recordDeviceDiagnostics();
   void handleDeviceActivity(const std::string& deviceID);
   void handleReceiverInventory(const std::string& deviceID, const LogitechReceiverHIDPPSession::Inventory& inventory,
                                std::optional<uint8_t> pointingSlot);

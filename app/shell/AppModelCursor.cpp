@@ -137,12 +137,4 @@ void AppModel::resetCursorSettingsToSystem(const std::vector<std::string>& liste
   }
 }
 
-void AppModel::setCursorSettings(const CursorSettings& settings, const std::string& deviceID) {
-  const CursorSettings sanitized = settings.sanitized();
-  cursorSettingsByDevice_->update(sanitized, deviceID);
-  saveCursorSettings();
-  if (selectedDeviceID.value() == deviceID) selectedCursorSettings.set(sanitized);
-  if (isConnected(deviceID)) scheduleCursorReconcile(deviceID);
-}
-
 }  // namespace corvane

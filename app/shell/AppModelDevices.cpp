@@ -214,9 +214,15 @@ void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& d
   }
   ensureDeviceSelection();
   applyConfiguration();
-  // What each device routes, now that the engine knows the new list.
-  engine_->recordDeviceRoutingSnapshots();
+  // Now that the engine knows the new list.
+  recordDeviceDiagnostics();
   scheduleHardwareWheelReconcile(0.3);
+}
+
+void AppModel::recordDeviceDiagnostics() {
+  hidMonitor_->recordDeviceConfigurationDiagnostics(static_cast<int64_t>(connectedDevices.value().size()),
+                                                    store_->configuration().devices);
+  engine_->recordDeviceRoutingSnapshots();
 }
 
 void AppModel::handleDeviceActivity(const std::string& deviceID) {

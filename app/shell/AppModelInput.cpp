@@ -169,21 +169,6 @@ void AppModel::dispatchExtendedControl(const RegisteredPhysicalControl& control,
   engine_->handleExtendedControl(event, hidDeviceID);
 }
 
-void AppModel::beginRawHIDLearning(const std::string& deviceID) {
-  const auto [logical, endpoint] = resolveInputEndpoint(deviceID);
-  rawHIDLearningSession_.begin(logical, endpoint);
-  hidMonitor_->rawHIDLearningCaptureEnabled = true;
-  hidMonitor_->updateInputReportCallbackRegistration();
-  rawHIDLearningState.set(rawHIDLearningSession_.state());
-}
-
-void AppModel::cancelRawHIDLearning() {
-  rawHIDLearningSession_.cancel();
-  hidMonitor_->rawHIDLearningCaptureEnabled = false;
-  hidMonitor_->updateInputReportCallbackRegistration();
-  rawHIDLearningState.set(rawHIDLearningSession_.state());
-}
-
 void AppModel::applyRawLearningUpdate(const RawHIDLearningUpdate& update) {
   if (const auto* state = std::get_if<RawHIDLearningUpdate::State>(&update.value)) {
     rawHIDLearningState.set(state->state);

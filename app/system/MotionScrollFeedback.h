@@ -1,14 +1,11 @@
 #pragma once
-// Two services of the event tap engine. The motion-scroll feedback shows a small icon at the
-// pointer while the mouse scrolls by moving (locked to one axis, or free) and hides the real
-// cursor meanwhile; the ui layer draws `model()`. The pointer-motion observation keeps the
-// engine's pointer-motion listening installed exactly while some feature needs it. Main thread.
-
-#include <functional>
+// The motion-scroll feedback of the event tap engine: a small icon at the pointer while the
+// mouse scrolls by moving (locked to one axis, or free), with the real cursor hidden meanwhile;
+// the ui layer draws `model()`. The engine keeps its pointer-motion listening itself (its
+// sessions raise and drop the demand). Main thread.
 
 #include "core/config/ScrollSpec.h"
 #include "core/foundation/Published.h"
-#include "core/input/PointerGestures.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -48,26 +45,6 @@ class MotionScrollFeedbackController {
   platform::Host& host_;
   Published<MotionScrollFeedbackModel> model_;
   bool isCursorHidden_ = false;
-};
-
-class PointerMotionObservation {
- public:
-  PointerMotionObservation(std::function<bool()> startListening, std::function<void()> stopListening)
-      : startListening_(std::move(startListening)), stopListening_(std::move(stopListening)) {}
-
-  // False when listening could not be installed (the consumer is then not recorded).
-  bool activate(PointerMotionObservationDemand::Consumer consumer);
-  // Withdraws one consumer; listening stops with the last one.
-  void setDemand(PointerMotionObservationDemand::Consumer consumer);
-
-  bool isRunning() const { return isRunning_; }
-  const PointerMotionObservationDemand& demand() const { return demand_; }
-
- private:
-  PointerMotionObservationDemand demand_;
-  std::function<bool()> startListening_;
-  std::function<void()> stopListening_;
-  bool isRunning_ = false;
 };
 
 }  // namespace corvane

@@ -94,12 +94,12 @@ class TrackpadGestureOptionsModel final {
                                                               TrackpadOptionsPage::layout,
                                                               TrackpadOptionsPage::feedback};
   static std::string_view rawValue(TrackpadOptionsPage page);
-  static std::optional<TrackpadOptionsPage> pageFromRawValue(std::string_view raw);
   // "trackpad.section." and the raw value, looked up in the current language.
   static std::string pageLabel(TrackpadOptionsPage page);
   // The segment clicked; one outside the three pages (or none, -1) changes nothing.
   void selectSegment(int segment);
   TrackpadOptionsPage page() const { return page_; }
+  // Puts the view on a page without a click (tests draw each page).
   void setPage(TrackpadOptionsPage page) { page_ = page; }
 
   // ----- rows -----

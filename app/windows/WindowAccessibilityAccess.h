@@ -41,7 +41,6 @@ class WindowAccessibilityAccess final {
   WindowAccessibilityAccess& operator=(const WindowAccessibilityAccess&) = delete;
 
   platform::Host& host() const { return host_; }
-  int32_t ownProcessIdentifier() const { return ownPid_; }
 
   // --- reads
   std::optional<platform::AXValue> copyAttribute(const platform::AXUIElementRef& element, std::string_view name);

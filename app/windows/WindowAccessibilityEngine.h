@@ -52,7 +52,6 @@ class WindowAccessibilityEngine final {
   // Animated commands swap in a transition-backed copy for their duration.
   void setEnvironment(WindowAXEnvironment environment) { environment_ = std::move(environment); }
   const GroupFrameTransition& groupFrameTransition() const { return groupFrameTransition_; }
-  void setGroupFrameTransition(GroupFrameTransition transition) { groupFrameTransition_ = std::move(transition); }
   // The transition animated commands run through; none: every frame change jumps.
   void setLiveFrameTransition(std::shared_ptr<WindowFrameTransition> transition) {
     liveFrameTransition_ = std::move(transition);
@@ -67,8 +66,8 @@ class WindowAccessibilityEngine final {
   void setOnRemember(std::function<void(const WindowTarget&)> observer) { onRemember_ = std::move(observer); }
   const WindowLayoutSpacing& layoutSpacing() const { return layoutSpacing_; }
   void setLayoutSpacing(WindowLayoutSpacing spacing) { layoutSpacing_ = spacing; }
+  // The work areas the last command spaced against; each command sets them from its displays.
   const std::vector<Rect>& spacingFrames() const { return spacingFrames_; }
-  void setSpacingFrames(std::vector<Rect> frames) { spacingFrames_ = std::move(frames); }
 
   // --- remembered frames
   std::optional<Rect> originalFrame(const WindowTarget& target) const;

@@ -62,7 +62,8 @@ class WindowActionController final {
   void removeObserver(int32_t pid);                                   // main thread
   // A destroyed window: forget what the engine remembers of it (main thread).
   void handleDestroyedElement(const platform::AXUIElementRef& element);
-  // The program's own window `number` is closing (main thread; called by ui/).
+  // The program's own window `number` closed (main thread; the application model passes on
+  // the interface's report).
   void ownWindowWillClose(int64_t number);
 
   // --- Panel sessions: a held button or a trackpad gesture opens a radial or grid panel, the

@@ -434,14 +434,6 @@ bool X11Desktop::switchToDesktop(int desktop) {
   return settle([&] { return currentDesktop() == desktop; });
 }
 
-bool X11Desktop::moveToNeighbouringDesktop(uint32_t id, int step) {
-  auto w = window(id);
-  if (!w || w->desktop == kAllDesktops) return false;
-  return moveToDesktop(id, static_cast<int>(w->desktop) + step);
-}
-
-bool X11Desktop::switchToNeighbouringDesktop(int step) { return switchToDesktop(currentDesktop() + step); }
-
 Subscription X11Desktop::addChangeObserver(std::function<void(const X11DesktopChange&)> observer) {
   return state_->changes.add(std::move(observer));
 }

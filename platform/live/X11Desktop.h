@@ -98,9 +98,6 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   bool setFrame(uint32_t window, std::optional<Point> origin, std::optional<Size> size);
   bool moveToDesktop(uint32_t window, int desktop);
   bool switchToDesktop(int desktop);
-  // The neighbouring desktop (`step` -1 or +1); false at the first or last.
-  bool moveToNeighbouringDesktop(uint32_t window, int step);
-  bool switchToNeighbouringDesktop(int step);
 
   // Change notifications, on the main queue.
   [[nodiscard]] Subscription addChangeObserver(std::function<void(const X11DesktopChange&)> observer);

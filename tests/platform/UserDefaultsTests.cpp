@@ -127,7 +127,7 @@ TEST_F(UserDefaultsTest, AbsentAndPresentValues) {
   defaults.set("settings.showMenuBar", false);
   EXPECT_EQ(defaults.boolean("settings.showMenuBar"), false);
   EXPECT_EQ(defaults.string("settings.showMenuBar"), std::nullopt);
-  defaults.setOrRemove("settings.showMenuBar", std::nullopt);
+  defaults.remove("settings.showMenuBar");
   EXPECT_FALSE(defaults.contains("settings.showMenuBar"));
 }
 
@@ -223,8 +223,15 @@ TEST_F(UserDefaultsTest, SettingNaNAgainIsNoChange) {
   for (int i = 0; i < 3; ++i) defaults.set("speed", nan);
   EXPECT_EQ(heard, 1);
   // Two keys kept equal by observers settle instead of recursing without end.
-  auto aToB = defaults.observe("a", [&](const auto& v) { defaults.setOrRemove("b", v); });
-  auto bToA = defaults.observe("b", [&](const auto& v) { defaults.setOrRemove("a", v); });
+  auto mirror = [&](const std::string& key, const std::optional<DefaultsValue>& v) {
+    if (v) {
+      defaults.set(key, *v);
+    } else {
+      defaults.remove(key);
+    }
+  };
+  auto aToB = defaults.observe("a", [&](const auto& v) { mirror("b", v); });
+  auto bToA = defaults.observe("b", [&](const auto& v) { mirror("a", v); });
   defaults.set("a", nan);
   EXPECT_TRUE(std::isnan(*defaults.real("b")));
 }

@@ -322,21 +322,21 @@ TEST_F(X11LiveDesktop, WorkspacesAreTheSpacesOfTheDisplay) {
   auto subscription = host->workspace().addObserver(platform::WorkspaceNotification::activeSpaceDidChange,
                                                     [&](const platform::WorkspaceEvent&) { ++spaceChanges; });
   auto* desktop = host->x11Desktop();
-  EXPECT_TRUE(desktop->moveToNeighbouringDesktop(id, +1));
+  EXPECT_TRUE(desktop->moveToDesktop(id, 1));
   EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskAll, {id}), (std::vector<platform::SpaceID>{2}));
   EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskCurrent, {id}), (std::vector<platform::SpaceID>{}));
   auto list = server.copyWindowInfo(platform::kWindowListOptionOnScreenOnly, 0);
   EXPECT_TRUE(std::none_of(list->begin(), list->end(), [&](const auto& i) { return i.number == id; }));
 
-  EXPECT_TRUE(desktop->switchToNeighbouringDesktop(+1));
+  EXPECT_TRUE(desktop->switchToDesktop(1));
   EXPECT_EQ(server.activeSpace(), 2u);
   EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskCurrent, {id}), (std::vector<platform::SpaceID>{2}));
   EXPECT_TRUE(spinUntil([&] { return spaceChanges == 1; })) << "no active-Space notification on the main queue";
 
   EXPECT_FALSE(desktop->switchToDesktop(X11TestServer::kDesktops)) << "no desktop past the last";
-  EXPECT_TRUE(desktop->moveToNeighbouringDesktop(id, -1));
+  EXPECT_TRUE(desktop->moveToDesktop(id, 0));
   EXPECT_EQ(server.copySpacesForWindows(platform::kSpaceMaskAll, {id}), (std::vector<platform::SpaceID>{1}));
-  EXPECT_FALSE(desktop->moveToNeighbouringDesktop(id, -1)) << "the first desktop has no left neighbour";
+  EXPECT_FALSE(desktop->moveToDesktop(id, -1)) << "no desktop before the first";
 }
 
 // The window server's direct Space requests act on the window manager's desktops, checked

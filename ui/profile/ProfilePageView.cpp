@@ -21,6 +21,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,6 +101,8 @@ class ChordRowView final : public QWidget {
     setToolTip(QString::fromStdString(row.functionTitle));
   }
   std::function<void()> select, editTrigger, editAction, hoverChanged;
+  // The row's context menu: edit the action (selecting the row) or delete the chord.
+  std::function<void()> editActionFromMenu, deleteFromMenu;
   std::function<void(bool)> setHovered;
   QWidget* actions = nullptr;
 
@@ -175,6 +179,20 @@ class ChordRowView final : public QWidget {
     const bool onTrigger = event->position().x() < 18 + 322 + 8;
     if (onTrigger && editTrigger) editTrigger();
     if (!onTrigger && editAction) editAction();
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // A window of its own: choosing an item may rebuild the list, and this row with it.
+    auto* menu = new QMenu();
+    menu->setObjectName("chords.rowMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& entry : {std::pair{"mapping.editAction", editActionFromMenu},
+                              std::pair{"mapping.deleteChord", deleteFromMenu}}) {
+      QAction* item = menu->addAction(profileText(entry.first));
+      QObject::connect(item, &QAction::triggered, menu, [call = entry.second] {
+        if (call) call();
+      });
+    }
+    menu->popup(event->globalPos());
   }
   void enterEvent(QEnterEvent*) override {
     hover_->setHovered(true);
@@ -637,6 +655,9 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
   view->select = [this, m] { page_.selectChord(m.id); };
   view->editTrigger = [this, m] { page_.openChordPicker(m); };
   view->editAction = [this, m] { page_.editChordAction(m); };
+  view->editActionFromMenu = [this, m] { page_.editChordActionFromMenu(m); };
+  view->deleteFromMenu = [this, m] { page_.deleteMapping(m); };
+  view->setObjectName("chords.row");
   auto* actions = new QWidget(view);
   auto* a = new QHBoxLayout(actions);
   a->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "ui/settings/AppModelProfilePort.h"
 #include "app/profile/ApplicationIcons.h"
+#include "app/settings/GeneralSettingsModel.h"
 #include "core/foundation/Localization.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/panels/MappingEditorPageFactory.h"
@@ -159,6 +160,18 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
         },
         Qt::QueuedConnection);
   });
+  if (pages_.host) {
+    // A new interface language re-titles the tabs (the other texts follow with their pages).
+    subscriptions_.push_back(pages_.host->defaults().standard().observe(
+        GeneralSettingsModel::kLanguageKey, [alive, self](const std::optional<platform::DefaultsValue>&) {
+          if (alive.expired()) return;
+          QMetaObject::invokeMethod(
+              self.data(), [self] {
+                if (self) self->tabBar_->refreshTexts();
+              },
+              Qt::QueuedConnection);
+        }));
+  }
   refresh();
 }
 
@@ -273,10 +286,12 @@ void MainSettingsView::hostProfilePage(const MainSettingsPage& page) {
   view->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
   HIDDeviceMonitor& monitor = app.hidMonitor();
   view->followLiveInput(monitor.lastButtonEvent, monitor.lastWheelEvent, monitor.activeWheelDirection);
-  // The advanced button settings open as a sheet of this window, queued behind any other.
-  advancedButtonSheet_ = std::make_unique<AdvancedButtonSettingsSheetPresenter>(app.store(), Uuid::random(), view);
-  view->openBackgroundWindowClickSettings = [this] {
-    if (advancedButtonSheet_) advancedButtonSheet_->model().present();
+  // The advanced button settings open as a sheet of this window, queued behind any other; the
+  // page's button reaches the presenter through the registry by its id.
+  const Uuid presenterID = Uuid::random();
+  advancedButtonSheet_ = std::make_unique<AdvancedButtonSettingsSheetPresenter>(app.store(), presenterID, view);
+  view->openBackgroundWindowClickSettings = [presenterID] {
+    AdvancedButtonSettingsSheetModel::presentRegistered(presenterID);
   };
   page_ = view;
 }

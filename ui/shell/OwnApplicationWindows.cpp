@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 
 namespace corvane::ui {
@@ -161,6 +163,53 @@ void OwnApplicationWindows::terminate() { quitApplication(); }
 
 void OwnApplicationWindows::openSettingsWindow() {
   if (openSettings_) openSettings_();
+}
+
+namespace {
+
+// Sees every close event of the application's windows; whether the window really closed is
+// known once its own handler has run, so the check waits for the next turn of the loop.
+class WindowCloseWatcher final : public QObject {
+ public:
+  explicit WindowCloseWatcher(std::function<void(uint32_t)> closed) : closed_(std::move(closed)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow() || !widget->internalWinId()) return false;
+    const auto number = static_cast<uint32_t>(widget->winId());
+    QPointer<QWidget> window(widget);
+    QMetaObject::invokeMethod(
+        this,
+        [this, window, number] {
+          if (!window || !window->isVisible()) closed_(number);
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  std::function<void(uint32_t)> closed_;
+};
+
+}  // namespace
+
+Subscription OwnApplicationWindows::observeWindowClose(std::function<void(uint32_t windowNumber)> closed) {
+  if (!closeWatcher_ && QCoreApplication::instance()) {
+    closeWatcher_ = std::make_unique<WindowCloseWatcher>([this](uint32_t number) { windowClosed(number); });
+    QCoreApplication::instance()->installEventFilter(closeWatcher_.get());
+  }
+  const uint64_t key = nextCloseObserver_++;
+  closeObservers_[key] = std::move(closed);
+  return Subscription([this, key, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) closeObservers_.erase(key);
+  });
+}
+
+void OwnApplicationWindows::windowClosed(uint32_t number) {
+  // Copied: an observer may end its own subscription.
+  const auto observers = closeObservers_;
+  for (const auto& entry : observers) entry.second(number);
 }
 
 }  // namespace corvane::ui

@@ -59,12 +59,20 @@ class OwnApplicationWindows final : public OwnApplication {
   void openSettingsWindow() override;
   // There is no main menu with a New Window item.
   bool openNewWindow() override { return false; }
+  // Watches the close events of every window of the application; a close the window vetoes
+  // reports nothing.
+  [[nodiscard]] Subscription observeWindowClose(std::function<void(uint32_t windowNumber)> closed) override;
 
  private:
   std::shared_ptr<OwnQtWindow> handle(QWidget* window) const;
+  void windowClosed(uint32_t number);
 
   std::function<void()> openSettings_;
   mutable std::map<QWidget*, std::shared_ptr<OwnQtWindow>> handles_;
+  std::map<uint64_t, std::function<void(uint32_t)>> closeObservers_;
+  uint64_t nextCloseObserver_ = 0;
+  std::unique_ptr<QObject> closeWatcher_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace corvane::ui

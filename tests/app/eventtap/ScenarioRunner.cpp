@@ -885,7 +885,7 @@ Run command(const Line& l) {
     l.arity(1, 1);
     return [](ScenarioRunner& r, const ScenarioStep&) { r.host.runDue(); };
   }
-  if (verb == "start" || verb == "stop" || verb == "cancelGestures" || verb == "followFrontmost") {
+  if (verb == "start" || verb == "stop" || verb == "cancelGestures") {
     l.arity(1, 1);
     return [verb](ScenarioRunner& r, const ScenarioStep&) {
       if (verb == "start") {
@@ -893,10 +893,8 @@ Run command(const Line& l) {
         r.host.runDue();
       } else if (verb == "stop") {
         r.engine->stop();
-      } else if (verb == "cancelGestures") {
-        r.engine->cancelActiveGestures();
       } else {
-        r.engine->followFrontmostApplication();
+        r.engine->cancelActiveGestures();
       }
     };
   }

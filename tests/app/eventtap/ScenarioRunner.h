@@ -40,7 +40,7 @@
 //
 //  The clock and the engine:
 //   advance <s> | mark (the origin moves to now) | rundue
-//   start | stop | cancelGestures | followFrontmost | thumbCalibration <serial>|none
+//   start | stop | cancelGestures | thumbCalibration <serial>|none
 //   hidButton <serial> <button> down|up [<tag>]      a HID edge handled now (a serial longer
 //                                                    than one letter is an id no device has)
 //   buttonSource <serial> <button> down [+<s>]       a HID edge recorded, stamped now (+ s)

@@ -179,6 +179,22 @@ TEST(HIDDeviceMonitorInput, ACPanAndWheelDirectionsWithTheOwnersTransform) {
   EXPECT_EQ(rig.monitor->activeWheelDirection.value(), WheelInputDirection::horizontalLeft);
   rig.host.advance(HIDDeviceMonitor::kWheelFeedbackClearDelay);
   EXPECT_FALSE(rig.monitor->activeWheelDirection.value());
+  // A wheel that keeps turning stays shown until 0.18 s after its last notch, then shows again
+  // at the next one.
+  for (int notch = 0; notch < 4; ++notch) {
+    rig.usb->pulse(0x01, 0x38, 2);
+    rig.host.advance(0.1);
+    EXPECT_EQ(rig.monitor->activeWheelDirection.value(), WheelInputDirection::verticalUp) << notch;
+  }
+  rig.host.advance(0.07);
+  EXPECT_EQ(rig.monitor->activeWheelDirection.value(), WheelInputDirection::verticalUp);
+  rig.host.advance(0.02);
+  EXPECT_FALSE(rig.monitor->activeWheelDirection.value());
+  rig.usb->pulse(0x01, 0x38, -1);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->activeWheelDirection.value(), WheelInputDirection::verticalDown);
+  rig.host.advance(HIDDeviceMonitor::kWheelFeedbackClearDelay);
+  EXPECT_FALSE(rig.monitor->activeWheelDirection.value());
   ASSERT_TRUE(rig.monitor->lastWheelEvent.value());
   rig.monitor->setInterfaceFeedbackScope({});
   EXPECT_FALSE(rig.monitor->lastWheelEvent.value());

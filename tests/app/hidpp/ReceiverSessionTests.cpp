@@ -289,8 +289,6 @@ TEST(HIDPPReceiverSession, UnusableEndpointAndVanishingReceiver) {
   EXPECT_FALSE(session->isRunning());
   EXPECT_EQ(failures, (std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>{{ReceiverFailure::endpointUnavailable, std::nullopt}}));
   EXPECT_EQ(ReceiverSession::rawValue(ReceiverFailure::endpointUnavailable), "endpoint-unavailable");
-  EXPECT_EQ(ReceiverSession::failureFromRaw("receiver-not-verified"), ReceiverFailure::receiverNotVerified);
-  EXPECT_EQ(ReceiverSession::failureFromRaw("Receiver-not-verified"), std::nullopt);
 
   // The receiver goes away in the middle of the inventory.
   ReceiverRig rig;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/hidpp/HIDPPFraming.h"
+#include "app/hidpp/HIDPPSessionChannels.h"
 #include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
@@ -77,23 +78,27 @@ TEST(HIDPPRequestChannel, RepliesErrorsAndFeatureLookups) {
   EXPECT_EQ(error.errorCode, 0x05);
   EXPECT_EQ(rig.session->lastRequestFailure(), ChannelFailure{ChannelFailure::Kind::protocolError});
 
+  // The lookup the DPI, SmartShift and battery reads of a direct device make.
   struct LookupCase {
     std::optional<uint8_t> errorCode;
     uint16_t feature;
-    LogitechHIDPPMonitor::FeatureLookup::Kind kind;
+    HIDPPLookup::Kind kind;
     uint8_t index;
   };
-  using K = LogitechHIDPPMonitor::FeatureLookup::Kind;
+  using K = HIDPPLookup::Kind;
   const std::vector<LookupCase> lookups = {{std::nullopt, 0x2201, K::found, 8},
                                            {std::nullopt, 0x4521, K::absent, 0},  // the device answers index 0
                                            {0x06, 0x2201, K::absent, 0},
                                            {0x02, 0x2201, K::absent, 0},
-                                           {0x08, 0x2201, K::failed, 0},
-                                           {0x05, 0x2201, K::failed, 0}};
+                                           {0x08, 0x2201, K::rejected, 0},
+                                           {0x05, 0x2201, K::rejected, 0}};
   for (const auto& c : lookups) {
     if (c.errorCode) rig.peer.inject(sim::SimHidppFault::error(*c.errorCode).on(0));
-    LogitechHIDPPMonitor::FeatureLookup result;
-    rig.onQueue([&] { result = rig.session->lookUpFeature(c.feature); });
+    HIDPPLookup result;
+    rig.onQueue([&] {
+      DirectHIDPPChannel channel(*rig.session);
+      result = HIDPPExchange::lookUp(channel, c.feature);
+    });
     EXPECT_EQ(result.kind, c.kind) << int(c.errorCode.value_or(0));
     EXPECT_EQ(result.index, c.index);
   }

@@ -90,8 +90,22 @@ TEST_F(HostMultitouchFixture, NoTrackpadNoStart) {
   EXPECT_EQ(bridge->detectPresence(), 0);
   EXPECT_FALSE(bridge->start(&HostMultitouchFixture::consume, this));
   host.multitouch().attach({"Magic Mouse", 60, 100});
+  host.multitouch().attach({.product = "Touch Surface"});
   EXPECT_EQ(bridge->detectPresence(), 0);
   EXPECT_FALSE(bridge->start(&HostMultitouchFixture::consume, this));
+}
+
+// Presence and start apply one test: a name holding "trackpad" or, as Linux names them,
+// "touchpad", in any letter case.
+TEST_F(HostMultitouchFixture, ALinuxTouchpadCountsAsATrackpad) {
+  const uint64_t touchpad = host.multitouch().attach({.product = "SynPS/2 Synaptics TouchPad"});
+  EXPECT_EQ(bridge->detectPresence(), 1);
+  ASSERT_TRUE(bridge->start(&HostMultitouchFixture::consume, this));
+  EXPECT_TRUE(host.multitouch().isStarted(touchpad));
+  bridge->stop();
+  const uint64_t trackpad = host.multitouch().attach({.product = "Magic TRACKPAD 2"});
+  ASSERT_TRUE(bridge->start(&HostMultitouchFixture::consume, this));
+  EXPECT_TRUE(host.multitouch().isStarted(trackpad));
 }
 
 TEST(HostMultitouchFramework, ContactRecordsAtTheFrameworkOffsets) {

@@ -3,6 +3,7 @@
 // record of laid-out windows.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,24 @@ class FakeOwnApplication final : public OwnApplication {
     calls.push_back("openNewWindow");
     return hasNewWindowItem;
   }
+  Subscription observeWindowClose(std::function<void(uint32_t)> closed) override {
+    const size_t index = closeObservers.size();
+    closeObservers.push_back(std::move(closed));
+    return Subscription([this, index, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock()) closeObservers[index] = nullptr;
+    });
+  }
+  // The interface's report that the window closed.
+  void reportClosed(uint32_t number) {
+    const auto observers = closeObservers;
+    for (const auto& observer : observers) {
+      if (observer) observer(number);
+    }
+  }
+  std::vector<std::function<void(uint32_t)>> closeObservers;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class FakeSnapRegistry final : public WindowSnapRegistryPort {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/pointertarget/TrackpadPresenceMonitor.h"
-#include "platform/sim/SimMultitouch.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
 
@@ -84,21 +83,6 @@ TEST_F(PresenceFixture, WithoutWatchingNothingFollows) {
   host.advance(1);
   EXPECT_EQ(probes, 1);
   EXPECT_FALSE(deviceCallback);
-}
-
-TEST(TrackpadPresenceProbe, FindsATrackpadAmongTheMultitouchDevices) {
-  sim::SimulatedHost host;
-  auto probe = TrackpadPresenceMonitor::hostProbe(host);
-  EXPECT_EQ(probe(), TrackpadHardwarePresence::absent);
-  host.multitouch().attach({.product = "Touch Surface"});
-  EXPECT_EQ(probe(), TrackpadHardwarePresence::absent);
-  host.multitouch().attach({.product = "Magic TRACKPAD 2"});
-  EXPECT_EQ(probe(), TrackpadHardwarePresence::available);
-
-  sim::SimulatedHost touchpadHost;
-  auto linuxProbe = TrackpadPresenceMonitor::hostProbe(touchpadHost);
-  touchpadHost.multitouch().attach({.product = "SynPS/2 Synaptics TouchPad"});
-  EXPECT_EQ(linuxProbe(), TrackpadHardwarePresence::available);
 }
 
 }  // namespace

@@ -183,6 +183,25 @@ TEST_F(AppModelEndToEnd, AReproductionCaptureLogsTheInputItSees) {
   EXPECT_FALSE(model->engine().onShadowInput);
 }
 
+// A change of the connected devices leaves in the diagnostic log how the model's device list
+// compares with the saved devices, one snapshot per device, and what the engine routes.
+TEST_F(AppModelEndToEnd, ADeviceListChangeLeavesConfigurationAndRoutingSnapshots) {
+  host.hid().plug(sim::SimHidFixtures::usbMouse().locationID(0x14300000).serialNumber("second"));
+  host.advance(0.1);
+  ASSERT_EQ(model->connectedDevices.value().size(), 2u);
+  host.runDue();
+  const std::string events = model->diagnostics().snapshot().events;
+  auto count = [&](const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = events.find(needle); at != std::string::npos; at = events.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GE(count("exportSnapshot"), 1u) << events;
+  EXPECT_NE(events.find("\"modelDeviceCount\":2"), std::string::npos) << events;
+  EXPECT_GE(count("deviceSnapshot"), 2u);
+  EXPECT_GE(count("routingSnapshot"), 2u);
+}
+
 // Two mice and a drag-mapped press with no HID edge: nothing can tell which mouse pressed.
 // Once no HID edge has claimed the press in time, the applications get the whole drag as it
 // happened, beginning with the press, and no click after it.

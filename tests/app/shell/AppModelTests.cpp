@@ -494,7 +494,11 @@ TEST_F(AppModelTest, PerDeviceSpeedGoesThroughTheNativePointerPath) {
   const std::string id = model->connectedDevices.value().front().id();
   host.advance(2);
   EXPECT_EQ(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
-  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  // The cursor page's edits of the selected mouse.
+  ASSERT_EQ(model->selectedDeviceID.value(), std::optional<std::string>(id));
+  model->setCursorSpeedEnabled(true);
+  model->setCursorSensitivity(1200);
+  model->setCursorAcceleration(1.5);
   host.advance(2);
   EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1200);
   EXPECT_NE(model->cursorNativeStatuses.value().at(id), NativeCursorStatus::systemDefault);
@@ -515,7 +519,11 @@ TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
   start();
   plugMouse();
   const std::string id = model->connectedDevices.value().front().id();
-  model->setCursorSettings({CursorMode::custom, 1200, 1.5}, id);
+  ASSERT_EQ(model->selectedDeviceID.value(), std::optional<std::string>(id));
+  model->setCursorSpeedEnabled(true);
+  model->setCursorSensitivity(1200);
+  model->setCursorAcceleration(1.5);
+  EXPECT_EQ(model->selectedCursorSettings.value(), (CursorSettings{CursorMode::custom, 1200, 1.5}));
   platform::LocalEvent key;
   key.event = platform::Event(EventType::keyDown);
   key.event.setIntegerField(EventField::keyboardEventKeycode, AppModel::kCursorResetKeyCode);

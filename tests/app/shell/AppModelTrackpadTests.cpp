@@ -4,6 +4,9 @@
 #include "tests/app/shell/AppModelTrackpadFixture.h"
 
 #include "tests/app/pointertarget/FakeOwnWindows.h"
+#include "app/windows/WindowActionController.h"
+#include "app/windows/WindowManagementRuntime.h"
+#include "core/windows/WindowManagementConfirmation.h"
 
 namespace corvane::shell_test {
 
@@ -93,6 +96,21 @@ TEST_F(AppModelTrackpadPluggedLater, ATrackpadPluggedInAfterStartTurnsTheFeature
   EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::absent);
 }
 
+// A Linux touchpad is a trackpad to the presence watcher and to the engine's bridge alike:
+// gestures on it act.
+TEST_F(AppModelTrackpadPluggedLater, ALinuxTouchpadCarriesTheTrackpadFeatures) {
+  mapTrackpad(TrackpadGesture::swipeRight, MappingAction::systemControl(SystemControlAction::moveWindowRightSpace));
+  device = host.multitouch().attach({.product = "SynPS/2 Synaptics TouchPad"});
+  host.advance(0.25);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+  EXPECT_TRUE(host.multitouch().isStarted(device));
+  EXPECT_FALSE(model->trackpadInputUnavailable.value());
+
+  const auto desktops = host.desktop().desktops(1);
+  swipeRight();
+  EXPECT_EQ(host.desktop().window(kWindow)->space, desktops[1]);
+}
+
 // More trackpads while the engine runs: one restart 0.4 s after the last arrival, after which
 // the engine follows every trackpad there.
 TEST_F(AppModelTrackpad, TrackpadsArrivingWhileItRunsRestartTheEngineOnce) {
@@ -179,6 +197,30 @@ TEST_F(AppModelTrackpadOwnWindows, ASwipeOnTheProgramsDockItemCyclesItsOwnWindow
   swipeRight();
   EXPECT_EQ(settings->raised, 1) << "and round to the settings window";
   EXPECT_EQ(application.windows.front().get(), settings.get());
+}
+
+// A window panel opened over one of the program's own windows ends when the interface reports
+// that window closed; a report of the other window leaves it open.
+TEST_F(AppModelTrackpadOwnWindows, ClosingTheOwnTargetWindowEndsItsPanelSession) {
+  ASSERT_NE(model->windowManagement(), nullptr);
+  WindowActionController& actions = model->windowManagement()->runtime().actions();
+  host.eventSystem().warpCursor({kOwnFrame.x + 100, kOwnFrame.y + 100});
+  actions.beginSession(WindowManagementConfirmation::release(3), std::nullopt, false, WindowLayoutPanelStyle::grid,
+                       false, std::nullopt, std::nullopt,
+                       [](const std::optional<std::string>&) { return TrackpadGestureOptions{}; });
+  host.advance(0.1);
+  ASSERT_TRUE(actions.hasSession());
+  const auto session = actions.sessionSnapshot();
+  ASSERT_TRUE(session && session->target && session->target->nativeWindow);
+  const uint32_t target = *session->target->nativeWindow;
+  ASSERT_TRUE(target == 21 || target == 34) << target;
+  ASSERT_EQ(application.closeObservers.size(), 1u);
+  application.reportClosed(target == 21 ? 34 : 21);
+  host.advance(0.1);
+  EXPECT_TRUE(actions.hasSession());
+  application.reportClosed(target);
+  host.advance(0.1);
+  EXPECT_FALSE(actions.hasSession());
 }
 
 }  // namespace corvane::shell_test

@@ -107,28 +107,5 @@ TEST(MotionScrollFeedback, IconAtThePointerAndCursorHiddenOnce) {
   EXPECT_FALSE(events.isCursorHidden());
 }
 
-TEST(PointerMotionObservation, ListensWhileAnyConsumerNeedsIt) {
-  using C = PointerMotionObservationDemand::Consumer;
-  int starts = 0, stops = 0;
-  bool startWorks = false;
-  PointerMotionObservation observation([&] { ++starts; return startWorks; }, [&] { ++stops; });
-  EXPECT_FALSE(observation.activate(C::canvasPan));
-  EXPECT_FALSE(observation.isRunning());
-  EXPECT_FALSE(observation.demand().isRequired());
-  startWorks = true;
-  EXPECT_TRUE(observation.activate(C::canvasPan));
-  EXPECT_TRUE(observation.activate(C::windowDrag));
-  EXPECT_EQ(starts, 2);
-  observation.setDemand(C::motionScroll);  // never active: others remain
-  EXPECT_TRUE(observation.isRunning());
-  observation.setDemand(C::canvasPan);
-  EXPECT_TRUE(observation.isRunning());
-  observation.setDemand(C::windowDrag);
-  EXPECT_FALSE(observation.isRunning());
-  EXPECT_EQ(stops, 1);
-  observation.setDemand(C::windowDrag);
-  EXPECT_EQ(stops, 1);
-}
-
 }  // namespace
 }  // namespace corvane

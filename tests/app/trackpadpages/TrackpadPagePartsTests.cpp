@@ -297,8 +297,6 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   model.selectSegment(-1);
   model.selectSegment(3);
   EXPECT_EQ(model.page(), TrackpadOptionsPage::feedback);
-  EXPECT_EQ(TrackpadGestureOptionsModel::pageFromRawValue("layout"), TrackpadOptionsPage::layout);
-  EXPECT_FALSE(TrackpadGestureOptionsModel::pageFromRawValue("Layout"));
   EXPECT_EQ(TrackpadGestureOptionsModel::pageLabel(TrackpadOptionsPage::feedback), "Feedback");
 }
 

@@ -4,6 +4,7 @@
 // frame changes are animated through a real `WindowFrameTransition` on the host's clock.
 
 #include <map>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -42,8 +43,11 @@ class FakeWindowEngine final : public windowports::WindowEnginePort {
 
   // The simulated desktop's element of a window, when a test wants its destruction observed.
   std::map<uint64_t, platform::AXUIElementRef> elements;
+  // Windows that stand for the program's own (their targets carry the window number).
+  std::set<uint64_t> ownWindows;
   windowports::WindowTarget targetFor(uint64_t number, int32_t pid = 501) {
     auto t = FakeWindowFrames::target(number, pid);
+    if (ownWindows.contains(number)) t.nativeWindow = static_cast<platform::WindowID>(number);
     if (auto it = elements.find(number); it != elements.end()) {
       t.id.element = it->second;
       t.id.nativeWindowNumber = static_cast<int64_t>(number);

@@ -268,5 +268,22 @@ TEST_F(WindowPanelSessionTest, TheTargetWindowClosingCancelsTheSessionAndForgets
   EXPECT_EQ(engine->forgotten[0].nativeWindowNumber, 42);
 }
 
+// One of the program's own windows as the target: its close, which the interface reports by
+// number, ends the session and forgets the window; another window's close changes nothing.
+TEST_F(WindowPanelSessionTest, TheOwnTargetWindowClosingCancelsTheSessionAndForgetsIt) {
+  engine->ownWindows.insert(42);
+  begin(WindowLayoutPanelStyle::grid);
+  host.advance(0.01);
+  ASSERT_EQ(presenter.presented.size(), 1u);
+  controller->ownWindowWillClose(7);
+  host.advance(0.1);
+  EXPECT_TRUE(controller->hasSession());
+  controller->ownWindowWillClose(42);
+  host.advance(0.1);
+  EXPECT_FALSE(controller->hasSession());
+  ASSERT_EQ(engine->forgotten.size(), 1u);
+  EXPECT_EQ(engine->forgotten[0].element->element(), 42u);
+}
+
 }  // namespace window_panel_session_test
 }  // namespace corvane

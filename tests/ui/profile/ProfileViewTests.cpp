@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
@@ -311,6 +312,49 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
   ASSERT_TRUE(remove);
   remove->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+  EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// A chord row's context menu edits the chord's action (selecting the row) or deletes the chord.
+TEST_F(ProfileViews, TheChordRowsContextMenuEditsOrDeletes) {
+  MouseMapping a = mapping(82, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  EXPECT_FALSE(v->page().selectedChordID());
+  auto openMenu = [&]() -> QMenu* {
+    const auto rows = v->findChildren<QWidget*>("chords.row");
+    if (rows.size() != 1) return nullptr;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10), rows[0]->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(rows[0], &event);
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "chords.rowMenu" && top->isVisible()) return qobject_cast<QMenu*>(top);
+    }
+    return nullptr;
+  };
+  QMenu* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), ui::profileText("mapping.editAction"));
+  EXPECT_EQ(menu->actions()[1]->text(), ui::profileText("mapping.deleteChord"));
+  menu->actions()[0]->trigger();
+  menu->close();
+  QCoreApplication::processEvents();
+  host_.runDue();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->page().selectedChordID(), std::optional<Uuid>(a.id));
+  ASSERT_EQ(editors_.made, 1);
+  ASSERT_TRUE(editors_.request->original);
+  EXPECT_EQ(editors_.request->original->id, a.id);
+  editors_.close();
+  QCoreApplication::processEvents();
+
+  menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->actions()[1]->trigger();
+  menu->close();
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
   EXPECT_FALSE(v->page().selectedChordID());

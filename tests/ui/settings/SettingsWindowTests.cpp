@@ -41,6 +41,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include "ui/controls/RightAccessoryPicker.h"
@@ -577,6 +580,28 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   ASSERT_NE(view->profilePage(), nullptr);
   EXPECT_EQ(view->profilePage()->page().device().id(), travel.id());
   EXPECT_EQ(view->profilePage()->page().tab(), ProfilePageTab::buttons);
+}
+
+// A new interface language re-titles the tabs of the open window.
+TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
+  sim::TemporaryFolder tables;
+  std::filesystem::create_directories(tables.path() / "en.lproj");
+  std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources/en.lproj/Localizable.json",
+                             tables.path() / "en.lproj/Localizable.json");
+  std::filesystem::create_directories(tables.path() / "fr.lproj");
+  std::ofstream(tables.path() / "fr.lproj/Localizable.json") << R"({"tab.buttons": "Boutons"})";
+  ScopedLocalization french({[this] { return host.defaults().standard().string("settings.language"); },
+                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                            tables.path());
+  auto root = makeRoot(false);
+  MainTabBar* bar = root->mainView()->tabBar();
+  ASSERT_FALSE(bar->items().empty());
+  ASSERT_EQ(bar->items()[0]->tab(), SettingsTab::buttons);
+  EXPECT_EQ(bar->items()[0]->text().toStdString(), "Buttons");
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("fr")));
+  settle();
+  EXPECT_EQ(bar->items()[0]->text().toStdString(), "Boutons");
+  EXPECT_EQ(bar->items()[1]->text().toStdString(), "Wheel") << "a text the table lacks comes in English";
 }
 
 // The buttons tab's advanced settings button opens the shell's sheet over the window.

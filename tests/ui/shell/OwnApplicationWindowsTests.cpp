@@ -82,5 +82,31 @@ TEST(OwnApplicationWindows, CloseMayBeVetoedAndControlsAreFoundUnderAPoint) {
   EXPECT_TRUE(own.styleMask() & kOwnWindowResizable);
 }
 
+// The window commands learn of a closed window by its number; a vetoed close is no close.
+TEST(OwnApplicationWindows, ClosedWindowsAreReportedByNumber) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  OwnApplicationWindows app([] {});
+  std::vector<uint32_t> closed;
+  Subscription token = app.observeWindowClose([&](uint32_t number) { closed.push_back(number); });
+  VetoingWindow window;
+  window.setGeometry(100, 100, 300, 200);
+  window.show();
+  const uint32_t number = OwnQtWindow(&window).windowNumber();
+  window.close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(closed.empty()) << "vetoed";
+  window.veto = false;
+  window.close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closed, std::vector<uint32_t>{number});
+
+  token.cancel();
+  QWidget other;
+  other.show();
+  other.close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(closed.size(), 1u) << "nothing after the token ended";
+}
+
 }  // namespace
 }  // namespace corvane::ui
