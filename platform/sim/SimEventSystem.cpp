@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -43,14 +44,20 @@ struct PendingPost {
 class PendingPosts {
  public:
   bool empty() const { return head_ == items_.size(); }
-  void push(PendingPost post) { items_.push_back(std::move(post)); }
-  PendingPost pop() {
-    PendingPost oldest = std::move(items_[head_++]);
+  // The new post, copied once into its place.
+  PendingPost& push(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder) {
+    PendingPost& post = items_.emplace_back();
+    post.event = event;
+    post.location = location;
+    post.afterOrder = afterOrder;
+    return post;
+  }
+  void pop(PendingPost& into) {
+    into = std::move(items_[head_++]);
     if (head_ == items_.size()) {
       items_.clear();
       head_ = 0;
     }
-    return oldest;
   }
 
  private:
@@ -94,7 +101,13 @@ class SimEventSource final : public platform::EventSource {
 };
 
 EventFlags standardKeyFlags(uint16_t key) {
-  EventFlags flags = platform::standardFunctionFlagKeyCodes().count(key) ? platform::EventFlag::secondaryFn : 0;
+  // The set as a table: every created key event asks.
+  static const auto functionKeys = [] {
+    std::bitset<65536> keys;
+    for (uint16_t code : platform::standardFunctionFlagKeyCodes()) keys.set(code);
+    return keys;
+  }();
+  EventFlags flags = functionKeys.test(key) ? platform::EventFlag::secondaryFn : 0;
   // The arrows and the keypad's keys also carry the keypad flag.
   switch (key) {
     case 123: case 124: case 125: case 126:
@@ -144,7 +157,7 @@ struct EventSystem::State {
   TapID nextTapID = 1;
   bool allowActive = true;
   bool allowListenOnly = true;
-  bool eventCreationFails = false;
+  std::atomic<bool> eventCreationFails{false};  // read without the lock by every creation
   bool sourceCreationFails = false;
   bool recording = true;
   bool naturalScrolling = true;
@@ -250,25 +263,31 @@ class MonitorToken final : public platform::LocalEventMonitor {
 TapHandle& handleOf(platform::EventTap& tap) { return static_cast<TapHandle&>(tap); }
 const TapHandle& handleOf(const platform::EventTap& tap) { return static_cast<const TapHandle&>(tap); }
 
-// Runs one event through the taps from a point of the stream and records where it ended.
-std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapLocation from,
-                                   std::optional<int64_t> afterOrder, bool posted,
-                                   std::optional<uint64_t> recordNumber) {
-  using TapCore = EventSystem::TapCore;
-  const bool nested = s.dispatchDepth > 0;
-  // The taps as they are now: one created by a callback sees the next event, one removed by a
-  // callback is skipped (no longer valid).
+// What a dispatch starts from, read under the lock: the taps as they are now (one created by a
+// callback sees the next event, one removed by a callback is skipped, no longer valid) and
+// whether the taps that see a posted event are recorded.
+struct ChainStart {
   std::shared_ptr<const EventSystem::State::Chain> taps;
   bool recordSeen = false;
-  {
-    std::scoped_lock guard(s.lock);
-    taps = s.chain;
-    recordSeen = posted && s.recording && recordNumber.has_value();
-  }
+};
+
+ChainStart chainStartLocked(const EventSystem::State& s, bool posted, const std::optional<uint64_t>& recordNumber) {
+  return ChainStart{s.chain, posted && s.recording && recordNumber.has_value()};
+}
+
+// Runs one event through the taps from a point of the stream and records where it ended; true
+// when it reached the applications, as `event` (changed in place by the taps) then shows.
+bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventTapLocation from,
+                   std::optional<int64_t> afterOrder, bool posted, std::optional<uint64_t> recordNumber) {
+  using TapCore = EventSystem::TapCore;
+  const bool nested = s.dispatchDepth > 0;
+  const std::shared_ptr<const EventSystem::State::Chain> taps = std::move(start.taps);
+  const bool recordSeen = start.recordSeen;
   std::vector<EventSystem::TapID> localSeen;
   auto& seen = nested ? localSeen : s.seenScratch;
   ++s.dispatchDepth;
-  s.dispatchThread = std::this_thread::get_id();
+  // Compared only by the thread that stored it (see `post`): no ordering needed.
+  s.dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   std::optional<EventSystem::TapID> swallowedBy;
   for (const auto& core : *taps) {
     if (core->location < from) continue;
@@ -301,7 +320,7 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
       record.swallowedBy = swallowedBy;
     }
     seen.clear();
-    if (swallowedBy) return std::nullopt;
+    if (swallowedBy) return false;
     if (platform::isMouseEventType(event.type())) s.cursor = event.location();
     if (auto down = buttonEdge(event.type())) {
       const uint32_t button = event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp     ? 0u
@@ -323,7 +342,7 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   // The window server and the applications see it now (outside the lock).
   for (const auto& observer : *observers)
     if (observer->active) observer->callback(event);
-  return event;
+  return true;
 }
 
 // The event systems alive now, by number. A delivery queued on the main queue names its system
@@ -361,12 +380,15 @@ class LiveSystems {
 
 void deliverOldestPost(EventSystem::State& s) {
   PendingPost next;
+  ChainStart start;
   {
+    // The post and the taps it meets in one look.
     std::scoped_lock guard(s.lock);
     if (s.pending.empty()) return;
-    next = s.pending.pop();
+    s.pending.pop(next);
+    start = chainStartLocked(s, true, next.recordNumber);
   }
-  runEventChain(s, std::move(next.event), next.location, next.afterOrder, true, next.recordNumber);
+  runEventChain(s, std::move(start), next.event, next.location, next.afterOrder, true, next.recordNumber);
 }
 
 }  // namespace SimEventSystemDetail
@@ -391,10 +413,7 @@ EventSystem::~EventSystem() {
   state_->chain = std::make_shared<const State::Chain>();
 }
 
-bool EventSystem::creationFails() const {
-  std::scoped_lock guard(state_->lock);
-  return state_->eventCreationFails;
-}
+bool EventSystem::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
 
 Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
   Event e(type);
@@ -631,17 +650,16 @@ size_t EventSystem::tapCount() const {
   return state_->chain->size();
 }
 
-void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
+void EventSystem::enqueuePost(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder,
                               std::optional<TapID> fromTap) {
-  event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
   {
     std::scoped_lock guard(state_->lock);
-    std::optional<uint64_t> number;
+    auto& pending = state_->pending.push(event, location, afterOrder);
+    pending.event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
     if (state_->recording) {
-      number = state_->postedCleared + state_->posted.size();
-      state_->posted.push_back(PostedEvent{event, location, fromTap, {}, Fate::pending, std::nullopt});
+      pending.recordNumber = state_->postedCleared + state_->posted.size();
+      state_->posted.push_back(PostedEvent{pending.event, location, fromTap, {}, Fate::pending, std::nullopt});
     }
-    state_->pending.push(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
   }
   mainQueue_.async([number = state_->liveNumber] {
     if (auto s = SimEventSystemDetail::LiveSystems::shared().find(number)) SimEventSystemDetail::deliverOldestPost(*s);
@@ -666,7 +684,16 @@ void EventSystem::tapPostEvent(platform::EventTapProxy proxy, const Event& event
 
 std::optional<Event> EventSystem::injectHardwareEvent(Event event) {
   if (state_->dispatchDepth > 0) throw std::logic_error("hardware events are injected by the test, not from a tap");
-  return SimEventSystemDetail::runEventChain(*state_, std::move(event), EventTapLocation::hid, std::nullopt, false, std::nullopt);
+  SimEventSystemDetail::ChainStart start;
+  {
+    std::scoped_lock guard(state_->lock);
+    start = SimEventSystemDetail::chainStartLocked(*state_, false, std::nullopt);
+  }
+  if (!SimEventSystemDetail::runEventChain(*state_, std::move(start), event, EventTapLocation::hid, std::nullopt, false,
+                                           std::nullopt)) {
+    return std::nullopt;
+  }
+  return event;
 }
 
 void EventSystem::forceDisable(platform::EventTap& tap, EventType notification) {
@@ -700,8 +727,7 @@ void EventSystem::setListenOnlyTapCreationAllowed(bool allowed) {
 }
 
 void EventSystem::setEventCreationFails(bool fails) {
-  std::scoped_lock guard(state_->lock);
-  state_->eventCreationFails = fails;
+  state_->eventCreationFails.store(fails, std::memory_order_release);
 }
 
 void EventSystem::setSourceCreationFails(bool fails) {
