@@ -1635,13 +1635,16 @@ void SimDesktop::attach(EventSystem& events) {
   eventSubscription_ = events.observeDelivered([this, weak](const platform::Event& e) {
     auto s = weak.lock();
     if (!s) return;
+    std::vector<std::function<void()>> work;
     {
       std::scoped_lock guard(s->lock);
       // Reading the display list builds it: done once per change of the displays, not per event.
       if (!s->spacesCurrent) s->spacesCurrent = ensureSpaces(*s, displays_);
       handleEvent(*s, displays_, workspace_, e);
+      // What the event queued runs once the lock is released, as `flush` would run it.
+      work.swap(s->outbox);
     }
-    flush(*s);
+    for (auto& w : work) w();
   });
 }
 
