@@ -148,10 +148,15 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
 struct EventSystem::State {
   mutable std::mutex lock;
   uint64_t liveNumber = 0;  // this system's number among the live ones
-  // The taps by location, then order. Replaced, never changed in place, when a tap comes or
-  // goes: a dispatch holds the list it started with instead of copying it.
+  // The taps by location, then order, and the observers of deliveries. Replaced, never changed
+  // in place, when a tap or an observer comes or goes: a dispatch holds the routes it started
+  // with instead of copying them, and reaches the observers through them unless they changed.
   using Chain = std::vector<std::shared_ptr<TapCore>>;
-  std::shared_ptr<const Chain> chain = std::make_shared<const Chain>();
+  struct Routes {
+    Chain taps;
+    SimEventSystemDetail::DeliveryObserverList observers;
+  };
+  std::shared_ptr<const Routes> routes = std::make_shared<const Routes>();
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
   TapID nextTapID = 1;
@@ -165,10 +170,6 @@ struct EventSystem::State {
 
   SimEventSystemDetail::PendingPosts pending;
   std::vector<DeliveredEvent> delivered;
-  // Replaced, never changed in place, when an observer comes or goes: a delivery takes a
-  // reference to the list along with the state it reads anyway.
-  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> deliveryObservers =
-      std::make_shared<const SimEventSystemDetail::DeliveryObserverList>();
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -197,9 +198,15 @@ struct EventSystem::State {
 
   void removeTap(const TapCore* core) {
     std::scoped_lock guard(lock);
-    auto next = std::make_shared<Chain>(*chain);
-    std::erase_if(*next, [&](const auto& c) { return c.get() == core; });
-    chain = std::move(next);
+    Chain taps = routes->taps;
+    std::erase_if(taps, [&](const auto& c) { return c.get() == core; });
+    replaceTapsLocked(std::move(taps));
+  }
+  void replaceTapsLocked(Chain taps) {
+    routes = std::make_shared<const Routes>(Routes{std::move(taps), routes->observers});
+  }
+  void replaceObserversLocked(SimEventSystemDetail::DeliveryObserverList observers) {
+    routes = std::make_shared<const Routes>(Routes{routes->taps, std::move(observers)});
   }
 };
 
@@ -267,12 +274,12 @@ const TapHandle& handleOf(const platform::EventTap& tap) { return static_cast<co
 // callback sees the next event, one removed by a callback is skipped, no longer valid) and
 // whether the taps that see a posted event are recorded.
 struct ChainStart {
-  std::shared_ptr<const EventSystem::State::Chain> taps;
+  std::shared_ptr<const EventSystem::State::Routes> routes;
   bool recordSeen = false;
 };
 
 ChainStart chainStartLocked(const EventSystem::State& s, bool posted, const std::optional<uint64_t>& recordNumber) {
-  return ChainStart{s.chain, posted && s.recording && recordNumber.has_value()};
+  return ChainStart{s.routes, posted && s.recording && recordNumber.has_value()};
 }
 
 // Runs one event through the taps from a point of the stream and records where it ended; true
@@ -281,7 +288,7 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
                    std::optional<int64_t> afterOrder, bool posted, std::optional<uint64_t> recordNumber) {
   using TapCore = EventSystem::TapCore;
   const bool nested = s.dispatchDepth > 0;
-  const std::shared_ptr<const EventSystem::State::Chain> taps = std::move(start.taps);
+  const std::shared_ptr<const EventSystem::State::Routes> routes = std::move(start.routes);
   const bool recordSeen = start.recordSeen;
   std::vector<EventSystem::TapID> localSeen;
   auto& seen = nested ? localSeen : s.seenScratch;
@@ -289,7 +296,7 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
   // Compared only by the thread that stored it (see `post`): no ordering needed.
   s.dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   std::optional<EventSystem::TapID> swallowedBy;
-  for (const auto& core : *taps) {
+  for (const auto& core : routes->taps) {
     if (core->location < from) continue;
     if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
     if (!core->valid.load(std::memory_order_relaxed) || !core->enabled.load(std::memory_order_relaxed)) continue;
@@ -310,7 +317,9 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
   }
   --s.dispatchDepth;
 
-  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> observers;
+  // The observers as they are once the taps have run.
+  const SimEventSystemDetail::DeliveryObserverList* observers = &routes->observers;
+  std::shared_ptr<const EventSystem::State::Routes> changed;
   {
     std::scoped_lock guard(s.lock);
     if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
@@ -337,7 +346,10 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
       if (!posted) s.hidFlags = event.flags();
     }
     if (s.recording) s.delivered.push_back({event, posted});
-    observers = s.deliveryObservers;
+    if (s.routes != routes) {
+      changed = s.routes;
+      observers = &changed->observers;
+    }
   }
   // The window server and the applications see it now (outside the lock).
   for (const auto& observer : *observers)
@@ -406,11 +418,11 @@ EventSystem::~EventSystem() {
   SimEventSystemDetail::LiveSystems::shared().remove(state_->liveNumber);
   // Taps still held by their owners stop reaching this system.
   std::scoped_lock guard(state_->lock);
-  for (const auto& core : *state_->chain) {
+  for (const auto& core : state_->routes->taps) {
     core->valid = false;
     core->enabled = false;
   }
-  state_->chain = std::make_shared<const State::Chain>();
+  state_->replaceTapsLocked({});
 }
 
 bool EventSystem::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
@@ -621,12 +633,12 @@ std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation loca
     core->callback = std::move(callback);
     // A new tap starts enabled, as the system's do.
     core->enabled = true;
-    auto chain = std::make_shared<State::Chain>(*state_->chain);
-    const auto at = std::upper_bound(chain->begin(), chain->end(), core, [](const auto& a, const auto& b) {
+    State::Chain chain = state_->routes->taps;
+    const auto at = std::upper_bound(chain.begin(), chain.end(), core, [](const auto& a, const auto& b) {
       return a->location != b->location ? a->location < b->location : a->order < b->order;
     });
-    chain->insert(at, core);
-    state_->chain = std::move(chain);
+    chain.insert(at, core);
+    state_->replaceTapsLocked(std::move(chain));
   }
   return std::make_shared<SimEventSystemDetail::TapHandle>(core, state_);
 }
@@ -647,7 +659,7 @@ EventSystem::TapID EventSystem::tapID(const platform::EventTap& tap) { return Si
 
 size_t EventSystem::tapCount() const {
   std::scoped_lock guard(state_->lock);
-  return state_->chain->size();
+  return state_->routes->taps.size();
 }
 
 void EventSystem::enqueuePost(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder,
@@ -812,9 +824,9 @@ Subscription EventSystem::observeDelivered(std::function<void(const platform::Ev
   auto entry = std::make_shared<SimEventSystemDetail::DeliveryObserver>(std::move(observer));
   {
     std::scoped_lock guard(state_->lock);
-    auto next = std::make_shared<DeliveryObserverList>(*state_->deliveryObservers);
-    next->push_back(entry);
-    state_->deliveryObservers = std::move(next);
+    DeliveryObserverList next = state_->routes->observers;
+    next.push_back(entry);
+    state_->replaceObserversLocked(std::move(next));
   }
   std::weak_ptr<State> weak = state_;
   return Subscription([weak, entry] {
@@ -822,9 +834,9 @@ Subscription EventSystem::observeDelivered(std::function<void(const platform::Ev
     auto s = weak.lock();
     if (!s) return;
     std::scoped_lock guard(s->lock);
-    auto next = std::make_shared<DeliveryObserverList>(*s->deliveryObservers);
-    std::erase(*next, entry);
-    s->deliveryObservers = std::move(next);
+    DeliveryObserverList next = s->routes->observers;
+    std::erase(next, entry);
+    s->replaceObserversLocked(std::move(next));
   });
 }
 
