@@ -1632,9 +1632,9 @@ void SimDesktop::attach(EventSystem& events) {
       s->spacesCurrent = false;
     }
   });
-  eventSubscription_ = events.observeDelivered([this, weak](const platform::Event& e) {
-    auto s = weak.lock();
-    if (!s) return;
+  // The observer keeps the state itself (the state holds no subscription): a delivered event
+  // costs no reference counting.
+  eventSubscription_ = events.observeDelivered([this, s = state_](const platform::Event& e) {
     std::vector<std::function<void()>> work;
     {
       std::scoped_lock guard(s->lock);
