@@ -351,6 +351,11 @@ void ActionExecutor::post(std::optional<Event> event, EventTapLocation location)
     keyboardEventObserver(*event);
     return;
   }
+  // The tracer follows button edges only: other events are not even shown to it.
+  if (!MouseClickTrace::isTracedType(type)) {
+    host_.eventSystem().post(location, *event);
+    return;
+  }
   auto trace = mouseClickTrace.lock();
   std::optional<MouseClickTrace::Context> context;
   if (trace) context = trace->recordSyntheticEvent(*event, std::nullopt, MouseClickTrace::Layer::executor);

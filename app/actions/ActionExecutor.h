@@ -211,6 +211,8 @@ class ActionExecutor final {
   static platform::EventFlags eventFlags(ModifierSet modifiers);
   // Keys the system flags with the secondary-function bit on a plain press; built once.
   const std::set<uint16_t>& functionFlagKeyCodes();
+  // One key of that set, looked up in a table (asked for every posted key).
+  bool takesFunctionFlag(uint16_t keyCode);
 
   // --- Clicks ---
   void performMouseOutput(MouseOutputAction action, ModifierSet modifiers,
@@ -428,6 +430,7 @@ class ActionExecutor final {
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;
   std::set<uint16_t> functionFlagKeyCodes_;
+  std::array<bool, 256> functionFlagTable_{};  // the same keys (all below 256) by key code
 };
 
 }  // namespace corvane

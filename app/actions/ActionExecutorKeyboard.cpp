@@ -81,11 +81,18 @@ const std::set<uint16_t>& ActionExecutor::functionFlagKeyCodes() {
     if (!source) return;
     for (int code = 0; code < 256; ++code) {
       auto e = events.createKeyboardEvent(source.get(), static_cast<uint16_t>(code), true);
-      if (e && e->type() == platform::EventType::keyDown && (e->flags() & platform::EventFlag::secondaryFn))
+      if (e && e->type() == platform::EventType::keyDown && (e->flags() & platform::EventFlag::secondaryFn)) {
         functionFlagKeyCodes_.insert(static_cast<uint16_t>(code));
+        functionFlagTable_[static_cast<size_t>(code)] = true;
+      }
     }
   });
   return functionFlagKeyCodes_;
+}
+
+bool ActionExecutor::takesFunctionFlag(uint16_t keyCode) {
+  functionFlagKeyCodes();
+  return keyCode < functionFlagTable_.size() && functionFlagTable_[keyCode];
 }
 
 std::optional<Event> ActionExecutor::keyEvent(const platform::EventSource* source, uint16_t code, bool down,
@@ -94,7 +101,7 @@ std::optional<Event> ActionExecutor::keyEvent(const platform::EventSource* sourc
   if (!e) return std::nullopt;
   EventFlags flags = e->flags() & ~ActionExecutorKeyboard::kModifierMask;
   const auto keyCode = static_cast<uint16_t>(e->integerField(platform::EventField::keyboardEventKeycode));
-  if (functionFlagKeyCodes().count(keyCode)) flags |= platform::EventFlag::secondaryFn;
+  if (takesFunctionFlag(keyCode)) flags |= platform::EventFlag::secondaryFn;
   e->setFlags(flags | wanted);
   return e;
 }

@@ -159,7 +159,7 @@ void ActionExecutor::postControlShortcutNow(uint16_t keyCode) {
     auto e = events.createKeyboardEvent(source.get(), keyCode, down);
     if (e) {
       EventFlags flags = e->flags() & ~kModifierMask;
-      if (functionFlagKeyCodes().count(keyCode)) flags |= platform::EventFlag::secondaryFn;
+      if (takesFunctionFlag(keyCode)) flags |= platform::EventFlag::secondaryFn;
       e->setFlags(flags | control);
       post(std::move(e), EventTapLocation::hid);
     }

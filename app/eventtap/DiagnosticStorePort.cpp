@@ -43,9 +43,9 @@ bool DiagnosticStorePort::isAvailable() const {
 
 void DiagnosticStorePort::attachExecutor(ActionExecutor& executor) {
   executor.onDiagnosticAction = [this](DiagnosticActionKind kind, DiagnosticCode code) {
-    // A high-frequency record: with no capture and no trace running it would be dropped, so
-    // build nothing (this runs on every mapped action).
-    if (!store_.isCapturing() && !store_.mouseClickTrace().isRecording()) return;
+    // A high-frequency record: with no capture it would be dropped, so build nothing (this runs
+    // on every mapped action). The click trace records only while a capture runs.
+    if (!store_.isCapturing()) return;
     DiagnosticEventDetail detail;
     detail.actionKind = kind;
     record(DiagnosticStage::execution, code, DiagnosticSeverity::info, std::nullopt, true, withTraceStep(detail));

@@ -19,13 +19,14 @@ using platform::TapResult;
 // callback that outlives the engine passes its event.
 std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
     platform::EventMask mask, platform::TapResult (EventTapEngine::*handler)(EventType, Event&)) {
-  std::weak_ptr<EventTapEngine*> weak = self_;
+  // The tap keeps the engine's handle itself (the handle owns nothing and the engine empties
+  // it when it goes), so an event costs no reference counting.
+  std::shared_ptr<EventTapEngine* const> self = self_;
   return events_.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                            platform::EventTapOptions::defaultTap, mask,
-                           [weak, handler](platform::EventTapProxy, EventType type, Event& event) {
-                             auto strong = weak.lock();
-                             if (!strong || *strong == nullptr) return TapResult::pass();
-                             return ((*strong)->*handler)(type, event);
+                           [self, handler](platform::EventTapProxy, EventType type, Event& event) {
+                             if (*self == nullptr) return TapResult::pass();
+                             return ((*self)->*handler)(type, event);
                            });
 }
 

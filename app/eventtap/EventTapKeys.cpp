@@ -32,12 +32,10 @@ using platform::TapResult;
 
 ModifierSet EventTapKeys::eventModifiers(const Event& event, bool isDown) const {
   ModifierSet m = ModifierSet::fromEventFlags(event.flags());
+  // The function key held is the HID system's bit alone (the session's own bit does not count).
   if (isDown && !m.contains(ModifierSet::function)) {
-    platform::EventFlags combined = engine_.events_.flagsState(platform::EventSourceStateID::combinedSessionState);
     platform::EventFlags hid = engine_.events_.flagsState(platform::EventSourceStateID::hidSystemState);
-    platform::EventFlags current =
-        (combined & ~platform::EventFlag::secondaryFn) | (hid & platform::EventFlag::secondaryFn);
-    if ((current & platform::EventFlag::secondaryFn) != 0) m.insert(ModifierSet::function);
+    if ((hid & platform::EventFlag::secondaryFn) != 0) m.insert(ModifierSet::function);
   }
   return m;
 }

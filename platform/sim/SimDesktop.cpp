@@ -1632,16 +1632,19 @@ void SimDesktop::attach(EventSystem& events) {
       s->spacesCurrent = false;
     }
   });
-  eventSubscription_ = events.observeDelivered([this, weak](const platform::Event& e) {
-    auto s = weak.lock();
-    if (!s) return;
+  // The observer keeps the state itself (the state holds no subscription): a delivered event
+  // costs no reference counting.
+  eventSubscription_ = events.observeDelivered([this, s = state_](const platform::Event& e) {
+    std::vector<std::function<void()>> work;
     {
       std::scoped_lock guard(s->lock);
       // Reading the display list builds it: done once per change of the displays, not per event.
       if (!s->spacesCurrent) s->spacesCurrent = ensureSpaces(*s, displays_);
       handleEvent(*s, displays_, workspace_, e);
+      // What the event queued runs once the lock is released, as `flush` would run it.
+      work.swap(s->outbox);
     }
-    flush(*s);
+    for (auto& w : work) w();
   });
 }
 

@@ -69,8 +69,10 @@ struct SimDispatch::Core {
     if (shutDown) return;
     if (std::isnan(deadline)) deadline = clock.uptime();
     const Key key{deadline, nextSeq++};
+    // Most work is due now and so comes last in the order: the end is the likely place, and a
+    // wrong guess only costs the usual search.
     if (spareNodes.empty()) {
-      tasks.emplace(key, Task{queue, std::move(work)});
+      tasks.emplace_hint(tasks.end(), key, Task{queue, std::move(work)});
       return;
     }
     Tasks::node_type node = std::move(spareNodes.back());
@@ -78,7 +80,7 @@ struct SimDispatch::Core {
     node.key() = key;
     node.mapped().queue = queue;
     node.mapped().work = std::move(work);
-    tasks.insert(std::move(node));
+    tasks.insert(tasks.end(), std::move(node));
   }
 
   // Takes the task out of its node and keeps the node for reuse.
@@ -214,8 +216,12 @@ class SimSemaphore final : public platform::Semaphore {
 }  // namespace sim_dispatch_detail
 using namespace sim_dispatch_detail;
 
+// The main queue's tasks name its state without owning it (the core owns it and outlives its
+// tasks): a task per posted event then costs no reference counting.
 SimDispatch::SimDispatch(double uptime, Date date)
-    : core_(std::make_shared<Core>(uptime, date)), main_(std::make_unique<SimQueue>(core_, core_->main)) {}
+    : core_(std::make_shared<Core>(uptime, date)),
+      main_(std::make_unique<SimQueue>(core_, std::shared_ptr<QueueState>(std::shared_ptr<QueueState>(),
+                                                                          core_->main.get()))) {}
 
 SimDispatch::~SimDispatch() {
   // Pending work may hold queues that hold the core: drop it so nothing outlives the test.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -43,14 +44,20 @@ struct PendingPost {
 class PendingPosts {
  public:
   bool empty() const { return head_ == items_.size(); }
-  void push(PendingPost post) { items_.push_back(std::move(post)); }
-  PendingPost pop() {
-    PendingPost oldest = std::move(items_[head_++]);
+  // The new post, copied once into its place.
+  PendingPost& push(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder) {
+    PendingPost& post = items_.emplace_back();
+    post.event = event;
+    post.location = location;
+    post.afterOrder = afterOrder;
+    return post;
+  }
+  void pop(PendingPost& into) {
+    into = std::move(items_[head_++]);
     if (head_ == items_.size()) {
       items_.clear();
       head_ = 0;
     }
-    return oldest;
   }
 
  private:
@@ -94,7 +101,13 @@ class SimEventSource final : public platform::EventSource {
 };
 
 EventFlags standardKeyFlags(uint16_t key) {
-  EventFlags flags = platform::standardFunctionFlagKeyCodes().count(key) ? platform::EventFlag::secondaryFn : 0;
+  // The set as a table: every created key event asks.
+  static const auto functionKeys = [] {
+    std::bitset<65536> keys;
+    for (uint16_t code : platform::standardFunctionFlagKeyCodes()) keys.set(code);
+    return keys;
+  }();
+  EventFlags flags = functionKeys.test(key) ? platform::EventFlag::secondaryFn : 0;
   // The arrows and the keypad's keys also carry the keypad flag.
   switch (key) {
     case 123: case 124: case 125: case 126:
@@ -135,16 +148,21 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
 struct EventSystem::State {
   mutable std::mutex lock;
   uint64_t liveNumber = 0;  // this system's number among the live ones
-  // The taps by location, then order. Replaced, never changed in place, when a tap comes or
-  // goes: a dispatch holds the list it started with instead of copying it.
+  // The taps by location, then order, and the observers of deliveries. Replaced, never changed
+  // in place, when a tap or an observer comes or goes: a dispatch holds the routes it started
+  // with instead of copying them, and reaches the observers through them unless they changed.
   using Chain = std::vector<std::shared_ptr<TapCore>>;
-  std::shared_ptr<const Chain> chain = std::make_shared<const Chain>();
+  struct Routes {
+    Chain taps;
+    SimEventSystemDetail::DeliveryObserverList observers;
+  };
+  std::shared_ptr<const Routes> routes = std::make_shared<const Routes>();
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
   TapID nextTapID = 1;
   bool allowActive = true;
   bool allowListenOnly = true;
-  bool eventCreationFails = false;
+  std::atomic<bool> eventCreationFails{false};  // read without the lock by every creation
   bool sourceCreationFails = false;
   bool recording = true;
   bool naturalScrolling = true;
@@ -152,10 +170,6 @@ struct EventSystem::State {
 
   SimEventSystemDetail::PendingPosts pending;
   std::vector<DeliveredEvent> delivered;
-  // Replaced, never changed in place, when an observer comes or goes: a delivery takes a
-  // reference to the list along with the state it reads anyway.
-  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> deliveryObservers =
-      std::make_shared<const SimEventSystemDetail::DeliveryObserverList>();
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
@@ -184,9 +198,15 @@ struct EventSystem::State {
 
   void removeTap(const TapCore* core) {
     std::scoped_lock guard(lock);
-    auto next = std::make_shared<Chain>(*chain);
-    std::erase_if(*next, [&](const auto& c) { return c.get() == core; });
-    chain = std::move(next);
+    Chain taps = routes->taps;
+    std::erase_if(taps, [&](const auto& c) { return c.get() == core; });
+    replaceTapsLocked(std::move(taps));
+  }
+  void replaceTapsLocked(Chain taps) {
+    routes = std::make_shared<const Routes>(Routes{std::move(taps), routes->observers});
+  }
+  void replaceObserversLocked(SimEventSystemDetail::DeliveryObserverList observers) {
+    routes = std::make_shared<const Routes>(Routes{routes->taps, std::move(observers)});
   }
 };
 
@@ -250,27 +270,33 @@ class MonitorToken final : public platform::LocalEventMonitor {
 TapHandle& handleOf(platform::EventTap& tap) { return static_cast<TapHandle&>(tap); }
 const TapHandle& handleOf(const platform::EventTap& tap) { return static_cast<const TapHandle&>(tap); }
 
-// Runs one event through the taps from a point of the stream and records where it ended.
-std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapLocation from,
-                                   std::optional<int64_t> afterOrder, bool posted,
-                                   std::optional<uint64_t> recordNumber) {
+// What a dispatch starts from, read under the lock: the taps as they are now (one created by a
+// callback sees the next event, one removed by a callback is skipped, no longer valid) and
+// whether the taps that see a posted event are recorded.
+struct ChainStart {
+  std::shared_ptr<const EventSystem::State::Routes> routes;
+  bool recordSeen = false;
+};
+
+ChainStart chainStartLocked(const EventSystem::State& s, bool posted, const std::optional<uint64_t>& recordNumber) {
+  return ChainStart{s.routes, posted && s.recording && recordNumber.has_value()};
+}
+
+// Runs one event through the taps from a point of the stream and records where it ended; true
+// when it reached the applications, as `event` (changed in place by the taps) then shows.
+bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventTapLocation from,
+                   std::optional<int64_t> afterOrder, bool posted, std::optional<uint64_t> recordNumber) {
   using TapCore = EventSystem::TapCore;
   const bool nested = s.dispatchDepth > 0;
-  // The taps as they are now: one created by a callback sees the next event, one removed by a
-  // callback is skipped (no longer valid).
-  std::shared_ptr<const EventSystem::State::Chain> taps;
-  bool recordSeen = false;
-  {
-    std::scoped_lock guard(s.lock);
-    taps = s.chain;
-    recordSeen = posted && s.recording && recordNumber.has_value();
-  }
+  const std::shared_ptr<const EventSystem::State::Routes> routes = std::move(start.routes);
+  const bool recordSeen = start.recordSeen;
   std::vector<EventSystem::TapID> localSeen;
   auto& seen = nested ? localSeen : s.seenScratch;
   ++s.dispatchDepth;
-  s.dispatchThread = std::this_thread::get_id();
+  // Compared only by the thread that stored it (see `post`): no ordering needed.
+  s.dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   std::optional<EventSystem::TapID> swallowedBy;
-  for (const auto& core : *taps) {
+  for (const auto& core : routes->taps) {
     if (core->location < from) continue;
     if (core->location == from && afterOrder && core->order <= *afterOrder) continue;
     if (!core->valid.load(std::memory_order_relaxed) || !core->enabled.load(std::memory_order_relaxed)) continue;
@@ -291,7 +317,9 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
   }
   --s.dispatchDepth;
 
-  std::shared_ptr<const SimEventSystemDetail::DeliveryObserverList> observers;
+  // The observers as they are once the taps have run.
+  const SimEventSystemDetail::DeliveryObserverList* observers = &routes->observers;
+  std::shared_ptr<const EventSystem::State::Routes> changed;
   {
     std::scoped_lock guard(s.lock);
     if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
@@ -301,7 +329,7 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
       record.swallowedBy = swallowedBy;
     }
     seen.clear();
-    if (swallowedBy) return std::nullopt;
+    if (swallowedBy) return false;
     if (platform::isMouseEventType(event.type())) s.cursor = event.location();
     if (auto down = buttonEdge(event.type())) {
       const uint32_t button = event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp     ? 0u
@@ -318,12 +346,15 @@ std::optional<Event> runEventChain(EventSystem::State& s, Event event, EventTapL
       if (!posted) s.hidFlags = event.flags();
     }
     if (s.recording) s.delivered.push_back({event, posted});
-    observers = s.deliveryObservers;
+    if (s.routes != routes) {
+      changed = s.routes;
+      observers = &changed->observers;
+    }
   }
   // The window server and the applications see it now (outside the lock).
   for (const auto& observer : *observers)
     if (observer->active) observer->callback(event);
-  return event;
+  return true;
 }
 
 // The event systems alive now, by number. A delivery queued on the main queue names its system
@@ -361,12 +392,15 @@ class LiveSystems {
 
 void deliverOldestPost(EventSystem::State& s) {
   PendingPost next;
+  ChainStart start;
   {
+    // The post and the taps it meets in one look.
     std::scoped_lock guard(s.lock);
     if (s.pending.empty()) return;
-    next = s.pending.pop();
+    s.pending.pop(next);
+    start = chainStartLocked(s, true, next.recordNumber);
   }
-  runEventChain(s, std::move(next.event), next.location, next.afterOrder, true, next.recordNumber);
+  runEventChain(s, std::move(start), next.event, next.location, next.afterOrder, true, next.recordNumber);
 }
 
 }  // namespace SimEventSystemDetail
@@ -384,17 +418,14 @@ EventSystem::~EventSystem() {
   SimEventSystemDetail::LiveSystems::shared().remove(state_->liveNumber);
   // Taps still held by their owners stop reaching this system.
   std::scoped_lock guard(state_->lock);
-  for (const auto& core : *state_->chain) {
+  for (const auto& core : state_->routes->taps) {
     core->valid = false;
     core->enabled = false;
   }
-  state_->chain = std::make_shared<const State::Chain>();
+  state_->replaceTapsLocked({});
 }
 
-bool EventSystem::creationFails() const {
-  std::scoped_lock guard(state_->lock);
-  return state_->eventCreationFails;
-}
+bool EventSystem::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
 
 Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
   Event e(type);
@@ -602,12 +633,12 @@ std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation loca
     core->callback = std::move(callback);
     // A new tap starts enabled, as the system's do.
     core->enabled = true;
-    auto chain = std::make_shared<State::Chain>(*state_->chain);
-    const auto at = std::upper_bound(chain->begin(), chain->end(), core, [](const auto& a, const auto& b) {
+    State::Chain chain = state_->routes->taps;
+    const auto at = std::upper_bound(chain.begin(), chain.end(), core, [](const auto& a, const auto& b) {
       return a->location != b->location ? a->location < b->location : a->order < b->order;
     });
-    chain->insert(at, core);
-    state_->chain = std::move(chain);
+    chain.insert(at, core);
+    state_->replaceTapsLocked(std::move(chain));
   }
   return std::make_shared<SimEventSystemDetail::TapHandle>(core, state_);
 }
@@ -628,20 +659,19 @@ EventSystem::TapID EventSystem::tapID(const platform::EventTap& tap) { return Si
 
 size_t EventSystem::tapCount() const {
   std::scoped_lock guard(state_->lock);
-  return state_->chain->size();
+  return state_->routes->taps.size();
 }
 
-void EventSystem::enqueuePost(Event event, EventTapLocation location, std::optional<int64_t> afterOrder,
+void EventSystem::enqueuePost(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder,
                               std::optional<TapID> fromTap) {
-  event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
   {
     std::scoped_lock guard(state_->lock);
-    std::optional<uint64_t> number;
+    auto& pending = state_->pending.push(event, location, afterOrder);
+    pending.event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
     if (state_->recording) {
-      number = state_->postedCleared + state_->posted.size();
-      state_->posted.push_back(PostedEvent{event, location, fromTap, {}, Fate::pending, std::nullopt});
+      pending.recordNumber = state_->postedCleared + state_->posted.size();
+      state_->posted.push_back(PostedEvent{pending.event, location, fromTap, {}, Fate::pending, std::nullopt});
     }
-    state_->pending.push(SimEventSystemDetail::PendingPost{std::move(event), location, afterOrder, number});
   }
   mainQueue_.async([number = state_->liveNumber] {
     if (auto s = SimEventSystemDetail::LiveSystems::shared().find(number)) SimEventSystemDetail::deliverOldestPost(*s);
@@ -666,7 +696,16 @@ void EventSystem::tapPostEvent(platform::EventTapProxy proxy, const Event& event
 
 std::optional<Event> EventSystem::injectHardwareEvent(Event event) {
   if (state_->dispatchDepth > 0) throw std::logic_error("hardware events are injected by the test, not from a tap");
-  return SimEventSystemDetail::runEventChain(*state_, std::move(event), EventTapLocation::hid, std::nullopt, false, std::nullopt);
+  SimEventSystemDetail::ChainStart start;
+  {
+    std::scoped_lock guard(state_->lock);
+    start = SimEventSystemDetail::chainStartLocked(*state_, false, std::nullopt);
+  }
+  if (!SimEventSystemDetail::runEventChain(*state_, std::move(start), event, EventTapLocation::hid, std::nullopt, false,
+                                           std::nullopt)) {
+    return std::nullopt;
+  }
+  return event;
 }
 
 void EventSystem::forceDisable(platform::EventTap& tap, EventType notification) {
@@ -700,8 +739,7 @@ void EventSystem::setListenOnlyTapCreationAllowed(bool allowed) {
 }
 
 void EventSystem::setEventCreationFails(bool fails) {
-  std::scoped_lock guard(state_->lock);
-  state_->eventCreationFails = fails;
+  state_->eventCreationFails.store(fails, std::memory_order_release);
 }
 
 void EventSystem::setSourceCreationFails(bool fails) {
@@ -786,9 +824,9 @@ Subscription EventSystem::observeDelivered(std::function<void(const platform::Ev
   auto entry = std::make_shared<SimEventSystemDetail::DeliveryObserver>(std::move(observer));
   {
     std::scoped_lock guard(state_->lock);
-    auto next = std::make_shared<DeliveryObserverList>(*state_->deliveryObservers);
-    next->push_back(entry);
-    state_->deliveryObservers = std::move(next);
+    DeliveryObserverList next = state_->routes->observers;
+    next.push_back(entry);
+    state_->replaceObserversLocked(std::move(next));
   }
   std::weak_ptr<State> weak = state_;
   return Subscription([weak, entry] {
@@ -796,9 +834,9 @@ Subscription EventSystem::observeDelivered(std::function<void(const platform::Ev
     auto s = weak.lock();
     if (!s) return;
     std::scoped_lock guard(s->lock);
-    auto next = std::make_shared<DeliveryObserverList>(*s->deliveryObservers);
-    std::erase(*next, entry);
-    s->deliveryObservers = std::move(next);
+    DeliveryObserverList next = s->routes->observers;
+    std::erase(next, entry);
+    s->replaceObserversLocked(std::move(next));
   });
 }
 

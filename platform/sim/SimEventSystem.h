@@ -155,8 +155,8 @@ class EventSystem final : public platform::EventSystem {
                                           std::optional<int64_t> afterOrder, bool posted,
                                           std::optional<size_t> postedIndex);
   void deliverNextPosted();
-  void enqueuePost(platform::Event event, platform::EventTapLocation location, std::optional<int64_t> afterOrder,
-                   std::optional<TapID> fromTap);
+  void enqueuePost(const platform::Event& event, platform::EventTapLocation location,
+                   std::optional<int64_t> afterOrder, std::optional<TapID> fromTap);
   void forceDisable(platform::EventTap& tap, platform::EventType notification);
   platform::Event newEvent(platform::EventType type, const platform::EventSource* source) const;
   bool creationFails() const;

@@ -333,6 +333,41 @@ TEST_F(EventSystemTest, RemovedTapsAreGoneFromTheStream) {
   EXPECT_EQ(events.tapCount(), 1u);
 }
 
+
+// A dispatch keeps the taps it started with, but its delivery goes to the observers there are
+// once the taps have run: a tap made by a callback sees the next event, an observer subscribed
+// by one hears this one, and one cancelled by a callback hears nothing more.
+TEST_F(EventSystemTest, ACallbackChangesTheTapsFromTheNextEventAndTheObserversFromThisOne) {
+  std::vector<std::string> heard;
+  auto hear = [&](const std::string& name) {
+    return events.observeDelivered([&heard, name](const Event& e) {
+      heard.push_back(name + ":" + std::to_string(platform::rawValue(e.type())));
+    });
+  };
+  Subscription leaving = hear("leaving");
+  Subscription joined;
+  bool changed = false;
+  addTap("first", EventTapLocation::hid, EventTapPlacement::tailAppend, [&](Event&) {
+    if (!changed) {
+      changed = true;
+      addTap("made");
+      joined = hear("joined");
+      leaving.cancel();
+    }
+    return TapResult::pass();
+  });
+
+  ASSERT_TRUE(events.injectHardwareEvent(mouseMoved({1, 1})).has_value());
+  EXPECT_EQ(seen, std::vector<std::string>{"first:5"});
+  EXPECT_EQ(heard, std::vector<std::string>{"joined:5"});
+
+  seen.clear();
+  heard.clear();
+  events.post(EventTapLocation::hid, *events.createKeyboardEvent(nullptr, 11, true));
+  host.runDue();
+  EXPECT_EQ(seen, (std::vector<std::string>{"made:10", "first:10"}));
+  EXPECT_EQ(heard, std::vector<std::string>{"joined:10"});
+}
 TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   Event e(EventType::scrollWheel);
   e.setDoubleField(EventField::gestureZoomValue, -2.75);
