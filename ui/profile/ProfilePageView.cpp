@@ -592,6 +592,18 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   listLayout->addStretch(1);
   scroll->setWidget(list);
   column->addWidget(scroll, 1);
+  // Right-clicking the chords area outside a row (the rows have menus of their own) offers to
+  // add a chord.
+  panel->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(panel, &QWidget::customContextMenuRequested, this, [this, panel](const QPoint& at) {
+    // A window of its own: choosing the entry rebuilds the page, and the panel with it.
+    auto* menu = new QMenu();
+    menu->setObjectName("chords.areaMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu->addAction(profileText("chords.addShort")), &QAction::triggered, this,
+                     [this] { page_.openNewChordPicker(); });
+    menu->popup(panel->mapToGlobal(at));
+  });
 }
 
 // The table's header: the column titles, the presets menu, the add button and the More menu.

@@ -360,6 +360,43 @@ TEST_F(ProfileViews, TheChordRowsContextMenuEditsOrDeletes) {
   EXPECT_FALSE(v->page().selectedChordID());
 }
 
+// Right-clicking the chords area outside the rows offers one entry, Add Chord, which opens the
+// new-chord picker; a row's own menu is not replaced by it.
+TEST_F(ProfileViews, TheChordsAreaContextMenuAddsAChord) {
+  start({mapping(82, chord(2, 3))});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  auto shownMenu = [](const char* name) -> QMenu* {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == name && top->isVisible()) return qobject_cast<QMenu*>(top);
+    }
+    return nullptr;
+  };
+  auto rightClick = [](QWidget* widget) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+    QCoreApplication::processEvents();
+  };
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 1);
+  rightClick(rows[0]);
+  EXPECT_EQ(shownMenu("chords.areaMenu"), nullptr);
+  if (QMenu* rowMenu = shownMenu("chords.rowMenu")) rowMenu->close();
+  QCoreApplication::processEvents();
+
+  // The list's empty space below the row.
+  QWidget* list = rows[0]->parentWidget();
+  ASSERT_NE(list, nullptr);
+  rightClick(list);
+  QMenu* menu = shownMenu("chords.areaMenu");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), ui::profileText("chords.addShort"));
+  menu->actions()[0]->trigger();
+  menu->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet())) << "the new-chord picker did not open";
+}
+
 // The same two presses as a user makes them: real mouse clicks delivered to the window at the
 // button's place (which reach the page's application-wide filter first as the native window),
 // and Space on the focused button. A click elsewhere in the window still disarms.
