@@ -24,6 +24,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -100,46 +101,18 @@ class CountingSinkNodes final : public live::EvdevNodes {
 };
 
 // The simulated host with the live event system on fake nodes.
-class LiveHost final : public platform::Host {
+class LiveHost final : public sim::ForwardingHost {
  public:
   LiveHost(sim::SimulatedHost& sim, const FakeEvdevNodes& fake, std::shared_ptr<live::EvdevNodes> nodes)
-      : sim_(sim),
+      : sim::ForwardingHost(sim),
         events_(sim.clock(), sim.dispatch().mainQueue(),
                 live::LiveEventSystem::Input{.devices = {std::move(nodes), fake.sysfsRoot(), fake.deviceFolder()},
                                              .logger = sim.logger("Input"),
                                              .watchWithEventLoop = false,
                                              .tickOffsetNanoseconds = 0}) {}
-  const std::string& applicationIdentifier() const override { return sim_.applicationIdentifier(); }
-  platform::Clock& clock() override { return sim_.clock(); }
-  platform::Dispatch& dispatch() override { return sim_.dispatch(); }
-  platform::UserDefaultsService& defaults() override { return sim_.defaults(); }
-  const platform::Paths& paths() const override { return sim_.paths(); }
-  platform::Log& log() override { return sim_.log(); }
   live::LiveEventSystem& eventSystem() override { return events_; }
-  platform::HidService& hid() override { return sim_.hid(); }
-  platform::MultitouchService& multitouch() override { return sim_.multitouch(); }
-  platform::SystemRegistry& registry() override { return sim_.registry(); }
-  platform::Bluetooth& bluetooth() override { return sim_.bluetooth(); }
-  platform::Workspace& workspace() override { return sim_.workspace(); }
-  platform::Displays& displays() override { return sim_.displays(); }
-  platform::AudioSystem& audio() override { return sim_.audio(); }
-  platform::ChildProcesses& childProcesses() override { return sim_.childProcesses(); }
-  platform::LoginItemService& loginItems() override { return sim_.loginItems(); }
-  platform::HapticFeedback& haptics() override { return sim_.haptics(); }
-  platform::SystemSounds& systemSounds() override { return sim_.systemSounds(); }
-  platform::Pasteboard& pasteboard() override { return sim_.pasteboard(); }
-  platform::SymbolicHotKeys& symbolicHotKeys() override { return sim_.symbolicHotKeys(); }
-  platform::ConsoleSession& consoleSession() override { return sim_.consoleSession(); }
-  platform::Permissions& permissions() override { return sim_.permissions(); }
-  platform::Accessibility& accessibility() override { return sim_.accessibility(); }
-  platform::WindowServer& windowServer() override { return sim_.windowServer(); }
-  platform::CrashReportUploader& crashReportUploader() override { return sim_.crashReportUploader(); }
-  platform::Bookmarks& bookmarks() override { return sim_.bookmarks(); }
-  platform::LoginWindow& loginWindow() override { return sim_.loginWindow(); }
-  platform::Updater& updater() override { return sim_.updater(); }
 
  private:
-  sim::SimulatedHost& sim_;
   live::LiveEventSystem events_;
 };
 

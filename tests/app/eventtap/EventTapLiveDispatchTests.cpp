@@ -4,6 +4,7 @@
 
 // The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
 #include "platform/live/LiveHost.h"
+#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/app/eventtap/EventTapFixture.h"
 #include "tests/platform/LiveTestApplication.h"
@@ -19,40 +20,15 @@ QCoreApplication& application() { return live::liveTestApplication(); }
 
 // The live host with the simulated event stream on its real main queue, so that the test can
 // inject hardware events.
-class LiveDispatchHost final : public platform::Host {
+class LiveDispatchHost final : public sim::ForwardingHost {
  public:
   explicit LiveDispatchHost(live::LiveHost& live)
-      : live_(live), events_(live.clock(), live.dispatch().mainQueue()) {}
-  const std::string& applicationIdentifier() const override { return live_.applicationIdentifier(); }
-  platform::Clock& clock() override { return live_.clock(); }
-  platform::Dispatch& dispatch() override { return live_.dispatch(); }
-  platform::UserDefaultsService& defaults() override { return live_.defaults(); }
-  const platform::Paths& paths() const override { return live_.paths(); }
-  platform::Log& log() override { return live_.log(); }
+      : sim::ForwardingHost(live), events_(live.clock(), live.dispatch().mainQueue()) {}
   sim::EventSystem& eventSystem() override { return events_; }
-  platform::Workspace& workspace() override { return live_.workspace(); }
-  platform::Displays& displays() override { return live_.displays(); }
-  platform::AudioSystem& audio() override { return live_.audio(); }
-  platform::ChildProcesses& childProcesses() override { return live_.childProcesses(); }
-  platform::LoginItemService& loginItems() override { return live_.loginItems(); }
-  platform::HapticFeedback& haptics() override { return live_.haptics(); }
-  platform::SystemSounds& systemSounds() override { return live_.systemSounds(); }
-  platform::Pasteboard& pasteboard() override { return live_.pasteboard(); }
-  platform::SymbolicHotKeys& symbolicHotKeys() override { return live_.symbolicHotKeys(); }
-  platform::ConsoleSession& consoleSession() override { return live_.consoleSession(); }
-  platform::Permissions& permissions() override { return live_.permissions(); }
-  platform::HidService& hid() override { return live_.hid(); }
-  platform::MultitouchService& multitouch() override { return live_.multitouch(); }
-  platform::SystemRegistry& registry() override { return live_.registry(); }
-  platform::Bluetooth& bluetooth() override { return live_.bluetooth(); }
-  platform::Accessibility& accessibility() override { return live_.accessibility(); }
-  platform::WindowServer& windowServer() override { return live_.windowServer(); }
-  platform::CrashReportUploader& crashReportUploader() override { return live_.crashReportUploader(); }
-  platform::Bookmarks& bookmarks() override { return live_.bookmarks(); }
-  platform::LoginWindow& loginWindow() override { return live_.loginWindow(); }
+  // No update feed in a test.
+  platform::Updater& updater() override { return platform::Host::updater(); }
 
  private:
-  live::LiveHost& live_;
   sim::EventSystem events_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
+#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/TemporaryFolder.h"
 
 namespace corvane::shell_test {
@@ -28,10 +29,10 @@ using live::evdevRecord;
 
 // The simulated host's services with the live event system and multitouch in place of the
 // simulated ones, and the permissions as the live host decides them from that system's devices.
-class LiveInputHost final : public platform::Host {
+class LiveInputHost final : public sim::ForwardingHost {
  public:
   LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
-      : sim_(sim),
+      : sim::ForwardingHost(sim),
         events_(sim.clock(), sim.dispatch().mainQueue(),
                 live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
                                              .logger = sim.logger("Input"),
@@ -42,37 +43,11 @@ class LiveInputHost final : public platform::Host {
     permissions_.attachInput(events_.liveInput());
   }
 
-  const std::string& applicationIdentifier() const override { return sim_.applicationIdentifier(); }
-  platform::Clock& clock() override { return sim_.clock(); }
-  platform::Dispatch& dispatch() override { return sim_.dispatch(); }
-  platform::UserDefaultsService& defaults() override { return sim_.defaults(); }
-  const platform::Paths& paths() const override { return sim_.paths(); }
-  platform::Log& log() override { return sim_.log(); }
   live::LiveEventSystem& eventSystem() override { return events_; }
-  platform::HidService& hid() override { return sim_.hid(); }
   platform::MultitouchService& multitouch() override { return multitouch_; }
-  platform::SystemRegistry& registry() override { return sim_.registry(); }
-  platform::Bluetooth& bluetooth() override { return sim_.bluetooth(); }
-  platform::Workspace& workspace() override { return sim_.workspace(); }
-  platform::Displays& displays() override { return sim_.displays(); }
-  platform::AudioSystem& audio() override { return sim_.audio(); }
-  platform::ChildProcesses& childProcesses() override { return sim_.childProcesses(); }
-  platform::LoginItemService& loginItems() override { return sim_.loginItems(); }
-  platform::HapticFeedback& haptics() override { return sim_.haptics(); }
-  platform::SystemSounds& systemSounds() override { return sim_.systemSounds(); }
-  platform::Pasteboard& pasteboard() override { return sim_.pasteboard(); }
-  platform::SymbolicHotKeys& symbolicHotKeys() override { return sim_.symbolicHotKeys(); }
-  platform::ConsoleSession& consoleSession() override { return sim_.consoleSession(); }
   platform::Permissions& permissions() override { return permissions_; }
-  platform::Accessibility& accessibility() override { return sim_.accessibility(); }
-  platform::WindowServer& windowServer() override { return sim_.windowServer(); }
-  platform::CrashReportUploader& crashReportUploader() override { return sim_.crashReportUploader(); }
-  platform::Bookmarks& bookmarks() override { return sim_.bookmarks(); }
-  platform::LoginWindow& loginWindow() override { return sim_.loginWindow(); }
-  platform::Updater& updater() override { return sim_.updater(); }
 
  private:
-  sim::SimulatedHost& sim_;
   live::LiveEventSystem events_;
   live::LiveMultitouch multitouch_;
   live::LivePermissions permissions_;
