@@ -332,6 +332,12 @@ class EventSystem {
   // The application event made from a system event (key texts by the current keyboard
   // layout, no window); none when none can be made.
   virtual std::optional<LocalEvent> applicationEvent(const Event& event) = 0;
+  // The application event's `isDirectionInvertedFromDevice`, asked per wheel event: a system
+  // that can answer without making the whole application event does.
+  virtual bool isDirectionInvertedFromDevice(const Event& event) {
+    const auto local = applicationEvent(event);
+    return local.has_value() && local->isDirectionInvertedFromDevice;
+  }
   // The system's double-click interval, in seconds.
   virtual double doubleClickInterval() const = 0;
 

@@ -30,8 +30,7 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
     ports_.actions->attachClickTrace(ports_.diagnostics->mouseClickTraceReference());
   }
   isScrollDirectionInvertedFromDevice = [&events = events_](const Event& event) {
-    auto local = events.applicationEvent(event);
-    return local.has_value() && local->isDirectionInvertedFromDevice;
+    return events.isDirectionInvertedFromDevice(event);
   };
   appExposeGestureEnabled = [&host] {
     auto dock = host.defaults().persistentDomain("com.apple.dock");

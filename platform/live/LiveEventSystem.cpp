@@ -299,6 +299,10 @@ std::optional<platform::LocalEvent> LiveEventSystem::applicationEvent(const plat
   return simulated_.applicationEvent(event);
 }
 
+bool LiveEventSystem::isDirectionInvertedFromDevice(const platform::Event& event) {
+  return simulated_.isDirectionInvertedFromDevice(event);
+}
+
 double LiveEventSystem::doubleClickInterval() const {
   if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.doubleClickInterval();
   return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;

@@ -58,6 +58,7 @@ class LiveEventSystem final : public platform::EventSystem {
                                                           const platform::SystemDefinedData& data) override;
   std::optional<platform::Event> createCopy(const platform::Event& event) override;
   std::optional<platform::LocalEvent> applicationEvent(const platform::Event& event) override;
+  bool isDirectionInvertedFromDevice(const platform::Event& event) override;
   double doubleClickInterval() const override;
   std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;

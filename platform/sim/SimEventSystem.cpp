@@ -560,6 +560,13 @@ std::optional<platform::LocalEvent> EventSystem::applicationEvent(const Event& e
   return local;
 }
 
+bool EventSystem::isDirectionInvertedFromDevice(const Event& event) {
+  // As `applicationEvent` decides it.
+  if (event.type() != EventType::scrollWheel || creationFails()) return false;
+  std::scoped_lock guard(state_->lock);
+  return state_->naturalScrolling;
+}
+
 double EventSystem::doubleClickInterval() const {
   std::scoped_lock guard(state_->lock);
   return state_->doubleClickInterval;

@@ -62,6 +62,7 @@ class EventSystem final : public platform::EventSystem {
   std::optional<platform::Event> createCopy(const platform::Event& event) override;
   // Key texts of the US layout; the direction flag follows `setNaturalScrolling`.
   std::optional<platform::LocalEvent> applicationEvent(const platform::Event& event) override;
+  bool isDirectionInvertedFromDevice(const platform::Event& event) override;
   double doubleClickInterval() const override;
   std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;

@@ -428,11 +428,23 @@ TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
   EXPECT_EQ(app->characters, "A");
   EXPECT_EQ(app->charactersIgnoringModifiers, "a");
   EXPECT_TRUE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+  // The quick answer asked per wheel event is the application event's, whatever the event.
+  auto sameAsTheApplicationEvent = [&](const platform::Event& event) {
+    const auto local = events.applicationEvent(event);
+    return events.isDirectionInvertedFromDevice(event) == (local && local->isDirectionInvertedFromDevice);
+  };
+  EXPECT_TRUE(events.isDirectionInvertedFromDevice(*pixels));
+  EXPECT_FALSE(events.isDirectionInvertedFromDevice(shiftedA));
+  EXPECT_TRUE(sameAsTheApplicationEvent(shiftedA));
   events.setNaturalScrolling(false);
   EXPECT_FALSE(events.applicationEvent(*pixels)->isDirectionInvertedFromDevice);
+  EXPECT_FALSE(events.isDirectionInvertedFromDevice(*pixels));
 
   events.setEventCreationFails(true);
   EXPECT_EQ(events.applicationEvent(*pixels), std::nullopt);
+  events.setNaturalScrolling(true);
+  EXPECT_FALSE(events.isDirectionInvertedFromDevice(*pixels));
+  EXPECT_TRUE(sameAsTheApplicationEvent(*pixels));
   EXPECT_EQ(events.createEvent(nullptr), std::nullopt);
   EXPECT_EQ(events.createCopy(*key), std::nullopt);
   events.setEventCreationFails(false);
