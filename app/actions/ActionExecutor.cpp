@@ -142,10 +142,6 @@ void ActionExecutor::asyncMain(std::function<void()> work, double delay) {
   });
 }
 
-void ActionExecutor::report(DiagnosticActionKind kind, DiagnosticCode code) {
-  if (onDiagnosticAction) onDiagnosticAction(kind, code);
-}
-
 Point ActionExecutor::pointerLocation() {
   if (auto e = host_.eventSystem().createEvent(nullptr)) {
     rememberPointer(e->location());
@@ -242,7 +238,7 @@ void ActionExecutor::perform(const MouseMapping& mapping, const std::optional<st
     return;
 
   auto run = [this, kind](const MouseMapping& m, const std::optional<std::string>& device) {
-    execute(m.action, m.id, m.trigger.sourceButton, m.screenZoomRestorePolicy, m.dpiAdjustmentStep,
+    executeOtherThanPlacement(m.action, m.id, m.trigger.sourceButton, m.screenZoomRestorePolicy, m.dpiAdjustmentStep,
             m.windowTransitionDuration, device, m.displayBrightnessTarget);
     report(kind, DiagnosticCode::actionResultNotObservable);
   };
@@ -260,14 +256,25 @@ ActionOutcome ActionExecutor::execute(const MappingAction& action, const std::op
                                       std::optional<double> windowTransitionDuration,
                                       const std::optional<std::string>& sourceDeviceID,
                                       std::optional<DisplayBrightnessTarget> brightnessTarget) {
+  if (auto command = windowPlacementCommand(action)) {
+    if (!ports_.performWindowCommand) return ActionOutcome::notApplicable;
+    ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
+    return ActionOutcome::done;
+  }
+  return executeOtherThanPlacement(action, mappingID, sourceButton, restorePolicy, dpiStep, windowTransitionDuration,
+                                   sourceDeviceID, brightnessTarget);
+}
+
+ActionOutcome ActionExecutor::executeOtherThanPlacement(const MappingAction& action,
+                                                        const std::optional<Uuid>& mappingID, int64_t sourceButton,
+                                                        std::optional<ScreenZoomRestorePolicy> restorePolicy,
+                                                        std::optional<DPIAdjustmentStep> dpiStep,
+                                                        std::optional<double> windowTransitionDuration,
+                                                        const std::optional<std::string>& sourceDeviceID,
+                                                        std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using A = MappingAction;
   using O = ActionOutcome;
   auto outcomeOf = [](bool opened) { return opened ? O::done : O::failed; };
-  if (auto command = windowPlacementCommand(action)) {
-    if (!ports_.performWindowCommand) return O::notApplicable;
-    ports_.performWindowCommand(*command, windowTransitionDuration.value_or(0));
-    return O::done;
-  }
   if (const auto* a = action.getIf<A::KeyboardShortcut>()) {
     postKeyboardShortcutSpec(a->value.keyCode, a->value.modifiers, a->value.systemDefinedKey);
   } else if (const auto* a = action.getIf<A::ActionSequence>()) {
@@ -345,21 +352,24 @@ ActionOutcome ActionExecutor::execute(const MappingAction& action, const std::op
 void ActionExecutor::post(std::optional<Event> event, EventTapLocation location) {
   if (!event) return;
   event->setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
-  const auto type = event->type();
-  if (keyboardEventObserver &&
-      (type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged)) {
-    keyboardEventObserver(*event);
+  postMarked(*event, location);
+}
+
+void ActionExecutor::postMarked(Event& event, EventTapLocation location) {
+  const auto type = event.type();
+  if (type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged) {
+    postMarkedKey(host_.eventSystem(), event, location);
     return;
   }
   // The tracer follows button edges only: other events are not even shown to it.
   if (!MouseClickTrace::isTracedType(type)) {
-    host_.eventSystem().post(location, *event);
+    host_.eventSystem().post(location, event);
     return;
   }
   auto trace = mouseClickTrace.lock();
   std::optional<MouseClickTrace::Context> context;
-  if (trace) context = trace->recordSyntheticEvent(*event, std::nullopt, MouseClickTrace::Layer::executor);
-  host_.eventSystem().post(location, *event);
+  if (trace) context = trace->recordSyntheticEvent(event, std::nullopt, MouseClickTrace::Layer::executor);
+  host_.eventSystem().post(location, event);
   if (trace) trace->recordStep(context, MouseClickTrace::Layer::executor, MouseClickTrace::Outcome::postReturned);
 }
 

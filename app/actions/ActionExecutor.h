@@ -17,6 +17,7 @@
 
 #include <any>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -206,13 +207,15 @@ class ActionExecutor final {
                           platform::EventSourceStateID state = platform::EventSourceStateID::hidSystemState);
   void postSystemDefinedKey(int64_t keyType, ModifierSet modifiers);
   void postVolumeKey(bool up, int64_t keyType, ModifierSet modifiers);
-  // The (key code, flag) pairs of a set: command, shift, option, control, function.
-  static std::vector<std::pair<uint16_t, platform::EventFlags>> modifierKeys(ModifierSet modifiers);
   static platform::EventFlags eventFlags(ModifierSet modifiers);
   // Keys the system flags with the secondary-function bit on a plain press; built once.
   const std::set<uint16_t>& functionFlagKeyCodes();
-  // One key of that set, looked up in a table (asked for every posted key).
-  bool takesFunctionFlag(uint16_t keyCode);
+  // One key of that set, looked up in a table (asked for every posted key): once built, one
+  // acquire load and a lookup.
+  bool takesFunctionFlag(uint16_t keyCode) {
+    if (!functionFlagsBuilt_.load(std::memory_order_acquire)) functionFlagKeyCodes();
+    return keyCode < functionFlagTable_.size() && functionFlagTable_[keyCode];
+  }
 
   // --- Clicks ---
   void performMouseOutput(MouseOutputAction action, ModifierSet modifiers,
@@ -355,8 +358,28 @@ class ActionExecutor final {
   // A release made by hand when the system makes no event: a release must always go out, or
   // the button or key stays down system-wide.
   platform::Event fallbackReleaseEvent(platform::EventType type, Point point);
-  std::optional<platform::Event> keyEvent(const platform::EventSource* source, uint16_t code, bool down,
-                                          platform::EventFlags wanted);
+  // `execute` of an action that is no window placement command (the caller has asked).
+  ActionOutcome executeOtherThanPlacement(const MappingAction& action, const std::optional<Uuid>& mappingID,
+                                          int64_t sourceButton, std::optional<ScreenZoomRestorePolicy> restorePolicy,
+                                          std::optional<DPIAdjustmentStep> dpiStep,
+                                          std::optional<double> windowTransitionDuration,
+                                          const std::optional<std::string>& sourceDeviceID,
+                                          std::optional<DisplayBrightnessTarget> brightnessTarget);
+  // Posts a marked event: the keyboard observer takes key events, the click tracer sees button
+  // edges, everything else goes straight to the event system.
+  void postMarked(platform::Event& event, platform::EventTapLocation location);
+  // The same for a marked key event (down, up or flags changed).
+  void postMarkedKey(platform::EventSystem& events, platform::Event& event, platform::EventTapLocation location) {
+    if (keyboardEventObserver) {
+      keyboardEventObserver(event);
+      return;
+    }
+    events.post(location, event);
+  }
+  // A key event of `code` from `source` with the flags of the key-event rule and `wanted`,
+  // posted at the HID tap; skipped when none can be created.
+  void postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code, bool down,
+                    platform::EventFlags wanted);
   void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);
   void postMouse(platform::EventType type, Point point, int64_t button, int64_t clickState,
                  platform::EventFlags flags);
@@ -396,7 +419,9 @@ class ActionExecutor final {
   void adjustOutputVolume(bool up, int64_t keyType, ModifierSet modifiers);
   bool openTarget(const OpenTarget& target);
   void stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target);
-  void report(DiagnosticActionKind kind, DiagnosticCode code);
+  void report(DiagnosticActionKind kind, DiagnosticCode code) {
+    if (onDiagnosticAction) onDiagnosticAction(kind, code);
+  }
   // Escape ends a running sequence or a loop part-way through: keys are claimed while one runs.
   void updateKeyClaim();
 
@@ -429,6 +454,7 @@ class ActionExecutor final {
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;
+  std::atomic<bool> functionFlagsBuilt_{false};  // set, with release, once the two below are built
   std::set<uint16_t> functionFlagKeyCodes_;
   std::array<bool, 256> functionFlagTable_{};  // the same keys (all below 256) by key code
 };

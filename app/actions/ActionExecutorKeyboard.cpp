@@ -5,6 +5,7 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "core/config/SystemVolumeAdjustment.h"
+#include "core/input/CursorMotionEngine.h"
 #include "platform/Audio.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
@@ -18,7 +19,8 @@ using platform::EventTapLocation;
 namespace ActionExecutorKeyboard {
 constexpr EventFlags kModifierMask = 0x9E0000;
 
-// The (key code, flag) pairs of a set, in fixed storage: posting a shortcut allocates nothing.
+// The (key code, flag) pairs of a set in display order, in fixed storage: posting a shortcut
+// allocates nothing.
 struct HeldModifierKeys {
   std::array<std::pair<uint16_t, EventFlags>, ModifierSet::kMembers.size()> keys{};
   size_t count = 0;
@@ -26,11 +28,28 @@ struct HeldModifierKeys {
   const std::pair<uint16_t, EventFlags>* end() const { return keys.data() + count; }
 };
 
-HeldModifierKeys heldModifierKeys(ModifierSet modifiers) {
+constexpr HeldModifierKeys heldModifierKeysOf(uint8_t memberBits) {
   HeldModifierKeys held;
   for (const auto& member : ModifierSet::kMembers)
-    if (modifiers.rawValue & member.bit) held.keys[held.count++] = {member.modifierKeyCode, member.eventFlagMask};
+    if (memberBits & member.bit) held.keys[held.count++] = {member.modifierKeyCode, member.eventFlagMask};
   return held;
+}
+
+// Every combination of the members' bits, made at compile time: a shortcut looks its keys up.
+constexpr uint8_t kMemberBits = [] {
+  uint8_t bits = 0;
+  for (const auto& member : ModifierSet::kMembers) bits = static_cast<uint8_t>(bits | member.bit);
+  return bits;
+}();
+constexpr auto kHeldModifierKeys = [] {
+  std::array<HeldModifierKeys, size_t{kMemberBits} + 1> table{};
+  for (size_t bits = 0; bits < table.size(); ++bits) table[bits] = heldModifierKeysOf(static_cast<uint8_t>(bits));
+  return table;
+}();
+static_assert(kMemberBits == 0x1F, "the members' bits index the table densely");
+
+const HeldModifierKeys& heldModifierKeys(ModifierSet modifiers) {
+  return kHeldModifierKeys[modifiers.rawValue & kMemberBits];
 }
 
 // One element's volume step: adjusted (written) or at its limit, with the level; none when the
@@ -67,43 +86,39 @@ EventFlags ActionExecutor::eventFlags(ModifierSet modifiers) {
   return flags;
 }
 
-std::vector<std::pair<uint16_t, EventFlags>> ActionExecutor::modifierKeys(ModifierSet modifiers) {
-  std::vector<std::pair<uint16_t, EventFlags>> keys;
-  for (const auto& member : ModifierSet::kMembers)
-    if (modifiers.rawValue & member.bit) keys.emplace_back(member.modifierKeyCode, member.eventFlagMask);
-  return keys;
-}
-
 const std::set<uint16_t>& ActionExecutor::functionFlagKeyCodes() {
+  // Past the first build this is the acquire load alone; call_once makes a racing first caller
+  // wait for the build.
+  if (functionFlagsBuilt_.load(std::memory_order_acquire)) return functionFlagKeyCodes_;
   std::call_once(functionFlagOnce_, [this] {
     auto& events = host_.eventSystem();
-    auto source = events.createSource(platform::EventSourceStateID::privateState);
-    if (!source) return;
-    for (int code = 0; code < 256; ++code) {
-      auto e = events.createKeyboardEvent(source.get(), static_cast<uint16_t>(code), true);
-      if (e && e->type() == platform::EventType::keyDown && (e->flags() & platform::EventFlag::secondaryFn)) {
-        functionFlagKeyCodes_.insert(static_cast<uint16_t>(code));
-        functionFlagTable_[static_cast<size_t>(code)] = true;
+    // No source: the set stays empty.
+    if (auto source = events.createSource(platform::EventSourceStateID::privateState)) {
+      for (int code = 0; code < 256; ++code) {
+        auto e = events.createKeyboardEvent(source.get(), static_cast<uint16_t>(code), true);
+        if (e && e->type() == platform::EventType::keyDown && (e->flags() & platform::EventFlag::secondaryFn)) {
+          functionFlagKeyCodes_.insert(static_cast<uint16_t>(code));
+          functionFlagTable_[static_cast<size_t>(code)] = true;
+        }
       }
     }
+    functionFlagsBuilt_.store(true, std::memory_order_release);
   });
   return functionFlagKeyCodes_;
 }
 
-bool ActionExecutor::takesFunctionFlag(uint16_t keyCode) {
-  functionFlagKeyCodes();
-  return keyCode < functionFlagTable_.size() && functionFlagTable_[keyCode];
-}
-
-std::optional<Event> ActionExecutor::keyEvent(const platform::EventSource* source, uint16_t code, bool down,
-                                              EventFlags wanted) {
-  auto e = host_.eventSystem().createKeyboardEvent(source, code, down);
-  if (!e) return std::nullopt;
+void ActionExecutor::postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code,
+                                  bool down, EventFlags wanted) {
+  auto e = events.createKeyboardEvent(source, code, down);
+  if (!e) return;
+  // A created key event holds the key code it was made with: the code is not read back.
   EventFlags flags = e->flags() & ~ActionExecutorKeyboard::kModifierMask;
-  const auto keyCode = static_cast<uint16_t>(e->integerField(platform::EventField::keyboardEventKeycode));
-  if (takesFunctionFlag(keyCode)) flags |= platform::EventFlag::secondaryFn;
+  if (takesFunctionFlag(code)) flags |= platform::EventFlag::secondaryFn;
   e->setFlags(flags | wanted);
-  return e;
+  // Made from a source whose user data is the marker, the event carries it already.
+  if (e->integerField(platform::EventField::eventSourceUserData) != CursorEventSource::syntheticMarker)
+    e->setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+  postMarkedKey(events, *e, EventTapLocation::hid);
 }
 
 void ActionExecutor::postKey(const platform::EventSource* source, uint16_t code, bool down, EventFlags flags) {
@@ -132,42 +147,47 @@ void ActionExecutor::postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modi
 
 void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
                                         platform::EventSourceStateID state) {
-  const auto owned = host_.eventSystem().createSource(state);
+  auto& events = host_.eventSystem();
+  const auto owned = events.createSource(state);
+  // The combination's own source: its events are created carrying the synthetic marker.
+  if (owned) owned->setUserData(CursorEventSource::syntheticMarker);
   const platform::EventSource* source = owned.get();
-  const auto keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
+  const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {
     accumulated |= flag;
-    post(keyEvent(source, code, true, accumulated), EventTapLocation::hid);
+    postKeyEvent(events, source, code, true, accumulated);
   }
-  const EventFlags wanted = eventFlags(modifiers);
-  post(keyEvent(source, keyCode, true, wanted), EventTapLocation::hid);
-  post(keyEvent(source, keyCode, false, wanted), EventTapLocation::hid);
+  // Every modifier's flag by now: the flags of the set.
+  const EventFlags wanted = accumulated;
+  postKeyEvent(events, source, keyCode, true, wanted);
+  postKeyEvent(events, source, keyCode, false, wanted);
   for (size_t i = keys.count; i-- > 0;) {
     accumulated &= ~keys.keys[i].second;
-    post(keyEvent(source, keys.keys[i].first, false, accumulated), EventTapLocation::hid);
+    postKeyEvent(events, source, keys.keys[i].first, false, accumulated);
   }
 }
 
 void ActionExecutor::postSystemDefinedKey(int64_t keyType, ModifierSet modifiers) {
-  auto source = host_.eventSystem().createSource(platform::EventSourceStateID::hidSystemState);
-  const auto keys = modifierKeys(modifiers);
+  auto& events = host_.eventSystem();
+  auto source = events.createSource(platform::EventSourceStateID::hidSystemState);
+  if (source) source->setUserData(CursorEventSource::syntheticMarker);
+  const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {
     accumulated |= flag;
-    post(keyEvent(source.get(), code, true, accumulated), EventTapLocation::hid);
+    postKeyEvent(events, source.get(), code, true, accumulated);
   }
   for (int64_t phase : {0x0A00, 0x0B00}) {
     platform::SystemDefinedData data;
     data.subtype = 8;
     data.data1 = keyType * 65536 + phase;
     data.data2 = -1;
-    post(host_.eventSystem().createSystemDefinedEvent(Point{0, 0}, eventFlags(modifiers), 0, data),
-         EventTapLocation::hid);
+    post(events.createSystemDefinedEvent(Point{0, 0}, eventFlags(modifiers), 0, data), EventTapLocation::hid);
   }
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-    accumulated &= ~it->second;
-    post(keyEvent(source.get(), it->first, false, accumulated), EventTapLocation::hid);
+  for (size_t i = keys.count; i-- > 0;) {
+    accumulated &= ~keys.keys[i].second;
+    postKeyEvent(events, source.get(), keys.keys[i].first, false, accumulated);
   }
 }
 

@@ -1,5 +1,11 @@
 #include "ActionsTestSupport.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/SystemServices.h"
+
 namespace corvane::ActionsTest {
 namespace {
 
@@ -73,6 +79,38 @@ TEST_F(KeyboardOutputTest, FailedEventCreationSkipsTheEventAndPostsNothingBroken
   host.eventSystem().setEventCreationFails(true);
   executor->postKeyCombination(21, ModifierSet::command);
   EXPECT_TRUE(postedEvents().empty());
+}
+
+// Key events made from the combination's source carry the marker from their creation; without a
+// source they carry none, and posting still marks every one.
+TEST_F(KeyboardOutputTest, WithoutAnEventSourceKeysAreStillPostedAndMarked) {
+  host.eventSystem().setSourceCreationFails(true);
+  executor->postKeyCombination(11, ModifierSet::command);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 55, kCmd}, {kDown, 11, kCmd}, {kUp, 11, kCmd}, {kUp, 55, 0}}));
+  EXPECT_TRUE(allMarked());
+
+  clear();
+  executor->postSystemDefinedKey(7, ModifierSet::shift);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 56, kShift},
+                                      {EventType::systemDefined, 7 * 65536 + 0x0A00, kShift},
+                                      {EventType::systemDefined, 7 * 65536 + 0x0B00, kShift},
+                                      {kUp, 56, 0}}));
+  EXPECT_TRUE(allMarked());
+}
+
+// Threads asking one after another while the function-flag set is being built all wait for the
+// one build and read the whole set.
+TEST_F(KeyboardOutputTest, ThreadsAskingForTheFunctionFlagDuringItsBuildAllSeeTheBuiltSet) {
+  auto ask = [&] {
+    return executor->takesFunctionFlag(123) && executor->takesFunctionFlag(96) && !executor->takesFunctionFlag(11);
+  };
+  std::vector<std::future<bool>> answers;
+  for (int i = 0; i < 8; ++i) answers.push_back(std::async(std::launch::async, ask));
+  for (auto& answer : answers) {
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(answer.get());
+  }
+  EXPECT_EQ(executor->functionFlagKeyCodes(), platform::standardFunctionFlagKeyCodes());
 }
 
 // --- Volume ---
