@@ -70,7 +70,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress)
       hasDoubleOrLong = true;
   }
-  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice, mappings);
+  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice);
 
   if (auto it = state_.pendingButtonGestures.find(key); it != state_.pendingButtonGestures.end()) {
     PendingButtonGesture& e = it->second;
@@ -391,7 +391,7 @@ ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, 
       e.isDown = true;
       auto dbl = e.mappings.find(ButtonPressKind::doubleClick);
       if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) &&
-          !leadsChordByMappings(button, e.modifiers, state_.resolvedButtonMappings)) {
+          !state_.leadsChord(button, e.modifiers)) {
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
         e.cancelWindowCapture();
