@@ -107,8 +107,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     if (old.longPressWorkItem) old.longPressWorkItem->cancel();
     if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
   }
-  const bool singleHeld = lastSingle != nullptr && isHeldAction(lastSingle->action);
-  if (!hasDoubleOrLong && !hasDirectional && !(leadsChord && singleHeld)) return ButtonGestureHandling::notHandled();
+  // Whether the single mapping lasts while held matters only to a chord leader.
+  const bool leaderHeld = leadsChord && lastSingle != nullptr && isHeldAction(lastSingle->action);
+  if (!hasDoubleOrLong && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
   std::map<ButtonPressKind, MouseMapping> byKind;
   std::map<MouseTrigger, MouseMapping> directional;
   for (const auto& m : mappings) {
