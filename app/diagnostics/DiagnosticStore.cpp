@@ -167,6 +167,10 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
   mutable std::mutex stateLock;
   DiagnosticSessionSummary session;
   std::map<std::string, DeviceState> devicesByID;
+  // The entry the last observed button went to: every press looks its device up, almost always
+  // the same one. Entries are only ever removed all at once, which forgets it.
+  const std::string* lastObservedID = nullptr;
+  DeviceState* lastObservedDevice = nullptr;
   std::optional<RawHIDProbeSnapshot> rawHIDProbe;
   std::optional<WheelTiltEvidenceSnapshot> wheelTiltEvidence;
   std::string diagnosticIDValue;
@@ -667,6 +671,8 @@ void DiagnosticStore::clearAll() {
   DiagnosticSessionSummary summary = [&] {
     std::scoped_lock guard(impl_->stateLock);
     impl_->devicesByID.clear();
+    impl_->lastObservedID = nullptr;
+    impl_->lastObservedDevice = nullptr;
     impl_->rawHIDProbe.reset();
     impl_->wheelTiltEvidence.reset();
     impl_->diagnosticIDValue = DiagnosticIdentifier::make();
@@ -748,11 +754,16 @@ void DiagnosticStore::observeButton(const std::string& deviceID, int64_t button,
   std::optional<std::string> traceID;
   {
     std::scoped_lock guard(impl_->stateLock);
-    if (auto it = impl_->devicesByID.find(deviceID); it != impl_->devicesByID.end()) {
-      it->second.observedButtons[button].insert(source);
+    Impl::DeviceState* device = nullptr;
+    if (impl_->lastObservedID != nullptr && *impl_->lastObservedID == deviceID) {
+      device = impl_->lastObservedDevice;
+    } else if (auto it = impl_->devicesByID.find(deviceID); it != impl_->devicesByID.end()) {
+      impl_->lastObservedID = &it->first;
+      impl_->lastObservedDevice = device = &it->second;
     }
+    if (device != nullptr) device->observedButtons[button].insert(source);
     capturing = impl_->reproductionActive;
-    traceID = impl_->reproductionTraceID;
+    if (capturing) traceID = impl_->reproductionTraceID;
   }
   if (!capturing) return;
   DiagnosticEventDetail detail;

@@ -72,7 +72,7 @@ bool EventTapButtons::releaseLocked(ButtonEdge& edge, DeferredWork& after) {
   const int button = edge.button;
   const auto& attributed = edge.attributed;
   const auto& actionSource = edge.actionSource;
-  if (engine_.ports_.windows != nullptr) {
+  if (engine_.ports_.windows != nullptr && engine_.ports_.windows->anySessionRuns()) {
     engine_.ports_.windows->releaseDragButton(button, actionSource, edge.location);
     engine_.ports_.windows->updateResizeSession(button, actionSource, edge.location);
   }
@@ -97,8 +97,7 @@ bool EventTapButtons::releaseLocked(ButtonEdge& edge, DeferredWork& after) {
   bool found = state_.consumedButtons.consumeRelease(button, attributed);
   if (!found) found = state_.consumedButtons.consumeRelease(button, std::nullopt);
   if (!found) return false;
-  engine_.traceStep(engine_.currentTraceContext(), MouseClickTraceDetail::Layer::engine,
-                    MouseClickTraceDetail::Outcome::releaseConsumed);
+  engine_.traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::releaseConsumed);
   if (const auto& p = state_.stateMachine.pending(); p && p->button == button) {
     state_.stateMachine.buttonUp(button, attributed);
     engine_.chords_.updateWheelChordObservationLocked();
@@ -229,7 +228,8 @@ void EventTapButtons::attributeButtonEventLocked(int button, bool isDown, double
     if (device) {
       state_.quartzButtonSources[button] = *device;
       state_.unattributedActionSources.erase(button);
-      state_.unattributedButtonDowns.erase(button);
+      // Attributed presses leave the table empty: no look-up then.
+      if (!state_.unattributedButtonDowns.empty()) state_.unattributedButtonDowns.erase(button);
     } else {
       state_.quartzButtonSources.erase(button);
       if (!state_.connectedDeviceIDs.empty()) {
@@ -253,7 +253,7 @@ void EventTapButtons::attributeButtonEventLocked(int button, bool isDown, double
         state_.quartzButtonSources.erase(button);
       }
     }
-    state_.unattributedButtonDowns.erase(button);
+    if (!state_.unattributedButtonDowns.empty()) state_.unattributedButtonDowns.erase(button);
   }
 }
 

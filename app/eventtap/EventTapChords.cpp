@@ -93,9 +93,8 @@ std::optional<std::string> EventTapChords::chordDeviceIDLocked(int button, const
   return deviceID;
 }
 
-bool EventTapChords::leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice,
-                                      const std::vector<MouseMapping>& mappings) const {
-  if (!eventtap_buttons::leadsChordByMappings(button, modifiers, mappings)) return false;
+bool EventTapChords::leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice) const {
+  if (!state_.leadsChord(button, modifiers)) return false;
   const auto& p = state_.stateMachine.pending();
   return !p || (p->button == button && eventtap_buttons::sameDevice(p->deviceID, keyDevice));
 }
@@ -180,7 +179,7 @@ TapResult EventTapChords::chordDownLocked(ButtonEdge& edge, std::unique_lock<std
   const auto& attributed = edge.attributed;
   auto output = state_.stateMachine.buttonDown(
       edge.button, edge.modifiers, attributed,
-      [&](int b, ModifierSet m) { return eventtap_buttons::leadsChordByMappings(b, m, mappings); },
+      [&](int b, ModifierSet m) { return state_.leadsChord(b, m); },
       [&](int l, int s, ModifierSet m) { return EventTapEngine::exactMapping(mappings, l, m, s) != nullptr; });
   updateWheelChordObservationLocked();
   using O = ChordStateMachine::Output;
@@ -266,7 +265,7 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
     return;
   }
   auto output = state_.stateMachine.buttonDown(
-      b, modifiers, d, [&](int x, ModifierSet m) { return eventtap_buttons::leadsChordByMappings(x, m, mappings); },
+      b, modifiers, d, [&](int x, ModifierSet m) { return state_.leadsChord(x, m); },
       [&](int l, int s, ModifierSet m) { return EventTapEngine::exactMapping(mappings, l, m, s) != nullptr; });
   updateWheelChordObservationLocked();
   if (output.is<O::FireSingle>()) {

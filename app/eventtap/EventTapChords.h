@@ -23,8 +23,7 @@ class EventTapChords final {
   void removeWheelChordTap();
   void updateWheelChordObservationLocked();
   std::optional<std::string> chordDeviceIDLocked(int button, const std::string& deviceID) const;
-  bool leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice,
-                        const std::vector<MouseMapping>& mappings) const;
+  bool leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice) const;
   void openProvisionalWindowPanelLocked(DeferredWork& after);
   void cancelProvisionalWindowPanelLocked(int button, DeferredWork& after);
   void clearButtonGestureStateLocked();

@@ -70,7 +70,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress)
       hasDoubleOrLong = true;
   }
-  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice, mappings);
+  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice);
 
   if (auto it = state_.pendingButtonGestures.find(key); it != state_.pendingButtonGestures.end()) {
     PendingButtonGesture& e = it->second;
@@ -107,8 +107,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     if (old.longPressWorkItem) old.longPressWorkItem->cancel();
     if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
   }
-  const bool singleHeld = lastSingle != nullptr && isHeldAction(lastSingle->action);
-  if (!hasDoubleOrLong && !hasDirectional && !(leadsChord && singleHeld)) return ButtonGestureHandling::notHandled();
+  // Whether the single mapping lasts while held matters only to a chord leader.
+  const bool leaderHeld = leadsChord && lastSingle != nullptr && isHeldAction(lastSingle->action);
+  if (!hasDoubleOrLong && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
   std::map<ButtonPressKind, MouseMapping> byKind;
   std::map<MouseTrigger, MouseMapping> directional;
   for (const auto& m : mappings) {
@@ -391,7 +392,7 @@ ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, 
       e.isDown = true;
       auto dbl = e.mappings.find(ButtonPressKind::doubleClick);
       if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) &&
-          !leadsChordByMappings(button, e.modifiers, state_.resolvedButtonMappings)) {
+          !state_.leadsChord(button, e.modifiers)) {
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
         e.cancelWindowCapture();

@@ -22,7 +22,7 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
       buttonClock_(host.eventSystem().machTimebase().numerator, host.eventSystem().machTimebase().denominator) {
   state_.configuration.version = CorvaneConfiguration::kCurrentVersion;
   state_.configuration.profiles = {CorvaneConfiguration::newGlobalProfile()};
-  state_.resolvedButtonMappings = DefaultNavigationMapping::applyingDefaults({});
+  state_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults({}));
   state_.lastPointerLocation = events_.cursorPosition();
   if (ports_.diagnostics != nullptr) clickTrace_ = ports_.diagnostics->mouseClickTrace();
   // The executor's posted clicks join the trace of the press that caused them.
@@ -161,6 +161,11 @@ std::optional<MouseClickTrace::Context> EventTapEngine::currentTraceContext() co
   return clickTrace_ != nullptr && capturesDiagnostics() ? clickTrace_->currentContext() : std::nullopt;
 }
 
+void EventTapEngine::traceCurrentStep(MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
+  if (clickTrace_ == nullptr || !capturesDiagnostics()) return;
+  traceStep(clickTrace_->currentContext(), layer, outcome);
+}
+
 void EventTapEngine::traceStep(const std::optional<MouseClickTrace::Context>& context,
                                MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
   if (clickTrace_ != nullptr && context) clickTrace_->recordStep(context, layer, outcome);
@@ -200,19 +205,16 @@ TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
 
 TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (platform::isTapDisabled(type)) return recoverFromDisabledTap(event);
+  // The program's own events (four per posted shortcut) pass at once; only a capture traces them.
   if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
-    if (clickTrace_ != nullptr) {
-      traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine,
-                MouseClickTraceDetail::Outcome::syntheticBypass);
-    }
+    traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::syntheticBypass);
     return TapResult::pass();
   }
   if (eventtap_engine::isPointerType(type) || eventtap_engine::isButtonType(type))
     state_.lastPointerLocation = event.location();
   if (onShadowInput) emitShadowInput(type, event);
   if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) {
-    traceStep(currentTraceContext(), MouseClickTraceDetail::Layer::engine,
-              MouseClickTraceDetail::Outcome::recorderBypass);
+    traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::recorderBypass);
     if (ports_.windows != nullptr) {
       ports_.windows->finishDrag();
       ports_.windows->finishResize();
@@ -233,7 +235,7 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   const std::optional<std::string>& attributed = *attributedRef;
   const std::optional<std::string>& actionSource = *actionSourceRef;
 
-  if (ports_.windows != nullptr) {
+  if (ports_.windows != nullptr && ports_.windows->anySessionRuns()) {
     if (auto answered = windowSessionsAnswer(type, event, actionSource)) return *answered;
   }
 
@@ -260,8 +262,8 @@ std::optional<TapResult> EventTapEngine::windowSessionsAnswer(EventType type, Ev
     if (answer == WindowSessionAnswer::notHandled) continue;
     const bool swallows = answer == WindowSessionAnswer::swallow;
     if (eventtap_engine::isButtonType(type)) {
-      traceStep(currentTraceContext(), kLayers[step],
-                swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
+      traceCurrentStep(kLayers[step],
+                       swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
     }
     return swallows ? TapResult::swallow() : TapResult::pass();
   }

@@ -213,6 +213,8 @@ class EventTapEngine final {
   void traceStep(const std::optional<MouseClickTrace::Context>& context, MouseClickTraceDetail::Layer layer,
                  MouseClickTraceDetail::Outcome outcome);
   std::optional<MouseClickTrace::Context> currentTraceContext() const;
+  // A step of the press being handled; without a capture nothing is looked up.
+  void traceCurrentStep(MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome);
   // Runs `body` with the press's trace context current, so that its records and posted clicks
   // stay linked to the press.
   void runInTraceContext(const std::optional<MouseClickTrace::Context>& context, const std::function<void()>& body);

@@ -84,7 +84,7 @@ void EventTapEngine::storeConfigurationLocked(ConfigurationChange& change, const
   auto mappings = configuration.resolvedMappings(applicationBundleID, false);
   if (mappings != state_.resolvedMappings) {
     state_.resolvedMappings = std::move(mappings);
-    state_.resolvedButtonMappings = DefaultNavigationMapping::applyingDefaults(state_.resolvedMappings);
+    state_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults(state_.resolvedMappings));
   }
   if (!(change.configurationUnchanged && change.sameApplication) || !state_.wheelBindingsResolved) {
     state_.wheelModifierBindings = ModifierWheelPresetRules::runtimeBindings(state_.resolvedMappings);

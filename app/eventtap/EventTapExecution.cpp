@@ -83,7 +83,7 @@ void EventTapExecution::executeMappingFrom(const MouseMapping& mapping, const st
     {
       std::scoped_lock guard(state_.sequenceHoldLock);
       if (state_.activeSequenceHolds.contains(mapping.id)) return;
-      state_.activeSequenceHolds[mapping.id] = ActiveSequenceHold{mapping.id, activationButtons, sourceDeviceID};
+      state_.activeSequenceHolds.set(mapping.id, ActiveSequenceHold{mapping.id, activationButtons, sourceDeviceID});
     }
     if (engine_.ports_.actions != nullptr) engine_.ports_.actions->perform(mapping, sourceDeviceID);
     return;
@@ -99,7 +99,7 @@ void EventTapExecution::executeMappingFrom(const MouseMapping& mapping, const st
         id = Uuid();
       } else {
         id = Uuid::random();
-        state_.activeMouseHolds[id] = ActiveMouseHold{id, activationButtons, sourceDeviceID};
+        state_.activeMouseHolds.set(id, ActiveMouseHold{id, activationButtons, sourceDeviceID});
       }
     }
     if (engine_.ports_.actions == nullptr) return;

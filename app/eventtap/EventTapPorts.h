@@ -126,6 +126,10 @@ enum class WindowSessionAnswer { notHandled, pass, swallow };
 class EventTapWindowPort {
  public:
   virtual ~EventTapWindowPort() = default;
+  // False only while no resize, drag or panel session runs, when none of the three calls below
+  // would answer or change anything; the engine then skips them. Read without the controllers'
+  // locks, on every button and pointer event.
+  virtual bool anySessionRuns() const { return true; }
   virtual WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) = 0;
   virtual WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) = 0;
   virtual WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,

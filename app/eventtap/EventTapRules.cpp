@@ -20,29 +20,6 @@ constexpr EventType kMainTapTypes[] = {
     EventType::otherMouseDragged, EventType::scrollWheel,  EventType::keyDown,          EventType::keyUp,
     EventType::flagsChanged};
 
-bool isButtonType(EventType t) {
-  switch (t) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::otherMouseDown:
-    case EventType::otherMouseUp:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool isDownType(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
-}
-
-bool isPointerType(EventType t) {
-  return t == EventType::mouseMoved || t == EventType::leftMouseDragged || t == EventType::rightMouseDragged ||
-         t == EventType::otherMouseDragged;
-}
-
 platform::EventMask mainTapEventMask() {
   platform::EventMask mask = 0;
   for (EventType t : kMainTapTypes) mask |= platform::eventMaskBit(t);
@@ -53,15 +30,13 @@ platform::EventMask mainTapEventMask() {
 
 namespace eventtap_buttons {
 
-bool isDown(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+bool isChordLeaderTrigger(const MouseTrigger& t) {
+  return t.sourceButton != 1 && t.chordButton && t.pressKind == ButtonPressKind::single && !t.requiresLongPress;
 }
 
 bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings) {
-  if (button == 1) return false;
   return std::any_of(mappings.begin(), mappings.end(), [&](const MouseMapping& m) {
-    return m.trigger.sourceButton == button && m.trigger.modifiers == modifiers && m.trigger.chordButton &&
-           m.trigger.pressKind == ButtonPressKind::single && !m.trigger.requiresLongPress;
+    return m.trigger.sourceButton == button && m.trigger.modifiers == modifiers && isChordLeaderTrigger(m.trigger);
   });
 }
 

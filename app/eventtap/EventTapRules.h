@@ -21,11 +21,32 @@ class EventTapEngine;
 
 namespace eventtap_engine {
 
-bool isButtonType(platform::EventType t);
+// Asked several times of every event: inline.
+inline bool isButtonType(platform::EventType t) {
+  using platform::EventType;
+  switch (t) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+      return true;
+    default:
+      return false;
+  }
+}
 
-bool isDownType(platform::EventType t);
+inline bool isDownType(platform::EventType t) {
+  using platform::EventType;
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
 
-bool isPointerType(platform::EventType t);
+inline bool isPointerType(platform::EventType t) {
+  using platform::EventType;
+  return t == EventType::mouseMoved || t == EventType::leftMouseDragged || t == EventType::rightMouseDragged ||
+         t == EventType::otherMouseDragged;
+}
 
 platform::EventMask mainTapEventMask();
 
@@ -33,8 +54,11 @@ platform::EventMask mainTapEventMask();
 
 namespace eventtap_buttons {
 
-bool isDown(platform::EventType t);
+inline bool isDown(platform::EventType t) { return eventtap_engine::isDownType(t); }
 
+// A single press, not long, of another button than the primary, with a chord button: a press
+// of its button and modifiers leads a chord.
+bool isChordLeaderTrigger(const MouseTrigger& t);
 bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings);
 
 bool isWindowSessionAction(const MappingAction& a);

@@ -255,14 +255,15 @@ void EventTapSessions::endSequenceHolds(const std::function<bool(const ActiveSeq
   for (const auto& id : removed) engine_.ports_.actions->endHeldActionSequence(id);
 }
 
+// Most releases find no hold at all: then neither lock nor scan.
 void EventTapSessions::releaseMouseHoldsForButton(int button, const std::optional<std::string>& deviceID) {
-  if (!deviceID) return;
+  if (!deviceID || !state_.activeMouseHolds.mayHoldAny()) return;
   releaseMouseHolds(
       [&](const ActiveMouseHold& h) { return h.sourceDeviceID == *deviceID && h.activationButtons.contains(button); });
 }
 
 void EventTapSessions::endSequenceHoldsForButton(int button, const std::optional<std::string>& deviceID) {
-  if (!deviceID) return;
+  if (!deviceID || !state_.activeSequenceHolds.mayHoldAny()) return;
   endSequenceHolds([&](const ActiveSequenceHold& h) {
     return h.sourceDeviceID == *deviceID && h.activationButtons.contains(button);
   });
@@ -273,6 +274,7 @@ void EventTapSessions::releaseAllMouseHolds() {
 }
 
 bool EventTapSessions::forwardMouseHoldDrag(EventType type, const Event& event) {
+  if (!state_.activeMouseHolds.mayHoldAny()) return false;
   int button = eventtap_execution::buttonOfDrag(type, event);
   std::vector<Uuid> ids;
   {

@@ -211,6 +211,52 @@ struct ActiveSequenceHold {
   std::set<int64_t> activationButtons;
   std::string sourceDeviceID;
 };
+
+// The running holds of one kind, behind their own lock, with a copy of "a hold runs" that may be
+// read without it: every release asks for its button's holds, and almost always none runs. The
+// copy changes only here, with the table, so a reader that sees none is ordered before the
+// change that adds one.
+template <class Hold>
+class HoldTable {
+ public:
+  using Map = std::map<Uuid, Hold>;
+
+  // Without the lock.
+  bool mayHoldAny() const { return any_.load(std::memory_order_acquire); }
+
+  // The rest with the table's lock held.
+  bool empty() const { return holds_.empty(); }
+  size_t size() const { return holds_.size(); }
+  bool contains(const Uuid& id) const { return holds_.contains(id); }
+  typename Map::const_iterator begin() const { return holds_.begin(); }
+  typename Map::const_iterator end() const { return holds_.end(); }
+  typename Map::iterator begin() { return holds_.begin(); }
+  typename Map::iterator end() { return holds_.end(); }
+  void set(const Uuid& id, Hold hold) {
+    holds_[id] = std::move(hold);
+    any_.store(true, std::memory_order_release);
+  }
+  typename Map::iterator erase(typename Map::iterator it) {
+    auto next = holds_.erase(it);
+    keepInStep();
+    return next;
+  }
+  size_t erase(const Uuid& id) {
+    const size_t erased = holds_.erase(id);
+    keepInStep();
+    return erased;
+  }
+  void clear() {
+    holds_.clear();
+    keepInStep();
+  }
+
+ private:
+  void keepInStep() { any_.store(!holds_.empty(), std::memory_order_release); }
+
+  Map holds_;
+  std::atomic<bool> any_{false};
+};
 struct ActiveMotionScroll {
   MotionScrollActivation activation;
   ScrollSpec spec;
@@ -270,6 +316,7 @@ struct DeferredWork {
   std::vector<std::function<void()>> items;
   void add(std::function<void()> f) { items.push_back(std::move(f)); }
   void run() {
+    if (items.empty()) return;
     auto taken = std::move(items);
     items.clear();
     for (auto& f : taken) f();
@@ -370,7 +417,18 @@ struct EventTapState {
   // ----- configuration in force -----
   CorvaneConfiguration configuration;
   std::vector<MouseMapping> resolvedMappings;
+  // Set through `setResolvedButtonMappings`, which keeps `chordLeaders` in step.
   std::vector<MouseMapping> resolvedButtonMappings;
+  // The button and modifiers of every chord-leading mapping among them (usually none), so that
+  // a press asks whether it leads a chord without going through all the mappings.
+  std::vector<std::pair<int64_t, ModifierSet>> chordLeaders;
+  void setResolvedButtonMappings(std::vector<MouseMapping> mappings);
+  bool leadsChord(int button, ModifierSet modifiers) const {
+    for (const auto& leader : chordLeaders) {
+      if (leader.first == button && leader.second == modifiers) return true;
+    }
+    return false;
+  }
   ScrollExperienceSettings resolvedScrollExperience;
   std::vector<std::string> connectedDeviceIDs;
   std::optional<std::string> currentBundleID;
@@ -394,8 +452,8 @@ struct EventTapState {
   std::optional<ActiveMotionScroll> activeMotionScroll;
   std::optional<ActiveCanvasPan> activeCanvasPan;
   std::optional<ActiveDirectionalDrag> activeDirectionalDrag;
-  std::map<Uuid, ActiveMouseHold> activeMouseHolds;
-  std::map<Uuid, ActiveSequenceHold> activeSequenceHolds;
+  HoldTable<ActiveMouseHold> activeMouseHolds;
+  HoldTable<ActiveSequenceHold> activeSequenceHolds;
   // The last pointer location any event showed (releases are posted there when no fresh
   // event can be made).
   Point lastPointerLocation;

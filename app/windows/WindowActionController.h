@@ -20,6 +20,7 @@
 
 #include "app/windows/WindowControllerPorts.h"
 #include "app/windows/WindowPanelSession.h"
+#include "app/windows/WindowSessionSlot.h"
 #include "core/config/MouseMapping.h"
 #include "core/config/SystemControlPayloads.h"
 #include "core/foundation/Published.h"
@@ -87,7 +88,7 @@ class WindowActionController final {
   // dropped. Answers whether a session ran.
   bool cancelSession(bool async = false, bool animated = true, int line = 0);
   void commitSession(const WindowPanelCommand& command, const Uuid& sessionID);
-  bool hasSession() const;
+  bool hasSession() const { return session.runs(); }
   // A copy of the running session, for the owner's checks and tests.
   std::optional<WindowPanelSession> sessionSnapshot() const;
   int64_t currentEpoch() const;
@@ -179,7 +180,7 @@ class WindowActionController final {
   std::shared_ptr<WindowActionController*> self_;
 
   mutable std::mutex lock;
-  std::optional<WindowPanelSession> session;
+  WindowSessionSlot<WindowPanelSession> session;
   int64_t epoch = 0;
   int64_t placementGeneration = 0;
 

@@ -52,14 +52,9 @@ LiveWindowLayoutExecutor<WindowPanelSelection>& WindowActionController::liveLayo
   return *liveLayouts_;
 }
 
-bool WindowActionController::hasSession() const {
-  std::scoped_lock guard(lock);
-  return session.has_value();
-}
-
 std::optional<WindowPanelSession> WindowActionController::sessionSnapshot() const {
   std::scoped_lock guard(lock);
-  return session;
+  return session.value();
 }
 
 void WindowActionController::beginSession(const WindowManagementConfirmation& confirmation,
@@ -294,6 +289,7 @@ std::optional<bool> WindowActionController::handleEvent(platform::EventType type
     default:
       break;
   }
+  if (!session.runs()) return std::nullopt;
   std::optional<int64_t> releaseButton;
   double top = 0;
   {
@@ -325,6 +321,7 @@ std::optional<bool> WindowActionController::handleEvent(platform::EventType type
 }
 
 bool WindowActionController::updatePointer(std::optional<Size> touchOffset, Point point) {
+  if (!session.runs()) return false;
   bool changed = false;
   bool warp = false;
   Point warpTo;
@@ -400,7 +397,7 @@ bool WindowActionController::cancelSession(bool async, bool animated, int line) 
   std::optional<WindowPanelSession> ended;
   {
     std::scoped_lock guard(lock);
-    ended.swap(session);
+    ended = session.take();
     ++epoch;
   }
   const bool ran = ended.has_value();
@@ -473,7 +470,7 @@ void WindowActionController::commitSession(const WindowPanelCommand& command, co
   {
     std::scoped_lock guard(lock);
     if (!session || session->id != sessionID) return;
-    taken.swap(session);
+    taken = session.take();
     seenEpoch = epoch;
   }
   std::weak_ptr<WindowActionController*> weak = self_;

@@ -64,6 +64,7 @@ void WindowDragController::beginDrag(const std::set<int64_t>& buttons, const std
 }
 
 std::optional<bool> WindowDragController::handleEvent(EventType type, platform::Event& event) {
+  if (!session.runs()) return std::nullopt;
   std::unique_lock guard(lock);
   if (!session) return std::nullopt;
   switch (step(type, event, session->prepared, session->translation.titlePoint, control, environment_.makeClosingUp)) {

@@ -34,6 +34,9 @@ class WindowEventTapSessions final : public EventTapWindowPort {
   // and live layouts from them (live layouts only when the session is not provisional).
   std::function<TrackpadGestureOptions()> trackpadOptions;
 
+  bool anySessionRuns() const override {
+    return resize_.hasSession() || drag_.hasSession() || actions_.hasSession();
+  }
   WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) override;
   WindowSessionAnswer dragHandleEvent(platform::EventType type, platform::Event& event) override;
   WindowSessionAnswer actionUpdateSession(platform::EventType type, platform::Event& event,

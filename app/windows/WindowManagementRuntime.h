@@ -112,6 +112,7 @@ class WindowManagementSessions final : public EventTapWindowPort {
       : runtime_(std::move(runtime)), sessions_(runtime_->eventTapSessions()) {}
   WindowManagementRuntime& runtime() { return *runtime_; }
 
+  bool anySessionRuns() const override { return sessions_.anySessionRuns(); }
   WindowSessionAnswer resizeHandleEvent(platform::EventType type, platform::Event& event) override {
     return sessions_.resizeHandleEvent(type, event);
   }

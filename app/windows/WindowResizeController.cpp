@@ -92,6 +92,7 @@ void WindowResizeController::prepared(const Uuid& id, std::optional<Prepared> va
 }
 
 std::optional<bool> WindowResizeController::handleEvent(EventType type, platform::Event& event) {
+  if (!session.runs()) return std::nullopt;
   std::unique_lock guard(lock);
   if (!session) return std::nullopt;
   Session& s = *session;

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/windows/WindowSessionSlot.h"
 #include "app/windows/WindowSyntheticDrag.h"
 #include "core/foundation/Published.h"
 #include "core/foundation/Uuid.h"
@@ -49,15 +50,13 @@ class WindowSyntheticDragControl {
   WindowSyntheticDragControl(const WindowSyntheticDragControl&) = delete;
   WindowSyntheticDragControl& operator=(const WindowSyntheticDragControl&) = delete;
 
-  bool hasSession() const {
-    std::scoped_lock guard(lock);
-    return session.has_value();
-  }
+  bool hasSession() const { return session.runs(); }
   std::optional<std::string> sessionBundleID() const {
     std::scoped_lock guard(lock);
     return session ? session->target.bundleID : std::nullopt;
   }
   void releaseButton(int64_t button, const std::optional<std::string>& deviceID, std::optional<Point> location) {
+    if (!session.runs()) return;
     {
       std::scoped_lock guard(lock);
       if (!session || !session->buttons.contains(button) || (deviceID && *deviceID != session->deviceID)) return;
@@ -199,10 +198,8 @@ class WindowSyntheticDragControl {
 
   // Takes the session out, if any.
   std::optional<Session> take() {
-    std::optional<Session> ended;
     std::scoped_lock guard(lock);
-    ended.swap(session);
-    return ended;
+    return session.take();
   }
 
   // The up that closes the ended session's down, at `location` (the last pointer location when
@@ -218,7 +215,7 @@ class WindowSyntheticDragControl {
   }
 
   mutable std::mutex lock;
-  std::optional<Session> session;
+  WindowSessionSlot<Session> session;
 
  private:
   Derived& derived() { return static_cast<Derived&>(*this); }

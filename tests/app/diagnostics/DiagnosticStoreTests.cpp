@@ -475,5 +475,38 @@ TEST_F(DiagnosticStoreTest, ClearAllStartsAgainWithANewIdentifierAndRun) {
   EXPECT_EQ(store.snapshot().devices[0].deviceRef, "D1");
 }
 
+// Observed buttons go to their own device however presses alternate between devices, and
+// after everything was cleared to the device connected anew (the store remembers the device of
+// the last observation).
+TEST_F(DiagnosticStoreTest, ObservedButtonsLandOnTheirDeviceAcrossDevicesAndAClear) {
+  auto& store = open();
+  const auto observe = [&store](const std::string& device, int64_t button) {
+    store.observeButton(device, button, DiagnosticObservationSource::eventTap, DiagnosticInputSource::quartz,
+                        DiagnosticInputPhase::down);
+  };
+  const auto buttonsOf = [&store] {
+    std::vector<std::vector<int64_t>> all;
+    for (const auto& d : store.snapshot().devices) {
+      all.emplace_back();
+      for (const auto& b : d.observedButtons) all.back().push_back(b.button);
+    }
+    return all;
+  };
+  store.deviceConnected("a", 1, 2, "usb", {}, false, false);
+  store.deviceConnected("b", 1, 2, "usb", {}, false, false);
+  observe("a", 3);
+  observe("b", 4);
+  observe("nobody", 5);
+  observe("a", 6);
+  observe("a", 7);
+  EXPECT_EQ(buttonsOf(), (std::vector<std::vector<int64_t>>{{3, 6, 7}, {4}}));
+  store.clearAll();
+  settle();
+  observe("a", 8);  // the device is gone with everything else
+  store.deviceConnected("a", 1, 2, "usb", {}, false, false);
+  observe("a", 9);
+  EXPECT_EQ(buttonsOf(), (std::vector<std::vector<int64_t>>{{9}}));
+}
+
 }  // namespace
 }  // namespace corvane

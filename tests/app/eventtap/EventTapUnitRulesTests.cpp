@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/eventtap/EventTapRules.h"
+#include "app/eventtap/EventTapState.h"
 #include "app/eventtap/EventTapWheel.h"
 
 namespace corvane {
@@ -124,9 +125,15 @@ TEST(EventTapUnitRules, ChordLeadersComeFromPlainSinglePressChords) {
       {"long press chord", chordMapping(4, 5, ButtonPressKind::single, true), 4, false},
       {"other modifiers", chordMapping(4, 5, ButtonPressKind::single, false, ModifierSet::command), 4, false},
   };
+  // The engine's state keeps the leaders of the mappings it is given, and only of those.
+  eventtap::EventTapState state;
   for (const auto& c : cases) {
     EXPECT_EQ(eventtap_buttons::leadsChordByMappings(c.button, ModifierSet{}, {c.mapping}), c.leads) << c.name;
+    state.setResolvedButtonMappings({c.mapping});
+    EXPECT_EQ(state.leadsChord(c.button, ModifierSet{}), c.leads) << c.name;
   }
+  state.setResolvedButtonMappings({});
+  EXPECT_FALSE(state.leadsChord(4, ModifierSet{}));
 }
 
 TEST(EventTapUnitRules, SameDeviceComparesAbsentDevicesToo) {

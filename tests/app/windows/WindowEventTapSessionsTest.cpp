@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include "app/eventtap/EventTapEngine.h"
 #include "app/windows/WindowDragFlagScrubber.h"
 #include "app/windows/WindowDragPreparation.h"
@@ -94,6 +98,59 @@ TEST_F(WindowEventTapSessionsTest, ButtonSessionsTakeTheGlobalTrackpadOptions) {
     EXPECT_FALSE(session->options->layoutShowsAllDisplays);
     actions.cancelSession();
     host.advance(0.05);
+  }
+}
+
+// While no session runs the engine skips the controllers without their locks: every session's
+// start must make them see events again, and its end must let them be skipped.
+TEST_F(WindowEventTapSessionsTest, TheControllersSeeEventsAgainOnceASessionStarts) {
+  EXPECT_FALSE(sessions.anySessionRuns());
+  // Two window drags in a row through the engine (there and back): each session sees its drags.
+  const Rect start = host.desktop().window(42)->frame;
+  const Point there{600, 450};
+  const Point back{500, 400};
+  for (const auto& [from, to] : {std::pair{back, there}, std::pair{there, back}}) {
+    const bool first = from == back;
+    host.eventSystem().warpCursor(from);
+    host.advance(0.01);
+    inject(EventType::otherMouseDown, from);
+    EXPECT_TRUE(sessions.anySessionRuns());
+    inject(EventType::otherMouseDragged, Point{from.x + 5, from.y});
+    inject(EventType::otherMouseDragged, Point{from.x + 10, from.y + 5});
+    inject(EventType::otherMouseDragged, to);
+    inject(EventType::otherMouseUp, to);
+    EXPECT_FALSE(sessions.anySessionRuns());
+    if (first) {
+      EXPECT_NE(host.desktop().window(42)->frame, start) << "the first drag moved nothing";
+    } else {
+      EXPECT_EQ(host.desktop().window(42)->frame, start) << "the second drag did not bring the window back";
+    }
+  }
+}
+
+// The resize and panel sessions: started from outside the engine, each ends at the next press
+// the engine sees, as a session that sees the events does.
+TEST_F(WindowEventTapSessionsTest, AResizeOrPanelSessionEndsAtTheNextPressTheEngineSees) {
+  engine->desk.windows[42] = {Rect(200, 200, 800, 600)};
+  engine->numberReadable[42] = true;
+  // The sessions belong to the device the engine attributes the press to.
+  const std::string device = eventtap_test::makeDevice("A").id();
+  const std::function<void()> starts[] = {
+      [&] { sessions.beginResize({4}, device, 0, Point{900, 600}); },
+      [&] { sessions.beginSession(4, device, false, Point{700, 400}); },
+  };
+  for (size_t i = 0; i < std::size(starts); ++i) {
+    starts[i]();
+    host.advance(0.05);
+    ASSERT_TRUE(sessions.anySessionRuns()) << i;
+    // The right button is unmapped: only a window session can act on its press.
+    Event press(EventType::rightMouseDown);
+    press.setLocation(Point{700, 400});
+    press.setIntegerField(platform::EventField::mouseEventButtonNumber, 1);
+    host.eventSystem().injectHardwareEvent(press);
+    host.advance(0.05);
+    EXPECT_FALSE(sessions.anySessionRuns()) << i;
+    EXPECT_FALSE(sessions.hasResizeSession() || sessions.hasActionSession()) << i;
   }
 }
 
