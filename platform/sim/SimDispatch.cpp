@@ -79,15 +79,17 @@ struct SimDispatch::Core {
       Task task;
       task.queue = std::move(slot.queue);
       task.work.swap(slot.work);  // leaves the slot empty, whatever a moved-from function holds
-      --live_;
-      while (size_ > 0 && !slots_[head_].queue) {
-        head_ = (head_ + 1) & mask_;
-        --size_;
-      }
-      if (size_ == 0) {
-        head_ = 0;
-        if (capacity() > kKeptSlots) release();
-      }
+      dropTaken();
+      return task;
+    }
+
+    // take(0): the head is never a taken slot.
+    Task takeFront() {
+      Slot& slot = slots_[head_];
+      Task task;
+      task.queue = std::move(slot.queue);
+      task.work.swap(slot.work);
+      dropTaken();
       return task;
     }
 
@@ -100,6 +102,19 @@ struct SimDispatch::Core {
 
    private:
     size_t capacity() const { return mask_ + 1; }  // 0 without storage
+
+    // After a take: moves the head past taken slots.
+    void dropTaken() {
+      if (--live_ == 0) {
+        head_ = size_ = 0;
+        if (capacity() > kKeptSlots) release();
+        return;
+      }
+      while (!slots_[head_].queue) {
+        head_ = (head_ + 1) & mask_;
+        --size_;
+      }
+    }
 
     void grow() {
       const size_t bigger = size_ == 0 ? 16 : size_ * 2;
@@ -268,9 +283,11 @@ struct SimDispatch::Core {
       const bool inMap = !tasks.empty() && tasks.begin()->first.first <= target;
       if (due.size() > 0 && due.at(0).deadline <= target &&
           (!inMap || Key{due.at(0).deadline, due.at(0).seq} < tasks.begin()->first)) {
-        run(Pick{tasks.end(), 0});
+        const double deadline = due.at(0).deadline;
+        run(due.takeFront(), deadline);
       } else if (inMap) {
-        run(Pick{tasks.begin(), 0});
+        const double deadline = tasks.begin()->first.first;
+        run(take(tasks.begin()), deadline);
       } else {
         break;
       }
@@ -314,6 +331,8 @@ class SimQueue final : public platform::DispatchQueue {
       : DispatchQueue(core->clock), core_(std::move(core)), state_(std::move(state)) {}
 
   const std::string& label() const override { return state_->label; }
+  using DispatchQueue::async;
+  void async(std::function<void()> work) override { core_->schedule(state_, core_->clock.uptime(), work); }
   void asyncAt(double deadline, std::function<void()> work) override { core_->schedule(state_, deadline, work); }
   void sync(const std::function<void()>& work) override { core_->sync(state_, work); }
   bool isCurrent() const override { return core_->current() == state_.get(); }

@@ -118,7 +118,15 @@ TEST_F(SimDispatchTest, WorkBehindABlockedQueueRunsWhileItWaitsAndTheRestKeepsIt
   size_t pendingAfterReply = 0;
   main.async([&] {
     main.async([&] { trace.push_back("main, queued before the wait"); });
-    for (int i = 0; i < 100; ++i) serial->async([this, i] { trace.push_back("serial " + std::to_string(i)); });
+    for (int i = 0; i < 100; ++i) {
+      serial->async([&, i] {
+        trace.push_back("serial " + std::to_string(i));
+        if (i != 50) return;
+        // Queued while earlier work of the wait has run: after the reply.
+        main.async([&] { trace.push_back("main, queued during the wait"); });
+        for (int j = 0; j < 40; ++j) serial->async([&, j] { trace.push_back("serial late " + std::to_string(j)); });
+      });
+    }
     serial->async([&] {
       pendingAfterReply = dispatch.pendingCount();
       replied->signal();
@@ -132,9 +140,11 @@ TEST_F(SimDispatchTest, WorkBehindABlockedQueueRunsWhileItWaitsAndTheRestKeepsIt
   EXPECT_TRUE(answered);
   std::vector<std::string> expected;
   for (int i = 0; i < 100; ++i) expected.push_back("serial " + std::to_string(i));
-  expected.insert(expected.end(), {"wait ended", "main, queued first", "main, queued before the wait"});
+  expected.insert(expected.end(), {"wait ended", "main, queued first", "main, queued before the wait",
+                                    "main, queued during the wait"});
+  for (int j = 0; j < 40; ++j) expected.push_back("serial late " + std::to_string(j));
   EXPECT_EQ(trace, expected);
-  EXPECT_EQ(pendingAfterReply, 2u);  // the main queue's two
+  EXPECT_EQ(pendingAfterReply, 43u);  // the main queue's three, the late serial work
   EXPECT_EQ(dispatch.pendingCount(), 0u);
   EXPECT_EQ(clock.uptime(), 1000.0);
 }
