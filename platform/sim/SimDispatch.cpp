@@ -74,24 +74,9 @@ struct SimDispatch::Core {
       ++live_;
     }
 
-    Task take(size_t i) {
-      Slot& slot = at(i);
-      Task task;
-      task.queue = std::move(slot.queue);
-      task.work.swap(slot.work);  // leaves the slot empty, whatever a moved-from function holds
-      dropTaken();
-      return task;
-    }
-
+    Task take(size_t i) { return takeSlot(at(i)); }
     // take(0): the head is never a taken slot.
-    Task takeFront() {
-      Slot& slot = slots_[head_];
-      Task task;
-      task.queue = std::move(slot.queue);
-      task.work.swap(slot.work);
-      dropTaken();
-      return task;
-    }
+    Task takeFront() { return takeSlot(slots_[head_]); }
 
     // Hands out the pending work and leaves the ring empty.
     std::unique_ptr<Slot[]> release() {
@@ -102,6 +87,13 @@ struct SimDispatch::Core {
 
    private:
     size_t capacity() const { return mask_ + 1; }  // 0 without storage
+
+    Task takeSlot(Slot& slot) {
+      Task task{std::move(slot.queue), std::move(slot.work)};
+      slot.work = nullptr;  // what a moved-from function holds is unspecified
+      dropTaken();
+      return task;
+    }
 
     // After a take: moves the head past taken slots.
     void dropTaken() {
