@@ -50,7 +50,8 @@ class DispatchQueue {
   // Whether the caller runs on this queue now.
   virtual bool isCurrent() const = 0;
 
-  void async(std::function<void()> work);
+  // asyncAt(now); a back-end may take the work more directly (most work is queued for now).
+  virtual void async(std::function<void()> work);
   void asyncAfter(double seconds, std::function<void()> work);
   void async(std::shared_ptr<WorkItem> item);
   void asyncAfter(double seconds, std::shared_ptr<WorkItem> item);

@@ -67,6 +67,88 @@ TEST_F(SimDispatchTest, WorkSubmittedWhileAdvancingRunsWhenItFallsDue) {
   EXPECT_EQ(dispatch.pendingCount(), 1u);
 }
 
+// Work queued for now and work queued for later are kept apart; wherever it was queued, due
+// work runs in deadline order, then submission order.
+TEST_F(SimDispatchTest, WorkDueAtTheSameInstantRunsInSubmissionOrderWhereverItWasQueued) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  main.asyncAfter(0.5, [&] {
+    note("timed 1")();
+    main.async(note("queued now by timed 1"));
+    main.asyncAt(clock.uptime(), note("queued at now by timed 1"));
+  });
+  serial->asyncAfter(0.5, note("timed 2"));  // falls due with timed 1, submitted before what it queues
+  main.async([&] {
+    note("now")();
+    main.async(note("queued now by now"));
+  });
+  main.asyncAt(999.0, note("overdue"));  // queued after "now", due before it (the clock stays)
+  EXPECT_EQ(dispatch.nextDeadline(), 999.0);
+  EXPECT_EQ(dispatch.pendingCount(), 4u);
+
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"overdue@1000.000000", "now@1000.000000", "queued now by now@1000.000000"}));
+  EXPECT_EQ(dispatch.nextDeadline(), 1000.5);
+  trace.clear();
+  dispatch.advance(0.5);
+  EXPECT_EQ(trace, (std::vector<std::string>{"timed 1@1000.500000", "timed 2@1000.500000",
+                                             "queued now by timed 1@1000.500000",
+                                             "queued at now by timed 1@1000.500000"}));
+
+  // With the clock set back, work queued now is due before work queued earlier, which keeps its
+  // deadline.
+  trace.clear();
+  main.async(note("queued at 1000.5"));
+  clock.setUptime(1000.0);
+  main.async(note("queued at 1000"));
+  EXPECT_EQ(dispatch.nextDeadline(), 1000.0);
+  dispatch.runDue();
+  EXPECT_EQ(trace, (std::vector<std::string>{"queued at 1000@1000.000000"}));
+  dispatch.advance(0.5);
+  EXPECT_EQ(trace.back(), "queued at 1000.5@1000.500000");
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+  EXPECT_EQ(dispatch.nextDeadline(), std::nullopt);
+}
+
+// While the main queue waits, other queues' work queued behind its own runs; the main queue's
+// pending work then runs in its order once the wait ends.
+TEST_F(SimDispatchTest, WorkBehindABlockedQueueRunsWhileItWaitsAndTheRestKeepsItsOrder) {
+  auto serial = dispatch.makeSerialQueue("serial");
+  auto replied = dispatch.makeSemaphore(0);
+  bool answered = false;
+  size_t pendingAfterReply = 0;
+  main.async([&] {
+    main.async([&] { trace.push_back("main, queued before the wait"); });
+    for (int i = 0; i < 100; ++i) {
+      serial->async([&, i] {
+        trace.push_back("serial " + std::to_string(i));
+        if (i != 50) return;
+        // Queued while earlier work of the wait has run: after the reply.
+        main.async([&] { trace.push_back("main, queued during the wait"); });
+        for (int j = 0; j < 40; ++j) serial->async([&, j] { trace.push_back("serial late " + std::to_string(j)); });
+      });
+    }
+    serial->async([&] {
+      pendingAfterReply = dispatch.pendingCount();
+      replied->signal();
+    });
+    answered = replied->wait(1.0);
+    trace.push_back("wait ended");
+  });
+  main.async([&] { trace.push_back("main, queued first"); });
+  dispatch.runDue();
+
+  EXPECT_TRUE(answered);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 100; ++i) expected.push_back("serial " + std::to_string(i));
+  expected.insert(expected.end(), {"wait ended", "main, queued first", "main, queued before the wait",
+                                    "main, queued during the wait"});
+  for (int j = 0; j < 40; ++j) expected.push_back("serial late " + std::to_string(j));
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(pendingAfterReply, 43u);  // the main queue's three, the late serial work
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+  EXPECT_EQ(clock.uptime(), 1000.0);
+}
+
 // Queued work is kept in storage reused from work that already ran: a long stream of work,
 // much of it queued by running work, keeps its order, and what ran holds nothing any more.
 TEST_F(SimDispatchTest, ReusedQueueStorageKeepsOrderAndReleasesWhatRan) {
