@@ -127,7 +127,7 @@ void Event::store(uint32_t field, bool isDouble, int64_t bits) {
   overflow_->push_back(Value{field, isDouble ? 1u : 0u, bits});
 }
 
-int64_t Event::integerField(EventField field) const {
+int64_t Event::integerFieldSlow(EventField field) const {
   if (field == EventField::eventType) return static_cast<int64_t>(rawValue(type_));
   const Value* v = find(rawValue(field));
   if (!v) return 0;
@@ -135,7 +135,7 @@ int64_t Event::integerField(EventField field) const {
   return v->isDouble ? EventSystemValues::truncatedInteger(std::bit_cast<double>(v->bits)) : v->bits;
 }
 
-void Event::setIntegerField(EventField field, int64_t value) {
+void Event::setIntegerFieldSlow(EventField field, int64_t value) {
   if (field == EventField::eventType) {
     type_ = static_cast<EventType>(static_cast<uint32_t>(value));
     return;
