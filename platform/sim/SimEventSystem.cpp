@@ -559,7 +559,8 @@ EventSystem::~EventSystem() {
 bool EventSystem::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
 
 Event& EventSystem::newEvent(std::optional<Event>& made, EventType type, const platform::EventSource* source) const {
-  Event& e = made.emplace(type);
+  // The creators make the event in its place first (an empty answer would be cleared whole).
+  Event& e = made ? *made : made.emplace(type);
   e.setTimestamp(SimEventSystemDetail::uptimeTicks(clock_.uptime()));
   // The pointer and the source's flags in one look.
   const SimEventSystemDetail::PointerAndFlags::Values now = state_->pointer.read();
@@ -576,15 +577,21 @@ Event& EventSystem::newEvent(std::optional<Event>& made, EventType type, const p
 // The creators fill the answer in its place and return it without a move (one object returned
 // on every path).
 std::optional<Event> EventSystem::createEvent(const platform::EventSource* source) {
-  std::optional<Event> made;
-  if (!creationFails()) newEvent(made, EventType::null, source);
+  std::optional<Event> made(std::in_place, EventType::null);
+  if (creationFails())
+    made.reset();
+  else
+    newEvent(made, EventType::null, source);
   return made;
 }
 
 std::optional<Event> EventSystem::createMouseEvent(const platform::EventSource* source, EventType type, Point location,
                                                    int64_t button) {
-  std::optional<Event> made;
-  if (creationFails()) return made;
+  std::optional<Event> made(std::in_place, type);
+  if (creationFails()) {
+    made.reset();
+    return made;
+  }
   Event& e = newEvent(made, type, source);
   e.setLocation(location);
   switch (type) {
@@ -614,9 +621,13 @@ std::optional<Event> EventSystem::createMouseEvent(const platform::EventSource* 
 
 std::optional<Event> EventSystem::createKeyboardEvent(const platform::EventSource* source, uint16_t virtualKey,
                                                       bool keyDown) {
-  std::optional<Event> made;
-  if (creationFails()) return made;
-  Event& e = newEvent(made, keyDown ? EventType::keyDown : EventType::keyUp, source);
+  const EventType type = keyDown ? EventType::keyDown : EventType::keyUp;
+  std::optional<Event> made(std::in_place, type);
+  if (creationFails()) {
+    made.reset();
+    return made;
+  }
+  Event& e = newEvent(made, type, source);
   e.setIntegerField(EventField::keyboardEventKeycode, virtualKey);
   e.setFlags(e.flags() | SimEventSystemDetail::standardKeyFlags(virtualKey));
   return made;
@@ -625,8 +636,11 @@ std::optional<Event> EventSystem::createKeyboardEvent(const platform::EventSourc
 std::optional<Event> EventSystem::createScrollWheelEvent(const platform::EventSource* source,
                                                          platform::ScrollEventUnit unit, int wheelCount, int32_t wheel1,
                                                          int32_t wheel2, int32_t wheel3) {
-  std::optional<Event> made;
-  if (creationFails() || wheelCount < 1 || wheelCount > 3) return made;
+  std::optional<Event> made(std::in_place, EventType::scrollWheel);
+  if (creationFails() || wheelCount < 1 || wheelCount > 3) {
+    made.reset();
+    return made;
+  }
   Event& e = newEvent(made, EventType::scrollWheel, source);
   const int32_t wheels[3] = {wheel1, wheelCount >= 2 ? wheel2 : 0, wheelCount >= 3 ? wheel3 : 0};
   static constexpr EventField lineFields[3] = {EventField::scrollWheelEventDeltaAxis1,
