@@ -44,7 +44,18 @@ int64_t fixedPointRaw(double v) {
 }
 }  // namespace EventSystemValues
 
-Event::Event(const Event& other) { copyFrom(other); }
+// Members taken straight from `other`, not set to their defaults first: events are copied into
+// every posted slot and every record.
+Event::Event(const Event& other)
+    : type_(other.type_),
+      flags_(other.flags_),
+      location_(other.location_),
+      timestamp_(other.timestamp_),
+      systemDefined_(other.systemDefined_),
+      inlineCount_(other.inlineCount_) {
+  for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
+  if (other.overflow_ && !other.overflow_->empty()) overflow_ = std::make_unique<std::vector<Value>>(*other.overflow_);
+}
 
 Event& Event::operator=(const Event& other) {
   if (this != &other) copyFrom(other);
