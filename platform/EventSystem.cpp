@@ -6,24 +6,6 @@
 
 namespace corvane::platform {
 
-bool isMouseEventType(EventType t) {
-  switch (t) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::mouseMoved:
-    case EventType::leftMouseDragged:
-    case EventType::rightMouseDragged:
-    case EventType::otherMouseDown:
-    case EventType::otherMouseUp:
-    case EventType::otherMouseDragged:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace EventSystemValues {
 // Truncation toward zero, saturating at the ends of the range; NaN reads as 0.
 int64_t truncatedInteger(double v) {

@@ -58,7 +58,11 @@ constexpr uint32_t rawValue(EventType t) { return static_cast<uint32_t>(t); }
 constexpr bool isTapDisabled(EventType t) {
   return t == EventType::tapDisabledByTimeout || t == EventType::tapDisabledByUserInput;
 }
-bool isMouseEventType(EventType t);  // downs, ups, moves and drags of every button
+// Downs, ups, moves and drags of every button (types 1 to 7 and 25 to 27); asked per event.
+constexpr bool isMouseEventType(EventType t) {
+  constexpr uint32_t kMouseTypes = 0b1111'1110 | uint32_t{0b111} << 25;
+  return rawValue(t) < 32 && ((kMouseTypes >> rawValue(t)) & 1u) != 0;
+}
 
 // A set of event types: bit n stands for type n. Types of 64 and above cannot be in a mask;
 // tap-disabled notifications reach every tap whatever its mask.

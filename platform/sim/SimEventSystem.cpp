@@ -378,7 +378,9 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
   // The lock only when a record is kept or the pointer, the buttons or the flags follow the
   // event; a key event that leaves no record, or a swallowed one, needs none.
   const bool reached = !swallowedBy;
-  const bool followed = platform::isMouseEventType(event.type()) || event.type() == EventType::flagsChanged;
+  const EventType reachedType = event.type();
+  const bool mouse = platform::isMouseEventType(reachedType);
+  const bool followed = mouse || reachedType == EventType::flagsChanged;
   if (!recordSeen && !(reached && (followed || s.recording.load(std::memory_order_relaxed)))) {
     seen.clear();
     if (!reached) return false;
@@ -397,7 +399,7 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
     }
     seen.clear();
     if (swallowedBy) return false;
-    if (platform::isMouseEventType(event.type())) s.pointer.setCursor(event.location());
+    if (mouse) s.pointer.setCursor(event.location());
     if (auto down = buttonEdge(event.type())) {
       const uint32_t button = event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp     ? 0u
                               : event.type() == EventType::rightMouseDown || event.type() == EventType::rightMouseUp ? 1u

@@ -514,6 +514,15 @@ TEST_F(EventSystemTest, ACallbackChangesTheTapsFromTheNextEventAndTheObserversFr
   EXPECT_EQ(seen, (std::vector<std::string>{"made:10", "first:10"}));
   EXPECT_EQ(heard, std::vector<std::string>{"joined:10"});
 }
+TEST(EventTypes, MouseEventTypesAreTheButtonsDownsUpsMovesAndDrags) {
+  std::vector<uint32_t> mouse;
+  for (uint32_t t = 0; t < 70; ++t)
+    if (platform::isMouseEventType(EventType{t})) mouse.push_back(t);
+  EXPECT_EQ(mouse, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 25, 26, 27}));
+  EXPECT_FALSE(platform::isMouseEventType(EventType::tapDisabledByTimeout));
+  EXPECT_FALSE(platform::isMouseEventType(EventType{32 + 1}));
+}
+
 TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   Event e(EventType::scrollWheel);
   e.setDoubleField(EventField::gestureZoomValue, -2.75);
