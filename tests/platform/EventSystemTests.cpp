@@ -193,6 +193,22 @@ TEST(SimEventSystemPosting, QueuedDeliveriesReachTheirOwnSystemAndNothingOnceItI
   EXPECT_EQ(got, (std::vector<std::string>{"second:5", "third:6"}));
 }
 
+// A main queue dropped with deliveries still queued, before or after their system: nothing is
+// left behind (the leak sanitizer checks at exit) and nothing is touched after it is gone.
+TEST(SimEventSystemPosting, QueuedDeliveriesDroppedWithTheirQueueLeaveNothing) {
+  for (bool queueFirst : {true, false}) {
+    auto dispatch = std::make_unique<SimDispatch>();
+    auto system = std::make_unique<EventSystem>(dispatch->clock(), dispatch->mainQueue());
+    const Event key = *system->createKeyboardEvent(nullptr, 11, true);
+    system->post(EventTapLocation::hid, key);
+    system->post(EventTapLocation::hid, key);
+    EXPECT_EQ(dispatch->pendingCount(), 2u);
+    if (queueFirst) dispatch.reset();
+    system.reset();
+    dispatch.reset();
+  }
+}
+
 // A callback of a delivery may destroy the system: the delivery finishes on the state it
 // started with (the sanitizer would see an access after it was freed), and the deliveries still
 // queued for it find nothing.
