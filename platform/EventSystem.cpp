@@ -6,24 +6,6 @@
 
 namespace corvane::platform {
 
-bool isMouseEventType(EventType t) {
-  switch (t) {
-    case EventType::leftMouseDown:
-    case EventType::leftMouseUp:
-    case EventType::rightMouseDown:
-    case EventType::rightMouseUp:
-    case EventType::mouseMoved:
-    case EventType::leftMouseDragged:
-    case EventType::rightMouseDragged:
-    case EventType::otherMouseDown:
-    case EventType::otherMouseUp:
-    case EventType::otherMouseDragged:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace EventSystemValues {
 // Truncation toward zero, saturating at the ends of the range; NaN reads as 0.
 int64_t truncatedInteger(double v) {
@@ -44,7 +26,18 @@ int64_t fixedPointRaw(double v) {
 }
 }  // namespace EventSystemValues
 
-Event::Event(const Event& other) { copyFrom(other); }
+// Members taken straight from `other`, not set to their defaults first: events are copied into
+// every posted slot and every record.
+Event::Event(const Event& other)
+    : type_(other.type_),
+      flags_(other.flags_),
+      location_(other.location_),
+      timestamp_(other.timestamp_),
+      systemDefined_(other.systemDefined_),
+      inlineCount_(other.inlineCount_) {
+  for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
+  if (other.overflow_ && !other.overflow_->empty()) overflow_ = std::make_unique<std::vector<Value>>(*other.overflow_);
+}
 
 Event& Event::operator=(const Event& other) {
   if (this != &other) copyFrom(other);
@@ -127,7 +120,7 @@ void Event::store(uint32_t field, bool isDouble, int64_t bits) {
   overflow_->push_back(Value{field, isDouble ? 1u : 0u, bits});
 }
 
-int64_t Event::integerField(EventField field) const {
+int64_t Event::integerFieldSlow(EventField field) const {
   if (field == EventField::eventType) return static_cast<int64_t>(rawValue(type_));
   const Value* v = find(rawValue(field));
   if (!v) return 0;
@@ -135,7 +128,7 @@ int64_t Event::integerField(EventField field) const {
   return v->isDouble ? EventSystemValues::truncatedInteger(std::bit_cast<double>(v->bits)) : v->bits;
 }
 
-void Event::setIntegerField(EventField field, int64_t value) {
+void Event::setIntegerFieldSlow(EventField field, int64_t value) {
   if (field == EventField::eventType) {
     type_ = static_cast<EventType>(static_cast<uint32_t>(value));
     return;

@@ -58,7 +58,11 @@ constexpr uint32_t rawValue(EventType t) { return static_cast<uint32_t>(t); }
 constexpr bool isTapDisabled(EventType t) {
   return t == EventType::tapDisabledByTimeout || t == EventType::tapDisabledByUserInput;
 }
-bool isMouseEventType(EventType t);  // downs, ups, moves and drags of every button
+// Downs, ups, moves and drags of every button (types 1 to 7 and 25 to 27); asked per event.
+constexpr bool isMouseEventType(EventType t) {
+  constexpr uint32_t kMouseTypes = 0b1111'1110 | uint32_t{0b111} << 25;
+  return rawValue(t) < 32 && ((kMouseTypes >> rawValue(t)) & 1u) != 0;
+}
 
 // A set of event types: bit n stands for type n. Types of 64 and above cannot be in a mask;
 // tap-disabled notifications reach every tap whatever its mask.
@@ -189,6 +193,9 @@ class Event {
   const Value* find(uint32_t field) const;
   void store(uint32_t field, bool isDouble, int64_t bits);
   void copyFrom(const Event& other);
+  // Every case the inline fast paths below leave out.
+  int64_t integerFieldSlow(EventField field) const;
+  void setIntegerFieldSlow(EventField field, int64_t value);
 
   EventType type_ = EventType::null;
   EventFlags flags_ = 0;
@@ -200,6 +207,36 @@ class Event {
   Value inline_[kInlineFields];  // NOLINT: see Value
   std::unique_ptr<std::vector<Value>> overflow_;
 };
+
+// Reading and writing a non-zero integer among the inline fields is most of what the event path
+// does with fields: done here without a call. Field 55 is never stored, so it is never found.
+inline int64_t Event::integerField(EventField field) const {
+  const uint32_t f = rawValue(field);
+  for (int i = 0; i < inlineCount_; ++i)
+    if (inline_[i].field == f) return inline_[i].isDouble ? integerFieldSlow(field) : inline_[i].bits;
+  return overflow_ || field == EventField::eventType ? integerFieldSlow(field) : 0;
+}
+
+inline void Event::setIntegerField(EventField field, int64_t value) {
+  if (!overflow_ && field != EventField::eventType) {
+    const uint32_t f = rawValue(field);
+    int i = 0;
+    while (i < inlineCount_ && inline_[i].field != f) ++i;
+    if (i < inlineCount_) {
+      if (value != 0)
+        inline_[i] = Value{f, 0, value};
+      else
+        inline_[i] = inline_[--inlineCount_];  // unset: the last inline value takes its place
+      return;
+    }
+    if (value == 0) return;
+    if (inlineCount_ < kInlineFields) {
+      inline_[inlineCount_++] = Value{f, 0, value};
+      return;
+    }
+  }
+  setIntegerFieldSlow(field, value);
+}
 
 // Event source states.
 enum class EventSourceStateID : int32_t {

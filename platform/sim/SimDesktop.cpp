@@ -1,6 +1,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -133,7 +134,8 @@ struct SimDesktop::State {
   platform::SpaceID nextSpace = 1;
   // Every active display had its desktops when the display list was last read for an event,
   // and the displays have not changed since: followed input need not read the list again.
-  bool spacesCurrent = false;
+  // Written under the lock; read without it by a delivery that has nothing else to do.
+  std::atomic<bool> spacesCurrent{false};
   std::optional<int32_t> frontmost;
   std::map<std::pair<uint64_t, std::string>, std::deque<platform::AXError>> failures;
   std::vector<std::weak_ptr<SimDesktopDetail::Observer>> observers;
@@ -1533,6 +1535,16 @@ void moveToNeighbourSpace(State& s, const platform::Displays& displays, SimWorks
   switchSpace(s, display, to, workspace);
 }
 
+// Whether `handleEvent` leaves the state as it is for `e`: neither a mouse event nor a key the
+// desktop acts on (Control with an arrow moves between desktops).
+bool ignoresEvent(const platform::Event& e) {
+  const platform::EventType type = e.type();
+  if (platform::isMouseEventType(type)) return false;
+  if (type != platform::EventType::keyDown || (e.flags() & platform::EventFlag::control) == 0) return true;
+  const auto key = e.integerField(platform::EventField::keyboardEventKeycode);
+  return key != kLeftArrowKey && key != kRightArrowKey;
+}
+
 void handleEvent(State& s, const platform::Displays& displays, SimWorkspace* workspace, const platform::Event& e) {
   using platform::EventType;
   const EventType type = e.type();
@@ -1635,6 +1647,8 @@ void SimDesktop::attach(EventSystem& events) {
   // The observer keeps the state itself (the state holds no subscription): a delivered event
   // costs no reference counting.
   eventSubscription_ = events.observeDelivered([this, s = state_](const platform::Event& e) {
+    // Most keys change nothing here; with the desktops read, such an event needs no lock.
+    if (ignoresEvent(e) && s->spacesCurrent.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> work;
     {
       std::scoped_lock guard(s->lock);

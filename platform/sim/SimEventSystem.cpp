@@ -33,6 +33,9 @@ struct EventSystem::TapCore {
 namespace SimEventSystemDetail {
 
 struct PendingPost {
+  PendingPost() = default;
+  PendingPost(const Event& e, EventTapLocation at, std::optional<int64_t> after)
+      : event(e), location(at), afterOrder(after) {}
   Event event;
   EventTapLocation location = EventTapLocation::hid;
   std::optional<int64_t> afterOrder;
@@ -46,11 +49,7 @@ class PendingPosts {
   bool empty() const { return head_ == items_.size(); }
   // The new post, copied once into its place.
   PendingPost& push(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder) {
-    PendingPost& post = items_.emplace_back();
-    post.event = event;
-    post.location = location;
-    post.afterOrder = afterOrder;
-    return post;
+    return items_.emplace_back(event, location, afterOrder);
   }
   void pop(PendingPost& into) {
     into = std::move(items_[head_++]);
@@ -120,9 +119,14 @@ EventFlags standardKeyFlags(uint16_t key) {
   return flags;
 }
 
+// Rounded half away from zero, as llround would, without the library call: the fraction of a
+// positive double is exact.
 uint64_t uptimeTicks(double uptime) {
   if (!(uptime > 0)) return 0;
-  return static_cast<uint64_t>(std::llround(uptime * 1e9));
+  const double ns = uptime * 1e9;
+  if (!(ns < 9223372036854775807.0)) return static_cast<uint64_t>(std::llround(ns));
+  const auto whole = static_cast<uint64_t>(ns);
+  return ns - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
 
 int64_t roundedAway(double v) { return static_cast<int64_t>(std::round(v)); }
@@ -143,6 +147,54 @@ constexpr UsLayoutKey kUsLayoutKeys[] = {
     {44, '/', '?'}, {45, 'n', 'N'}, {46, 'm', 'M'}, {47, '.', '>'},  {49, ' ', ' '}, {50, '`', '~'},
 };
 
+// The pointer and the flags states of the combined session and the HID system. Written under the
+// system's lock; read without it (a sequence lock), as every created event reads them.
+class PointerAndFlags {
+ public:
+  struct Values {
+    Point cursor;
+    EventFlags combinedFlags = 0;
+    EventFlags hidFlags = 0;
+  };
+  Values read() const {
+    for (;;) {
+      const uint64_t before = sequence_.load(std::memory_order_acquire);
+      Values v{Point{x_.load(std::memory_order_relaxed), y_.load(std::memory_order_relaxed)},
+               combined_.load(std::memory_order_relaxed), hid_.load(std::memory_order_relaxed)};
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if ((before & 1) == 0 && sequence_.load(std::memory_order_relaxed) == before) return v;
+    }
+  }
+  // The writers hold the system's lock.
+  void setCursor(Point p) {
+    const uint64_t at = begin();
+    x_.store(p.x, std::memory_order_relaxed);
+    y_.store(p.y, std::memory_order_relaxed);
+    end(at);
+  }
+  void setFlags(std::optional<EventFlags> combined, std::optional<EventFlags> hid) {
+    const uint64_t at = begin();
+    if (combined) combined_.store(*combined, std::memory_order_relaxed);
+    if (hid) hid_.store(*hid, std::memory_order_relaxed);
+    end(at);
+  }
+
+ private:
+  uint64_t begin() {
+    const uint64_t at = sequence_.load(std::memory_order_relaxed);
+    sequence_.store(at + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    return at;
+  }
+  void end(uint64_t at) { sequence_.store(at + 2, std::memory_order_release); }
+
+  std::atomic<uint64_t> sequence_{0};  // odd while a write is under way
+  std::atomic<double> x_{0};
+  std::atomic<double> y_{0};
+  std::atomic<EventFlags> combined_{0};
+  std::atomic<EventFlags> hid_{0};
+};
+
 }  // namespace SimEventSystemDetail
 
 struct EventSystem::State {
@@ -157,6 +209,9 @@ struct EventSystem::State {
     SimEventSystemDetail::DeliveryObserverList observers;
   };
   std::shared_ptr<const Routes> routes = std::make_shared<const Routes>();
+  // `routes` as it is now, readable without the lock: a dispatch that changed nothing but still
+  // holds the routes it started with needs no lock to know they are still the ones in force.
+  std::atomic<const Routes*> routesNow{routes.get()};
   int64_t headCounter = 0;
   int64_t tailCounter = 0;
   TapID nextTapID = 1;
@@ -164,7 +219,7 @@ struct EventSystem::State {
   bool allowListenOnly = true;
   std::atomic<bool> eventCreationFails{false};  // read without the lock by every creation
   bool sourceCreationFails = false;
-  bool recording = true;
+  std::atomic<bool> recording{true};  // read without the lock where nothing else needs it
   bool naturalScrolling = true;
   double doubleClickInterval = 0.5;
 
@@ -173,11 +228,9 @@ struct EventSystem::State {
   std::vector<PostedEvent> posted;
   uint64_t postedCleared = 0;  // records dropped by clearRecords, so numbers stay absolute
 
-  EventFlags combinedFlags = 0;
-  EventFlags hidFlags = 0;
+  SimEventSystemDetail::PointerAndFlags pointer;
   std::set<uint32_t> combinedButtons;
   std::set<uint32_t> hidButtons;
-  Point cursor;
   int hides = 0;
   int shows = 0;
   int hideLevel = 0;  // a show without a hide does nothing
@@ -204,19 +257,21 @@ struct EventSystem::State {
   }
   void replaceTapsLocked(Chain taps) {
     routes = std::make_shared<const Routes>(Routes{std::move(taps), routes->observers});
+    routesNow.store(routes.get(), std::memory_order_release);
   }
   void replaceObserversLocked(SimEventSystemDetail::DeliveryObserverList observers) {
     routes = std::make_shared<const Routes>(Routes{routes->taps, std::move(observers)});
+    routesNow.store(routes.get(), std::memory_order_release);
   }
 };
 
 namespace SimEventSystemDetail {
 
-// The flags state of a source state; the caller holds the lock.
-EventFlags flagsOf(const EventSystem::State& s, EventSourceStateID state) {
+// The flags state of a source state.
+EventFlags flagsOf(const PointerAndFlags::Values& v, EventSourceStateID state) {
   switch (state) {
-    case EventSourceStateID::combinedSessionState: return s.combinedFlags;
-    case EventSourceStateID::hidSystemState: return s.hidFlags;
+    case EventSourceStateID::combinedSessionState: return v.combinedFlags;
+    case EventSourceStateID::hidSystemState: return v.hidFlags;
     case EventSourceStateID::privateState: return 0;
   }
   return 0;
@@ -320,7 +375,21 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
   // The observers as they are once the taps have run.
   const SimEventSystemDetail::DeliveryObserverList* observers = &routes->observers;
   std::shared_ptr<const EventSystem::State::Routes> changed;
-  {
+  // The lock only when a record is kept or the pointer, the buttons or the flags follow the
+  // event; a key event that leaves no record, or a swallowed one, needs none.
+  const bool reached = !swallowedBy;
+  const EventType reachedType = event.type();
+  const bool mouse = platform::isMouseEventType(reachedType);
+  const bool followed = mouse || reachedType == EventType::flagsChanged;
+  if (!recordSeen && !(reached && (followed || s.recording.load(std::memory_order_relaxed)))) {
+    seen.clear();
+    if (!reached) return false;
+    if (s.routesNow.load(std::memory_order_acquire) != routes.get()) {
+      std::scoped_lock guard(s.lock);
+      changed = s.routes;
+      observers = &changed->observers;
+    }
+  } else {
     std::scoped_lock guard(s.lock);
     if (recordSeen && *recordNumber >= s.postedCleared && *recordNumber - s.postedCleared < s.posted.size()) {
       auto& record = s.posted[*recordNumber - s.postedCleared];
@@ -330,7 +399,7 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
     }
     seen.clear();
     if (swallowedBy) return false;
-    if (platform::isMouseEventType(event.type())) s.cursor = event.location();
+    if (mouse) s.pointer.setCursor(event.location());
     if (auto down = buttonEdge(event.type())) {
       const uint32_t button = event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp     ? 0u
                               : event.type() == EventType::rightMouseDown || event.type() == EventType::rightMouseUp ? 1u
@@ -342,8 +411,7 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
       }
     }
     if (event.type() == EventType::flagsChanged) {
-      s.combinedFlags = event.flags();
-      if (!posted) s.hidFlags = event.flags();
+      s.pointer.setFlags(event.flags(), posted ? std::nullopt : std::optional<EventFlags>(event.flags()));
     }
     if (s.recording) s.delivered.push_back({event, posted});
     if (s.routes != routes) {
@@ -357,9 +425,13 @@ bool runEventChain(EventSystem::State& s, ChainStart start, Event& event, EventT
   return true;
 }
 
-// The event systems alive now, by number. A delivery queued on the main queue names its system
-// by number instead of holding a weak pointer: a number fits std::function's inline storage, so
-// posting allocates nothing, and a system destroyed before its deliveries run is not found.
+// The event systems alive now. A delivery queued on the main queue names its system by a number
+// (its slot here and the slot's generation) instead of holding a weak pointer: a number fits
+// std::function's inline storage, so posting allocates nothing, and a system destroyed before
+// its deliveries run is not found. Finding one takes no lock: a delivery pins the slot in one
+// atomic step, which keeps the system's state alive until it is done, and whoever leaves a
+// dead slot last (the destructor, or the delivery that ran meanwhile) lets the state go and
+// frees the slot for a later system under a new generation.
 class LiveSystems {
  public:
   // Never destroyed: a system may outlive the statics of the program.
@@ -367,27 +439,88 @@ class LiveSystems {
     static auto* systems = new LiveSystems;
     return *systems;
   }
-  uint64_t add(const std::shared_ptr<EventSystem::State>& state) {
+
+  uint64_t add(std::shared_ptr<EventSystem::State> state) {
     std::scoped_lock guard(mutex_);
-    const uint64_t number = next_++;
-    entries_.emplace_back(number, state);
-    return number;
-  }
-  void remove(uint64_t number) {
-    std::scoped_lock guard(mutex_);
-    std::erase_if(entries_, [number](const auto& entry) { return entry.first == number; });
-  }
-  std::shared_ptr<EventSystem::State> find(uint64_t number) const {
-    std::scoped_lock guard(mutex_);
-    for (const auto& entry : entries_)
-      if (entry.first == number) return entry.second.lock();
-    return nullptr;
+    uint32_t index = 0;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      if (used_ == kChunkCount * kChunkSize) throw std::length_error("too many simulated event systems");
+      index = used_++;
+      auto& chunk = chunks_[index / kChunkSize];
+      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[kChunkSize], std::memory_order_release);
+    }
+    Slot& slot = slotAt(index);
+    slot.state = std::move(state);
+    const uint64_t generation = slot.word.load(std::memory_order_relaxed) >> 32;
+    slot.word.store(generation << 32 | kAlive, std::memory_order_release);
+    return generation << 32 | index;
   }
 
+  void remove(uint64_t number) {
+    Slot& slot = slotAt(static_cast<uint32_t>(number));
+    const uint64_t before = slot.word.fetch_and(~kAlive, std::memory_order_acq_rel);
+    if ((before & kPins) == 0) release(static_cast<uint32_t>(number));
+  }
+
+  // The system's state while the pin is held; none when the system is gone.
+  class Pin {
+   public:
+    Pin(LiveSystems& systems, uint64_t number) : systems_(systems), index_(static_cast<uint32_t>(number)) {
+      Slot& slot = systems.slotAt(index_);
+      uint64_t word = slot.word.load(std::memory_order_relaxed);
+      do {
+        if ((word >> 32) != (number >> 32) || (word & kAlive) == 0) return;
+      } while (!slot.word.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_relaxed));
+      state_ = slot.state.get();
+    }
+    ~Pin() {
+      if (!state_) return;
+      const uint64_t before = systems_.slotAt(index_).word.fetch_sub(1, std::memory_order_acq_rel);
+      if ((before & kAlive) == 0 && (before & kPins) == 1) systems_.release(index_);
+    }
+    Pin(const Pin&) = delete;
+    Pin& operator=(const Pin&) = delete;
+    EventSystem::State* state() const { return state_; }
+
+   private:
+    LiveSystems& systems_;
+    uint32_t index_;
+    EventSystem::State* state_ = nullptr;
+  };
+
  private:
-  mutable std::mutex mutex_;
-  uint64_t next_ = 1;
-  std::vector<std::pair<uint64_t, std::weak_ptr<EventSystem::State>>> entries_;  // a few at a time
+  // generation << 32 | alive | pins
+  static constexpr uint64_t kAlive = uint64_t{1} << 31;
+  static constexpr uint64_t kPins = kAlive - 1;
+  struct Slot {
+    std::atomic<uint64_t> word{0};
+    std::shared_ptr<EventSystem::State> state;
+  };
+  // Slots never move: chunks are made as needed and kept.
+  static constexpr uint32_t kChunkSize = 64;
+  static constexpr uint32_t kChunkCount = 1024;
+
+  Slot& slotAt(uint32_t index) const {
+    return chunks_[index / kChunkSize].load(std::memory_order_acquire)[index % kChunkSize];
+  }
+  // The slot is dead and nobody pins it: the state goes (outside the lock, as its last owner
+  // may be this reference) and the slot serves a later system.
+  void release(uint32_t index) {
+    Slot& slot = slotAt(index);
+    std::shared_ptr<EventSystem::State> last = std::move(slot.state);
+    std::scoped_lock guard(mutex_);
+    const uint64_t generation = slot.word.load(std::memory_order_relaxed) >> 32;
+    slot.word.store(((generation + 1) & 0xFFFFFFFF) << 32, std::memory_order_relaxed);
+    free_.push_back(index);
+  }
+
+  std::mutex mutex_;  // adding and freeing slots
+  std::atomic<Slot*> chunks_[kChunkCount] = {};
+  uint32_t used_ = 0;
+  std::vector<uint32_t> free_;
 };
 
 void deliverOldestPost(EventSystem::State& s) {
@@ -427,33 +560,41 @@ EventSystem::~EventSystem() {
 
 bool EventSystem::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
 
-Event EventSystem::newEvent(EventType type, const platform::EventSource* source) const {
-  Event e(type);
+Event& EventSystem::newEvent(std::optional<Event>& made, EventType type, const platform::EventSource* source) const {
+  // The creators make the event in its place first (an empty answer would be cleared whole).
+  Event& e = made ? *made : made.emplace(type);
   e.setTimestamp(SimEventSystemDetail::uptimeTicks(clock_.uptime()));
-  const std::optional<EventSourceStateID> sourceState =
-      source ? std::optional<EventSourceStateID>(source->stateID()) : std::nullopt;
-  {
-    // The pointer and the source's flags in one look.
-    std::scoped_lock guard(state_->lock);
-    e.setLocation(state_->cursor);
-    if (sourceState) e.setFlags(SimEventSystemDetail::flagsOf(*state_, *sourceState));
-  }
+  // The pointer and the source's flags in one look.
+  const SimEventSystemDetail::PointerAndFlags::Values now = state_->pointer.read();
+  e.setLocation(now.cursor);
   if (source) {
-    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(*sourceState));
+    const EventSourceStateID sourceState = source->stateID();
+    e.setFlags(SimEventSystemDetail::flagsOf(now, sourceState));
+    e.setIntegerField(EventField::eventSourceStateID, static_cast<int64_t>(sourceState));
     e.setIntegerField(EventField::eventSourceUserData, source->userData());
   }
   return e;
 }
 
+// The creators fill the answer in its place and return it without a move (one object returned
+// on every path).
 std::optional<Event> EventSystem::createEvent(const platform::EventSource* source) {
-  if (creationFails()) return std::nullopt;
-  return newEvent(EventType::null, source);
+  std::optional<Event> made(std::in_place, EventType::null);
+  if (creationFails())
+    made.reset();
+  else
+    newEvent(made, EventType::null, source);
+  return made;
 }
 
 std::optional<Event> EventSystem::createMouseEvent(const platform::EventSource* source, EventType type, Point location,
                                                    int64_t button) {
-  if (creationFails()) return std::nullopt;
-  Event e = newEvent(type, source);
+  std::optional<Event> made(std::in_place, type);
+  if (creationFails()) {
+    made.reset();
+    return made;
+  }
+  Event& e = newEvent(made, type, source);
   e.setLocation(location);
   switch (type) {
     case EventType::rightMouseDown:
@@ -477,23 +618,32 @@ std::optional<Event> EventSystem::createMouseEvent(const platform::EventSource* 
     default:
       break;
   }
-  return e;
+  return made;
 }
 
 std::optional<Event> EventSystem::createKeyboardEvent(const platform::EventSource* source, uint16_t virtualKey,
                                                       bool keyDown) {
-  if (creationFails()) return std::nullopt;
-  Event e = newEvent(keyDown ? EventType::keyDown : EventType::keyUp, source);
+  const EventType type = keyDown ? EventType::keyDown : EventType::keyUp;
+  std::optional<Event> made(std::in_place, type);
+  if (creationFails()) {
+    made.reset();
+    return made;
+  }
+  Event& e = newEvent(made, type, source);
   e.setIntegerField(EventField::keyboardEventKeycode, virtualKey);
   e.setFlags(e.flags() | SimEventSystemDetail::standardKeyFlags(virtualKey));
-  return e;
+  return made;
 }
 
 std::optional<Event> EventSystem::createScrollWheelEvent(const platform::EventSource* source,
                                                          platform::ScrollEventUnit unit, int wheelCount, int32_t wheel1,
                                                          int32_t wheel2, int32_t wheel3) {
-  if (creationFails() || wheelCount < 1 || wheelCount > 3) return std::nullopt;
-  Event e = newEvent(EventType::scrollWheel, source);
+  std::optional<Event> made(std::in_place, EventType::scrollWheel);
+  if (creationFails() || wheelCount < 1 || wheelCount > 3) {
+    made.reset();
+    return made;
+  }
+  Event& e = newEvent(made, EventType::scrollWheel, source);
   const int32_t wheels[3] = {wheel1, wheelCount >= 2 ? wheel2 : 0, wheelCount >= 3 ? wheel3 : 0};
   static constexpr EventField lineFields[3] = {EventField::scrollWheelEventDeltaAxis1,
                                                EventField::scrollWheelEventDeltaAxis2,
@@ -520,7 +670,7 @@ std::optional<Event> EventSystem::createScrollWheelEvent(const platform::EventSo
     }
   }
   if (unit == platform::ScrollEventUnit::pixel) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
-  return e;
+  return made;
 }
 
 std::optional<Event> EventSystem::createSystemDefinedEvent(Point location, EventFlags flags, uint64_t timestamp,
@@ -601,8 +751,7 @@ std::shared_ptr<platform::EventSource> EventSystem::createSource(EventSourceStat
 }
 
 EventFlags EventSystem::flagsState(EventSourceStateID state) const {
-  std::scoped_lock guard(state_->lock);
-  return SimEventSystemDetail::flagsOf(*state_, state);
+  return SimEventSystemDetail::flagsOf(state_->pointer.read(), state);
 }
 
 bool EventSystem::buttonState(EventSourceStateID state, uint32_t button) const {
@@ -617,8 +766,8 @@ bool EventSystem::buttonState(EventSourceStateID state, uint32_t button) const {
 
 void EventSystem::setFlagsState(EventSourceStateID state, EventFlags flags) {
   std::scoped_lock guard(state_->lock);
-  if (state == EventSourceStateID::combinedSessionState) state_->combinedFlags = flags;
-  if (state == EventSourceStateID::hidSystemState) state_->hidFlags = flags;
+  if (state == EventSourceStateID::combinedSessionState) state_->pointer.setFlags(flags, std::nullopt);
+  if (state == EventSourceStateID::hidSystemState) state_->pointer.setFlags(std::nullopt, flags);
 }
 
 std::shared_ptr<platform::EventTap> EventSystem::tapCreate(EventTapLocation location,
@@ -681,7 +830,8 @@ void EventSystem::enqueuePost(const Event& event, EventTapLocation location, std
     }
   }
   mainQueue_.async([number = state_->liveNumber] {
-    if (auto s = SimEventSystemDetail::LiveSystems::shared().find(number)) SimEventSystemDetail::deliverOldestPost(*s);
+    const SimEventSystemDetail::LiveSystems::Pin pin(SimEventSystemDetail::LiveSystems::shared(), number);
+    if (pin.state()) SimEventSystemDetail::deliverOldestPost(*pin.state());
   });
 }
 
@@ -783,13 +933,12 @@ std::optional<platform::LocalEvent> EventSystem::injectLocalEvent(platform::Loca
 }
 
 Point EventSystem::cursorPosition() const {
-  std::scoped_lock guard(state_->lock);
-  return state_->cursor;
+  return state_->pointer.read().cursor;
 }
 
 bool EventSystem::warpCursor(Point location) {
   std::scoped_lock guard(state_->lock);
-  state_->cursor = location;
+  state_->pointer.setCursor(location);
   state_->warps.push_back(location);
   return true;
 }

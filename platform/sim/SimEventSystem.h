@@ -159,7 +159,10 @@ class EventSystem final : public platform::EventSystem {
   void enqueuePost(const platform::Event& event, platform::EventTapLocation location,
                    std::optional<int64_t> afterOrder, std::optional<TapID> fromTap);
   void forceDisable(platform::EventTap& tap, platform::EventType notification);
-  platform::Event newEvent(platform::EventType type, const platform::EventSource* source) const;
+  // Makes `made` an event at the pointer, timestamped now, with the source's state, flags and
+  // user data.
+  platform::Event& newEvent(std::optional<platform::Event>& made, platform::EventType type,
+                            const platform::EventSource* source) const;
   bool creationFails() const;
 
   const platform::Clock& clock_;

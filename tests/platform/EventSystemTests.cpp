@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/input/ButtonSourceObservationQueue.h"
@@ -179,8 +184,165 @@ TEST(SimEventSystemPosting, QueuedDeliveriesReachTheirOwnSystemAndNothingOnceItI
   post(second, 5);
   first.reset();
   EXPECT_EQ(dispatch.pendingCount(), 2u);
+  // A system made now may take the gone one's place among the live systems: the deliveries
+  // queued for the gone one still find nothing (not the newcomer's posts, out of their turn).
+  EventSystem third(dispatch.clock(), dispatch.mainQueue());
+  auto thirdSeen = observe(third, "third");
+  post(third, 6);
   dispatch.runDue();
-  EXPECT_EQ(got, (std::vector<std::string>{"second:5"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"second:5", "third:6"}));
+}
+
+// A main queue dropped with deliveries still queued, before or after their system: nothing is
+// left behind (the leak sanitizer checks at exit) and nothing is touched after it is gone.
+TEST(SimEventSystemPosting, QueuedDeliveriesDroppedWithTheirQueueLeaveNothing) {
+  for (bool queueFirst : {true, false}) {
+    auto dispatch = std::make_unique<SimDispatch>();
+    auto system = std::make_unique<EventSystem>(dispatch->clock(), dispatch->mainQueue());
+    const Event key = *system->createKeyboardEvent(nullptr, 11, true);
+    system->post(EventTapLocation::hid, key);
+    system->post(EventTapLocation::hid, key);
+    EXPECT_EQ(dispatch->pendingCount(), 2u);
+    if (queueFirst) dispatch.reset();
+    system.reset();
+    dispatch.reset();
+  }
+}
+
+// A callback of a delivery may destroy the system: the delivery finishes on the state it
+// started with (the sanitizer would see an access after it was freed), and the deliveries still
+// queued for it find nothing.
+TEST(SimEventSystemPosting, ASystemDestroyedByItsOwnDeliveryIsReleasedAfterIt) {
+  SimDispatch dispatch;
+  auto system = std::make_unique<EventSystem>(dispatch.clock(), dispatch.mainQueue());
+  system->setRecording(false);
+  int heard = 0;
+  auto tap = system->tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert, EventTapOptions::listenOnly,
+                               kEventSystemTestAllTypes, [&](platform::EventTapProxy, EventType, Event&) {
+                                 system.reset();
+                                 return TapResult::pass();
+                               });
+  auto observer = system->observeDelivered([&heard](const Event&) { ++heard; });
+  const Event key = *system->createKeyboardEvent(nullptr, 11, true);
+  system->post(EventTapLocation::hid, key);
+  system->post(EventTapLocation::hid, key);
+  dispatch.runDue();
+  EXPECT_TRUE(system == nullptr);
+  EXPECT_EQ(heard, 1);  // the observers of the first delivery still heard it
+  EXPECT_EQ(dispatch.pendingCount(), 0u);
+}
+
+// Systems made, posted to and destroyed on another thread while the main thread runs their
+// deliveries: each delivery either finds its system whole or finds nothing; a system that stays
+// gets each of its posts once, in order.
+TEST(SimEventSystemPosting, SystemsDestroyedOnAnotherThreadAreNeverTouchedByTheirDeliveries) {
+  // The main queue of this test: any thread queues, the test body runs what is queued.
+  class MainQueue final : public platform::DispatchQueue {
+   public:
+    explicit MainQueue(const platform::Clock& clock) : DispatchQueue(clock) {}
+    const std::string& label() const override { return label_; }
+    void asyncAt(double, std::function<void()> work) override {
+      std::scoped_lock guard(mutex_);
+      work_.push_back(std::move(work));
+    }
+    void sync(const std::function<void()>&) override { throw std::logic_error("not here"); }
+    bool isCurrent() const override { return false; }
+    // Runs what is queued now; false when there was nothing.
+    bool runQueued() {
+      std::deque<std::function<void()>> now;
+      {
+        std::scoped_lock guard(mutex_);
+        now.swap(work_);
+      }
+      for (auto& w : now) w();
+      return !now.empty();
+    }
+
+   private:
+    std::string label_ = "main";
+    std::mutex mutex_;
+    std::deque<std::function<void()>> work_;
+  };
+  ManualClock clock;
+  MainQueue queue(clock);
+  EventSystem staying(clock, queue);
+  std::vector<int64_t> stayingGot;
+  auto stayingSeen = staying.observeDelivered(
+      [&](const Event& e) { stayingGot.push_back(e.integerField(EventField::keyboardEventKeycode)); });
+  Event key = *staying.createKeyboardEvent(nullptr, 11, true);
+
+  constexpr int kRounds = 400;
+  std::atomic<bool> done{false};
+  std::thread churn([&clock, &queue, &done, churnKey = key] {
+    for (int i = 0; i < kRounds; ++i) {
+      auto gone = std::make_unique<EventSystem>(clock, queue);
+      gone->post(EventTapLocation::hid, churnKey);
+      gone->post(EventTapLocation::hid, churnKey);
+      std::this_thread::yield();
+      gone.reset();
+    }
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int64_t next = 0;
+  while (!done || queue.runQueued()) {
+    if (next < kRounds) {
+      key.setIntegerField(EventField::keyboardEventKeycode, next++);
+      staying.post(EventTapLocation::hid, key);
+    }
+    queue.runQueued();
+    if (std::chrono::steady_clock::now() > deadline) break;
+  }
+  churn.join();
+  while (queue.runQueued()) {
+  }
+  ASSERT_TRUE(done) << "timed out";
+  ASSERT_EQ(stayingGot.size(), static_cast<size_t>(next));
+  for (int64_t i = 0; i < next; ++i) EXPECT_EQ(stayingGot[i], i);
+}
+
+// What follows a delivered event (the pointer, the flags state, the observers, the records),
+// with and without records: an event that needs no record may be delivered without the lock.
+TEST(SimEventSystemDelivery, WhatFollowsADeliveryIsTheSameWithAndWithoutRecords) {
+  for (bool recording : {true, false}) {
+    SCOPED_TRACE(recording ? "recording" : "not recording");
+    SimDispatch dispatch;
+    EventSystem events(dispatch.clock(), dispatch.mainQueue());
+    events.setRecording(recording);
+    std::vector<EventType> heard;
+    auto observer = events.observeDelivered([&heard](const Event& e) { heard.push_back(e.type()); });
+    auto swallowMoves = events.tapCreate(EventTapLocation::hid, EventTapPlacement::headInsert,
+                                         EventTapOptions::defaultTap, kEventSystemTestAllTypes,
+                                         [](platform::EventTapProxy, EventType, Event& e) {
+                                           return e.location() == Point{9, 9} ? TapResult::swallow() : TapResult::pass();
+                                         });
+    auto post = [&](Event e) {
+      events.post(EventTapLocation::hid, e);
+      dispatch.runDue();
+    };
+    post(*events.createMouseEvent(nullptr, EventType::mouseMoved, {3, 4}, 0));
+    post(*events.createMouseEvent(nullptr, EventType::mouseMoved, {9, 9}, 0));  // swallowed
+    Event flags = *events.createEvent(nullptr);
+    flags.setType(EventType::flagsChanged);
+    flags.setFlags(platform::EventFlag::shift);
+    post(flags);
+    post(*events.createKeyboardEvent(nullptr, 11, true));
+    EXPECT_EQ(events.injectHardwareEvent(*events.createMouseEvent(nullptr, EventType::mouseMoved, {9, 9}, 0)),
+              std::nullopt);
+
+    EXPECT_EQ(events.cursorPosition(), (Point{3, 4}));
+    EXPECT_EQ(events.flagsState(platform::EventSourceStateID::combinedSessionState), platform::EventFlag::shift);
+    EXPECT_EQ(events.flagsState(platform::EventSourceStateID::hidSystemState), 0u);  // posted, not hardware
+    const auto key = events.createKeyboardEvent(
+        events.createSource(platform::EventSourceStateID::combinedSessionState).get(), 11, true);
+    EXPECT_EQ(key->location(), (Point{3, 4}));
+    EXPECT_EQ(key->flags(), platform::EventFlag::shift);
+    EXPECT_EQ(heard, (std::vector<EventType>{EventType::mouseMoved, EventType::flagsChanged, EventType::keyDown}));
+    EXPECT_EQ(events.delivered().size(), recording ? 3u : 0u);
+    const auto posted = events.posted();
+    ASSERT_EQ(posted.size(), recording ? 4u : 0u);
+    if (recording) EXPECT_EQ(posted[1].fate, EventSystem::Fate::swallowed);
+  }
 }
 
 TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
@@ -368,6 +530,15 @@ TEST_F(EventSystemTest, ACallbackChangesTheTapsFromTheNextEventAndTheObserversFr
   EXPECT_EQ(seen, (std::vector<std::string>{"made:10", "first:10"}));
   EXPECT_EQ(heard, std::vector<std::string>{"joined:10"});
 }
+TEST(EventTypes, MouseEventTypesAreTheButtonsDownsUpsMovesAndDrags) {
+  std::vector<uint32_t> mouse;
+  for (uint32_t t = 0; t < 70; ++t)
+    if (platform::isMouseEventType(EventType{t})) mouse.push_back(t);
+  EXPECT_EQ(mouse, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 25, 26, 27}));
+  EXPECT_FALSE(platform::isMouseEventType(EventType::tapDisabledByTimeout));
+  EXPECT_FALSE(platform::isMouseEventType(EventType{32 + 1}));
+}
+
 TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   Event e(EventType::scrollWheel);
   e.setDoubleField(EventField::gestureZoomValue, -2.75);
@@ -384,6 +555,24 @@ TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   // Field 55 is the type.
   e.setIntegerField(EventField::eventType, 29);
   EXPECT_EQ(e.type(), EventType::gesture);
+  EXPECT_EQ(e.integerField(EventField::eventType), 29);
+
+  // An integer written over a double reads as that integer; a field set back to zero is gone,
+  // the others kept.
+  Event few(EventType::keyDown);
+  few.setDoubleField(EventField::mouseEventPressure, 0.5);
+  few.setIntegerField(EventField::mouseEventPressure, 3);
+  EXPECT_EQ(few.doubleField(EventField::mouseEventPressure), 3.0);
+  few.setIntegerField(EventField::keyboardEventKeycode, 11);
+  few.setIntegerField(EventField::eventSourceUserData, 42);
+  few.setIntegerField(EventField::mouseEventPressure, 0);
+  few.setIntegerField(EventField::eventSourceStateID, 0);  // never set: nothing changes
+  Event same(EventType::keyDown);
+  same.setIntegerField(EventField::eventSourceUserData, 42);
+  same.setIntegerField(EventField::keyboardEventKeycode, 11);
+  EXPECT_EQ(few, same);
+  EXPECT_EQ(few.integerField(EventField::keyboardEventKeycode), 11);
+  EXPECT_EQ(few.integerField(EventField::mouseEventPressure), 0);
 
   // Many fields, some set back to zero: a copy keeps exactly the values.
   for (uint32_t f = 100; f < 140; ++f) e.setIntegerField(static_cast<EventField>(f), f);
