@@ -119,10 +119,10 @@ std::optional<TapResult> EventTapButtons::sourceStepLocked(ButtonEdge& edge, std
   const int button = edge.button;
   const bool down = edge.down;
   if (edge.attributed) {
-    source.assign(*edge.attributed);
+    if (source != *edge.attributed) source.assign(*edge.attributed);
     edge.isAttributed = true;
   } else if (!state_.connectedDeviceIDs.empty()) {
-    source.assign(state_.connectedDeviceIDs.front());
+    if (source != state_.connectedDeviceIDs.front()) source.assign(state_.connectedDeviceIDs.front());
   } else {
     source.clear();
     if (engine_.capturesDiagnostics()) {
@@ -180,7 +180,7 @@ std::optional<TapResult> EventTapButtons::gestureStepLocked(ButtonEdge& edge, st
   const double pressTime = engine_.eventTime(edge.event);
   ButtonGestureHandling handling =
       engine_.clicks_.beginButtonGestureLocked(edge.button, edge.down, edge.modifiers, source, edge.isAttributed,
-                                               edge.location, pressTime, state_.resolvedButtonMappings, after);
+                                               edge.location, pressTime, after);
   switch (handling.kind) {
     case ButtonGestureHandling::Kind::execute:
       engine_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
@@ -226,7 +226,8 @@ void EventTapButtons::attributeButtonEventLocked(int button, bool isDown, double
   assignDevice(device, found);
   if (isDown) {
     if (device) {
-      state_.quartzButtonSources[button] = *device;
+      // The same device pressing again (the usual case) keeps its entry's text.
+      if (std::string& kept = state_.quartzButtonSources[button]; kept != *device) kept.assign(*device);
       state_.unattributedActionSources.erase(button);
       // Attributed presses leave the table empty: no look-up then.
       if (!state_.unattributedButtonDowns.empty()) state_.unattributedButtonDowns.erase(button);
@@ -391,7 +392,7 @@ bool EventTapButtons::interpretHIDButtonLocked(const HIDButtonEvent& event, HIDB
   }
   ButtonGestureHandling h =
       engine_.clicks_.beginButtonGestureLocked(b, event.isDown, modifiers, d, true, engine_.currentPointerLocation(),
-                                               event.timestamp, state_.resolvedButtonMappings, after);
+                                               event.timestamp, after);
   if (h.kind == ButtonGestureHandling::Kind::execute) {
     firing.fired = h.mapping;
     firing.buttons = h.activationButtons;

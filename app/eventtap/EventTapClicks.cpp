@@ -38,9 +38,9 @@ PendingButtonGesture* EventTapClicks::pendingGestureLocked(int button, const std
 ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
                                                                const std::string& deviceID, bool deviceIsAttributed,
                                                                Point location, double timestamp,
-                                                               const std::vector<MouseMapping>& mappings,
                                                                DeferredWork& after) {
   using namespace eventtap_buttons;
+  const auto& mappings = state_.resolvedButtonMappings;
   if (!std::isfinite(timestamp)) return ButtonGestureHandling::notHandled();
   // The gesture's key names the device without copying it.
   const std::string* keyDevice = deviceIsAttributed ? &deviceID : nullptr;
@@ -58,9 +58,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   const MouseMapping* lastSingle = nullptr;
   bool hasDoubleOrLong = false;
   bool hasDirectional = false;
-  for (const auto& m : mappings) {
+  for (uint32_t position : state_.buttonMappingPositions(button)) {
+    const auto& m = mappings[position];
     const auto& t = m.trigger;
-    if (t.sourceButton != button) continue;
     if (press_kind::isDrag(t.pressKind)) {
       if (!t.chordButton && !t.requiresLongPress) hasDirectional = true;
       continue;
@@ -112,9 +112,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   if (!hasDoubleOrLong && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
   std::map<ButtonPressKind, MouseMapping> byKind;
   std::map<MouseTrigger, MouseMapping> directional;
-  for (const auto& m : mappings) {
+  for (uint32_t position : state_.buttonMappingPositions(button)) {
+    const auto& m = mappings[position];
     const auto& t = m.trigger;
-    if (t.sourceButton != button) continue;
     if (press_kind::isDrag(t.pressKind)) {
       if (!t.chordButton && !t.requiresLongPress) directional.insert_or_assign(t, m);
       continue;

@@ -22,8 +22,7 @@ class EventTapClicks final {
 
   ButtonGestureHandling beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
                                                  const std::string& deviceID, bool deviceIsAttributed, Point location,
-                                                 double timestamp, const std::vector<MouseMapping>& mappings,
-                                                 DeferredWork& after);
+                                                 double timestamp, DeferredWork& after);
   ButtonGestureHandling armButtonGestureLocked(int button, ModifierSet modifiers, const std::string& deviceID,
                                                bool deviceIsAttributed,
                                                std::map<ButtonPressKind, MouseMapping> mappings, Point location,

@@ -184,6 +184,13 @@ void EventTapEngine::runInTraceContext(const std::optional<MouseClickTrace::Cont
 }
 
 TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
+  // The program's own events pass at once when no capture runs; while one runs they take the
+  // traced way below, so that their bypass is recorded.
+  if (!platform::isTapDisabled(type) &&
+      event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker &&
+      !capturesDiagnostics()) {
+    return TapResult::pass();
+  }
   if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !capturesDiagnostics() ||
       !clickTrace_->isRecording()) {
     return handleTapEvent(type, event);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -342,7 +343,8 @@ inline void assignDevice(std::optional<std::string>& to, const std::string* from
   if (from == nullptr) {
     to.reset();
   } else if (to) {
-    to->assign(*from);
+    // The kept text usually names this device already (the same mouse again).
+    if (*to != *from) to->assign(*from);
   } else {
     to.emplace(*from);
   }
@@ -417,12 +419,19 @@ struct EventTapState {
   // ----- configuration in force -----
   CorvaneConfiguration configuration;
   std::vector<MouseMapping> resolvedMappings;
-  // Set through `setResolvedButtonMappings`, which keeps `chordLeaders` in step.
+  // Set through `setResolvedButtonMappings`, which keeps `chordLeaders` and the positions by
+  // button in step.
   std::vector<MouseMapping> resolvedButtonMappings;
+  // The positions in `resolvedButtonMappings` of one source button's mappings, in their order:
+  // a press goes through its own button's mappings only.
+  std::span<const uint32_t> buttonMappingPositions(int64_t button) const;
   // The button and modifiers of every chord-leading mapping among them (usually none), so that
   // a press asks whether it leads a chord without going through all the mappings.
   std::vector<std::pair<int64_t, ModifierSet>> chordLeaders;
   void setResolvedButtonMappings(std::vector<MouseMapping> mappings);
+  // Parallel, ordered by (source button, position).
+  std::vector<int64_t> indexedSourceButtons;
+  std::vector<uint32_t> indexedMappingPositions;
   bool leadsChord(int button, ModifierSet modifiers) const {
     for (const auto& leader : chordLeaders) {
       if (leader.first == button && leader.second == modifiers) return true;

@@ -109,7 +109,8 @@ void ConsumedButtonReleaseState::insert(int button, const std::optional<std::str
   if (!deviceID) {
     key.deviceID.reset();
   } else if (key.deviceID) {
-    key.deviceID->assign(*deviceID);
+    // A spare entry usually held this very device.
+    if (*key.deviceID != *deviceID) key.deviceID->assign(*deviceID);
   } else {
     key.deviceID.emplace(*deviceID);
   }

@@ -85,6 +85,38 @@ TEST_F(EventTapWithDiagnosticStore, ATracedPressShowsTheEngineStepsAndItsRecords
   EXPECT_EQ(snapshot.devices[0].observedWheelDirections, (std::vector{DiagnosticWheelDirection::up}));
 }
 
+// The program's own press of a mapped button passes untouched, with or without a capture; only
+// a capture records that the engine let it by.
+TEST_F(EventTapWithDiagnosticStore, TheProgramsOwnPressPassesAndOnlyACaptureTracesItsBypass) {
+  for (const bool capture : {true, false}) {
+    SCOPED_TRACE(capture ? "capture" : "no capture");
+    store->clearAll();
+    settle();
+    if (capture) store->startReproduction(true);
+    for (EventType type : {EventType::otherMouseDown, EventType::otherMouseUp}) {
+      Event e(type);
+      e.setIntegerField(EventField::mouseEventButtonNumber, 2);
+      e.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
+      e.setTimestamp(static_cast<uint64_t>(std::llround(host.clock().uptime() * 1e9)));
+      EXPECT_TRUE(host.eventSystem().injectHardwareEvent(e).has_value()) << "passed";
+      host.advance(0.05);
+    }
+    if (capture) store->stopReproduction(false);
+    settle();
+    EXPECT_TRUE(actions.calls.empty()) << "the mapping is not performed";
+    std::vector<Outcome> engineSteps;
+    for (const auto& e : events()) {
+      if (e.code() == DiagnosticCode::mouseClickTrace && e.detail() && e.detail()->mouseClickTrace &&
+          e.detail()->mouseClickTrace->layer == Layer::engine) {
+        engineSteps.push_back(e.detail()->mouseClickTrace->outcome);
+      }
+    }
+    const std::vector<Outcome> traced = {Outcome::entered, Outcome::syntheticBypass, Outcome::passed,
+                                         Outcome::entered, Outcome::syntheticBypass, Outcome::passed};
+    EXPECT_EQ(engineSteps, capture ? traced : std::vector<Outcome>{});
+  }
+}
+
 TEST_F(EventTapWithDiagnosticStore, WithoutACaptureNothingIsTracedAndNoDirectionIsCollected) {
   press(3);
   engine->handleHIDButtonEvent({device.id(), 6, true, host.clock().uptime(), std::nullopt});

@@ -136,6 +136,29 @@ TEST(EventTapUnitRules, ChordLeadersComeFromPlainSinglePressChords) {
   EXPECT_FALSE(state.leadsChord(4, ModifierSet{}));
 }
 
+// A press goes through its own button's mappings only, in their configured order (a later
+// mapping of the same kind wins), and a new configuration replaces the old positions.
+TEST(EventTapUnitRules, ButtonMappingPositionsFollowTheMappingsInForce) {
+  eventtap::EventTapState state;
+  state.setResolvedButtonMappings({chordMapping(4, std::nullopt), chordMapping(3, std::nullopt),
+                                   chordMapping(4, 5), chordMapping(2, std::nullopt),
+                                   chordMapping(4, std::nullopt, ButtonPressKind::doubleClick)});
+  auto positions = [&](int64_t button) {
+    const auto span = state.buttonMappingPositions(button);
+    return std::vector<uint32_t>(span.begin(), span.end());
+  };
+  EXPECT_EQ(positions(4), (std::vector<uint32_t>{0, 2, 4}));
+  EXPECT_EQ(positions(3), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(positions(2), (std::vector<uint32_t>{3}));
+  EXPECT_TRUE(positions(1).empty());
+  EXPECT_TRUE(positions(9).empty());
+  state.setResolvedButtonMappings({chordMapping(3, std::nullopt)});
+  EXPECT_TRUE(positions(4).empty());
+  EXPECT_EQ(positions(3), (std::vector<uint32_t>{0}));
+  state.setResolvedButtonMappings({});
+  EXPECT_TRUE(positions(3).empty());
+}
+
 TEST(EventTapUnitRules, SameDeviceComparesAbsentDevicesToo) {
   const std::string a = "A";
   EXPECT_TRUE(eventtap_buttons::sameDevice(std::nullopt, nullptr));
