@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -99,14 +99,9 @@ class SimEventSource final : public platform::EventSource {
   double suppression_ = 0.25;
 };
 
-EventFlags standardKeyFlags(uint16_t key) {
-  // The set as a table: every created key event asks.
-  static const auto functionKeys = [] {
-    std::bitset<65536> keys;
-    for (uint16_t code : platform::standardFunctionFlagKeyCodes()) keys.set(code);
-    return keys;
-  }();
-  EventFlags flags = functionKeys.test(key) ? platform::EventFlag::secondaryFn : 0;
+// The flags a created key event takes from its key code alone.
+EventFlags keyFlagsOf(uint16_t key) {
+  EventFlags flags = platform::standardFunctionFlagKeyCodes().count(key) ? platform::EventFlag::secondaryFn : 0;
   // The arrows and the keypad's keys also carry the keypad flag.
   switch (key) {
     case 123: case 124: case 125: case 126:
@@ -118,6 +113,16 @@ EventFlags standardKeyFlags(uint16_t key) {
   }
   return flags;
 }
+
+// Every created key event asks: the codes that name keys, as a table filled when the program
+// loads (no guard to check on each call).
+const std::array<EventFlags, 256> kKeyFlagsTable = [] {
+  std::array<EventFlags, 256> table{};
+  for (size_t key = 0; key < table.size(); ++key) table[key] = keyFlagsOf(static_cast<uint16_t>(key));
+  return table;
+}();
+
+EventFlags standardKeyFlags(uint16_t key) { return key < kKeyFlagsTable.size() ? kKeyFlagsTable[key] : keyFlagsOf(key); }
 
 // Rounded half away from zero, as llround would, without the library call: the fraction of a
 // positive double is exact.
