@@ -217,7 +217,9 @@ inline int64_t Event::integerField(EventField field) const {
   return overflow_ || field == EventField::eventType ? integerFieldSlow(field) : 0;
 }
 
-inline void Event::setIntegerField(EventField field, int64_t value) {
+// Forced inline: left to itself the compiler calls it, and the event path stores a few fields
+// on every created and posted event.
+[[gnu::always_inline]] inline void Event::setIntegerField(EventField field, int64_t value) {
   if (!overflow_ && field != EventField::eventType) {
     const uint32_t f = rawValue(field);
     int i = 0;

@@ -1537,7 +1537,7 @@ void moveToNeighbourSpace(State& s, const platform::Displays& displays, SimWorks
 
 // Whether `handleEvent` leaves the state as it is for `e`: neither a mouse event nor a key the
 // desktop acts on (Control with an arrow moves between desktops).
-bool ignoresEvent(const platform::Event& e) {
+[[gnu::always_inline]] inline bool ignoresEvent(const platform::Event& e) {
   const platform::EventType type = e.type();
   if (platform::isMouseEventType(type)) return false;
   if (type != platform::EventType::keyDown || (e.flags() & platform::EventFlag::control) == 0) return true;

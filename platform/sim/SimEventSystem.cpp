@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -42,26 +42,60 @@ struct PendingPost {
   std::optional<uint64_t> recordNumber;  // absolute number of its record in `posted`
 };
 
-// The posts waiting for the main queue, oldest first. A vector used as a queue keeps its
-// storage: once it has held the longest burst of posts, posting allocates nothing.
+// The posts waiting for the main queue, oldest first. Each post lives in an object of its own
+// that keeps its address while its chain runs (taps may post meanwhile and grow the queue), so
+// it is delivered where it was copied to. Delivered objects come back to be reused: once the
+// store has held the longest burst of posts, posting allocates nothing.
 class PendingPosts {
  public:
+  PendingPosts() = default;
+  PendingPosts(const PendingPosts&) = delete;
+  PendingPosts& operator=(const PendingPosts&) = delete;
+  ~PendingPosts() { delete returned_.load(std::memory_order_acquire); }
+
   bool empty() const { return head_ == items_.size(); }
-  // The new post, copied once into its place.
+  // The new post, copied once into its place. Under the system's lock.
   PendingPost& push(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder) {
-    return items_.emplace_back(event, location, afterOrder);
+    reclaim();
+    std::unique_ptr<PendingPost> post;
+    if (spare_.empty()) {
+      post = std::make_unique<PendingPost>(event, location, afterOrder);
+    } else {
+      post = std::move(spare_.back());
+      spare_.pop_back();
+      post->event = event;
+      post->location = location;
+      post->afterOrder = afterOrder;
+      post->recordNumber.reset();
+    }
+    return *items_.emplace_back(std::move(post));
   }
-  void pop(PendingPost& into) {
-    into = std::move(items_[head_++]);
+  // The oldest post, to be handed back once its chain has run. Under the system's lock.
+  std::unique_ptr<PendingPost> pop() {
+    reclaim();
+    std::unique_ptr<PendingPost> post = std::move(items_[head_++]);
     if (head_ == items_.size()) {
       items_.clear();
       head_ = 0;
     }
+    return post;
+  }
+  // Without the lock: the chain has run. One object waits here for the next look under the lock;
+  // one a nested delivery left here already is let go.
+  void giveBack(std::unique_ptr<PendingPost> post) {
+    delete returned_.exchange(post.release(), std::memory_order_acq_rel);
   }
 
  private:
-  std::vector<PendingPost> items_;
+  void reclaim() {
+    if (!returned_.load(std::memory_order_relaxed)) return;
+    if (PendingPost* back = returned_.exchange(nullptr, std::memory_order_acq_rel)) spare_.emplace_back(back);
+  }
+
+  std::vector<std::unique_ptr<PendingPost>> items_;
   size_t head_ = 0;
+  std::vector<std::unique_ptr<PendingPost>> spare_;
+  std::atomic<PendingPost*> returned_{nullptr};
 };
 
 // An observer of deliveries.
@@ -99,14 +133,9 @@ class SimEventSource final : public platform::EventSource {
   double suppression_ = 0.25;
 };
 
-EventFlags standardKeyFlags(uint16_t key) {
-  // The set as a table: every created key event asks.
-  static const auto functionKeys = [] {
-    std::bitset<65536> keys;
-    for (uint16_t code : platform::standardFunctionFlagKeyCodes()) keys.set(code);
-    return keys;
-  }();
-  EventFlags flags = functionKeys.test(key) ? platform::EventFlag::secondaryFn : 0;
+// The flags a created key event takes from its key code alone.
+EventFlags keyFlagsOf(uint16_t key) {
+  EventFlags flags = platform::standardFunctionFlagKeyCodes().count(key) ? platform::EventFlag::secondaryFn : 0;
   // The arrows and the keypad's keys also carry the keypad flag.
   switch (key) {
     case 123: case 124: case 125: case 126:
@@ -119,9 +148,19 @@ EventFlags standardKeyFlags(uint16_t key) {
   return flags;
 }
 
+// Every created key event asks: the codes that name keys, as a table filled when the program
+// loads (no guard to check on each call).
+const std::array<EventFlags, 256> kKeyFlagsTable = [] {
+  std::array<EventFlags, 256> table{};
+  for (size_t key = 0; key < table.size(); ++key) table[key] = keyFlagsOf(static_cast<uint16_t>(key));
+  return table;
+}();
+
+EventFlags standardKeyFlags(uint16_t key) { return key < kKeyFlagsTable.size() ? kKeyFlagsTable[key] : keyFlagsOf(key); }
+
 // Rounded half away from zero, as llround would, without the library call: the fraction of a
 // positive double is exact.
-uint64_t uptimeTicks(double uptime) {
+[[gnu::always_inline]] inline uint64_t uptimeTicks(double uptime) {
   if (!(uptime > 0)) return 0;
   const double ns = uptime * 1e9;
   if (!(ns < 9223372036854775807.0)) return static_cast<uint64_t>(std::llround(ns));
@@ -524,16 +563,17 @@ class LiveSystems {
 };
 
 void deliverOldestPost(EventSystem::State& s) {
-  PendingPost next;
+  std::unique_ptr<PendingPost> next;
   ChainStart start;
   {
     // The post and the taps it meets in one look.
     std::scoped_lock guard(s.lock);
     if (s.pending.empty()) return;
-    s.pending.pop(next);
-    start = chainStartLocked(s, true, next.recordNumber);
+    next = s.pending.pop();
+    start = chainStartLocked(s, true, next->recordNumber);
   }
-  runEventChain(s, std::move(start), next.event, next.location, next.afterOrder, true, next.recordNumber);
+  runEventChain(s, std::move(start), next->event, next->location, next->afterOrder, true, next->recordNumber);
+  s.pending.giveBack(std::move(next));
 }
 
 }  // namespace SimEventSystemDetail

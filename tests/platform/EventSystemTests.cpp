@@ -366,6 +366,61 @@ TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
   EXPECT_EQ(delivered, 8);
 }
 
+// A posted event is delivered where it waited: taps that post many more while it runs (growing
+// the queue) must leave it intact for the later taps and its record, and the places it and
+// the others used come back as new for the next posts.
+TEST_F(EventSystemTest, PostsMadeDuringAPostedEventsChainLeaveItIntact) {
+  constexpr int kMore = 40;
+  std::vector<int64_t> laterSaw;
+  addTap("later", EventTapLocation::session, EventTapPlacement::tailAppend, [&](Event& e) {
+    laterSaw.push_back(e.integerField(EventField::mouseEventDeltaX));
+    return TapResult::pass();
+  });
+  addTap("poster", EventTapLocation::hid, EventTapPlacement::headInsert, [&](Event& e) {
+    if (e.integerField(EventField::mouseEventDeltaX) != 1) return TapResult::pass();
+    for (int i = 0; i < kMore; ++i) {
+      Event more = e;
+      more.setIntegerField(EventField::mouseEventDeltaX, 100 + i);
+      more.setIntegerField(EventField::mouseEventDeltaY, 7);
+      events.post(EventTapLocation::hid, more);
+    }
+    e.setIntegerField(EventField::mouseEventDeltaX, 2);  // changed in place after the queue grew
+    return TapResult::pass();
+  });
+  for (bool recording : {true, false}) {
+    SCOPED_TRACE(recording ? "recording" : "not recording");
+    events.setRecording(recording);
+    laterSaw.clear();
+    Event first = mouseMoved({5, 5});
+    first.setIntegerField(EventField::mouseEventDeltaX, 1);
+    events.post(EventTapLocation::hid, first);
+    host.runDue();
+    std::vector<int64_t> expected{2};
+    for (int i = 0; i < kMore; ++i) expected.push_back(100 + i);
+    EXPECT_EQ(laterSaw, expected);
+    if (recording) {
+      const auto delivered = events.delivered();
+      ASSERT_EQ(delivered.size(), 1u + kMore);
+      EXPECT_EQ(delivered[0].event.integerField(EventField::mouseEventDeltaX), 2);
+      EXPECT_EQ(delivered[0].event.integerField(EventField::mouseEventDeltaY), 0);
+      const auto posted = events.posted();
+      ASSERT_EQ(posted.size(), 1u + kMore);
+      for (const auto& record : posted) EXPECT_EQ(record.fate, EventSystem::Fate::delivered);
+    }
+    // A post made after them reuses their places and carries only its own fields.
+    laterSaw.clear();
+    events.post(EventTapLocation::hid, mouseMoved({6, 6}));
+    host.runDue();
+    EXPECT_EQ(laterSaw, std::vector<int64_t>{0});
+    if (recording) {
+      ASSERT_EQ(events.delivered().size(), 2u + kMore);
+      EXPECT_EQ(events.delivered().back().event.integerField(EventField::mouseEventDeltaY), 0);
+      EXPECT_EQ(events.posted().back().fate, EventSystem::Fate::delivered);
+    }
+    events.clearRecords();
+  }
+}
+
 // A source is handed out again once nobody holds it: it must come as new, and one still held is
 // never handed to another owner.
 TEST_F(EventSystemTest, SourcesComeAsNewAndAHeldOneIsNeverShared) {
