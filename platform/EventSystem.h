@@ -209,8 +209,9 @@ class Event {
 };
 
 // Reading and writing a non-zero integer among the inline fields is most of what the event path
-// does with fields: done here without a call. Field 55 is never stored, so it is never found.
-inline int64_t Event::integerField(EventField field) const {
+// does with fields: done here without a call (forced: the compiler would call it). Field 55 is
+// never stored, so it is never found.
+[[gnu::always_inline]] inline int64_t Event::integerField(EventField field) const {
   const uint32_t f = rawValue(field);
   for (int i = 0; i < inlineCount_; ++i)
     if (inline_[i].field == f) return inline_[i].isDouble ? integerFieldSlow(field) : inline_[i].bits;
