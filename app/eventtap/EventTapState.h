@@ -516,7 +516,7 @@ struct EventTapState {
 class EventSourcesLease {
  public:
   explicit EventSourcesLease(EventTapState& state) {
-    if (!state.eventSourcesLent.exchange(true)) {
+    if (!state.eventSourcesLent.exchange(true, std::memory_order_acquire)) {
       lent_ = &state.eventSourcesLent;
       sources_ = &state.eventSources;
     } else {
@@ -524,7 +524,7 @@ class EventSourcesLease {
     }
   }
   ~EventSourcesLease() {
-    if (lent_ != nullptr) lent_->store(false);
+    if (lent_ != nullptr) lent_->store(false, std::memory_order_release);
   }
   EventSourcesLease(const EventSourcesLease&) = delete;
   EventSourcesLease& operator=(const EventSourcesLease&) = delete;

@@ -45,18 +45,13 @@ struct PendingPost {
 // The posts waiting for the main queue, oldest first. Each post lives in an object of its own
 // that keeps its address while its chain runs (taps may post meanwhile and grow the queue), so
 // it is delivered where it was copied to. Delivered objects come back to be reused: once the
-// store has held the longest burst of posts, posting allocates nothing.
+// store has held the longest burst of posts and one more (the last delivered object comes back
+// at the next delivery), posting allocates nothing.
 class PendingPosts {
  public:
-  PendingPosts() = default;
-  PendingPosts(const PendingPosts&) = delete;
-  PendingPosts& operator=(const PendingPosts&) = delete;
-  ~PendingPosts() { delete returned_.load(std::memory_order_acquire); }
-
   bool empty() const { return head_ == items_.size(); }
-  // The new post, copied once into its place. Under the system's lock.
+  // The new post, copied once into its place. Under the system's lock, from any thread.
   PendingPost& push(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder) {
-    reclaim();
     std::unique_ptr<PendingPost> post;
     if (spare_.empty()) {
       post = std::make_unique<PendingPost>(event, location, afterOrder);
@@ -70,9 +65,10 @@ class PendingPosts {
     }
     return *items_.emplace_back(std::move(post));
   }
-  // The oldest post, to be handed back once its chain has run. Under the system's lock.
+  // The oldest post, to be handed back once its chain has run. Under the system's lock, on the
+  // main queue.
   std::unique_ptr<PendingPost> pop() {
-    reclaim();
+    if (delivered_) spare_.push_back(std::move(delivered_));
     std::unique_ptr<PendingPost> post = std::move(items_[head_++]);
     if (head_ == items_.size()) {
       items_.clear();
@@ -80,25 +76,17 @@ class PendingPosts {
     }
     return post;
   }
-  // Without the lock: the chain has run. One object waits here for the next look under the lock;
-  // one a nested delivery left here already is let go.
-  void giveBack(std::unique_ptr<PendingPost> post) {
-    delete returned_.exchange(post.release(), std::memory_order_acq_rel);
-  }
+  // On the main queue without the lock: the chain has run. Deliveries are serialized there, so
+  // the object waits in a plain member until the next pop; one a nested delivery left is let go.
+  void giveBack(std::unique_ptr<PendingPost> post) { delivered_ = std::move(post); }
 
  private:
-  void reclaim() {
-    if (!returned_.load(std::memory_order_relaxed)) return;
-    if (PendingPost* back = returned_.exchange(nullptr, std::memory_order_acq_rel)) spare_.emplace_back(back);
-  }
-
   std::vector<std::unique_ptr<PendingPost>> items_;
   size_t head_ = 0;
   std::vector<std::unique_ptr<PendingPost>> spare_;
-  std::atomic<PendingPost*> returned_{nullptr};
+  std::unique_ptr<PendingPost> delivered_;  // touched only on the main queue
 };
 
-// An observer of deliveries.
 struct DeliveryObserver {
   explicit DeliveryObserver(std::function<void(const Event&)> c) : callback(std::move(c)) {}
   std::function<void(const Event&)> callback;

@@ -360,10 +360,13 @@ TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
   const uint64_t start = test_support::allocationCount();
   burst();
   ASSERT_GT(test_support::allocationCount(), start) << "the first burst grows the queues: counting works";
+  // The last post's object comes back at the next delivery, so the store holds the longest burst
+  // and one more after the second.
+  burst();
   const uint64_t before = test_support::allocationCount();
   burst();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
-  EXPECT_EQ(delivered, 8);
+  EXPECT_EQ(delivered, 12);
 }
 
 // A posted event is delivered where it waited: taps that post many more while it runs (growing

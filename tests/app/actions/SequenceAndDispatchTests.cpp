@@ -170,10 +170,11 @@ TEST_F(DispatchTest, AShortcutPerformedOnTheMainThreadAllocatesNothingOnceWarm) 
   fire();
   ASSERT_EQ(keyEvents, 4);
   ASSERT_GT(test_support::allocationCount(), start) << "the first shortcut makes its source: counting works";
+  fire();  // the posting store's last object comes back only at the next delivery
   const uint64_t before = test_support::allocationCount();
   fire();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
-  EXPECT_EQ(keyEvents, 8);
+  EXPECT_EQ(keyEvents, 12);
 }
 
 // The Dock window switcher's side of a window switch: which direction it was asked for.
