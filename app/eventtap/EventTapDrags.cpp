@@ -151,6 +151,7 @@ TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
   if (engine_.ports_.backgroundClicks != nullptr && engine_.ports_.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
   }
+  if (!state_.activeMouseHolds.mayHoldAny() && nothingFollowsPointer()) return TapResult::pass();
   if (continueDirectionalDrag(type, event)) return TapResult::swallow();
   if (engine_.sessions_.forwardMouseHoldDrag(type, event)) return TapResult::swallow();
   ButtonGestureHandling h = handlePointerDrag(type, event);
@@ -167,6 +168,14 @@ TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
       return TapResult::swallow();
   }
   return TapResult::pass();
+}
+
+// Unclaimed motion, the common case, is told in one look at the state instead of one per step
+// below (a directional drag, a pending press, a canvas pan, a motion scroll).
+bool EventTapDrags::nothingFollowsPointer() const {
+  std::scoped_lock guard(state_.lock);
+  return !state_.activeDirectionalDrag && state_.pendingButtonGestures.empty() && !state_.activeCanvasPan &&
+         !state_.activeMotionScroll;
 }
 
 // A drag of a pressed button whose gesture record waits for motion: a directional mapping, a

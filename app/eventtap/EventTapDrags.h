@@ -53,6 +53,7 @@ class EventTapDrags final {
     std::unique_lock<std::mutex>& guard;
   };
 
+  bool nothingFollowsPointer() const;
   PendingButtonGesture* dragGestureLocked(platform::EventType type, const platform::Event& event);
   ButtonGestureHandling replayClickLocked(PointerDrag& drag);
   void claimLocked(const PendingButtonGesture& g, ModifierSet modifiers);

@@ -63,6 +63,12 @@ bool WheelScrollInterpolator::add(double a, double b, double t, double d,
   return rev;
 }
 
+namespace {
+// x to the power q. The regular profiles drag linearly (q is 1), where the power is x itself: the
+// same value without the library call, on every wheel notch.
+double frictionPower(double x, double q) { return q == 1 ? x : std::pow(x, q); }
+}  // namespace
+
 WheelScrollInterpolator::FrictionCurve WheelScrollInterpolator::FrictionCurve::make(
     double distance, const WheelScrollAnimationProfile& p) {
   FrictionCurve c;
@@ -76,10 +82,11 @@ WheelScrollInterpolator::FrictionCurve WheelScrollInterpolator::FrictionCurve::m
     c.tailTime = 0;
     return c;
   }
-  double g = (std::pow(v, q) - std::pow(s, q)) / (k * q);
+  const double sq = frictionPower(s, q);
+  double g = (frictionPower(v, q) - sq) / (k * q);
   if (distance < g) {
-    v = std::pow(distance * k * q + std::pow(s, q), 1 / q);
-    g = (std::pow(v, q) - std::pow(s, q)) / (k * q);
+    v = frictionPower(distance * k * q + sq, 1 / q);
+    g = (frictionPower(v, q) - sq) / (k * q);
   }
   c.speed = v;
   c.baseTime = std::max(0.0, (distance - g) / v);
@@ -94,7 +101,7 @@ double WheelScrollInterpolator::FrictionCurve::progress(double tau) const {
   const double u = tau - baseTime;
   const double v = n == 1 ? speed * std::exp(-k * u)
                           : std::pow(std::max(0.0, std::pow(speed, 1 - n) - u * k * (1 - n)), 1 / (1 - n));
-  const double travelled = baseTime * speed + (std::pow(speed, q) - std::pow(v, q)) / (k * q);
+  const double travelled = baseTime * speed + (frictionPower(speed, q) - frictionPower(v, q)) / (k * q);
   return std::clamp(travelled / distance, 0.0, 1.0);
 }
 
