@@ -34,6 +34,7 @@ Event::Event(const Event& other)
       location_(other.location_),
       timestamp_(other.timestamp_),
       systemDefined_(other.systemDefined_),
+      present_(other.present_),
       inlineCount_(other.inlineCount_) {
   for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
   if (other.overflow_ && !other.overflow_->empty()) overflow_ = std::make_unique<std::vector<Value>>(*other.overflow_);
@@ -50,6 +51,7 @@ Event::Event(Event&& other) noexcept
       location_(other.location_),
       timestamp_(other.timestamp_),
       systemDefined_(other.systemDefined_),
+      present_(other.present_),
       inlineCount_(other.inlineCount_),
       overflow_(std::move(other.overflow_)) {
   for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
@@ -62,6 +64,7 @@ Event& Event::operator=(Event&& other) noexcept {
   location_ = other.location_;
   timestamp_ = other.timestamp_;
   systemDefined_ = other.systemDefined_;
+  present_ = other.present_;
   inlineCount_ = other.inlineCount_;
   for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
   overflow_ = std::move(other.overflow_);
@@ -74,6 +77,7 @@ void Event::copyFrom(const Event& other) {
   location_ = other.location_;
   timestamp_ = other.timestamp_;
   systemDefined_ = other.systemDefined_;
+  present_ = other.present_;
   inlineCount_ = other.inlineCount_;
   for (int i = 0; i < inlineCount_; ++i) inline_[i] = other.inline_[i];
   overflow_ = other.overflow_ && !other.overflow_->empty() ? std::make_unique<std::vector<Value>>(*other.overflow_)
@@ -81,6 +85,7 @@ void Event::copyFrom(const Event& other) {
 }
 
 const Event::Value* Event::find(uint32_t field) const {
+  if (!mayHold(field)) return nullptr;
   for (int i = 0; i < inlineCount_; ++i)
     if (inline_[i].field == field) return &inline_[i];
   if (overflow_)
@@ -91,7 +96,7 @@ const Event::Value* Event::find(uint32_t field) const {
 
 void Event::store(uint32_t field, bool isDouble, int64_t bits) {
   const bool zero = isDouble ? std::bit_cast<double>(bits) == 0.0 : bits == 0;
-  for (int i = 0; i < inlineCount_; ++i) {
+  for (int i = mayHold(field) ? 0 : inlineCount_; i < inlineCount_; ++i) {
     if (inline_[i].field != field) continue;
     if (!zero) {
       inline_[i] = Value{field, isDouble ? 1u : 0u, bits};
@@ -101,7 +106,7 @@ void Event::store(uint32_t field, bool isDouble, int64_t bits) {
     }
     return;
   }
-  if (overflow_) {
+  if (overflow_ && mayHold(field)) {
     for (auto it = overflow_->begin(); it != overflow_->end(); ++it) {
       if (it->field != field) continue;
       if (!zero)
@@ -112,6 +117,7 @@ void Event::store(uint32_t field, bool isDouble, int64_t bits) {
     }
   }
   if (zero) return;
+  markStored(field);
   if (inlineCount_ < kInlineFields) {
     inline_[inlineCount_++] = Value{field, isDouble ? 1u : 0u, bits};
     return;

@@ -190,6 +190,19 @@ class Event {
   };
   static constexpr int kInlineFields = 20;
 
+  // Whether the field may be stored: a clear bit means it is not, so reading a field the event
+  // does not carry (most reads) scans nothing. A bit may stay set after its field is unset.
+  static constexpr uint32_t kMaskedFields = 192;
+  struct Presence {
+    uint64_t words[kMaskedFields / 64] = {};
+  };
+  bool mayHold(uint32_t field) const {
+    return field >= kMaskedFields || ((present_.words[field / 64] >> (field % 64)) & 1) != 0;
+  }
+  void markStored(uint32_t field) {
+    if (field < kMaskedFields) present_.words[field / 64] |= uint64_t{1} << (field % 64);
+  }
+
   const Value* find(uint32_t field) const;
   void store(uint32_t field, bool isDouble, int64_t bits);
   void copyFrom(const Event& other);
@@ -202,6 +215,7 @@ class Event {
   Point location_;
   uint64_t timestamp_ = 0;
   SystemDefinedData systemDefined_;
+  Presence present_;
   // The first fields inline, so that ordinary events never allocate; the rest after them.
   int inlineCount_ = 0;
   Value inline_[kInlineFields];  // NOLINT: see Value
@@ -213,6 +227,7 @@ class Event {
 // never stored, so it is never found.
 [[gnu::always_inline]] inline int64_t Event::integerField(EventField field) const {
   const uint32_t f = rawValue(field);
+  if (!mayHold(f)) return field == EventField::eventType ? integerFieldSlow(field) : 0;
   for (int i = 0; i < inlineCount_; ++i)
     if (inline_[i].field == f) return inline_[i].isDouble ? integerFieldSlow(field) : inline_[i].bits;
   return overflow_ || field == EventField::eventType ? integerFieldSlow(field) : 0;
@@ -223,7 +238,7 @@ class Event {
 [[gnu::always_inline]] inline void Event::setIntegerField(EventField field, int64_t value) {
   if (!overflow_ && field != EventField::eventType) {
     const uint32_t f = rawValue(field);
-    int i = 0;
+    int i = mayHold(f) ? 0 : inlineCount_;
     while (i < inlineCount_ && inline_[i].field != f) ++i;
     if (i < inlineCount_) {
       if (value != 0)
@@ -235,6 +250,7 @@ class Event {
     if (value == 0) return;
     if (inlineCount_ < kInlineFields) {
       inline_[inlineCount_++] = Value{f, 0, value};
+      markStored(f);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -642,6 +643,26 @@ TEST_F(EventSystemTest, EventFieldsReadAsIntegersOrDoubles) {
   Event changed = copy;
   changed.setIntegerField(static_cast<EventField>(139), 1);
   EXPECT_NE(changed, copy);
+
+  // Fields on both sides of every word of the kept set of stored fields and past its end, one
+  // set back to zero and then set again, one cleared as a double; read from a copy and after
+  // a move. A field never stored reads as zero.
+  const auto field = [](uint32_t f) { return static_cast<EventField>(f); };
+  Event wide(EventType::null);
+  for (uint32_t f : {0u, 63u, 64u, 127u, 128u, 191u, 192u, 4000u}) wide.setIntegerField(field(f), f + 1);
+  wide.setIntegerField(field(63), 0);
+  wide.setDoubleField(field(128), 0.0);
+  wide.setIntegerField(field(63), 7);
+  const std::map<uint32_t, int64_t> expected = {{0, 1},   {1, 0},     {63, 7},   {64, 65},    {127, 128}, {128, 0},
+                                                {129, 0}, {191, 192}, {192, 193}, {193, 0}, {4000, 4001}, {4001, 0}};
+  const Event wideCopy = wide;
+  const Event moved = std::move(wide);
+  for (const auto& [f, value] : expected) {
+    EXPECT_EQ(wideCopy.integerField(field(f)), value) << f;
+    EXPECT_EQ(moved.integerField(field(f)), value) << f;
+    EXPECT_EQ(moved.doubleField(field(f)), static_cast<double>(value)) << f;
+  }
+  EXPECT_EQ(moved, wideCopy);
 }
 
 TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
