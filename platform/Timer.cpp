@@ -213,7 +213,9 @@ struct DisplayLink::State : std::enable_shared_from_this<DisplayLink::State> {
   double interval;
   double t0 = 0;
   uint64_t k = 0;  // index of the next frame
-  bool paused = true;
+  // Written under `mutex`; read without it where only the value is wanted (a running link is
+  // told to run on every wheel notch).
+  std::atomic<bool> paused{true};
   bool valid = true;
   uint64_t generation = 0;
   std::shared_ptr<WorkItem> pending;
@@ -227,9 +229,10 @@ DisplayLink::DisplayLink(DispatchQueue& queue, const Clock& clock, double frameI
 DisplayLink::~DisplayLink() { invalidate(); }
 
 void DisplayLink::setPaused(bool paused) {
+  if (paused == state_->paused.load(std::memory_order_acquire)) return;
   std::scoped_lock guard(state_->mutex);
-  if (!state_->valid || paused == state_->paused) return;
-  state_->paused = paused;
+  if (!state_->valid || paused == state_->paused.load(std::memory_order_relaxed)) return;
+  state_->paused.store(paused, std::memory_order_release);
   if (paused) {
     state_->cancelLocked();
   } else {
@@ -239,10 +242,7 @@ void DisplayLink::setPaused(bool paused) {
   }
 }
 
-bool DisplayLink::isPaused() const {
-  std::scoped_lock guard(state_->mutex);
-  return state_->paused;
-}
+bool DisplayLink::isPaused() const { return state_->paused.load(std::memory_order_acquire); }
 
 void DisplayLink::setFrameInterval(double seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return;

@@ -247,7 +247,7 @@ struct EventSystem::State {
   std::atomic<bool> eventCreationFails{false};  // read without the lock by every creation
   bool sourceCreationFails = false;
   std::atomic<bool> recording{true};  // read without the lock where nothing else needs it
-  bool naturalScrolling = true;
+  std::atomic<bool> naturalScrolling{true};  // read per wheel event, without the lock
   double doubleClickInterval = 0.5;
 
   SimEventSystemDetail::PendingPosts pending;
@@ -731,18 +731,15 @@ std::optional<platform::LocalEvent> EventSystem::applicationEvent(const Event& e
       local.characters = std::string(1, shifted ? key.shifted : key.plain);
     }
   }
-  if (event.type() == EventType::scrollWheel) {
-    std::scoped_lock guard(state_->lock);
-    local.isDirectionInvertedFromDevice = state_->naturalScrolling;
-  }
+  if (event.type() == EventType::scrollWheel)
+    local.isDirectionInvertedFromDevice = state_->naturalScrolling.load(std::memory_order_acquire);
   return local;
 }
 
 bool EventSystem::isDirectionInvertedFromDevice(const Event& event) {
   // As `applicationEvent` decides it.
   if (event.type() != EventType::scrollWheel || creationFails()) return false;
-  std::scoped_lock guard(state_->lock);
-  return state_->naturalScrolling;
+  return state_->naturalScrolling.load(std::memory_order_acquire);
 }
 
 double EventSystem::doubleClickInterval() const {
@@ -750,10 +747,7 @@ double EventSystem::doubleClickInterval() const {
   return state_->doubleClickInterval;
 }
 
-void EventSystem::setNaturalScrolling(bool on) {
-  std::scoped_lock guard(state_->lock);
-  state_->naturalScrolling = on;
-}
+void EventSystem::setNaturalScrolling(bool on) { state_->naturalScrolling.store(on, std::memory_order_release); }
 
 void EventSystem::setDoubleClickInterval(double seconds) {
   std::scoped_lock guard(state_->lock);
