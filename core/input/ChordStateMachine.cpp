@@ -98,23 +98,29 @@ ChordStateMachine::Output ChordStateMachine::transientControl(int control, Modif
 }
 
 void ConsumedButtonReleaseState::insert(int button, const std::optional<std::string>& deviceID) {
-  if (spare_.nodes.empty()) {
-    buttons_.insert(Key{button, deviceID});
-    return;
-  }
-  auto node = std::move(spare_.nodes.back());
-  spare_.nodes.pop_back();
-  Key& key = node.value();
-  key.number = button;
-  if (!deviceID) {
-    key.deviceID.reset();
-  } else if (key.deviceID) {
-    // A spare entry usually held this very device.
-    if (*key.deviceID != *deviceID) key.deviceID->assign(*deviceID);
+  for (size_t i = 0; i < count_; ++i)
+    if (keys_[i].number == button && keys_[i].deviceID == deviceID) return;
+  if (count_ == keys_.size()) {
+    keys_.push_back(Key{button, deviceID});
   } else {
-    key.deviceID.emplace(*deviceID);
+    Key& key = keys_[count_];
+    key.number = button;
+    if (!deviceID) {
+      key.deviceID.reset();
+    } else if (key.deviceID) {
+      // A kept entry usually held this very device.
+      if (*key.deviceID != *deviceID) key.deviceID->assign(*deviceID);
+    } else {
+      key.deviceID.emplace(*deviceID);
+    }
   }
-  buttons_.insert(std::move(node));  // an equal key already there: the node is dropped
+  ++count_;
+}
+
+// The last consumed key takes the removed one's place; the removed one joins the kept entries.
+void ConsumedButtonReleaseState::removeAt(size_t index) {
+  --count_;
+  if (index != count_) std::swap(keys_[index], keys_[count_]);
 }
 
 void ConsumedButtonReleaseState::consume(int button, const std::optional<std::string>& deviceID) {
@@ -126,12 +132,9 @@ void ConsumedButtonReleaseState::consume(const std::set<int>& buttons, const std
 }
 
 bool ConsumedButtonReleaseState::consumeRelease(int button, const std::optional<std::string>& deviceID) {
-  // Found without building a key: that would copy the device's identifier at every press and
-  // release. The button's keys follow its device-less key, the smallest.
-  for (auto it = buttons_.lower_bound(Key{button, std::nullopt}); it != buttons_.end() && it->number == button; ++it) {
-    if (it->deviceID == deviceID) {
-      auto node = buttons_.extract(it);
-      if (spare_.nodes.size() < SpareKeys::kLimit) spare_.nodes.push_back(std::move(node));
+  for (size_t i = 0; i < count_; ++i) {
+    if (keys_[i].number == button && keys_[i].deviceID == deviceID) {
+      removeAt(i);
       return true;
     }
   }
@@ -139,8 +142,16 @@ bool ConsumedButtonReleaseState::consumeRelease(int button, const std::optional<
 }
 
 void ConsumedButtonReleaseState::attributeRelease(int button, const std::string& to) {
-  if (buttons_.erase(Key{button, std::nullopt}) == 0) return;
-  buttons_.insert(Key{button, to});
+  size_t unattributed = count_;
+  bool attributed = false;
+  for (size_t i = 0; i < count_; ++i) {
+    if (keys_[i].number != button) continue;
+    if (!keys_[i].deviceID) unattributed = i;
+    else if (*keys_[i].deviceID == to) attributed = true;
+  }
+  if (unattributed == count_) return;
+  if (attributed) removeAt(unattributed);
+  else keys_[unattributed].deviceID.emplace(to);
 }
 
 }  // namespace corvane

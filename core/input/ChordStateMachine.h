@@ -111,26 +111,20 @@ class ConsumedButtonReleaseState {
   bool consumeRelease(int button, const std::optional<std::string>& deviceID);
   // Rebinds the unattributed key of this button to the device.
   void attributeRelease(int button, const std::string& to);
-  void reset() { buttons_.clear(); }
+  void reset() { count_ = 0; }
 
-  const std::set<Key>& buttons() const { return buttons_; }
+  std::set<Key> buttons() const { return {keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(count_)}; }
 
  private:
-  // Entries of released buttons, kept with their text for the next presses, so that pressing
-  // and releasing a mapped button allocates nothing once it has been seen. Not copied.
-  struct SpareKeys {
-    static constexpr size_t kLimit = 8;
-    std::vector<std::set<Key>::node_type> nodes;
-    SpareKeys() = default;
-    SpareKeys(const SpareKeys&) {}
-    SpareKeys& operator=(const SpareKeys&) { return *this; }
-    SpareKeys(SpareKeys&&) = default;
-    SpareKeys& operator=(SpareKeys&&) = default;
-  };
   void insert(int button, const std::optional<std::string>& deviceID);
+  void removeAt(size_t index);
 
-  std::set<Key> buttons_;
-  SpareKeys spare_;
+  // A few keys at a time (one per held button): a flat list, scanned in place, where a set
+  // would compare and rebalance at every press and release. The first `count_` are consumed;
+  // the rest are released ones kept with their text for the next presses, so that pressing
+  // and releasing a mapped button allocates nothing once it has been seen.
+  std::vector<Key> keys_;
+  size_t count_ = 0;
 };
 
 }  // namespace corvane
