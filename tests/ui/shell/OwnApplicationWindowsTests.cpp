@@ -108,5 +108,38 @@ TEST(OwnApplicationWindows, ClosedWindowsAreReportedByNumber) {
   EXPECT_EQ(closed.size(), 1u) << "nothing after the token ended";
 }
 
+// A window that was closed, minimised or not, is no window any more: its handle answers no to
+// every question and the application lists it no longer.
+TEST(OwnApplicationWindows, AClosedWindowsHandleAnswersAsGone) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  OwnApplicationWindows app([] {});
+  for (const bool minimisedFirst : {true, false}) {
+    SCOPED_TRACE(minimisedFirst ? "closed while minimised" : "closed");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton("Done");
+    layout->addWidget(button);
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    const auto windows = app.orderedWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    const auto handle = windows.front();
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    const Point onButton{double(centre.x()), OwnQtWindow::screenBottom() - centre.y()};
+    ASSERT_TRUE(handle->isControlAt(onButton));
+    if (minimisedFirst) {
+      window.showMinimized();
+      ASSERT_TRUE(handle->isMiniaturized());
+    }
+    window.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handle->isVisible());
+    EXPECT_FALSE(handle->isMiniaturized());
+    EXPECT_FALSE(handle->isControlAt(onButton));
+    EXPECT_FALSE(handle->isSheet());
+    EXPECT_TRUE(app.orderedWindows().empty());
+  }
+}
+
 }  // namespace
 }  // namespace corvane::ui
