@@ -323,8 +323,9 @@ class Request {
       std::scoped_lock guard(state_.lock);
       if (auto it = state_.frames.find(windowId); it != state_.frames.end()) return it->second;
     }
+    // Only this machine's processes publish on this accessibility bus.
     auto w = windows_.window(windowId);
-    if (!w || w->pid <= 0) return std::nullopt;
+    if (!w || !w->localProcess) return std::nullopt;
     auto app = application(w->pid);
     if (!app) return std::nullopt;
     auto frames = bus_.children(*app, left());

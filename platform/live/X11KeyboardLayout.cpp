@@ -120,15 +120,16 @@ struct X11KeyboardLayout::State {
     std::vector<xcb_input_device_id_t> ours;
     for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem; xcb_input_xi_device_info_next(&it)) {
       const xcb_input_xi_device_info_t* info = it.data;
-      const bool keyboard = info->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
-                            info->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE;
+      // Any device but a master: a device with keys and buttons may be listed as a pointer.
+      const bool slave = info->type != XCB_INPUT_DEVICE_TYPE_MASTER_KEYBOARD &&
+                         info->type != XCB_INPUT_DEVICE_TYPE_MASTER_POINTER;
       const std::string name(xcb_input_xi_device_info_name(info), info->name_len);
-      if (keyboard && info->enabled && name.rfind(prefix, 0) == 0) ours.push_back(info->deviceid);
+      if (slave && info->enabled && name.rfind(prefix, 0) == 0) ours.push_back(info->deviceid);
     }
     std::free(reply);
     for (xcb_input_device_id_t device : ours) {
       const auto present = components(c, device);
-      if (!present || *present == *core) continue;  // a pointer without keys, or done already
+      if (!present || *present == *core) continue;  // a device without keys, or one done already
       if (!load(c, device, *core) && !reportedFailure) {
         reportedFailure = true;
         logger.error("The keyboard layout " + (*core)[3] +

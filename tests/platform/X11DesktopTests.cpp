@@ -55,17 +55,30 @@ bool spinUntil(const std::function<bool()>& done) {
   });
 }
 
-class X11LiveDesktop : public ::testing::Test {
+// One virtual X server for a suite, with a window manager or without.
+template <bool kWindowManager>
+class SharedX11Server : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = X11TestServer::start(skip_, failure_).release(); }
+  static void SetUpTestSuite() { server_ = X11TestServer::start(skip_, failure_, kWindowManager).release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
-
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
     ASSERT_NE(server_, nullptr) << failure_;
+  }
+
+  static inline X11TestServer* server_ = nullptr;
+  static inline std::string skip_;
+  static inline std::string failure_;
+};
+
+class X11LiveDesktop : public SharedX11Server<true> {
+ protected:
+  void SetUp() override {
+    SharedX11Server::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     liveTestApplication();
     host = std::make_unique<LiveHost>(LiveHost::Options{
         .paths = temporaryLivePaths(temp), .executable = temp.path() / "corvane", .x11Display = server_->display()});
@@ -122,9 +135,6 @@ class X11LiveDesktop : public ::testing::Test {
     return {static_cast<double>(a[0]), static_cast<double>(a[1]), static_cast<double>(a[2]), static_cast<double>(a[3])};
   }
 
-  static inline X11TestServer* server_ = nullptr;
-  static inline std::string skip_;
-  static inline std::string failure_;
   sim::TemporaryFolder temp;
   std::unique_ptr<LiveHost> host;
 };
@@ -201,16 +211,11 @@ TEST(X11Session, ADisplayThatDoesNotAnswerLeavesTheSimulatedDesktop) {
 
 // A display whose window manager gives no EWMH hints (here: none runs), and what X clients
 // write on the root window themselves.
-class X11WithoutWindowManager : public ::testing::Test {
+class X11WithoutWindowManager : public SharedX11Server<false> {
  protected:
-  static void SetUpTestSuite() { server_ = X11TestServer::start(skip_, failure_, false).release(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_NE(server_, nullptr) << failure_;
+    SharedX11Server::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     c = xcb_connect(server_->display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -231,8 +236,6 @@ class X11WithoutWindowManager : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
 
-  static inline X11TestServer* server_ = nullptr;
-  static inline std::string skip_, failure_;
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
   QCoreApplication& application = liveTestApplication();

@@ -22,6 +22,16 @@ class VetoingWindow final : public QWidget {
   }
 };
 
+// A window with one button, at (100, 100), 300 × 200.
+template <class Window>
+QPushButton* withButton(Window& window) {
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new QPushButton("Done");
+  layout->addWidget(button);
+  window.setGeometry(100, 100, 300, 200);
+  return button;
+}
+
 TEST(OwnApplicationWindows, HandlesLastAsLongAsTheirWindowsAndFramesAreBottomLeft) {
   test_ui::uiTestApplication("tests_ui_shell", false);
   int opened = 0;
@@ -62,10 +72,7 @@ TEST(OwnApplicationWindows, HandlesLastAsLongAsTheirWindowsAndFramesAreBottomLef
 TEST(OwnApplicationWindows, CloseMayBeVetoedAndControlsAreFoundUnderAPoint) {
   test_ui::uiTestApplication("tests_ui_shell", false);
   VetoingWindow window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* button = new QPushButton("Done");
-  layout->addWidget(button);
-  window.setGeometry(100, 100, 300, 200);
+  auto* button = withButton(window);
   window.show();
   OwnQtWindow own(&window);
   const double bottom = OwnQtWindow::screenBottom();
@@ -116,10 +123,7 @@ TEST(OwnApplicationWindows, AClosedWindowsHandleAnswersAsGone) {
   for (const bool minimisedFirst : {true, false}) {
     SCOPED_TRACE(minimisedFirst ? "closed while minimised" : "closed");
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* button = new QPushButton("Done");
-    layout->addWidget(button);
-    window.setGeometry(100, 100, 300, 200);
+    auto* button = withButton(window);
     window.show();
     const auto windows = app.orderedWindows();
     ASSERT_EQ(windows.size(), 1u);
