@@ -24,6 +24,7 @@
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11Displays.h"
+#include "platform/live/X11KeyboardLayout.h"
 #include "platform/live/X11Workspace.h"
 // --- end of Accessibility and window server
 
@@ -171,16 +172,22 @@ LiveHost::LiveHost(Options options)
   // --- Accessibility and window server
   desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
   if (x11_) {
-    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_);
+    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_, logger("Host"));
     if (auto* x11Displays = dynamic_cast<X11Displays*>(displays_.get())) x11Displays->attach(*x11Desktop_);
     std::vector<std::filesystem::path> applicationFolders;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
       applicationFolders.emplace_back(folder.toStdString());
     workspace_ = std::make_unique<X11Workspace>(std::move(workspace_), *x11Desktop_, std::move(applicationFolders));
+    // Keys re-emitted through the program's keyboard mirrors and the keys it posts come out in
+    // the user's layout, not the one the server gives new devices.
+    if (eventSystem_->liveInput())
+      keyboardLayout_ = X11KeyboardLayout::start(x11_->displayName(), kVirtualDevicePrefix, logger("Input"));
     accessibility_ = x11Desktop_.get();
     windowServer_ = x11Desktop_.get();
-    logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
-                          x11_->displayName() + " through its window manager");
+    // Otherwise the desktop said which features its window manager leaves off.
+    if (x11Desktop_->missingFeatures().empty())
+      logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
+                            x11_->displayName() + " through its window manager");
     // The inside of other applications' windows comes from the accessibility bus, found through
     // the session bus. Without one (looked for only where it is, never started) windows alone.
     std::optional<std::string> sessionBus = options.sessionBus;
@@ -223,6 +230,7 @@ LiveHost::LiveHost(Options options)
 
 LiveHost::~LiveHost() {
   // The X11 workspace and the accessibility over the bus read the X11 desktop: they go first.
+  keyboardLayout_.reset();
   workspace_.reset();
   atSpiAccessibility_.reset();
   x11Desktop_.reset();

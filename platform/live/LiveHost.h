@@ -47,6 +47,7 @@ namespace corvane::live {
 
 class X11Connection;
 class X11Desktop;
+class X11KeyboardLayout;
 
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
@@ -220,6 +221,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   std::shared_ptr<X11Connection> x11_;
   std::unique_ptr<X11Desktop> x11Desktop_;
+  // The user's layout on the program's own virtual keyboards, with live input on an X display.
+  std::unique_ptr<X11KeyboardLayout> keyboardLayout_;
   std::unique_ptr<AtSpiBus> atSpi_;
   std::unique_ptr<AtSpiAccessibility> atSpiAccessibility_;  // reads x11Desktop_ and atSpi_
   platform::Accessibility* accessibility_ = nullptr;
