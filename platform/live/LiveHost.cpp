@@ -44,6 +44,22 @@ bool LivePermissions::requestListenEventAccess() {
   return input_ ? input_->mayReadDevices() : hidraw;
 }
 
+namespace {
+std::optional<std::string> missingNode(const std::filesystem::path& node) {
+  std::error_code error;
+  if (std::filesystem::exists(node, error) || error) return std::nullopt;
+  return node.string();
+}
+}  // namespace
+
+std::optional<std::string> LivePermissions::missingInputDeviceFolder() const {
+  return input_ ? missingNode(deviceFolder_ / "input") : std::nullopt;
+}
+
+std::optional<std::string> LivePermissions::missingUinputNode() const {
+  return input_ && !input_->postsEvents() ? missingNode(deviceFolder_ / "uinput") : std::nullopt;
+}
+
 platform::HIDAccess LivePermissions::checkListenEventAccess() const {
   if (input_) return input_->mayReadDevices() ? platform::HIDAccess::granted : platform::HIDAccess::denied;
   switch (hid_.checkInputMonitoringAccess()) {
@@ -88,6 +104,7 @@ LiveHost::LiveHost(Options options)
   // Event taps see the machine's input devices and posted events go out through uinput when
   // live input is on and permitted; the local event monitor and the pointer are real.
   std::optional<LiveEventSystem::Input> input;
+  const std::filesystem::path inputDeviceFolder = options.input ? options.input->deviceFolder : "/dev";
   if (options.input)
     input = LiveEventSystem::Input{.devices = std::move(*options.input),
                                    .logger = logger("Input"),
@@ -95,7 +112,7 @@ LiveHost::LiveHost(Options options)
                                    .tickOffsetNanoseconds = std::nullopt};
   eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
   if (auto* live = eventSystem_->liveInput()) {
-    livePermissions_->attachInput(live);
+    livePermissions_->attachInput(live, inputDeviceFolder);
     multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
   } else {
     multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
@@ -136,6 +153,7 @@ LiveHost::LiveHost(Options options)
                                    .activationPolicy = platform::ActivationPolicy::accessory,
                                    .isTerminated = false});
   childProcesses_ = std::make_unique<LiveChildProcesses>();
+  desktopZoom_ = std::make_unique<LiveDesktopZoomSettings>(*childProcesses_, processEnvironment());
   loginItems_ = std::make_unique<LiveLoginItems>(paths_.configuration, applicationIdentifier_, options.displayName,
                                                  executable);
   if (hasGui) {
