@@ -21,6 +21,7 @@
 #include "platform/Audio.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
+#include "platform/MediaKeys.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
@@ -87,6 +88,11 @@ class Host {
   virtual SymbolicHotKeys& symbolicHotKeys() = 0;
   virtual ConsoleSession& consoleSession() = 0;
   virtual Permissions& permissions() = 0;
+  // The system's media keys below the event taps. A host without them delivers none.
+  virtual MediaKeys& mediaKeys() {
+    static UnavailableMediaKeys unavailable;
+    return unavailable;
+  }
   // --- end desktop services
 
   // --- Accessibility and window server ---

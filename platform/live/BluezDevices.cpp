@@ -12,7 +12,7 @@
 #include <cctype>
 #include <set>
 
-#include "platform/live/BluezSignalReceiver.h"
+#include "platform/live/DBusSignalReceiver.h"
 
 namespace corvane::live {
 
@@ -102,7 +102,7 @@ struct BluezDevices::Impl {
   int timeoutMilliseconds;
   QString connectionName;
   std::unique_ptr<QDBusConnection> connection;
-  std::unique_ptr<BluezSignalReceiver> receiver;
+  std::unique_ptr<DBusSignalReceiver> receiver;
   std::unique_ptr<QDBusServiceWatcher> watcher;
   Availability availability = Availability::starting;
   std::map<std::string, Entry> entries;
@@ -147,7 +147,7 @@ void BluezDevices::Impl::start() {
                    "the bus could not be reached (" + error.name().toStdString() + ")");
     return;
   }
-  receiver = std::make_unique<BluezSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
+  receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
   for (const auto& [interface, member] : {std::pair{kObjectManager, QStringLiteral("InterfacesAdded")},
                                          std::pair{kObjectManager, QStringLiteral("InterfacesRemoved")},
                                          std::pair{kProperties, QStringLiteral("PropertiesChanged")}}) {
