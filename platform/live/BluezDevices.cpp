@@ -8,11 +8,11 @@
 #include <QDBusServiceWatcher>
 #include <QStringList>
 #include <QVariantMap>
-#include <atomic>
 #include <cctype>
 #include <set>
 
 #include "platform/live/DBusSignalReceiver.h"
+#include "platform/live/SystemBusClient.h"
 
 namespace corvane::live {
 
@@ -53,11 +53,6 @@ std::optional<std::string> textValue(const QVariant& value) {
   return BluezDevices::boundedText(value.toString().toStdString());
 }
 
-std::optional<bool> boolValue(const QVariant& value) {
-  if (value.metaType().id() != QMetaType::Bool) return std::nullopt;
-  return value.toBool();
-}
-
 // One interface name to its properties.
 using Interfaces = std::vector<std::pair<QString, QVariantMap>>;
 
@@ -89,8 +84,6 @@ struct Entry {
   std::optional<std::pair<int64_t, int64_t>> ids;
   std::optional<int64_t> percent;
 };
-
-std::atomic<int> connectionCounter{0};
 
 }  // namespace bluez_bus
 
@@ -134,13 +127,9 @@ struct BluezDevices::Impl {
 
 void BluezDevices::Impl::start() {
   if (!bus) return setUnavailable(Availability::noBus, "no bus to reach the Bluetooth daemon on");
-  connectionName = QStringLiteral("corvane-bluez-%1").arg(connectionCounter.fetch_add(1));
-  // Connecting is the one call that waits: a local socket and the bus's greeting, once, when the
-  // host is built.
-  const QDBusConnection made = *bus == kSystemBus
-                                   ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName)
-                                   : QDBusConnection::connectToBus(QString::fromStdString(*bus), connectionName);
-  connection = std::make_unique<QDBusConnection>(made);
+  // Once, when the host is built.
+  connection = std::make_unique<QDBusConnection>(
+      system_bus::connect(*bus, QStringLiteral("corvane-bluez"), connectionName));
   if (!connection->isConnected()) {
     const QDBusError error = connection->lastError();
     setUnavailable(error.type() == QDBusError::AccessDenied ? Availability::unauthorized : Availability::noBus,
@@ -285,7 +274,7 @@ void BluezDevices::Impl::apply(Entry& entry, const QString& interface, const QVa
   auto value = [&](const char* key) { return properties.value(QLatin1String(key)); };
   auto gone = [&](const char* key) { return invalidated.contains(QLatin1String(key)); };
   if (interface == kAdapter) {
-    if (has("Powered")) entry.powered = boolValue(value("Powered")).value_or(false);
+    if (has("Powered")) entry.powered = system_bus::boolValue(value("Powered")).value_or(false);
     if (gone("Powered")) entry.powered = false;
   } else if (interface == kDevice) {
     if (has("Address")) {
@@ -294,7 +283,7 @@ void BluezDevices::Impl::apply(Entry& entry, const QString& interface, const QVa
     }
     if (has("Name")) entry.name = textValue(value("Name")).value_or("");
     if (has("Alias")) entry.alias = textValue(value("Alias")).value_or("");
-    if (has("Connected")) entry.connected = boolValue(value("Connected")).value_or(false);
+    if (has("Connected")) entry.connected = system_bus::boolValue(value("Connected")).value_or(false);
     if (has("Modalias")) {
       auto text = textValue(value("Modalias"));
       entry.ids = text ? modaliasIDs(*text) : std::nullopt;

@@ -10,9 +10,9 @@
 #include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
-#include <atomic>
 
 #include "platform/live/DBusSignalReceiver.h"
+#include "platform/live/SystemBusClient.h"
 
 namespace corvane::live {
 
@@ -25,17 +25,10 @@ const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString kUser = QStringLiteral("org.freedesktop.login1.User");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
-std::atomic<int> connectionCounter{0};
-
 // The value inside a property reply's variant.
 QVariant propertyValue(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return {};
   return reply.arguments().at(0).value<QDBusVariant>().variant();
-}
-
-std::optional<bool> boolValue(const QVariant& value) {
-  if (value.metaType().id() != QMetaType::Bool) return std::nullopt;
-  return value.toBool();
 }
 
 }  // namespace logind_bus
@@ -103,11 +96,8 @@ QString LogindSession::Impl::findSession() {
 
 void LogindSession::Impl::start() {
   if (!bus) return;
-  connectionName = QStringLiteral("corvane-logind-%1").arg(logind_bus::connectionCounter.fetch_add(1));
-  const QDBusConnection made = *bus == kSystemBus
-                                   ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName)
-                                   : QDBusConnection::connectToBus(QString::fromStdString(*bus), connectionName);
-  connection = std::make_unique<QDBusConnection>(made);
+  connection = std::make_unique<QDBusConnection>(
+      system_bus::connect(*bus, QStringLiteral("corvane-logind"), connectionName));
   if (!connection->isConnected()) {
     logger.notice("No login manager (the system bus could not be reached: " +
                   connection->lastError().name().toStdString() + "): the session counts as the one at the console");
@@ -123,7 +113,7 @@ void LogindSession::Impl::start() {
                       receiver.get(), SLOT(deliver(QDBusMessage)));
   connection->connect(logind_bus::kService, logind_bus::kManagerPath, logind_bus::kManager,
                       QStringLiteral("PrepareForSleep"), receiver.get(), SLOT(deliver(QDBusMessage)));
-  const auto value = logind_bus::boolValue(logind_bus::propertyValue(
+  const auto value = system_bus::boolValue(logind_bus::propertyValue(
       call(session, logind_bus::kProperties, QStringLiteral("Get"), {logind_bus::kSession, QStringLiteral("Active")})));
   active = value.value_or(true);
   logger.notice("The console session is followed through the login manager (" + session.toStdString() + ", " +
@@ -142,7 +132,7 @@ void LogindSession::Impl::handleSignal(const QDBusMessage& message) {
   QVariantMap changed;
   arguments.at(1).value<QDBusArgument>() >> changed;
   if (changed.contains(QStringLiteral("Active"))) {
-    if (auto value = logind_bus::boolValue(changed.value(QStringLiteral("Active")))) setActive(*value);
+    if (auto value = system_bus::boolValue(changed.value(QStringLiteral("Active")))) setActive(*value);
   } else if (arguments.at(2).toStringList().contains(QStringLiteral("Active"))) {
     readActive();
   }
@@ -159,7 +149,7 @@ void LogindSession::Impl::readActive() {
                    [this, generation](QDBusPendingCallWatcher* finished) {
                      finished->deleteLater();
                      if (generation != readGeneration) return;  // a later change said more
-                     if (auto value = logind_bus::boolValue(logind_bus::propertyValue(finished->reply())))
+                     if (auto value = system_bus::boolValue(logind_bus::propertyValue(finished->reply())))
                        setActive(*value);
                    });
 }
