@@ -8,11 +8,11 @@
 #include <QDBusServiceWatcher>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <cctype>
 #include <set>
 
-#include "platform/live/DBusSignalReceiver.h"
-#include "platform/live/SystemBusClient.h"
+#include "platform/live/BluezSignalReceiver.h"
 
 namespace corvane::live {
 
@@ -53,6 +53,11 @@ std::optional<std::string> textValue(const QVariant& value) {
   return BluezDevices::boundedText(value.toString().toStdString());
 }
 
+std::optional<bool> boolValue(const QVariant& value) {
+  if (value.metaType().id() != QMetaType::Bool) return std::nullopt;
+  return value.toBool();
+}
+
 // One interface name to its properties.
 using Interfaces = std::vector<std::pair<QString, QVariantMap>>;
 
@@ -85,6 +90,8 @@ struct Entry {
   std::optional<int64_t> percent;
 };
 
+std::atomic<int> connectionCounter{0};
+
 }  // namespace bluez_bus
 
 using namespace bluez_bus;
@@ -95,7 +102,7 @@ struct BluezDevices::Impl {
   int timeoutMilliseconds;
   QString connectionName;
   std::unique_ptr<QDBusConnection> connection;
-  std::unique_ptr<DBusSignalReceiver> receiver;
+  std::unique_ptr<BluezSignalReceiver> receiver;
   std::unique_ptr<QDBusServiceWatcher> watcher;
   Availability availability = Availability::starting;
   std::map<std::string, Entry> entries;
@@ -127,16 +134,20 @@ struct BluezDevices::Impl {
 
 void BluezDevices::Impl::start() {
   if (!bus) return setUnavailable(Availability::noBus, "no bus to reach the Bluetooth daemon on");
-  // Once, when the host is built.
-  connection = std::make_unique<QDBusConnection>(
-      system_bus::connect(*bus, QStringLiteral("corvane-bluez"), connectionName));
+  connectionName = QStringLiteral("corvane-bluez-%1").arg(connectionCounter.fetch_add(1));
+  // Connecting is the one call that waits: a local socket and the bus's greeting, once, when the
+  // host is built.
+  const QDBusConnection made = *bus == kSystemBus
+                                   ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName)
+                                   : QDBusConnection::connectToBus(QString::fromStdString(*bus), connectionName);
+  connection = std::make_unique<QDBusConnection>(made);
   if (!connection->isConnected()) {
     const QDBusError error = connection->lastError();
     setUnavailable(error.type() == QDBusError::AccessDenied ? Availability::unauthorized : Availability::noBus,
                    "the bus could not be reached (" + error.name().toStdString() + ")");
     return;
   }
-  receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
+  receiver = std::make_unique<BluezSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
   for (const auto& [interface, member] : {std::pair{kObjectManager, QStringLiteral("InterfacesAdded")},
                                          std::pair{kObjectManager, QStringLiteral("InterfacesRemoved")},
                                          std::pair{kProperties, QStringLiteral("PropertiesChanged")}}) {
@@ -274,7 +285,7 @@ void BluezDevices::Impl::apply(Entry& entry, const QString& interface, const QVa
   auto value = [&](const char* key) { return properties.value(QLatin1String(key)); };
   auto gone = [&](const char* key) { return invalidated.contains(QLatin1String(key)); };
   if (interface == kAdapter) {
-    if (has("Powered")) entry.powered = system_bus::boolValue(value("Powered")).value_or(false);
+    if (has("Powered")) entry.powered = boolValue(value("Powered")).value_or(false);
     if (gone("Powered")) entry.powered = false;
   } else if (interface == kDevice) {
     if (has("Address")) {
@@ -283,7 +294,7 @@ void BluezDevices::Impl::apply(Entry& entry, const QString& interface, const QVa
     }
     if (has("Name")) entry.name = textValue(value("Name")).value_or("");
     if (has("Alias")) entry.alias = textValue(value("Alias")).value_or("");
-    if (has("Connected")) entry.connected = system_bus::boolValue(value("Connected")).value_or(false);
+    if (has("Connected")) entry.connected = boolValue(value("Connected")).value_or(false);
     if (has("Modalias")) {
       auto text = textValue(value("Modalias"));
       entry.ids = text ? modaliasIDs(*text) : std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
-// What the live services that read a daemon on the system bus share (the Bluetooth daemon, the
-// login manager): a connection of their own to the system bus or, for tests, to a bus by its
-// address, and the checked reading of the Booleans the daemons send.
+// What a live service that reads a daemon on the system bus needs (the login manager's, here): a
+// connection of its own to the system bus or, for tests, to a bus by its address, and the checked
+// reading of the Booleans the daemon sends.
 
 #include <QDBusConnection>
 #include <QMetaType>
