@@ -23,8 +23,8 @@
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveMediaKeys.h"
 #include "platform/live/LogindSession.h"
-#include "platform/live/PulseAudioSystem.h"
 #include "platform/live/PowerSupplyRegistry.h"
+#include "platform/live/PulseAudioSystem.h"
 #include "platform/live/StderrLog.h"
 #include "platform/sim/SimMultitouch.h"
 

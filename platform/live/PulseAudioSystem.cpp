@@ -233,8 +233,8 @@ void PulseAudioSystem::Impl::listDone() {
   if (!loggedConnected) {
     loggedConnected = true;
     logger.notice("Volume and microphone follow the sound server " +
-                  std::string(context ? pa_context_get_server(context) : "") + " (" + std::to_string(sinks.size()) +
-                  " outputs, " + std::to_string(sources.size()) + " inputs)");
+                  std::string(context ? pa_context_get_server(context) : "") + " (outputs: " +
+                  std::to_string(sinks.size()) + ", inputs: " + std::to_string(sources.size()) + ")");
   } else {
     logger.notice("The sound server is back");
   }
