@@ -22,6 +22,7 @@
 #include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
+#include "platform/MediaKeys.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
@@ -90,6 +91,11 @@ class Host {
   virtual Permissions& permissions() = 0;
   // The desktop's zoom setting where the host can read it; none: the accessibility defaults.
   virtual DesktopZoomSettings* desktopZoomSettings() { return nullptr; }
+  // The system's media keys below the event taps. A host without them delivers none.
+  virtual MediaKeys& mediaKeys() {
+    static UnavailableMediaKeys unavailable;
+    return unavailable;
+  }
   // --- end desktop services
 
   // --- Accessibility and window server ---

@@ -25,6 +25,28 @@ int SimSystemSounds::beepCount() const {
   return beeps_;
 }
 
+bool SimMediaKeys::isAvailable() const {
+  std::scoped_lock guard(lock);
+  return available_;
+}
+
+bool SimMediaKeys::post(platform::EventFlags flags, const platform::SystemDefinedData& data) {
+  std::scoped_lock guard(lock);
+  if (!available_) return false;
+  posted_.push_back({flags, data});
+  return true;
+}
+
+void SimMediaKeys::setAvailable(bool available) {
+  std::scoped_lock guard(lock);
+  available_ = available;
+}
+
+std::vector<SimMediaKeys::Posted> SimMediaKeys::posted() const {
+  std::scoped_lock guard(lock);
+  return posted_;
+}
+
 void SimPasteboard::clearContents() {
   std::scoped_lock guard(lock);
   text_.reset();

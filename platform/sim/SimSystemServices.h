@@ -2,13 +2,15 @@
 // The simulated small system services: haptics and alert sounds are recorded; the pasteboard
 // keeps its text; symbolic hot keys, the session dictionary and the permissions answer what the
 // test set. Defaults: a machine whose user sits at the console, with both permissions granted,
-// Show Desktop (36) on F11 (with the function flag, as the system stores it), and the Mission
-// Control, Spotlight, dictation and Do Not Disturb keys absent until a test sets them.
+// Show Desktop (36) on F11 (with the function flag, as the system stores it), the Mission
+// Control, Spotlight, dictation and Do Not Disturb keys absent until a test sets them, and no
+// media keys delivered below the event taps until a test offers them.
 
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "platform/MediaKeys.h"
 #include "platform/PermissionGrantRoute.h"
 #include "platform/SystemServices.h"
 
@@ -37,6 +39,26 @@ class SimSystemSounds final : public platform::SystemSounds {
  private:
   mutable std::mutex lock;
   int beeps_ = 0;
+};
+
+// Media keys below the event taps: none delivered unless a test offers them; what was delivered is
+// recorded.
+class SimMediaKeys final : public platform::MediaKeys {
+ public:
+  struct Posted {
+    platform::EventFlags flags = 0;
+    platform::SystemDefinedData data;
+    bool operator==(const Posted&) const = default;
+  };
+  bool isAvailable() const override;
+  bool post(platform::EventFlags flags, const platform::SystemDefinedData& data) override;
+  void setAvailable(bool available);
+  std::vector<Posted> posted() const;
+
+ private:
+  mutable std::mutex lock;
+  bool available_ = false;
+  std::vector<Posted> posted_;
 };
 
 class SimPasteboard final : public platform::Pasteboard {
