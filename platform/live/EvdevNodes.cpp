@@ -137,6 +137,8 @@ class SystemEvdevNodes final : public EvdevNodes {
 
   bool mayCreateVirtualDevices() const override { return ::access(uinputNode_.c_str(), W_OK) == 0; }
 
+  bool mayRead(const std::filesystem::path& node) const override { return ::access(node.c_str(), R_OK) == 0; }
+
  private:
   std::filesystem::path uinputNode_;
   std::mutex lock_;

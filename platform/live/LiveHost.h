@@ -61,7 +61,7 @@ class LivePermissions final : public platform::Permissions, public platform::Per
   LivePermissions(platform::Permissions& accessibility, platform::HidService& hid)
       : accessibility_(accessibility), hid_(hid) {}
   // The live input whose devices the permissions are about; none to go back to the above.
-  void attachInput(const LiveInput* input) { input_ = input; }
+  void attachInput(LiveInput* input) { input_ = input; }
 
   bool isProcessTrusted() const override;
   bool isProcessTrustedWithPrompt() override;
@@ -78,7 +78,7 @@ class LivePermissions final : public platform::Permissions, public platform::Per
  private:
   platform::Permissions& accessibility_;
   platform::HidService& hid_;
-  const LiveInput* input_ = nullptr;
+  LiveInput* input_ = nullptr;  // asking it also acts on the answer (see LiveInput)
 };
 
 class LiveHost final : public platform::Host {

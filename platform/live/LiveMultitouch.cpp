@@ -7,11 +7,34 @@ struct LiveMultitouch::State {
   uint64_t nextToken = 1;
   std::map<uint64_t, std::map<uint64_t, std::function<void(const platform::MultitouchFrame&)>>> callbacks;
   std::set<uint64_t> started;
+  uint64_t nextObserver = 1;
+  std::map<uint64_t, std::shared_ptr<std::function<void(bool)>>> deviceObservers;
 };
 
 LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
-    : input_(input), queue_(dispatch.makeSerialQueue("multitouch")), state_(std::make_shared<State>()) {
+    : input_(input),
+      mainQueue_(dispatch.mainQueue()),
+      queue_(dispatch.makeSerialQueue("multitouch")),
+      state_(std::make_shared<State>()) {
   std::weak_ptr<State> weak = state_;
+  // A touchpad plugged in or removed: the observers hear of it on the main queue, after the
+  // pass that read the folder (what they ask then sees the device list as it is).
+  input_.setDeviceChangeHandler([weak, &mainQueue = mainQueue_](const LiveInputDevice& device, bool) {
+    if (!(device.roles & EvdevRole::touchpad)) return;
+    auto state = weak.lock();
+    if (!state) return;
+    std::vector<std::weak_ptr<std::function<void(bool)>>> observers;
+    {
+      std::scoped_lock hold(state->lock);
+      for (const auto& [id, observer] : state->deviceObservers) observers.push_back(observer);
+    }
+    if (observers.empty()) return;
+    mainQueue.async([weak, observers = std::move(observers)] {
+      if (!weak.lock()) return;
+      for (const auto& entry : observers)
+        if (auto observer = entry.lock()) (*observer)(true);
+    });
+  });
   std::weak_ptr<platform::DispatchQueue> queue = queue_;
   input_.setTouchFrameHandler([weak, queue](int number, const platform::MultitouchFrame& frame) {
     auto state = weak.lock();
@@ -38,7 +61,10 @@ LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
   });
 }
 
-LiveMultitouch::~LiveMultitouch() { input_.setTouchFrameHandler(nullptr); }
+LiveMultitouch::~LiveMultitouch() {
+  input_.setTouchFrameHandler(nullptr);
+  input_.setDeviceChangeHandler(nullptr);
+}
 
 std::optional<LiveInputDevice> LiveMultitouch::touchpad(uint64_t device) const {
   for (const auto& d : input_.devices())
@@ -84,6 +110,18 @@ Subscription LiveMultitouch::registerContactFrameCallback(
     if (auto state = weak.lock()) {
       std::scoped_lock hold(state->lock);
       state->callbacks[device].erase(token);
+    }
+  });
+}
+
+Subscription LiveMultitouch::observeDevices(std::function<void(bool hadDevice)> onChange) {
+  std::scoped_lock hold(state_->lock);
+  const uint64_t id = state_->nextObserver++;
+  state_->deviceObservers[id] = std::make_shared<std::function<void(bool)>>(std::move(onChange));
+  return Subscription([weak = std::weak_ptr<State>(state_), id] {
+    if (auto state = weak.lock()) {
+      std::scoped_lock hold(state->lock);
+      state->deviceObservers.erase(id);
     }
   });
 }
