@@ -20,6 +20,10 @@ corvane_fuzz_target(evdev_input SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/evdev_input.c
 foreach(t fuzz_evdev_input fuzzreplay_evdev_input)
   if(TARGET ${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_sources(${t} PRIVATE ${evdev_input_sources})
+    if(evdev_input_sources)
+      target_sources(${t} PRIVATE ${evdev_input_sources})
+      # As in the live back-end: Qt's keyword macros would rewrite its members ("slots").
+      target_compile_definitions(${t} PRIVATE QT_NO_KEYWORDS)
+    endif()
   endif()
 endforeach()

@@ -137,8 +137,6 @@ class SystemEvdevNodes final : public EvdevNodes {
 
   bool mayCreateVirtualDevices() const override { return ::access(uinputNode_.c_str(), W_OK) == 0; }
 
-  bool mayRead(const std::filesystem::path& node) const override { return ::access(node.c_str(), R_OK) == 0; }
-
  private:
   std::filesystem::path uinputNode_;
   std::mutex lock_;
@@ -151,6 +149,8 @@ bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) 
   const auto bytes = count * sizeof(input_event);
   return ::write(fd, records, bytes) == static_cast<ssize_t>(bytes);
 }
+
+bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::access(node.c_str(), R_OK) == 0; }
 
 std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
   return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));

@@ -68,7 +68,7 @@ class EvdevNodes {
   virtual bool mayCreateVirtualDevices() const = 0;
   // Whether the process may read this event node now (its access can change while the program
   // runs: a device rule applied, the session switched away).
-  virtual bool mayRead(const std::filesystem::path& node) const = 0;
+  virtual bool mayRead(const std::filesystem::path& node) const;
 };
 
 // The kernel's nodes, through libevdev.

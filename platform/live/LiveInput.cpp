@@ -90,9 +90,6 @@ bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
 // without its release): a keyboard any key, a mouse its buttons.
 bool blocksGrab(uint32_t roles, uint16_t code) { return isKeyboard(roles) || isButton(code); }
 
-}  // namespace
-
-namespace {
 // The live inputs there are, by id, for the writes queued on a dispatch queue that may run
 // after one has gone. Looked up, never copied: a queued write allocates nothing.
 std::mutex liveInputsLock;
