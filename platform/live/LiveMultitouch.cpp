@@ -1,5 +1,7 @@
 #include "platform/live/LiveMultitouch.h"
 
+#include "platform/ObserverList.h"
+
 namespace corvane::live {
 
 struct LiveMultitouch::State {
@@ -7,8 +9,7 @@ struct LiveMultitouch::State {
   uint64_t nextToken = 1;
   std::map<uint64_t, std::map<uint64_t, std::function<void(const platform::MultitouchFrame&)>>> callbacks;
   std::set<uint64_t> started;
-  uint64_t nextObserver = 1;
-  std::map<uint64_t, std::shared_ptr<std::function<void(bool)>>> deviceObservers;
+  platform::ObserverList<bool> deviceObservers;
 };
 
 LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
@@ -21,18 +22,8 @@ LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
   // pass that read the folder (what they ask then sees the device list as it is).
   input_.setDeviceChangeHandler([weak, &mainQueue = mainQueue_](const LiveInputDevice& device, bool) {
     if (!(device.roles & EvdevRole::touchpad)) return;
-    auto state = weak.lock();
-    if (!state) return;
-    std::vector<std::weak_ptr<std::function<void(bool)>>> observers;
-    {
-      std::scoped_lock hold(state->lock);
-      for (const auto& [id, observer] : state->deviceObservers) observers.push_back(observer);
-    }
-    if (observers.empty()) return;
-    mainQueue.async([weak, observers = std::move(observers)] {
-      if (!weak.lock()) return;
-      for (const auto& entry : observers)
-        if (auto observer = entry.lock()) (*observer)(true);
+    mainQueue.async([weak] {
+      if (auto state = weak.lock()) state->deviceObservers.notify(true);
     });
   });
   std::weak_ptr<platform::DispatchQueue> queue = queue_;
@@ -115,15 +106,7 @@ Subscription LiveMultitouch::registerContactFrameCallback(
 }
 
 Subscription LiveMultitouch::observeDevices(std::function<void(bool hadDevice)> onChange) {
-  std::scoped_lock hold(state_->lock);
-  const uint64_t id = state_->nextObserver++;
-  state_->deviceObservers[id] = std::make_shared<std::function<void(bool)>>(std::move(onChange));
-  return Subscription([weak = std::weak_ptr<State>(state_), id] {
-    if (auto state = weak.lock()) {
-      std::scoped_lock hold(state->lock);
-      state->deviceObservers.erase(id);
-    }
-  });
+  return state_->deviceObservers.add(std::move(onChange));
 }
 
 bool LiveMultitouch::start(uint64_t device) {

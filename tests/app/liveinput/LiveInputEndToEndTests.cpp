@@ -653,6 +653,22 @@ TEST(LiveInputPermissions, TheDeviceAccessTextsHaveEnglishTexts) {
     EXPECT_NE(table.str().find("\"" + key + "\": \""), std::string::npos) << key;
 }
 
+// A start with a keyboard and a mouse names neither in the log: the log can be copied and sent.
+TEST_F(LiveInputEndToEnd, TheLogOfAStartNamesNoInputDevice) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "KB-0042", {}, true};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.advance(1);
+  size_t inputLines = 0;
+  for (const auto& r : host.log().records()) {
+    EXPECT_EQ(r.message.find("Example"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("KB-0042"), std::string::npos) << r.message;
+    if (r.message.starts_with("Input device event")) ++inputLines;
+  }
+  EXPECT_EQ(inputLines, 2u);
+}
+
 // Quitting lets go of every device.
 TEST_F(LiveInputEndToEnd, QuittingUngrabsTheMice) {
   ASSERT_TRUE(nodes->isGrabbed(mouse));
