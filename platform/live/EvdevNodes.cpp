@@ -154,6 +154,8 @@ bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) 
   return ::write(fd, records, bytes) == static_cast<ssize_t>(bytes);
 }
 
+bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::access(node.c_str(), R_OK) == 0; }
+
 std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
   return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));
 }

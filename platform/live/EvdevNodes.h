@@ -66,6 +66,9 @@ class EvdevNodes {
   // none to try; nothing when there is no folder) and write the uinput node.
   virtual bool mayReadInputDevices(const std::filesystem::path& folder) const = 0;
   virtual bool mayCreateVirtualDevices() const = 0;
+  // Whether the process may read this event node now (its access can change while the program
+  // runs: a device rule applied, the session switched away).
+  virtual bool mayRead(const std::filesystem::path& node) const;
 };
 
 // The kernel's nodes, through libevdev.

@@ -71,7 +71,7 @@ class LivePermissions final : public platform::Permissions, public platform::Per
       : accessibility_(accessibility), hid_(hid) {}
   // The live input whose devices (under `deviceFolder`) the permissions are about; none to go
   // back to the above.
-  void attachInput(const LiveInput* input, std::filesystem::path deviceFolder = "/dev") {
+  void attachInput(LiveInput* input, std::filesystem::path deviceFolder = "/dev") {
     input_ = input;
     deviceFolder_ = std::move(deviceFolder);
   }
@@ -93,7 +93,7 @@ class LivePermissions final : public platform::Permissions, public platform::Per
  private:
   platform::Permissions& accessibility_;
   platform::HidService& hid_;
-  const LiveInput* input_ = nullptr;
+  LiveInput* input_ = nullptr;  // asking it also acts on the answer (see LiveInput)
   std::filesystem::path deviceFolder_;
 };
 
