@@ -2,7 +2,7 @@
 // disabled tap, the wheel-chord and pointer-motion tap callbacks, and the emergency stop.
 #include <cmath>
 
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
