@@ -454,4 +454,7 @@ void EventTapButtons::attributeTapEdge(EventType type, const Event& event, Event
   }
 }
 
+// Button edges start no gesture of their own: the units they hand them to end theirs.
+void EventTapButtons::endGestures() {}
+
 }  // namespace corvane::eventtap

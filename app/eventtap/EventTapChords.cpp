@@ -300,4 +300,11 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
   }
 }
 
+// The chord machine and the click gestures of pressed buttons; the releases still to come are
+// swallowed.
+void EventTapChords::endGestures() {
+  std::scoped_lock guard(state_.lock);
+  clearButtonGestureStateLocked();
+}
+
 }  // namespace corvane::eventtap

@@ -431,4 +431,8 @@ void EventTapClicks::cancelPendingButtonGesturesLocked() {
   engine_.drags_.updateDirectionalMotionDemandLocked();
 }
 
+// The pending click gestures end with the chord state, which first marks their pressed buttons'
+// releases as used (EventTapChords::endGestures, earlier in the loop).
+void EventTapClicks::endGestures() {}
+
 }  // namespace corvane::eventtap

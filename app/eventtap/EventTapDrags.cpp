@@ -572,4 +572,9 @@ void EventTapDrags::endButtonWheelSessionsLocked(int button, const std::optional
   engine_.wheel_.endWheelPresetLeaderLocked(button, deviceID);
 }
 
+void EventTapDrags::endGestures() {
+  std::scoped_lock guard(state_.lock);
+  endPointerAndWheelGesturesLocked();
+}
+
 }  // namespace corvane::eventtap

@@ -5,8 +5,10 @@
 // reaches a tap goes through `handleTapEvent` on the main queue and is passed, rewritten or
 // swallowed; the program's own posted events carry the synthetic marker and pass untouched.
 //
-// The units, each a plain class held by value and called directly, share one explicit state
-// (`eventtap::EventTapState`) that the engine owns and hands to each of them:
+// The units, each a plain class called directly, share one explicit state
+// (`eventtap::EventTapState`) that the engine owns and hands to each of them; both live in
+// `EventTapEngine::Units` (EventTapEngineUnits.h), private to this folder. Every unit answers
+// `endGestures`, so ending every gesture is one loop (`endEveryGesture`):
 //   buttons      EventTapButtons      button edges of the main tap and of the HID monitor
 //   clicks       EventTapClicks       clicks, double clicks and long presses of a pressed button
 //   chords       EventTapChords       chord leaders, the provisional panel, the wheel-chord tap
@@ -28,12 +30,10 @@
 // collaborator's callback into the engine therefore never runs inline: the engine hops every
 // such callback to the main queue (see `mainQueueHook`).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -240,6 +240,8 @@ class EventTapEngine final {
   platform::TapResult handleWheelChordEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handlePointerMotionEvent(platform::EventType type, platform::Event& event);
   platform::TapResult recoverFromDisabledTap(platform::Event& event);
+  // Ends, without firing anything, whatever gesture any unit carries out.
+  void endEveryGesture();
   std::optional<platform::TapResult> windowSessionsAnswer(platform::EventType type, platform::Event& event,
                                                           const std::optional<std::string>& actionSource);
   void emitShadowInput(platform::EventType type, const platform::Event& event);

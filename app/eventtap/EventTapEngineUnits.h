@@ -3,6 +3,7 @@
 // engine holds behind one pointer so that its public header names neither (a change of a unit
 // or of the state rebuilds this folder only).
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,6 +44,13 @@ struct EventTapEngine::Units {
   eventtap::EventTapKeys keys;
   eventtap::EventTapSessions sessions;
   eventtap::EventTapExecution execution;
+
+  // The order in which ending every gesture visits the units: window and pointer sessions
+  // first, then the pointer and wheel gestures, the chord and click state, and last the
+  // executor's sequences those may have started.
+  std::array<eventtap::GestureUnit*, 9> inEndingOrder() {
+    return {&sessions, &drags, &chords, &clicks, &wheel, &wheelOutput, &keys, &buttons, &execution};
+  }
 };
 
 struct EventTapEngine::ConfigurationChange {

@@ -150,4 +150,9 @@ void EventTapExecution::performFiredMapping(const MouseMapping& mapping, const s
   }
 }
 
+// The executor's running action sequences.
+void EventTapExecution::endGestures() {
+  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelAllActionSequences();
+}
+
 }  // namespace corvane::eventtap

@@ -94,4 +94,7 @@ TapResult EventTapKeys::handleFlagsChanged(const Event& event) {
   return TapResult::pass();
 }
 
+// Keys start no gesture.
+void EventTapKeys::endGestures() {}
+
 }  // namespace corvane::eventtap

@@ -323,4 +323,19 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
   return TapResult::swallow();
 }
 
+// Window sessions, motion scroll, canvas pan (its release always goes out), mouse holds and
+// while-held sequences.
+void EventTapSessions::endGestures() {
+  if (engine_.ports_.windows != nullptr) {
+    engine_.ports_.windows->finishDrag();
+    engine_.ports_.windows->finishResize();
+    engine_.ports_.windows->cancelSession();
+  }
+  endMotionScroll();
+  cancelCanvasPan();
+  releaseAllMouseHolds();
+  std::scoped_lock guard(state_.sequenceHoldLock);
+  state_.activeSequenceHolds.clear();
+}
+
 }  // namespace corvane::eventtap

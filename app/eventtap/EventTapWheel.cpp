@@ -501,4 +501,7 @@ TapResult EventTapWheel::applyWheelMapping(Event& event, WheelTick& tick) {
   return TapResult::swallow();
 }
 
+// Nothing lasts here beyond an event: the wheel's cadence is reset with the scroll state.
+void EventTapWheel::endGestures() {}
+
 }  // namespace corvane::eventtap

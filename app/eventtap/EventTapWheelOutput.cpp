@@ -338,4 +338,7 @@ void EventTapWheelOutput::endNativeWheelGesture(const ActiveNativeWheel& gesture
   }
 }
 
+// The native wheel gesture ends with the pointer gestures (EventTapDrags::endGestures).
+void EventTapWheelOutput::endGestures() {}
+
 }  // namespace corvane::eventtap
