@@ -305,7 +305,7 @@ void SettingsDashboardView::showPendingAlerts() {
     return;
   }
   if (const auto& message = model_.transferMessage()) {
-    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt("settings.configuration"),
+    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt(model_.transferMessageTitleKey()),
                                   qtText(*message), QMessageBox::NoButton, this);
     alert->setTextFormat(Qt::PlainText);
     alert->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);

@@ -452,6 +452,43 @@ TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
   EXPECT_EQ(model->store().configuration().profiles.size(), 1u);
 }
 
+// The shared result alert takes the title of what ended in it: the feedback flow's for a
+// feedback mail, the configuration's for the configuration's actions.
+TEST_F(DashboardViews, TheFeedbackResultIsTitledByTheFeedbackFlow) {
+  using Footer = SettingsDashboardModel::FooterButton;
+  auto s = services();
+  std::vector<SupportFeedbackCategory> sent;
+  s.general.sendFeedback = [&sent](SupportFeedbackCategory category) {
+    sent.push_back(category);
+    return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
+  };
+  ui::SettingsDashboardView view(*model, host.defaults().standard(), s);
+  view.show();
+  settle();
+  QTest::mouseClick(view.footerButton(Footer::feedback), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(
+      buttonTitled(view.currentAlert(), QString::fromStdString(localizedString("support.category.crash"))),
+      Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sent, std::vector<SupportFeedbackCategory>{SupportFeedbackCategory::crash});
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle().toStdString(), localizedString("support.disclosure.title"));
+  EXPECT_EQ(view.currentAlert()->text().toStdString(), localizedString("support.mailOpened"));
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view.currentAlert(), nullptr);
+
+  view.moreMenu()->actions().last()->trigger();
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "Reset Configuration"), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle().toStdString(), localizedString("settings.configuration"));
+}
+
 TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
   Published<std::vector<std::string>> log;
   ui::DeviceDiagnosticLogPanelController controller(log, host.pasteboard());
