@@ -2,11 +2,11 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
 
-#include <QFileDialog>
 #include <algorithm>
 
 #include <QGridLayout>
@@ -116,8 +116,7 @@ constexpr int kSymbolPoints = 13;
 DiagnosticsToolsModel::Ports withSavePanel(DiagnosticsToolsModel::Ports ports, QWidget* owner) {
   if (ports.chooseExportPlace) return ports;
   ports.chooseExportPlace = [owner](const std::string& fileName) -> std::optional<std::filesystem::path> {
-    const QString chosen = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(fileName),
-                                                        QStringLiteral("Zip (*.zip)"));
+    const QString chosen = chooseSaveFile(owner, QString::fromStdString(fileName), QStringLiteral("Zip (*.zip)"));
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
   };
