@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_PACKAGES := clang libclang-rt-dev
 # The tests need clang, a virtual X server with a window manager, and private D-Bus buses with
 # the accessibility bus launcher.
-TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core
+TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core x11-xkb-utils
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))

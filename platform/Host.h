@@ -19,6 +19,7 @@
 
 // --- desktop services (workspace, displays, small system services)
 #include "platform/Audio.h"
+#include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
 #include "platform/Processes.h"
@@ -87,6 +88,8 @@ class Host {
   virtual SymbolicHotKeys& symbolicHotKeys() = 0;
   virtual ConsoleSession& consoleSession() = 0;
   virtual Permissions& permissions() = 0;
+  // The desktop's zoom setting where the host can read it; none: the accessibility defaults.
+  virtual DesktopZoomSettings* desktopZoomSettings() { return nullptr; }
   // --- end desktop services
 
   // --- Accessibility and window server ---

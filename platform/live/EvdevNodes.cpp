@@ -127,8 +127,12 @@ class SystemEvdevNodes final : public EvdevNodes {
   }
 
   bool mayReadInputDevices(const std::filesystem::path& folder) const override {
+    // No folder (a machine or container without input devices) or one that cannot be listed:
+    // nothing can be read, so the permission is not there.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return false;
+    for (const auto& entry : entries) {
       if (entry.path().filename().string().rfind("event", 0) != 0) continue;
       return ::access(entry.path().c_str(), R_OK) == 0;
     }

@@ -24,6 +24,7 @@
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11Displays.h"
+#include "platform/live/X11KeyboardLayout.h"
 #include "platform/live/X11Workspace.h"
 // --- end of Accessibility and window server
 
@@ -41,6 +42,22 @@ bool LivePermissions::isProcessTrustedWithPrompt() {
 bool LivePermissions::requestListenEventAccess() {
   const bool hidraw = hid_.requestInputMonitoringAccess();
   return input_ ? input_->mayReadDevices() : hidraw;
+}
+
+namespace {
+std::optional<std::string> missingNode(const std::filesystem::path& node) {
+  std::error_code error;
+  if (std::filesystem::exists(node, error) || error) return std::nullopt;
+  return node.string();
+}
+}  // namespace
+
+std::optional<std::string> LivePermissions::missingInputDeviceFolder() const {
+  return input_ ? missingNode(deviceFolder_ / "input") : std::nullopt;
+}
+
+std::optional<std::string> LivePermissions::missingUinputNode() const {
+  return input_ && !input_->postsEvents() ? missingNode(deviceFolder_ / "uinput") : std::nullopt;
 }
 
 platform::HIDAccess LivePermissions::checkListenEventAccess() const {
@@ -87,6 +104,7 @@ LiveHost::LiveHost(Options options)
   // Event taps see the machine's input devices and posted events go out through uinput when
   // live input is on and permitted; the local event monitor and the pointer are real.
   std::optional<LiveEventSystem::Input> input;
+  const std::filesystem::path inputDeviceFolder = options.input ? options.input->deviceFolder : "/dev";
   if (options.input)
     input = LiveEventSystem::Input{.devices = std::move(*options.input),
                                    .logger = logger("Input"),
@@ -94,7 +112,7 @@ LiveHost::LiveHost(Options options)
                                    .tickOffsetNanoseconds = std::nullopt};
   eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
   if (auto* live = eventSystem_->liveInput()) {
-    livePermissions_->attachInput(live);
+    livePermissions_->attachInput(live, inputDeviceFolder);
     multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
   } else {
     multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
@@ -135,6 +153,7 @@ LiveHost::LiveHost(Options options)
                                    .activationPolicy = platform::ActivationPolicy::accessory,
                                    .isTerminated = false});
   childProcesses_ = std::make_unique<LiveChildProcesses>();
+  desktopZoom_ = std::make_unique<LiveDesktopZoomSettings>(*childProcesses_, processEnvironment());
   loginItems_ = std::make_unique<LiveLoginItems>(paths_.configuration, applicationIdentifier_, options.displayName,
                                                  executable);
   if (hasGui) {
@@ -171,16 +190,22 @@ LiveHost::LiveHost(Options options)
   // --- Accessibility and window server
   desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
   if (x11_) {
-    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_);
+    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_, logger("Host"));
     if (auto* x11Displays = dynamic_cast<X11Displays*>(displays_.get())) x11Displays->attach(*x11Desktop_);
     std::vector<std::filesystem::path> applicationFolders;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
       applicationFolders.emplace_back(folder.toStdString());
     workspace_ = std::make_unique<X11Workspace>(std::move(workspace_), *x11Desktop_, std::move(applicationFolders));
+    // Keys re-emitted through the program's keyboard mirrors and the keys it posts come out in
+    // the user's layout, not the one the server gives new devices.
+    if (eventSystem_->liveInput())
+      keyboardLayout_ = X11KeyboardLayout::start(x11_->displayName(), kVirtualDevicePrefix, logger("Input"));
     accessibility_ = x11Desktop_.get();
     windowServer_ = x11Desktop_.get();
-    logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
-                          x11_->displayName() + " through its window manager");
+    // Otherwise the desktop said which features its window manager leaves off.
+    if (x11Desktop_->missingFeatures().empty())
+      logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
+                            x11_->displayName() + " through its window manager");
     // The inside of other applications' windows comes from the accessibility bus, found through
     // the session bus. Without one (looked for only where it is, never started) windows alone.
     std::optional<std::string> sessionBus = options.sessionBus;
@@ -223,6 +248,7 @@ LiveHost::LiveHost(Options options)
 
 LiveHost::~LiveHost() {
   // The X11 workspace and the accessibility over the bus read the X11 desktop: they go first.
+  keyboardLayout_.reset();
   workspace_.reset();
   atSpiAccessibility_.reset();
   x11Desktop_.reset();

@@ -16,6 +16,7 @@
 #include "platform/live/BluezBatteryRegistry.h"
 #include "platform/live/BluezBluetooth.h"
 #include "platform/live/BluezDevices.h"
+#include "platform/live/DesktopZoomSettings.h"
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveEventSystem.h"
@@ -47,6 +48,7 @@ namespace corvane::live {
 
 class X11Connection;
 class X11Desktop;
+class X11KeyboardLayout;
 
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
@@ -60,8 +62,12 @@ class LivePermissions final : public platform::Permissions, public platform::Per
  public:
   LivePermissions(platform::Permissions& accessibility, platform::HidService& hid)
       : accessibility_(accessibility), hid_(hid) {}
-  // The live input whose devices the permissions are about; none to go back to the above.
-  void attachInput(const LiveInput* input) { input_ = input; }
+  // The live input whose devices (under `deviceFolder`) the permissions are about; none to go
+  // back to the above.
+  void attachInput(const LiveInput* input, std::filesystem::path deviceFolder = "/dev") {
+    input_ = input;
+    deviceFolder_ = std::move(deviceFolder);
+  }
 
   bool isProcessTrusted() const override;
   bool isProcessTrustedWithPrompt() override;
@@ -70,6 +76,8 @@ class LivePermissions final : public platform::Permissions, public platform::Per
   platform::PermissionGrantRoute grantRoute() const override {
     return platform::PermissionGrantRoute::inputDeviceAccess;
   }
+  std::optional<std::string> missingInputDeviceFolder() const override;
+  std::optional<std::string> missingUinputNode() const override;
 
   // Asked for before Accessibility is answered on request (turning on the desktop's
   // accessibility bus, for one); empty does nothing.
@@ -79,6 +87,7 @@ class LivePermissions final : public platform::Permissions, public platform::Per
   platform::Permissions& accessibility_;
   platform::HidService& hid_;
   const LiveInput* input_ = nullptr;
+  std::filesystem::path deviceFolder_;
 };
 
 class LiveHost final : public platform::Host {
@@ -145,6 +154,8 @@ class LiveHost final : public platform::Host {
   platform::Displays& displays() override { return *displays_; }
   platform::AudioSystem& audio() override { return audio_; }
   platform::ChildProcesses& childProcesses() override { return *childProcesses_; }
+  // The desktop's zoom keys, read from GNOME's or KDE Plasma's settings.
+  LiveDesktopZoomSettings* desktopZoomSettings() override { return desktopZoom_.get(); }
   platform::LoginItemService& loginItems() override { return *loginItems_; }
   platform::HapticFeedback& haptics() override { return haptics_; }
   platform::SystemSounds& systemSounds() override { return systemSounds_; }
@@ -196,6 +207,7 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<platform::Displays> displays_;
   sim::SimAudio audio_;
   std::unique_ptr<platform::ChildProcesses> childProcesses_;
+  std::unique_ptr<LiveDesktopZoomSettings> desktopZoom_;
   std::unique_ptr<platform::LoginItemService> loginItems_;
   sim::SimHapticFeedback haptics_;
   sim::SimSystemSounds systemSounds_;
@@ -220,6 +232,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   std::shared_ptr<X11Connection> x11_;
   std::unique_ptr<X11Desktop> x11Desktop_;
+  // The user's layout on the program's own virtual keyboards, with live input on an X display.
+  std::unique_ptr<X11KeyboardLayout> keyboardLayout_;
   std::unique_ptr<AtSpiBus> atSpi_;
   std::unique_ptr<AtSpiAccessibility> atSpiAccessibility_;  // reads x11Desktop_ and atSpi_
   platform::Accessibility* accessibility_ = nullptr;

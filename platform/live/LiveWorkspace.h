@@ -7,6 +7,7 @@
 // notifications to a Qt program: those come from a simulated workspace that holds only this
 // program, so the engines see a quiet desktop.
 
+#include <map>
 #include <memory>
 
 #include "platform/Dispatch.h"
@@ -36,6 +37,9 @@ class LiveWorkspace final : public platform::Workspace {
 
   // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
   static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);
+  // Every key of the main group with its unescaped value (localised keys left out); none when
+  // the file cannot be read or is too long for a desktop entry.
+  static std::optional<std::map<std::string, std::string>> desktopEntryKeys(const std::filesystem::path& file);
   // The applications of the desktop entries directly in these folders (the first folder's entry
   // wins over a later one of the same name): only entries of type Application that are shown,
   // named by their unlocalised Name. Entries are read as text and nothing in them is run.

@@ -42,6 +42,7 @@ class ForwardingHost : public platform::Host {
   platform::Bookmarks& bookmarks() override { return inner_.bookmarks(); }
   platform::LoginWindow& loginWindow() override { return inner_.loginWindow(); }
   platform::Updater& updater() override { return inner_.updater(); }
+  platform::DesktopZoomSettings* desktopZoomSettings() override { return inner_.desktopZoomSettings(); }
 
  private:
   platform::Host& inner_;

@@ -137,6 +137,22 @@ void SimPermissions::setGrantRoute(platform::PermissionGrantRoute route) {
   route_ = route;
 }
 
+std::optional<std::string> SimPermissions::missingInputDeviceFolder() const {
+  std::scoped_lock guard(lock);
+  return missingInputFolder_;
+}
+
+std::optional<std::string> SimPermissions::missingUinputNode() const {
+  std::scoped_lock guard(lock);
+  return missingUinput_;
+}
+
+void SimPermissions::setMissingDeviceNodes(std::optional<std::string> inputFolder, std::optional<std::string> uinput) {
+  std::scoped_lock guard(lock);
+  missingInputFolder_ = std::move(inputFolder);
+  missingUinput_ = std::move(uinput);
+}
+
 void SimPermissions::setProcessTrusted(bool trusted) {
   std::scoped_lock guard(lock);
   trusted_ = trusted;

@@ -96,10 +96,14 @@ class SimPermissions final : public platform::Permissions, public platform::Perm
   platform::HIDAccess checkListenEventAccess() const override;
   bool requestListenEventAccess() override;
   platform::PermissionGrantRoute grantRoute() const override;
+  std::optional<std::string> missingInputDeviceFolder() const override;
+  std::optional<std::string> missingUinputNode() const override;
 
   void setProcessTrusted(bool trusted);
   // Where the simulated system grants the permissions (default: its privacy settings panes).
   void setGrantRoute(platform::PermissionGrantRoute route);
+  // Device nodes the simulated system lacks (default: none).
+  void setMissingDeviceNodes(std::optional<std::string> inputFolder, std::optional<std::string> uinput);
   void setListenEventAccess(platform::HIDAccess access);
   // What the user answers to the next prompts: grant or not (default: the state stays).
   void setPromptGrants(bool grants);
@@ -115,6 +119,8 @@ class SimPermissions final : public platform::Permissions, public platform::Perm
   int accessibilityPrompts_ = 0;
   int listenRequests_ = 0;
   platform::PermissionGrantRoute route_ = platform::PermissionGrantRoute::privacySettings;
+  std::optional<std::string> missingInputFolder_;
+  std::optional<std::string> missingUinput_;
 };
 
 }  // namespace corvane::sim

@@ -924,6 +924,8 @@ TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(missing->open(temp.path() / "event0"), -1);
   EXPECT_TRUE(missing->mayReadInputDevices(temp.path()));  // no node to refuse it
+  // No input device folder at all: nothing to read, not granted.
+  EXPECT_FALSE(missing->mayReadInputDevices(temp.path() / "input"));
 
   // A file that is no uinput node: the device cannot be made on it.
   std::ofstream(temp.path() / "uinput") << "";
