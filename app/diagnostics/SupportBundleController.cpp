@@ -192,6 +192,8 @@ std::string deviceLine(const DiagnosticDeviceSummary& device) {
          " hardware_wheel=" + std::string(rawValue(device.hardwareWheelCapability));
 }
 
+const char* processorArchitecture() { return support_bundle::architecture(); }
+
 std::string operatingSystemDescription() {
   struct utsname name {};
   if (::uname(&name) != 0) return "unknown";

@@ -109,6 +109,8 @@ std::string observedButtonText(const DiagnosticObservedButton& button);
 // The system the program runs on, named as the kernel names itself: "<name>: <release>"
 // ("Linux: 6.1.0-18-amd64").
 std::string operatingSystemDescription();
+// The processor architecture this program was built for, as the support files name it.
+const char* processorArchitecture();
 
 // ----- bundle -----
 // "Corvane-Diagnostics-<yyyyMMdd-HHmmss in local time>-<identifier>.zip".
