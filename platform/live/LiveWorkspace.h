@@ -3,9 +3,9 @@
 // an application starts its executable or the command of its desktop entry, revealing files opens their folder, and applications are
 // found as desktop entries "<bundle identifier>.desktop" in the XDG applications folders, their
 // icons from the entry's "Icon" key (a theme icon name or an image file). This machine offers no
-// list of other running applications, no frontmost application and no sleep, wake or session
-// notifications to a Qt program: those come from a simulated workspace that holds only this
-// program, so the engines see a quiet desktop.
+// list of other running applications and no frontmost application to a Qt program: those come
+// from a simulated workspace that holds only this program, so the engines see a quiet desktop.
+// Its sleep, wake and session notifications are what the host's login manager tells (`post`).
 
 #include <map>
 #include <memory>
@@ -34,6 +34,9 @@ class LiveWorkspace final : public platform::Workspace {
   bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override;
   bool accessibilityDisplayShouldReduceMotion() const override;
   Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override;
+  // Posts a notification that carries no application (sleep, wake, the session's activity) to
+  // the observers, on the calling thread (the main thread).
+  void post(platform::WorkspaceNotification name) { simulated_.post(name); }
 
   // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
   static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);

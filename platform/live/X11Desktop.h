@@ -165,6 +165,8 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   // by `_NET_CURRENT_DESKTOP` (every display's, as they share the desktops).
   platform::SpaceRequest moveWindowToSpace(platform::WindowID window, platform::SpaceID space) override;
   platform::SpaceRequest switchToSpace(platform::SpaceID space) override;
+  // `_NET_SHOWING_DESKTOP` (X11ShowDesktop.h).
+  platform::SpaceRequest toggleShowingDesktop() override;
   // The X server lists the program's own windows with the others.
   void publishOwnWindows(int32_t, const std::vector<platform::OwnWindowRecord>&) override {}
 
