@@ -21,9 +21,8 @@ LogitechHIDPPMonitor::LogitechHIDPPMonitor(platform::Host& host, std::shared_ptr
     : host_(host),
       logger_(host.logger("LogitechHIDPP")),
       mode_(mode),
-      queue_(host.dispatch().makeSerialQueue(HIDPPFraming::queueLabel(host.applicationIdentifier()))),
-      transport_(host, logger_, std::move(device), kReplyTimeout, [this] { return mayRequest(); }),
-      device_(transport_, logger_, address, [this] { return cancelled(); }),
+      lifecycle_(host, logger_, HIDPPFraming::queueLabel(host.applicationIdentifier()), std::move(device), kReplyTimeout),
+      device_(lifecycle_.transport(), logger_, address, [this] { return cancelled(); }),
       expectedSpecialButtons_(std::move(expectedSpecialButtons)) {}
 
 // Only reached once no started session refers to itself any more (the transport's input context
@@ -38,23 +37,22 @@ std::set<int> LogitechHIDPPMonitor::expectedSpecialButtons() const {
 void LogitechHIDPPMonitor::setInterfaceFeedbackEnabled(bool enabled) { interfaceFeedbackEnabled_ = enabled; }
 
 void LogitechHIDPPMonitor::postToMain(std::function<void(LogitechHIDPPMonitor&)> work) {
-  if (abandoned_) return;
+  if (lifecycle_.isAbandoned()) return;
   HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechHIDPPMonitor::onQueue(double delay, std::function<void(LogitechHIDPPMonitor&)> work) {
-  if (abandoned_) return;
-  HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
+  if (lifecycle_.isAbandoned()) return;
+  HIDPPFraming::hopWeakly(lifecycle_.queue(), delay, weak_from_this(), std::move(work));
 }
 
 // ----- lifecycle -----
 
 void LogitechHIDPPMonitor::start() {
-  if (running_ || stopping_) return;
-  running_ = true;
+  if (!lifecycle_.start()) return;
   // A device that does not open is still probed: its requests fail and the probes say so.
-  transport_.open();
-  transport_.startReceiving(shared_from_this(), [this](const std::vector<uint8_t>& report) { handleInputReport(report); });
+  transport().open();
+  transport().startReceiving(shared_from_this(), [this](const std::vector<uint8_t>& report) { handleInputReport(report); });
 
   onQueue(0.6, [](LogitechHIDPPMonitor& s) { s.configureControls(false); });
   onQueue(0.7, [](LogitechHIDPPMonitor& s) { s.probeBattery(0); });
@@ -65,54 +63,17 @@ void LogitechHIDPPMonitor::start() {
 }
 
 void LogitechHIDPPMonitor::stop(std::function<void()> completion) {
-  if (completion) stopCompletions_.push_back(std::move(completion));
-  if (stopping_) return;
-  if (abandoned_ || (!running_ && !transport_.isOpen())) {
-    auto completions = std::exchange(stopCompletions_, {});
-    for (auto& c : completions) c();
-    return;
-  }
-  stopping_ = true;
+  if (!lifecycle_.beginStop(std::move(completion))) return;
   device_.disableThumbWheelRecovery();
-  // A request waiting on the queue ends now, as timed out: the stop does not wait behind it.
-  transport_.cancelPendingRequest();
-  auto self = shared_from_this();
-  queue_->async([self] {
-    self->restoringAtStop_ = true;
-    self->device_.releaseThumbWheelReporting();
-    self->device_.restoreControlReporting();
-    self->restoringAtStop_ = false;
-    self->running_ = false;
-    self->device_.abandonControlsConfiguration();
-    const auto held = self->device_.releaseHeldControls();
-    self->transport_.stopReceiving();
-    self->host_.dispatch().mainQueue().async([self, held] {
-      for (const auto& edge : held) {
-        if (self->onControl) self->onControl(edge.control.pseudoButton, false, edge.control.nameKey);
-      }
-      self->tearDown();
-      auto completions = std::exchange(self->stopCompletions_, {});
-      for (auto& c : completions) c();
-    });
+  lifecycle_.finishStop(shared_from_this(), [this] {
+    device_.releaseThumbWheelReporting();
+    device_.restoreControlReporting();
+    device_.abandonControlsConfiguration();
+    postReleases(device_.releaseHeldControls(), false);
   });
 }
 
-void LogitechHIDPPMonitor::abandon() {
-  if (abandoned_.exchange(true)) return;
-  running_ = false;
-  stopping_ = true;
-  transport_.cancelPendingRequest();
-  // Joins the queue's thread.
-  queue_.reset();
-  tearDown();
-  stopCompletions_.clear();
-}
-
-void LogitechHIDPPMonitor::tearDown() {
-  transport_.endReceiving();
-  transport_.close();
-  stopping_ = false;
-}
+void LogitechHIDPPMonitor::abandon() { lifecycle_.abandon(); }
 
 // ----- input dispatch -----
 
@@ -231,7 +192,7 @@ void LogitechHIDPPMonitor::scheduleHardwareWheelStatusProbe(int attempt, double 
 void LogitechHIDPPMonitor::probeHardwareWheelStatus(int attempt) {
   if (cancelled()) return;
   HIDPPRetryPolicy::afterStatusProbe(
-      device_.readWheel(), attempt, transport_, [this](const auto& status) { publishHardwareWheelStatus(status); },
+      device_.readWheel(), attempt, transport(), [this](const auto& status) { publishHardwareWheelStatus(status); },
       [this, attempt](double delay) { scheduleHardwareWheelStatusProbe(attempt + 1, delay); });
 }
 
@@ -251,13 +212,9 @@ bool LogitechHIDPPMonitor::writeHardwareWheelSettings(const HardwareWheelSetting
 
 void LogitechHIDPPMonitor::applyHardwareWheelSettings(const HardwareWheelSettings& settings,
                                                       std::function<void(bool)> completion) {
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechHIDPPMonitor> weak = weak_from_this();
-  queue_->async([weak, settings, completion, &main] {
-    auto self = weak.lock();
-    const bool ok = self && self->writeHardwareWheelSettings(settings);
-    if (completion) main.async([completion, ok] { completion(ok); });
-  });
+  lifecycle_.runThenComplete<LogitechHIDPPMonitor, bool>(
+      weak_from_this(), false, [settings](LogitechHIDPPMonitor& s) { return s.writeHardwareWheelSettings(settings); },
+      std::move(completion));
 }
 
 // ----- DPI -----
@@ -275,41 +232,35 @@ void LogitechHIDPPMonitor::scheduleHardwareDPIStatusProbe(int attempt, double de
 void LogitechHIDPPMonitor::probeHardwareDPIStatus(int attempt) {
   if (cancelled()) return;
   HIDPPRetryPolicy::afterStatusProbe(
-      device_.readDPI(), attempt, transport_, [this](const auto& status) { publishHardwareDPIStatus(status); },
+      device_.readDPI(), attempt, transport(), [this](const auto& status) { publishHardwareDPIStatus(status); },
       [this, attempt](double delay) { scheduleHardwareDPIStatusProbe(attempt + 1, delay); });
 }
 
 void LogitechHIDPPMonitor::setHardwareDPI(int64_t dpi, std::function<void(bool)> completion) {
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechHIDPPMonitor> weak = weak_from_this();
-  queue_->async([weak, dpi, completion, &main] {
-    auto self = weak.lock();
-    bool ok = false;
-    if (self && !self->cancelled()) {
-      const auto status = self->device_.writeDPI(dpi);
-      self->publishHardwareDPIStatus(status);
-      ok = status.state().has_value();
-    }
-    if (completion) main.async([completion, ok] { completion(ok); });
-  });
+  lifecycle_.runThenComplete<LogitechHIDPPMonitor, bool>(
+      weak_from_this(), false,
+      [dpi](LogitechHIDPPMonitor& s) {
+        if (s.cancelled()) return false;
+        const auto status = s.device_.writeDPI(dpi);
+        s.publishHardwareDPIStatus(status);
+        return status.state().has_value();
+      },
+      std::move(completion));
 }
 
 void LogitechHIDPPMonitor::adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
                                              std::function<void(std::optional<HardwareDPIState>)> completion) {
   publishHardwareDPIStatus(HardwareDPIStatus::checking());
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechHIDPPMonitor> weak = weak_from_this();
-  queue_->async([weak, direction, step, completion, &main] {
-    std::optional<HardwareDPIState> state;
-    auto self = weak.lock();
-    if (self && !self->cancelled()) {
-      // Every path ends on a final status: "checking" is never left standing.
-      const auto status = self->device_.adjustDPI(direction, step);
-      self->publishHardwareDPIStatus(status);
-      state = status.state();
-    }
-    if (completion) main.async([completion, state] { completion(state); });
-  });
+  lifecycle_.runThenComplete<LogitechHIDPPMonitor, std::optional<HardwareDPIState>>(
+      weak_from_this(), std::nullopt,
+      [direction, step](LogitechHIDPPMonitor& s) -> std::optional<HardwareDPIState> {
+        if (s.cancelled()) return std::nullopt;
+        // Every path ends on a final status: "checking" is never left standing.
+        const auto status = s.device_.adjustDPI(direction, step);
+        s.publishHardwareDPIStatus(status);
+        return status.state();
+      },
+      std::move(completion));
 }
 
 // ----- battery -----

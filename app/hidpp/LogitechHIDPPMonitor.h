@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/hidpp/HIDPPDevice.h"
+#include "app/hidpp/HIDPPSessionLifecycle.h"
 #include "app/hidpp/HIDPPTransport.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
@@ -92,10 +93,10 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   bool writeHardwareWheelSettings(const HardwareWheelSettings& settings);
 
   // State, for the owner and tests.
-  bool isRunning() const { return running_; }
-  bool isStopping() const { return stopping_; }
-  platform::DispatchQueue& queue() { return *queue_; }
-  HIDPPTransport& transport() { return transport_; }
+  bool isRunning() const { return lifecycle_.isRunning(); }
+  bool isStopping() const { return lifecycle_.isStopping(); }
+  platform::DispatchQueue& queue() { return lifecycle_.queue(); }
+  HIDPPTransport& transport() { return lifecycle_.transport(); }
   std::set<int> expectedSpecialButtons() const;
   std::map<uint16_t, Control> controls() const { return device_.controls(); }
   std::set<uint16_t> pressedControls() const { return device_.pressedControls(); }
@@ -104,9 +105,7 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   LogitechHIDPPMonitor(platform::Host& host, std::shared_ptr<platform::HidDevice> device, LogitechHIDPPAddress address,
                        Mode mode, std::set<int> expectedSpecialButtons);
 
-  bool mayRequest() const { return running_ && (!stopping_ || restoringAtStop_); }
-  bool cancelled() const { return !running_ || stopping_; }
-  void tearDown();
+  bool cancelled() const { return lifecycle_.cancelled(); }
   void handleInputReport(const std::vector<uint8_t>& report);
   void postToMain(std::function<void(LogitechHIDPPMonitor&)> work);
   void onQueue(double delay, std::function<void(LogitechHIDPPMonitor&)> work);
@@ -123,19 +122,13 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   platform::Host& host_;
   platform::Logger logger_;
   Mode mode_;
-  std::shared_ptr<platform::DispatchQueue> queue_;
-  HIDPPTransport transport_;
+  HIDPPSessionLifecycle lifecycle_;
   HIDPPDevice device_;
 
   mutable std::mutex stateLock_;
   std::set<int> expectedSpecialButtons_;  // stateLock_: grows on the queue with the controls found
 
   std::atomic<bool> interfaceFeedbackEnabled_{false};
-  std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> restoringAtStop_{false};
-  std::atomic<bool> abandoned_{false};
-  std::vector<std::function<void()>> stopCompletions_;  // main thread
 };
 
 }  // namespace corvane

@@ -86,8 +86,8 @@ LogitechReceiverHIDPPSession::LogitechReceiverHIDPPSession(platform::Host& host,
     : host_(host),
       logger_(host.logger("LogitechReceiverHIDPP")),
       receiverIdentity_(receiver_session::identityOf(*device)),
-      queue_(host.dispatch().makeSerialQueue(receiver_session::queueLabel(host.applicationIdentifier()))),
-      transport_(host, logger_, std::move(device), kReplyTimeout, [this] { return mayRequest(); }),
+      lifecycle_(host, logger_, receiver_session::queueLabel(host.applicationIdentifier()), std::move(device),
+                 kReplyTimeout),
       expectedSpecialButtons_(std::move(expectedSpecialButtons)) {}
 
 // Only reached once no started session refers to itself any more; the transport lets go of the
@@ -107,13 +107,13 @@ std::set<int> LogitechReceiverHIDPPSession::expectedSpecialButtons() const {
 }
 
 void LogitechReceiverHIDPPSession::postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  if (abandoned_) return;
+  if (lifecycle_.isAbandoned()) return;
   HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechReceiverHIDPPSession::onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  if (abandoned_) return;
-  HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
+  if (lifecycle_.isAbandoned()) return;
+  HIDPPFraming::hopWeakly(lifecycle_.queue(), delay, weak_from_this(), std::move(work));
 }
 
 std::shared_ptr<HIDPPDevice> LogitechReceiverHIDPPSession::slotDevice(uint8_t slot) const {
@@ -169,8 +169,8 @@ bool LogitechReceiverHIDPPSession::pairingRegisterReplyMatches(std::span<const u
 }
 
 HIDPPReply LogitechReceiverHIDPPSession::readShortRegister(uint8_t subID, uint8_t reg) {
-  return transport_.send(0x10, {0x10, 0xFF, subID, reg, 0x00, 0x00, 0x00},
-                         [subID, reg](std::span<const uint8_t> r) { return shortRegisterReplyMatches(r, subID, reg); });
+  return transport().send(0x10, {0x10, 0xFF, subID, reg, 0x00, 0x00, 0x00},
+                          [subID, reg](std::span<const uint8_t> r) { return shortRegisterReplyMatches(r, subID, reg); });
 }
 
 std::vector<uint8_t> LogitechReceiverHIDPPSession::pairingRegisterRequest(uint8_t subRegister,
@@ -184,7 +184,7 @@ HIDPPReply LogitechReceiverHIDPPSession::readPairingRegister(uint8_t reg, uint8_
   if (parameters.size() > 2) return {};
   auto request = pairingRegisterRequest(subRegister, parameters);
   request[3] = reg;
-  return transport_.send(0x10, request, [reg, subRegister](std::span<const uint8_t> r) {
+  return transport().send(0x10, request, [reg, subRegister](std::span<const uint8_t> r) {
     return pairingRegisterReplyMatches(r, reg, subRegister);
   });
 }
@@ -192,70 +192,29 @@ HIDPPReply LogitechReceiverHIDPPSession::readPairingRegister(uint8_t reg, uint8_
 // ----- lifecycle -----
 
 void LogitechReceiverHIDPPSession::start() {
-  if (running_ || stopping_) return;
-  running_ = true;
+  if (!lifecycle_.start()) return;
   // The receiver needs both its register reads (short) and its slots' requests (long).
-  const bool usable = transport_.accepts(0x10, 7) && transport_.accepts(0x11, 20);
-  if (!usable || !transport_.open()) {
+  const bool usable = transport().accepts(0x10, 7) && transport().accepts(0x11, 20);
+  if (!usable || !transport().open()) {
     reportFailure(Failure::endpointUnavailable, std::nullopt);
-    running_ = false;
+    lifecycle_.startFailed();
     return;
   }
-  transport_.startReceiving(shared_from_this(), [this](const std::vector<uint8_t>& report) { handleInputReport(report); });
+  transport().startReceiving(shared_from_this(), [this](const std::vector<uint8_t>& report) { handleInputReport(report); });
   requestInventoryRefresh(0.05);
 }
 
 void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
-  // A second stop waits for the first: its completion must not run while the old session is
-  // still registered for the endpoint's input.
-  if (stopping_) {
-    if (completion) stopCompletions_.push_back(std::move(completion));
-    return;
-  }
-  if (abandoned_ || (!running_ && !transport_.isOpen())) {
-    if (completion) completion();
-    return;
-  }
-  if (completion) stopCompletions_.push_back(std::move(completion));
-  stopping_ = true;
+  if (!lifecycle_.beginStop(std::move(completion))) return;
   {
     std::scoped_lock lock(stateLock_);
     for (const auto& [slot, device] : devices_) device->disableThumbWheelRecovery();
   }
-  // A request waiting on the queue ends now, as timed out; a refresh in progress gives up.
-  transport_.cancelPendingRequest();
-
-  auto self = shared_from_this();
-  queue_->async([self] {
-    self->restoringAtStop_ = true;
-    self->forgetSlots();
-    self->restoringAtStop_ = false;
-    self->transport_.stopReceiving();
-    self->running_ = false;
-    self->host_.dispatch().mainQueue().async([self] {
-      self->tearDown();
-      self->stopping_ = false;
-      auto completions = std::exchange(self->stopCompletions_, {});
-      for (auto& c : completions) c();
-    });
-  });
+  // A refresh in progress gives up.
+  lifecycle_.finishStop(shared_from_this(), [this] { forgetSlots(); });
 }
 
-void LogitechReceiverHIDPPSession::tearDown() {
-  transport_.endReceiving();
-  transport_.close();
-}
-
-void LogitechReceiverHIDPPSession::abandon() {
-  if (abandoned_.exchange(true)) return;
-  running_ = false;
-  stopping_ = true;
-  transport_.cancelPendingRequest();
-  // Joins the queue's thread.
-  queue_.reset();
-  tearDown();
-  stopCompletions_.clear();
-}
+void LogitechReceiverHIDPPSession::abandon() { lifecycle_.abandon(); }
 
 // Gives every slot's device its own reporting back and lets go of it: the thumb wheel leases,
 // then the controls' saved reporting; the held controls are released.
@@ -283,7 +242,7 @@ void LogitechReceiverHIDPPSession::discoverWirelessDeviceStatus(uint8_t slot) {
 // ----- input dispatch -----
 
 void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>& report) {
-  if (stopping_) return;
+  if (lifecycle_.isStopping()) return;
   if (LogitechHIDPPAddress::isReceiverConnectionChange(report)) {
     requestInventoryRefresh(0.15);
     return;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/hidpp/HIDPPDevice.h"
+#include "app/hidpp/HIDPPSessionLifecycle.h"
 #include "app/hidpp/HIDPPTransport.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
@@ -188,12 +189,12 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   // completions and let the run loop turn until they have run.
   bool writeHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot);
 
-  bool isRunning() const { return running_; }
-  bool isStopping() const { return stopping_; }
-  platform::DispatchQueue& queue() { return *queue_; }
-  HIDPPTransport& transport() { return transport_; }
+  bool isRunning() const { return lifecycle_.isRunning(); }
+  bool isStopping() const { return lifecycle_.isStopping(); }
+  platform::DispatchQueue& queue() { return lifecycle_.queue(); }
+  HIDPPTransport& transport() { return lifecycle_.transport(); }
   const ReceiverIdentity& receiverIdentity() const { return receiverIdentity_; }
-  int64_t reportBufferLength() const { return transport_.reportBufferLength(); }
+  int64_t reportBufferLength() const { return lifecycle_.transport().reportBufferLength(); }
   std::set<uint8_t> verifiedSlots() const;
   std::set<int> expectedSpecialButtons() const;
 
@@ -209,12 +210,9 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   LogitechReceiverHIDPPSession(platform::Host& host, std::shared_ptr<platform::HidDevice> device,
                                std::set<int> expectedSpecialButtons);
 
-  bool mayRequest() const { return running_ && (!stopping_ || restoringAtStop_); }
-  bool refreshCancelled() const { return !running_ || stopping_; }
+  bool refreshCancelled() const { return lifecycle_.cancelled(); }
   void handleInputReport(const std::vector<uint8_t>& report);
   void postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work);
-  // Main thread: lets go of the endpoint's input and of the session's hold on itself.
-  void tearDown();
   void onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work);
   // Runs `work` on the queue with the slot's device, while it is still the slot's: an inventory
   // refresh or a stop replaces or drops it, and work for the old one is dropped with it.
@@ -251,8 +249,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   platform::Host& host_;
   platform::Logger logger_;
   ReceiverIdentity receiverIdentity_;
-  std::shared_ptr<platform::DispatchQueue> queue_;
-  HIDPPTransport transport_;
+  HIDPPSessionLifecycle lifecycle_;
 
   mutable std::mutex stateLock_;
   std::set<int> expectedSpecialButtons_;  // stateLock_: grows on the queue with the controls found
@@ -265,11 +262,6 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   std::optional<uint8_t> nativeThumbWheelSlot_;
   bool restoreThumbWheelDiversion_ = false;
 
-  std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> restoringAtStop_{false};
-  std::atomic<bool> abandoned_{false};
-  std::vector<std::function<void()>> stopCompletions_;  // main thread
 };
 
 }  // namespace corvane

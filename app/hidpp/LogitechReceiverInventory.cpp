@@ -34,11 +34,11 @@ std::string Probe::rawValue(Outcome outcome) {
 }
 
 void LogitechReceiverHIDPPSession::scheduleInventoryRefresh(double delay) {
-  if (!running_ || stopping_ || inventoryRefreshScheduled_) return;
+  if (refreshCancelled() || inventoryRefreshScheduled_) return;
   inventoryRefreshScheduled_ = true;
   onQueue(delay, [](LogitechReceiverHIDPPSession& s) {
     s.inventoryRefreshScheduled_ = false;
-    if (s.running_ && !s.stopping_) s.refreshInventory();
+    if (!s.refreshCancelled()) s.refreshInventory();
   });
 }
 
@@ -80,7 +80,7 @@ HIDPPReply LogitechReceiverHIDPPSession::probedRead(std::optional<uint8_t> slot,
 }
 
 void LogitechReceiverHIDPPSession::refreshInventory() {
-  if (!running_) return;
+  if (!lifecycle_.isRunning()) return;
   // Every refresh starts from a clean view of the receiver: what the slots' devices were given
   // is given back, and work for them is dropped with them.
   forgetSlots();
@@ -108,7 +108,7 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
   Inventory inventory{receiverIdentity_, slots};
   std::vector<std::shared_ptr<HIDPPDevice>> verified;
   for (const auto& s : slots) {
-    verified.push_back(std::make_shared<HIDPPDevice>(transport_, logger_, LogitechHIDPPAddress::receiverSlot(s.slot),
+    verified.push_back(std::make_shared<HIDPPDevice>(transport(), logger_, LogitechHIDPPAddress::receiverSlot(s.slot),
                                                      [this] { return refreshCancelled(); }));
   }
   {
@@ -209,7 +209,7 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
 }
 
 std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::readDeviceName(uint8_t slot) {
-  HIDPPDevice device(transport_, logger_, LogitechHIDPPAddress::receiverSlot(slot), [this] { return refreshCancelled(); });
+  HIDPPDevice device(transport(), logger_, LogitechHIDPPAddress::receiverSlot(slot), [this] { return refreshCancelled(); });
   const auto lookup = HIDPPExchange::lookUp(device, LogitechHIDPPFeatureTable::DeviceName::id);
   if (lookup.kind != HIDPPLookup::Kind::found) return std::nullopt;
   const auto name = HIDPPExchange::readDeviceName(device, lookup.index);

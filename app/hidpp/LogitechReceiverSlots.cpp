@@ -125,7 +125,7 @@ void LogitechReceiverHIDPPSession::probeStatus(const std::shared_ptr<HIDPPDevice
                                                Status (HIDPPDevice::*read)(),
                                                void (LogitechReceiverHIDPPSession::*publish)(const Status&, uint8_t)) {
   HIDPPRetryPolicy::afterStatusProbe(
-      ((*device).*read)(), attempt, transport_,
+      ((*device).*read)(), attempt, transport(),
       [this, publish, slot = slotOf(*device)](const Status& status) { (this->*publish)(status, slot); },
       [this, device, attempt, read, publish](double delay) {
         onDevice(device, delay, [attempt, read, publish](LogitechReceiverHIDPPSession& s, const std::shared_ptr<HIDPPDevice>& d) {
@@ -174,13 +174,10 @@ bool LogitechReceiverHIDPPSession::writeHardwareWheelSettings(const HardwareWhee
 void LogitechReceiverHIDPPSession::applyHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot,
                                                               std::function<void(bool)> completion) {
   publishHardwareWheelStatus(HardwareWheelStatus::checking(), slot);
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechReceiverHIDPPSession> weak = weak_from_this();
-  queue_->async([weak, settings, slot, completion, &main] {
-    auto self = weak.lock();
-    const bool ok = self && self->writeHardwareWheelSettings(settings, slot);
-    if (completion) main.async([completion, ok] { completion(ok); });
-  });
+  lifecycle_.runThenComplete<LogitechReceiverHIDPPSession, bool>(
+      weak_from_this(), false,
+      [settings, slot](LogitechReceiverHIDPPSession& s) { return s.writeHardwareWheelSettings(settings, slot); },
+      std::move(completion));
 }
 
 // ----- DPI -----
@@ -202,37 +199,31 @@ void LogitechReceiverHIDPPSession::refreshHardwareDPIStatus(uint8_t slot) {
 
 void LogitechReceiverHIDPPSession::setHardwareDPI(int64_t dpi, uint8_t slot, std::function<void(bool)> completion) {
   publishHardwareDPIStatus(HardwareDPIStatus::checking(), slot);
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechReceiverHIDPPSession> weak = weak_from_this();
-  queue_->async([weak, dpi, slot, completion, &main] {
-    bool ok = false;
-    if (auto self = weak.lock()) {
-      auto device = self->slotDevice(slot);
-      const auto status = device && !self->refreshCancelled() ? device->writeDPI(dpi) : HardwareDPIStatus::unsupported();
-      self->publishHardwareDPIStatus(status, slot);
-      ok = status.state().has_value();
-    }
-    if (completion) main.async([completion, ok] { completion(ok); });
-  });
+  lifecycle_.runThenComplete<LogitechReceiverHIDPPSession, bool>(
+      weak_from_this(), false,
+      [dpi, slot](LogitechReceiverHIDPPSession& s) {
+        auto device = s.slotDevice(slot);
+        const auto status = device && !s.refreshCancelled() ? device->writeDPI(dpi) : HardwareDPIStatus::unsupported();
+        s.publishHardwareDPIStatus(status, slot);
+        return status.state().has_value();
+      },
+      std::move(completion));
 }
 
 void LogitechReceiverHIDPPSession::adjustHardwareDPI(uint8_t slot, HardwareDPIAdjustment direction,
                                                      DPIAdjustmentStep step,
                                                      std::function<void(std::optional<HardwareDPIState>)> completion) {
-  auto& main = host_.dispatch().mainQueue();
-  std::weak_ptr<LogitechReceiverHIDPPSession> weak = weak_from_this();
-  queue_->async([weak, slot, direction, step, completion, &main] {
-    std::optional<HardwareDPIState> state;
-    if (auto self = weak.lock()) {
-      auto device = self->slotDevice(slot);
-      // The owner published "checking": every path ends on a final status.
-      const auto status = device && !self->refreshCancelled() ? device->adjustDPI(direction, step)
-                                                              : HardwareDPIStatus::unsupported();
-      self->publishHardwareDPIStatus(status, slot);
-      state = status.state();
-    }
-    if (completion) main.async([completion, state] { completion(state); });
-  });
+  lifecycle_.runThenComplete<LogitechReceiverHIDPPSession, std::optional<HardwareDPIState>>(
+      weak_from_this(), std::nullopt,
+      [slot, direction, step](LogitechReceiverHIDPPSession& s) {
+        auto device = s.slotDevice(slot);
+        // The owner published "checking": every path ends on a final status.
+        const auto status = device && !s.refreshCancelled() ? device->adjustDPI(direction, step)
+                                                            : HardwareDPIStatus::unsupported();
+        s.publishHardwareDPIStatus(status, slot);
+        return status.state();
+      },
+      std::move(completion));
 }
 
 }  // namespace corvane

@@ -372,9 +372,8 @@ TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {
 }
 
 TEST(HIDPPReceiverControls, RetriesAndRefreshDropsStaleRetries) {
-  ReceiverRig rig;
+  ReceiverRig rig(sim::SimHidppReceiver::Kind::unifying, {17, 18, 19});  // 19 is never found
   rig.peer.pair(1, mouseSlot());
-  rig.session = ReceiverSession::make(rig.host, rig.device, {17, 18, 19});  // 19 is never found
   std::vector<HIDLifecycleDiagnostic> attempts;
   int finished = 0;
   rig.session->onControlConfigurationAttempt = [&](uint8_t, const HIDLifecycleDiagnostic& d) { attempts.push_back(d); };

@@ -22,27 +22,19 @@ enum class SessionKind { direct, receiver };
 struct ChannelRig {
   static constexpr uint8_t kFeature = 6;
 
-  explicit ChannelRig(SessionKind k) : kind(k) {
-    if (kind == SessionKind::direct) {
-      device = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
-      directPeer = std::make_unique<sim::SimHidppDirectDevice>(device);
-      direct = LogitechHIDPPMonitor::make(host, device, LogitechHIDPPAddress::direct(),
-                                          LogitechHIDPPMonitor::Mode::fullDevice, {});
-      direct->start();
-    } else {
-      device = host.hid().plug(sim::SimHidFixtures::compositeReceiver(sim::SimHidFixtures::ReceiverKind::unifying)).back();
-      receiverPeer = std::make_unique<sim::SimHidppReceiver>(device, sim::SimHidppReceiver::Kind::unifying);
-      receiverPeer->pair(1, {});
-      receiver = LogitechReceiverHIDPPSession::make(host, device, {});
-      receiver->start();
+  explicit ChannelRig(SessionKind k)
+      : kind(k),
+        directRig(k == SessionKind::direct ? std::make_unique<hidpp_test::DirectRig>() : nullptr),
+        receiverRig(k == SessionKind::receiver ? std::make_unique<hidpp_test::ReceiverRig>() : nullptr),
+        host(directRig ? directRig->host : receiverRig->host),
+        device(directRig ? directRig->device : receiverRig->device) {
+    if (directRig) directRig->session->start();
+    if (receiverRig) {
+      receiverRig->peer.pair(1, hidpp_test::mouseSlot());
+      receiverRig->session->start();
     }
     host.advance(15);
     device->clearWrittenReports();
-  }
-  ~ChannelRig() {
-    if (direct) direct->stop();
-    if (receiver) receiver->stop();
-    host.advance(5);
   }
 
   LogitechHIDPPAddress address() const {
@@ -52,19 +44,19 @@ struct ChannelRig {
   double timeout() const {
     return kind == SessionKind::direct ? LogitechHIDPPMonitor::kReplyTimeout : LogitechReceiverHIDPPSession::kReplyTimeout;
   }
-  HIDPPTransport& transport() { return direct ? direct->transport() : receiver->transport(); }
-  platform::DispatchQueue& queue() { return direct ? direct->queue() : receiver->queue(); }
+  HIDPPTransport& transport() { return directRig ? directRig->session->transport() : receiverRig->session->transport(); }
+  platform::DispatchQueue& queue() { return directRig ? directRig->session->queue() : receiverRig->session->queue(); }
   void inject(sim::SimHidppFault fault) {
-    if (directPeer) directPeer->inject(fault);
-    if (receiverPeer) receiverPeer->inject(fault);
+    if (directRig) directRig->peer.inject(fault);
+    if (receiverRig) receiverRig->peer.inject(fault);
   }
   void stop(std::function<void()> done) {
-    if (direct) direct->stop(std::move(done));
-    if (receiver) receiver->stop(std::move(done));
+    if (directRig) directRig->session->stop(std::move(done));
+    if (receiverRig) receiverRig->session->stop(std::move(done));
   }
   void abandon() {
-    if (direct) direct->abandon();
-    if (receiver) receiver->abandon();
+    if (directRig) directRig->session->abandon();
+    if (receiverRig) receiverRig->session->abandon();
   }
 
   // One request on the session's queue; `started` and `ended` say when it ran.
@@ -81,12 +73,11 @@ struct ChannelRig {
   }
 
   SessionKind kind;
-  sim::SimulatedHost host;
+  // One of the two, stopped when it goes.
+  std::unique_ptr<hidpp_test::DirectRig> directRig;
+  std::unique_ptr<hidpp_test::ReceiverRig> receiverRig;
+  sim::SimulatedHost& host;
   std::shared_ptr<sim::SimHidDevice> device;
-  std::unique_ptr<sim::SimHidppDirectDevice> directPeer;
-  std::unique_ptr<sim::SimHidppReceiver> receiverPeer;
-  std::shared_ptr<LogitechHIDPPMonitor> direct;
-  std::shared_ptr<LogitechReceiverHIDPPSession> receiver;
   double started = 0, ended = 0;
 };
 
@@ -290,6 +281,11 @@ TEST_P(HIDPPRequestChannel, AnAbandonEndsTheWaitingRequestAndRefusesNewOnes) {
   const auto after = rig.transport().featureRequest(rig.address(), ChannelRig::kFeature, {1, {}});
   EXPECT_EQ(after.kind, Kind::unavailable);
   EXPECT_TRUE(rig.device->writtenReports().empty());
+
+  // A stop after it has nothing left to do: its completion runs at once.
+  bool stopped = false;
+  rig.stop([&] { stopped = true; });
+  EXPECT_TRUE(stopped);
 }
 
 // Which requests an interface takes, from its output reports: the same rule for both sessions.
