@@ -48,7 +48,7 @@ void HIDPPSessionLifecycle::finishStop(std::shared_ptr<void> owner, std::functio
     restoringAtStop_ = false;
     running_ = false;
     transport_.stopReceiving();
-    // The hold on the session moves on: its last reference never goes on its own queue.
+    // The stop's hold on the session goes on to the main queue: it is not let go on the queue.
     host_.dispatch().mainQueue().async([this, owner = std::move(owner)] {
       tearDown();
       stopping_ = false;
