@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/store/ConfigStore.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/ModifierWheelPresets.h"
+#include "platform/sim/SimulatedHost.h"
 
 namespace corvane {
 namespace {
@@ -199,6 +201,38 @@ void BM_ConfigLegacyMigration(benchmark::State& state) {
   state.counters["document_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ConfigLegacyMigration)->Unit(benchmark::kMillisecond);
+
+// Saving a configuration of about 1 MB after an edit (the legacy document above, migrated): the
+// time the main thread spends in ConfigStore::save (publishing the document and handing it to
+// the store's writer), which is what input waits for. `writer_ms` is the writer's share per
+// save (encoding, the atomic write and its syncs), run here on the benchmark's thread untimed
+// (the simulated host runs the writer's queue when asked).
+void BM_ConfigStoreSave1MB(benchmark::State& state) {
+  sim::SimulatedHost host;
+  CorvaneConfiguration doc = ConfigStore::migrate(decodeJson<CorvaneConfiguration>(parseJson(legacyDocumentText())));
+  const auto file = host.paths().applicationSupport / "bench" / "config.v1.json";
+  ConfigStore store(host, file, doc);
+  double writerSeconds = 0;
+  bool enabled = true;
+  for (auto _ : state) {
+    // An edit: an application profile switched off or on.
+    enabled = !enabled;
+    doc.profiles[1].isEnabled = enabled;
+    CorvaneConfiguration edited = doc;
+    const auto start = std::chrono::steady_clock::now();
+    store.save(std::move(edited));
+    const auto saved = std::chrono::steady_clock::now();
+    store.waitForWrites();
+    const auto written = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(saved - start).count());
+    writerSeconds += std::chrono::duration<double>(written - saved).count();
+  }
+  host.runDue();
+  if (store.lastError()) state.SkipWithError(store.lastError()->c_str());
+  state.counters["writer_ms"] = 1000.0 * writerSeconds / static_cast<double>(state.iterations());
+  state.counters["document_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_ConfigStoreSave1MB)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane
