@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -370,11 +371,9 @@ struct Program {
     model().store().waitForWrites();
   }
 
-  // Records as read from the node, then the main-queue turns they cause (the wake-ups posted to
-  // the loop, delivered without waiting for the node or anything else).
+  // Records as read from the node.
   void read(const std::vector<input_event>& records) {
     host->eventSystem().liveInput()->handleRecords(mouse, records.data(), records.size());
-    QCoreApplication::sendPostedEvents();
   }
 
   // The one program of the run (building one takes longer than a benchmark's run): kept, like
@@ -421,14 +420,27 @@ using Clock = std::chrono::steady_clock;
 // the loop wakes) until what it writes is written. `written` answers whether that has happened.
 class Way {
  public:
-  Way(Program& program, bool loop) : program_(program), loop_(loop) { program.nodes->intoMemfd = loop; }
+  Way(Program& program, bool loop) : program_(program), loop_(loop) {
+    program.nodes->intoMemfd = loop;
+    // A wait that nothing ends still returns now and then, so a stall ends the benchmark.
+    if (loop) watchdog_.start(100);
+  }
   ~Way() { program_.nodes->intoMemfd = false; }
+
+  // Whether some event's way never ended (within 2 s).
+  bool stalled() const { return stalled_; }
 
   template <typename Written>
   double run(const std::vector<input_event>& records, Written written) {
     if (!loop_) {
+      // Read, then the main-queue turns the event causes (its wake-ups, delivered without
+      // waiting for the node or anything else) until what it writes is written.
       const auto start = Clock::now();
       program_.read(records);
+      int turns = 0;
+      do {
+        QCoreApplication::sendPostedEvents();
+      } while (!written() && ++turns < 100);
       const auto end = Clock::now();
       return std::chrono::duration<double>(end - start).count();
     }
@@ -436,9 +448,10 @@ class Way {
     const auto start = Clock::now();
     // The node is readable now: the loop's notifier wakes, the input is read, and the loop turns
     // on (the main queue's wake-ups) until what the event writes is written.
+    const auto limit = start + std::chrono::seconds(2);
     do {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } while (!program_.nodes->nodeDrained() || !written());
+    } while ((!program_.nodes->nodeDrained() || !written()) && !(stalled_ = Clock::now() > limit));
     const auto end = Clock::now();
     return std::chrono::duration<double>(end - start).count();
   }
@@ -446,9 +459,12 @@ class Way {
  private:
   Program& program_;
   bool loop_;
+  bool stalled_ = false;
+  QTimer watchdog_;
 };
 
-void report(benchmark::State& state, uint64_t allocations) {
+void report(benchmark::State& state, const Way& way, uint64_t allocations) {
+  if (way.stalled()) state.SkipWithError("an event's way through the loop did not end within 2 s");
   state.counters["allocs"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
@@ -485,7 +501,7 @@ void clickHalf(benchmark::State& state, bool loop, bool timePress) {
   // ⌘B: Command down, B down, B up, Command up, and neither edge of the button on the mirror.
   if (posted != 4 * state.iterations()) state.SkipWithError("the mapping did not post its shortcut once per click");
   if (nodes.mirrorFrames != mirrorBefore) state.SkipWithError("a mapped edge reached the mirror");
-  report(state, allocations);
+  report(state, way, allocations);
 }
 
 // Notches in one direction, as a turning wheel sends them: with smooth scrolling each joins the
@@ -506,7 +522,7 @@ void wheelNotch(benchmark::State& state, bool loop, bool smooth) {
     allocations += bench::allocationCount() - count;
   }
   if (!smooth && nodes.writes - before < state.iterations()) state.SkipWithError("a plain notch wrote nothing");
-  report(state, allocations);
+  report(state, way, allocations);
 }
 
 // Pointer motion with nothing claiming it, and the same with the left button held (a drag the
@@ -529,7 +545,7 @@ void motion(benchmark::State& state, bool loop, bool drag) {
   }
   if (nodes.mirrorFrames - before != state.iterations()) state.SkipWithError("motion did not pass once per frame");
   if (drag) way.run(leftUp(), always);
-  report(state, allocations);
+  report(state, way, allocations);
 }
 
 struct Case {

@@ -18,6 +18,8 @@
 #include "platform/live/QtKeyCodes.h"
 #include "platform/live/X11Native.h"
 
+#include <xcb/xcbext.h>
+
 namespace corvane::live {
 
 namespace LiveEventSystemDetail {

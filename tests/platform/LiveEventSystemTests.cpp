@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
 #include <vector>
 
+#include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "platform/live/X11Connection.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/platform/X11TestServer.h"
 
 namespace corvane::live {
 namespace {
@@ -73,6 +79,100 @@ TEST(LiveLocalMonitorTest, TranslatesAndConsumesEventsOfTheProgramsWindows) {
   QCoreApplication::sendEvent(&window, &escape);
   EXPECT_EQ(seen.size(), 4u);
   EXPECT_EQ(window.keyPresses, 3);
+}
+
+// Events the program makes take the pointer where the live input follows it from the mice: no
+// event waits for the display server. The display's position only corrects the followed one,
+// at most every 50 ms.
+TEST(LivePointerTest, EventsTheProgramMakesTakeThePointerFollowedFromTheMice) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  FakeEvdevNodes::Device mouse{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
+  mouse.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
+  mouse.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
+  const int number = nodes->plug(mouse);
+  sim::SimDispatch dispatch;
+  sim::RecordingLog log;
+  QCursor::setPos(500, 400);
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
+                         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                                                .logger = platform::Logger(log, "test", "Input"),
+                                                .watchWithEventLoop = false,
+                                                .tickOffsetNanoseconds = 0,
+                                                .displayGivesPointer = true});
+  events.pumpInput();
+  const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5),
+                                        evdevRecord(EV_SYN, SYN_REPORT, 0)};
+  events.liveInput()->handleRecords(number, motion.data(), motion.size());
+  // The display server's pointer went elsewhere (its own acceleration); it is not asked.
+  QCursor::setPos(20, 30);
+  const Point followed{510, 405};
+  EXPECT_EQ(events.cursorPosition(), followed);
+  const auto wheel = events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, 1, 0, 0);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->location(), followed);
+  const auto plain = events.createEvent(nullptr);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->location(), followed);
+  events.pumpInput();
+  EXPECT_EQ(events.cursorPosition(), followed) << "corrected sooner than 50 ms after the last correction";
+  // Later, reading input takes the display's position again.
+  dispatch.advance(0.06);
+  events.pumpInput();
+  EXPECT_EQ(events.cursorPosition(), (Point{20, 30}));
+  // A warp moves the followed pointer with the display's.
+  EXPECT_TRUE(events.warpCursor({70, 80}));
+  EXPECT_EQ(events.cursorPosition(), (Point{70, 80}));
+  EXPECT_EQ(QCursor::pos(), QPoint(70, 80));
+}
+
+// On an X display the correction is asked without waiting: the answer is taken on a later read
+// of input, with the motion followed since the question added to it.
+TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
+  liveTestApplication();
+  std::string skip;
+  std::string failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_TRUE(server) << failure;
+  auto display = X11Connection::open(server->display());
+  ASSERT_TRUE(display);
+  // The X pointer at (300, 200), where the program's own client puts it.
+  {
+    xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 300, 200);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+  }
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  FakeEvdevNodes::Device mouse{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
+  mouse.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
+  mouse.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
+  const int number = nodes->plug(mouse);
+  sim::SimDispatch dispatch;
+  sim::RecordingLog log;
+  QCursor::setPos(0, 0);
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
+                         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                                                .logger = platform::Logger(log, "test", "Input"),
+                                                .watchWithEventLoop = false,
+                                                .tickOffsetNanoseconds = 0,
+                                                .displayGivesPointer = true});
+  events.correctPointerFrom(display);
+  events.pumpInput();  // asks
+  EXPECT_EQ(events.cursorPosition(), (Point{0, 0})) << "the answer was waited for";
+  const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5),
+                                        evdevRecord(EV_SYN, SYN_REPORT, 0)};
+  events.liveInput()->handleRecords(number, motion.data(), motion.size());
+  EXPECT_TRUE(x11_test::waitFor([&] {
+    events.pumpInput();
+    return events.cursorPosition() != Point{10, 5};
+  })) << "the display never answered";
+  EXPECT_EQ(events.cursorPosition(), (Point{310, 205}));
 }
 
 }  // namespace

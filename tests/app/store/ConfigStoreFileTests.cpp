@@ -122,6 +122,65 @@ TEST_F(FileTest, CommitFromAnObserverDuringThePublishLeavesTheNewerDocumentOnDis
   }
 }
 
+// Saves after edits are encoded and written by the store's writer, off the main queue: the file
+// changes when the writer runs; documents saved while an earlier one waits are written once,
+// the last edit being the one on disk; how the write ended reaches lastError when the main
+// queue turns, an older write's outcome never over a newer one's.
+TEST_F(FileTest, SavesAreWrittenByTheWriterInOrderAndTheLastEditWins) {
+  auto failures = std::make_shared<int>(0);  // the next writes that fail
+  auto writes = std::make_shared<int>(0);
+  ConfigStore::FileHooks hooks;
+  hooks.writeAtomically = [failures, writes](const fs::path& p, std::string_view bytes) {
+    ++*writes;
+    if (*failures > 0) {
+      --*failures;
+      throw FileError("Disk full");
+    }
+    store_files::writeFileAtomically(p, bytes);
+  };
+  auto store = makeStore(document(), hooks);
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(fs::exists(configFile())) << "written on the editing thread";
+  host_.runDue();
+  ASSERT_EQ(*writes, 1);
+  const std::string first = readBytes(configFile());
+  EXPECT_EQ(first, dumpFile(store->configuration().toJson()));
+
+  // Three edits before the writer runs: the last document alone is written.
+  store->rememberConnectedDevice(device(51));
+  store->renameDevice(device(51).id(), "Second");
+  store->addApplicationProfile("com.example.Editor", "Editor");
+  EXPECT_EQ(readBytes(configFile()), first);
+  host_.runDue();
+  EXPECT_EQ(*writes, 2);
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+
+  // A failed write is reported once it has happened.
+  *failures = 1;
+  store->rememberConnectedDevice(device(52));
+  EXPECT_FALSE(store->lastError());
+  host_.runDue();
+  EXPECT_EQ(store->lastError(), "Disk full");
+
+  // A reporting save while a save waits: the waiting one is written (and fails) first, the
+  // reporting one's document is the one on disk, and the older failure arriving afterwards
+  // leaves the newer outcome in lastError.
+  store->rememberConnectedDevice(device(53));
+  *failures = 1;
+  EXPECT_TRUE(store->clearTrackpadMappings(Uuid::fromCounter(900)));
+  EXPECT_EQ(*failures, 0);
+  EXPECT_FALSE(store->lastError());
+  host_.runDue();
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+
+  // A store that goes while a save waits writes it first.
+  store->renameDevice(device(53).id(), "Last");
+  const std::string last = dumpFile(store->configuration().toJson());
+  store.reset();
+  EXPECT_EQ(readBytes(configFile()), last);
+}
+
 TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {
   auto failing = std::make_shared<bool>(true);
   auto store = makeStore(document(), failingWrites(failing));
