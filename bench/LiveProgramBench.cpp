@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchDocuments.h"
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveWorkspace.h"
@@ -254,43 +255,6 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// ---- the document ---------------------------------------------------------------------------
-
-constexpr int64_t kMappedButton = 3;  // the middle button: evdev BTN_MIDDLE, field 2
-
-CorvaneConfiguration benchDocument(bool smoothScrolling) {
-  CorvaneConfiguration c = CorvaneConfiguration::newUserConfiguration();
-  auto make = [](int64_t button, ModifierSet modifiers) {
-    MouseMapping m;
-    m.id = Uuid::random();
-    m.trigger = MouseTrigger(button, modifiers);
-    m.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
-    return m;
-  };
-  for (auto& p : c.profiles) {
-    if (p.applicationBundleID) continue;
-    p.buttonRules.push_back(ButtonRule{make(kMappedButton, {})});
-    if (!smoothScrolling) {
-      ScrollExperienceSettings off;
-      off.smoothness = WheelSmoothness::off;
-      p.scrollExperienceSettings = off;
-    }
-  }
-  for (int app = 0; app < 50; ++app) {
-    Profile p = Profile::make(Uuid::random(), "com.example.app" + std::to_string(app), std::nullopt, true, {});
-    for (int i = 0; i < 10; ++i) {
-      MouseMapping m = make(3 + i, i < 5 ? ModifierSet() : ModifierSet::shift);
-      if (m.trigger.isDirectButtonRule()) {
-        p.buttonRules.push_back(ButtonRule{m});
-      } else {
-        p.combinationRules.push_back(CombinationRule{m});
-      }
-    }
-    c.profiles.push_back(std::move(p));
-  }
-  return c;
-}
-
 // ---- the program ----------------------------------------------------------------------------
 
 struct Program {
@@ -341,7 +305,7 @@ struct Program {
     host = std::make_unique<live::LiveHost>(std::move(options));
     program = std::make_unique<ui::ProgramAssembly>(*host, ui::ProgramAssembly::Build{"0.0", "0", ""});
     settle(0.3);
-    model().store().save(benchDocument(true));
+    model().store().save(bench::fiftyApplicationsDocument(true));
     if (!stage.xvfb) {
       // The workspace's own list of applications, as no display server lists any here.
       auto& applications = dynamic_cast<live::LiveWorkspace&>(host->workspace()).simulatedApplications();
@@ -366,7 +330,7 @@ struct Program {
   void useDocument(bool smoothScrolling) {
     if (smooth == smoothScrolling) return;
     smooth = smoothScrolling;
-    model().store().save(benchDocument(smoothScrolling));
+    model().store().save(bench::fiftyApplicationsDocument(smoothScrolling));
     settle(0.3);
     model().store().waitForWrites();
   }
@@ -389,6 +353,7 @@ std::vector<input_event> withSyn(std::vector<input_event> records) {
   return records;
 }
 
+// The middle button (users call it 3): ⌘B in the frontmost application's profile.
 const std::vector<input_event>& pressFrame() {
   static const auto frame = withSyn({evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
   return frame;

@@ -20,6 +20,7 @@
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchDocuments.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimulatedHost.h"
 
@@ -30,45 +31,9 @@ using platform::EventField;
 using platform::EventType;
 
 constexpr int64_t kMappedButtonField = 2;  // the button users call 3
-// The button users call 8, mapped to the window panel in the global profile (the frontmost
-// application's profile maps it only with Shift): held, its session follows the pointer.
+// The button users call 8, the window panel in the global profile (the frontmost application's
+// profile maps it only with Shift): held, its session follows the pointer.
 constexpr int64_t kPanelButtonField = 7;
-
-CorvaneConfiguration benchDocument(bool smoothScrolling) {
-  CorvaneConfiguration c = CorvaneConfiguration::newUserConfiguration();
-  auto make = [](int64_t button, ModifierSet modifiers) {
-    MouseMapping m;
-    m.id = Uuid::random();
-    m.trigger = MouseTrigger(button, modifiers);
-    m.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
-    return m;
-  };
-  Profile* global = nullptr;
-  for (auto& p : c.profiles)
-    if (!p.applicationBundleID) global = &p;
-  global->buttonRules.push_back(ButtonRule{make(kMappedButtonField + 1, {})});
-  MouseMapping panel = make(kPanelButtonField + 1, {});
-  panel.action = MappingAction::windowManagement();
-  global->buttonRules.push_back(ButtonRule{panel});
-  if (!smoothScrolling) {
-    ScrollExperienceSettings off;
-    off.smoothness = WheelSmoothness::off;
-    global->scrollExperienceSettings = off;
-  }
-  for (int app = 0; app < 50; ++app) {
-    Profile p = Profile::make(Uuid::random(), "com.example.app" + std::to_string(app), std::nullopt, true, {});
-    for (int i = 0; i < 10; ++i) {
-      MouseMapping m = make(3 + i, i < 5 ? ModifierSet() : ModifierSet::shift);
-      if (m.trigger.isDirectButtonRule()) {
-        p.buttonRules.push_back(ButtonRule{m});
-      } else {
-        p.combinationRules.push_back(CombinationRule{m});
-      }
-    }
-    c.profiles.push_back(std::move(p));
-  }
-  return c;
-}
 
 struct Program {
   sim::SimulatedHost host;
@@ -81,7 +46,7 @@ struct Program {
     host.runDue();
     mouse = host.hid().plug(sim::SimHidFixtures::usbMouse());
     host.advance(0.1);
-    model->store().save(benchDocument(smoothScrolling));
+    model->store().save(bench::fiftyApplicationsDocument(smoothScrolling));
     // The frontmost application, with a window the window panel can act on.
     sim::SimApplicationSpec app;
     app.pid = 725;

@@ -81,30 +81,47 @@ TEST(LiveLocalMonitorTest, TranslatesAndConsumesEventsOfTheProgramsWindows) {
   EXPECT_EQ(window.keyPresses, 3);
 }
 
+// A live event system reading one fake mouse, on a display that gives the pointer's position.
+struct LivePointerRig {
+  sim::TemporaryFolder temp;
+  std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  int mouse = nodes->plug([] {
+    FakeEvdevNodes::Device d{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
+    d.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
+    d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
+    return d;
+  }());
+  sim::SimDispatch dispatch;
+  sim::RecordingLog log;
+  std::unique_ptr<LiveEventSystem> events;
+
+  // Starts with the display's pointer where `at` puts it.
+  explicit LivePointerRig(QPoint at) {
+    QCursor::setPos(at);
+    events = std::make_unique<LiveEventSystem>(
+        dispatch.clock(), dispatch.mainQueue(),
+        LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                               .logger = platform::Logger(log, "test", "Input"),
+                               .watchWithEventLoop = false,
+                               .tickOffsetNanoseconds = 0,
+                               .displayGivesPointer = true});
+  }
+  void move(int32_t dx, int32_t dy) {
+    const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, dx), evdevRecord(EV_REL, REL_Y, dy),
+                                          evdevRecord(EV_SYN, SYN_REPORT, 0)};
+    events->liveInput()->handleRecords(mouse, motion.data(), motion.size());
+  }
+};
+
 // Events the program makes take the pointer where the live input follows it from the mice: no
 // event waits for the display server. The display's position only corrects the followed one,
 // at most every 50 ms.
 TEST(LivePointerTest, EventsTheProgramMakesTakeThePointerFollowedFromTheMice) {
   liveTestApplication();
-  sim::TemporaryFolder temp;
-  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
-  FakeEvdevNodes::Device mouse{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
-  mouse.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
-  mouse.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
-  const int number = nodes->plug(mouse);
-  sim::SimDispatch dispatch;
-  sim::RecordingLog log;
-  QCursor::setPos(500, 400);
-  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
-                         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
-                                                .logger = platform::Logger(log, "test", "Input"),
-                                                .watchWithEventLoop = false,
-                                                .tickOffsetNanoseconds = 0,
-                                                .displayGivesPointer = true});
+  LivePointerRig rig(QPoint(500, 400));
+  LiveEventSystem& events = *rig.events;
   events.pumpInput();
-  const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5),
-                                        evdevRecord(EV_SYN, SYN_REPORT, 0)};
-  events.liveInput()->handleRecords(number, motion.data(), motion.size());
+  rig.move(10, 5);
   // The display server's pointer went elsewhere (its own acceleration); it is not asked.
   QCursor::setPos(20, 30);
   const Point followed{510, 405};
@@ -118,7 +135,7 @@ TEST(LivePointerTest, EventsTheProgramMakesTakeThePointerFollowedFromTheMice) {
   events.pumpInput();
   EXPECT_EQ(events.cursorPosition(), followed) << "corrected sooner than 50 ms after the last correction";
   // Later, reading input takes the display's position again.
-  dispatch.advance(0.06);
+  rig.dispatch.advance(0.06);
   events.pumpInput();
   EXPECT_EQ(events.cursorPosition(), (Point{20, 30}));
   // A warp moves the followed pointer with the display's.
@@ -138,7 +155,7 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
   ASSERT_TRUE(server) << failure;
   auto display = X11Connection::open(server->display());
   ASSERT_TRUE(display);
-  // The X pointer at (300, 200), where the program's own client puts it.
+  // Another client of the display puts the X pointer at (300, 200).
   {
     xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
@@ -147,27 +164,12 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
   }
-  sim::TemporaryFolder temp;
-  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
-  FakeEvdevNodes::Device mouse{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
-  mouse.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
-  mouse.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
-  const int number = nodes->plug(mouse);
-  sim::SimDispatch dispatch;
-  sim::RecordingLog log;
-  QCursor::setPos(0, 0);
-  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
-                         LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
-                                                .logger = platform::Logger(log, "test", "Input"),
-                                                .watchWithEventLoop = false,
-                                                .tickOffsetNanoseconds = 0,
-                                                .displayGivesPointer = true});
+  LivePointerRig rig(QPoint(0, 0));
+  LiveEventSystem& events = *rig.events;
   events.correctPointerFrom(display);
   events.pumpInput();  // asks
   EXPECT_EQ(events.cursorPosition(), (Point{0, 0})) << "the answer was waited for";
-  const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5),
-                                        evdevRecord(EV_SYN, SYN_REPORT, 0)};
-  events.liveInput()->handleRecords(number, motion.data(), motion.size());
+  rig.move(10, 5);
   EXPECT_TRUE(x11_test::waitFor([&] {
     events.pumpInput();
     return events.cursorPosition() != Point{10, 5};
