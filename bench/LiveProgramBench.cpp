@@ -31,6 +31,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -97,7 +98,7 @@ pid_t openApplicationWindow(const std::string& display) {
   xcb_screen_t* screen = it.data;
   auto intern = [c](const char* name) {
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
   };
@@ -154,7 +155,10 @@ struct Stage {
         std::fprintf(stderr, "live program benchmarks: Xvfb did not start\n");
         std::abort();
       }
-      display = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+      std::string digits(number, static_cast<size_t>(n));
+      while (!digits.empty() && digits.back() == '\n') digits.pop_back();
+      display = ":";
+      display += digits;
       children.push_back(spawn({"openbox"}, {{"DISPLAY", display}}));
       ::usleep(500000);
       children.push_back(openApplicationWindow(display));
@@ -259,7 +263,10 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 struct Program {
   sim::TemporaryFolder temp;
-  std::shared_ptr<FakeEvdevNodes> fake = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  std::shared_ptr<FakeEvdevNodes> fake = [this] {
+    fs::create_directories(temp.path() / "nodes");
+    return std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  }();
   std::shared_ptr<BenchNodes> nodes = std::make_shared<BenchNodes>(fake);
   std::vector<int> hidrawEnds;
   int mouse = 0;

@@ -91,7 +91,11 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     // work queued before it is still due, it gets a wake-up and goes on with that work, in order.
     if (auto* events = QAbstractEventDispatcher::instance(QThread::currentThread()))
       QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-        if (pumpDepth_ > 0 && dueNow()) postWake();
+        if (pumpDepth_.load(std::memory_order_relaxed) > 0 && dueNow()) {
+          // Posted from inside a turn: not left to the turn's end, which waits for this loop.
+          if (!wakePosted_.exchange(true, std::memory_order_acq_rel))
+            QCoreApplication::postEvent(this, new WakeEvent());
+        }
       });
   }
   ~MainQueue() override {
@@ -138,6 +142,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
  private:
   static constexpr double kNone = std::numeric_limits<double>::infinity();
   static constexpr size_t kRingSize = 256;
+  static constexpr int kTurnBudget = 32;
 
   struct Due {
     double deadline = 0;
@@ -164,6 +169,9 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   }
 
   void postWake() {
+    // Work queued by work the main thread is running now: that turn runs it, or posts the
+    // wake-up when it ends (a nested event loop gets one when it is about to block).
+    if (pumpDepth_.load(std::memory_order_relaxed) > 0 && isCurrent()) return;
     if (wakePosted_.exchange(true, std::memory_order_acq_rel)) return;
     QCoreApplication::postEvent(this, new WakeEvent());
   }
@@ -183,10 +191,13 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   }
 
   // Runs what is due now and was queued before this turn began, in deadline then submission
-  // order. Work queued meanwhile waits for the next turn (its submission posted the wake-up),
-  // so that work which queues itself again cannot keep the event loop from its other events.
+  // order, and what this turn's work queues while the turn has run fewer than kTurnBudget
+  // pieces (a mapped shortcut's key events go out in the turn that executes it, without a
+  // wake-up of their own). Work queued beyond that waits for the next turn, posted when this
+  // one ends, so that work which queues itself again cannot keep the event loop from its other
+  // events.
   void pump() {
-    ++pumpDepth_;
+    pumpDepth_.fetch_add(1, std::memory_order_relaxed);
     uint64_t submittedBefore = 0;
     {
       std::scoped_lock guard(mutex_);
@@ -194,12 +205,13 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     }
     double now = clock_.uptime();
     std::function<void()> work;
-    while (true) {
+    for (int ran = 0;; ++ran) {
+      const bool withinBudget = ran < kTurnBudget;
       {
         std::scoped_lock guard(mutex_);
         if (ringFirst()) {
           Due& head = ring_[ringHead_];
-          if (head.seq < submittedBefore) {
+          if (head.seq < submittedBefore || withinBudget) {
             work = std::move(head.work);
             head.work = nullptr;
             ringHead_ = (ringHead_ + 1) % kRingSize;
@@ -208,7 +220,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
         } else if (!later_.empty()) {
           if (later_.begin()->first.first > now) now = clock_.uptime();
           const auto& [deadline, seq] = later_.begin()->first;
-          if (deadline <= now && seq < submittedBefore) {
+          if (deadline <= now && (seq < submittedBefore || withinBudget)) {
             work = std::move(later_.begin()->second);
             later_.erase(later_.begin());
           }
@@ -225,7 +237,8 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
       }
       work = nullptr;
     }
-    --pumpDepth_;
+    pumpDepth_.fetch_sub(1, std::memory_order_relaxed);
+    if (dueNow()) postWake();
     armTimer();
   }
 
@@ -253,7 +266,8 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   std::optional<platform::Logger> logger_;
   QTimer timer_;
   double armedDeadline_ = kNone;  // main thread
-  int pumpDepth_ = 0;             // main thread
+  // Turns under way (nested event loops); changed on the main thread, read by submissions.
+  std::atomic<int> pumpDepth_{0};
   std::mutex mutex_;
   Due ring_[kRingSize];
   size_t ringHead_ = 0;

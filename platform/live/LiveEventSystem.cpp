@@ -377,8 +377,11 @@ std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::E
 }
 
 platform::EventFlags LiveEventSystem::flagsState(platform::EventSourceStateID state) const {
-  if (state == platform::EventSourceStateID::privateState || !LiveEventSystemDetail::hasGuiApplication())
-    return simulated_.flagsState(state);
+  if (state == platform::EventSourceStateID::privateState) return simulated_.flagsState(state);
+  // The modifiers held on the keyboards the live input reads: asking the display server (a round
+  // trip on X) for every press would make the input path wait for it.
+  if (input_ && input_->readsDevices()) return input_->state().modifierFlags;
+  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.flagsState(state);
   return QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad;
 }
 

@@ -8,7 +8,8 @@
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// over the program's windows, and the modifier state Qt reports. With live input the pointer's
+// over the program's windows, and the modifier state (with live input the keyboards', else the
+// one Qt reports). With live input the pointer's
 // position is the one followed from the mice's motion, so no event the program makes or reads
 // waits for the display server: where the display server gives a position it only corrects the
 // followed one (an X display is asked without waiting, at most every 50 ms while input is read,

@@ -91,6 +91,11 @@ struct LivePointerRig {
     d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
     return d;
   }());
+  int keyboard = nodes->plug([] {
+    FakeEvdevNodes::Device d{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+    for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) d.capabilities.keys.insert(code);
+    return d;
+  }());
   sim::SimDispatch dispatch;
   sim::RecordingLog log;
   std::unique_ptr<LiveEventSystem> events;
@@ -142,6 +147,24 @@ TEST(LivePointerTest, EventsTheProgramMakesTakeThePointerFollowedFromTheMice) {
   EXPECT_TRUE(events.warpCursor({70, 80}));
   EXPECT_EQ(events.cursorPosition(), (Point{70, 80}));
   EXPECT_EQ(QCursor::pos(), QPoint(70, 80));
+}
+
+// The modifier state comes from the keyboards the live input reads, not from the display server
+// (a round trip on X for every press that asks).
+TEST(LivePointerTest, TheModifierStateIsTheKeyboards) {
+  liveTestApplication();
+  LivePointerRig rig(QPoint(0, 0));
+  LiveEventSystem& events = *rig.events;
+  const auto key = [&](uint16_t code, int32_t value) {
+    const std::vector<input_event> records{evdevRecord(EV_KEY, code, value), evdevRecord(EV_SYN, SYN_REPORT, 0)};
+    events.liveInput()->handleRecords(rig.keyboard, records.data(), records.size());
+  };
+  key(KEY_LEFTSHIFT, 1);
+  key(KEY_RIGHTMETA, 1);
+  for (auto state : {platform::EventSourceStateID::combinedSessionState, platform::EventSourceStateID::hidSystemState})
+    EXPECT_EQ(events.flagsState(state), platform::EventFlag::shift | platform::EventFlag::command);
+  key(KEY_RIGHTMETA, 0);
+  EXPECT_EQ(events.flagsState(platform::EventSourceStateID::hidSystemState), platform::EventFlag::shift);
 }
 
 // On an X display the correction is asked without waiting: the answer is taken on a later read
