@@ -43,6 +43,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -155,10 +156,9 @@ struct Stage {
         std::fprintf(stderr, "live program benchmarks: Xvfb did not start\n");
         std::abort();
       }
-      std::string digits(number, static_cast<size_t>(n));
-      while (!digits.empty() && digits.back() == '\n') digits.pop_back();
-      display = ":";
-      display += digits;
+      char name[24];
+      std::snprintf(name, sizeof name, ":%d", std::atoi(number));
+      display = name;
       children.push_back(spawn({"openbox"}, {{"DISPLAY", display}}));
       ::usleep(500000);
       children.push_back(openApplicationWindow(display));
@@ -388,6 +388,11 @@ const std::vector<input_event>& leftUp() {
 
 using Clock = std::chrono::steady_clock;
 
+// What an event that writes nothing has written once it is read.
+struct Nothing {
+  bool operator()() const { return true; }
+};
+
 // One event's way: the records read (or, through the loop, written to the node and read when
 // the loop wakes) until what it writes is written. `written` answers whether that has happened.
 class Way {
@@ -398,6 +403,17 @@ class Way {
     if (loop) watchdog_.start(100);
   }
   ~Way() { program_.nodes->intoMemfd = false; }
+
+  // The event has written what it writes; one that writes nothing has been read (a question to
+  // the node, asked only then).
+  template <typename Written>
+  bool done(Written written) const {
+    if constexpr (std::is_same_v<Written, Nothing>) {
+      return program_.nodes->nodeDrained();
+    } else {
+      return written();
+    }
+  }
 
   // Whether some event's way never ended (within 2 s).
   bool stalled() const { return stalled_; }
@@ -423,7 +439,7 @@ class Way {
     const auto limit = start + std::chrono::seconds(2);
     do {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } while ((!program_.nodes->nodeDrained() || !written()) && !(stalled_ = Clock::now() > limit));
+    } while (!done(written) && !(stalled_ = Clock::now() > limit));
     const auto end = Clock::now();
     return std::chrono::duration<double>(end - start).count();
   }
@@ -454,7 +470,7 @@ void clickHalf(benchmark::State& state, bool loop, bool timePress) {
   for (auto _ : state) {
     const int64_t keys = nodes.keyRecords;
     const auto pressed = [&] { return nodes.keyRecords >= keys + 4; };
-    const auto nothing = [] { return true; };
+    const Nothing nothing;
     double seconds = 0;
     if (timePress) {
       const uint64_t before = bench::allocationCount();
@@ -488,9 +504,9 @@ void wheelNotch(benchmark::State& state, bool loop, bool smooth) {
   const int64_t before = nodes.writes;
   for (auto _ : state) {
     const int64_t writes = nodes.writes;
-    const auto written = [&] { return smooth || nodes.writes > writes; };
+    const auto written = [&] { return nodes.writes > writes; };
     const uint64_t count = bench::allocationCount();
-    state.SetIterationTime(way.run(notchFrame(), written));
+    state.SetIterationTime(smooth ? way.run(notchFrame(), Nothing()) : way.run(notchFrame(), written));
     allocations += bench::allocationCount() - count;
   }
   if (!smooth && nodes.writes - before < state.iterations()) state.SkipWithError("a plain notch wrote nothing");
@@ -504,8 +520,7 @@ void motion(benchmark::State& state, bool loop, bool drag) {
   program.useDocument(true);
   BenchNodes& nodes = *program.nodes;
   Way way(program, loop);
-  const auto always = [] { return true; };
-  if (drag) way.run(leftDown(), always);
+  if (drag) way.run(leftDown(), Nothing());
   uint64_t allocations = 0;
   const int64_t before = nodes.mirrorFrames;
   for (auto _ : state) {
@@ -516,7 +531,7 @@ void motion(benchmark::State& state, bool loop, bool drag) {
     allocations += bench::allocationCount() - count;
   }
   if (nodes.mirrorFrames - before != state.iterations()) state.SkipWithError("motion did not pass once per frame");
-  if (drag) way.run(leftUp(), always);
+  if (drag) way.run(leftUp(), Nothing());
   report(state, way, allocations);
 }
 
