@@ -21,6 +21,7 @@ TEST_F(FileTest, FirstStartWritesNothingUntilTheFirstCommitAndARestartChangesNoB
   store->rememberConnectedDevice(device(50));
   store->renameDevice(device(50).id(), "  Desk mouse\n");
   store->addApplicationProfile("com.example.Editor", "Editor");
+  host_.runDue();  // the store's writer
   ASSERT_TRUE(fs::exists(configFile()));
   EXPECT_FALSE(store->lastError());
   const std::string bytes = readBytes(configFile());
@@ -76,6 +77,7 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   auto failing = std::make_shared<bool>(false);
   auto store = makeStore(document(), failingWrites(failing));
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   const std::string before = readBytes(configFile());
 
   std::vector<size_t> published;
@@ -84,11 +86,13 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   *failing = true;
   store->rememberConnectedDevice(device(51));
   EXPECT_EQ(published.back(), 2u);
+  host_.runDue();  // the store's writer
   EXPECT_EQ(store->lastError(), "Disk full");
   EXPECT_EQ(readBytes(configFile()), before);
 
   *failing = false;
   store->renameDevice(device(51).id(), "Second");
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 }
@@ -117,6 +121,7 @@ TEST_F(FileTest, CommitFromAnObserverDuringThePublishLeavesTheNewerDocumentOnDis
     c.outer(*store);
     ASSERT_TRUE(nested);
     EXPECT_TRUE(store->configuration().backgroundWindowClickSettings.directLeftClick);
+    host_.runDue();  // the store's writer
     EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
     EXPECT_FALSE(store->lastError());
   }
@@ -199,6 +204,7 @@ TEST_F(FileTest, RealFolderFailureLeavesThePlatformTextInLastError) {
   auto store = makeStore();
   store->rememberConnectedDevice(device(50));
   EXPECT_EQ(store->configuration().devices.size(), 1u);
+  host_.runDue();  // the store's writer
   ASSERT_TRUE(store->lastError());
   EXPECT_NE(store->lastError()->find("Corvane"), std::string::npos);
   EXPECT_EQ(readBytes(supportFolder() / "Corvane"), "not a folder");
@@ -246,6 +252,7 @@ TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
 
   store->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(kept), original);
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 
   // A second start with the same damage at the same second keeps it under a new name.
@@ -280,6 +287,7 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
 
   *copying = true;
   store->rememberConnectedDevice(device(51));
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
   EXPECT_EQ(readBytes(beside(kept)), "{");
@@ -305,6 +313,7 @@ TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
   auto subscription = store->publishedPreservedFileNotice().subscribe(
       [&](const std::optional<PreservedFileNotice>& notice) { heard.push_back(notice); });
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   const auto notice = store->preservedFileNotice();
   ASSERT_TRUE(notice);
@@ -392,6 +401,7 @@ TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
   store->rememberConnectedDevice(device(50));
   EXPECT_FALSE(store->lastError());
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(elsewhere), dumpFile(store->configuration().toJson()));
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator{}), 1);
 
@@ -404,6 +414,7 @@ TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
   fresh->rememberConnectedDevice(device(51));
   EXPECT_FALSE(fresh->lastError());
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(elsewhere), dumpFile(fresh->configuration().toJson()));
 }
 
