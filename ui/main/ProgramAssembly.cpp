@@ -149,4 +149,6 @@ ProgramAssembly::~ProgramAssembly() {
 
 AppModel& ProgramAssembly::model() { return *objects_->model; }
 
+ApplicationDelegate& ProgramAssembly::delegate() { return *objects_->delegate; }
+
 }  // namespace corvane::ui

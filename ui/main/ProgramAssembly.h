@@ -17,6 +17,8 @@ class Host;
 
 namespace corvane::ui {
 
+class ApplicationDelegate;
+
 class ProgramAssembly final {
  public:
   struct Build {
@@ -32,6 +34,7 @@ class ProgramAssembly final {
   ProgramAssembly& operator=(const ProgramAssembly&) = delete;
 
   AppModel& model();
+  ApplicationDelegate& delegate();
 
   struct Objects;
 
