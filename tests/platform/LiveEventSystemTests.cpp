@@ -18,6 +18,7 @@
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "platform/live/X11Connection.h"
+#include "platform/live/X11Native.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
 
@@ -198,6 +199,24 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
     return events.cursorPosition() != Point{10, 5};
   })) << "the display never answered";
   EXPECT_EQ(events.cursorPosition(), (Point{310, 205}));
+
+  // Within the 50 ms after a correction, reading input and making events, keys above all, send
+  // the X server nothing: the requests on the connection are counted by their sequence numbers.
+  xcb_connection_t* c = display->native().connection;
+  const auto nextSequence = [c] {
+    const auto cookie = xcb_get_input_focus(c);
+    xcb_discard_reply(c, cookie.sequence);
+    return cookie.sequence;
+  };
+  const unsigned before = nextSequence();
+  for (int i = 0; i < 20; ++i) {
+    rig.move(1, 0);
+    events.pumpInput();
+    ASSERT_TRUE(events.createKeyboardEvent(nullptr, 11, i % 2 == 0));
+    ASSERT_TRUE(events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, 1, 0, 0));
+    (void)events.flagsState(platform::EventSourceStateID::hidSystemState);
+  }
+  EXPECT_EQ(nextSequence() - before, 1u) << "requests went to the X server on the input path";
 }
 
 }  // namespace
