@@ -87,17 +87,6 @@ class LiveServicesProgram : public ::testing::Test {
       if (r.type == EV_KEY) keys.push_back({r.code, r.value});
     return keys;
   }
-  // The keys posted once the main queue has turned: posting is written on its turn.
-  std::vector<Key> postedKeys(size_t atLeast) {
-    std::vector<Key> keys;
-    live::runMainQueueUntil(
-        [&] {
-          for (const auto& k : postedKeys()) keys.push_back(k);
-          return keys.size() >= atLeast;
-        },
-        10);
-    return keys;
-  }
 
   sim::TemporaryFolder temp;
   std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
@@ -114,7 +103,15 @@ TEST_F(LiveServicesProgram, VolumeAndMicrophoneReachTheDesktopAsItsOwnKeys) {
   run(MappingAction::system(SystemAction::volumeUp));
   run(MappingAction::musicControl(MusicControlAction::volumeDown));
   run(MappingAction::musicControl(MusicControlAction::microphoneMute));
-  EXPECT_EQ(postedKeys(6), (std::vector<Key>{{KEY_VOLUMEUP, 1},
+  // Posting is written out on the main queue's turn, not inside the call.
+  std::vector<Key> keys;
+  ASSERT_TRUE(live::runMainQueueUntil(
+      [&] {
+        for (const auto& k : postedKeys()) keys.push_back(k);
+        return keys.size() >= 6;
+      },
+      10));
+  EXPECT_EQ(keys, (std::vector<Key>{{KEY_VOLUMEUP, 1},
                                             {KEY_VOLUMEUP, 0},
                                             {KEY_VOLUMEDOWN, 1},
                                             {KEY_VOLUMEDOWN, 0},
@@ -126,7 +123,14 @@ TEST_F(LiveServicesProgram, VolumeAndMicrophoneReachTheDesktopAsItsOwnKeys) {
   EXPECT_FALSE(model->executor().volumeHUD().value().has_value());
   // Mute has no fallback of its own: the system-defined key, which the posting device carries too.
   run(MappingAction::system(SystemAction::mute));
-  EXPECT_EQ(postedKeys(2), (std::vector<Key>{{KEY_MUTE, 1}, {KEY_MUTE, 0}}));
+  std::vector<Key> mute;
+  ASSERT_TRUE(live::runMainQueueUntil(
+      [&] {
+        for (const auto& k : postedKeys()) mute.push_back(k);
+        return mute.size() >= 2;
+      },
+      10));
+  EXPECT_EQ(mute, (std::vector<Key>{{KEY_MUTE, 1}, {KEY_MUTE, 0}}));
   // The kernel drops keys a device does not declare: the posting device declares each.
   const auto& declared = nodes->sinks().at(0).spec.capabilities.keys;
   for (uint16_t code : {KEY_VOLUMEUP, KEY_VOLUMEDOWN, KEY_MUTE, KEY_MICMUTE}) EXPECT_TRUE(declared.contains(code)) << code;
