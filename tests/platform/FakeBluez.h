@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::live::fake_bluez {
 
@@ -38,6 +39,8 @@ inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 // dbus-daemon on a socket in a temporary folder; `address` is empty when it could not start.
 class PrivateBus {
  public:
+  // What a test skips for want of when the daemon cannot start.
+  static constexpr const char* kDaemon = "dbus-daemon";
   PrivateBus() {
     const auto config = folder_.path() / "bus.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"

@@ -40,7 +40,7 @@ class X11LiveDesktop : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    if (!skip_.empty()) CORVANE_SKIP_FOR_WANT_OF(X11TestServer::kXvfb, skip_);
     ASSERT_NE(server_, nullptr) << failure_;
     liveTestApplication();
     host = std::make_unique<LiveHost>(LiveHost::Options{

@@ -1,7 +1,7 @@
 #pragma once
 // A virtual X server (Xvfb) with a real EWMH window manager (openbox) on a free display, for the
 // live desktop tests, and real client windows from the tests' tiny client program. Every wait
-// has a limit; a test skips only when Xvfb itself cannot start.
+// has a limit; a test skips only when Xvfb itself cannot start (kXvfb; see tests/support/SkipPolicy.h).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/SkipPolicy.h"
 
 extern char** environ;
 
@@ -111,6 +112,8 @@ inline std::optional<std::string> readLine(int fd, std::string& buffer, std::chr
 
 class X11TestServer {
  public:
+  // What a test skips for want of when the server cannot start.
+  static constexpr const char* kXvfb = "Xvfb";
   // The work area the window manager keeps free of margins.
   static constexpr int kWidth = 1280, kHeight = 800, kMarginTop = 30, kMarginBottom = 20;
   static constexpr int kDesktops = 4;
