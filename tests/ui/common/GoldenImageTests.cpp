@@ -135,7 +135,7 @@ TEST(GoldenImageDifference, AMismatchReportsItsWindowAndWritesTheImages) {
   QImage actual = reviewed;
   QPainter(&actual).fillRect(QRect(40, 20, 24, 24), Qt::white);
 
-  EXPECT_NONFATAL_FAILURE(expectMatchesGoldenImage(actual, golden), "in the window 24x24 at (40, 20)");
+  EXPECT_NONFATAL_FAILURE(expectMatchesGoldenImage(actual, golden), "in 24x24 at (40, 20)");
   EXPECT_TRUE(std::filesystem::exists(folder / "grey.actual.png"));
   const QImage difference(QString::fromStdString((folder / "grey.difference.png").string()));
   ASSERT_EQ(difference.size(), reviewed.size());
