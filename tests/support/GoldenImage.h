@@ -33,13 +33,14 @@ namespace corvane::test_support {
 //   rendering noise is one level everywhere or a stray pixel. The font rendering of the test
 //   programs is pinned (tests/support/fonts.conf), so glyph edges give no such pixels.
 // Measured on the reviewed images: the same machine redraws them exactly (0); one level off in
-// every channel is a mean of 0.004 and no visible pixel, a stray pixel 0.002 and one; a small
-// icon painted over in its background colour is 0.012 to 0.054; a missing divider of the lists
-// is 24 visible pixels in a window and a missing 20-pixel icon 30 or more.
+// every channel is a mean of 0.004 and no visible pixel, a stray pixel 0.002 and one. Each of
+// these, taken out of the drawing, is a mean below the limit (0.001 to 0.0099) but a run of
+// visible pixels: a divider of the settings lists or the wheel panel (7 to 9 levels of contrast)
+// 24 in a window, a card's 15-pixel chevron 23, the dashboard's 20-pixel More icon 17.
 struct GoldenTolerance {
   int window = 24;      // the side of the square window in pixels: about a small control
   double limit = 0.01;  // no window's mean channel difference (0 to 1) may reach it
-  int step = 6;         // a pixel differs visibly when some channel differs by this many levels
+  int step = 4;         // a pixel differs visibly when some channel differs by this many levels
   int pixels = 8;       // no window may hold this many visibly differing pixels
 };
 
