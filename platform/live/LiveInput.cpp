@@ -124,7 +124,7 @@ void LiveInput::start() {
     spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
     spec.bus = BUS_VIRTUAL;
     for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
-    for (uint16_t code = BTN_LEFT; code <= BTN_TASK; ++code) spec.capabilities.keys.insert(code);
+    for (int64_t n = 0; linuxCodeOfButtonNumber(n); ++n) spec.capabilities.keys.insert(*linuxCodeOfButtonNumber(n));
     spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
     postingFd_ = options_.nodes->createVirtualDevice(spec);
   }

@@ -962,6 +962,31 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
   }
 }
 
+// Every button number the program can post reaches the desktop: the kernel passes only the codes
+// a virtual device declares, so the posting device declares the code of each, and a posted
+// press and release of a high button arrive as its code.
+TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
+  start();
+  ASSERT_FALSE(nodes->sinks().empty());
+  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  for (int64_t number = 0; number < 56; ++number) {
+    const auto code = linuxCodeOfButtonNumber(number);
+    ASSERT_TRUE(code.has_value()) << number;
+    EXPECT_TRUE(declared.count(*code)) << "button number " << number << " (code " << *code << ") is not declared";
+  }
+  for (int64_t number : {8, 16, 55}) {
+    events->post(platform::EventTapLocation::hid,
+                 *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
+    events->post(platform::EventTapLocation::hid,
+                 *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
+  }
+  dispatch.runDue();
+  const uint16_t b8 = BTN_MOUSE + 8, b16 = BTN_TRIGGER_HAPPY1, b55 = BTN_TRIGGER_HAPPY40;
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, b8, 0}, kSyn, {EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn,
+                              {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
+}
+
 }  // namespace
 }  // namespace corvane::live
 
