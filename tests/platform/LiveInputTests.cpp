@@ -987,6 +987,37 @@ TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
                               {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
 }
 
+// A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
+// letting go of the held key again would let it go on the desktop under the user's finger.
+TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
+  const int keys = nodes->plug(keyboard());
+  start();
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 1)}));
+  auto key = events->createKeyboardEvent(nullptr, 21, true);
+  key->setFlags(platform::EventFlag::command | platform::EventFlag::shift);
+  events->post(platform::EventTapLocation::hid, *key);
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, {EV_KEY, KEY_4, 1}, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
+}
+
+// A frame whose one event a tap changes keeps the others' records as read, in their order and
+// form (a classic notch stays a classic notch), and writes only the changed event anew.
+TEST_F(LiveInputTest, AChangedEventLeavesTheRestOfItsFrameAsRead) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event& e) {
+    return e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp ? TapResult::swallow()
+                                                                                        : TapResult::pass();
+  });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, frame({evdevRecord(EV_REL, REL_Y, 2), evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_KEY, BTN_SIDE, 1),
+                     evdevRecord(EV_REL, REL_WHEEL, -1)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_Y, 2}, {EV_REL, REL_X, 3}, {EV_REL, REL_WHEEL, -1}, kSyn}));
+}
+
 }  // namespace
 }  // namespace corvane::live
 
