@@ -3,9 +3,10 @@ JOBS ?= $(shell nproc)
 # The fuzz targets and the sanitized test build are compiled with clang; the targets of the live
 # back-end's peers start a virtual X server and a private D-Bus daemon.
 FUZZ_PACKAGES := clang libclang-rt-dev xvfb dbus-daemon
-# The tests need clang, a virtual X server with a window manager, and private D-Bus buses with
-# the accessibility bus launcher.
-TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core
+# The tests need clang, a virtual X server with a window manager (and its keyboard tools), private
+# D-Bus buses with the accessibility bus launcher and a stand-in for the login manager, and a sound
+# server of their own.
+TEST_PACKAGES := clang libclang-rt-dev xvfb openbox x11-xkb-utils dbus-daemon at-spi2-core python3-dbusmock pulseaudio
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))

@@ -23,6 +23,7 @@
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11Displays.h"
 #include "platform/live/X11Workspace.h"
+#include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/SimWorkspace.h"
 
@@ -162,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!connection) std::abort();
     sim::SimDispatch dispatch;
     live::X11Displays displays(connection);
-    live::X11Desktop desktop(connection, dispatch, displays);
+    sim::RecordingLog log;
+    live::X11Desktop desktop(connection, dispatch, displays, platform::Logger(log, "fuzz", "Host"));
     displays.attach(desktop);
     (void)desktop.windowsFrontToBack();
     (void)desktop.activeWindow();

@@ -127,15 +127,16 @@ void GeneralSettingsModel::sendFeedback(SupportFeedbackCategory category) {
       services_.pasteboard->clearContents();
       services_.pasteboard->setString(services_.supportAddress);
     }
-    transfer_.setTransferMessage(localizedString("support.failed"));
+    transfer_.setTransferMessage(localizedString("support.failed"), kFeedbackTitleKey);
     return;
   }
   if (outcome->kind == SupportBundleOutcome::Kind::mailOpened || !outcome->savedLocation) {
-    transfer_.setTransferMessage(localizedString("support.mailOpened"));
+    transfer_.setTransferMessage(localizedString("support.mailOpened"), kFeedbackTitleKey);
     return;
   }
   transfer_.setTransferMessage(formatLocalized(localizedString("support.savedFormat"),
-                                               {outcome->savedLocation->string(), services_.supportAddress}));
+                                               {outcome->savedLocation->string(), services_.supportAddress}),
+                               kFeedbackTitleKey);
 }
 
 std::string GeneralSettingsModel::versionButtonTitle() const {
@@ -171,9 +172,16 @@ std::array<GeneralSettingsModel::PermissionRow, 2> GeneralSettingsModel::permiss
     const auto onboarding = permissionOnboardingState(permissions.accessibilityStatus.value(),
                                                       permissions.inputMonitoringStatus.value(),
                                                       permissions.grantRoute());
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].grantHintKey = onboarding.cards[i].detailKey;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].grantHintKey = onboarding.cards[i].detailKey;
+      rows[i].buttonKey = "permission.allow";
+    }
   }
   return rows;
+}
+
+PermissionGrantInstructions GeneralSettingsModel::grantInstructions(const std::string& ruleFile) const {
+  return permissionGrantInstructions(model_.permissions(), ruleFile);
 }
 
 void GeneralSettingsModel::openPrivacySettings(PermissionKind kind) {
@@ -201,7 +209,7 @@ void GeneralSettingsModel::quit() {
 }
 
 bool GeneralSettingsModel::crashReportingEnabled() const {
-  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(false);
+  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(true);
 }
 
 void GeneralSettingsModel::setCrashReportingEnabled(bool enabled) {

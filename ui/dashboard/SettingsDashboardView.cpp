@@ -23,6 +23,7 @@
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/ControlStyle.h"
@@ -91,12 +92,27 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   refresh();
 }
 
-// The general header and one switch a row.
+// The general header, with the way to every other program-wide setting at its end, and one
+// switch a row.
 void SettingsDashboardView::addSwitchRows(QVBoxLayout* column) {
-  auto* header = new QLabel(localizedQt("settings.dashboard.general"), this);
+  auto* headerRow = new QWidget(this);
+  headerRow->setMinimumHeight(32);
+  auto* headerLayout = new QHBoxLayout(headerRow);
+  headerLayout->setContentsMargins(0, 0, 0, 0);
+  headerLayout->setSpacing(8);
+  auto* header = new QLabel(localizedQt("settings.dashboard.general"), headerRow);
   header->setFont(controlFont(13, QFont::Bold));
-  header->setMinimumHeight(32);
-  column->addWidget(header);
+  headerLayout->addWidget(header);
+  headerLayout->addStretch(1);
+  generalSettings_ = makeTrailingButton(headerRow, localizedQt("settings.dashboard.allSettings"));
+  generalSettings_->setObjectName("dashboard.allSettings");
+  generalSettings_->setToolTip(localizedQt("settings.dashboard.allSettings.help"));
+  generalSettings_->setVisible(false);
+  connect(generalSettings_, &QPushButton::clicked, this, [this] {
+    if (openGeneralSettings_) openGeneralSettings_();
+  });
+  headerLayout->addWidget(generalSettings_, 0, Qt::AlignVCenter);
+  column->addWidget(headerRow);
   const auto rows = model_.switchRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     auto* toggle = new SwitchControl(this);
@@ -280,6 +296,11 @@ void SettingsDashboardView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) scheduleRefresh();
 }
 
+void SettingsDashboardView::setGeneralSettingsOpener(std::function<void()> open) {
+  openGeneralSettings_ = std::move(open);
+  generalSettings_->setVisible(static_cast<bool>(openGeneralSettings_));
+}
+
 QAbstractButton* SettingsDashboardView::switchControl(Switch kind) const { return switches_[static_cast<size_t>(kind)]; }
 RightAccessoryPopup* SettingsDashboardView::appearancePicker() const { return appearance_->widget(); }
 RightAccessoryPopup* SettingsDashboardView::languagePicker() const { return language_->widget(); }
@@ -305,7 +326,7 @@ void SettingsDashboardView::showPendingAlerts() {
     return;
   }
   if (const auto& message = model_.transferMessage()) {
-    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt("settings.configuration"),
+    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt(model_.transferMessageTitleKey()),
                                   qtText(*message), QMessageBox::NoButton, this);
     alert->setTextFormat(Qt::PlainText);
     alert->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);
@@ -315,7 +336,7 @@ void SettingsDashboardView::showPendingAlerts() {
 }
 
 void SettingsDashboardView::chooseExportLocation() {
-  auto* dialog = new QFileDialog(this, localizedQt("settings.export"));
+  auto* dialog = makeFileDialog(this, localizedQt("settings.export"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
   dialog->setDefaultSuffix(ConfigurationTransfer::kExtension);
@@ -334,7 +355,7 @@ void SettingsDashboardView::chooseExportLocation() {
 }
 
 void SettingsDashboardView::chooseImportFile() {
-  auto* dialog = new QFileDialog(this, localizedQt("settings.import"));
+  auto* dialog = makeFileDialog(this, localizedQt("settings.import"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QString("Corvane (*.%1 *.%2 *.json)")
                               .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension)});

@@ -4,6 +4,7 @@
 #include "app/settings/GeneralSettingsModel.h"
 #include "app/settings/VersionInformation.h"
 #include "app/diagnostics/CrashReportingController.h"
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/shell/UpdateController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/StatusItemPresentation.h"
@@ -124,8 +125,8 @@ TEST_F(GeneralSettingsTest, VersionTextsAndFeedbackInformation) {
             "Build revision: " + revision + "\n"
             "Package: production\n"
             "Bundle ID: app.corvane.Corvane\n"
-            "macOS: Debian 12\n"
-            "Architecture: x86_64\n"
+            "System: Debian 12\n"
+            "Architecture: " + std::string(SupportBundleController::processorArchitecture()) + "\n"
             "Interface language: en\n"
             "Update channel: stable\n"
             "Permissions: accessibility=true input_monitoring=true\n"
@@ -182,8 +183,11 @@ TEST_F(GeneralSettingsTest, UpdateAndCrashReportingRows) {
   host.advance(5 * 60 + 10);
   EXPECT_EQ(clocked.lastCheckAge(), "5 minutes ago");
 
-  // A missing consent shows off (nothing is sent until the user says yes); turning it on stores
-  // it for the crash reporter.
+  // A missing consent shows as given (the first start writes it so); withdrawing it stores it
+  // for the crash reporter, and giving it again starts nothing in a build without an address.
+  EXPECT_TRUE(full.crashReportingEnabled());
+  full.setCrashReportingEnabled(false);
+  EXPECT_EQ(defaults().boolean("diagnostics.crashReportingEnabled"), false);
   EXPECT_FALSE(full.crashReportingEnabled());
   full.setCrashReportingEnabled(true);
   EXPECT_EQ(defaults().boolean("diagnostics.crashReportingEnabled"), true);
