@@ -183,7 +183,8 @@ TEST(EvdevTablesTest, CapsLockTogglesOnItsPressAndPostsAPress) {
   EXPECT_EQ(records[1].value, 0);
 }
 
-// Motion with a button held is that button's drag, its number in the event.
+// Motion with a button held is that button's drag, its number in the event (the high buttons'
+// numbers too, as their presses carry them).
 TEST(EvdevTablesTest, MotionWithAButtonHeldIsThatButtonsDrag) {
   struct Case {
     uint16_t code;
@@ -193,7 +194,10 @@ TEST(EvdevTablesTest, MotionWithAButtonHeldIsThatButtonsDrag) {
   for (const Case& c : std::vector<Case>{{BTN_LEFT, EventType::leftMouseDragged, 0},
                                          {BTN_RIGHT, EventType::rightMouseDragged, 1},
                                          {BTN_MIDDLE, EventType::otherMouseDragged, 2},
-                                         {BTN_EXTRA, EventType::otherMouseDragged, 4}}) {
+                                         {BTN_EXTRA, EventType::otherMouseDragged, 4},
+                                         {BTN_TASK + 8, EventType::otherMouseDragged, 15},
+                                         {BTN_TRIGGER_HAPPY1, EventType::otherMouseDragged, 16},
+                                         {BTN_TRIGGER_HAPPY40, EventType::otherMouseDragged, 55}}) {
     SCOPED_TRACE(c.number);
     EvdevTranslator translator;
     EvdevInputState state;
