@@ -42,6 +42,7 @@ class FakeLogind {
     mock_.setProcessEnvironment(environment);
     mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system's interpreter, which has the mock's module.
+    mock_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
     mock_.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind")});
     if (!mock_.waitForStarted(5000)) {
