@@ -248,7 +248,7 @@ TEST(EvdevTablesTest, RolesComeFromWhatADeviceCanDo) {
   touchpad.absolute = {{ABS_MT_SLOT, {0, 4, 0}}, {ABS_MT_POSITION_X, {0, 1200, 12}}, {ABS_MT_POSITION_Y, {0, 800, 12}}};
   touchpad.properties = {INPUT_PROP_POINTER, INPUT_PROP_BUTTONPAD};
   EvdevCapabilities touchscreen = touchpad;
-  touchscreen.keys = {BTN_TOUCH};
+  touchscreen.keys = {BTN_TOUCH, BTN_TOOL_FINGER};  // finger tools too: direct is what tells it apart
   touchscreen.properties = {INPUT_PROP_DIRECT};
   struct Case {
     const char* name;
