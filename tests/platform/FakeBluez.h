@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/DieWithTestProgram.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::live::fake_bluez {
 
@@ -41,6 +43,8 @@ inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 // address (a system bus restarted).
 class PrivateBus {
  public:
+  // What a test skips for want of when the daemon cannot start.
+  static constexpr const char* kDaemon = "dbus-daemon";
   explicit PrivateBus(bool fixedSocket = false) : fixedSocket_(fixedSocket) { start(); }
   ~PrivateBus() { stop(); }
   PrivateBus(const PrivateBus&) = delete;
@@ -48,6 +52,7 @@ class PrivateBus {
 
   const std::string& address() const { return address_; }
   const std::string& error() const { return error_; }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
 
   // Ends the daemon: every connection to it goes.
   void stop() {
@@ -75,6 +80,7 @@ class PrivateBus {
     process_.setProgram(QStringLiteral("dbus-daemon"));
     process_.setArguments({QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                            QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    process_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
     process_.start();
     if (!process_.waitForStarted(5000)) {
       error_ = "dbus-daemon did not start: " + process_.errorString().toStdString();
