@@ -22,7 +22,7 @@
 
 #include "app/eventtap/EventTapEngine.h"
 #include "bench/AllocationCounter.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimulatedHost.h"

@@ -2,8 +2,8 @@
 # over fake device nodes.
 set(evdev_input_libs corvane_platform_sim corvane_core_devices)
 set(evdev_input_sources)
-if(TARGET corvane_platform_live)
-  list(APPEND evdev_input_libs corvane_platform_live)
+if(TARGET fake_evdev_nodes)
+  list(APPEND evdev_input_libs corvane_platform_live fake_evdev_nodes)
 else()
   # Builds without the interface (the fuzz preset) have no live back-end: its evdev part needs
   # only Qt's key names and libevdev, and is compiled into the target.
@@ -11,9 +11,10 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(EVDEV_INPUT_LIBEVDEV REQUIRED IMPORTED_TARGET libevdev)
   list(APPEND evdev_input_libs Qt6::Core PkgConfig::EVDEV_INPUT_LIBEVDEV)
-  foreach(source LiveInput EvdevTranslation EvdevTouchpad EvdevNodes FakeEvdevNodes QtKeyCodes)
+  foreach(source LiveInput EvdevTranslation EvdevTouchpad EvdevNodes QtKeyCodes)
     list(APPEND evdev_input_sources ${CMAKE_SOURCE_DIR}/platform/live/${source}.cpp)
   endforeach()
+  list(APPEND evdev_input_sources ${CMAKE_SOURCE_DIR}/tests/support/FakeEvdevNodes.cpp)
 endif()
 corvane_fuzz_target(evdev_input SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/evdev_input.cpp LIBS ${evdev_input_libs}
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/evdev_input)
