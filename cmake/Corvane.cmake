@@ -141,6 +141,10 @@ function(corvane_link_project target)
     endif()
   endforeach()
   target_link_libraries(${target} PRIVATE corvane_testlib)
+  # A program takes the library's code when it runs, not when it links: a changed test library
+  # need not relink every test program (an edit of one area's source is then three steps:
+  # compile, archive, the library's link).
+  set_property(TARGET ${target} PROPERTY LINK_DEPENDS_NO_SHARED ON)
 endfunction()
 
 # corvane_tests(<name> LIBS <targets>... LABELS <labels>... [DEFINITIONS <definitions>...])

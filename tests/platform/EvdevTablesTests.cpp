@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/live/EvdevTranslation.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 
 namespace corvane::live {
 namespace {

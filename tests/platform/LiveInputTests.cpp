@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "core/devices/DeviceLogID.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/sim/TemporaryFolder.h"

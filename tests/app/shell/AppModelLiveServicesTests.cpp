@@ -8,7 +8,7 @@
 // The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
 #include "app/actions/ActionExecutor.h"
 #include "app/shell/AppModel.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/MainQueueTurning.h"
 #include "platform/sim/ForwardingHost.h"
