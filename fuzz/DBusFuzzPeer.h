@@ -26,6 +26,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/DBusPeerConnection.h"
 
 namespace corvane::fuzz {
 
@@ -128,30 +129,16 @@ class DBusFuzzPeer {
   // The answer to a method call, made on the peer's thread; none: no answer at all.
   using Responder = std::function<std::optional<QDBusMessage>(const QDBusMessage& call)>;
 
-  DBusFuzzPeer(const std::string& busAddress, Responder responder) : objects_(new Objects(std::move(responder))) {
-    static int counter = 0;
-    name_ = QStringLiteral("fuzz-peer-%1").arg(++counter);
-    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(busAddress), name_));
-    connection_->registerVirtualObject(QStringLiteral("/"), objects_, QDBusConnection::SubPath);
-    thread_.start();
-    objects_->moveToThread(&thread_);
-  }
-  ~DBusFuzzPeer() {
-    connection_->unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
-    connection_.reset();
-    QDBusConnection::disconnectFromBus(name_);
-    thread_.quit();
-    thread_.wait(QDeadlineTimer(5000));
-    delete objects_;
-  }
+  DBusFuzzPeer(const std::string& busAddress, Responder responder)
+      : peer_(busAddress, QStringLiteral("fuzz-peer"), new Objects(std::move(responder))) {}
   DBusFuzzPeer(const DBusFuzzPeer&) = delete;
   DBusFuzzPeer& operator=(const DBusFuzzPeer&) = delete;
 
-  bool connected() const { return connection_->isConnected(); }
-  QString uniqueName() const { return connection_->baseService(); }
-  bool own(const QString& name) { return connection_->registerService(name); }
-  void release(const QString& name) { connection_->unregisterService(name); }
-  bool send(const QDBusMessage& message) { return connection_->send(message); }
+  bool connected() const { return peer_.bus().isConnected(); }
+  QString uniqueName() const { return peer_.bus().baseService(); }
+  bool own(const QString& name) { return peer_.bus().registerService(name); }
+  void release(const QString& name) { peer_.bus().unregisterService(name); }
+  bool send(const QDBusMessage& message) { return peer_.bus().send(message); }
 
  private:
   class Objects final : public QDBusVirtualObject {
@@ -167,10 +154,7 @@ class DBusFuzzPeer {
     Responder responder_;
   };
 
-  QString name_;
-  std::optional<QDBusConnection> connection_;
-  QThread thread_;
-  Objects* objects_;
+  test_support::DBusPeerConnection peer_;
 };
 
 // Spins the main thread's event loop for a while (milliseconds) or until `done`.
