@@ -4,6 +4,7 @@
 
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
+#include "core/input/CursorMotionEngine.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
 
