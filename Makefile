@@ -5,6 +5,10 @@ FUZZ_PACKAGES := clang libclang-rt-dev
 # The tests need clang, a virtual X server with a window manager, and private D-Bus buses with
 # the accessibility bus launcher.
 TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core
+# The kernel tests boot Debian's stock kernel under QEMU with a busybox initramfs, and check what
+# the program posts at an Xorg server (dummy video, libinput input) inside that machine.
+TEST_PACKAGES += qemu-system-x86 linux-image-amd64 busybox-static \
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-libinput xinput
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
