@@ -2,9 +2,10 @@
 """The kernel tests' cases, run inside the rig's machine as root: the program under test reads
 QEMU's mice and the tests' own uinput and uhid devices through the stock kernel, and each case
 checks, record by record, what reaches its posting device and its mirrors (what the desktop
-sees), and, for one case, an X server.
+sees), and, for one case, an X server. The cases of a group share one boot and one run of the
+program, each reporting its own result.
 
-    cases.py <case> --build <test build folder>
+    cases.py <group> --build <test build folder> --helpers <folder of the helpers>
 """
 
 import argparse
@@ -28,6 +29,8 @@ USB = "usb-mouse"
 COMMAND_SHIFT_4 = [
     (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTSHIFT, 1), SYN, (EV_KEY, KEY_4, 1), SYN,
     (EV_KEY, KEY_4, 0), SYN, (EV_KEY, KEY_LEFTSHIFT, 0), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN]
+COMMAND_C = [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN,
+             (EV_KEY, KEY_LEFTMETA, 0), SYN]
 COMMAND_B = [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN,
              (EV_KEY, KEY_LEFTMETA, 0), SYN]
 
@@ -46,23 +49,27 @@ def pressed(records):
 
 
 class Session:
-    """The program with a case's configuration, QEMU's two mice grabbed, and recorders on its
-    posting device and the mice's mirrors."""
+    """The program with a group's configuration, QEMU's two mice grabbed, and recorders on its
+    posting device and the mice's mirrors. Cases of a group share it, one after another."""
 
-    def __init__(self, args, scenario, mirrors=(VIRTIO_MOUSE, USB_MOUSE), before_start=None):
+    def __init__(self, args, scenario):
+        self.args = args
         self.qemu = Qemu()
         self.home = tempfile.mkdtemp(prefix="home-", dir="/tmp")
         config = os.path.join(self.home, ".local/share/Corvane/config.v1.json")
         subprocess.run([os.path.join(args.helpers, "kernel_configure"), scenario, config], check=True)
-        if before_start:
-            before_start(self)
-        self.program = Program(args.build, self.home)
-        args.sessions.append(self)
+        self.program = None
         self.recorders = []
-        started = time.monotonic()
-        self.program.wait_ready(mirrors)
-        self.ready_seconds = time.monotonic() - started
-        print("program ready in %.1f s" % self.ready_seconds)
+        self.posting = None
+        self.mirrors = {}
+
+    def start(self):
+        self.program = Program(self.args.build, self.home)
+
+    def attach(self, mirrors=(VIRTIO_MOUSE, USB_MOUSE)):
+        """Waits until the program posts and holds the mice, and records what it writes."""
+        self.ready_seconds = self.program.wait_ready(mirrors)
+        print("program ready %.1f s after its start" % self.ready_seconds)
         self.posting = self.record(node_of(POSTING))
         self.mirrors = {name: self.record(node_of(mirror(name))) for name in mirrors}
 
@@ -71,16 +78,25 @@ class Session:
         self.recorders.append(recorder)
         return recorder
 
-    def wait_listed(self, timeout=60):
+    def wait_listed(self, timeout=90):
         """Mappings act on a pointer without a hidraw node (QEMU's virtio mouse) only while a
         mouse the HID monitor lists is connected: QEMU's USB mouse, once connected."""
-        wait_until(lambda: "QEMU USB Mouse" in self.program.log_text() and "onnected" in self.program.log_text(),
+        wait_until(lambda: any("Device connected" in line and "vid=0x0627" in line
+                               for line in self.program.log_text().splitlines()),
                    timeout, "the HID monitor to connect QEMU's USB mouse")
+
+    def quiet(self):
+        """Waits until nothing more arrives, and forgets what did: the next case starts clean."""
+        for r in self.recorders:
+            if not r.gone:
+                r.settle(1.0)
+            r.take()
 
     def close(self):
         for r in self.recorders:
             r.close()
-        self.program.kill()
+        if self.program:
+            self.program.kill()
 
 
 def settle_all(recorders, quiet=1.5):
@@ -88,25 +104,21 @@ def settle_all(recorders, quiet=1.5):
         r.settle(quiet)
 
 
-# --- cases -----------------------------------------------------------------------------------
-def case_mapped_button(args):
-    """A side button mapped to ⌘⇧4 reaches the desktop as exactly that shortcut, and nothing of
-    the button reaches it."""
-    s = Session(args, "mappings")
-    s.wait_listed()
+# --- cases: each takes the group's session, begins with nothing pending and leaves none -------
+def mapped_button(s):
+    """A side button mapped to ⌘⇧4 reaches the desktop as exactly that shortcut, each key in a
+    report of its own, and nothing of the button reaches it."""
     s.qemu.click(VIRTIO, "side")
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting] + list(s.mirrors.values()))
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
     for name, r in s.mirrors.items():
         expect_records(r.take(), [], "the mirror of " + name)
-    return s
 
 
-def case_unchanged(args):
-    """An unmapped click, a wheel notch (smooth scrolling off) and motion reach the desktop
-    unchanged through the mirror, and the program posts nothing for them."""
-    s = Session(args, "mappings")
+def unchanged(s):
+    """An unmapped click, wheel notches (smooth scrolling off) and motion reach the desktop
+    unchanged through the mirrors, and the program posts nothing for them."""
     m = s.mirrors[VIRTIO_MOUSE]
     s.qemu.click(VIRTIO, "left")
     s.qemu.move(VIRTIO, 4, 2)
@@ -115,46 +127,43 @@ def case_unchanged(args):
     m.wait_for((EV_REL, REL_WHEEL, 1))
     u = s.mirrors[USB_MOUSE]
     s.qemu.click(USB, "right")
-    u.wait_for((EV_KEY, BTN_RIGHT, 0))
+    s.qemu.click(USB, "wheel-down")
+    u.wait_for((EV_REL, REL_WHEEL, -1))
     settle_all([s.posting, m, u])
     expect_records(m.take(), [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN,
                               (EV_REL, REL_X, 4), (EV_REL, REL_Y, 2), SYN,
                               (EV_REL, REL_WHEEL, -1), SYN, (EV_REL, REL_WHEEL, 1), SYN],
                    "the virtio mouse's mirror")
-    # The USB mouse reports its button's scan code before the button, as the kernel read it.
-    usb = u.take()
-    expect([r for r in usb if r[0] != EV_MSC] == [(EV_KEY, BTN_RIGHT, 1), SYN, (EV_KEY, BTN_RIGHT, 0), SYN],
-           "the USB mouse's mirror: %s" % describe(usb))
-    expect(sum(1 for r in usb if r[:2] == (EV_MSC, MSC_SCAN)) == 2, "the USB mouse's scan codes did not pass: %s" % describe(usb))
+    # The USB mouse's records as the kernel reads them: each button's scan code before it, and
+    # the high-resolution wheel beside the notch.
+    expect_records(u.take(), [(EV_MSC, MSC_SCAN, 0x90002), (EV_KEY, BTN_RIGHT, 1), SYN,
+                              (EV_MSC, MSC_SCAN, 0x90002), (EV_KEY, BTN_RIGHT, 0), SYN,
+                              (EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120), SYN],
+                   "the USB mouse's mirror")
     expect_records(s.posting.take(), [], "the posting device")
-    return s
 
 
-def case_swallowed_scan_code(args):
+def swallowed_scan_code(s):
     """A button the program swallows leaves no record on the mirror, not even the scan code the
     USB mouse sends before it."""
-    s = Session(args, "mappings")
-    s.wait_listed()
     u = s.mirrors[USB_MOUSE]
     s.qemu.click(USB, "middle")
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting, u])
     expect_records(s.posting.take(), COMMAND_B, "the posting device")
     expect_records(u.take(), [], "the USB mouse's mirror")
-    return s
 
 
-def case_hot_plug(args):
+def hot_plug(s):
     """A USB and a virtio mouse plugged in while the program runs are grabbed and mirrored, act
     on the mappings, and their mirrors go when they are unplugged."""
-    s = Session(args, "mappings")
-    s.wait_listed()
-    before = {name: set(nodes_named(mirror(name))) for name in (VIRTIO_MOUSE, USB_MOUSE)}
-    sources = {name: set(nodes_named(name)) for name in (VIRTIO_MOUSE, USB_MOUSE)}
+    names = (VIRTIO_MOUSE, USB_MOUSE)
+    before = {name: set(nodes_named(mirror(name))) for name in names}
+    sources = {name: set(nodes_named(name)) for name in names}
     s.qemu.plug("usb-mouse", "usb-mouse-2", bus="xhci.0")
     s.qemu.plug("virtio-mouse-pci", "virtio-mouse-2")
     added = {}
-    for name in (VIRTIO_MOUSE, USB_MOUSE):
+    for name in names:
         source = wait_until(lambda: set(nodes_named(name)) - sources[name], 60, "the plugged " + name)
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before[name], 60, "the plugged %s's mirror" % name)
         wait_until(lambda: not grab_is_free(next(iter(source))), 60, "the program's grab of the plugged " + name)
@@ -167,83 +176,83 @@ def case_hot_plug(args):
     settle_all([s.posting] + list(recorders.values()))
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device, for the plugged virtio mouse's side button")
     expect_records(recorders[VIRTIO_MOUSE].take(), [], "the plugged virtio mouse's mirror")
-    expect([r for r in recorders[USB_MOUSE].take() if r[0] != EV_MSC] == [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN],
-           "the plugged USB mouse's click did not pass unchanged")
+    expect_records(recorders[USB_MOUSE].take(), [(EV_MSC, MSC_SCAN, 0x90001), (EV_KEY, BTN_LEFT, 1), SYN,
+                                                 (EV_MSC, MSC_SCAN, 0x90001), (EV_KEY, BTN_LEFT, 0), SYN],
+                   "the plugged USB mouse's mirror")
     s.qemu.unplug("usb-mouse-2")
     s.qemu.unplug("virtio-mouse-2")
     for name, node in added.items():
-        wait_until(lambda: not os.path.exists(node) and node not in nodes_named(mirror(name)), 60,
-                   "the unplugged %s's mirror to go" % name)
-    for name in (VIRTIO_MOUSE, USB_MOUSE):
+        wait_until(lambda: node not in nodes_named(mirror(name)), 60, "the unplugged %s's mirror to go" % name)
         expect(set(nodes_named(mirror(name))) == before[name], "the mirrors of %s changed" % name)
-        expect(not grab_is_free(nodes_named(name)[0]), "the first %s is no longer grabbed" % name)
-    return s
+        expect(set(nodes_named(name)) == sources[name], "the unplugged %s is still there" % name)
+        expect(not grab_is_free(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
 
 
-def held_then_stopped(args, sig):
-    """Buttons held on both mice (one of them mapped, so the keyboard is taken too) and a key on
-    the virtio keyboard when the program is told to stop: it ends at once and cleanly, nothing
-    it wrote stays pressed, and every device is free again."""
-    s = Session(args, "mappings")
-    s.wait_listed()
+def stopped_with_buttons_held(s, sig, mapped):
+    """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
+    keyboards are taken too) with a key held on the virtio keyboard when the program is told to
+    stop: it ends cleanly, nothing it wrote stays pressed, every device is free again, and what
+    the person still holds is let go on the device itself."""
+    keyboard_node = node_of("QEMU Virtio Keyboard")
     keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
     s.qemu.button(VIRTIO, "left", True)
     s.mirrors[VIRTIO_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
-    s.qemu.button(USB, "right", True)
-    s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_RIGHT, 1))
-    s.qemu.button(VIRTIO, "extra", True)  # the sequence's button: its press is the program's
-    s.posting.wait_for((EV_KEY, KEY_A, 0))
-    keyboard = node_of("QEMU Virtio Keyboard")
-    wait_until(lambda: not grab_is_free(keyboard), 30, "the keyboard to be taken while a mapped button is held")
+    s.qemu.button(USB, "left", True)
+    s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
+    s.qemu.button(VIRTIO, mapped, True)
+    wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
     s.qemu.key("shift", True)
     keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
-    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard]
+    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard_node]
+    stopped = time.monotonic()
     status = s.program.stop(sig)
+    print("the program ended %.1f s after signal %d" % (time.monotonic() - stopped, sig))
     log = s.program.log_text()
     expect(status == 0, "the program exited with %s after signal %d" % (status, sig))
     expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
     for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
-        r.settle(0.5)
+        wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
         records = r.take()
         expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
-        expect(r.gone, "%s outlived the program" % r.node)
     for node in devices:
         expect(grab_is_free(node), "%s is still grabbed" % node)
     expect(not nodes_named(POSTING), "the posting device outlived the program")
     for name in (VIRTIO_MOUSE, USB_MOUSE, "QEMU Virtio Keyboard"):
         expect(not nodes_named(mirror(name)), "the mirror of %s outlived the program" % name)
-    # What is still held is the person's: let go, it reaches the desktop from the device itself.
     watch = Recorder(node_of(VIRTIO_MOUSE))
-    s.qemu.button(VIRTIO, "left", False)
-    watch.wait_for((EV_KEY, BTN_LEFT, 0))
-    watch.close()
-    return s
+    try:
+        s.qemu.button(VIRTIO, "left", False)
+        s.qemu.button(VIRTIO, mapped, False)
+        s.qemu.button(USB, "left", False)
+        s.qemu.key("shift", False)
+        watch.wait_for((EV_KEY, BTN_LEFT, 0))
+    finally:
+        watch.close()
 
 
-def case_terminate_with_buttons_held(args):
-    return held_then_stopped(args, signal.SIGTERM)
+def terminated_with_buttons_held(s):
+    stopped_with_buttons_held(s, signal.SIGTERM, "extra")
 
 
-def case_quit_with_buttons_held(args):
-    # The clean quit a terminal gives (Ctrl+C): the program's own quit, like its menu's.
-    return held_then_stopped(args, signal.SIGINT)
+def quit_with_buttons_held(s):
+    # The clean quit of a terminal's Ctrl+C, which ends the event loop as the menu's Quit does.
+    stopped_with_buttons_held(s, signal.SIGINT, "side")
 
 
-def case_display_server(args):
+def display_server(s):
     """The mapped side button's shortcut at an X server whose input is the program's posting
     device through libinput: Super, Shift and 4 pressed in that order, then released."""
-    s = Session(args, "mappings")
-    s.wait_listed()
     probe = keyboard("Kernel Test Probe Keyboard")
-    server = XServer([node_of(POSTING), probe.node])
+    server = None
     try:
+        server = XServer([node_of(POSTING), probe.node])
         events = server.watch_keys()
-        # The watcher is listening once a key of the probe keyboard reaches it.
-        def probe_seen():
+
+        def probe_seen():  # the watcher listens once a key of the probe keyboard reaches it
             probe.send([(EV_KEY, KEY_1, 1)])
             probe.send([(EV_KEY, KEY_1, 0)])
-            return any(e == ("KeyRelease", KEY_1 + 8) for e in events.read())
-        wait_until(probe_seen, 60, "the X server's key events to reach xinput")
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in events.read(), 1.0)
+        wait_until(probe_seen, 90, "the X server's key events to reach xinput")
         events.clear()
         s.qemu.click(VIRTIO, "side")
         wanted = [("KeyPress", KEY_LEFTMETA + 8), ("KeyPress", KEY_LEFTSHIFT + 8), ("KeyPress", KEY_4 + 8),
@@ -253,15 +262,13 @@ def case_display_server(args):
         seen = events.read()
         expect(seen == wanted, "the X server saw %s, not %s" % (seen, wanted))
     finally:
-        server.stop()
+        if server:
+            server.stop()
         probe.destroy()
-    return s
 
 
-def case_chord(args):
+def chord(s):
     """The middle button held, then the right one: the chord's ⌘B, and neither click."""
-    s = Session(args, "chord")
-    s.wait_listed()
     s.qemu.button(VIRTIO, "middle", True)
     s.qemu.button(VIRTIO, "right", True)
     s.qemu.button(VIRTIO, "right", False)
@@ -270,29 +277,24 @@ def case_chord(args):
     settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
     expect_records(s.posting.take(), COMMAND_B, "the posting device")
     expect_records(s.mirrors[VIRTIO_MOUSE].take(), [], "the virtio mouse's mirror")
-    return s
 
 
-def case_drag(args):
-    """The middle button dragged to the left: the drag's ⌘B, and no middle click."""
-    s = Session(args, "drag")
-    s.wait_listed()
-    s.qemu.button(VIRTIO, "middle", True)
+def drag(s):
+    """The side button dragged to the left: the drag's ⌘C, and no side click."""
+    s.qemu.button(VIRTIO, "side", True)
     for _ in range(6):
         s.qemu.move(VIRTIO, -8, 0)
-    s.qemu.button(VIRTIO, "middle", False)
+    s.qemu.button(VIRTIO, "side", False)
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
-    expect_records(s.posting.take(), COMMAND_B, "the posting device")
+    expect_records(s.posting.take(), COMMAND_C, "the posting device")
     buttons = [r for r in s.mirrors[VIRTIO_MOUSE].take() if r[0] == EV_KEY]
-    expect(buttons == [], "the middle button reached the desktop: %s" % describe(buttons))
-    return s
+    expect(buttons == [], "the side button reached the desktop: %s" % describe(buttons))
 
 
-def case_smooth_scrolling(args):
+def smooth_scrolling(s):
     """With smooth scrolling as shipped a wheel notch never reaches the desktop as it is: the
     program's own scrolling does, through the posting device, in the notch's direction."""
-    s = Session(args, "smooth")
     m = s.mirrors[VIRTIO_MOUSE]
     s.qemu.click(VIRTIO, "wheel-down")
     wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
@@ -304,208 +306,245 @@ def case_smooth_scrolling(args):
     expect(len(steps) >= 2, "the notch was not spread over several steps: %s" % describe(records))
     expect(all(v < 0 for v in steps), "a step went the wrong way: %s" % describe(records))
     expect(others == [], "the program posted more than scrolling: %s" % describe(others))
-    return s
 
 
-def case_keyboard_unplugged_with_a_modifier_held(args):
+def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
     button is its plain mapping again, posted with its own ⌘."""
-    s = Session(args, "mappings")
-    s.wait_listed()
     k = keyboard()
-    wait_until(lambda: ("Input device %s: %s" % (os.path.basename(k.node), k.name)) in s.program.log_text(), 60,
-               "the program to open the tests' keyboard")
-    k.send([(EV_KEY, KEY_LEFTMETA, 1)])
-    # ⌘ and the side button: the ⌘ mapping (⌘B, its ⌘ the keyboard's).
-    s.qemu.click(VIRTIO, "side")
-    s.posting.wait_for((EV_KEY, KEY_B, 0))
-    settle_all([s.posting])
-    expect(pressed(s.posting.take()) == [KEY_B], "⌘ on the keyboard did not choose the ⌘ mapping")
-    k.destroy()  # unplugged with ⌘ down
-    wait_until(lambda: not os.path.exists(k.node), 30, "the keyboard to go")
+    try:
+        wait_until(lambda: ("Input device %s: %s" % (os.path.basename(k.node), k.name)) in s.program.log_text(), 60,
+                   "the program to open the tests' keyboard")
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        # ⌘ and the side button: the ⌘ mapping (⌘B, its ⌘ the keyboard's).
+        s.qemu.click(VIRTIO, "side")
+        s.posting.wait_for((EV_KEY, KEY_B, 0))
+        settle_all([s.posting])
+        expect(pressed(s.posting.take()) == [KEY_B], "⌘ on the keyboard did not choose the ⌘ mapping")
+        node = k.node
+    finally:
+        k.destroy()  # unplugged with ⌘ down
+    wait_until(lambda: not os.path.exists(node), 30, "the keyboard to go")
     s.qemu.click(VIRTIO, "side")
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting])
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device after the keyboard went")
     expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
-    return s
 
 
-def case_escape_ends_a_held_behaviour(args):
+def escape_ends_a_held_behaviour(s):
     """A sequence runs on after its button: the keyboard is taken while it runs, its other keys
     pass through its mirror, and the Escape that stops it never reaches the desktop."""
-    s = Session(args, "mappings")
-    s.wait_listed()
     k = keyboard()
-    kmirror = s.record(node_of(mirror(k.name)))
-    s.qemu.click(VIRTIO, "extra")
-    clicked = time.monotonic()
-    s.posting.wait_for((EV_KEY, KEY_A, 0))
-    wait_until(lambda: not grab_is_free(k.node), 30, "the keyboard to be taken while the sequence runs")
-    k.send([(EV_KEY, KEY_C, 1)])
-    k.send([(EV_KEY, KEY_C, 0)])
-    kmirror.wait_for((EV_KEY, KEY_C, 0))
-    k.send([(EV_KEY, KEY_ESC, 1)])
-    k.send([(EV_KEY, KEY_ESC, 0)])
-    wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
-    # The sequence's B was due three seconds after its A: wait past that.
-    wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
-    settle_all([s.posting, kmirror])
-    written = kmirror.take()
-    expect(written[:4] == [(EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN], "C did not pass: %s" % describe(written))
-    expect((EV_KEY, KEY_ESC, 1) not in written, "Escape reached the desktop: %s" % describe(written))
-    expect(pressed(s.posting.take()) == [KEY_A], "Escape did not stop the sequence")
-    k.destroy()
-    return s
+    try:
+        kmirror = s.record(node_of(mirror(k.name)))
+        s.qemu.click(VIRTIO, "extra")
+        clicked = time.monotonic()
+        s.posting.wait_for((EV_KEY, KEY_A, 0))
+        wait_until(lambda: not grab_is_free(k.node), 30, "the keyboard to be taken while the sequence runs")
+        k.send([(EV_KEY, KEY_C, 1)])
+        k.send([(EV_KEY, KEY_C, 0)])
+        kmirror.wait_for((EV_KEY, KEY_C, 0))
+        k.send([(EV_KEY, KEY_ESC, 1)])
+        k.send([(EV_KEY, KEY_ESC, 0)])
+        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
+        # The sequence's B was due three seconds after its A: wait past that.
+        wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
+        settle_all([s.posting, kmirror])
+        written = kmirror.take()
+        expect(written[:4] == [(EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN], "C did not pass: %s" % describe(written))
+        expect((EV_KEY, KEY_ESC, 1) not in written, "Escape reached the desktop: %s" % describe(written))
+        expect(pressed(s.posting.take()) == [KEY_A], "Escape did not stop the sequence")
+    finally:
+        k.destroy()
 
 
-def case_touchpad_plugged_after_start(args):
+def touchpad_plugged_after_start(s):
     """A touchpad plugged in while the program runs: the trackpad engine takes it, and ⌥ with a
     two-finger swipe to the right acts as its mapping (⌘B); the desktop sees the swipe lifted."""
-    s = Session(args, "trackpad")
     k = keyboard()
     pad = touchpad()
-    wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
-    pmirror = s.record(node_of(mirror(pad.name)))
-    k.send([(EV_KEY, KEY_LEFTALT, 1)])
-    a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
-    pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, 50), a(ABS_MT_POSITION_X, 300), a(ABS_MT_POSITION_Y, 400),
-              a(ABS_MT_PRESSURE, 90), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, 51), a(ABS_MT_POSITION_X, 500),
-              a(ABS_MT_POSITION_Y, 400), a(ABS_MT_PRESSURE, 90), (EV_KEY, BTN_TOUCH, 1), (EV_KEY, BTN_TOOL_DOUBLETAP, 1),
-              a(ABS_X, 300), a(ABS_Y, 400)])
-    for i in range(1, 13):
-        pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_POSITION_X, 300 + 50 * i), a(ABS_MT_SLOT, 1),
-                  a(ABS_MT_POSITION_X, 500 + 50 * i), a(ABS_X, 300 + 50 * i)])
-        time.sleep(1 / 60)  # the pad's frame rate
-    pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, -1), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, -1),
-              (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
-    k.send([(EV_KEY, KEY_LEFTALT, 0)])
-    s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
-    settle_all([s.posting, pmirror])
-    expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
-    written = pmirror.take()
-    expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
-    pad.destroy()
-    k.destroy()
-    return s
-
-
-def case_hidpp_mouse(args):
-    """A HID++ mouse on a real hidraw node (uhid, Bluetooth, Logitech's vendor id, a product
-    the kernel's Logitech drivers leave to the generic driver): the program finds it, reads
-    its battery and DPI, diverts its extra buttons, and gives back what it changed at quit."""
-    responder = subprocess.Popen([os.path.join(args.helpers, "kernel_hidpp_mouse"), "Kernel Test HID++ Mouse", "b0fe"],
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-    def state():
-        responder.stdin.write("state\n")
-        responder.stdin.flush()
-        return json.loads(responder.stdout.readline())
-
     try:
-        expect(responder.stdout.readline().strip() == "ready", "the HID++ mouse was not made")
-        hidraw = wait_until(lambda: [d for d in os.listdir("/sys/class/hidraw")
-                                     if ":046D:B0FE." in os.path.realpath("/sys/class/hidraw/%s/device" % d)], 30,
-                            "the HID++ mouse's hidraw node")
-        print("HID++ mouse on /dev/%s" % hidraw[0])
-        initial = state()
-        s = Session(args, "mappings")
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        pmirror = s.record(node_of(mirror(pad.name)))
+        k.send([(EV_KEY, KEY_LEFTALT, 1)])
+        a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
+        pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, 50), a(ABS_MT_POSITION_X, 300), a(ABS_MT_POSITION_Y, 400),
+                  a(ABS_MT_PRESSURE, 90), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, 51), a(ABS_MT_POSITION_X, 500),
+                  a(ABS_MT_POSITION_Y, 400), a(ABS_MT_PRESSURE, 90), (EV_KEY, BTN_TOUCH, 1),
+                  (EV_KEY, BTN_TOOL_DOUBLETAP, 1), a(ABS_X, 300), a(ABS_Y, 400)])
+        for i in range(1, 13):
+            pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_POSITION_X, 300 + 50 * i), a(ABS_MT_SLOT, 1),
+                      a(ABS_MT_POSITION_X, 500 + 50 * i), a(ABS_X, 300 + 50 * i)])
+            time.sleep(1 / 60)  # the pad's frame rate
+        pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, -1), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, -1),
+                  (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
+        k.send([(EV_KEY, KEY_LEFTALT, 0)])
+        s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
+        settle_all([s.posting, pmirror])
+        expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
+        written = pmirror.take()
+        expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
+    finally:
+        pad.destroy()
+        k.destroy()
 
+
+class HidppMouse:
+    """The tests' HID++ mouse (kernel_hidpp_mouse) and its state."""
+
+    def __init__(self, helpers):
+        self.process = subprocess.Popen([os.path.join(helpers, "kernel_hidpp_mouse"), "Kernel Test HID++ Mouse", "b0fe"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        expect(self.process.stdout.readline().strip() == "ready", "the HID++ mouse was not made")
+        self.hidraw = wait_until(lambda: [d for d in os.listdir("/sys/class/hidraw")
+                                          if ":046D:B0FE." in os.path.realpath("/sys/class/hidraw/%s/device" % d)], 30,
+                                 "the HID++ mouse's hidraw node")[0]
+        self.initial = self.state()
+
+    def state(self):
+        self.process.stdin.write("state\n")
+        self.process.stdin.flush()
+        return json.loads(self.process.stdout.readline())
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.write("quit\n")
+            self.process.stdin.flush()
+            self.process.wait(10)
+
+
+def hidpp_mouse(s):
+    """A HID++ mouse on a real hidraw node (uhid, Bluetooth, Logitech's vendor id, a product
+    the kernel's Logitech drivers leave to the generic driver), plugged in while the program
+    runs: the program finds it, reads its battery and DPI and diverts its extra buttons, and
+    gives back what it changed when it quits."""
+    mouse = HidppMouse(s.args.helpers)
+    try:
         def read_and_diverted():
-            now = state()
+            now = mouse.state()
             asked = now["requests"]
-            return now if (any(k.startswith("1004.") or k.startswith("1000.") for k in asked)
+            return now if (any(k.startswith(("1004.", "1000.")) for k in asked)
                            and any(k in asked for k in ("2201.1", "2201.2")) and now["diverted"]) else None
         during = wait_until(read_and_diverted, 90, "the program to read the battery and DPI and divert buttons")
-        print("HID++ requests: %s" % during["requests"])
+        print("HID++ requests on /dev/%s: %s" % (mouse.hidraw, during["requests"]))
         status = s.program.stop(signal.SIGINT)
         expect(status == 0, "the program exited with %s" % status)
-        after = state()
+        after = mouse.state()
         for key in ("dpi", "wheelMode", "smartShiftThreshold", "thumbWheelDiverted", "thumbWheelInverted", "diverted"):
-            expect(after[key] == initial[key], "%s is %s after quit, was %s before the program" % (key, after[key], initial[key]))
-        return s
+            expect(after[key] == mouse.initial[key],
+                   "%s is %s after the quit, was %s before the program" % (key, after[key], mouse.initial[key]))
     finally:
-        if responder.poll() is None:
-            responder.stdin.write("quit\n")
-            responder.stdin.flush()
-            responder.wait(10)
+        mouse.close()
 
 
-def case_no_freeze_at_start(args):
-    """Motion sent while the program starts reaches the desktop promptly all along: the mouse is
+def no_freeze_at_start(s):
+    """Motion sent while the program starts reaches the desktop promptly all along: a mouse is
     not held grabbed while nothing reads it (it once froze until the model was built, then came
     in one burst)."""
     source = Recorder(node_of(VIRTIO_MOUSE))
-    qemu = Qemu()
-    home = tempfile.mkdtemp(prefix="home-", dir="/tmp")
-    subprocess.run([os.path.join(args.helpers, "kernel_configure"), "mappings",
-                    os.path.join(home, ".local/share/Corvane/config.v1.json")], check=True)
-    program = Program(args.build, home)
-    sent = {}
     mirror_recorder = None
+    sent = {}
     step = 0
     ready_at = None
+    s.start()
     deadline = time.monotonic() + 240
     try:
         while time.monotonic() < deadline:
             step += 1
             value = step % 97 + 1
             sent.setdefault(value, []).append(time.monotonic())
-            qemu.move(VIRTIO, value, 0)
+            s.qemu.move(VIRTIO, value, 0)
             if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
                 mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
-                print("mirror seen %.1f s after the start" % (time.monotonic() - program.started))
-            if ready_at is None and mirror_recorder and not grab_is_free(node_of(VIRTIO_MOUSE)) and nodes_named(POSTING):
+            if ready_at is None and mirror_recorder and nodes_named(POSTING) and not grab_is_free(node_of(VIRTIO_MOUSE)):
                 ready_at = time.monotonic()
+                print("the program took the mouse %.1f s after its start" % (ready_at - s.program.started))
             if ready_at and time.monotonic() - ready_at > 8:
                 break
             time.sleep(0.1)
-        expect(ready_at is not None, "the program never grabbed the mouse")
+        expect(ready_at is not None, "the program never took the mouse")
         source.settle(1.0)
         mirror_recorder.settle(1.0)
         arrivals = [(t, v) for t, ty, c, v in source.take_timed() + mirror_recorder.take_timed() if (ty, c) == (EV_REL, REL_X)]
         # Each arrival against the latest sending of its value before it.
         lags = []
         for t, v in arrivals:
-            earlier = [s for s in sent.get(v, []) if s <= t + 0.001]
+            earlier = [x for x in sent.get(v, []) if x <= t + 0.001]
             if earlier:
                 lags.append(t - earlier[-1])
-        worst = max(lags) if lags else None
-        print("%d motions sent, %d arrived, worst delay %.2f s" % (step, len(arrivals), worst or -1))
+        worst = max(lags) if lags else -1
+        print("%d motions sent while the program started, %d arrived, the longest wait %.2f s" % (step, len(arrivals), worst))
         expect(len(arrivals) >= step - 2, "motion was lost: %d sent, %d arrived" % (step, len(arrivals)))
-        expect(worst is not None and worst < 2.0, "motion waited %.1f s to reach the desktop" % (worst or -1))
+        expect(0 <= worst < 2.0, "motion waited %.1f s to reach the desktop" % worst)
     finally:
         source.close()
         if mirror_recorder:
             mirror_recorder.close()
-        program.kill()
 
 
-CASES = {name[5:].replace("_", "-"): f for name, f in sorted(globals().items()) if name.startswith("case_")}
+no_freeze_at_start.starts_program = True
+
+
+# The groups: one boot and one run of the program each, its cases in this order.
+GROUPS = {
+    "mappings": ("mappings", [mapped_button, unchanged, swallowed_scan_code, keyboard_unplugged_with_a_modifier_held,
+                              escape_ends_a_held_behaviour, display_server, hot_plug, terminated_with_buttons_held]),
+    "gestures": ("gestures", [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+    "devices": ("trackpad", [touchpad_plugged_after_start, hidpp_mouse]),
+}
+
+
+def wait_until_or_none(predicate, timeout):
+    try:
+        return wait_until(predicate, timeout, "")
+    except Failure:
+        return None
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--build", required=True, help="the test build folder (its ui/main/corvane)")
     parser.add_argument("--helpers", required=True, help="the folder of kernel_configure and kernel_hidpp_mouse")
+    parser.add_argument("--only", help="run only the cases whose names contain this")
     args = parser.parse_args()
-    args.sessions = []
-    started = time.monotonic()
+    scenario, cases = GROUPS[args.group]
+    if args.only:
+        cases = [c for c in cases if args.only in c.__name__]
+    session = Session(args, scenario)
+    results = []
     try:
-        CASES[args.case](args)
-        print("PASS %s (%.1f s)" % (args.case, time.monotonic() - started))
-        return 0
-    except Exception as failure:  # noqa: BLE001 - every failure is reported the same way
-        print("FAIL %s (%.1f s): %s" % (args.case, time.monotonic() - started, failure))
-        if not isinstance(failure, Failure):
-            traceback.print_exc()
-        for session in args.sessions:
-            sys.stdout.write("--- the program's log ---\n" + session.program.log_text()[-12000:])
-        return 1
+        for case in cases:
+            name = case.__name__.replace("_", "-")
+            started = time.monotonic()
+            try:
+                if not getattr(case, "starts_program", False):
+                    if session.program is None:
+                        session.start()
+                    if session.posting is None:
+                        session.attach()
+                        session.wait_listed()
+                    session.quiet()
+                case(session)
+                results.append((name, "PASS", time.monotonic() - started, ""))
+            except Exception as failure:  # noqa: BLE001 - every failure is reported the same way
+                detail = str(failure) if isinstance(failure, Failure) else traceback.format_exc()
+                results.append((name, "FAIL", time.monotonic() - started, detail))
+            print("kernel case %s: %s (%.1f s)" % results[-1][:3], flush=True)
+            if session.program.process.poll() is not None and case is not cases[-1]:
+                results.append(("(the rest)", "FAIL", 0, "the program ended with status %s" % session.program.process.returncode))
+                break
     finally:
-        for session in args.sessions:
-            session.close()
+        log = session.program.log_text() if session.program else ""
+        session.close()
+    failed = [r for r in results if r[1] == "FAIL"]
+    for name, _, _, detail in failed:
+        print("\n--- %s failed: %s" % (name, detail))
+    if failed:
+        print("\n--- the program's log ---\n" + log[-15000:])
+    print("\n%d passed, %d failed" % (len(results) - len(failed), len(failed)))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -26,14 +26,14 @@ MappingAction shortcut(uint16_t keyCode, ModifierSet modifiers, const char* titl
   return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, modifiers, title));
 }
 
-// Mac key codes: 21 is the 4 key, 11 the B key, 0 the A key.
+// Mac key codes: 21 is the 4 key, 11 the B key, 8 the C key, 0 the A key.
 MappingAction commandShift4() { return shortcut(21, ModifierSet::command | ModifierSet::shift, "⇧⌘4"); }
 MappingAction commandB() { return shortcut(11, ModifierSet::command, "⌘B"); }
 
 bool apply(const std::string& scenario, Profile& p) {
   ScrollExperienceSettings plain;
   plain.smoothness = WheelSmoothness::off;
-  if (scenario == "mappings" || scenario == "smooth") {
+  if (scenario == "mappings") {
     // The side button: ⌘⇧4; with ⌘ held on a keyboard: ⌘B. The middle button: ⌘B. The extra
     // button: a sequence that runs on after it (A, three seconds, B), which Escape ends.
     p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::single), commandShift4())});
@@ -44,18 +44,15 @@ bool apply(const std::string& scenario, Profile& p) {
                                        ActionSequenceStep::wait(3),
                                        ActionSequenceStep::key(ShortcutSpec(11, ModifierSet(), "B"))}))});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, ModifierSet::command), commandB())});
-    if (scenario == "mappings") p.scrollExperienceSettings = plain;  // "smooth": as shipped
+    p.scrollExperienceSettings = plain;
     return true;
   }
-  if (scenario == "chord") {  // the middle button held, then the right one
+  if (scenario == "gestures") {
+    // The middle button held, then the right one: ⌘B. The side button dragged to the left: ⌘C.
+    // Smooth scrolling as shipped.
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(3, {}, 2), commandB())});
-    p.scrollExperienceSettings = plain;
-    return true;
-  }
-  if (scenario == "drag") {  // the middle button dragged to the left
-    p.combinationRules.push_back(
-        CombinationRule{mapping(MouseTrigger(3, {}, std::nullopt, ButtonPressKind::dragLeft), commandB())});
-    p.scrollExperienceSettings = plain;
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::dragLeft),
+                                                         shortcut(8, ModifierSet::command, "⌘C"))});
     return true;
   }
   if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere
@@ -71,7 +68,7 @@ bool apply(const std::string& scenario, Profile& p) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: kernel_configure mappings|smooth|chord|drag|trackpad|shipped <file>\n", stderr);
+    std::fputs("usage: kernel_configure mappings|gestures|trackpad|shipped <file>\n", stderr);
     return 2;
   }
   auto configuration = CorvaneConfiguration::newUserConfiguration();
