@@ -313,9 +313,12 @@ std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::E
 }
 
 platform::EventFlags LiveEventSystem::flagsState(platform::EventSourceStateID state) const {
-  if (state == platform::EventSourceStateID::privateState || !LiveEventSystemDetail::hasGuiApplication())
-    return simulated_.flagsState(state);
-  return QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad;
+  if (state == platform::EventSourceStateID::privateState) return simulated_.flagsState(state);
+  // The keyboards read here hold the machine's modifiers; the display server's view adds its
+  // own, where it gives one (offscreen and Wayland give none to a program without focus).
+  const platform::EventFlags keyboards = input_ ? input_->state().modifierFlags : 0;
+  if (!LiveEventSystemDetail::hasGuiApplication()) return keyboards | simulated_.flagsState(state);
+  return keyboards | (QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad);
 }
 
 std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTapLocation location,

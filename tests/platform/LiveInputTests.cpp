@@ -865,6 +865,21 @@ TEST_F(LiveInputTest, WithoutAPositionFromTheDisplayAWarpMovesThePointerRelative
   EXPECT_FALSE(events->warpCursor({50, 50}));
 }
 
+// The modifiers held on the machine's keyboards are the session's modifier state, whatever the
+// display server tells a program without focus (offscreen and Wayland tell it nothing): a
+// trackpad gesture that needs ⌥ reads it here.
+TEST_F(LiveInputTest, TheSessionsModifierStateIsWhatTheKeyboardsHold) {
+  liveTestApplication();  // as in the program: an offscreen display server, which knows no keys
+  const int keys = nodes->plug(keyboard());
+  start();
+  const auto session = [&] { return events->flagsState(platform::EventSourceStateID::combinedSessionState); };
+  EXPECT_EQ(session() & platform::EventFlag::option, 0u);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTALT, 1)}));
+  EXPECT_NE(session() & platform::EventFlag::option, 0u);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTALT, 0)}));
+  EXPECT_EQ(session() & platform::EventFlag::option, 0u);
+}
+
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
 // arrive, and the event taps are no longer listed as simulated.
 TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
