@@ -475,8 +475,7 @@ def no_freeze_at_start(s):
             with recorder.lock:
                 return [(r[0], r[3]) for r in recorder.records if r[1:3] == (EV_REL, REL_X)]
         # The one motion that may be written to the mirror before it is opened here is not seen.
-        wait_until(lambda: len(motions(source) + motions(mirror_recorder)) >= step - 1, 120,
-                   "the motion sent while the program started to reach the desktop")
+        wait_until_or_none(lambda: len(motions(source) + motions(mirror_recorder)) >= step - 1, 60)
         arrivals = motions(source) + motions(mirror_recorder)
         # Each arrival against the latest sending of its value before it.
         lags = []
@@ -486,6 +485,8 @@ def no_freeze_at_start(s):
                 lags.append(t - earlier[-1])
         worst = max(lags) if lags else -1
         print("%d motions sent while the program started, %d arrived, the longest wait %.2f s" % (step, len(arrivals), worst))
+        expect(len(arrivals) >= step - 1, "%d of the %d motions sent while the program started never reached the desktop"
+               " (the longest wait of the others %.1f s)" % (step - len(arrivals), step, worst))
         expect(0 <= worst < 2.0, "motion waited %.1f s to reach the desktop" % worst)
     finally:
         source.close()
