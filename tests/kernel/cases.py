@@ -430,10 +430,14 @@ def hidpp_mouse(s):
         def read_and_diverted():
             now = mouse.state()
             asked = now["requests"]
-            return now if (any(k.startswith(("1004.", "1000.")) for k in asked)
+            # The battery's level (unified battery's status, or the older battery feature's) and
+            # the sensor's DPI asked, and the extra buttons diverted.
+            return now if (any(k in asked for k in ("1004.1", "1000.0"))
                            and any(k in asked for k in ("2201.1", "2201.2")) and now["diverted"]) else None
         during = wait_until(read_and_diverted, 90, "the program to read the battery and DPI and divert buttons")
         print("HID++ requests on /dev/%s: %s" % (mouse.hidraw, during["requests"]))
+        wait_until(lambda: "Battery report percent=%d" % during["batteryPercent"] in s.program.log_text(), 30,
+                   "the program to read the mouse's battery level")
         status = s.program.stop(signal.SIGINT)
         expect(status == 0, "the program exited with %s" % status)
         after = mouse.state()
@@ -518,11 +522,11 @@ def main():
     parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--build", required=True, help="the test build folder (its ui/main/corvane)")
     parser.add_argument("--helpers", required=True, help="the folder of kernel_configure and kernel_hidpp_mouse")
-    parser.add_argument("--only", help="run only the cases whose names contain this")
+    parser.add_argument("--only", help="run only the cases whose names contain one of these (comma-separated)")
     args = parser.parse_args()
     scenario, cases = GROUPS[args.group]
     if args.only:
-        cases = [c for c in cases if args.only in c.__name__]
+        cases = [c for c in cases if any(part.replace("-", "_") in c.__name__ for part in args.only.split(","))]
     session = Session(args, scenario)
     results = []
     try:

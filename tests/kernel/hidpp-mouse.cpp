@@ -38,7 +38,7 @@ bool writeEvent(int fd, const uhid_event& event) {
 }
 
 std::string stateJson(const SimHidppDeviceState& s, const std::map<std::string, int>& requests) {
-  std::string out = "{\"dpi\": " + std::to_string(s.dpi) + ", \"wheelMode\": " + std::to_string(s.wheelMode) +
+  std::string out = "{\"batteryPercent\": " + std::to_string(s.batteryPercent) + ", \"dpi\": " + std::to_string(s.dpi) + ", \"wheelMode\": " + std::to_string(s.wheelMode) +
                     ", \"smartShiftThreshold\": " + std::to_string(s.smartShiftThreshold) +
                     ", \"thumbWheelDiverted\": " + (s.thumbWheelDiverted ? "true" : "false") +
                     ", \"thumbWheelInverted\": " + (s.thumbWheelInverted ? "true" : "false") + ", \"diverted\": [";
