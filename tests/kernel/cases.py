@@ -449,21 +449,20 @@ def hidpp_mouse(s):
 
 
 def no_freeze_at_start(s):
-    """Motion sent while the program starts reaches the desktop promptly all along: a mouse is
-    not held grabbed while nothing reads it (it once froze until the model was built, then came
-    in one burst)."""
+    """Motion sent while the program starts reaches the desktop promptly all along, and once: a
+    mouse is not held grabbed while nothing reads it (it once froze until the model was built,
+    then came in one burst), and what the desktop already had before the grab does not come again
+    through the mirror."""
     source = Recorder(node_of(VIRTIO_MOUSE))
     mirror_recorder = None
-    sent = {}
-    step = 0
+    sent = {}  # each motion's own distance -> when it was sent
     ready_at = None
     s.start()
     deadline = time.monotonic() + 240
     try:
-        while time.monotonic() < deadline:
-            step += 1
-            value = step % 97 + 1
-            sent.setdefault(value, []).append(time.monotonic())
+        while time.monotonic() < deadline and len(sent) < 2000:
+            value = len(sent) + 1
+            sent[value] = time.monotonic()
             s.qemu.move(VIRTIO, value, 0)
             if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
                 mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
@@ -479,18 +478,18 @@ def no_freeze_at_start(s):
             with recorder.lock:
                 return [(r[0], r[3]) for r in recorder.records if r[1:3] == (EV_REL, REL_X)]
         # The one motion that may be written to the mirror before it is opened here is not seen.
-        wait_until_or_none(lambda: len(motions(source) + motions(mirror_recorder)) >= step - 1, 60)
+        wait_until_or_none(lambda: len({v for _, v in motions(source) + motions(mirror_recorder)}) >= len(sent) - 1, 60)
         arrivals = motions(source) + motions(mirror_recorder)
-        # Each arrival against the latest sending of its value before it.
-        lags = []
-        for t, v in arrivals:
-            earlier = [x for x in sent.get(v, []) if x <= t + 0.001]
-            if earlier:
-                lags.append(t - earlier[-1])
+        reached = {v for _, v in arrivals}
+        lags = [t - sent[v] for t, v in arrivals if v in sent]
         worst = max(lags) if lags else -1
-        print("%d motions sent while the program started, %d arrived, the longest wait %.2f s" % (step, len(arrivals), worst))
-        expect(len(arrivals) >= step - 1, "%d of the %d motions sent while the program started never reached the desktop"
-               " (the longest wait of the others %.1f s)" % (step - len(arrivals), step, worst))
+        print("%d motions sent while the program started, %d arrivals of %d of them, the longest wait %.2f s" % (
+            len(sent), len(arrivals), len(reached), worst))
+        lost = len(sent) - len(reached)
+        expect(lost <= 1, "%d of the %d motions sent while the program started never reached the desktop"
+               " (the longest wait of the others %.1f s)" % (lost, len(sent), worst))
+        expect(len(arrivals) == len(reached), "%d motions reached the desktop twice (from the mouse, then again "
+               "through the mirror)" % (len(arrivals) - len(reached)))
         expect(0 <= worst < 2.0, "motion waited %.1f s to reach the desktop" % worst)
     finally:
         source.close()

@@ -78,6 +78,7 @@ class Qemu:
 
     def __init__(self, port="/dev/ttyS1"):
         self.fd = os.open(port, os.O_RDWR | os.O_NOCTTY)
+        self.handlers = {}  # device id -> QEMU's mouse handler number
         tty.setraw(self.fd)
         attributes = termios.tcgetattr(self.fd)
         attributes[3] &= ~termios.ECHO
@@ -117,16 +118,15 @@ class Qemu:
                 found[int(number)] = name.strip()
         return found
 
-    handlers = {}  # device id -> QEMU's mouse handler number
-
     def select_mouse(self, qom_id):
         """Makes this mouse the one that receives input: QEMU 7.2 refuses input-send-event's
         `device` for a mouse no display owns, so the monitor's mouse_set."""
         if qom_id not in self.handlers:
-            # The machine's own mice have names of their own.
-            for number, name in self.mice().items():
-                if name == self.MOUSE_NAMES.get(qom_id):
-                    self.handlers[qom_id] = number
+            # The machine's own mice: the first handler of their name (those plugged later come
+            # after them, and are remembered when plugged).
+            numbers = [n for n, name in self.mice().items() if name == self.MOUSE_NAMES.get(qom_id)]
+            if numbers:
+                self.handlers[qom_id] = min(numbers)
         if qom_id not in self.handlers:
             raise Failure("no mouse of QEMU is device %s" % qom_id)
         self.hmp("mouse_set %d" % self.handlers[qom_id])
