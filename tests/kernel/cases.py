@@ -366,15 +366,7 @@ def touchpad_plugged_after_start(s):
     k = keyboard()
     pad = touchpad()
     try:
-        swipe_with_option(s, k, pad)
-    finally:
-        pad.destroy()
-        k.destroy()
-
-
-def swipe_with_option(s, k, pad):
-    wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
-    if True:
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
         pmirror = s.record(node_of(mirror(pad.name)))
         k.send([(EV_KEY, KEY_LEFTALT, 1)])
         a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
@@ -394,6 +386,9 @@ def swipe_with_option(s, k, pad):
         expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
         written = pmirror.take()
         expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
+    finally:
+        pad.destroy()
+        k.destroy()
 
 
 class HidppMouse:
