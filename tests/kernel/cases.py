@@ -429,7 +429,10 @@ def hidpp_mouse(s):
             # the sensor's DPI asked, and the extra buttons diverted.
             return now if (any(k in asked for k in ("1004.1", "1000.0"))
                            and any(k in asked for k in ("2201.1", "2201.2")) and now["diverted"]) else None
-        during = wait_until(read_and_diverted, 90, "the program to read the battery and DPI and divert buttons")
+        # Asked seldom: the mouse answers the program from the same loop, and the machine's
+        # processors are few.
+        during = wait_until(read_and_diverted, 90, "the program to read the battery and DPI and divert buttons",
+                            interval=0.5)
         print("HID++ requests on /dev/%s: %s" % (mouse.hidraw, during["requests"]))
         wait_until(lambda: "Battery report percent=%d" % during["batteryPercent"] in s.program.log_text(), 30,
                    "the program to read the mouse's battery level")

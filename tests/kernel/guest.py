@@ -60,8 +60,9 @@ class Failure(AssertionError):
     pass
 
 
-def wait_until(predicate, timeout, what):
-    """Polls `predicate` until it is true or `timeout` seconds pass (then fails naming `what`)."""
+def wait_until(predicate, timeout, what, interval=0.02):
+    """Polls `predicate` every `interval` seconds until it is true or `timeout` seconds pass
+    (then fails naming `what`)."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -69,7 +70,7 @@ def wait_until(predicate, timeout, what):
             return value
         if time.monotonic() > deadline:
             raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(0.02)
+        time.sleep(interval)
 
 
 # --- QEMU, from inside -------------------------------------------------------------------------
