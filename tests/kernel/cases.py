@@ -52,8 +52,9 @@ class Session:
     """The program with a group's configuration, QEMU's two mice grabbed, and recorders on its
     posting device and the mice's mirrors. Cases of a group share it, one after another."""
 
-    def __init__(self, args, scenario):
+    def __init__(self, args, scenario, on_desktop=False):
         self.args = args
+        self.on_desktop = on_desktop
         self.qemu = Qemu()
         self.home = tempfile.mkdtemp(prefix="home-", dir="/tmp")
         config = os.path.join(self.home, ".local/share/Corvane/config.v1.json")
@@ -62,9 +63,30 @@ class Session:
         self.recorders = []
         self.posting = None
         self.mirrors = {}
+        self.desktop = None
+        self.devices = []  # the tests' own devices that stay plugged in for the group
 
-    def start(self):
-        self.program = Program(self.args.build, self.home)
+    def start(self, env=None):
+        self.program = Program(self.args.build, self.home, env)
+
+    def begin(self):
+        """The program started, holding the mice, its posting device and mirrors recorded. On a
+        desktop (the group's choice): an X server with a window manager, the program on it, and
+        a window of another program under the pointer (the X server's pointer rests at the
+        screen's centre), which trackpad mappings act on. The X server reads none of the
+        machine's devices: they stay the program's."""
+        if self.on_desktop:
+            if not self.args.x11_client:
+                raise Failure("no X client to open a window with (the build has no x11_test_client)")
+            self.desktop = XServer([])
+            self.desktop.start_window_manager()
+            self.start({"DISPLAY": self.desktop.display, "QT_QPA_PLATFORM": "xcb"})
+        else:
+            self.start()
+        self.attach()
+        self.wait_listed()
+        if self.on_desktop:
+            self.desktop.open_window(self.args.x11_client, "Kernel Test Notes")
 
     def attach(self, mirrors=(VIRTIO_MOUSE, USB_MOUSE)):
         """Waits until the program posts and holds the mice, and records what it writes."""
@@ -97,6 +119,10 @@ class Session:
             r.close()
         if self.program:
             self.program.kill()
+        if self.desktop:
+            self.desktop.stop()
+        for d in self.devices:
+            d.destroy()
 
 
 def settle_all(recorders, quiet=1.5):
@@ -360,32 +386,64 @@ def escape_ends_a_held_behaviour(s):
         k.destroy()
 
 
-def touchpad_plugged_after_start(s):
-    """A touchpad plugged in while the program runs: the trackpad engine takes it, and ⌥ with a
-    two-finger swipe to the right acts as its mapping (⌘B); the desktop sees the swipe lifted."""
-    k = keyboard()
-    pad = touchpad()
+def swipe_right_with_option(s, pad, k):
+    """⌥ held on a keyboard and two fingers swiped to the right on the pad at its frame rate,
+    over the window under the pointer: the mapping (⌘B) acts, and the desktop is left with
+    nothing held on the touchpad. ⌥ stays held until the mapping has acted, as a person holds
+    it through the gesture: a modifier that changes before the program has finished the
+    gesture ends it (the program runs many times slower in this machine than natively)."""
+    pmirror = s.record(node_of(mirror(pad.name)))
+    k.send([(EV_KEY, KEY_LEFTALT, 1)])
     try:
-        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
-        pmirror = s.record(node_of(mirror(pad.name)))
-        k.send([(EV_KEY, KEY_LEFTALT, 1)])
         a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
         pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, 50), a(ABS_MT_POSITION_X, 300), a(ABS_MT_POSITION_Y, 400),
                   a(ABS_MT_PRESSURE, 90), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, 51), a(ABS_MT_POSITION_X, 500),
                   a(ABS_MT_POSITION_Y, 400), a(ABS_MT_PRESSURE, 90), (EV_KEY, BTN_TOUCH, 1),
                   (EV_KEY, BTN_TOOL_DOUBLETAP, 1), a(ABS_X, 300), a(ABS_Y, 400)])
         for i in range(1, 13):
+            time.sleep(1 / 60)  # the pad's frame rate
             pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_POSITION_X, 300 + 50 * i), a(ABS_MT_SLOT, 1),
                       a(ABS_MT_POSITION_X, 500 + 50 * i), a(ABS_X, 300 + 50 * i)])
-            time.sleep(1 / 60)  # the pad's frame rate
+        time.sleep(1 / 60)
         pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, -1), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, -1),
                   (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
-        k.send([(EV_KEY, KEY_LEFTALT, 0)])
         s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
-        settle_all([s.posting, pmirror])
-        expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
-        written = pmirror.take()
-        expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
+    finally:
+        k.send([(EV_KEY, KEY_LEFTALT, 0)])
+    settle_all([s.posting, pmirror])
+    expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
+    written = pmirror.take()
+    expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
+
+
+def touchpad_present_at_start(s):
+    """A touchpad there when the program starts, on a desktop with a window under the pointer:
+    the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
+    mapping (⌘B). The pad and its keyboard stay plugged in for the group's later cases, so
+    that a touchpad plugged in later is a device the program has never seen (a node of its
+    own, not this one's again)."""
+    k = keyboard()
+    s.devices.append(k)
+    pad = touchpad()
+    s.devices.append(pad)
+    s.begin()
+    wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+    s.quiet()
+    swipe_right_with_option(s, pad, k)
+
+
+touchpad_present_at_start.starts_program = True
+
+
+def touchpad_plugged_after_start(s):
+    """A touchpad plugged in while the program runs (beside the one it had at its start, if
+    any): the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
+    mapping (⌘B); the desktop sees the swipe lifted."""
+    k = keyboard("Kernel Test Keyboard (later)")
+    pad = touchpad("Kernel Test Touchpad (later)")
+    try:
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        swipe_right_with_option(s, pad, k)
     finally:
         pad.destroy()
         k.destroy()
@@ -498,12 +556,14 @@ def no_freeze_at_start(s):
 no_freeze_at_start.starts_program = True
 
 
-# The groups: one boot and one run of the program each, its cases in this order.
+# The groups: one boot and one run of the program each (its configuration's scenario, whether
+# it runs on a desktop), its cases in this order.
 GROUPS = {
-    "mappings": ("mappings", [mapped_button, unchanged, swallowed_scan_code, keyboard_unplugged_with_a_modifier_held,
-                              escape_ends_a_held_behaviour, display_server, hot_plug, terminated_with_buttons_held]),
-    "gestures": ("gestures", [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
-    "devices": ("trackpad", [touchpad_plugged_after_start, hidpp_mouse]),
+    "mappings": ("mappings", False, [mapped_button, unchanged, swallowed_scan_code,
+                                     keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
+                                     display_server, hot_plug, terminated_with_buttons_held]),
+    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+    "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
 }
 
 
@@ -519,12 +579,13 @@ def main():
     parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--build", required=True, help="the test build folder (its ui/main/corvane)")
     parser.add_argument("--helpers", required=True, help="the folder of kernel_configure and kernel_hidpp_mouse")
+    parser.add_argument("--x11-client", help="the tests' X client (x11_test_client), for the cases on a desktop")
     parser.add_argument("--only", help="run only the cases whose names contain one of these (comma-separated)")
     args = parser.parse_args()
-    scenario, cases = GROUPS[args.group]
+    scenario, on_desktop, cases = GROUPS[args.group]
     if args.only:
         cases = [c for c in cases if any(part.replace("-", "_") in c.__name__ for part in args.only.split(","))]
-    session = Session(args, scenario)
+    session = Session(args, scenario, on_desktop)
     results = []
     try:
         for case in cases:
@@ -533,8 +594,8 @@ def main():
             try:
                 if not getattr(case, "starts_program", False):
                     if session.program is None:
-                        session.start()
-                    if session.posting is None:
+                        session.begin()
+                    elif session.posting is None:  # started by a case of its own
                         session.attach()
                         session.wait_listed()
                     session.quiet()
@@ -544,7 +605,7 @@ def main():
                 detail = str(failure) if isinstance(failure, Failure) else traceback.format_exc()
                 results.append((name, "FAIL", time.monotonic() - started, detail))
             print("kernel case %s: %s (%.1f s)" % results[-1][:3], flush=True)
-            if session.program.process.poll() is not None and case is not cases[-1]:
+            if session.program and session.program.process.poll() is not None and case is not cases[-1]:
                 results.append(("(the rest)", "FAIL", 0, "the program ended with status %s" % session.program.process.returncode))
                 break
     finally:

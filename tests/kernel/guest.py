@@ -7,6 +7,7 @@ import array
 import fcntl
 import json
 import os
+import re
 import select
 import signal
 import struct
@@ -479,6 +480,16 @@ EndSection
 """
 
 
+# The test client's windows cover the screen, whatever the pointer's place on it.
+OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <applications><application class="CorvaneTestClient"><maximized>yes</maximized></application></applications>
+</openbox_config>
+"""
+
+
 class XServer:
     """Xorg with the dummy video driver and the libinput input driver on the given event nodes.
     There is no udev daemon in the machine: the properties libinput asks udev for are written
@@ -513,6 +524,44 @@ class XServer:
             self.stop()
             raise
         self.watchers = []
+        self.processes = []
+
+    def environment(self):
+        return dict(os.environ, DISPLAY=self.display)
+
+    def root_property(self, name):
+        """A property of the root window as xprop prints it ("" when it has none)."""
+        answer = subprocess.run(["xprop", "-root", name], env=self.environment(), stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, timeout=30)
+        # "NAME(TYPE) = value" or "NAME(TYPE): window id # 0x…"; "NAME:  not found." when unset.
+        found = re.match(r"^\S+\(\w+\)\s*[:=]\s*(.*)$", answer.stdout.strip())
+        return found.group(1) if found else ""
+
+    def start_window_manager(self, timeout=90):
+        """openbox, focusing each new window; the tests' own client windows fill the screen."""
+        folder = os.path.join(self.folder, "openbox")
+        os.makedirs(folder, exist_ok=True)
+        config = os.path.join(folder, "rc.xml")
+        with open(config, "w") as f:
+            f.write(OPENBOX_CONFIG)
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable", "--config-file", config],
+            env=dict(self.environment(), HOME=folder, XDG_CONFIG_HOME=folder),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: self.root_property("_NET_SUPPORTING_WM_CHECK"), timeout, "openbox to manage the display")
+
+    def open_window(self, client, title, timeout=90):
+        """A window of the tests' X client (filling the screen, with its process id), once it is
+        the active window."""
+        process = subprocess.Popen([client, "--title", title], env=self.environment(), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(process)
+        window = int(process.stdout.readline().split()[0], 16)
+        if process.stdout.readline().strip() != "ready":
+            raise Failure("the X client did not open its window")
+        wait_until(lambda: self.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window), timeout,
+                   "the X client's window to be active")
+        return window
 
     def log_text(self):
         try:
@@ -529,6 +578,10 @@ class XServer:
     def stop(self):
         for w in getattr(self, "watchers", []):
             w.stop()
+        for p in reversed(getattr(self, "processes", [])):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
         if self.process.poll() is None:
             self.process.terminate()
             try:
