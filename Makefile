@@ -2,13 +2,15 @@
 JOBS ?= $(shell nproc)
 # The fuzz targets and the sanitized test build are compiled with clang.
 FUZZ_PACKAGES := clang libclang-rt-dev
-# The tests need clang, a virtual X server with a window manager, and private D-Bus buses with
-# the accessibility bus launcher.
-TEST_PACKAGES := clang libclang-rt-dev xvfb openbox dbus-daemon at-spi2-core
+# The tests need clang, a virtual X server with a window manager (and its keyboard tools), private
+# D-Bus buses with the accessibility bus launcher and a stand-in for the login manager, and a sound
+# server of their own.
+TEST_PACKAGES := clang libclang-rt-dev xvfb openbox x11-xkb-utils dbus-daemon at-spi2-core python3-dbusmock pulseaudio
 # The kernel tests boot Debian's stock kernel under QEMU with a busybox initramfs, and check what
-# the program posts at an Xorg server (dummy video, libinput input) inside that machine.
+# the program posts at an Xorg server (dummy video, libinput input) inside that machine (xprop
+# tells when the window manager and a window are up).
 TEST_PACKAGES += qemu-system-x86 linux-image-amd64 busybox-static \
-  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-libinput xinput
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-libinput xinput x11-utils
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))

@@ -109,7 +109,7 @@ function(corvane_test_library)
     list(APPEND outside Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::Network Qt6::DBus)
   endif()
   # The live back-end's system libraries (found by platform/live).
-  foreach(library PkgConfig::LIBEVDEV PkgConfig::XCB)
+  foreach(library PkgConfig::LIBEVDEV PkgConfig::XCB PkgConfig::PULSE)
     if(TARGET ${library})
       list(APPEND outside ${library})
     endif()

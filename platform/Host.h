@@ -19,8 +19,10 @@
 
 // --- desktop services (workspace, displays, small system services)
 #include "platform/Audio.h"
+#include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
+#include "platform/MediaKeys.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
@@ -87,6 +89,13 @@ class Host {
   virtual SymbolicHotKeys& symbolicHotKeys() = 0;
   virtual ConsoleSession& consoleSession() = 0;
   virtual Permissions& permissions() = 0;
+  // The desktop's zoom setting where the host can read it; none: the accessibility defaults.
+  virtual DesktopZoomSettings* desktopZoomSettings() { return nullptr; }
+  // The system's media keys below the event taps. A host without them delivers none.
+  virtual MediaKeys& mediaKeys() {
+    static UnavailableMediaKeys unavailable;
+    return unavailable;
+  }
   // --- end desktop services
 
   // --- Accessibility and window server ---

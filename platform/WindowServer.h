@@ -113,6 +113,9 @@ class WindowServer {
   virtual SpaceRequest moveWindowToSpace(WindowID, SpaceID) { return SpaceRequest::notOffered; }
   // Makes the Space the current one of its display.
   virtual SpaceRequest switchToSpace(SpaceID) { return SpaceRequest::notOffered; }
+  // Turns the window manager's show-desktop state over (every window out of the way, or all back),
+  // as its own Show Desktop does; answers like the Space requests.
+  virtual SpaceRequest toggleShowingDesktop() { return SpaceRequest::notOffered; }
 
   // --- The program's own windows: the complete current list, replacing the previous one. A
   // window server that sees them itself ignores it.

@@ -79,19 +79,26 @@ ActionExecutor::ActionExecutor(platform::Host& host, ActionExecutorPorts ports,
   const auto prefix = ActionExecutorDispatch::queueLabelPrefix(host.applicationIdentifier());
   systemShortcutWorker_ = host.dispatch().makeSerialQueue(prefix + ".system-shortcuts");
   contextActionWorker_ = host.dispatch().makeSerialQueue(prefix + ".context-actions");
+  if (!ports_.postNativeMediaKey) {
+    hidSystem_ = std::make_unique<NBHostHIDSystemService>(host.mediaKeys());
+    mediaKeys_ = std::make_unique<MediaKeyPoster>(host, hidSystem_.get());
+    ports_.postNativeMediaKey = [this](uint16_t keyType, platform::EventFlags flags) {
+      return mediaKeys_->postNative(keyType, flags);
+    };
+  }
   if (!ports_.toggleMicrophoneMute) {
     microphoneMute_ = std::make_unique<MicrophoneMuteController>(host);
-    ports_.toggleMicrophoneMute = [this] { microphoneMute_->toggle(); };
+    // The system's own key first, as for the volume: the desktop then mutes the microphone it
+    // uses and shows its own indicator. Only where no key can be delivered does the controller
+    // change the default input itself.
+    ports_.toggleMicrophoneMute = [this] {
+      if (ports_.postNativeMediaKey(static_cast<uint16_t>(platform::kMicrophoneMuteKeyType), 0)) return;
+      microphoneMute_->toggle();
+    };
   }
   if (!ports_.toggleNotificationCenter) {
     notificationCenter_ = std::make_shared<NotificationCenterController>(host);
     ports_.toggleNotificationCenter = [this] { notificationCenter_->toggle(); };
-  }
-  if (!ports_.postNativeMediaKey) {
-    mediaKeys_ = std::make_unique<MediaKeyPoster>(host, nullptr);
-    ports_.postNativeMediaKey = [this](uint16_t keyType, platform::EventFlags flags) {
-      return mediaKeys_->postNative(keyType, flags);
-    };
   }
   desktopRevealShortcut = [&host]() -> std::optional<KeyShortcut> {
     uint16_t keyCode = 0;

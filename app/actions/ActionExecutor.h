@@ -13,7 +13,8 @@
 // list) are reached through `ActionExecutorPorts`; an unset port does nothing, except these: the
 // Show Desktop port defaults to the host's window server and Accessibility; microphone mute,
 // Notification Center and the native media-key post go to the executor's own controllers of
-// app/system over the host, and brightness steps are routed by its display brightness controller.
+// app/system over the host (microphone mute tries the system's own key first), and brightness
+// steps are routed by its display brightness controller.
 
 #include <any>
 #include <array>
@@ -52,6 +53,7 @@ namespace corvane {
 
 class ExternalDisplayBrightnessController;
 class MediaKeyPoster;
+class NBHIDSystemService;
 class MouseClickTrace;
 class MicrophoneMuteController;
 class NotificationCenterController;
@@ -111,7 +113,7 @@ struct ActionExecutorPorts {
   // owner of the front normal window under the pointer, from the host's window list.
   std::function<std::optional<std::string>()> bundleIdentifierUnderPointer;
   // The native media-key bridge: true when the key went out through the system service (unset:
-  // the executor's media-key poster, without a HID system service on this host).
+  // the executor's media-key poster over the host's media keys).
   std::function<bool(uint16_t keyType, platform::EventFlags flags)> postNativeMediaKey;
   // Notification Center, microphone mute: controllers of the system-controls area (unset: the
   // executor's own, over the host).
@@ -429,6 +431,7 @@ class ActionExecutor final {
   // The system controllers behind the unset system-control ports, and the brightness router.
   std::unique_ptr<MicrophoneMuteController> microphoneMute_;
   std::shared_ptr<NotificationCenterController> notificationCenter_;
+  std::unique_ptr<NBHIDSystemService> hidSystem_;  // the host's media keys, for mediaKeys_
   std::unique_ptr<MediaKeyPoster> mediaKeys_;
   std::unique_ptr<ExternalDisplayBrightnessController> displayBrightness_;
   ActionExecutorPorts ports_;

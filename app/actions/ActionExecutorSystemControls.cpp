@@ -8,6 +8,7 @@
 #include "platform/Host.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
+#include "platform/WindowServer.h"
 
 namespace corvane {
 
@@ -41,7 +42,12 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
   switch (action) {
     case S::revealDesktop: {
       const std::optional<KeyShortcut> shortcut = desktopRevealShortcut ? desktopRevealShortcut() : std::nullopt;
-      if (!shortcut) return;
+      // No Show Desktop key to press: the window manager's own show-desktop state, where it
+      // keeps one, is what that key would have toggled.
+      if (!shortcut) {
+        (void)host_.windowServer().toggleShowingDesktop();
+        return;
+      }
       auto down = host_.eventSystem().createKeyboardEvent(nullptr, shortcut->keyCode, true);
       auto up = host_.eventSystem().createKeyboardEvent(nullptr, shortcut->keyCode, false);
       if (down) down->setFlags(shortcut->flags);

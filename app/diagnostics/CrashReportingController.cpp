@@ -81,9 +81,10 @@ std::optional<std::string> CrashReportingController::validatedEndpoint(std::stri
 }
 
 void CrashReportingController::startFromStoredPreference() {
-  // Only an answer the user gave counts.
-  const auto consent = host_.defaults().standard().boolean(std::string(CrashReportingPreference::storageKey));
-  if (consent.value_or(false)) setEnabled(true);
+  auto& defaults = host_.defaults().standard();
+  const std::string key(CrashReportingPreference::storageKey);
+  if (!defaults.contains(key)) defaults.set(key, platform::DefaultsValue(true));
+  if (defaults.boolean(key).value_or(false)) setEnabled(true);
 }
 
 void CrashReportingController::setEnabled(bool enabled) {

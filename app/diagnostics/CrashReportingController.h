@@ -1,7 +1,8 @@
 #pragma once
 // Decides whether crash reports may leave the machine. The consent lives in the standard user
-// defaults under "diagnostics.crashReportingEnabled"; a missing value is no consent (the
-// settings page asks). With consent and a usable https endpoint the crash handler runs; at the
+// defaults under "diagnostics.crashReportingEnabled"; the first start writes it as given, and
+// the general settings page withdraws it. With consent and a usable https endpoint (a build
+// sets one; by default there is none, and nothing is ever sent) the crash handler runs; at the
 // next start the records it left are scrubbed and posted, one per crash. Without consent
 // nothing is sent, and withdrawing it deletes the records still waiting.
 //
@@ -44,8 +45,8 @@ class CrashReportingController final {
   Published<bool>& isRunning() { return isRunning_; }
   Published<std::optional<std::string>>& lastEventID() { return lastEventID_; }
 
-  // Applies the stored consent at launch: starts the client (and sends what earlier crashes
-  // left) only when the user has said yes.
+  // Applies the stored consent at launch, writing it as given when nothing is stored yet:
+  // starts the client (and sends what earlier crashes left) while it holds.
   void startFromStoredPreference();
   // Stores the consent and starts or stops the client.
   void setEnabled(bool enabled);

@@ -62,6 +62,10 @@ HIDDeviceMonitor::~HIDDeviceMonitor() {
     manager_->setInputReportCallback({});
   }
   for (auto& [handle, queue] : inputValueQueues_) queue->stop();
+  // Sessions that were not stopped would go on working, on their own threads, with a host that
+  // may be gone next, and would keep themselves alive.
+  for (auto& [id, entry] : sessions_) entry.session->abandon();
+  for (auto& [handle, session] : retiringSessions_) session->abandon();
 }
 
 double HIDDeviceMonitor::uptime() const { return host_.clock().uptime(); }
@@ -1172,8 +1176,12 @@ void HIDDeviceMonitor::refreshBatteryStates() {
 // Logging and lifecycle records
 
 void HIDDeviceMonitor::log(const std::string& line) {
-  // The device log can be copied and sent: no serial number leaves in a device id.
-  const std::string message = DeviceLogID::redacted(line);
+  // The device log can be copied and sent: no serial number leaves in a device id. The ids
+  // the monitor knows are found whole, whatever their serial numbers hold.
+  std::vector<std::string> known;
+  for (const auto& [id, device] : deviceRefs_) known.push_back(id);
+  for (const auto& identity : connectedDevices.value()) known.push_back(identity.id());
+  const std::string message = DeviceLogID::redacted(line, known);
   std::string stamp = host_.clock().now().iso8601();
   if (stamp.size() >= 19) {
     stamp = stamp.substr(0, 19);

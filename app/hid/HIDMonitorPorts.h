@@ -51,6 +51,9 @@ class HIDPPSessionPort {
   virtual void start() = 0;
   // Ends the session; the completion runs once its I/O has stopped.
   virtual void stop(std::function<void()> completion) = 0;
+  // Ends the session at once, without restoring the device, when the monitor goes without a
+  // stop: nothing of it runs or reaches the host afterwards.
+  virtual void abandon() = 0;
   virtual bool isRunning() const = 0;
   virtual void setInterfaceFeedbackEnabled(bool enabled) = 0;
   // A receiver session: the receiver it talks to, read from its endpoint; nothing known for a

@@ -74,6 +74,7 @@ class DirectSessionAdapter final : public HIDPPSessionPort {
     session_->start();
   }
   void stop(std::function<void()> completion) override { session_->stop(deferred(host_, std::move(completion))); }
+  void abandon() override { session_->abandon(); }
   bool isRunning() const override { return session_->isRunning() && !session_->isStopping(); }
   void setInterfaceFeedbackEnabled(bool enabled) override { session_->setInterfaceFeedbackEnabled(enabled); }
   void setHandlers(Handlers handlers) override { handlers_ = std::move(handlers); }
@@ -150,6 +151,7 @@ class ReceiverSessionAdapter final : public HIDPPSessionPort {
   HIDLifecycleDiagnostic::SessionKind kind() const override { return HIDLifecycleDiagnostic::SessionKind::receiver; }
   void start() override { session_->start(); }
   void stop(std::function<void()> completion) override { session_->stop(deferred(host_, std::move(completion))); }
+  void abandon() override { session_->abandon(); }
   bool isRunning() const override { return session_->isRunning() && !session_->isStopping(); }
   ReceiverIdentity receiverIdentity() const override { return session_->receiverIdentity(); }
   // Interface feedback is a direct session's; a receiver has nothing to switch.

@@ -94,10 +94,12 @@ std::set<uint16_t> LogitechHIDPPMonitor::pressedControls() const {
 void LogitechHIDPPMonitor::setInterfaceFeedbackEnabled(bool enabled) { interfaceFeedbackEnabled_ = enabled; }
 
 void LogitechHIDPPMonitor::postToMain(std::function<void(LogitechHIDPPMonitor&)> work) {
+  if (abandoned_) return;
   HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechHIDPPMonitor::onQueue(double delay, std::function<void(LogitechHIDPPMonitor&)> work) {
+  if (abandoned_) return;
   HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
 }
 
@@ -238,7 +240,7 @@ void LogitechHIDPPMonitor::start() {
 void LogitechHIDPPMonitor::stop(std::function<void()> completion) {
   if (completion) stopCompletions_.push_back(std::move(completion));
   if (stopping_) return;
-  if (!running_ && !didOpenDevice_) {
+  if (abandoned_ || (!running_ && !didOpenDevice_)) {
     auto completions = std::exchange(stopCompletions_, {});
     for (auto& c : completions) c();
     return;
@@ -270,6 +272,20 @@ void LogitechHIDPPMonitor::stop(std::function<void()> completion) {
       for (auto& c : completions) c();
     });
   });
+}
+
+void LogitechHIDPPMonitor::abandon() {
+  if (abandoned_.exchange(true)) return;
+  running_ = false;
+  stopping_ = true;
+  {
+    std::scoped_lock lock(pendingLock_);
+    if (pendingSemaphore_) pendingSemaphore_->signal();
+  }
+  // Joins the queue's thread.
+  queue_.reset();
+  tearDown();
+  stopCompletions_.clear();
 }
 
 void LogitechHIDPPMonitor::tearDown() {

@@ -95,6 +95,11 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   // Owner's operations, from the main thread.
   void start();
   void stop(std::function<void()> completion = {});
+  // Ends the session at once, without the restoring writes of a stop, for an owner that goes
+  // without stopping it: work due now runs (its requests fail at once), later work is dropped,
+  // the device is let go, and once this returns nothing of the session runs on its queue or
+  // reaches the host from there.
+  void abandon();
   void reconfigureControls();
   void setHardwareDPI(int64_t dpi, std::function<void(bool)> completion);
   void adjustHardwareDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step,
@@ -261,6 +266,7 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
   std::atomic<bool> interfaceFeedbackEnabled_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> abandoned_{false};
   std::atomic<bool> didOpenDevice_{false};  // main thread, and the queue when it reopens
   std::vector<std::function<void()>> stopCompletions_;  // main thread
   std::shared_ptr<InputContext> inputContext_;           // main thread

@@ -119,10 +119,12 @@ std::optional<std::vector<uint8_t>> LogitechReceiverHIDPPSession::lastRequestRes
 }
 
 void LogitechReceiverHIDPPSession::postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work) {
+  if (abandoned_) return;
   HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechReceiverHIDPPSession::onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work) {
+  if (abandoned_) return;
   HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
 }
 
@@ -283,7 +285,7 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
     if (completion) stopCompletions_.push_back(std::move(completion));
     return;
   }
-  if (!running_ && !didOpenDevice_) {
+  if (abandoned_ || (!running_ && !didOpenDevice_)) {
     if (completion) completion();
     return;
   }
@@ -333,22 +335,40 @@ void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
       self->horizontalWheelSubscriptions_.clear();
     }
     self->host_.dispatch().mainQueue().async([self] {
-      self->inputSubscription_.cancel();
-      if (self->inputContext_) {
-        std::scoped_lock lock(self->inputContext_->lock);
-        self->inputContext_->lifecycle.stop();
-        self->inputContext_->owner.reset();
-      }
-      self->inputContext_.reset();
-      if (self->didOpenDevice_) {
-        self->device_->close();
-        self->didOpenDevice_ = false;
-      }
+      self->tearDown();
       self->stopping_ = false;
       auto completions = std::exchange(self->stopCompletions_, {});
       for (auto& c : completions) c();
     });
   });
+}
+
+void LogitechReceiverHIDPPSession::tearDown() {
+  inputSubscription_.cancel();
+  if (inputContext_) {
+    std::scoped_lock lock(inputContext_->lock);
+    inputContext_->lifecycle.stop();
+    inputContext_->owner.reset();
+  }
+  inputContext_.reset();
+  if (didOpenDevice_) {
+    device_->close();
+    didOpenDevice_ = false;
+  }
+}
+
+void LogitechReceiverHIDPPSession::abandon() {
+  if (abandoned_.exchange(true)) return;
+  running_ = false;
+  stopping_ = true;
+  {
+    std::scoped_lock lock(pendingLock_);
+    if (pendingSemaphore_) pendingSemaphore_->signal();
+  }
+  // Joins the queue's thread.
+  queue_.reset();
+  tearDown();
+  stopCompletions_.clear();
 }
 
 void LogitechReceiverHIDPPSession::requestInventoryRefresh(double delay) {

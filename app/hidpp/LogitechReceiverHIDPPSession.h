@@ -183,6 +183,11 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   // Owner's operations, from the main thread.
   void start();
   void stop(std::function<void()> completion = {});
+  // Ends the session at once, without the restoring writes of a stop, for an owner that goes
+  // without stopping it: work due now runs (its requests fail at once), later work is dropped,
+  // the endpoint is let go, and once this returns nothing of the session runs on its queue or
+  // reaches the host from there.
+  void abandon();
   void requestInventoryRefresh(double delay);
   void discoverWirelessDeviceStatus(uint8_t slot);
   // Diverts the slot's gesture and SmartShift buttons (reset: configure again from scratch).
@@ -238,6 +243,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
                                std::set<int> expectedSpecialButtons);
 
   void postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work);
+  // Main thread: lets go of the endpoint's input and of the session's hold on itself.
+  void tearDown();
   void onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work);
   void reportFailure(Failure failure, std::optional<uint8_t> slot);
   bool refreshCancelled() const { return !running_ || stopping_; }
@@ -345,6 +352,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
 
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> abandoned_{false};
   bool didOpenDevice_ = false;                           // main thread
   std::vector<std::function<void()>> stopCompletions_;  // main thread
   std::shared_ptr<InputContext> inputContext_;           // main thread

@@ -175,10 +175,15 @@ bool LogitechReceiverHIDPPSession::setDPIOnQueue(int64_t dpi, uint8_t slot) {
     return false;
   }
   const auto read = readDPIState(slot);
-  // Only a value the device lists is written; otherwise the device's own status is read again.
-  const auto write = read.value ? LogitechAdjustableDPIFeature::setDPI(read.value->capability, dpi) : std::nullopt;
-  if (!write) {
+  if (!read.value) {
     refreshDPIOnQueue(slot);
+    return false;
+  }
+  // A value the device does not list is not written, and the write ends on a failure status as
+  // on a mouse's own interface: a "ready" here would read as if the value had been taken.
+  const auto write = LogitechAdjustableDPIFeature::setDPI(read.value->capability, dpi);
+  if (!write) {
+    publishHardwareDPIStatus(HardwareDPIStatus::readFailed(), slot);
     return false;
   }
   const auto written = ReceiverSlotHIDPPChannel(*this, slot).call(hardwareDPIFeatureIndices_[slot], *write);

@@ -6,9 +6,9 @@
 //
 // The private services are narrow ports here: `NBDockSwipeHIDSupport` (the HID event class and
 // the call that attaches one to an event), `NBManagedSpaces` (the window server's managed
-// display spaces) and `NBHIDSystemService` (the HID system's event posting). The simulated host
-// has none of them, so there the dock-swipe bridge answers false and media keys report the
-// service as not found; tests hand in fakes.
+// display spaces) and `NBHIDSystemService` (the HID system's event posting, here the host's media
+// keys below the event taps). The simulated host has none of them, so there the dock-swipe bridge
+// answers false and media keys report the service as not found; tests hand in fakes.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +18,7 @@
 
 #include "platform/Displays.h"
 #include "platform/EventSystem.h"
+#include "platform/MediaKeys.h"
 #include "platform/SystemServices.h"
 #include "platform/WindowServer.h"
 
@@ -27,6 +28,7 @@ namespace corvane {
 inline constexpr uint32_t kNBReturnNoMemory = 0xE00002BD;
 inline constexpr uint32_t kNBReturnNotFound = 0xE00002F0;
 inline constexpr uint32_t kNBReturnNotReady = 0xE00002D8;
+inline constexpr uint32_t kNBReturnError = 0xE00002BC;
 
 // One HID event of the HID event system: a type, options, numbered fields and child events.
 struct NBHIDEvent {
@@ -97,6 +99,21 @@ uint32_t NBDockSpaceCount(platform::DisplayID displayID, const platform::Display
                           const NBManagedSpaces* spaces);
 
 // Show Desktop (symbolic hot key 36): true and both filled when it is enabled and set.
+// The host's media keys as the HID system service: not found while no key can be delivered, an
+// error for a key that was not.
+class NBHostHIDSystemService final : public NBHIDSystemService {
+ public:
+  explicit NBHostHIDSystemService(platform::MediaKeys& keys) : keys_(keys) {}
+  uint32_t open() override { return keys_.isAvailable() ? 0 : kNBReturnNotFound; }
+  uint32_t postSystemDefined(platform::EventFlags flags, const platform::SystemDefinedData& data) override {
+    return keys_.post(flags, data) ? 0 : kNBReturnError;
+  }
+  uint32_t close() override { return 0; }
+
+ private:
+  platform::MediaKeys& keys_;
+};
+
 bool NBGetShowDesktopShortcut(const platform::SymbolicHotKeys& hotKeys, uint16_t* keyCode, uint64_t* modifiers);
 
 struct NBMediaKeyPostResult {

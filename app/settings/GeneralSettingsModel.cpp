@@ -171,9 +171,16 @@ std::array<GeneralSettingsModel::PermissionRow, 2> GeneralSettingsModel::permiss
     const auto onboarding = permissionOnboardingState(permissions.accessibilityStatus.value(),
                                                       permissions.inputMonitoringStatus.value(),
                                                       permissions.grantRoute());
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].grantHintKey = onboarding.cards[i].detailKey;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].grantHintKey = onboarding.cards[i].detailKey;
+      rows[i].buttonKey = "permission.allow";
+    }
   }
   return rows;
+}
+
+PermissionGrantInstructions GeneralSettingsModel::grantInstructions(const std::string& ruleFile) const {
+  return permissionGrantInstructions(model_.permissions(), ruleFile);
 }
 
 void GeneralSettingsModel::openPrivacySettings(PermissionKind kind) {
@@ -201,7 +208,7 @@ void GeneralSettingsModel::quit() {
 }
 
 bool GeneralSettingsModel::crashReportingEnabled() const {
-  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(false);
+  return defaults_.boolean(std::string(CrashReportingPreference::storageKey)).value_or(true);
 }
 
 void GeneralSettingsModel::setCrashReportingEnabled(bool enabled) {

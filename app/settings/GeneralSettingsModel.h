@@ -12,6 +12,7 @@
 
 #include "app/diagnostics/SupportBundleController.h"
 #include "app/settings/ConfigurationTransfer.h"
+#include "app/settings/PermissionOnboardingModel.h"
 #include "app/settings/SettingsPalette.h"
 #include "app/settings/VersionInformation.h"
 #include "app/shell/PermissionManager.h"
@@ -136,10 +137,15 @@ class GeneralSettingsModel final {
     // Where no settings page grants it (device rules or group membership on this system), what
     // the user must do instead; empty where the button opens the system's privacy pane.
     std::string grantHintKey;
+    // The button of a missing permission: "permission.openSettings" (the privacy pane) or,
+    // where no pane grants it, "permission.allow" (the instructions).
+    std::string buttonKey = "permission.openSettings";
   };
   std::array<PermissionRow, 2> permissionRows() const;
   // The privacy pane of that permission.
   void openPrivacySettings(PermissionKind kind);
+  // Where no pane grants them: how to, with the program's device rule at `ruleFile`.
+  PermissionGrantInstructions grantInstructions(const std::string& ruleFile) const;
   // The short version, "1.0.0" when the build has none.
   std::string aboutVersion() const { return services_.build.shortVersion.value_or("1.0.0"); }
 

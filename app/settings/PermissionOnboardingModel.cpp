@@ -1,6 +1,7 @@
 #include "app/settings/PermissionOnboardingModel.h"
 
 #include "app/shell/AppModel.h"
+#include "core/foundation/Localization.h"
 
 namespace corvane {
 
@@ -35,6 +36,35 @@ PermissionOnboardingState permissionOnboardingState(PermissionManager::Status ac
   return state;
 }
 
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+PermissionGrantInstructions permissionGrantInstructions(const PermissionManager& permissions,
+                                                        const std::string& ruleFile) {
+  PermissionGrantInstructions out;
+  out.title = localizedString("permission.instructions.title");
+  std::vector<std::string> paragraphs;
+  const auto noInput = permissions.missingInputDeviceFolder();
+  const auto noUinput = permissions.missingUinputNode();
+  if (noInput) paragraphs.push_back(formatLocalized(localizedString("permission.instructions.noInputDevices"), {*noInput}));
+  if (noUinput) paragraphs.push_back(formatLocalized(localizedString("permission.instructions.noUinput"), {*noUinput}));
+  paragraphs.push_back(formatLocalized(localizedString("permission.instructions.message"), {ruleFile}));
+  for (const auto& paragraph : paragraphs) out.message += (out.message.empty() ? "" : "\n\n") + paragraph;
+  out.command = "sudo cp " + shellQuoted(ruleFile) + " /etc/udev/rules.d/ && sudo udevadm control --reload";
+  if (noUinput) out.command += " && sudo modprobe uinput";
+  out.command += " && sudo udevadm trigger";
+  return out;
+}
+
 PermissionOnboardingModel::PermissionOnboardingModel(AppModel& model, std::function<void()> relaunch)
     : model_(model), relaunch_(std::move(relaunch)) {}
 
@@ -44,12 +74,21 @@ PermissionOnboardingState PermissionOnboardingModel::state() const {
                                    model_.permissions().grantRoute());
 }
 
-void PermissionOnboardingModel::request(PermissionKind kind) {
+bool PermissionOnboardingModel::request(PermissionKind kind) {
+  PermissionManager& permissions = model_.permissions();
   if (kind == PermissionKind::accessibility) {
-    model_.permissions().requestAccessibility();
+    permissions.requestAccessibility();
   } else {
-    model_.permissions().requestInputMonitoring();
+    permissions.requestInputMonitoring();
   }
+  const auto status = kind == PermissionKind::accessibility ? permissions.accessibilityStatus.value()
+                                                            : permissions.inputMonitoringStatus.value();
+  return !PermissionManager::isPresent(status) &&
+         permissions.grantRoute() == platform::PermissionGrantRoute::inputDeviceAccess;
+}
+
+PermissionGrantInstructions PermissionOnboardingModel::grantInstructions(const std::string& ruleFile) const {
+  return permissionGrantInstructions(model_.permissions(), ruleFile);
 }
 
 void PermissionOnboardingModel::appeared() {

@@ -38,13 +38,32 @@ PermissionOnboardingState permissionOnboardingState(
     PermissionManager::Status accessibility, PermissionManager::Status inputMonitoring,
     platform::PermissionGrantRoute route = platform::PermissionGrantRoute::privacySettings);
 
+// What "Allow" tells a user of a system whose permissions are the input devices' access rights
+// (no settings pane can grant them): why a permission cannot be granted here when the system
+// lacks what it needs, what to do, and the one command that installs the program's device rule
+// `ruleFile` (quoted for the shell), for the user to copy and run. The program never runs it.
+struct PermissionGrantInstructions {
+  std::string title;
+  std::string message;
+  std::string command;
+  bool operator==(const PermissionGrantInstructions&) const = default;
+};
+PermissionGrantInstructions permissionGrantInstructions(const PermissionManager& permissions,
+                                                        const std::string& ruleFile);
+// `text` as one word of a POSIX shell command line.
+std::string shellQuoted(const std::string& text);
+
 class PermissionOnboardingModel final {
  public:
   // `relaunch` opens a new instance and ends this one (the shell supplies it).
   PermissionOnboardingModel(AppModel& model, std::function<void()> relaunch);
 
   PermissionOnboardingState state() const;
-  void request(PermissionKind kind);
+  // Asks for the permission; true when it is still missing and no settings pane was opened for
+  // it, so the view shows the instructions.
+  bool request(PermissionKind kind);
+  // What the instructions say, with the program's device rule at `ruleFile`.
+  PermissionGrantInstructions grantInstructions(const std::string& ruleFile) const;
   // Refreshes as after a request; runtime refreshed; relaunches when both are present.
   void finishSetup();
   // The onboarding came on screen: the statuses are refreshed as after a request.

@@ -289,8 +289,10 @@ class AppModel final {
 
   // ----- relaunch -----
   // Opens a new instance of the program at `applicationURL`; once it is open, `terminate` runs
-  // on the main queue. When it cannot be opened this instance keeps running.
-  void relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate);
+  // on the main queue. When it cannot be opened this instance keeps running (and `failed` runs,
+  // on the main queue).
+  void relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate,
+                           std::function<void()> failed = {});
 
  private:
   void trace(std::string step) { startupTrace_.push_back(std::move(step)); }

@@ -134,13 +134,15 @@ void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
   setTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
 }
 
-void AppModel::relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate) {
+void AppModel::relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate,
+                                   std::function<void()> failed) {
   platform::DispatchQueue* main = &host_.dispatch().mainQueue();
-  host_.workspace().openApplication(applicationURL, platform::OpenConfiguration{true},
-                                    [main, terminate = std::move(terminate)](const std::optional<std::string>& error) {
-                                      if (error || !terminate) return;
-                                      main->async(terminate);
-                                    });
+  host_.workspace().openApplication(
+      applicationURL, platform::OpenConfiguration{true},
+      [main, terminate = std::move(terminate), failed = std::move(failed)](const std::optional<std::string>& error) {
+        const auto& then = error ? failed : terminate;
+        if (then) main->async(then);
+      });
 }
 
 // ---------------------------------------------------------------- conflicting drivers

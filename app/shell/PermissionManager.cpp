@@ -62,6 +62,16 @@ void PermissionManager::requestInputMonitoring() {
 
 platform::PermissionGrantRoute PermissionManager::grantRoute() const { return platform::grantRouteOf(permissions_); }
 
+std::optional<std::string> PermissionManager::missingInputDeviceFolder() const {
+  const auto* guide = platform::grantGuideOf(permissions_);
+  return guide ? guide->missingInputDeviceFolder() : std::nullopt;
+}
+
+std::optional<std::string> PermissionManager::missingUinputNode() const {
+  const auto* guide = platform::grantGuideOf(permissions_);
+  return guide ? guide->missingUinputNode() : std::nullopt;
+}
+
 bool PermissionManager::hasPrivacyPanes() const {
   return grantRoute() == platform::PermissionGrantRoute::privacySettings;
 }

@@ -61,6 +61,10 @@ class PermissionManager final {
   // settings pane (its onboarding says what to do instead).
   void openPrivacySettings(const std::string& url);
   platform::PermissionGrantRoute grantRoute() const;
+  // What this system lacks for a permission to be granted at all (the input devices' folder,
+  // the uinput node), by path; none where it has it or cannot say.
+  std::optional<std::string> missingInputDeviceFolder() const;
+  std::optional<std::string> missingUinputNode() const;
 
   bool hasRequiredPermissions() const;
   bool needsRestart() const;

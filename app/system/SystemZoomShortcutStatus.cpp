@@ -3,6 +3,14 @@
 namespace corvane {
 
 SystemZoomKeyboardShortcutStatus readSystemZoomShortcutStatus(platform::Host& host) {
+  if (platform::DesktopZoomSettings* desktop = host.desktopZoomSettings()) {
+    switch (desktop->zoomShortcuts()) {
+      case platform::DesktopZoomShortcutState::on: return SystemZoomKeyboardShortcutStatus::enabled;
+      case platform::DesktopZoomShortcutState::off: return SystemZoomKeyboardShortcutStatus::disabled;
+      case platform::DesktopZoomShortcutState::unknown: return SystemZoomKeyboardShortcutStatus::unknown;
+    }
+    return SystemZoomKeyboardShortcutStatus::unknown;
+  }
   auto domain = host.defaults().persistentDomain("com.apple.universalaccess");
   if (!domain) return SystemZoomKeyboardShortcutStatus::unknown;
   auto it = domain->find("closeViewHotkeysEnabled");
@@ -16,24 +24,37 @@ SystemZoomKeyboardShortcutStatus readSystemZoomShortcutStatus(platform::Host& ho
   return *on ? SystemZoomKeyboardShortcutStatus::enabled : SystemZoomKeyboardShortcutStatus::disabled;
 }
 
+bool canOpenZoomSettings(platform::Host& host) {
+  platform::DesktopZoomSettings* desktop = host.desktopZoomSettings();
+  return !desktop || desktop->canOpenZoomSettings();
+}
+
 void openZoomSettings(platform::Host& host) {
+  // The desktop's own settings; never the other system's addresses.
+  if (platform::DesktopZoomSettings* desktop = host.desktopZoomSettings()) {
+    if (!desktop->canOpenZoomSettings() || !desktop->openZoomSettings())
+      host.logger("SystemZoom").notice("The desktop's zoom settings could not be opened");
+    return;
+  }
   if (host.workspace().openURL("x-apple.systempreferences:com.apple.preference.universalaccess?Seeing_Zoom")) return;
   const bool opened = host.workspace().openURL("x-apple.systempreferences:com.apple.Accessibility-Settings.extension");
   host.logger("SystemZoom").notice(opened ? "The Zoom settings could not be opened; opened the Accessibility settings"
                                           : "Neither the Zoom nor the Accessibility settings could be opened");
 }
 
-SystemZoomPrerequisitePresentation systemZoomPrerequisitePresentation(SystemZoomKeyboardShortcutStatus status) {
+SystemZoomPrerequisitePresentation systemZoomPrerequisitePresentation(SystemZoomKeyboardShortcutStatus status,
+                                                                      bool canOpenSettings) {
   switch (status) {
     case SystemZoomKeyboardShortcutStatus::enabled:
       return {"checkmark.circle.fill", "green", "zoom.prerequisite.enabled", "", false};
     case SystemZoomKeyboardShortcutStatus::disabled:
       return {"exclamationmark.triangle.fill", "orange", "zoom.prerequisite.disabled.title",
-              "zoom.prerequisite.disabled.detail", true};
+              "zoom.prerequisite.disabled.detail", canOpenSettings};
     case SystemZoomKeyboardShortcutStatus::unknown:
       break;
   }
-  return {"info.circle.fill", "secondary", "zoom.prerequisite.unknown.title", "zoom.prerequisite.unknown.detail", true};
+  return {"info.circle.fill", "secondary", "zoom.prerequisite.unknown.title", "zoom.prerequisite.unknown.detail",
+          canOpenSettings};
 }
 
 SystemZoomAwareSave::SystemZoomAwareSave(platform::Host& host, bool requiresSystemZoomShortcut,

@@ -12,12 +12,16 @@ namespace corvane {
 
 enum class SystemZoomKeyboardShortcutStatus { enabled, disabled, unknown };
 
+// Where the host reads the desktop's own zoom setting (GNOME, KDE Plasma), its answer; else
 // "closeViewHotkeysEnabled" of "com.apple.universalaccess": a number (or boolean) answers
 // enabled or disabled; anything else, or nothing, unknown.
 SystemZoomKeyboardShortcutStatus readSystemZoomShortcutStatus(platform::Host& host);
 
-// Opens the Zoom settings, falling back to the Accessibility settings.
+// Opens the Zoom settings: the desktop's own where the host has them (nothing where it knows of
+// none), else the Zoom settings falling back to the Accessibility settings.
 void openZoomSettings(platform::Host& host);
+// Whether there are Zoom settings to open.
+bool canOpenZoomSettings(platform::Host& host);
 
 struct SystemZoomPrerequisitePresentation {
   std::string symbol;     // "checkmark.circle.fill", "exclamationmark.triangle.fill", "info.circle.fill"
@@ -27,7 +31,9 @@ struct SystemZoomPrerequisitePresentation {
   bool showsOpenSettingsButton = false;
   bool operator==(const SystemZoomPrerequisitePresentation&) const = default;
 };
-SystemZoomPrerequisitePresentation systemZoomPrerequisitePresentation(SystemZoomKeyboardShortcutStatus status);
+// `canOpenSettings` false: no button leads to settings that do not exist.
+SystemZoomPrerequisitePresentation systemZoomPrerequisitePresentation(SystemZoomKeyboardShortcutStatus status,
+                                                                      bool canOpenSettings = true);
 
 // The save button of a mapping: saves at once unless the mapping needs the shortcut and it is
 // not known to be on; then the alert asks (open settings, save anyway, cancel).
@@ -46,6 +52,8 @@ class SystemZoomAwareSave {
   SystemZoomKeyboardShortcutStatus status() const { return status_; }
   // "zoom.prerequisite.alert.disabledMessage" or "zoom.prerequisite.alert.unknownMessage".
   std::string alertMessageKey() const;
+  // The alert offers to open the Zoom settings only where there are some.
+  bool alertOffersSettings() const { return canOpenZoomSettings(host_); }
   void choose(AlertChoice choice);
 
  private:

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "platform/Dispatch.h"
 #include "platform/live/AtSpiBus.h"
@@ -101,23 +102,68 @@ struct AtSpiAccessibility::State {
     std::optional<uint32_t> role;
     double keyReadAt = -1;
     std::optional<atspi::MenuKeyEquivalent> key;
-    static Entry of(const AtSpiObject& object, int32_t pid) {
-      Entry e;
-      e.object = object;
-      e.pid = pid;
-      return e;
-    }
+    uint64_t lastUse = 0;
   };
 
   std::mutex lock;
-  std::vector<Entry> entries;
+  // The bus elements handed out, by the serial number in their element id (never reused, so an
+  // element that was dropped answers as gone rather than as another).
+  std::unordered_map<uint64_t, Entry> entries;
   std::map<AtSpiObject, uint64_t> ids;
+  uint64_t nextSerial = 0;
+  uint64_t uses = 0;
   std::map<uint32_t, AtSpiObject> frames;           // window → its frame on the bus
   std::map<AtSpiObject, uint32_t> windowsOfFrames;  // and back
   std::map<int32_t, AtSpiObject> focused;           // the last focus per process
   std::vector<std::weak_ptr<atspi_accessibility::Observer>> observers;
   std::atomic<double> systemWideTimeout{0};
   const void* x11Owner = nullptr;
+
+  // The element id of a bus object, made when new. Under the lock.
+  uint64_t idFor(const AtSpiObject& object, int32_t pid) {
+    if (auto it = ids.find(object); it != ids.end()) {
+      touch(it->second);
+      return it->second;
+    }
+    const uint64_t id = atspi_accessibility::busElement(nextSerial++);
+    Entry e;
+    e.object = object;
+    e.pid = pid;
+    e.lastUse = ++uses;
+    ids.emplace(object, id);
+    entries.emplace(id, std::move(e));
+    boundEntries();  // the newest stays
+    return id;
+  }
+  Entry* find(uint64_t id) {
+    auto it = entries.find(id);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+  void touch(uint64_t id) {
+    if (auto* e = find(id)) e->lastUse = ++uses;
+  }
+  // An element gone from its application takes its entry with it.
+  void forget(const AtSpiObject& object) {
+    if (auto it = ids.find(object); it != ids.end()) {
+      entries.erase(it->second);
+      ids.erase(it);
+    }
+  }
+  // Elements no event ever says are gone (a busy page's focus moving over thousands) are
+  // bounded: past kMaxElements the quarter used longest ago goes.
+  void boundEntries() {
+    if (entries.size() <= kMaxElements) return;
+    std::vector<std::pair<uint64_t, uint64_t>> byUse;
+    byUse.reserve(entries.size());
+    for (const auto& [id, e] : entries) byUse.emplace_back(e.lastUse, id);
+    const size_t drop = entries.size() - kMaxElements * 3 / 4;
+    std::nth_element(byUse.begin(), byUse.begin() + static_cast<std::ptrdiff_t>(drop), byUse.end());
+    for (size_t i = 0; i < drop; ++i) {
+      auto it = entries.find(byUse[i].second);
+      ids.erase(it->second.object);
+      entries.erase(it);
+    }
+  }
 };
 
 namespace atspi_accessibility {
@@ -222,30 +268,22 @@ class Request {
     std::scoped_lock guard(state_.lock);
     if (auto w = state_.windowsOfFrames.find(object); w != state_.windowsOfFrames.end())
       return ref(windowElement(w->second));
-    auto [it, added] = state_.ids.try_emplace(object, 0);
-    if (added) {
-      it->second = busElement(state_.entries.size());
-      state_.entries.push_back(AtSpiAccessibility::State::Entry::of(object, pid));
-    }
-    auto& entry = state_.entries[it->second & 0x00FFFFFFFFFFFFFFull];
-    if (inMenuBar) entry.inMenuBar = true;
-    return ref(it->second);
+    const uint64_t id = state_.idFor(object, pid);
+    if (inMenuBar) state_.find(id)->inMenuBar = true;
+    return ref(id);
   }
 
   std::optional<AtSpiAccessibility::State::Entry> entry(uint64_t id) {
     std::scoped_lock guard(state_.lock);
-    const uint64_t index = id & 0x00FFFFFFFFFFFFFFull;
-    if (kindOf(id) != kBusKind || index >= state_.entries.size()) return std::nullopt;
-    return state_.entries[index];
+    auto* e = kindOf(id) == kBusKind ? state_.find(id) : nullptr;
+    if (!e) return std::nullopt;
+    e->lastUse = ++state_.uses;
+    return *e;
   }
 
   AtSpiReply<uint32_t> freshRole(const AtSpiObject& object) {
     auto answer = bus_.role(object, left());
-    if (answer.ok()) {
-      std::scoped_lock guard(state_.lock);
-      if (auto it = state_.ids.find(object); it != state_.ids.end())
-        state_.entries[it->second & 0x00FFFFFFFFFFFFFFull].role = answer.value;
-    }
+    if (answer.ok()) rememberRole(object, answer.value);
     return answer;
   }
 
@@ -254,15 +292,16 @@ class Request {
     {
       std::scoped_lock guard(state_.lock);
       if (auto it = state_.ids.find(object); it != state_.ids.end())
-        if (auto r = state_.entries[it->second & 0x00FFFFFFFFFFFFFFull].role) return {AtSpiStatus::ok, *r};
+        if (auto r = state_.find(it->second)->role) return {AtSpiStatus::ok, *r};
     }
     auto answer = bus_.role(object, left());
-    if (answer.ok()) {
-      std::scoped_lock guard(state_.lock);
-      if (auto it = state_.ids.find(object); it != state_.ids.end())
-        state_.entries[it->second & 0x00FFFFFFFFFFFFFFull].role = answer.value;
-    }
+    if (answer.ok()) rememberRole(object, answer.value);
     return answer;
+  }
+
+  void rememberRole(const AtSpiObject& object, uint32_t role) {
+    std::scoped_lock guard(state_.lock);
+    if (auto it = state_.ids.find(object); it != state_.ids.end()) state_.find(it->second)->role = role;
   }
 
   // The application of a process on the bus.
@@ -284,8 +323,9 @@ class Request {
       std::scoped_lock guard(state_.lock);
       if (auto it = state_.frames.find(windowId); it != state_.frames.end()) return it->second;
     }
+    // Only this machine's processes publish on this accessibility bus.
     auto w = windows_.window(windowId);
-    if (!w || w->pid <= 0) return std::nullopt;
+    if (!w || !w->localProcess) return std::nullopt;
     auto app = application(w->pid);
     if (!app) return std::nullopt;
     auto frames = bus_.children(*app, left());
@@ -317,7 +357,18 @@ class Request {
       }
     }
     if (!best || bestScore < 2) return std::nullopt;
+    // Matches of windows that closed go before they pile up.
+    const auto open = windows_.clientsFrontToBack();
     std::scoped_lock guard(state_.lock);
+    if (state_.frames.size() >= kMaxFrames)
+      for (auto it = state_.frames.begin(); it != state_.frames.end();) {
+        if (std::find(open.begin(), open.end(), it->first) != open.end()) {
+          ++it;
+          continue;
+        }
+        state_.windowsOfFrames.erase(it->second);
+        it = state_.frames.erase(it);
+      }
     state_.frames[windowId] = *best;
     state_.windowsOfFrames[*best] = windowId;
     return best;
@@ -394,8 +445,8 @@ class Request {
   std::optional<atspi::MenuKeyEquivalent> keyEquivalent(uint64_t id, const AtSpiObject& object, AXError& error) {
     {
       std::scoped_lock guard(state_.lock);
-      auto& e = state_.entries[id & 0x00FFFFFFFFFFFFFFull];
-      if (e.keyReadAt >= 0 && secondsNow() - e.keyReadAt < kKeyBindingLife) return e.key;
+      const auto* e = state_.find(id);
+      if (e && e->keyReadAt >= 0 && secondsNow() - e->keyReadAt < kKeyBindingLife) return e->key;
     }
     auto binding = bus_.keyBinding(object, 0, left());
     // A menu item without actions has no binding: not an error of the request.
@@ -405,9 +456,10 @@ class Request {
     }
     auto key = binding.ok() ? atspi::parseKeyBinding(binding.value) : std::nullopt;
     std::scoped_lock guard(state_.lock);
-    auto& e = state_.entries[id & 0x00FFFFFFFFFFFFFFull];
-    e.keyReadAt = secondsNow();
-    e.key = key;
+    if (auto* e = state_.find(id)) {
+      e->keyReadAt = secondsNow();
+      e->key = key;
+    }
     return key;
   }
 
@@ -452,13 +504,13 @@ AtSpiAccessibility::AtSpiAccessibility(X11Desktop& windows, AtSpiBus& bus)
           state->windowsOfFrames.erase(w);
           return;
         }
+      } else if (event.kind == AtSpiEvent::Kind::focused) {
+        target = state->idFor(event.object, event.pid);
       } else {
-        auto [it, added] = state->ids.try_emplace(event.object, 0);
-        if (added) {
-          it->second = busElement(state->entries.size());
-          state->entries.push_back(State::Entry::of(event.object, event.pid));
-        }
-        target = it->second;
+        // Told with the id it had (or a fresh one that names nothing), then forgotten.
+        auto it = state->ids.find(event.object);
+        target = it != state->ids.end() ? it->second : busElement(state->nextSerial++);
+        state->forget(event.object);
       }
       if (event.kind == AtSpiEvent::Kind::focused) state->focused[event.pid] = event.object;
       else if (auto f = state->focused.find(event.pid); f != state->focused.end() && f->second == event.object)
@@ -475,6 +527,11 @@ AtSpiAccessibility::AtSpiAccessibility(X11Desktop& windows, AtSpiBus& bus)
 }
 
 AtSpiAccessibility::~AtSpiAccessibility() = default;
+
+size_t AtSpiAccessibility::elementCount() const {
+  std::scoped_lock guard(state_->lock);
+  return state_->entries.size();
+}
 
 namespace {
 
@@ -800,9 +857,9 @@ AXResult<int32_t> AtSpiAccessibility::getPid(const AXUIElementRef& ref) {
   if (!ref || ref->owner() != state_.get()) return {AXError::illegalArgument, 0};
   if (kindOf(ref->element()) != kBusKind) return windows_.getPid(innerRef(ref, state_->x11Owner));
   std::scoped_lock guard(state_->lock);
-  const uint64_t index = ref->element() & 0x00FFFFFFFFFFFFFFull;
-  if (index >= state_->entries.size()) return {AXError::invalidUIElement, 0};
-  return {AXError::success, state_->entries[index].pid};
+  const auto* e = state_->find(ref->element());
+  if (!e) return {AXError::invalidUIElement, 0};
+  return {AXError::success, e->pid};
 }
 
 AXResult<uint32_t> AtSpiAccessibility::getWindow(const AXUIElementRef& ref) {

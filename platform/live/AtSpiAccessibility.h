@@ -32,6 +32,10 @@ class X11Desktop;
 
 class AtSpiAccessibility final : public platform::Accessibility {
  public:
+  // The bus elements kept at most: an element goes when the bus says it is gone, and past this
+  // bound the ones used longest ago go too (their references then answer as gone).
+  static constexpr size_t kMaxElements = 4096;
+
   // Both must outlive this object.
   AtSpiAccessibility(X11Desktop& windows, AtSpiBus& bus);
   ~AtSpiAccessibility() override;
@@ -56,6 +60,9 @@ class AtSpiAccessibility final : public platform::Accessibility {
   platform::AXResult<uint32_t> getWindow(const platform::AXUIElementRef& element) override;
   platform::AXResult<std::shared_ptr<platform::AXObserver>> createObserver(
       int32_t pid, platform::DispatchQueue& queue, platform::AXObserverCallback callback) override;
+
+  // How many bus elements are kept now.
+  size_t elementCount() const;
 
   struct State;
 

@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <atomic>
 #include <cctype>
@@ -104,6 +105,8 @@ struct BluezDevices::Impl {
   std::unique_ptr<QDBusConnection> connection;
   std::unique_ptr<BluezSignalReceiver> receiver;
   std::unique_ptr<QDBusServiceWatcher> watcher;
+  // Looks whether the bus is still there and, once it went, whether it is back.
+  std::unique_ptr<QTimer> busCheck;
   Availability availability = Availability::starting;
   std::map<std::string, Entry> entries;
   std::map<std::string, BluezDevice> devices;
@@ -120,6 +123,10 @@ struct BluezDevices::Impl {
       : bus(std::move(b)), logger(std::move(l)), timeoutMilliseconds(static_cast<int>(timeout * 1000)) {}
 
   void start();
+  // Connects to the bus and asks for the daemon's objects; false when the bus is out of reach.
+  bool connectBus(bool wait);
+  // The connection's end: a bus that went away leaves no Bluetooth until it is back.
+  void checkBus();
   // The first list is waited for (bounded), so that the devices' batteries are known before
   // anyone reads them; a daemon that comes later is asked without waiting.
   void fetch(bool wait);
@@ -134,20 +141,31 @@ struct BluezDevices::Impl {
 
 void BluezDevices::Impl::start() {
   if (!bus) return setUnavailable(Availability::noBus, "no bus to reach the Bluetooth daemon on");
+  receiver = std::make_unique<BluezSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
+  busCheck = std::make_unique<QTimer>();
+  busCheck->setInterval(static_cast<int>(kBusCheckInterval * 1000));
+  QObject::connect(busCheck.get(), &QTimer::timeout, receiver.get(), [this] { checkBus(); });
+  busCheck->start();
+  connectBus(true);
+}
+
+bool BluezDevices::Impl::connectBus(bool wait) {
   connectionName = QStringLiteral("corvane-bluez-%1").arg(connectionCounter.fetch_add(1));
   // Connecting is the one call that waits: a local socket and the bus's greeting, once, when the
-  // host is built.
+  // host is built (and when a bus that went away is looked for again).
   const QDBusConnection made = *bus == kSystemBus
                                    ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName)
                                    : QDBusConnection::connectToBus(QString::fromStdString(*bus), connectionName);
-  connection = std::make_unique<QDBusConnection>(made);
-  if (!connection->isConnected()) {
-    const QDBusError error = connection->lastError();
-    setUnavailable(error.type() == QDBusError::AccessDenied ? Availability::unauthorized : Availability::noBus,
-                   "the bus could not be reached (" + error.name().toStdString() + ")");
-    return;
+  if (!made.isConnected()) {
+    const QDBusError error = made.lastError();
+    QDBusConnection::disconnectFromBus(connectionName);
+    const Availability state =
+        error.type() == QDBusError::AccessDenied ? Availability::unauthorized : Availability::noBus;
+    // Looking again for a bus that is still away changes nothing.
+    if (state != availability) setUnavailable(state, "the bus could not be reached (" + error.name().toStdString() + ")");
+    return false;
   }
-  receiver = std::make_unique<BluezSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
+  connection = std::make_unique<QDBusConnection>(made);
   for (const auto& [interface, member] : {std::pair{kObjectManager, QStringLiteral("InterfacesAdded")},
                                          std::pair{kObjectManager, QStringLiteral("InterfacesRemoved")},
                                          std::pair{kProperties, QStringLiteral("PropertiesChanged")}}) {
@@ -161,7 +179,26 @@ void BluezDevices::Impl::start() {
     entries.clear();
     setUnavailable(Availability::noService, "the Bluetooth daemon left the bus");
   });
-  fetch(true);
+  fetch(wait);
+  return true;
+}
+
+void BluezDevices::Impl::checkBus() {
+  if (connection && connection->isConnected()) return;
+  if (connection) {
+    // Its batteries are no longer known: not frozen at their last level.
+    ++fetchGeneration;
+    entries.clear();
+    watcher.reset();
+    connection.reset();
+    QDBusConnection::disconnectFromBus(connectionName);
+    logger.notice("The bus of the Bluetooth daemon went away: Bluetooth devices and their batteries are unavailable "
+                  "until it is back");
+    loggedStates.insert(Availability::noBus);
+    availability = Availability::noBus;
+    rebuild();
+  }
+  connectBus(false);
 }
 
 void BluezDevices::Impl::fetch(bool wait) {
@@ -346,6 +383,7 @@ BluezDevices::BluezDevices(std::optional<std::string> bus, platform::Logger logg
 
 BluezDevices::~BluezDevices() {
   impl_->observers->byID.clear();
+  impl_->busCheck.reset();
   impl_->watcher.reset();
   impl_->receiver.reset();  // takes a pending call's watcher with it
   impl_->connection.reset();

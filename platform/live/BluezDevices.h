@@ -4,7 +4,8 @@
 // battery level (its Battery1 interface). One GetManagedObjects call when it is built (waited
 // for, within the call time-out, so that batteries are known before the first reader comes) and
 // whenever the daemon comes back; its InterfacesAdded, InterfacesRemoved and PropertiesChanged
-// signals keep the copy current. Readers only ever read the copy, and nothing ever asks the
+// signals keep the copy current. A bus that goes away (the system bus restarted) takes every
+// device with it, logged once, and is looked for again each kBusCheckInterval until it is back. Readers only ever read the copy, and nothing ever asks the
 // daemon to connect, pair, scan or change anything.
 //
 // Everything the bus says is checked: wrong types are ignored, percentages outside 0...100 are
@@ -39,6 +40,8 @@ class BluezDevices {
   static constexpr const char* kSystemBus = "system";
   static constexpr size_t kMaxDevices = 512;
   static constexpr size_t kMaxText = 248;  // the longest Bluetooth device name, in bytes
+  // How often the bus is looked at, and looked for once it went (seconds).
+  static constexpr double kBusCheckInterval = 1.0;
 
   enum class Availability {
     starting,      // the first answer has not come yet

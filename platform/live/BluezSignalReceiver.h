@@ -1,27 +1,11 @@
 #pragma once
-// The Qt object through which the bus delivers the Bluetooth daemon's signals to BluezDevices
-// (a D-Bus signal needs a slot to land in).
+// The Qt object through which the bus delivers the Bluetooth daemon's signals to BluezDevices: the
+// one the live services on D-Bus share.
 
-#include <QDBusMessage>
-#include <QObject>
-#include <functional>
-#include <utility>
+#include "platform/live/DBusSignalReceiver.h"
 
 namespace corvane::live {
 
-class BluezSignalReceiver final : public QObject {
-  Q_OBJECT
-
- public:
-  explicit BluezSignalReceiver(std::function<void(const QDBusMessage&)> handler) : handler_(std::move(handler)) {}
-
- public Q_SLOTS:
-  void deliver(const QDBusMessage& message) {
-    if (handler_) handler_(message);
-  }
-
- private:
-  std::function<void(const QDBusMessage&)> handler_;
-};
+using BluezSignalReceiver = DBusSignalReceiver;
 
 }  // namespace corvane::live

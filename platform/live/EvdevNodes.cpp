@@ -127,8 +127,12 @@ class SystemEvdevNodes final : public EvdevNodes {
   }
 
   bool mayReadInputDevices(const std::filesystem::path& folder) const override {
+    // No folder (a machine or container without input devices) or one that cannot be listed:
+    // nothing can be read, so the permission is not there.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return false;
+    for (const auto& entry : entries) {
       if (entry.path().filename().string().rfind("event", 0) != 0) continue;
       return ::access(entry.path().c_str(), R_OK) == 0;
     }
@@ -149,6 +153,8 @@ bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) 
   const auto bytes = count * sizeof(input_event);
   return ::write(fd, records, bytes) == static_cast<ssize_t>(bytes);
 }
+
+bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::access(node.c_str(), R_OK) == 0; }
 
 std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
   return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));

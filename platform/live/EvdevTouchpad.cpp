@@ -1,6 +1,7 @@
 #include "platform/live/EvdevTouchpad.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace corvane::live {
 
@@ -11,15 +12,16 @@ EvdevAbsRange rangeOf(const EvdevCapabilities& caps, uint16_t code) {
   return it == caps.absolute.end() ? EvdevAbsRange{} : it->second;
 }
 
+// In double: a pad's values and ranges may lie anywhere in int32, and their differences not.
 float normalised(int32_t value, const EvdevAbsRange& range) {
   if (range.maximum <= range.minimum) return 0;
-  const double t = static_cast<double>(value - range.minimum) / static_cast<double>(range.maximum - range.minimum);
+  const double t = (static_cast<double>(value) - range.minimum) / (static_cast<double>(range.maximum) - range.minimum);
   return static_cast<float>(std::clamp(t, 0.0, 1.0));
 }
 
-float millimetres(int32_t value, const EvdevAbsRange& range) {
+float millimetres(double value, const EvdevAbsRange& range) {
   if (range.resolution <= 0) return 0;
-  return static_cast<float>(static_cast<double>(value - range.minimum) / range.resolution);
+  return static_cast<float>((value - range.minimum) / range.resolution);
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ EvdevTouchpad::EvdevTouchpad(const EvdevCapabilities& caps)
       major_(rangeOf(caps, ABS_MT_TOUCH_MAJOR)),
       minor_(rangeOf(caps, ABS_MT_TOUCH_MINOR)) {
   const auto slots = rangeOf(caps, ABS_MT_SLOT);
-  slots_.resize(static_cast<size_t>(std::clamp(slots.maximum + 1, 1, 64)));
+  slots_.resize(static_cast<size_t>(std::clamp<int64_t>(int64_t{slots.maximum} + 1, 1, 64)));
   hasPressure_ = caps.absolute.count(ABS_MT_PRESSURE) != 0;
   hasMajor_ = caps.absolute.count(ABS_MT_TOUCH_MAJOR) != 0;
   hasMinor_ = caps.absolute.count(ABS_MT_TOUCH_MINOR) != 0;
@@ -135,8 +137,10 @@ bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanosecond
   frameStartSlot_ = nextFrameStartSlot_;
   nextFrameStartSlot_ = static_cast<int32_t>(slot_);
   frame.contacts.clear();
-  const int64_t ns = static_cast<int64_t>(record.input_event_sec) * 1000000000 +
-                     static_cast<int64_t>(record.input_event_usec) * 1000 - tickOffsetNanoseconds;
+  // Unsigned, so that a time from the device wraps rather than overflows.
+  const auto ns = static_cast<int64_t>(static_cast<uint64_t>(record.input_event_sec) * 1000000000ull +
+                                       static_cast<uint64_t>(record.input_event_usec) * 1000ull -
+                                       static_cast<uint64_t>(tickOffsetNanoseconds));
   frame.timestamp = static_cast<double>(ns) / 1e9;
   for (auto& s : slots_) {
     const bool touching = s.trackingID >= 0;
@@ -147,10 +151,10 @@ bool EvdevTouchpad::feed(const input_event& record, int64_t tickOffsetNanosecond
     c.x = normalised(s.x, x_);
     c.y = 1.0f - normalised(s.y, y_);
     c.physicalX = millimetres(s.x, x_);
-    c.physicalY = millimetres(y_.maximum - (s.y - y_.minimum), y_);
+    c.physicalY = millimetres(static_cast<double>(y_.maximum) - (static_cast<double>(s.y) - y_.minimum), y_);
     c.size = pressure_.maximum > 0 ? normalised(s.pressure, pressure_) : normalised(s.major, major_);
-    c.majorAxis = millimetres(s.major + major_.minimum, major_.resolution > 0 ? major_ : x_);
-    c.minorAxis = millimetres(s.minor + minor_.minimum, minor_.resolution > 0 ? minor_ : x_);
+    c.majorAxis = millimetres(static_cast<double>(s.major) + major_.minimum, major_.resolution > 0 ? major_ : x_);
+    c.minorAxis = millimetres(static_cast<double>(s.minor) + minor_.minimum, minor_.resolution > 0 ? minor_ : x_);
     frame.contacts.push_back(c);
     s.lifted = false;
   }

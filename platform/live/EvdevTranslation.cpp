@@ -1,6 +1,10 @@
 #include "platform/live/EvdevTranslation.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "platform/live/QtKeyCodes.h"
 #include "platform/sim/SimEventSystem.h"
@@ -33,9 +37,15 @@ int modifierSlot(platform::EventFlags flag) {
   }
 }
 
+// Unsigned: a record's time is whatever the device says, and wraps rather than overflows.
 uint64_t recordNanoseconds(const input_event& record) {
   return static_cast<uint64_t>(record.input_event_sec) * 1000000000ull +
          static_cast<uint64_t>(record.input_event_usec) * 1000ull;
+}
+
+// A sum of a device's deltas, as the int32 fields of the records it writes back.
+int32_t saturated(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 EventType buttonType(int64_t number, bool down) {
@@ -97,6 +107,17 @@ std::vector<uint16_t> EvdevTranslator::heldCodes() const {
   return out;
 }
 
+bool EvdevTranslator::releaseAll(const timeval& time, EvdevInputState& shared, EvdevFrame& frame) {
+  frame.clear();
+  dropping_ = false;
+  for (size_t code = 0; code < held_.size(); ++code)
+    if (held_.test(code)) frame.records.push_back(input_event{time, EV_KEY, static_cast<uint16_t>(code), 0});
+  if (frame.records.empty()) return false;
+  frame.end = input_event{time, EV_SYN, SYN_REPORT, 0};
+  translate(shared, frame);
+  return true;
+}
+
 bool EvdevTranslator::feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
                                           const PressedKeys& pressedNow) {
   if (record.type == EV_SYN && record.code == SYN_DROPPED) {
@@ -133,26 +154,25 @@ bool EvdevTranslator::feedSynchronisation(const input_event& record, EvdevInputS
 
 void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
   // Wheel records point at this until their event is made, the last of the frame.
-  constexpr int16_t kWheelOwner = -2;
+  constexpr int32_t kWheelOwner = -2;
   const size_t count = frame.records.size();
   frame.owner.assign(count, -1);
   frame.events.clear();
   frame.hasButtons = false;
-  const uint64_t ns = recordNanoseconds(frame.end);
-  const int64_t ticks = static_cast<int64_t>(ns) - shared.tickOffsetNanoseconds;
+  const auto ticks = static_cast<int64_t>(recordNanoseconds(frame.end) - static_cast<uint64_t>(shared.tickOffsetNanoseconds));
   const uint64_t timestamp = ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
   auto newEvent = [&](EventType type) -> Event& {
     Event& e = frame.events.emplace_back(type);
     e.setTimestamp(timestamp);
     return e;
   };
-  auto own = [&](size_t record) { frame.owner[record] = static_cast<int16_t>(frame.events.size() - 1); };
 
   // One look at the records for the sums of motion and wheels; keys are taken in order below.
-  // Motion's event comes first, so its records belong to event 0.
-  int32_t dx = 0, dy = 0;
+  // Motion's event comes first, so its records belong to event 0. Sums are wide: a device may
+  // send values near the limits of its records.
+  int64_t dx = 0, dy = 0;
   bool motion = false, keys = false, wheel = false;
-  int32_t lines[2] = {0, 0}, hires[2] = {0, 0};
+  int64_t lines[2] = {0, 0}, hires[2] = {0, 0};
   bool hasHires[2] = {false, false};
   for (size_t i = 0; i < count; ++i) {
     const auto& r = frame.records[i];
@@ -191,7 +211,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
           break;
         }
     }
-    shared.pointer = {shared.pointer.x + dx, shared.pointer.y + dy};
+    shared.pointer = {shared.pointer.x + static_cast<double>(dx), shared.pointer.y + static_cast<double>(dy)};
     Event& e = newEvent(type);
     e.setIntegerField(EventField::mouseEventDeltaX, dx);
     e.setIntegerField(EventField::mouseEventDeltaY, dy);
@@ -200,9 +220,23 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     e.setFlags(shared.modifierFlags);
   }
 
-  // Buttons and keys, in the order pressed.
+  // Buttons and keys, in the order pressed. A key's scan code (MSC_SCAN, sent just before it)
+  // belongs to the key's event: swallowed or changed with it, so that what a mirror shows of a
+  // swallowed press is nothing at all.
+  size_t scan = SIZE_MAX;  // the scan code waiting for its key
+  size_t keyScan = SIZE_MAX;  // the scan code of the key in hand
+  auto own = [&](size_t record) {
+    const auto event = static_cast<int32_t>(frame.events.size() - 1);
+    frame.owner[record] = event;
+    if (keyScan != SIZE_MAX) frame.owner[keyScan] = event;
+  };
   for (size_t i = 0; keys && i < count; ++i) {
     const auto& r = frame.records[i];
+    if (r.type == EV_MSC) {
+      if (r.code == MSC_SCAN) scan = i;
+      continue;
+    }
+    keyScan = std::exchange(scan, SIZE_MAX);
     if (r.type != EV_KEY || r.code >= held_.size()) continue;
     if (auto number = buttonNumberOfLinuxCode(r.code)) {
       if (r.value != 0 && r.value != 1) continue;
@@ -278,7 +312,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     static constexpr EventField pointFields[2] = {EventField::scrollWheelEventPointDeltaAxis1,
                                                   EventField::scrollWheelEventPointDeltaAxis2};
     for (int axis = 0; axis < 2; ++axis) {
-      const double amount = hasHires[axis] ? static_cast<double>(hires[axis]) / kWheelUnit : lines[axis];
+      const double amount = hasHires[axis] ? static_cast<double>(hires[axis]) / kWheelUnit : static_cast<double>(lines[axis]);
       if (lines[axis] != 0) e.setIntegerField(lineFields[axis], lines[axis]);
       if (amount != 0) {
         e.setDoubleField(fixedFields[axis], amount);
@@ -287,7 +321,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     }
     e.setLocation(shared.pointer);
     e.setFlags(shared.modifierFlags);
-    const auto index = static_cast<int16_t>(frame.events.size() - 1);
+    const auto index = static_cast<int32_t>(frame.events.size() - 1);
     for (auto& owner : frame.owner)
       if (owner == kWheelOwner) owner = index;
   }
@@ -319,8 +353,8 @@ bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
     case EventType::otherMouseDragged: {
       const auto dx = event.integerField(EventField::mouseEventDeltaX);
       const auto dy = event.integerField(EventField::mouseEventDeltaY);
-      if (dx != 0) push(EV_REL, REL_X, static_cast<int32_t>(dx));
-      if (dy != 0) push(EV_REL, REL_Y, static_cast<int32_t>(dy));
+      if (dx != 0) push(EV_REL, REL_X, saturated(dx));
+      if (dy != 0) push(EV_REL, REL_Y, saturated(dy));
       break;
     }
     case EventType::scrollWheel: {
@@ -333,16 +367,18 @@ bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
       for (int axis = 0; axis < 2; ++axis) {
         double amount = event.doubleField(fixedFields[axis]);
         if (amount == 0) amount = static_cast<double>(event.integerField(lineFields[axis]));
-        if (amount == 0) continue;
+        if (amount == 0 || !std::isfinite(amount)) continue;
         const double sign = axis == 1 ? -1.0 : 1.0;  // the kernel's horizontal axis counts rightward
-        const auto units = static_cast<int32_t>(std::llround(sign * amount * kWheelUnit));
+        // Bounded: an event may say anything, a record holds an int32 and a notch 120 units.
+        const double scaled = std::clamp(sign * amount * kWheelUnit, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+        const auto units = static_cast<int32_t>(std::llround(scaled));
         if (units == 0) continue;
         push(EV_REL, hiresCodes[axis], units);
         wheelRemainder_[axis] += units;
-        const int32_t notches = wheelRemainder_[axis] / kWheelUnit;
+        const int64_t notches = wheelRemainder_[axis] / kWheelUnit;
         if (notches != 0) {
           wheelRemainder_[axis] -= notches * kWheelUnit;
-          push(EV_REL, lineCodes[axis], notches);
+          push(EV_REL, lineCodes[axis], static_cast<int32_t>(notches));
         }
       }
       break;

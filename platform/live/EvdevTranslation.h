@@ -46,7 +46,7 @@ struct EvdevInputState {
 // `owner[i]` is the event record i belongs to, or -1 for a record passed on untranslated.
 struct EvdevFrame {
   std::vector<input_event> records;
-  std::vector<int16_t> owner;
+  std::vector<int32_t> owner;
   std::vector<platform::Event> events;
   input_event end{};  // the SYN_REPORT that closed the frame
   bool hasButtons = false;  // some event is a mouse button's press or release
@@ -75,6 +75,11 @@ class EvdevTranslator {
     return feedSynchronisation(record, shared, frame, pressedNow);
   }
 
+  // A frame that lets go of everything the device holds, as its release records stamped
+  // `time` would: for a device that goes away, so that its presses end as releases end them and
+  // the modifiers it held leave the state all devices share. False when it holds nothing.
+  bool releaseAll(const timeval& time, EvdevInputState& shared, EvdevFrame& frame);
+
   bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
   // Every key and button this device holds down, as translated.
   std::vector<uint16_t> heldCodes() const;
@@ -97,7 +102,7 @@ class EvdevEmitter {
   bool append(const platform::Event& event, std::vector<input_event>& out);
 
  private:
-  int32_t wheelRemainder_[2] = {0, 0};
+  int64_t wheelRemainder_[2] = {0, 0};
 };
 
 // The modifier bit of a kernel modifier key (0 for other keys).

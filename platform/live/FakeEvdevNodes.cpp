@@ -48,8 +48,10 @@ FakeEvdevNodes::~FakeEvdevNodes() {
   for (auto& sink : sinks_) ::close(sink.testFd);
 }
 
-int FakeEvdevNodes::plug(const Device& device) {
+int FakeEvdevNodes::plug(const Device& description) {
   const int number = nextNumber_++;
+  Device device = description;
+  if (device.sendsScanCodes) device.capabilities.misc.insert(MSC_SCAN);
   devices_[number] = Plugged{device, {}};
   const auto folder = sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)) / "device";
   writeText(folder / "name", device.name);
@@ -73,7 +75,22 @@ void FakeEvdevNodes::unplug(int number) {
   }
 }
 
-bool FakeEvdevNodes::send(int number, const std::vector<input_event>& records) {
+bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
+  auto plugged = devices_.find(number);
+  const std::vector<input_event>* sending = &given;
+  std::vector<input_event> withScanCodes;
+  if (plugged != devices_.end() && plugged->second.device.sendsScanCodes) {
+    for (const auto& r : given) {
+      if (r.type == EV_KEY) {
+        const bool button = r.code >= BTN_MOUSE && r.code < BTN_MOUSE + 16;
+        const int32_t usage = button ? 0x90001 + (r.code - BTN_MOUSE) : 0x70000 + r.code;
+        withScanCodes.push_back(input_event{r.time, EV_MSC, MSC_SCAN, usage});
+      }
+      withScanCodes.push_back(r);
+    }
+    sending = &withScanCodes;
+  }
+  const auto& records = *sending;
   bool sent = false;
   for (auto& [fd, open] : opens_) {
     if (open.number != number || open.testFd < 0) continue;
@@ -104,13 +121,19 @@ int FakeEvdevNodes::openCount(int number) const {
 
 std::vector<input_event> FakeEvdevNodes::drain(size_t sink) {
   std::vector<input_event> out;
+  for (const auto& written : drainWrites(sink)) out.insert(out.end(), written.begin(), written.end());
+  return out;
+}
+
+std::vector<std::vector<input_event>> FakeEvdevNodes::drainWrites(size_t sink) {
+  std::vector<std::vector<input_event>> out;
   if (sink >= sinks_.size()) return out;
-  // The program writes a frame at a time: one message of several records.
+  // The program writes a frame, or a turn's posted frames, at a time: one message each.
   buffer_.resize(1024);
   for (;;) {
     const ssize_t n = ::recv(sinks_[sink].testFd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
     if (n <= 0) break;
-    out.insert(out.end(), buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
+    out.emplace_back(buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
   }
   return out;
 }

@@ -22,6 +22,10 @@ class FakeEvdevNodes final : public EvdevNodes {
     uint16_t product = 0;
     std::string uniq;
     EvdevCapabilities capabilities;
+    // Like a USB HID device: every key and button record sent goes after an MSC_SCAN record
+    // with its HID usage (buttons 0x90001…, keys 0x70000 + the key code), and MSC_SCAN is
+    // declared.
+    bool sendsScanCodes = false;
   };
   struct Sink {
     VirtualDeviceSpec spec;
@@ -39,7 +43,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::filesystem::path deviceFolder() const { return root_ / "dev"; }
 
   // Describes the device in sysfs, then makes its node: returns N of eventN.
-  int plug(const Device& device);
+  int plug(const Device& description);
   // Removes the node and the sysfs entry and hangs up the open descriptors.
   void unplug(int number);
   // Writes records to every open descriptor of the device; false when none is open.
@@ -51,6 +55,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   const std::vector<Sink>& sinks() const { return sinks_; }
   // The records written to a virtual device since the last call, in order.
   std::vector<input_event> drain(size_t sink);
+  // The same, one list per write(2).
+  std::vector<std::vector<input_event>> drainWrites(size_t sink);
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
@@ -65,6 +71,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   void destroyVirtualDevice(int fd) override;
   bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
   bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
+  bool mayRead(const std::filesystem::path& node) const override { return readable_ && std::filesystem::exists(node); }
 
  private:
   struct Open {

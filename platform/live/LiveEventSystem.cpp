@@ -211,13 +211,20 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   input_->state().pointer = cursorPosition();
   followsPointer_ = !displayGivesPointer;
   pointerFromDisplay_ = displayGivesPointer && LiveEventSystemDetail::hasGuiApplication();
+  // A combination posted in one turn of the main queue goes out in one write.
+  input_->deferPostedWrites(mainQueue);
+  const bool loopReads = input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0;
+  // Read by the event loop: no grab until it runs (the program starts before it does).
+  if (loopReads) input_->setReadingPromptly(false);
   input_->start();
   if (followsPointer_)
     input->logger.notice("The display server gives no pointer position and no warps (Wayland): positions are "
                          "followed from the mice's own motion");
-  if (input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0) {
+  if (loopReads) {
     notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this] { input_->setReadingPromptly(true); }, Qt::QueuedConnection);
   }
 }
 

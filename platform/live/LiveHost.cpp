@@ -15,6 +15,7 @@
 #include "platform/live/LiveLoginItems.h"
 #include "platform/live/LivePasteboard.h"
 #include "platform/live/LiveWorkspace.h"
+#include "platform/live/X11Bell.h"
 // --- end desktop services
 // --- Accessibility and window server
 #include <QStandardPaths>
@@ -24,6 +25,7 @@
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11Displays.h"
+#include "platform/live/X11KeyboardLayout.h"
 #include "platform/live/X11Workspace.h"
 // --- end of Accessibility and window server
 
@@ -43,6 +45,22 @@ bool LivePermissions::requestListenEventAccess() {
   return input_ ? input_->mayReadDevices() : hidraw;
 }
 
+namespace {
+std::optional<std::string> missingNode(const std::filesystem::path& node) {
+  std::error_code error;
+  if (std::filesystem::exists(node, error) || error) return std::nullopt;
+  return node.string();
+}
+}  // namespace
+
+std::optional<std::string> LivePermissions::missingInputDeviceFolder() const {
+  return input_ ? missingNode(deviceFolder_ / "input") : std::nullopt;
+}
+
+std::optional<std::string> LivePermissions::missingUinputNode() const {
+  return input_ && !input_->postsEvents() ? missingNode(deviceFolder_ / "uinput") : std::nullopt;
+}
+
 platform::HIDAccess LivePermissions::checkListenEventAccess() const {
   if (input_) return input_->mayReadDevices() ? platform::HIDAccess::granted : platform::HIDAccess::denied;
   switch (hid_.checkInputMonitoringAccess()) {
@@ -58,6 +76,8 @@ LiveHost::Options programOptions() {
   LiveHost::Options options;
   options.input = LiveInput::Options{};
   options.bluetoothBus = BluezDevices::kSystemBus;
+  options.soundServer = "";
+  options.loginBus = LogindSession::kSystemBus;
   return options;
 }
 }  // namespace
@@ -87,14 +107,17 @@ LiveHost::LiveHost(Options options)
   // Event taps see the machine's input devices and posted events go out through uinput when
   // live input is on and permitted; the local event monitor and the pointer are real.
   std::optional<LiveEventSystem::Input> input;
+  const std::filesystem::path inputDeviceFolder = options.input ? options.input->deviceFolder : "/dev";
   if (options.input)
     input = LiveEventSystem::Input{.devices = std::move(*options.input),
                                    .logger = logger("Input"),
                                    .watchWithEventLoop = true,
                                    .tickOffsetNanoseconds = std::nullopt};
   eventSystem_ = std::make_unique<LiveEventSystem>(dispatch_.clock(), dispatch_.mainQueue(), std::move(input));
+  // Volume, mute and microphone keys go to the desktop as its own keys, below the event taps.
+  mediaKeys_ = std::make_unique<LiveMediaKeys>(eventSystem_->liveInput());
   if (auto* live = eventSystem_->liveInput()) {
-    livePermissions_->attachInput(live);
+    livePermissions_->attachInput(live, inputDeviceFolder);
     multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
   } else {
     multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
@@ -124,7 +147,7 @@ LiveHost::LiveHost(Options options)
   const std::filesystem::path executable =
       options.executable ? *options.executable
                          : std::filesystem::path(QCoreApplication::applicationFilePath().toStdString());
-  workspace_ = std::make_unique<LiveWorkspace>(
+  auto liveWorkspace = std::make_unique<LiveWorkspace>(
       dispatch_.mainQueue(),
       platform::RunningApplication{.processIdentifier = static_cast<int32_t>(::getpid()),
                                    .bundleIdentifier = applicationIdentifier_,
@@ -134,7 +157,10 @@ LiveHost::LiveHost(Options options)
                                    .launchDate = dispatch_.clock().now(),
                                    .activationPolicy = platform::ActivationPolicy::accessory,
                                    .isTerminated = false});
+  liveWorkspace_ = liveWorkspace.get();
+  workspace_ = std::move(liveWorkspace);
   childProcesses_ = std::make_unique<LiveChildProcesses>();
+  desktopZoom_ = std::make_unique<LiveDesktopZoomSettings>(*childProcesses_, processEnvironment());
   loginItems_ = std::make_unique<LiveLoginItems>(paths_.configuration, applicationIdentifier_, options.displayName,
                                                  executable);
   if (hasGui) {
@@ -150,15 +176,51 @@ LiveHost::LiveHost(Options options)
   } else {
     displays_ = std::make_unique<sim::SimDisplays>();
   }
-  simulatedServices_ = {"event taps and posted events", "workspace applications and notifications", "audio", "haptic feedback", "alert sound",
-                        "symbolic hot keys", "console session", "Accessibility permission"};
+  // The volume and microphone steps that no key can carry change the sound server's devices.
+  if (options.soundServer) {
+    soundServer_ = std::make_unique<PulseAudioSystem>(
+        PulseAudioSystem::Options{.server = *options.soundServer,
+                                  .applicationName = options.displayName,
+                                  .applicationIdentifier = applicationIdentifier_},
+        logger("Audio"));
+    audio_ = soundServer_.get();
+  }
+  // The alert sound is the X server's bell, which the desktop plays as its own.
+  if (x11_) {
+    bell_ = std::make_unique<X11Bell>(x11_);
+    systemSounds_ = bell_.get();
+  }
+  // Whether the session owns the console, sleep and wake: the login manager's, told to the
+  // workspace's observers as the system's notifications.
+  if (options.loginBus) {
+    loginSession_ = std::make_unique<LogindSession>(std::move(options.loginBus), logger("Session"));
+    if (loginSession_->isAvailable()) consoleSession_ = loginSession_.get();
+    loginSession_->onActiveChanged = [this](bool active) {
+      liveWorkspace_->post(active ? platform::WorkspaceNotification::sessionDidBecomeActive
+                                  : platform::WorkspaceNotification::sessionDidResignActive);
+    };
+    loginSession_->onSleep = [this](bool sleeping) {
+      liveWorkspace_->post(sleeping ? platform::WorkspaceNotification::willSleep
+                                    : platform::WorkspaceNotification::didWake);
+    };
+  }
+  // This desktop's shortcuts cannot be read, Show Desktop's neither: revealing the desktop turns
+  // the window manager's show-desktop state over instead of pressing a key.
+  symbolicHotKeys_.set(36, std::nullopt);
+
+  auto* live = eventSystem_->liveInput();
   // --- Event system: real when the machine's devices are read and uinput is written.
-  if (auto* live = eventSystem_->liveInput(); live && live->readsDevices() && live->postsEvents())
-    std::erase(simulatedServices_, std::string("event taps and posted events"));
-  // With live input Accessibility is whether the program may post (uinput), asked of the system.
-  if (eventSystem_->liveInput()) std::erase(simulatedServices_, std::string("Accessibility permission"));
+  if (!(live && live->readsDevices() && live->postsEvents()))
+    simulatedServices_.push_back("event taps and posted events");
   // --- end of event system
-  if (x11_) std::erase(simulatedServices_, std::string("workspace applications and notifications"));
+  if (!x11_) simulatedServices_.push_back("workspace applications and notifications");
+  if (!soundServer_) simulatedServices_.push_back("audio");
+  simulatedServices_.push_back("haptic feedback");
+  if (!bell_) simulatedServices_.push_back("alert sound");
+  simulatedServices_.push_back("the shortcut recorder's symbolic hot keys");
+  if (consoleSession_ == &simulatedSession_) simulatedServices_.push_back("console session");
+  // With live input Accessibility is whether the program may post (uinput), asked of the system.
+  if (!live) simulatedServices_.push_back("Accessibility permission");
   if (!hasGui && !x11_) {
     simulatedServices_.push_back("displays");
     simulatedServices_.push_back("pasteboard");
@@ -171,16 +233,22 @@ LiveHost::LiveHost(Options options)
   // --- Accessibility and window server
   desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
   if (x11_) {
-    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_);
+    x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_, logger("Host"));
     if (auto* x11Displays = dynamic_cast<X11Displays*>(displays_.get())) x11Displays->attach(*x11Desktop_);
     std::vector<std::filesystem::path> applicationFolders;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
       applicationFolders.emplace_back(folder.toStdString());
     workspace_ = std::make_unique<X11Workspace>(std::move(workspace_), *x11Desktop_, std::move(applicationFolders));
+    // Keys re-emitted through the program's keyboard mirrors and the keys it posts come out in
+    // the user's layout, not the one the server gives new devices.
+    if (eventSystem_->liveInput())
+      keyboardLayout_ = X11KeyboardLayout::start(x11_->displayName(), kVirtualDevicePrefix, logger("Input"));
     accessibility_ = x11Desktop_.get();
     windowServer_ = x11Desktop_.get();
-    logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
-                          x11_->displayName() + " through its window manager");
+    // Otherwise the desktop said which features its window manager leaves off.
+    if (x11Desktop_->missingFeatures().empty())
+      logger("Host").notice("Window management acts on the windows, applications and workspaces of X display " +
+                            x11_->displayName() + " through its window manager");
     // The inside of other applications' windows comes from the accessibility bus, found through
     // the session bus. Without one (looked for only where it is, never started) windows alone.
     std::optional<std::string> sessionBus = options.sessionBus;
@@ -222,7 +290,10 @@ LiveHost::LiveHost(Options options)
 }
 
 LiveHost::~LiveHost() {
-  // The X11 workspace and the accessibility over the bus read the X11 desktop: they go first.
+  // The login manager tells the workspace; the X11 workspace and the accessibility over the bus
+  // read the X11 desktop: they go first.
+  loginSession_.reset();
+  keyboardLayout_.reset();
   workspace_.reset();
   atSpiAccessibility_.reset();
   x11Desktop_.reset();

@@ -3,7 +3,9 @@
 // Services with no counterpart on this machine come from the simulated host, logged once at
 // start. Input devices come from evdev and uinput, HID devices from the kernel's hidraw nodes,
 // Bluetooth devices and their batteries from the Bluetooth daemon, other applications' windows
-// from the X server and what is inside them from the accessibility bus.
+// from the X server and what is inside them from the accessibility bus, the media keys from the
+// posting device, the audio devices from the sound server, the console session, sleep and wake
+// from the login manager, the alert sound and the show-desktop state from the X server.
 
 #include <functional>
 #include <memory>
@@ -16,10 +18,14 @@
 #include "platform/live/BluezBatteryRegistry.h"
 #include "platform/live/BluezBluetooth.h"
 #include "platform/live/BluezDevices.h"
+#include "platform/live/DesktopZoomSettings.h"
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/live/LiveMediaKeys.h"
+#include "platform/live/LogindSession.h"
 #include "platform/live/PowerSupplyRegistry.h"
+#include "platform/live/PulseAudioSystem.h"
 #include "platform/live/StderrLog.h"
 #include "platform/sim/SimMultitouch.h"
 
@@ -45,8 +51,11 @@
 
 namespace corvane::live {
 
+class LiveWorkspace;
+class X11Bell;
 class X11Connection;
 class X11Desktop;
+class X11KeyboardLayout;
 
 inline constexpr const char* kApplicationIdentifier = "app.corvane.Corvane";
 
@@ -60,8 +69,12 @@ class LivePermissions final : public platform::Permissions, public platform::Per
  public:
   LivePermissions(platform::Permissions& accessibility, platform::HidService& hid)
       : accessibility_(accessibility), hid_(hid) {}
-  // The live input whose devices the permissions are about; none to go back to the above.
-  void attachInput(const LiveInput* input) { input_ = input; }
+  // The live input whose devices (under `deviceFolder`) the permissions are about; none to go
+  // back to the above.
+  void attachInput(LiveInput* input, std::filesystem::path deviceFolder = "/dev") {
+    input_ = input;
+    deviceFolder_ = std::move(deviceFolder);
+  }
 
   bool isProcessTrusted() const override;
   bool isProcessTrustedWithPrompt() override;
@@ -70,6 +83,8 @@ class LivePermissions final : public platform::Permissions, public platform::Per
   platform::PermissionGrantRoute grantRoute() const override {
     return platform::PermissionGrantRoute::inputDeviceAccess;
   }
+  std::optional<std::string> missingInputDeviceFolder() const override;
+  std::optional<std::string> missingUinputNode() const override;
 
   // Asked for before Accessibility is answered on request (turning on the desktop's
   // accessibility bus, for one); empty does nothing.
@@ -78,7 +93,8 @@ class LivePermissions final : public platform::Permissions, public platform::Per
  private:
   platform::Permissions& accessibility_;
   platform::HidService& hid_;
-  const LiveInput* input_ = nullptr;
+  LiveInput* input_ = nullptr;  // asking it also acts on the answer (see LiveInput)
+  std::filesystem::path deviceFolder_;
 };
 
 class LiveHost final : public platform::Host {
@@ -112,6 +128,15 @@ class LiveHost final : public platform::Host {
     // found, on an X display. None: the process's (DBUS_SESSION_BUS_ADDRESS, else the user's bus
     // in XDG_RUNTIME_DIR); "": none, windows only.
     std::optional<std::string> sessionBus = std::nullopt;
+    // --- sound and session services. The sound server whose devices volume and microphone
+    // steps change when no media key can be posted: "" the desktop's (as PulseAudio's client
+    // library finds it; PipeWire serves the same protocol), an address
+    // ("unix:/run/user/1000/pulse/native"), or none: a simulated mixer (what a host built with
+    // options gets unless it asks, so that no test changes the volume of the machine it runs on).
+    std::optional<std::string> soundServer = std::nullopt;
+    // The login manager's bus: LogindSession::kSystemBus (the program's), a D-Bus address (a
+    // test's own bus), or none: the session counts as on the console, and no sleep is told.
+    std::optional<std::string> loginBus = std::nullopt;
   };
 
   // The program's host: live input on the kernel's devices.
@@ -137,21 +162,30 @@ class LiveHost final : public platform::Host {
   BluezDevices& bluetoothDevices() { return *bluezDevices_; }
   // --- end HID devices, multitouch, batteries, Bluetooth ---
 
-  // --- desktop services. Simulated here (logged once at start): the audio mixer, haptics, the
-  // alert sound, symbolic hot keys, the session dictionary (always on the console) and the
-  // Accessibility permission (always granted); without a QGuiApplication also the displays and
-  // pasteboard. Input monitoring follows the hidraw nodes' access.
+  // --- desktop services. Simulated here (logged once at start): haptics and the symbolic hot
+  // keys the shortcut recorder recognises (none: this machine's desktop shortcuts cannot be read,
+  // so neither can Show Desktop's); without a sound server the audio mixer, without an X display
+  // the alert sound, without the login manager the session dictionary (always on the console),
+  // without live input the Accessibility permission (always granted), and without a
+  // QGuiApplication the displays and pasteboard. Input monitoring follows the devices' access.
   platform::Workspace& workspace() override { return *workspace_; }
   platform::Displays& displays() override { return *displays_; }
-  platform::AudioSystem& audio() override { return audio_; }
+  platform::AudioSystem& audio() override { return *audio_; }
   platform::ChildProcesses& childProcesses() override { return *childProcesses_; }
+  // The desktop's zoom keys, read from GNOME's or KDE Plasma's settings.
+  LiveDesktopZoomSettings* desktopZoomSettings() override { return desktopZoom_.get(); }
   platform::LoginItemService& loginItems() override { return *loginItems_; }
   platform::HapticFeedback& haptics() override { return haptics_; }
-  platform::SystemSounds& systemSounds() override { return systemSounds_; }
+  platform::SystemSounds& systemSounds() override { return *systemSounds_; }
   platform::Pasteboard& pasteboard() override { return *pasteboard_; }
   platform::SymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
-  platform::ConsoleSession& consoleSession() override { return consoleSession_; }
+  platform::ConsoleSession& consoleSession() override { return *consoleSession_; }
   platform::Permissions& permissions() override { return *livePermissions_; }
+  // The media keys through the posting device; none delivered without one.
+  LiveMediaKeys& mediaKeys() override { return *mediaKeys_; }
+  // The sound server and the login manager, when the host follows them.
+  PulseAudioSystem* soundServer() { return soundServer_.get(); }
+  LogindSession* loginSession() { return loginSession_.get(); }
   // The services that come from the simulated host, in the order logged.
   const std::vector<std::string>& simulatedServices() const { return simulatedServices_; }
   // --- end desktop services
@@ -193,21 +227,30 @@ class LiveHost final : public platform::Host {
 
   // --- desktop services
   std::unique_ptr<platform::Workspace> workspace_;
+  LiveWorkspace* liveWorkspace_ = nullptr;  // in workspace_, which may wrap it
   std::unique_ptr<platform::Displays> displays_;
-  sim::SimAudio audio_;
+  sim::SimAudio simulatedAudio_;
+  std::unique_ptr<PulseAudioSystem> soundServer_;
+  platform::AudioSystem* audio_ = &simulatedAudio_;
   std::unique_ptr<platform::ChildProcesses> childProcesses_;
+  std::unique_ptr<LiveDesktopZoomSettings> desktopZoom_;
   std::unique_ptr<platform::LoginItemService> loginItems_;
   sim::SimHapticFeedback haptics_;
-  sim::SimSystemSounds systemSounds_;
+  sim::SimSystemSounds simulatedSounds_;
+  std::unique_ptr<X11Bell> bell_;
+  platform::SystemSounds* systemSounds_ = &simulatedSounds_;
   std::unique_ptr<platform::Pasteboard> pasteboard_;
   sim::SimSymbolicHotKeys symbolicHotKeys_;
-  sim::SimConsoleSession consoleSession_;
+  sim::SimConsoleSession simulatedSession_;
+  std::unique_ptr<LogindSession> loginSession_;  // tells liveWorkspace_
+  platform::ConsoleSession* consoleSession_ = &simulatedSession_;
   sim::SimPermissions permissions_;  // Accessibility, for the simulated desktop
   std::unique_ptr<LivePermissions> livePermissions_;
   std::vector<std::string> simulatedServices_;
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<LiveEventSystem> eventSystem_;
+  std::unique_ptr<LiveMediaKeys> mediaKeys_;  // through eventSystem_'s posting device
   // --- HID devices, multitouch, batteries, Bluetooth ---
   std::unique_ptr<HidrawService> hid_;
   std::unique_ptr<platform::MultitouchService> multitouch_;
@@ -220,6 +263,8 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<sim::SimDesktop> desktop_;
   std::shared_ptr<X11Connection> x11_;
   std::unique_ptr<X11Desktop> x11Desktop_;
+  // The user's layout on the program's own virtual keyboards, with live input on an X display.
+  std::unique_ptr<X11KeyboardLayout> keyboardLayout_;
   std::unique_ptr<AtSpiBus> atSpi_;
   std::unique_ptr<AtSpiAccessibility> atSpiAccessibility_;  // reads x11Desktop_ and atSpi_
   platform::Accessibility* accessibility_ = nullptr;

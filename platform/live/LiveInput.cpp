@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
+#include "core/devices/DeviceLogID.h"
 #include "platform/live/QtKeyCodes.h"
 
 namespace corvane::live {
@@ -24,8 +26,13 @@ struct LiveInput::Device {
   EvdevTranslator::PressedKeys pressedNow;  // asked only after lost records
   EvdevFrame frame;
   int mirrorFd = -1;
+  DeclaredCodes mirrorDeclared;
   EvdevEmitter mirrorEmitter;
   bool grabPending = false;
+  // The kernel's key state was once seen to hold nothing that keeps a grab off: every press
+  // since was read here.
+  bool keyStateKnown = false;
+  bool removing = false;
   // Buttons whose press the taps swallowed and that are still held, by button number: a
   // behaviour has the pointer, and may swallow keys (Escape) until they are let go.
   uint64_t takenButtons = 0;
@@ -83,15 +90,65 @@ bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
 // without its release): a keyboard any key, a mouse its buttons.
 bool blocksGrab(uint32_t roles, uint16_t code) { return isKeyboard(roles) || isButton(code); }
 
+// The live inputs there are, by id, for the writes queued on a dispatch queue that may run
+// after one has gone. Looked up, never copied: a queued write allocates nothing.
+std::mutex liveInputsLock;
+std::map<uint64_t, LiveInput*>& liveInputs() {
+  static std::map<uint64_t, LiveInput*> inputs;
+  return inputs;
+}
+uint64_t nextLiveInputID = 1;
+
+std::string roleText(uint32_t roles) {
+  std::string out;
+  for (const auto& [role, name] : {std::pair{EvdevRole::pointer, "pointer"}, std::pair{EvdevRole::keyboard, "keyboard"},
+                                   std::pair{EvdevRole::touchpad, "touchpad"}})
+    if (roles & role) out += (out.empty() ? "" : "+") + std::string(name);
+  return out;
+}
 }  // namespace
+
+std::string LiveInputDevice::logIdentity() const {
+  const std::string ids = std::to_string(vendor) + ":" + std::to_string(product);
+  if (!uniq.empty()) return DeviceLogID::of(ids + ":serial:" + uniq);
+  return ids + ":bus" + std::to_string(bus);
+}
+
+LiveInput::DeclaredCodes::DeclaredCodes(const EvdevCapabilities& caps) {
+  for (auto code : caps.keys)
+    if (code < KEY_CNT) keys_.set(code);
+  for (auto code : caps.relative)
+    if (code < REL_CNT) relative_.set(code);
+  for (const auto& [code, range] : caps.absolute)
+    if (code < ABS_CNT) absolute_.set(code);
+  for (auto code : caps.misc)
+    if (code < MSC_CNT) misc_.set(code);
+}
+
+bool LiveInput::DeclaredCodes::has(const input_event& r) const {
+  switch (r.type) {
+    case EV_KEY: return r.code < KEY_CNT && keys_.test(r.code);
+    case EV_REL: return r.code < REL_CNT && relative_.test(r.code);
+    case EV_ABS: return r.code < ABS_CNT && absolute_.test(r.code);
+    case EV_MSC: return r.code < MSC_CNT && misc_.test(r.code);
+    default: return false;
+  }
+}
 
 LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
     : options_(std::move(options)), logger_(std::move(logger)), chain_(std::move(chain)) {
   if (!options_.nodes) options_.nodes = systemEvdevNodes();
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  std::scoped_lock hold(liveInputsLock);
+  id_ = nextLiveInputID++;
+  liveInputs()[id_] = this;
 }
 
 LiveInput::~LiveInput() {
+  {
+    std::scoped_lock hold(liveInputsLock);
+    liveInputs().erase(id_);
+  }
   stop();
   if (epoll_ >= 0) ::close(epoll_);
 }
@@ -119,15 +176,7 @@ void LiveInput::start() {
   } else {
     once("folder", "No input device folder to follow (" + folder.string() + "): devices plugged later are not seen");
   }
-  if (options_.nodes->mayCreateVirtualDevices()) {
-    VirtualDeviceSpec spec;
-    spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
-    spec.bus = BUS_VIRTUAL;
-    for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
-    for (uint16_t code = BTN_LEFT; code <= BTN_TASK; ++code) spec.capabilities.keys.insert(code);
-    spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
-    postingFd_ = options_.nodes->createVirtualDevice(spec);
-  }
+  if (options_.nodes->mayCreateVirtualDevices()) makePostingDevice();
   if (postingFd_ < 0)
     once("post", "Cannot write /dev/uinput (missing, or not permitted): what the program posts reaches only its own taps, and mice are not "
                  "grabbed. Add the user to the 'input' group or install the program's udev rule "
@@ -135,15 +184,79 @@ void LiveInput::start() {
   scan();
 }
 
+void LiveInput::makePostingDevice() {
+  VirtualDeviceSpec spec;
+  spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
+  spec.bus = BUS_VIRTUAL;
+  for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
+  // Every button the translation numbers, so that any posted click reaches the desktop. With
+  // the mouse range full, udev still takes the device for a mouse, not a joystick.
+  for (int64_t number = 0; auto code = linuxCodeOfButtonNumber(number); ++number) spec.capabilities.keys.insert(*code);
+  spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
+  postingFd_ = options_.nodes->createVirtualDevice(spec);
+  if (postingFd_ >= 0) postingDeclared_ = DeclaredCodes(spec.capabilities);
+}
+
+void LiveInput::dropPostingDevice() {
+  releasePosted();
+  if (postingFd_ >= 0) options_.nodes->destroyVirtualDevice(postingFd_);
+  postingFd_ = -1;
+  posted_.clear();
+  postedDown_.reset();
+}
+
 void LiveInput::stop() {
   if (!started_) return;
   started_ = false;
+  flushPosted();
   releasePosted();
-  while (!devices_.empty()) removeDevice(devices_.begin()->first);
-  if (postingFd_ >= 0) options_.nodes->destroyVirtualDevice(postingFd_);
-  postingFd_ = -1;
-  if (inotify_ >= 0) ::close(inotify_);
+  while (!devices_.empty()) removeDevice(devices_.begin()->first, false);
+  dropPostingDevice();
+  if (inotify_ >= 0) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, inotify_, nullptr);
+    ::close(inotify_);
+  }
   inotify_ = -1;
+}
+
+bool LiveInput::mayReadDevices() {
+  const auto folder = options_.deviceFolder / "input";
+  const bool may = options_.nodes->mayReadInputDevices(folder);
+  if (!started_) return may;
+  // Node by node: a device the process may no longer read is let go (the session switched
+  // away), one refused before is opened once it may be read (a device rule applied).
+  std::vector<int> lost;
+  for (const auto& [number, device] : devices_)
+    if (!options_.nodes->mayRead(folder / ("event" + std::to_string(number)))) lost.push_back(number);
+  for (int number : lost) {
+    removeDevice(number);
+    refused_.insert(number);
+  }
+  if (!lost.empty()) logger_.notice("Input devices that can no longer be read are let go");
+  std::vector<int> granted;
+  for (int number : refused_)
+    if (options_.nodes->mayRead(folder / ("event" + std::to_string(number)))) granted.push_back(number);
+  for (int number : granted) openNode(number);
+  readable_ = may || !devices_.empty();
+  return may;
+}
+
+bool LiveInput::mayPost() {
+  const bool may = options_.nodes->mayCreateVirtualDevices();
+  if (!started_) return may;
+  if (may && postingFd_ < 0) {
+    makePostingDevice();
+    if (postingFd_ >= 0) {
+      logger_.notice("The program can post now (uinput): mice are grabbed while mappings need them");
+      updateAllGrabs();
+    }
+  } else if (!may && postingFd_ >= 0) {
+    logger_.notice("The program can no longer post (uinput): every device is let go");
+    flushPosted();
+    dropPostingDevice();
+    updateAllGrabs();
+  }
+  return postsEvents();
 }
 
 void LiveInput::scan() {
@@ -173,12 +286,16 @@ void LiveInput::openNode(int number) {
 
   const int fd = options_.nodes->open(options_.deviceFolder / "input" / node);
   if (fd < 0) {
-    // A node is made before its permissions are set; its attribute change tries again.
-    if (errno == EACCES && readable_) {
-      readable_ = options_.nodes->mayReadInputDevices(options_.deviceFolder / "input");
+    // A node is made before its permissions are set; its attribute change tries again, and so
+    // does a grant seen when the permissions are asked.
+    if (errno == EACCES) {
+      refused_.insert(number);
+      if (readable_) readable_ = options_.nodes->mayReadInputDevices(options_.deviceFolder / "input");
     }
     return;
   }
+  refused_.erase(number);
+  readable_ = true;
   auto caps = options_.nodes->capabilities(fd);
   info.roles = caps ? evdevRoles(*caps) : 0;
   if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard | EvdevRole::touchpad))) {
@@ -195,40 +312,79 @@ void LiveInput::openNode(int number) {
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
   numberOfFd_[fd] = number;
   auto& stored = *(devices_[number] = std::move(device));
-  logger_.info("Input device " + node + ": " + stored.info.name);
+  // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
+  // apart.
+  logger_.info("Input device " + node + ": " + stored.info.logIdentity() + " (" + roleText(stored.info.roles) + ")");
   updateGrab(stored);
+  if (deviceHandler_) deviceHandler_(stored.info, true);
 }
 
-void LiveInput::removeDevice(int number) {
+void LiveInput::removeDevice(int number, bool endPresses) {
   auto it = devices_.find(number);
-  if (it == devices_.end()) return;
+  if (it == devices_.end() || it->second->removing) return;
   Device& device = *it->second;
-  if (device.mirrorFd >= 0) {
-    // Whatever the mirror holds down is let go before it goes.
-    if (device.touchpad && device.info.grabbed) {
-      liftTouchMirror(device);
-    } else {
-      out_.clear();
-      if (device.info.grabbed)
-        for (auto code : device.translator.heldCodes()) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+  device.removing = true;
+  device.grabPending = false;
+  if (device.touchpad) {
+    if (device.mirrorFd >= 0 && device.info.grabbed) liftTouchMirror(device);
+  } else {
+    std::vector<uint16_t> held = device.translator.heldCodes();
+    // What it held is let go as its releases would be: through the taps (ending a drag, a
+    // held click, a session) and, for what passes, through the mirror.
+    const uint64_t taken = device.takenButtons;
+    if (endPresses && device.translator.releaseAll(lastRecordTime_, state_, device.frame)) {
+      handleFrame(device);
+      if (device.info.grabbed) {
+        // What passed reached the mirror; a button whose press the taps took never did.
+        held.clear();
+        const auto& frame = device.frame;
+        for (size_t i = 0; i < frame.records.size(); ++i) {
+          const int32_t owner = frame.owner[i];
+          if (owner < 0 || unchanged_[static_cast<size_t>(owner)]) continue;
+          const auto number = buttonNumberOfLinuxCode(frame.records[i].code);
+          if (number && *number < 64 && (taken & (uint64_t{1} << *number))) continue;
+          held.push_back(frame.records[i].code);
+        }
+      }
+      device.frame.clear();
     }
-    options_.nodes->destroyVirtualDevice(device.mirrorFd);
+    // Whatever the mirror may still hold is let go before it goes.
+    if (device.mirrorFd >= 0 && device.info.grabbed && !held.empty()) {
+      out_.clear();
+      for (auto code : held) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      writeMirror(device, out_);
+    }
   }
+  if (device.mirrorFd >= 0) options_.nodes->destroyVirtualDevice(device.mirrorFd);
   if (device.info.grabbed) options_.nodes->grab(device.fd, false);
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
   options_.nodes->close(device.fd);
   const bool heldPointer = device.takenButtons != 0;
+  const LiveInputDevice info = device.info;
   devices_.erase(it);
   if (heldPointer) updateKeyboardSpan();  // a mouse gone while a behaviour had it
+  if (deviceHandler_) deviceHandler_(info, false);
+}
+
+void LiveInput::updateAllGrabs() {
+  keyboardSpan_ = spanWanted();
+  for (auto& [number, device] : devices_) updateGrab(*device);
 }
 
 void LiveInput::setGrabWanted(bool wanted) {
   if (grabWanted_ == wanted) return;
   grabWanted_ = wanted;
-  keyboardSpan_ = spanWanted();
-  for (auto& [number, device] : devices_) updateGrab(*device);
+  updateAllGrabs();
+}
+
+void LiveInput::setReadingPromptly(bool promptly) {
+  if (readingPromptly_ == promptly) return;
+  readingPromptly_ = promptly;
+  if (!promptly) return;
+  // What waited unread (the desktop saw it) is taken first, so that the grabs know what is held.
+  readDevices();
+  updateAllGrabs();
 }
 
 void LiveInput::setTouchGrabWanted(bool wanted) {
@@ -266,7 +422,7 @@ void LiveInput::liftTouchMirror(Device& device) {
     if (mirror.slots != 0) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, mirror.slot});
     for (auto code : mirror.keys) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
   }
-  if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+  if (!out_.empty()) writeMirror(device, out_);
   mirror.slots = 0;
   mirror.keys.clear();
   mirror.stale = ~uint64_t{0};
@@ -311,14 +467,16 @@ void LiveInput::noteTakenButtons(Device& device, const std::optional<Event>* res
 }
 
 void LiveInput::updateGrab(Device& device) {
+  if (device.removing) return;
   const uint32_t roles = device.info.roles;
   const bool touch = device.touchpad != nullptr;
   // Mice are grabbed while an active tap runs; keyboards only while a behaviour may swallow a
   // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
-  // need the posting device, and a keyboard keeps its mirror while taps run so that the desktop
-  // does not see a keyboard come and go with every span.
+  // need the posting device. A keyboard keeps its mirror for the device's life once made, so
+  // that the desktop does not see a keyboard come and go with every span.
   const bool mayGrab = postingFd_ >= 0 && (touch ? touchGrabWanted_ : grabWanted_);
-  const bool keepMirror = mayGrab && (touch || isPointer(roles) || isKeyboard(roles));
+  const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
+  const bool keepMirror = postingFd_ >= 0 && (keyboardOnly ? (mayGrab || device.mirrorFd >= 0) : mayGrab);
   const bool want = mayGrab && (touch || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
   if (!want) {
     device.grabPending = false;
@@ -329,7 +487,7 @@ void LiveInput::updateGrab(Device& device) {
         out_.clear();
         for (auto code : device.translator.heldCodes())
           if (blocksGrab(roles, code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-        if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+        if (!out_.empty()) writeMirror(device, out_);
       }
       options_.nodes->grab(device.fd, false);
       device.info.grabbed = false;
@@ -346,6 +504,11 @@ void LiveInput::updateGrab(Device& device) {
     device.grabPending = false;
     return;
   }
+  // Not while records may wait unread: the pointer would freeze until they are read.
+  if (!readingPromptly_) {
+    device.grabPending = true;
+    return;
+  }
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
     device.grabPending = true;
@@ -356,18 +519,37 @@ void LiveInput::updateGrab(Device& device) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
+  if (!keyStateAllowsGrab(device)) {
+    device.grabPending = true;
+    return;
+  }
   device.grabPending = false;
   if (!makeMirror(device)) return;
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
-         "Cannot grab input device " + device.info.name + " (another program holds it): its events reach the desktop "
-         "whatever the mappings say");
-    options_.nodes->destroyVirtualDevice(device.mirrorFd);
-    device.mirrorFd = -1;
+         "Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +
+             "; another program holds it): its events reach the desktop whatever the mappings say");
+    // A keyboard keeps its mirror (the next span tries again); a mouse's goes.
+    if (!keyboardOnly) {
+      options_.nodes->destroyVirtualDevice(device.mirrorFd);
+      device.mirrorFd = -1;
+    }
     return;
   }
   device.info.grabbed = true;
   if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
+}
+
+bool LiveInput::keyStateAllowsGrab(Device& device) {
+  // Keys held since before the node was opened are known only to the kernel: asked until the
+  // device has once been seen holding nothing, since when every press was read here.
+  if (device.keyStateKnown) return true;
+  if (auto pressed = options_.nodes->pressedKeys(device.fd)) {
+    for (auto code : *pressed)
+      if (blocksGrab(device.info.roles, code)) return false;
+  }
+  device.keyStateKnown = true;
+  return true;
 }
 
 bool LiveInput::makeMirror(Device& device) {
@@ -379,7 +561,10 @@ bool LiveInput::makeMirror(Device& device) {
   spec.product = device.info.product;
   spec.capabilities = device.capabilities;
   device.mirrorFd = options_.nodes->createVirtualDevice(spec);
-  if (device.mirrorFd >= 0) return true;
+  if (device.mirrorFd >= 0) {
+    device.mirrorDeclared = DeclaredCodes(device.capabilities);
+    return true;
+  }
   once("mirror", "Cannot make a virtual mirror of an input device: it is not grabbed (" +
                      std::string(std::strerror(errno)) + ")");
   return false;
@@ -406,6 +591,13 @@ void LiveInput::pump() {
   }
 }
 
+void LiveInput::readDevices() {
+  std::vector<int> numbers;
+  for (const auto& [number, device] : devices_) numbers.push_back(number);
+  for (int number : numbers)
+    if (auto it = devices_.find(number); it != devices_.end()) readDevice(*it->second);
+}
+
 void LiveInput::readFolderChanges() {
   alignas(inotify_event) char buffer[4096];
   for (;;) {
@@ -419,6 +611,7 @@ void LiveInput::readFolderChanges() {
       if (!number) continue;
       if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
         removeDevice(*number);
+        refused_.erase(*number);
       } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
         openNode(*number);
       }
@@ -456,6 +649,7 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
   for (size_t i = 0; i < count; ++i) {
     const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
     if (!complete) continue;
+    lastRecordTime_ = device.frame.end.time;
     handleFrame(device);
     device.frame.clear();
   }
@@ -516,9 +710,9 @@ void LiveInput::mirrorTouchFrame(Device& device) {
       if (restate & (uint64_t{1} << s)) restated = pad.appendSlotState(s, set[s], out_) || restated;
     if (restated) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, pad.slot()});
     mirror.stale &= ~restate;
-    if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+    if (!out_.empty()) writeMirror(device, out_);
   } else if (!records.empty()) {
-    writeRecords(device.mirrorFd, records);
+    writeMirror(device, records);
   }
   mirror.slots = touching;
   mirror.keys = pad.heldKeys();
@@ -547,72 +741,124 @@ void LiveInput::handleFrame(Device& device) {
       allPass = allPass && same;
     }
     if (allPass) {
-      if (!frame.records.empty()) writeRecords(device.mirrorFd, frame.records);
+      if (!frame.records.empty()) writeMirror(device, frame.records);
     } else {
       out_.clear();
-      int16_t lastReplaced = -1;
+      int32_t lastReplaced = -1;
       for (size_t i = 0; i < frame.records.size(); ++i) {
-        const int16_t owner = frame.owner[i];
+        const int32_t owner = frame.owner[i];
         if (owner < 0 || unchanged_[static_cast<size_t>(owner)]) {
           out_.push_back(frame.records[i]);
           continue;
         }
         const auto& result = results[owner];
-        if (!result) continue;  // swallowed
+        if (!result) continue;  // swallowed, with its scan code
         if (owner != lastReplaced) {
           device.mirrorEmitter.append(*result, out_);
           lastReplaced = owner;
         }
       }
-      if (!out_.empty()) writeRecords(device.mirrorFd, out_);
+      if (!out_.empty()) writeMirror(device, out_);
     }
   }
   if (device.grabPending) updateGrab(device);
 }
 
-bool LiveInput::writeRecords(int fd, std::vector<input_event>& records) {
+bool LiveInput::writeMirror(Device& device, const std::vector<input_event>& records) {
+  return writeRecords(device.mirrorFd, device.mirrorDeclared, records.data(), records.size());
+}
+
+bool LiveInput::writeRecords(int fd, const DeclaredCodes& declared, const input_event* records, size_t count) {
   if (fd < 0) return false;
-  records.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
-  return options_.nodes->writeRecords(fd, records.data(), records.size());
+  written_.clear();
+  size_t reportStart = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto& r = records[i];
+    if (r.type == EV_SYN && r.code == SYN_REPORT) {
+      if (written_.size() > reportStart) {  // an empty report says nothing
+        written_.push_back(r);
+        reportStart = written_.size();
+      }
+      continue;
+    }
+    if (declared.has(r)) written_.push_back(r);
+  }
+  if (written_.size() > reportStart) written_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  if (written_.empty()) return true;
+  return options_.nodes->writeRecords(fd, written_.data(), written_.size());
 }
 
 bool LiveInput::post(const Event& event) {
   if (postingFd_ < 0) return false;
-  out_.clear();
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
-  // posting device or a keyboard does not hold already are pressed around the event.
-  std::vector<uint16_t> around;
+  // posting device or a keyboard does not hold already are pressed around the event. Each key
+  // is a report of its own, so that the desktop sees the order.
+  static constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
+      {platform::EventFlag::command, KEY_LEFTMETA},
+      {platform::EventFlag::shift, KEY_LEFTSHIFT},
+      {platform::EventFlag::option, KEY_LEFTALT},
+      {platform::EventFlag::control, KEY_LEFTCTRL}};
+  static constexpr uint16_t kHeldModifierKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
+                                                   KEY_LEFTALT,   KEY_RIGHTALT,   KEY_LEFTMETA, KEY_RIGHTMETA};
+  uint16_t around[std::size(kModifierKeys)];
+  size_t aroundCount = 0;
   const bool modifierKey = event.type() == platform::EventType::flagsChanged ||
                            ((event.type() == platform::EventType::keyDown || event.type() == platform::EventType::keyUp) &&
                             QtKeyCodes::modifierFlag(static_cast<uint16_t>(
                                 event.integerField(platform::EventField::keyboardEventKeycode))) != 0);
-  if (!modifierKey && event.type() != platform::EventType::keyUp) {
+  const size_t before = posted_.size();
+  if (!modifierKey && event.type() != platform::EventType::keyUp && event.flags() != 0) {
     platform::EventFlags held = state_.modifierFlags;
-    for (auto code : postedDown_) held |= modifierFlagOfLinuxKey(code);
-    static constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
-        {platform::EventFlag::command, KEY_LEFTMETA},
-        {platform::EventFlag::shift, KEY_LEFTSHIFT},
-        {platform::EventFlag::option, KEY_LEFTALT},
-        {platform::EventFlag::control, KEY_LEFTCTRL}};
+    for (auto code : kHeldModifierKeys)
+      if (postedDown_.test(code)) held |= modifierFlagOfLinuxKey(code);
     for (const auto& [flag, code] : kModifierKeys) {
       if ((event.flags() & flag) && !(held & flag)) {
-        around.push_back(code);
-        out_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+        around[aroundCount++] = code;
+        posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+        posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
       }
     }
   }
-  const size_t first = out_.size();
-  if (!postingEmitter_.append(event, out_) && around.empty()) return false;
-  for (size_t i = first; i < out_.size(); ++i) {
-    if (out_[i].type != EV_KEY) continue;
-    if (out_[i].value == 0) {
-      postedDown_.erase(out_[i].code);
-    } else {
-      postedDown_.insert(out_[i].code);
-    }
+  const size_t first = posted_.size();
+  if (!postingEmitter_.append(event, posted_) && aroundCount == 0) {
+    posted_.resize(before);
+    return false;
   }
-  for (auto it = around.rbegin(); it != around.rend(); ++it) out_.push_back(input_event{{0, 0}, EV_KEY, *it, 0});
-  return writeRecords(postingFd_, out_);
+  for (size_t i = first; i < posted_.size(); ++i) {
+    const auto& r = posted_[i];
+    if (r.type == EV_KEY && r.code < KEY_CNT) postedDown_.set(r.code, r.value != 0);
+  }
+  if (posted_.size() > first) posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  while (aroundCount > 0) {
+    posted_.push_back(input_event{{0, 0}, EV_KEY, around[--aroundCount], 0});
+    posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  }
+  if (!flushQueue_) {
+    flushPosted();
+  } else if (!flushQueued_) {
+    // Written once the work queued before it is done: the rest of a combination posted now.
+    flushQueued_ = true;
+    flushQueue_->async([id = id_] { flushPostedOf(id); });
+  }
+  return true;
+}
+
+void LiveInput::flushPostedOf(uint64_t id) {
+  LiveInput* input = nullptr;
+  {
+    std::scoped_lock hold(liveInputsLock);
+    auto it = liveInputs().find(id);
+    if (it == liveInputs().end()) return;
+    input = it->second;
+  }
+  input->flushPosted();
+}
+
+void LiveInput::flushPosted() {
+  flushQueued_ = false;
+  if (posted_.empty()) return;
+  writeRecords(postingFd_, postingDeclared_, posted_);
+  posted_.clear();
 }
 
 bool LiveInput::moveRelatively(Point location) {
@@ -621,23 +867,27 @@ bool LiveInput::moveRelatively(Point location) {
   // Bounded: a move no screen needs is no reason for an overflow.
   const double dx = std::clamp(std::round(location.x - pointer.x), -1e6, 1e6);
   const double dy = std::clamp(std::round(location.y - pointer.y), -1e6, 1e6);
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;  // nowhere to move to
   once("relative", "The pointer is moved by relative motion (the display server offers no absolute position): the "
                    "desktop's pointer acceleration may make it land elsewhere");
   if (dx == 0 && dy == 0) return true;
+  flushPosted();  // after what was posted before it
   out_.clear();
   if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
   if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
-  if (!writeRecords(postingFd_, out_)) return false;
+  if (!writeRecords(postingFd_, postingDeclared_, out_)) return false;
   pointer = {pointer.x + dx, pointer.y + dy};
   return true;
 }
 
 void LiveInput::releasePosted() {
-  if (postingFd_ < 0 || postedDown_.empty()) return;
+  flushPosted();
+  if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
-  for (auto code : postedDown_) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-  postedDown_.clear();
-  writeRecords(postingFd_, out_);
+  for (size_t code = 0; code < postedDown_.size(); ++code)
+    if (postedDown_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
+  postedDown_.reset();
+  writeRecords(postingFd_, postingDeclared_, out_);
 }
 
 std::vector<LiveInputDevice> LiveInput::devices() const {

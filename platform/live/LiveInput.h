@@ -28,13 +28,34 @@
 // key the taps swallow then (Escape ending it) does not reach the desktop; their other keys pass
 // through the keyboard's mirror, and the grab ends with the last such button's release or claim.
 //
-// Posting: one virtual keyboard-and-mouse device takes what the program posts. It remembers
-// what it holds down and releases all of it when the input stops (or `releasePosted()`), and
-// a stop ungrabs every device; if the process dies the kernel ungrabs them with the files.
+// Start: a grabbed device whose records wait unread freezes the pointer, so nothing is grabbed
+// until the owner reads as records arrive (`setReadingPromptly`, once its loop runs); then what
+// waited is read first, and a device is grabbed only if neither what was read nor the kernel's
+// key state (for keys held before the node was opened) says it holds a press.
+//
+// Removal: a device that goes away lets go of what it held as its release records would (the
+// taps end what its presses began, the modifiers it held leave the state all devices share),
+// and its mirror lets go of what passed; keyboards keep their mirror for the device's life.
+//
+// Posting: one virtual keyboard-and-mouse device takes what the program posts, declaring every
+// key of the key table and every button the translation numbers. Each key is a report of its
+// own (the desktop sees the order), and what one turn of the owner's queue posts is written in
+// one write(2) at the end of the turn (`deferPostedWrites`). It remembers what it holds down and
+// releases all of it when the input stops (or `releasePosted()`), and a stop ungrabs every
+// device; if the process dies the kernel ungrabs them with the files. Nothing is written to a
+// virtual device but the codes it declares, every write ending its report with SYN_REPORT.
+//
+// Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens
+// the devices refused before or makes the posting device (and so the grabs), a withdrawal
+// closes the devices that may no longer be read or removes the posting device (and so the
+// grabs), without a restart.
+//
+// Log: a device is named by its node and a hashed identity, never by its name or serial.
 //
 // All of it runs on the thread that calls `pump()` (the main thread); `pollDescriptor()`
 // becomes readable when there is something to pump.
 
+#include <bitset>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,6 +65,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 #include "platform/Log.h"
 #include "platform/live/EvdevNodes.h"
@@ -66,6 +88,10 @@ struct LiveInputDevice {
   uint32_t roles = 0;  // EvdevRole bits
   bool grabbed = false;
   bool operator==(const LiveInputDevice&) const = default;
+  // How the log names the device: its ids with the serial number hashed as the HID monitor's
+  // log hashes it ("1133:49271:serial#1a2b3c4d"), or with its bus when it has none; never
+  // its name.
+  std::string logIdentity() const;
 };
 
 class LiveInput final {
@@ -91,6 +117,15 @@ class LiveInput final {
   int pollDescriptor() const { return epoll_; }
   // Reads and handles everything that is ready, without waiting.
   void pump();
+  // Whether the owner reads records as they arrive (on by default). Off, no device is grabbed;
+  // turned on, what waited is read, then the devices are grabbed that may be.
+  void setReadingPromptly(bool promptly);
+  // What is posted during one turn of `queue` is written when the work queued before it is
+  // done: a key combination posted as several events goes out in one write(2). Without it each
+  // post is written at once.
+  void deferPostedWrites(platform::DispatchQueue& queue) { flushQueue_ = &queue; }
+  // Writes what was posted and not yet written.
+  void flushPosted();
   // Handles records as read from a device's node (what pump() does with each read).
   void handleRecords(int number, const input_event* records, size_t count);
 
@@ -102,8 +137,8 @@ class LiveInput final {
   void claimTouch(int number);
   // A behaviour may swallow keys now: the keyboards are grabbed while an active tap runs.
   void setKeysClaimed(bool claimed);
-  // Writes an event the program posts to the posting device; false when it has no records or
-  // there is no posting device.
+  // Writes an event the program posts to the posting device (now, or with the turn's other
+  // posts); false when it has no records or there is no posting device.
   bool post(const platform::Event& event);
   void releasePosted();
   // Moves the pointer the program follows (`state().pointer`) to `location` by relative motion
@@ -116,22 +151,48 @@ class LiveInput final {
   void setTouchFrameHandler(std::function<void(int, const platform::MultitouchFrame&)> handler) {
     touchHandler_ = std::move(handler);
   }
+  // A device opened (true) or gone (false), on the pumping thread, after the fact.
+  void setDeviceChangeHandler(std::function<void(const LiveInputDevice&, bool added)> handler) {
+    deviceHandler_ = std::move(handler);
+  }
   bool readsDevices() const { return readable_; }
   bool postsEvents() const { return postingFd_ >= 0; }
-  // What the process may do now, asked of the system each time (access can be granted while
-  // the program runs): read the input devices' nodes, and post (it does, or may make uinput
-  // devices).
-  bool mayReadDevices() const { return options_.nodes->mayReadInputDevices(options_.deviceFolder / "input"); }
-  bool mayPost() const { return postsEvents() || options_.nodes->mayCreateVirtualDevices(); }
+  // What the process may do now, asked of the system each time (access can be granted or
+  // withdrawn while the program runs): read the input devices' nodes, and post (make uinput
+  // devices). The answer is acted on: a grant opens the devices or makes the posting device
+  // (and so the grabs), a withdrawal closes or removes them.
+  bool mayReadDevices();
+  bool mayPost();
   EvdevInputState& state() { return state_; }
   // The offset from monotonic nanoseconds to event ticks.
   void setTickOffset(int64_t nanoseconds) { state_.tickOffsetNanoseconds = nanoseconds; }
 
  private:
   struct Device;
+  // The codes a virtual device was made with: the kernel drops any other, so none is written.
+  class DeclaredCodes {
+   public:
+    DeclaredCodes() = default;
+    explicit DeclaredCodes(const EvdevCapabilities& capabilities);
+    bool has(const input_event& record) const;
+
+   private:
+    std::bitset<KEY_CNT> keys_;
+    std::bitset<REL_CNT> relative_;
+    std::bitset<ABS_CNT> absolute_;
+    std::bitset<MSC_CNT> misc_;
+  };
+
   void scan();
   void openNode(int number);
-  void removeDevice(int number);
+  // `endPresses`: what the device held is released through the taps first (it went away);
+  // not when the input stops.
+  void removeDevice(int number, bool endPresses = true);
+  void readDevices();
+  void makePostingDevice();
+  void dropPostingDevice();
+  void updateAllGrabs();
+  bool keyStateAllowsGrab(Device& device);
   void readDevice(Device& device);
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
@@ -144,8 +205,15 @@ class LiveInput final {
   void mirrorTouchFrame(Device& device);
   void liftTouchMirror(Device& device);
   void readFolderChanges();
-  bool writeRecords(int fd, std::vector<input_event>& records);
+  // Writes records (reports ended by SYN_REPORT, the last one ended if it is not) to a virtual
+  // device, its undeclared codes and empty reports left out, in one write(2).
+  bool writeRecords(int fd, const DeclaredCodes& declared, const input_event* records, size_t count);
+  bool writeRecords(int fd, const DeclaredCodes& declared, const std::vector<input_event>& records) {
+    return writeRecords(fd, declared, records.data(), records.size());
+  }
+  bool writeMirror(Device& device, const std::vector<input_event>& records);
   void once(const std::string& key, const std::string& message);
+  static void flushPostedOf(uint64_t id);
 
   Options options_;
   platform::Logger logger_;
@@ -153,6 +221,7 @@ class LiveInput final {
   EvdevInputState state_;
   std::map<int, std::unique_ptr<Device>> devices_;  // by node number
   std::map<int, int> numberOfFd_;
+  std::set<int> refused_;  // nodes the process may not read (yet)
   int epoll_ = -1;
   int inotify_ = -1;
   bool started_ = false;
@@ -161,14 +230,24 @@ class LiveInput final {
   bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
   bool readable_ = true;
+  bool readingPromptly_ = true;
   int postingFd_ = -1;
+  DeclaredCodes postingDeclared_;
   EvdevEmitter postingEmitter_;
-  std::set<uint16_t> postedDown_;
+  std::bitset<KEY_CNT> postedDown_;
+  // Reports posted and not yet written; whether their write is queued.
+  std::vector<input_event> posted_;
+  bool flushQueued_ = false;
+  platform::DispatchQueue* flushQueue_ = nullptr;
+  uint64_t id_ = 0;  // for the queued write, which may outlive this
+  timeval lastRecordTime_{};  // of the latest frame read, for the releases of a device gone
   std::vector<input_event> out_;
+  std::vector<input_event> written_;  // what writeRecords hands to the kernel
   std::vector<std::optional<platform::Event>> results_;  // of a frame of several events
   std::vector<uint8_t> unchanged_;  // by event of the frame in hand
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
+  std::function<void(const LiveInputDevice&, bool)> deviceHandler_;
 };
 
 }  // namespace corvane::live

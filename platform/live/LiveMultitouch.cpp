@@ -1,5 +1,7 @@
 #include "platform/live/LiveMultitouch.h"
 
+#include "platform/ObserverList.h"
+
 namespace corvane::live {
 
 struct LiveMultitouch::State {
@@ -7,11 +9,23 @@ struct LiveMultitouch::State {
   uint64_t nextToken = 1;
   std::map<uint64_t, std::map<uint64_t, std::function<void(const platform::MultitouchFrame&)>>> callbacks;
   std::set<uint64_t> started;
+  platform::ObserverList<bool> deviceObservers;
 };
 
 LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
-    : input_(input), queue_(dispatch.makeSerialQueue("multitouch")), state_(std::make_shared<State>()) {
+    : input_(input),
+      mainQueue_(dispatch.mainQueue()),
+      queue_(dispatch.makeSerialQueue("multitouch")),
+      state_(std::make_shared<State>()) {
   std::weak_ptr<State> weak = state_;
+  // A touchpad plugged in or removed: the observers hear of it on the main queue, after the
+  // pass that read the folder (what they ask then sees the device list as it is).
+  input_.setDeviceChangeHandler([weak, &mainQueue = mainQueue_](const LiveInputDevice& device, bool) {
+    if (!(device.roles & EvdevRole::touchpad)) return;
+    mainQueue.async([weak] {
+      if (auto state = weak.lock()) state->deviceObservers.notify(true);
+    });
+  });
   std::weak_ptr<platform::DispatchQueue> queue = queue_;
   input_.setTouchFrameHandler([weak, queue](int number, const platform::MultitouchFrame& frame) {
     auto state = weak.lock();
@@ -38,7 +52,10 @@ LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
   });
 }
 
-LiveMultitouch::~LiveMultitouch() { input_.setTouchFrameHandler(nullptr); }
+LiveMultitouch::~LiveMultitouch() {
+  input_.setTouchFrameHandler(nullptr);
+  input_.setDeviceChangeHandler(nullptr);
+}
 
 std::optional<LiveInputDevice> LiveMultitouch::touchpad(uint64_t device) const {
   for (const auto& d : input_.devices())
@@ -86,6 +103,10 @@ Subscription LiveMultitouch::registerContactFrameCallback(
       state->callbacks[device].erase(token);
     }
   });
+}
+
+Subscription LiveMultitouch::observeDevices(std::function<void(bool hadDevice)> onChange) {
+  return state_->deviceObservers.add(std::move(onChange));
 }
 
 bool LiveMultitouch::start(uint64_t device) {

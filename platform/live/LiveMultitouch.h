@@ -2,9 +2,11 @@
 // Multitouch from the machine's touchpads (evdev, through the live input): each touchpad node
 // is a device (handle: its node number + 1), its service the same number, whose "Product" is
 // the device's name. Frames of a started device go to its callbacks on the multitouch queue,
-// never on the thread that read them. While the program claims gestures the touchpads are
-// grabbed, and a claimed gesture is withheld from the desktop (see LiveInput); both are told on
-// the main queue, the thread that pumps the input.
+// never on the thread that read them. Touchpads plugged in or removed while the program runs
+// (the live input follows the node folder) are told to the device observers on the main queue.
+// While the program claims gestures the touchpads are grabbed, and a claimed gesture is
+// withheld from the desktop (see LiveInput); both are told on the main queue, the thread that
+// pumps the input.
 
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@ class LiveMultitouch final : public platform::MultitouchService {
                                             std::function<void(const platform::MultitouchFrame&)> callback) override;
   bool start(uint64_t device) override;
   void stop(uint64_t device) override;
+  Subscription observeDevices(std::function<void(bool hadDevice)> onChange) override;
   void setClaimsGestures(bool claims) override { input_.setTouchGrabWanted(claims); }
   void claimContacts(uint64_t device) override {
     if (device > 0) input_.claimTouch(static_cast<int>(device - 1));
@@ -40,6 +43,7 @@ class LiveMultitouch final : public platform::MultitouchService {
   std::optional<LiveInputDevice> touchpad(uint64_t device) const;
 
   LiveInput& input_;
+  platform::DispatchQueue& mainQueue_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<State> state_;
 };

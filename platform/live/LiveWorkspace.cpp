@@ -104,6 +104,10 @@ std::optional<std::string> LiveWorkspace::desktopEntryValue(const std::filesyste
   return live_workspace::desktopEntryField(*group, key);
 }
 
+std::optional<std::map<std::string, std::string>> LiveWorkspace::desktopEntryKeys(const std::filesystem::path& file) {
+  return live_workspace::desktopEntryGroup(file);
+}
+
 std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications(
     const std::vector<std::filesystem::path>& folders) {
   std::vector<platform::InstalledApplication> applications;

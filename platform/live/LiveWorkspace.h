@@ -3,10 +3,11 @@
 // an application starts its executable or the command of its desktop entry, revealing files opens their folder, and applications are
 // found as desktop entries "<bundle identifier>.desktop" in the XDG applications folders, their
 // icons from the entry's "Icon" key (a theme icon name or an image file). This machine offers no
-// list of other running applications, no frontmost application and no sleep, wake or session
-// notifications to a Qt program: those come from a simulated workspace that holds only this
-// program, so the engines see a quiet desktop.
+// list of other running applications and no frontmost application to a Qt program: those come
+// from a simulated workspace that holds only this program, so the engines see a quiet desktop.
+// Its sleep, wake and session notifications are what the host's login manager tells (`post`).
 
+#include <map>
 #include <memory>
 
 #include "platform/Dispatch.h"
@@ -33,9 +34,15 @@ class LiveWorkspace final : public platform::Workspace {
   bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override;
   bool accessibilityDisplayShouldReduceMotion() const override;
   Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override;
+  // Posts a notification that carries no application (sleep, wake, the session's activity) to
+  // the observers, on the calling thread (the main thread).
+  void post(platform::WorkspaceNotification name) { simulated_.post(name); }
 
   // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
   static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);
+  // Every key of the main group with its unescaped value (localised keys left out); none when
+  // the file cannot be read or is too long for a desktop entry.
+  static std::optional<std::map<std::string, std::string>> desktopEntryKeys(const std::filesystem::path& file);
   // The applications of the desktop entries directly in these folders (the first folder's entry
   // wins over a later one of the same name): only entries of type Application that are shown,
   // named by their unlocalised Name. Entries are read as text and nothing in them is run.

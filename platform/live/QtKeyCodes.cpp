@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/MediaKeys.h"
+
 namespace corvane::live::QtKeyCodes {
 
 namespace {
@@ -183,6 +185,7 @@ constexpr std::array kMediaKeys = {
     MediaKeyRow{21, 230},  // KEY_KBDILLUMUP
     MediaKeyRow{22, 229},  // KEY_KBDILLUMDOWN
     MediaKeyRow{23, 228},  // KEY_KBDILLUMTOGGLE
+    MediaKeyRow{static_cast<int>(platform::kMicrophoneMuteKeyType), 248},  // KEY_MICMUTE
 };
 
 }  // namespace

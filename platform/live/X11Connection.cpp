@@ -1,5 +1,9 @@
 #include "platform/live/X11Connection.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -74,6 +78,26 @@ void X11Connection::Native::sendToRoot(xcb_window_t window, xcb_atom_t type, uin
   xcb_flush(connection);
 }
 
+xcb_res_query_client_ids_cookie_t X11Connection::Native::askClientProcess(uint32_t resource) const {
+  xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  return xcb_res_query_client_ids(connection, 1, &spec);
+}
+
+std::optional<int32_t> X11Connection::Native::clientProcess(xcb_res_query_client_ids_cookie_t cookie) const {
+  xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(connection, cookie, nullptr);
+  if (!reply) return std::nullopt;
+  std::optional<int32_t> pid;
+  for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
+    if (it.data->spec.mask != XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID ||
+        xcb_res_client_id_value_value_length(it.data) != 1)
+      continue;
+    const uint32_t value = *xcb_res_client_id_value_value(it.data);
+    if (value > 0 && value <= 0x7FFFFFFF) pid = static_cast<int32_t>(value);
+  }
+  std::free(reply);
+  return pid;
+}
+
 struct X11Connection::Reader {
   std::thread thread;
 };
@@ -113,10 +137,24 @@ std::shared_ptr<X11Connection> X11Connection::open(const std::string& displayNam
   native->ewmhReady = true;
   native->wmState = native->intern("WM_STATE");
   native->wmChangeState = native->intern("WM_CHANGE_STATE");
+  native->wmProtocols = native->intern("WM_PROTOCOLS");
+  native->wmDeleteWindow = native->intern("WM_DELETE_WINDOW");
+  native->wmTakeFocus = native->intern("WM_TAKE_FOCUS");
   native->wake = native->intern("_CORVANE_WAKE");
   native->helper = xcb_generate_id(connection);
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, native->helper, native->root, -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const uint32_t idMask = xcb_get_setup(connection)->resource_id_mask;
+  native->clientShift = idMask == 0 ? 0 : static_cast<uint32_t>(32 - std::countl_zero(idMask));
+  char host[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) native->hostName = host;
+  // The server's word on a client's process counts only where it names this process rightly.
+  if (const xcb_query_extension_reply_t* res = xcb_get_extension_data(connection, &xcb_res_id); res && res->present) {
+    auto version = xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr);
+    const bool clientIds = version && (version->server_major > 1 || version->server_minor >= 2);
+    std::free(version);
+    if (clientIds) native->serverKnowsPids = native->clientProcess(native->askClientProcess(native->helper)) == ::getpid();
+  }
   const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection, native->root, XCB_CW_EVENT_MASK, &rootMask);
   xcb_flush(connection);

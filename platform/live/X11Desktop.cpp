@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "platform/ObserverList.h"
 #include "platform/live/X11Native.h"
@@ -127,6 +130,22 @@ class Observer final : public platform::AXObserver {
   std::vector<std::pair<uint64_t, std::string>> registrations_;
 };
 
+// Whether a WM_CLIENT_MACHINE names this machine: its name, or its name and the domain's.
+bool namesThisMachine(const std::string& machine, const std::string& host) {
+  auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  };
+  const std::string a = lower(machine), b = lower(host);
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
+  // "host" and "host.example.org" are the same machine.
+  const auto& shorter = a.size() < b.size() ? a : b;
+  const auto& longer = a.size() < b.size() ? b : a;
+  return shorter.find('.') == std::string::npos && longer.compare(0, shorter.size(), shorter) == 0 &&
+         longer[shorter.size()] == '.';
+}
+
 std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id) {
   xcb_connection_t* c = n.connection;
   const xcb_ewmh_connection_t& e = n.ewmh;
@@ -135,10 +154,14 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
   auto property = [&](xcb_atom_t atom) {
     return xcb_get_property(c, 0, id, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
   };
-  const xcb_atom_t atoms[] = {e._NET_WM_PID,      e._NET_WM_NAME,        XCB_ATOM_WM_NAME,        e._NET_WM_STATE,
-                              e._NET_WM_DESKTOP,  e._NET_FRAME_EXTENTS,  e._NET_WM_WINDOW_TYPE,   XCB_ATOM_WM_CLASS};
+  const xcb_atom_t atoms[] = {e._NET_WM_PID,         e._NET_WM_NAME,       XCB_ATOM_WM_NAME,
+                              e._NET_WM_STATE,       e._NET_WM_DESKTOP,    e._NET_FRAME_EXTENTS,
+                              e._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_CLASS,    XCB_ATOM_WM_CLIENT_MACHINE,
+                              XCB_ATOM_WM_HINTS,     n.wmProtocols};
   xcb_get_property_cookie_t cookies[std::size(atoms)];
   for (size_t i = 0; i < std::size(atoms); ++i) cookies[i] = property(atoms[i]);
+  std::optional<xcb_res_query_client_ids_cookie_t> processCookie;
+  if (n.serverKnowsPids) processCookie = n.askClientProcess(id);
 
   struct Reply {
     xcb_get_property_reply_t* reply = nullptr;
@@ -155,6 +178,7 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
     }
   } replies[std::size(atoms)];
   for (size_t i = 0; i < std::size(atoms); ++i) replies[i].reply = xcb_get_property_reply(c, cookies[i], nullptr);
+  const std::optional<int32_t> serverPid = processCookie ? n.clientProcess(*processCookie) : std::nullopt;
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
   xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(c, origin, nullptr);
   if (!g || !t) {
@@ -168,7 +192,20 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
               static_cast<double>(g->height)};
   std::free(g);
   std::free(t);
-  if (auto pid = replies[0].items(); !pid.empty()) w.pid = static_cast<int32_t>(pid.front());
+  // The process counts only for a client of this machine, and then the server's word first.
+  std::optional<int32_t> claimed;
+  if (auto pid = replies[0].items(); !pid.empty() && pid.front() > 0 && pid.front() < 0x7FFFFFFF)
+    claimed = static_cast<int32_t>(pid.front());
+  const auto machine = replies[8].text();
+  if (machine && namesThisMachine(machine->substr(0, machine->find('\0')), n.hostName)) {
+    const auto process = n.serverKnowsPids ? serverPid : claimed;
+    if (process && *process < X11Desktop::kForeignClientBase) {
+      w.pid = *process;
+      w.localProcess = true;
+    }
+  }
+  if (!w.localProcess)
+    w.pid = X11Desktop::kForeignClientBase + static_cast<int32_t>((id >> n.clientShift) & 0x0FFFFFFF);
   w.title = replies[1].text().value_or(replies[2].text().value_or(""));
   for (uint32_t atom : replies[3].items()) {
     if (atom == e._NET_WM_STATE_HIDDEN) w.minimized = true;
@@ -195,6 +232,12 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
       w.className = rest.substr(0, rest.find('\0'));
     }
   }
+  const auto protocols = replies[10].items();
+  const auto offers = [&](xcb_atom_t atom) { return std::find(protocols.begin(), protocols.end(), atom) != protocols.end(); };
+  w.asksBeforeClosing = offers(n.wmDeleteWindow);
+  // WM_HINTS: flags, then the input field; without the input flag a window takes focus.
+  if (auto hints = replies[9].items(); hints.size() >= 2 && (hints[0] & 1) && hints[1] == 0)
+    w.takesFocus = offers(n.wmTakeFocus);
   w.frame = {w.client.x - w.extentLeft, w.client.y - w.extentTop, w.client.width + w.extentLeft + w.extentRight,
              w.client.height + w.extentTop + w.extentBottom};
   return w;
@@ -219,10 +262,57 @@ bool processExists(int32_t pid) {
 
 using namespace x11_desktop;
 
+namespace x11_desktop {
+
+// The features that rest on the window manager's hints, each with the hints it needs.
+struct Feature {
+  const char* name;
+  std::vector<xcb_atom_t> hints;
+};
+
+// Whether an EWMH window manager runs (a `_NET_SUPPORTING_WM_CHECK` window that names itself),
+// and the features its hints leave off (every one without it).
+std::pair<bool, std::vector<std::string>> missingFeatures(const X11Connection::Native& n) {
+  const xcb_ewmh_connection_t& e = n.ewmh;
+  const Feature features[] = {
+      {"the window list", {e._NET_CLIENT_LIST}},
+      {"bringing windows forward", {e._NET_ACTIVE_WINDOW}},
+      {"moving and resizing windows", {e._NET_MOVERESIZE_WINDOW}},
+      {"window frames", {e._NET_FRAME_EXTENTS}},
+      {"zooming and full screen", {e._NET_WM_STATE, e._NET_WM_STATE_MAXIMIZED_VERT, e._NET_WM_STATE_FULLSCREEN}},
+      {"closing windows", {e._NET_CLOSE_WINDOW}},
+      {"workspaces", {e._NET_NUMBER_OF_DESKTOPS, e._NET_CURRENT_DESKTOP, e._NET_WM_DESKTOP}},
+      {"the work area", {e._NET_WORKAREA}},
+  };
+  const auto check = n.item(n.root, e._NET_SUPPORTING_WM_CHECK);
+  const bool managed = check && *check != XCB_WINDOW_NONE && n.item(*check, e._NET_SUPPORTING_WM_CHECK) == check;
+  const auto supported = managed ? n.items(n.root, e._NET_SUPPORTED) : std::vector<uint32_t>{};
+  std::vector<std::string> out;
+  for (const auto& f : features) {
+    const bool offered = std::all_of(f.hints.begin(), f.hints.end(), [&](xcb_atom_t hint) {
+      return std::find(supported.begin(), supported.end(), hint) != supported.end();
+    });
+    if (!offered) out.emplace_back(f.name);
+  }
+  return {managed, out};
+}
+
+}  // namespace x11_desktop
+
 X11Desktop::X11Desktop(std::shared_ptr<X11Connection> connection, platform::Dispatch& dispatch,
-                       platform::Displays& displays)
+                       platform::Displays& displays, platform::Logger logger)
     : connection_(std::move(connection)), dispatch_(dispatch), displays_(displays), state_(std::make_shared<State>()) {
   auto& n = connection_->native();
+  bool managed = false;
+  std::tie(managed, missingFeatures_) = x11_desktop::missingFeatures(n);
+  if (!missingFeatures_.empty()) {
+    std::string list;
+    for (size_t i = 0; i < missingFeatures_.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == missingFeatures_.size() ? " and " : ", ") + missingFeatures_[i];
+    logger.notice("The window manager of X display " + connection_->displayName() +
+                  (managed ? " lacks some EWMH hints" : " does not support EWMH (or none runs)") +
+                  ", so these are off: " + list);
+  }
   {
     std::scoped_lock guard(state_->lock);
     for (uint32_t id : clientsFrontToBack()) {
@@ -271,12 +361,14 @@ std::optional<uint32_t> X11Desktop::activeWindow() const {
 
 int X11Desktop::desktopCount() const {
   auto& n = connection_->native();
-  return static_cast<int>(std::max<uint32_t>(n.item(n.root, n.ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1), 1));
+  const uint32_t count = n.item(n.root, n.ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1);
+  return static_cast<int>(std::clamp<uint32_t>(count, 1, kMaxDesktops));
 }
 
 int X11Desktop::currentDesktop() const {
   auto& n = connection_->native();
-  return static_cast<int>(n.item(n.root, n.ewmh._NET_CURRENT_DESKTOP).value_or(0));
+  const uint32_t current = n.item(n.root, n.ewmh._NET_CURRENT_DESKTOP).value_or(0);
+  return current < static_cast<uint32_t>(desktopCount()) ? static_cast<int>(current) : 0;
 }
 
 std::optional<Rect> X11Desktop::workArea() const {
@@ -307,25 +399,41 @@ Size X11Desktop::rootSize() const {
 namespace {
 constexpr uint32_t kSourcePager = 2;  // requests on the user's behalf
 constexpr uint32_t kIconicState = 3;
-constexpr uint32_t kStaticGravity = 10;
+constexpr uint32_t kNorthWestGravity = 1;
 }  // namespace
 
 bool X11Desktop::activate(uint32_t id) {
   auto& n = connection_->native();
+  auto before = window(id);
+  if (!before) return false;
+  // The window manager activates windows on the current desktop only.
+  if (before->desktop != kAllDesktops && before->desktop != static_cast<uint32_t>(currentDesktop()) &&
+      before->desktop < static_cast<uint32_t>(desktopCount()))
+    switchToDesktop(static_cast<int>(before->desktop));
   n.sendToRoot(id, n.ewmh._NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, activeWindow().value_or(0));
+  // A window that takes no focus is raised but never becomes the active one.
+  const bool focus = before->takesFocus;
   return settle([&] {
     auto w = window(id);
-    return w && !w->minimized && activeWindow() == id;
+    if (!w || w->minimized) return false;
+    if (focus) return activeWindow() == id;
+    const uint32_t current = static_cast<uint32_t>(currentDesktop());
+    for (const auto& other : windowsFrontToBack())
+      if (!other.minimized && !other.desktopElement && (other.desktop == current || other.desktop == kAllDesktops))
+        return other.id == id;
+    return false;
   });
 }
 
 bool X11Desktop::minimize(uint32_t id) {
   auto& n = connection_->native();
   n.sendToRoot(id, n.wmChangeState, kIconicState);
+  bool gone = false;
   return settle([&] {
     auto w = window(id);
-    return w && w->minimized;
-  });
+    gone = !w;
+    return gone || w->minimized;
+  }) && !gone;
 }
 
 namespace x11_desktop {
@@ -335,14 +443,16 @@ namespace x11_desktop {
 bool settleStateAndFrame(const X11Desktop& desktop, uint32_t id, const Rect& before,
                          const std::function<bool(const X11Window&)>& stateReached) {
   std::optional<Rect> last;
-  return settle([&] {
+  bool gone = false;
+  const bool settled = settle([&] {
     auto w = desktop.window(id);
-    if (!w) return true;
+    if (!w) return gone = true;
     if (!stateReached(*w) || sameFrame(w->frame, before)) return false;
     const bool still = last && sameFrame(*last, w->frame);
     last = w->frame;
     return still;
   });
+  return settled && !gone && desktop.window(id).has_value();
 }
 
 }  // namespace x11_desktop
@@ -374,6 +484,23 @@ bool X11Desktop::close(uint32_t id) {
   return settle([&] { return !window(id).has_value(); });
 }
 
+bool X11Desktop::askToClose(uint32_t id) {
+  auto w = window(id);
+  if (!w || !w->asksBeforeClosing) return false;
+  auto& n = connection_->native();
+  xcb_client_message_event_t event;
+  std::memset(&event, 0, sizeof event);
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = id;
+  event.type = n.wmProtocols;
+  event.data.data32[0] = n.wmDeleteWindow;
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(n.connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  n.flush();
+  return true;
+}
+
 bool X11Desktop::setFrame(uint32_t id, std::optional<Point> origin, std::optional<Size> size) {
   auto& n = connection_->native();
   auto before = window(id);
@@ -394,10 +521,10 @@ bool X11Desktop::setFrame(uint32_t id, std::optional<Point> origin, std::optiona
     target.width = size->width;
     target.height = size->height;
   }
-  // Static gravity: the position is the client area's, so the frame extents do not enter twice.
-  uint32_t flags = kStaticGravity | (kSourcePager << 12);
-  const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.x + before->extentLeft)));
-  const auto y = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.y + before->extentTop)));
+  // North-west gravity: the position is the frame's outer corner, the size the client area's.
+  uint32_t flags = kNorthWestGravity | (kSourcePager << 12);
+  const auto x = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.x)));
+  const auto y = static_cast<uint32_t>(static_cast<int32_t>(std::lround(target.y)));
   const auto width = static_cast<uint32_t>(
       std::max<long>(1, std::lround(target.width - before->extentLeft - before->extentRight)));
   const auto height = static_cast<uint32_t>(
@@ -408,13 +535,15 @@ bool X11Desktop::setFrame(uint32_t id, std::optional<Point> origin, std::optiona
   if (sameFrame(before->frame, target)) return true;
   // The window manager may adjust the request: done once it matches, or shortly after it moved.
   int afterChange = -1;
-  return settle([&] {
+  bool gone = false;
+  const bool settled = settle([&] {
     auto w = window(id);
-    if (!w) return true;
+    if (!w) return gone = true;
     if (sameFrame(w->frame, target)) return true;
     if (!sameFrame(w->frame, before->frame) && ++afterChange >= 6) return true;
     return false;
   });
+  return settled && !gone && window(id).has_value();
 }
 
 bool X11Desktop::moveToDesktop(uint32_t id, int desktop) {
@@ -734,17 +863,18 @@ AXError X11Desktop::setAttributeValue(const AXUIElementRef& ref, std::string_vie
   const uint32_t id = lowOf(e);
   auto w = window(id);
   if (!w) return AXError::invalidUIElement;
+  // A window manager that is slow or adjusts the frame is no failure; a window that went is.
   if (a == platform::kAXPositionAttribute) {
     auto p = value.pointValue();
     if (!p || !p->isFinite()) return AXError::illegalArgument;
     setFrame(id, *p, std::nullopt);
-    return AXError::success;
+    return window(id) ? AXError::success : AXError::invalidUIElement;
   }
   if (a == platform::kAXSizeAttribute) {
     auto s = value.sizeValue();
     if (!s || !(s->width > 0) || !(s->height > 0)) return AXError::illegalArgument;
     setFrame(id, std::nullopt, *s);
-    return AXError::success;
+    return window(id) ? AXError::success : AXError::invalidUIElement;
   }
   auto flag = value.boolValue();
   if (!flag) return AXError::illegalArgument;
@@ -782,16 +912,18 @@ AXError X11Desktop::performAction(const AXUIElementRef& ref, std::string_view ac
     return activate(id) ? AXError::success : AXError::cannotComplete;
   }
   if (action != platform::kAXPressAction) return AXError::actionUnsupported;
-  bool ok = false;
   switch (buttonOf(e)) {
-    case ButtonKind::close: ok = close(id); break;
-    case ButtonKind::minimize: ok = minimize(id); break;
-    case ButtonKind::zoom: ok = toggleMaximized(id); break;
-    case ButtonKind::fullScreen: ok = setFullScreen(id, !w->fullScreen); break;
+    case ButtonKind::close:
+      // The client may ask first (an unsaved document): the press was delivered all the same.
+      close(id);
+      return AXError::success;
+    case ButtonKind::minimize: minimize(id); break;
+    case ButtonKind::zoom: toggleMaximized(id); break;
+    case ButtonKind::fullScreen: setFullScreen(id, !w->fullScreen); break;
   }
-  // A press is delivered even when the window manager answers slowly or the client refuses.
-  (void)ok;
-  return AXError::success;
+  // A press is delivered even when the window manager answers slowly; a window that went
+  // during it is no window pressed.
+  return window(id) ? AXError::success : AXError::invalidUIElement;
 }
 
 AXResult<AXUIElementRef> X11Desktop::copyElementAtPosition(const AXUIElementRef& ref, float x, float y) {
@@ -898,7 +1030,7 @@ std::optional<std::vector<platform::ManagedDisplaySpaces>> X11Desktop::copyManag
   auto list = displays_.activeDisplayList();
   if (!list) return std::nullopt;
   const int count = desktopCount();
-  const auto current = static_cast<platform::SpaceID>(currentDesktop() + 1);
+  const auto current = static_cast<platform::SpaceID>(currentDesktop()) + 1;
   std::vector<platform::ManagedDisplaySpaces> out;
   for (platform::DisplayID d : *list) {
     platform::ManagedDisplaySpaces entry;
@@ -914,27 +1046,28 @@ std::optional<std::vector<platform::ManagedDisplaySpaces>> X11Desktop::copyManag
 std::optional<std::vector<platform::SpaceID>> X11Desktop::copySpacesForWindows(
     uint32_t mask, const std::vector<platform::WindowID>& windows) const {
   const int count = desktopCount();
-  const auto current = static_cast<platform::SpaceID>(currentDesktop() + 1);
+  const auto current = static_cast<platform::SpaceID>(currentDesktop()) + 1;
   std::vector<platform::SpaceID> out;
+  std::set<platform::SpaceID> listed;
   auto put = [&](platform::SpaceID id) {
     const bool wanted = (mask & platform::kSpaceMaskAll) == platform::kSpaceMaskAll ||
                         (mask == platform::kSpaceMaskCurrent && id == current) ||
                         (mask == platform::kSpaceMaskOther && id != current);
-    if (wanted && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    if (wanted && listed.insert(id).second) out.push_back(id);
   };
   for (platform::WindowID number : windows) {
     auto w = window(number);
     if (!w) continue;
     if (w->desktop == kAllDesktops) {
-      for (int i = 0; i < count; ++i) put(static_cast<platform::SpaceID>(i + 1));
-    } else {
+      for (int i = 0; i < count; ++i) put(static_cast<platform::SpaceID>(i) + 1);
+    } else if (w->desktop < static_cast<uint32_t>(count)) {
       put(static_cast<platform::SpaceID>(w->desktop) + 1);
     }
   }
   return out;
 }
 
-platform::SpaceID X11Desktop::activeSpace() const { return static_cast<platform::SpaceID>(currentDesktop() + 1); }
+platform::SpaceID X11Desktop::activeSpace() const { return static_cast<platform::SpaceID>(currentDesktop()) + 1; }
 
 namespace x11_desktop {
 // The desktop index of a Space id; none for an id that names no desktop.

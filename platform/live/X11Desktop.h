@@ -2,19 +2,30 @@
 // Other applications' windows on an X display with an EWMH window manager, served as
 // Accessibility elements and as the window server's list and Spaces.
 //
-// - Elements: an application per process (`_NET_WM_PID`), a window per managed client window
+// - Elements: an application per process, a window per managed client window
 //   (`_NET_CLIENT_LIST`), and the close, minimise, zoom and full-screen "buttons" of a window as
 //   elements in its title-bar strip (the top frame extent). Frames are outer frames, decorations
 //   included (`_NET_FRAME_EXTENTS`), in root coordinates, which are the program's top-left space.
+// - A window's process is a local process only when the window says it runs on this machine
+//   (WM_CLIENT_MACHINE): then it is the one the X server knows for its client (X-Resource), or
+//   where the server cannot tell, the one the window names (`_NET_WM_PID`). Any other window
+//   (another machine's, another PID namespace's, one that names none) belongs to its X client,
+//   whose identifier is at or above kForeignClientBase: no local process has such a number, so
+//   nothing ever signals it.
 // - Writes and actions are requests to the window manager (`_NET_MOVERESIZE_WINDOW`,
 //   `_NET_ACTIVE_WINDOW`, `_NET_WM_STATE`, `_NET_CLOSE_WINDOW`, the iconify request); the window
 //   manager carries them out in its own time and may adjust them, so each write waits a bounded
-//   while for the window to change before it answers, and callers read back what happened.
+//   while for the window to change before it answers, and callers read back what happened. A
+//   window that is gone once the request was made fails it. A window on another desktop is
+//   brought forward on its desktop, which becomes the current one.
 // - Spaces are the window manager's desktops (`_NET_NUMBER_OF_DESKTOPS`). EWMH desktops are
 //   shared by every display, so each display lists the same Spaces with the same current one;
 //   Space ids are desktop index + 1. A window on every desktop lists them all. Windows move to
 //   another desktop and the current desktop switches on request (the direct Space requests of
-//   the window server), not through key bindings of the window manager.
+//   the window server), not through key bindings of the window manager. Desktop numbers from the
+//   root window are bounded (kMaxDesktops; a current desktop past the last is the first).
+// - Without an EWMH window manager, or one that lacks some hints, one log line at start says
+//   which features are off.
 // - Changes (windows created, gone, moved, resized, minimised, retitled, the active window, the
 //   current desktop) come from property and configure notifications on the root and client
 //   windows; Accessibility observers get them on their queue, the change observers on the main
@@ -33,6 +44,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Dispatch.h"
 #include "platform/Displays.h"
+#include "platform/Log.h"
 #include "platform/WindowServer.h"
 
 namespace corvane::live {
@@ -42,7 +54,10 @@ class X11Connection;
 // One managed client window, read from its properties.
 struct X11Window {
   uint32_t id = 0;
-  int32_t pid = 0;  // 0: the client gives none
+  // The local process behind the window when `localProcess`, else its X client's identifier
+  // (at or above X11Desktop::kForeignClientBase).
+  int32_t pid = 0;
+  bool localProcess = false;
   std::string title;
   std::string instanceName;  // WM_CLASS
   std::string className;
@@ -56,6 +71,8 @@ struct X11Window {
   bool modal = false;
   bool dialog = false;
   bool desktopElement = false;  // a dock, panel or desktop window
+  bool takesFocus = true;       // false: input hint off and no WM_TAKE_FOCUS (xclock)
+  bool asksBeforeClosing = false;  // WM_DELETE_WINDOW in WM_PROTOCOLS
   bool operator==(const X11Window&) const = default;
 };
 
@@ -70,10 +87,17 @@ struct X11DesktopChange {
 class X11Desktop final : public platform::Accessibility, public platform::WindowServer {
  public:
   static constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+  // No window manager offers more desktops than this; a larger count is taken as this.
+  static constexpr int kMaxDesktops = 1024;
+  // Identifiers of windows' X clients, for windows of no known local process: above every
+  // process number the kernel gives out (at most 2^22).
+  static constexpr int32_t kForeignClientBase = 0x40000000;
   // How long a write waits for the window manager to act (seconds).
   static constexpr double kRequestSettleTime = 0.5;
 
-  X11Desktop(std::shared_ptr<X11Connection> connection, platform::Dispatch& dispatch, platform::Displays& displays);
+  // Logs once when the window manager lacks EWMH hints the features need.
+  X11Desktop(std::shared_ptr<X11Connection> connection, platform::Dispatch& dispatch, platform::Displays& displays,
+             platform::Logger logger);
   ~X11Desktop() override;
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
@@ -88,13 +112,21 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   // The work area of the current desktop (root coordinates); none when not reported.
   std::optional<Rect> workArea() const;
   Size rootSize() const;
+  // The features the window manager's hints (`_NET_SUPPORTED`) leave off, as read at start;
+  // all of them without an EWMH window manager.
+  const std::vector<std::string>& missingFeatures() const { return missingFeatures_; }
 
   // --- requests (each waits a bounded while for the window manager; true when it acted)
+  // Brings the window forward (switching to its desktop first): true once it is the active
+  // window, or for a window that takes no focus, once it is raised.
   bool activate(uint32_t window);
   bool minimize(uint32_t window);
   bool setFullScreen(uint32_t window, bool fullScreen);
   bool toggleMaximized(uint32_t window);
   bool close(uint32_t window);
+  // Asks the window's client to close it (WM_DELETE_WINDOW), without waiting; false when the
+  // window does not take that request.
+  bool askToClose(uint32_t window);
   bool setFrame(uint32_t window, std::optional<Point> origin, std::optional<Size> size);
   bool moveToDesktop(uint32_t window, int desktop);
   bool switchToDesktop(int desktop);
@@ -133,6 +165,8 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   // by `_NET_CURRENT_DESKTOP` (every display's, as they share the desktops).
   platform::SpaceRequest moveWindowToSpace(platform::WindowID window, platform::SpaceID space) override;
   platform::SpaceRequest switchToSpace(platform::SpaceID space) override;
+  // `_NET_SHOWING_DESKTOP` (X11ShowDesktop.h).
+  platform::SpaceRequest toggleShowingDesktop() override;
   // The X server lists the program's own windows with the others.
   void publishOwnWindows(int32_t, const std::vector<platform::OwnWindowRecord>&) override {}
 
@@ -146,6 +180,7 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   platform::Dispatch& dispatch_;
   platform::Displays& displays_;
   std::shared_ptr<State> state_;
+  std::vector<std::string> missingFeatures_;
 };
 
 }  // namespace corvane::live

@@ -3,6 +3,7 @@
 // readers. Included only by the X11 sources of the live back-end.
 
 #include <xcb/xcb.h>
+#include <xcb/res.h>
 #include <xcb/xcb_ewmh.h>
 
 #include <cstdint>
@@ -26,7 +27,17 @@ struct X11Connection::Native {
   xcb_window_t helper = 0;
   xcb_atom_t wmState = 0;
   xcb_atom_t wmChangeState = 0;
+  xcb_atom_t wmProtocols = 0;
+  xcb_atom_t wmDeleteWindow = 0;
+  xcb_atom_t wmTakeFocus = 0;
   xcb_atom_t wake = 0;
+  // What tells a window's process: this machine's name (WM_CLIENT_MACHINE names it for a local
+  // client), and whether the server's X-Resource extension tells the process of a client as
+  // this program sees processes (it named ours rightly, so the server shares our PID namespace).
+  std::string hostName;
+  bool serverKnowsPids = false;
+  // A resource id's client: the bits above the id mask (the X client's index).
+  uint32_t clientShift = 0;
 
   ~Native();
 
@@ -40,6 +51,10 @@ struct X11Connection::Native {
   void sendToRoot(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1 = 0, uint32_t d2 = 0,
                   uint32_t d3 = 0, uint32_t d4 = 0) const;
   void flush() const { xcb_flush(connection); }
+  // The process of the client that made `resource`, as the server knows it (X-Resource, only
+  // for local clients); none when the server cannot tell.
+  xcb_res_query_client_ids_cookie_t askClientProcess(uint32_t resource) const;
+  std::optional<int32_t> clientProcess(xcb_res_query_client_ids_cookie_t cookie) const;
 };
 
 }  // namespace corvane::live

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/live/DesktopEntryExec.h"
 #include "platform/live/LiveWorkspace.h"
 #include "platform/live/X11Desktop.h"
 
@@ -30,6 +32,50 @@ std::optional<std::filesystem::path> executableOf(int32_t pid) {
 }  // namespace x11_workspace
 
 using namespace x11_workspace;
+
+std::optional<size_t> matchDesktopEntry(const std::vector<DesktopEntryIdentity>& entries,
+                                        const WindowApplicationIdentity& window) {
+  auto first = [&](const std::function<bool(const DesktopEntryIdentity&)>& matches) -> std::optional<size_t> {
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (matches(entries[i])) return i;
+    return std::nullopt;
+  };
+  const std::string wmClass = lower(window.className), wmInstance = lower(window.instanceName);
+  const auto namesWindow = [&](const std::string& name) {
+    const std::string n = lower(name);
+    return !n.empty() && (n == wmClass || n == wmInstance);
+  };
+  const auto lastPart = [](const std::string& id) { return id.substr(id.rfind('.') + 1); };
+  std::optional<size_t> found;
+  for (const std::string* name : {&window.className, &window.instanceName}) {
+    if (found || name->empty()) continue;
+    found = first([&](const auto& e) { return e.startupWMClass == *name; });
+  }
+  if (!found) found = first([&](const auto& e) { return namesWindow(e.id); });
+  if (!found) found = first([&](const auto& e) { return namesWindow(lastPart(e.id)); });
+  if (!found && !window.executable.empty()) {
+    found = first([&](const auto& e) { return e.program == window.executable && !e.extraArguments; });
+    if (!found) found = first([&](const auto& e) { return e.program == window.executable; });
+  }
+  return found;
+}
+
+std::optional<DesktopEntryIdentity> desktopEntryIdentity(const std::filesystem::path& entry) {
+  const auto keys = LiveWorkspace::desktopEntryKeys(entry);
+  if (!keys) return std::nullopt;
+  DesktopEntryIdentity identity;
+  identity.id = entry.stem().string();
+  if (auto it = keys->find("StartupWMClass"); it != keys->end() && !it->second.empty())
+    identity.startupWMClass = it->second;
+  if (auto it = keys->find("Exec"); it != keys->end()) {
+    const auto command = splitDesktopEntryExec(it->second);
+    if (!command.error && !command.arguments.empty()) {
+      identity.program = std::filesystem::path(command.arguments.front()).filename().string();
+      identity.extraArguments = command.arguments.size() > 1;
+    }
+  }
+  return identity;
+}
 
 X11Workspace::X11Workspace(std::unique_ptr<platform::Workspace> inner, X11Desktop& desktop,
                            std::vector<std::filesystem::path> applicationFolders)
@@ -69,40 +115,41 @@ std::optional<Date> X11Workspace::processLaunchDate(int32_t pid) {
 
 std::optional<platform::RunningApplication> X11Workspace::application(const X11Window& window) const {
   if (window.pid <= 0) return std::nullopt;
-  if (window.pid == inner_->currentApplication().processIdentifier) return inner_->currentApplication();
-  const auto launchDate = processLaunchDate(window.pid);
-  if (!launchDate) return std::nullopt;
+  if (window.localProcess && window.pid == inner_->currentApplication().processIdentifier)
+    return inner_->currentApplication();
+  // A local process by its start (none when it is gone); an X client of no local process by
+  // the class of its window.
+  std::optional<Date> launchDate;
+  if (window.localProcess) {
+    launchDate = processLaunchDate(window.pid);
+    if (!launchDate) return std::nullopt;
+  }
   {
     std::scoped_lock guard(lock_);
-    if (auto it = found_.find(window.pid); it != found_.end() && it->second.launchDate == launchDate) return it->second;
+    if (auto it = found_.find(window.pid); it != found_.end() && it->second.application.launchDate == launchDate &&
+                                           it->second.className == window.className)
+      return it->second.application;
   }
   platform::RunningApplication app;
   app.processIdentifier = window.pid;
-  app.executableURL = executableOf(window.pid);
+  if (window.localProcess) app.executableURL = executableOf(window.pid);
   app.launchDate = launchDate;
   app.activationPolicy = platform::ActivationPolicy::regular;
-  const std::string wmClass = lower(window.className);
-  const std::string wmInstance = lower(window.instanceName);
   const std::string executable = app.executableURL ? app.executableURL->filename().string() : std::string();
-  std::optional<platform::InstalledApplication> entry;
-  for (const auto& installed : LiveWorkspace::installedApplications(applicationFolders_)) {
-    const std::string id = lower(installed.bundleIdentifier);
-    const auto startupClass = LiveWorkspace::desktopEntryValue(installed.path, "StartupWMClass");
-    bool matches = (!wmClass.empty() && (id == wmClass || (startupClass && lower(*startupClass) == wmClass))) ||
-                   (!wmInstance.empty() && id == wmInstance);
-    if (!matches && !executable.empty()) {
-      const auto launch = LiveWorkspace::desktopEntryLaunch(installed.path);
-      matches = !launch.error && std::filesystem::path(launch.program).filename() == executable;
+  const auto installed = LiveWorkspace::installedApplications(applicationFolders_);
+  std::vector<DesktopEntryIdentity> identities;
+  std::vector<size_t> readable;
+  for (size_t i = 0; i < installed.size(); ++i)
+    if (auto identity = desktopEntryIdentity(installed[i].path)) {
+      identities.push_back(std::move(*identity));
+      readable.push_back(i);
     }
-    if (matches) {
-      entry = installed;
-      break;
-    }
-  }
-  if (entry) {
-    app.bundleIdentifier = entry->bundleIdentifier;
-    app.localizedName = entry->name;
-    app.bundleURL = entry->path;
+  const auto match = matchDesktopEntry(identities, {window.className, window.instanceName, executable});
+  if (match) {
+    const auto& entry = installed[readable[*match]];
+    app.bundleIdentifier = entry.bundleIdentifier;
+    app.localizedName = entry.name;
+    app.bundleURL = entry.path;
   } else {
     const std::string name = !window.className.empty() ? window.className : executable;
     if (!name.empty()) {
@@ -112,7 +159,7 @@ std::optional<platform::RunningApplication> X11Workspace::application(const X11W
     app.bundleURL = app.executableURL;
   }
   std::scoped_lock guard(lock_);
-  found_[window.pid] = app;
+  found_[window.pid] = {app, window.className};
   return app;
 }
 
@@ -150,9 +197,16 @@ bool X11Workspace::activateApplication(int32_t pid, unsigned options) {
 
 bool X11Workspace::terminateApplication(int32_t pid) {
   if (pid <= 0 || pid == inner_->currentApplication().processIdentifier) return inner_->terminateApplication(pid);
-  const auto windows = desktop_.windowsFrontToBack();
-  if (std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.pid == pid; })) return false;
-  return ::kill(pid, SIGTERM) == 0;
+  std::vector<X11Window> windows;
+  for (const auto& w : desktop_.windowsFrontToBack())
+    if (w.pid == pid) windows.push_back(w);
+  if (windows.empty()) return false;
+  // Only a process this machine runs is signalled; any other application's windows are asked
+  // to close, as their client then decides.
+  if (windows.front().localProcess) return ::kill(pid, SIGTERM) == 0;
+  bool asked = false;
+  for (const auto& w : windows) asked = desktop_.askToClose(w.id) || asked;
+  return asked;
 }
 
 Subscription X11Workspace::addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) {

@@ -36,12 +36,14 @@ class ForwardingHost : public platform::Host {
   platform::SymbolicHotKeys& symbolicHotKeys() override { return inner_.symbolicHotKeys(); }
   platform::ConsoleSession& consoleSession() override { return inner_.consoleSession(); }
   platform::Permissions& permissions() override { return inner_.permissions(); }
+  platform::MediaKeys& mediaKeys() override { return inner_.mediaKeys(); }
   platform::Accessibility& accessibility() override { return inner_.accessibility(); }
   platform::WindowServer& windowServer() override { return inner_.windowServer(); }
   platform::CrashReportUploader& crashReportUploader() override { return inner_.crashReportUploader(); }
   platform::Bookmarks& bookmarks() override { return inner_.bookmarks(); }
   platform::LoginWindow& loginWindow() override { return inner_.loginWindow(); }
   platform::Updater& updater() override { return inner_.updater(); }
+  platform::DesktopZoomSettings* desktopZoomSettings() override { return inner_.desktopZoomSettings(); }
 
  private:
   platform::Host& inner_;

@@ -25,6 +25,28 @@ int SimSystemSounds::beepCount() const {
   return beeps_;
 }
 
+bool SimMediaKeys::isAvailable() const {
+  std::scoped_lock guard(lock);
+  return available_;
+}
+
+bool SimMediaKeys::post(platform::EventFlags flags, const platform::SystemDefinedData& data) {
+  std::scoped_lock guard(lock);
+  if (!available_) return false;
+  posted_.push_back({flags, data});
+  return true;
+}
+
+void SimMediaKeys::setAvailable(bool available) {
+  std::scoped_lock guard(lock);
+  available_ = available;
+}
+
+std::vector<SimMediaKeys::Posted> SimMediaKeys::posted() const {
+  std::scoped_lock guard(lock);
+  return posted_;
+}
+
 void SimPasteboard::clearContents() {
   std::scoped_lock guard(lock);
   text_.reset();
@@ -135,6 +157,22 @@ platform::PermissionGrantRoute SimPermissions::grantRoute() const {
 void SimPermissions::setGrantRoute(platform::PermissionGrantRoute route) {
   std::scoped_lock guard(lock);
   route_ = route;
+}
+
+std::optional<std::string> SimPermissions::missingInputDeviceFolder() const {
+  std::scoped_lock guard(lock);
+  return missingInputFolder_;
+}
+
+std::optional<std::string> SimPermissions::missingUinputNode() const {
+  std::scoped_lock guard(lock);
+  return missingUinput_;
+}
+
+void SimPermissions::setMissingDeviceNodes(std::optional<std::string> inputFolder, std::optional<std::string> uinput) {
+  std::scoped_lock guard(lock);
+  missingInputFolder_ = std::move(inputFolder);
+  missingUinput_ = std::move(uinput);
 }
 
 void SimPermissions::setProcessTrusted(bool trusted) {

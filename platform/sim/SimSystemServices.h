@@ -2,13 +2,15 @@
 // The simulated small system services: haptics and alert sounds are recorded; the pasteboard
 // keeps its text; symbolic hot keys, the session dictionary and the permissions answer what the
 // test set. Defaults: a machine whose user sits at the console, with both permissions granted,
-// Show Desktop (36) on F11 (with the function flag, as the system stores it), and the Mission
-// Control, Spotlight, dictation and Do Not Disturb keys absent until a test sets them.
+// Show Desktop (36) on F11 (with the function flag, as the system stores it), the Mission
+// Control, Spotlight, dictation and Do Not Disturb keys absent until a test sets them, and no
+// media keys delivered below the event taps until a test offers them.
 
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "platform/MediaKeys.h"
 #include "platform/PermissionGrantRoute.h"
 #include "platform/SystemServices.h"
 
@@ -37,6 +39,26 @@ class SimSystemSounds final : public platform::SystemSounds {
  private:
   mutable std::mutex lock;
   int beeps_ = 0;
+};
+
+// Media keys below the event taps: none delivered unless a test offers them; what was delivered is
+// recorded.
+class SimMediaKeys final : public platform::MediaKeys {
+ public:
+  struct Posted {
+    platform::EventFlags flags = 0;
+    platform::SystemDefinedData data;
+    bool operator==(const Posted&) const = default;
+  };
+  bool isAvailable() const override;
+  bool post(platform::EventFlags flags, const platform::SystemDefinedData& data) override;
+  void setAvailable(bool available);
+  std::vector<Posted> posted() const;
+
+ private:
+  mutable std::mutex lock;
+  bool available_ = false;
+  std::vector<Posted> posted_;
 };
 
 class SimPasteboard final : public platform::Pasteboard {
@@ -96,10 +118,14 @@ class SimPermissions final : public platform::Permissions, public platform::Perm
   platform::HIDAccess checkListenEventAccess() const override;
   bool requestListenEventAccess() override;
   platform::PermissionGrantRoute grantRoute() const override;
+  std::optional<std::string> missingInputDeviceFolder() const override;
+  std::optional<std::string> missingUinputNode() const override;
 
   void setProcessTrusted(bool trusted);
   // Where the simulated system grants the permissions (default: its privacy settings panes).
   void setGrantRoute(platform::PermissionGrantRoute route);
+  // Device nodes the simulated system lacks (default: none).
+  void setMissingDeviceNodes(std::optional<std::string> inputFolder, std::optional<std::string> uinput);
   void setListenEventAccess(platform::HIDAccess access);
   // What the user answers to the next prompts: grant or not (default: the state stays).
   void setPromptGrants(bool grants);
@@ -115,6 +141,8 @@ class SimPermissions final : public platform::Permissions, public platform::Perm
   int accessibilityPrompts_ = 0;
   int listenRequests_ = 0;
   platform::PermissionGrantRoute route_ = platform::PermissionGrantRoute::privacySettings;
+  std::optional<std::string> missingInputFolder_;
+  std::optional<std::string> missingUinput_;
 };
 
 }  // namespace corvane::sim

@@ -90,6 +90,7 @@ class SimulatedHost final : public platform::Host {
   SimSymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
   SimConsoleSession& consoleSession() override { return consoleSession_; }
   SimPermissions& permissions() override { return permissions_; }
+  SimMediaKeys& mediaKeys() override { return mediaKeys_; }
   // --- end desktop services
   // --- HID devices, multitouch, batteries, Bluetooth ---
   SimHidWorld& hid() override { return hidWorld_; }
@@ -140,6 +141,7 @@ class SimulatedHost final : public platform::Host {
   SimSymbolicHotKeys symbolicHotKeys_;
   SimConsoleSession consoleSession_;
   SimPermissions permissions_;
+  SimMediaKeys mediaKeys_;
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<sim::EventSystem> eventSystem_;

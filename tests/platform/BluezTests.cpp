@@ -261,6 +261,51 @@ TEST_F(BluezTest, TheCentralsStateFollowsTheBusTheDaemonAndItsAdapterAndEachOuta
   EXPECT_TRUE(central->retrieveConnectedPeripherals({}).empty());
 }
 
+// The system bus restarted: the batteries it told of are no longer known (not frozen at their
+// last level), that is said once, and the daemon's devices come back with the bus.
+TEST_F(BluezTest, ABusThatGoesAwayTakesTheBatteriesAndIsFoundAgain) {
+  PrivateBus system(true);
+  ASSERT_FALSE(system.address().empty()) << system.error();
+  auto daemon = std::make_unique<FakeBluez>(system.address());
+  daemon->addAdapter(kAdapterPath, true);
+  daemon->addDevice(kMousePath, "d2:4e:1c:0a:7f:30", "Trail Mouse", "usb:v1D57pAD17d0001", 80);
+  ASSERT_TRUE(daemon->start());
+  auto devices = makeDevices(system.address());
+  ASSERT_EQ(devices->availability(), BluezDevices::Availability::available);
+  OneSupply kernel;
+  BluezBatteryRegistry registry(kernel, *devices);
+  auto mouseLevel = [&]() -> std::optional<RegistryValue> {
+    for (const auto& service : registry.matchingServices(platform::kDeviceBatteryServiceClass))
+      if (service.registryID != 7) return service.properties.dictionary.front().value;
+    return std::nullopt;
+  };
+  EXPECT_EQ(mouseLevel(), RegistryValue::of(int64_t{80}));
+  auto wentAwayLines = [&] {
+    int n = 0;
+    for (const auto& record : log.records("Bluetooth")) n += record.message.find("went away") != std::string::npos;
+    return n;
+  };
+
+  system.stop();
+  ASSERT_TRUE(runMainQueueUntil([&] { return devices->availability() == BluezDevices::Availability::noBus; },
+                                kWaitLimitSeconds))
+      << "the bus's departure was missed";
+  daemon.reset();
+  EXPECT_EQ(mouseLevel(), std::nullopt) << "the battery stayed listed at its last level after the bus went away";
+  EXPECT_EQ(BluezBluetooth::state(*devices), BluetoothManagerState::unsupported);
+  EXPECT_EQ(wentAwayLines(), 1);
+
+  ASSERT_TRUE(system.start()) << system.error();
+  daemon = std::make_unique<FakeBluez>(system.address());
+  daemon->addAdapter(kAdapterPath, true);
+  daemon->addDevice(kMousePath, "d2:4e:1c:0a:7f:30", "Trail Mouse", "usb:v1D57pAD17d0001", 70);
+  ASSERT_TRUE(daemon->start());
+  ASSERT_TRUE(runMainQueueUntil([&] { return mouseLevel() == RegistryValue::of(int64_t{70}); }, kWaitLimitSeconds))
+      << "the bus that came back was not found again";
+  EXPECT_EQ(devices->availability(), BluezDevices::Availability::available);
+  EXPECT_EQ(wentAwayLines(), 1) << "the outage was logged more than once";
+}
+
 }  // namespace
 }  // namespace corvane::live
 

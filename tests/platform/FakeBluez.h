@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QVariantMap>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -35,15 +36,39 @@ inline const QString kDevice = QStringLiteral("org.bluez.Device1");
 inline const QString kBattery = QStringLiteral("org.bluez.Battery1");
 inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 
-// dbus-daemon on a socket in a temporary folder; `address` is empty when it could not start.
+// dbus-daemon on a socket in a temporary folder; `address` is empty when it could not start. With
+// `fixedSocket` it listens on one path, so that it can be stopped and started again at the same
+// address (a system bus restarted).
 class PrivateBus {
  public:
-  PrivateBus() {
+  explicit PrivateBus(bool fixedSocket = false) : fixedSocket_(fixedSocket) { start(); }
+  ~PrivateBus() { stop(); }
+  PrivateBus(const PrivateBus&) = delete;
+  PrivateBus& operator=(const PrivateBus&) = delete;
+
+  const std::string& address() const { return address_; }
+  const std::string& error() const { return error_; }
+
+  // Ends the daemon: every connection to it goes.
+  void stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+    if (fixedSocket_) std::filesystem::remove(folder_.path() / "bus.socket");
+  }
+
+  // Starts the daemon (again); false when it did not give its address.
+  bool start() {
     const auto config = folder_.path() / "bus.conf";
+    const std::string listen = fixedSocket_ ? "unix:path=" + (folder_.path() / "bus.socket").string()
+                                            : "unix:tmpdir=" + folder_.path().string();
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                             "<busconfig><type>session</type><listen>unix:tmpdir="
-                          << folder_.path().string()
+                             "<busconfig><type>session</type><listen>"
+                          << listen
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";
@@ -53,7 +78,7 @@ class PrivateBus {
     process_.start();
     if (!process_.waitForStarted(5000)) {
       error_ = "dbus-daemon did not start: " + process_.errorString().toStdString();
-      return;
+      return false;
     }
     QByteArray out;
     QDeadlineTimer deadline(10000);
@@ -63,26 +88,16 @@ class PrivateBus {
     }
     if (!out.contains('\n')) {
       error_ = "dbus-daemon gave no address: " + process_.readAllStandardError().toStdString();
-      return;
+      return false;
     }
     address_ = out.left(out.indexOf('\n')).trimmed().toStdString();
+    // A restarted daemon has another identity: an address that names none reaches either.
+    if (fixedSocket_) address_ = address_.substr(0, address_.find(",guid="));
+    return true;
   }
-  ~PrivateBus() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.terminate();
-      if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-      }
-    }
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
-
-  const std::string& address() const { return address_; }
-  const std::string& error() const { return error_; }
 
  private:
+  bool fixedSocket_;
   sim::TemporaryFolder folder_;
   QProcess process_;
   std::string address_;

@@ -251,7 +251,9 @@ TEST(LiveHostTest, NamesTheServicesItSimulates) {
   const platform::Paths paths = temporaryLivePaths(temp);
   LiveHost host(LiveHost::Options{.paths = paths, .executable = temp.path() / "corvane"});
   const auto& simulated = host.simulatedServices();
-  for (const char* name : {"audio", "haptic feedback", "symbolic hot keys", "Accessibility permission"})
+  // Without a sound server, an X display, the login manager or live input, their services too.
+  for (const char* name : {"audio", "haptic feedback", "alert sound", "the shortcut recorder's symbolic hot keys",
+                           "console session", "Accessibility permission"})
     EXPECT_NE(std::find(simulated.begin(), simulated.end(), name), simulated.end()) << name;
   // With a QGuiApplication the screens and the clipboard are real.
   EXPECT_EQ(std::find(simulated.begin(), simulated.end(), "displays"), simulated.end());

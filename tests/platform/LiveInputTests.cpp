@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
+#include "core/devices/DeviceLogID.h"
 #include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
@@ -23,6 +25,7 @@
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/support/AllocationCount.h"
 
 namespace corvane::live {
 namespace {
@@ -44,12 +47,14 @@ FakeEvdevNodes::Device usbMouse(std::string name = "Example Mouse") {
 FakeEvdevNodes::Device keyboard() {
   FakeEvdevNodes::Device d{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
   for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) d.capabilities.keys.insert(code);
+  d.capabilities.misc = {MSC_SCAN};
   return d;
 }
 
 FakeEvdevNodes::Device touchpad() {
   FakeEvdevNodes::Device d{"Example Touchpad", BUS_I2C, 0x06cb, 0xcd7d, "", {}};
-  d.capabilities.keys = {BTN_LEFT, BTN_TOOL_FINGER, BTN_TOUCH};
+  d.capabilities.keys = {BTN_LEFT, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOUCH};
+  d.capabilities.misc = {MSC_TIMESTAMP};
   d.capabilities.absolute = {{ABS_X, {0, 1200, 12}}, {ABS_Y, {0, 800, 12}}, {ABS_MT_SLOT, {0, 4, 0}},
                              {ABS_MT_POSITION_X, {0, 1200, 12}}, {ABS_MT_POSITION_Y, {0, 800, 12}},
                              {ABS_MT_TRACKING_ID, {0, 65535, 0}}};
@@ -257,10 +262,13 @@ TEST(EvdevTranslatorTest, TranslatesFramesToTheProgramsEvents) {
     for (const auto& e : f.events) types.push_back(e.type());
     EXPECT_EQ(types, c.types);
     for (const auto& e : f.events) EXPECT_EQ(e.timestamp(), 2'500'000'000u);
-    // Records no event owns are passed on as they are.
+    // Records no event owns are passed on as they are; a scan code goes with its key.
     for (size_t i = 0; i < f.records.size(); ++i) {
-      if (f.records[i].type == EV_MSC || (f.records[i].type == EV_REL && f.records[i].code == REL_DIAL)) {
+      const bool scanOfAKey = f.records[i].type == EV_MSC && i + 1 < f.records.size() && f.records[i + 1].type == EV_KEY;
+      if ((f.records[i].type == EV_MSC && !scanOfAKey) || (f.records[i].type == EV_REL && f.records[i].code == REL_DIAL)) {
         EXPECT_EQ(f.owner[i], -1);
+      } else if (scanOfAKey && !c.types.empty()) {
+        EXPECT_EQ(f.owner[i], f.owner[i + 1]);
       }
     }
     if (c.check && f.events.size() == c.types.size()) c.check(f.events);
@@ -275,7 +283,7 @@ TEST(EvdevTranslatorTest, EachRecordBelongsToTheEventMadeOfIt) {
     std::vector<input_event> before;  // an earlier frame
     std::vector<input_event> frame;
     std::vector<EventType> types;
-    std::vector<int16_t> owners;
+    std::vector<int32_t> owners;
   };
   auto key = [](uint16_t code, int32_t value) { return evdevRecord(EV_KEY, code, value); };
   auto rel = [](uint16_t code, int32_t value) { return evdevRecord(EV_REL, code, value); };
@@ -286,8 +294,15 @@ TEST(EvdevTranslatorTest, EachRecordBelongsToTheEventMadeOfIt) {
         key(BTN_RIGHT, 1), rel(REL_Y, 1)},
        {EventType::mouseMoved, EventType::leftMouseDown, EventType::rightMouseDown, EventType::scrollWheel},
        {3, 1, 0, -1, 3, 2, 0}},
-      {"modifier and key", {}, {key(KEY_LEFTSHIFT, 1), evdevRecord(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)},
-       {EventType::flagsChanged, EventType::keyDown}, {0, -1, 1}},
+      {"a key's scan code is its key's", {}, {key(KEY_LEFTSHIFT, 1), evdevRecord(EV_MSC, MSC_SCAN, 4), key(KEY_A, 1)},
+       {EventType::flagsChanged, EventType::keyDown}, {0, 1, 1}},
+      {"a button's scan code goes with the button, not the motion",
+       {},
+       {evdevRecord(EV_MSC, MSC_SCAN, 0x90004), key(BTN_SIDE, 1), rel(REL_X, 2)},
+       {EventType::mouseMoved, EventType::otherMouseDown},
+       {1, 1, 0}},
+      {"the scan code of a key that makes no event passes with it", {key(BTN_LEFT, 1)},
+       {evdevRecord(EV_MSC, MSC_SCAN, 0x90001), key(BTN_LEFT, 1)}, {}, {-1, -1}},
       {"tilt alone", {}, {rel(REL_HWHEEL, 1), rel(REL_HWHEEL_HI_RES, 60)}, {EventType::scrollWheel}, {0, 0}},
       {"a press that is no edge beside a drag", {key(BTN_LEFT, 1)}, {key(BTN_LEFT, 1), rel(REL_X, 1)},
        {EventType::leftMouseDragged}, {-1, 0}},
@@ -343,7 +358,9 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
 // An active tap: the mouse is grabbed, what passes reaches the desktop through the mirror as
 // read, a changed event is written as changed, a swallowed one not at all.
 TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
-  const int mouse = nodes->plug(usbMouse());
+  auto scanning = usbMouse();
+  scanning.sendsScanCodes = true;  // as a USB mouse: a scan code before each button
+  const int mouse = nodes->plug(scanning);
   start();
   EXPECT_FALSE(nodes->isGrabbed(mouse));
   EXPECT_EQ(mirrorSink("Example Mouse"), -1);
@@ -360,12 +377,14 @@ TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
   ASSERT_GE(mirror, 0);
   EXPECT_EQ(nodes->sinks()[static_cast<size_t>(mirror)].spec.capabilities, usbMouse().capabilities);
 
-  send(mouse, frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90001), evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
   send(mouse, frame({evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_REL, REL_WHEEL, -1),
                      evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)}));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
             (std::vector<Rec>{{EV_MSC, MSC_SCAN, 0x90001}, {EV_KEY, BTN_LEFT, 1}, kSyn,
                               {EV_REL, REL_X, 3}, {EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
+  // A swallowed button leaves nothing on the mirror, its scan code included: a reader of the
+  // mirror cannot tell which mapped button was pressed.
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
@@ -491,12 +510,15 @@ TEST_F(LiveInputTest, AKeyboardSpanWaitsForHeldKeysAndEndsWithTheMouse) {
   nodes->unplug(mouse);
   pump();
   EXPECT_FALSE(nodes->isGrabbed(keys));
-  // Without an active tap no span begins and the keyboard's mirror goes.
+  // Without an active tap no span begins; the keyboard keeps its mirror while it is there.
   const int other = nodes->plug(usbMouse("Second Mouse"));
   pump();
   events->tapInvalidate(*tap);
   send(other, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
   EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_FALSE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+  nodes->unplug(keys);
+  pump();
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -557,8 +579,8 @@ TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
                *events->createSystemDefinedEvent({0, 0}, 0, 0, {8, 7 * 65536 + 0x0A00, -1, 0}));
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
-            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, {EV_KEY, KEY_LEFTSHIFT, 1}, {EV_KEY, KEY_4, 1},
-                              {EV_KEY, KEY_LEFTSHIFT, 0}, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
+                              {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
                               {EV_KEY, KEY_4, 0}, kSyn,
                               {EV_KEY, BTN_EXTRA, 1}, kSyn,
                               {EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1},
@@ -880,6 +902,349 @@ TEST_F(LiveInputTest, TheSessionsModifierStateIsWhatTheKeyboardsHold) {
   EXPECT_EQ(session() & platform::EventFlag::option, 0u);
 }
 
+// A key held since before the program opened the node is known only to the kernel: the
+// grab waits for its release, which the desktop then sees from the device itself.
+TEST_F(LiveInputTest, AGrabWaitsForAPressHeldBeforeTheNodeWasOpened) {
+  const int mouse = nodes->plug(usbMouse());
+  nodes->setPressedKeys(mouse, {BTN_SIDE});
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::swallow(); });
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed with a button down: its release would never reach the desktop";
+  nodes->setPressedKeys(mouse, {});
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+}
+
+// A device that goes away lets go of what it held as its releases would: the modifiers it held
+// leave the state every device shares (a new keyboard's Shift starts from nothing), and a
+// behaviour that holds a swallowed press ends with a release.
+TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  auto tap = activeTap([](Event& e) {
+    const bool side = e.integerField(EventField::mouseEventButtonNumber) == 3 &&
+                      (e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp);
+    return side ? TapResult::swallow() : TapResult::pass();
+  });
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTSHIFT, 1)}));
+  ASSERT_EQ(input().state().modifierFlags, platform::EventFlag::shift);
+  nodes->unplug(keys);
+  pump();
+  EXPECT_EQ(input().state().modifierFlags, 0u) << "Shift stayed held after its keyboard went";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().type(), EventType::flagsChanged);
+  EXPECT_EQ(seen.back().flags() & platform::EventFlag::shift, 0u);
+  const int again = nodes->plug(keyboard());
+  pump();
+  send(again, frame({evdevRecord(EV_KEY, KEY_LEFTSHIFT, 1)}));
+  send(again, frame({evdevRecord(EV_KEY, KEY_LEFTSHIFT, 0)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+  EXPECT_EQ(seen.back().flags() & platform::EventFlag::shift, 0u);
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)}));
+
+  // The side button's press was swallowed: a behaviour holds it, and the keyboard with it.
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1), evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(again));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(static_cast<size_t>(mirror));
+  seen.clear();
+  nodes->unplug(mouse);
+  pump();
+  std::vector<EventType> types;
+  for (const auto& e : seen) types.push_back(e.type());
+  EXPECT_EQ(types, (std::vector<EventType>{EventType::leftMouseUp, EventType::otherMouseUp}));
+  EXPECT_FALSE(nodes->isGrabbed(again)) << "the behaviour outlived its mouse";
+  // The left button passed: the desktop sees it let go, once.
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
+}
+
+// Touchpads that come and go while the program runs are told to the multitouch observers on
+// the main queue; other devices are not.
+TEST_F(LiveInputTest, TheMultitouchServiceTellsOfTouchpadsThatComeAndGo) {
+  start();
+  LiveMultitouch multitouch(dispatch, input());
+  int told = 0;
+  auto observer = multitouch.observeDevices([&](bool hadDevice) { told += hadDevice ? 1 : 0; });
+  const int mouse = nodes->plug(usbMouse());
+  pump();
+  EXPECT_EQ(told, 0);
+  const int pad = nodes->plug(touchpad());
+  input().pump();
+  EXPECT_EQ(told, 0) << "told outside the main queue";
+  dispatch.runDue();
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(multitouch.deviceList(), (std::vector<uint64_t>{static_cast<uint64_t>(pad) + 1}));
+  nodes->unplug(pad);
+  nodes->unplug(mouse);
+  pump();
+  EXPECT_EQ(told, 2);
+  EXPECT_TRUE(multitouch.deviceList().empty());
+  observer.cancel();
+  nodes->plug(touchpad());
+  pump();
+  EXPECT_EQ(told, 2);
+}
+
+// Access granted while the program runs takes effect without a restart: reading opens the
+// devices, posting makes the posting device and with it the grabs. Withdrawn, both end.
+TEST_F(LiveInputTest, AccessGrantedOrWithdrawnWhileRunningTakesEffectAtOnce) {
+  nodes->setUinputAvailable(false);
+  nodes->setNodesReadable(false);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(input().devices().empty());
+  EXPECT_FALSE(input().mayPost());
+  EXPECT_FALSE(input().mayReadDevices());
+
+  nodes->setNodesReadable(true);
+  EXPECT_TRUE(input().mayReadDevices());
+  ASSERT_EQ(input().devices().size(), 1u);
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed with nowhere to re-emit";
+  nodes->setUinputAvailable(true);
+  EXPECT_TRUE(input().mayPost());
+  EXPECT_TRUE(input().postsEvents());
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_FALSE(nodes->sinks().empty());
+  EXPECT_EQ(nodes->sinks()[0].spec.name, "Corvane virtual input");
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, true)));
+
+  nodes->setUinputAvailable(false);
+  EXPECT_FALSE(input().mayPost());
+  EXPECT_FALSE(input().postsEvents());
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(recs(nodes->drain(0)), (std::vector<Rec>{{EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, kSyn}));
+  for (const auto& sink : nodes->sinks()) EXPECT_TRUE(sink.destroyed) << sink.spec.name;
+  nodes->setNodesReadable(false);
+  EXPECT_FALSE(input().mayReadDevices());
+  EXPECT_TRUE(input().devices().empty());
+  EXPECT_EQ(nodes->openCount(mouse), 0);
+}
+
+// Every button the translation numbers is declared on the posting device, so that a posted
+// "button 9 click" … "button 56 click" reaches the desktop; nothing undeclared is ever written.
+TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItCanPost) {
+  start();
+  const auto& keys = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  for (int64_t number = 0; number < 56; ++number) {
+    const auto code = linuxCodeOfButtonNumber(number);
+    ASSERT_TRUE(code.has_value()) << number;
+    EXPECT_TRUE(keys.count(*code)) << "button " << number + 1;
+  }
+  for (int64_t number : {8, 15, 16, 29, 55}) {
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
+    dispatch.runDue();
+    const auto code = *linuxCodeOfButtonNumber(number);
+    EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn}))
+        << "button " << number + 1;
+  }
+}
+
+// A keyboard keeps its mirror for its life; when another program holds its grab, the log says
+// so once and every span goes on without it, making and removing nothing.
+TEST_F(LiveInputTest, AKeyboardWhoseGrabIsRefusedKeepsItsMirrorAndIsLoggedOnce) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  const int other = nodes->open(nodes->deviceFolder() / "input" / ("event" + std::to_string(keys)));
+  ASSERT_TRUE(nodes->grab(other, true));  // another program's
+  start();
+  auto tap = activeTap([](Event& e) {
+    const bool side = e.integerField(EventField::mouseEventButtonNumber) == 3 &&
+                      (e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp);
+    return side ? TapResult::swallow() : TapResult::pass();
+  });
+  const size_t sinks = nodes->sinks().size();
+  for (int i = 0; i < 5; ++i) {
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  }
+  EXPECT_EQ(nodes->sinks().size(), sinks) << "a virtual device was made per span";
+  const int mirror = mirrorSink("Example Keyboard");
+  ASSERT_GE(mirror, 0);
+  size_t said = 0;
+  for (const auto& r : log.records())
+    if (r.message.find("Cannot grab input device event" + std::to_string(keys)) != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
+  nodes->close(other);
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  EXPECT_TRUE(nodes->isGrabbed(keys)) << "the next span takes the keyboard once it is free";
+  EXPECT_EQ(mirrorSink("Example Keyboard"), mirror);
+}
+
+// Values near the limits of the records' types: sums widen, what is written back saturates,
+// and a touchpad whose ranges span the whole type still gives normalised contacts.
+TEST(EvdevExtremesTest, ValuesNearTheLimitsOfTheirTypesStayDefined) {
+  EvdevTranslator translator;
+  EvdevInputState state;
+  state.tickOffsetNanoseconds = INT64_MIN;
+  EvdevFrame f;
+  for (auto r : {evdevRecord(EV_REL, REL_X, INT32_MAX), evdevRecord(EV_REL, REL_X, INT32_MAX),
+                 evdevRecord(EV_REL, REL_Y, INT32_MIN), evdevRecord(EV_REL, REL_Y, INT32_MIN),
+                 evdevRecord(EV_REL, REL_WHEEL, INT32_MIN), evdevRecord(EV_REL, REL_WHEEL, INT32_MIN),
+                 evdevRecord(EV_REL, REL_HWHEEL, INT32_MIN), evdevRecord(EV_REL, REL_WHEEL_HI_RES, INT32_MAX),
+                 evdevRecord(EV_REL, REL_WHEEL_HI_RES, INT32_MAX)})
+    translator.feed(r, state, f, nullptr);
+  input_event end = evdevRecord(EV_SYN, SYN_REPORT, 0);
+  end.input_event_sec = std::numeric_limits<decltype(end.input_event_sec)>::max();
+  ASSERT_TRUE(translator.feed(end, state, f, nullptr));
+  ASSERT_EQ(f.events.size(), 2u);
+  EXPECT_EQ(f.events[0].integerField(EventField::mouseEventDeltaX), 2 * int64_t{INT32_MAX});
+  EXPECT_EQ(f.events[0].integerField(EventField::mouseEventDeltaY), 2 * int64_t{INT32_MIN});
+  EXPECT_EQ(f.events[1].integerField(EventField::scrollWheelEventDeltaAxis1), 2 * int64_t{INT32_MIN});
+  EXPECT_EQ(f.events[1].integerField(EventField::scrollWheelEventDeltaAxis2), -int64_t{INT32_MIN});
+
+  EvdevEmitter emitter;
+  std::vector<input_event> out;
+  ASSERT_TRUE(emitter.append(f.events[0], out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_X, INT32_MAX}, {EV_REL, REL_Y, INT32_MIN}}));
+  Event wheel(EventType::scrollWheel);
+  wheel.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, 1e300);
+  wheel.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis2, -1e300);
+  for (int i = 0; i < 3; ++i) {
+    out.clear();
+    ASSERT_TRUE(emitter.append(wheel, out));
+    for (const auto& r : out) EXPECT_NE(r.value, 0);
+  }
+  wheel.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, std::nan(""));
+  wheel.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis2, 0);
+  out.clear();
+  EXPECT_FALSE(emitter.append(wheel, out));
+
+  EvdevCapabilities caps;
+  caps.absolute = {{ABS_MT_SLOT, {0, INT32_MAX, 0}},
+                   {ABS_MT_POSITION_X, {INT32_MIN, INT32_MAX, INT32_MAX}},
+                   {ABS_MT_POSITION_Y, {INT32_MIN, INT32_MAX, 1}},
+                   {ABS_MT_TOUCH_MAJOR, {INT32_MAX, INT32_MAX, 0}},
+                   {ABS_MT_TRACKING_ID, {0, 65535, 0}}};
+  EvdevTouchpad pad(caps);
+  EXPECT_EQ(pad.slotCount(), 64u);
+  platform::MultitouchFrame contacts;
+  for (auto r : {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1), evdevRecord(EV_ABS, ABS_MT_POSITION_X, INT32_MAX),
+                 evdevRecord(EV_ABS, ABS_MT_POSITION_Y, INT32_MIN), evdevRecord(EV_ABS, ABS_MT_TOUCH_MAJOR, INT32_MAX)})
+    pad.feed(r, INT64_MIN, contacts);
+  ASSERT_TRUE(pad.feed(end, INT64_MIN, contacts));
+  ASSERT_EQ(contacts.contacts.size(), 1u);
+  EXPECT_EQ(contacts.contacts[0].x, 1.0f);
+  EXPECT_EQ(contacts.contacts[0].y, 1.0f);
+  EXPECT_TRUE(std::isfinite(contacts.contacts[0].physicalY));
+  EXPECT_TRUE(std::isfinite(contacts.contacts[0].majorAxis));
+}
+
+// The log names an input device by its node and a hashed identity, the hash the HID monitor's
+// log gives the same serial number: never its name, never its serial, whatever the serial holds.
+TEST_F(LiveInputTest, TheLogNamesADeviceByItsNodeAndAHashedIdentity) {
+  struct Case {
+    const char* shape;
+    std::string uniq;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "C0FFEE42"},
+      {"with spaces", "SN 4471 B"},
+      {"with punctuation", "ab:cd;ef,(12)."},
+      {"non-ASCII", "Zürich-\xE2\x98\x83"},
+      {"none", ""},
+  };
+  std::vector<int> numbers;
+  for (const auto& c : cases) {
+    auto mouse = usbMouse(std::string("Anna's Mouse ") + c.shape);
+    mouse.uniq = c.uniq;
+    numbers.push_back(nodes->plug(mouse));
+  }
+  auto keys = keyboard();
+  keys.name = "Anna's Keyboard";
+  keys.uniq = "KB 99";
+  const int k = nodes->plug(keys);
+  start();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].shape);
+    const std::string ids = "1133:49271";
+    const std::string identity = cases[i].uniq.empty() ? ids + ":bus3" : DeviceLogID::of(ids + ":serial:" + cases[i].uniq);
+    EXPECT_TRUE(log.contains("Input device event" + std::to_string(numbers[i]) + ": " + identity + " (pointer)"));
+    // The HID monitor's log hashes the same id alike, whatever follows it in a line.
+    if (!cases[i].uniq.empty()) {
+      const std::string id = ids + ":serial:" + cases[i].uniq;
+      for (const std::string& line : {"device=" + id, "device=" + id + "; no reading", "(device=" + id + ")",
+                                       "device=" + id + ", attempt=2", "device=" + id + "."}) {
+        const std::string out = DeviceLogID::redacted(line, {id});
+        EXPECT_EQ(out.find(identity), line.find(id)) << line;
+        EXPECT_EQ(out.find(cases[i].uniq), std::string::npos) << out;
+      }
+    }
+  }
+  EXPECT_TRUE(log.contains("Input device event" + std::to_string(k) + ": 1241:5379:serial#"));
+  for (const auto& r : log.records()) {
+    EXPECT_EQ(r.message.find("Anna"), std::string::npos) << r.message;
+    for (const auto& c : cases)
+      if (!c.uniq.empty()) EXPECT_EQ(r.message.find(c.uniq), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("KB 99"), std::string::npos) << r.message;
+  }
+}
+
+// A key combination posted in one turn goes out in one write, each key a report of its own;
+// posts with time between them are written at their times. Warm, posting allocates nothing.
+TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
+  start();
+  auto key = [&](uint16_t vk, bool down) { return *events->createKeyboardEvent(nullptr, vk, down); };
+  auto modifier = [&](uint16_t vk, platform::EventFlags flags) {
+    Event e = *events->createEvent(nullptr);
+    e.setType(EventType::flagsChanged);
+    e.setIntegerField(EventField::keyboardEventKeycode, vk);
+    e.setFlags(flags);
+    return e;
+  };
+  const auto command = platform::EventFlag::command;
+  const auto commandShift = command | platform::EventFlag::shift;
+  const std::vector<Event> combination = {modifier(55, command), modifier(56, commandShift), key(21, true),
+                                          key(21, false),        modifier(56, command),      modifier(55, 0)};
+  nodes->drainWrites(kPostingSink);
+  for (const auto& e : combination) events->post(platform::EventTapLocation::hid, e);
+  dispatch.runDue();
+  const auto writes = nodes->drainWrites(kPostingSink);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(recs(writes[0]),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
+                              {EV_KEY, KEY_4, 0}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  events->post(platform::EventTapLocation::hid, key(0, true));
+  dispatch.runDue();
+  events->post(platform::EventTapLocation::hid, key(0, false));
+  dispatch.runDue();
+  EXPECT_EQ(nodes->drainWrites(kPostingSink).size(), 2u);
+
+  // The live input alone, on a queue that only holds its work: once warm, nothing allocates.
+  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  struct HeldWork final : platform::DispatchQueue {
+    explicit HeldWork(const platform::Clock& clock) : DispatchQueue(clock) { work.reserve(4); }
+    const std::string& label() const override { return name; }
+    void asyncAt(double, std::function<void()> w) override { work.push_back(std::move(w)); }
+    void sync(const std::function<void()>& w) override { w(); }
+    bool isCurrent() const override { return true; }
+    void run() {
+      for (auto& w : work) w();
+      work.clear();
+    }
+    std::string name = "held";
+    std::vector<std::function<void()>> work;
+  } queue(dispatch.clock());
+  input().deferPostedWrites(queue);
+  auto turn = [&] {
+    for (const auto& e : combination) input().post(e);
+    queue.run();
+  };
+  turn();
+  turn();
+  nodes->drain(kPostingSink);
+  const uint64_t before = test_support::allocationCount();
+  turn();
+  EXPECT_EQ(test_support::allocationCount() - before, 0u);
+  EXPECT_EQ(nodes->drainWrites(kPostingSink).size(), 1u);
+}
+
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
 // arrive, and the event taps are no longer listed as simulated.
 TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
@@ -903,9 +1268,13 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(platform::grantRouteOf(host.permissions()), platform::PermissionGrantRoute::inputDeviceAccess);
   EXPECT_TRUE(host.permissions().isProcessTrusted());
   EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::granted);
+  // Withdrawn, the devices are let go; granted again, taken again.
   nodes->setNodesReadable(false);
   EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::denied);
+  EXPECT_EQ(nodes->openCount(mouse), 0);
   nodes->setNodesReadable(true);
+  EXPECT_EQ(host.permissions().checkListenEventAccess(), platform::HIDAccess::granted);
+  EXPECT_EQ(nodes->openCount(mouse), 1);
   int busRequests = 0;
   dynamic_cast<LivePermissions&>(host.permissions()).enableAccessibilityBus = [&] { return ++busRequests > 0; };
   EXPECT_TRUE(host.permissions().isProcessTrustedWithPrompt());
@@ -915,13 +1284,28 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
                                           platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
                                           [&](platform::EventTapProxy, EventType type, Event&) {
                                             seen.push_back(type);
-                                            QCoreApplication::exit(0);
-                                            return TapResult::swallow();
+                                            if (type == EventType::otherMouseDown) QCoreApplication::exit(0);
+                                            return type == EventType::otherMouseDown ? TapResult::swallow()
+                                                                                     : TapResult::pass();
                                           });
-  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  // The program starts before its event loop runs: a mouse grabbed then would freeze until the
+  // loop reads it. What it sends meanwhile reaches the desktop from the mouse itself.
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed while nothing reads it";
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)})));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)})));
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (nodes->isGrabbed(mouse)) QCoreApplication::exit(0);
+  });
+  poll.start(1);
+  ASSERT_TRUE(execWithinWaitLimit()) << "the running loop never grabbed the mouse";
+  poll.stop();
+  // What waited was read before the grab, and so not written again through the mirror.
+  EXPECT_EQ(seen, (std::vector<EventType>{EventType::leftMouseDown, EventType::leftMouseUp}));
+  for (size_t i = 1; i < nodes->sinks().size(); ++i) EXPECT_TRUE(nodes->drain(i).empty()) << i;
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
-  EXPECT_EQ(seen, (std::vector<EventType>{EventType::otherMouseDown}));
+  EXPECT_EQ(seen.back(), EventType::otherMouseDown);
 }
 
 // The kernel's seam where this machine has no input devices and no uinput: every request
@@ -939,6 +1323,8 @@ TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(missing->open(temp.path() / "event0"), -1);
   EXPECT_TRUE(missing->mayReadInputDevices(temp.path()));  // no node to refuse it
+  // No input device folder at all: nothing to read, not granted.
+  EXPECT_FALSE(missing->mayReadInputDevices(temp.path() / "input"));
 
   // A file that is no uinput node: the device cannot be made on it.
   std::ofstream(temp.path() / "uinput") << "";

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 
 #include "platform/Paths.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -37,6 +39,16 @@ inline bool execWithinWaitLimit(QEventLoop& loop) {
   QObject scope;
   QTimer::singleShot(test_support::kWaitLimit, &scope, [&loop] { loop.exit(1); });
   return loop.exec() == 0;
+}
+
+// Turns the event loop in short slices until `done`, within the wait limit; whether it was done.
+inline bool spinEventLoopUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kWaitLimit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
 }
 
 // Every folder of a live host inside one temporary folder.

@@ -5,14 +5,38 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QEventLoop>
+#include <sys/socket.h>
+#include <xcb/xinput.h>
+// The XKB header names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "platform/live/AtSpiAccessibility.h"
+#include "platform/live/AtSpiBus.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Connection.h"
+#include "platform/live/LiveWorkspace.h"
 #include "platform/live/X11Desktop.h"
+#include "platform/live/X11KeyboardLayout.h"
+#include "platform/live/X11Workspace.h"
 #include "tests/support/AXErrorNames.h"
+#include "platform/live/LiveDispatch.h"
+#include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/platform/FakeBluez.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
 
@@ -31,17 +55,30 @@ bool spinUntil(const std::function<bool()>& done) {
   });
 }
 
-class X11LiveDesktop : public ::testing::Test {
+// One virtual X server for a suite, with a window manager or without.
+template <bool kWindowManager>
+class SharedX11Server : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = X11TestServer::start(skip_, failure_).release(); }
+  static void SetUpTestSuite() { server_ = X11TestServer::start(skip_, failure_, kWindowManager).release(); }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
-
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
     ASSERT_NE(server_, nullptr) << failure_;
+  }
+
+  static inline X11TestServer* server_ = nullptr;
+  static inline std::string skip_;
+  static inline std::string failure_;
+};
+
+class X11LiveDesktop : public SharedX11Server<true> {
+ protected:
+  void SetUp() override {
+    SharedX11Server::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     liveTestApplication();
     host = std::make_unique<LiveHost>(LiveHost::Options{
         .paths = temporaryLivePaths(temp), .executable = temp.path() / "corvane", .x11Display = server_->display()});
@@ -57,9 +94,9 @@ class X11LiveDesktop : public ::testing::Test {
     host.reset();
   }
 
-  X11TestServer::Client open(const std::vector<std::string>& titles) {
+  X11TestServer::Client open(const std::vector<std::string>& titles, const std::vector<std::string>& options = {}) {
     std::string failure;
-    auto client = server_->startClient(titles, failure);
+    auto client = server_->startClient(titles, failure, options);
     if (!client) ADD_FAILURE() << failure;
     return client.value_or(X11TestServer::Client{});
   }
@@ -98,12 +135,46 @@ class X11LiveDesktop : public ::testing::Test {
     return {static_cast<double>(a[0]), static_cast<double>(a[1]), static_cast<double>(a[2]), static_cast<double>(a[3])};
   }
 
-  static inline X11TestServer* server_ = nullptr;
-  static inline std::string skip_;
-  static inline std::string failure_;
   sim::TemporaryFolder temp;
   std::unique_ptr<LiveHost> host;
 };
+
+// Debian's two Mousepad entries both run /usr/bin/mousepad, neither names a window class, and the
+// settings one sorts first: the editor is still the editor, for its class and for its program.
+TEST(DesktopEntryMatch, PassesByPriorityPickTheEditorOverItsSettings) {
+  const std::filesystem::path folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/platform/fixtures/applications";
+  std::vector<DesktopEntryIdentity> debian;
+  for (const auto& application : LiveWorkspace::installedApplications({folder}))
+    debian.push_back(desktopEntryIdentity(application.path).value());
+  ASSERT_EQ(debian.size(), 2u);
+  EXPECT_EQ(debian[0], (DesktopEntryIdentity{"org.xfce.mousepad-settings", std::nullopt, "mousepad", true}));
+  EXPECT_EQ(debian[1], (DesktopEntryIdentity{"org.xfce.mousepad", std::nullopt, "mousepad", false}));
+  const std::vector<DesktopEntryIdentity> table{
+      {"tool-helper", std::nullopt, "tool", true},
+      {"com.example.Tool", "ToolWindow", "tool", false},
+      {"Viewer", std::nullopt, "viewer-bin", true},
+      {"net.example.Notes", std::nullopt, "notes", false},
+  };
+  struct Case {
+    const char* name;
+    const std::vector<DesktopEntryIdentity>& entries;
+    WindowApplicationIdentity window;
+    std::optional<size_t> expected;
+  };
+  const Case cases[] = {
+      {"Mousepad by its class", debian, {"Mousepad", "mousepad", "mousepad"}, 1},
+      {"Mousepad by its program alone", debian, {"Unnamed", "unnamed", "mousepad"}, 1},
+      {"Mousepad's window of another machine", debian, {"Mousepad", "mousepad", ""}, 1},
+      {"StartupWMClass first", table, {"ToolWindow", "tool-helper", "tool"}, 1},
+      {"StartupWMClass against the instance", table, {"Other", "ToolWindow", ""}, 1},
+      {"the whole id before its last part", table, {"viewer", "notes", "x"}, 2},
+      {"the id's last part", table, {"Notes", "notes", ""}, 3},
+      {"the program without arguments first", table, {"X", "x", "tool"}, 1},
+      {"the program, with arguments when no other", table, {"X", "x", "viewer-bin"}, 2},
+      {"nothing", table, {"Else", "else", "else"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchDesktopEntry(c.entries, c.window), c.expected) << c.name;
+}
 
 TEST(X11Session, IsTheDesktopOnlyWithADisplayAndNoWaylandCompositor) {
   struct Case {
@@ -136,6 +207,249 @@ TEST(X11Session, ADisplayThatDoesNotAnswerLeavesTheSimulatedDesktop) {
       .paths = temporaryLivePaths(temp), .executable = temp.path() / "corvane", .x11Display = ":4095"});
   EXPECT_EQ(host.x11Desktop(), nullptr);
   EXPECT_TRUE(host.windowServer().copyWindowInfo(platform::kWindowListOptionOnScreenOnly, 0)->empty());
+}
+
+// A display whose window manager gives no EWMH hints (here: none runs), and what X clients
+// write on the root window themselves.
+class X11WithoutWindowManager : public SharedX11Server<false> {
+ protected:
+  void SetUp() override {
+    SharedX11Server::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    c = xcb_connect(server_->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  }
+  void TearDown() override {
+    if (c) xcb_disconnect(c);
+  }
+
+  xcb_atom_t atom(const char* name) {
+    auto reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return a;
+  }
+  void set(xcb_window_t window, const char* property, xcb_atom_t type, const std::vector<uint32_t>& items) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(property), type, 32, static_cast<uint32_t>(items.size()),
+                        items.data());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = 0;
+  QCoreApplication& application = liveTestApplication();
+  sim::RecordingLog log;
+  sim::SimDisplays displays;
+  LiveDispatch dispatch;
+};
+
+TEST_F(X11WithoutWindowManager, SaysOnceThatWindowManagementIsOffAndWhy) {
+  X11Desktop desktop(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
+  const auto lines = log.records("Host");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].message.find("does not support EWMH"), std::string::npos) << lines[0].message;
+  for (const char* feature : {"the window list", "moving and resizing windows", "workspaces"})
+    EXPECT_NE(lines[0].message.find(feature), std::string::npos) << feature;
+  EXPECT_EQ(desktop.missingFeatures().size(), 8u);
+  EXPECT_TRUE(desktop.windowsFrontToBack().empty());
+}
+
+// Desktop numbers as any client may write them: bounded, never overflowing or listed forever.
+TEST_F(X11WithoutWindowManager, ExtremeDesktopValuesAreBounded) {
+  const xcb_window_t sticky = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, sticky, root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  set(sticky, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, {X11Desktop::kAllDesktops});
+  set(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, {sticky});
+  set(root, "_NET_NUMBER_OF_DESKTOPS", XCB_ATOM_CARDINAL, {40000});
+  set(root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, {0x7FFFFFFF});
+  X11Desktop desktop(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
+  EXPECT_EQ(desktop.desktopCount(), X11Desktop::kMaxDesktops);
+  EXPECT_EQ(desktop.currentDesktop(), 0) << "a current desktop past the last is the first";
+  EXPECT_EQ(desktop.activeSpace(), 1u);
+  const auto spaces = desktop.copySpacesForWindows(platform::kSpaceMaskAll, {sticky});
+  ASSERT_TRUE(spaces.has_value());
+  EXPECT_EQ(spaces->size(), static_cast<size_t>(X11Desktop::kMaxDesktops));
+  EXPECT_EQ(desktop.copyManagedDisplaySpaces()->front().spaces.size(), static_cast<size_t>(X11Desktop::kMaxDesktops));
+  set(root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, {0xFFFFFFFF});
+  EXPECT_EQ(desktop.activeSpace(), 1u);
+  xcb_destroy_window(c, sticky);
+  xcb_delete_property(c, root, atom("_NET_CLIENT_LIST"));
+}
+
+// The accessibility bus of a test's own session: the session bus stands in for it too, so the
+// test's own connection can send a toolkit's events.
+class AccessibilityBusStandIn final : public QDBusVirtualObject {
+ public:
+  explicit AccessibilityBusStandIn(std::string address) : address_(std::move(address)) {
+    connection_.registerVirtualObject(QStringLiteral("/org/a11y/bus"), this);
+    connection_.registerService(QStringLiteral("org.a11y.Bus"));
+  }
+  ~AccessibilityBusStandIn() override {
+    connection_.unregisterObject(QStringLiteral("/org/a11y/bus"));
+    QDBusConnection::disconnectFromBus(connection_.name());
+  }
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() == QLatin1String("GetAddress"))
+      connection.send(message.createReply(QString::fromStdString(address_)));
+    else
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));  // IsEnabled
+    return true;
+  }
+
+ private:
+  std::string address_;
+  QDBusConnection connection_ =
+      QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("a11y-bus-stand-in"));
+};
+
+// A toolkit that focuses and removes elements all the time (a busy page) leaves no growing
+// table: an element goes when its object goes, and the rest are bounded.
+TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
+  fake_bluez::PrivateBus session;
+  ASSERT_FALSE(session.address().empty()) << session.error();
+  AccessibilityBusStandIn standIn(session.address());
+  X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
+  AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
+  const auto spin = [](const std::function<bool()>& done) {
+    return x11_test::waitFor(
+        [&] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+          return done();
+        },
+        std::chrono::seconds(60));
+  };
+  ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
+  AtSpiAccessibility ax(windows, bus);
+  int focused = 0, destroyed = 0;
+  AXUIElementRef lastFocused;
+  auto observer = ax.createObserver(::getpid(), dispatch.mainQueue(),
+                                    [&](platform::AXObserver&, const AXUIElementRef& e, const std::string& name) {
+                                      if (name == platform::kAXUIElementDestroyedNotification) {
+                                        ++destroyed;
+                                      } else {
+                                        ++focused;
+                                        lastFocused = e;
+                                      }
+                                    });
+  ASSERT_TRUE(observer.ok());
+  auto application = ax.createApplication(::getpid());
+  ASSERT_EQ(observer.value->addNotification(application, "AXFocusedUIElementChanged"), AXError::success);
+  ASSERT_EQ(observer.value->addNotification(application, platform::kAXUIElementDestroyedNotification), AXError::success);
+
+  QDBusConnection toolkit = QDBusConnection::connectToBus(QString::fromStdString(session.address()), "toolkit");
+  ASSERT_TRUE(toolkit.isConnected());
+  const auto path = [](int i) { return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(i); };
+  const auto send = [&](const QString& at, const char* member, const QString& detail, const QVariant& data) {
+    auto signal = QDBusMessage::createSignal(at, QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(member));
+    signal << detail << 1 << 0 << QVariant::fromValue(QDBusVariant(data)) << QVariantMap{};
+    toolkit.send(signal);
+  };
+  const auto focus = [&](int i) { send(path(i), "StateChanged", QStringLiteral("focused"), 0); };
+  const auto remove = [&](int i) {
+    send(QStringLiteral("/org/a11y/atspi/accessible/root"), "ChildrenChanged", QStringLiteral("remove"),
+         QVariant::fromValue(QDBusObjectPath(path(i))));
+  };
+
+  focus(0);
+  ASSERT_TRUE(spin([&] { return focused == 1; })) << "the toolkit's first event never arrived";
+  EXPECT_EQ(ax.getPid(lastFocused).value, ::getpid());
+  EXPECT_EQ(ax.elementCount(), 1u);
+  remove(0);
+  ASSERT_TRUE(spin([&] { return destroyed == 1; }));
+  EXPECT_EQ(ax.elementCount(), 0u) << "a removed element was kept";
+  EXPECT_EQ(ax.getPid(lastFocused).error, AXError::invalidUIElement) << "a removed element still answers";
+
+  const int stream = static_cast<int>(AtSpiAccessibility::kMaxElements) * 2 + 100;
+  for (int i = 1; i <= stream; ++i) focus(i);
+  ASSERT_TRUE(spin([&] { return focused == 1 + stream; })) << "only " << focused << " focus events arrived";
+  EXPECT_LE(ax.elementCount(), AtSpiAccessibility::kMaxElements);
+  EXPECT_EQ(ax.getPid(lastFocused).value, ::getpid()) << "the latest element went before older ones";
+  for (int i = 1; i <= stream; ++i) remove(stream + i);
+  ASSERT_TRUE(spin([&] { return destroyed == 1 + stream; })) << "only " << destroyed << " removals arrived";
+  EXPECT_LE(ax.elementCount(), AtSpiAccessibility::kMaxElements) << "removals of unknown elements added some";
+  QDBusConnection::disconnectFromBus("toolkit");
+}
+
+// The user's layout on the program's own keyboards. Each input master brings a keyboard device
+// of its own ("<name> XTEST keyboard"), made, as any new device, with the server's default
+// layout: a master named with the program's prefix stands in for its virtual keyboards.
+TEST_F(X11WithoutWindowManager, TheProgramsKeyboardsTakeTheUsersLayout) {
+  const auto setLayout = [&](const char* layout) {
+    const pid_t tool = x11_test::spawn({"setxkbmap", "-display", server_->display(), "-layout", layout}, {});
+    int status = -1;
+    const bool ended = x11_test::waitFor([&] { return ::waitpid(tool, &status, WNOHANG) == tool; });
+    return tool > 0 && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  auto extension = xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
+  ASSERT_TRUE(extension && extension->supported);
+  std::free(extension);
+  const auto symbols = [&](xcb_xkb_device_spec_t device) -> std::string {
+    auto reply = xcb_xkb_get_names_reply(c, xcb_xkb_get_names(c, device, XCB_XKB_NAME_DETAIL_SYMBOLS), nullptr);
+    if (!reply) return {};
+    const xcb_atom_t name = *static_cast<const xcb_atom_t*>(xcb_xkb_get_names_value_list(reply));
+    std::free(reply);
+    auto text = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, name), nullptr);
+    std::string out = text ? std::string(xcb_get_atom_name_name(text), static_cast<size_t>(xcb_get_atom_name_name_length(text))) : "";
+    std::free(text);
+    return out;
+  };
+  const auto device = [&](const std::string& name) -> std::optional<xcb_input_device_id_t> {
+    auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+    std::optional<xcb_input_device_id_t> found;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); reply && it.rem; xcb_input_xi_device_info_next(&it))
+      if (std::string(xcb_input_xi_device_info_name(it.data), it.data->name_len) == name) found = it.data->deviceid;
+    std::free(reply);
+    return found;
+  };
+  const auto addMaster = [&](const std::string& name) {
+    std::vector<uint8_t> change(8 + (name.size() + 3) / 4 * 4, 0);
+    const uint16_t fields[] = {XCB_INPUT_HIERARCHY_CHANGE_TYPE_ADD_MASTER, static_cast<uint16_t>(change.size() / 4),
+                               static_cast<uint16_t>(name.size())};
+    std::memcpy(change.data(), fields, sizeof fields);
+    change[6] = 1;  // send core events
+    change[7] = 1;  // enabled
+    std::memcpy(change.data() + 8, name.data(), name.size());
+    xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data()));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  };
+  const auto removeMaster = [&](const std::string& name) {
+    const auto keyboard = device(name + " keyboard");
+    if (!keyboard) return;
+    const uint16_t change[] = {XCB_INPUT_HIERARCHY_CHANGE_TYPE_REMOVE_MASTER, 3, *keyboard, 2 /* floating */, 0, 0};
+    xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  };
+
+  ASSERT_TRUE(setLayout("de")) << "setxkbmap could not set the user's layout";
+  const std::string german = symbols(XCB_XKB_ID_USE_CORE_KBD);
+  ASSERT_NE(german.find("de"), std::string::npos) << german;
+  addMaster("Other test");
+  const auto other = device("Other test XTEST keyboard");
+  ASSERT_TRUE(other.has_value());
+  ASSERT_NE(symbols(*other), german) << "a new device already gets the user's layout here";
+
+  auto layout = X11KeyboardLayout::start(server_->display(), kVirtualDevicePrefix, platform::Logger(log, "test", "Input"));
+  ASSERT_NE(layout, nullptr);
+  addMaster("Corvane test");
+  const auto ours = device("Corvane test XTEST keyboard");
+  ASSERT_TRUE(ours.has_value());
+  EXPECT_TRUE(x11_test::waitFor([&] { return symbols(*ours) == german; })) << symbols(*ours);
+
+  // A layout loaded later reaches it too: the server hands one only to the devices of the core
+  // keyboard, and this one belongs to its own master.
+  ASSERT_TRUE(setLayout("fr"));
+  const std::string french = symbols(XCB_XKB_ID_USE_CORE_KBD);
+  EXPECT_TRUE(x11_test::waitFor([&] { return symbols(*ours) == french; })) << symbols(*ours);
+  EXPECT_NE(symbols(*other), french) << "a device not the program's was changed";
+  EXPECT_TRUE(log.records("Input").empty());
+
+  layout.reset();
+  removeMaster("Corvane test");
+  removeMaster("Other test");
+  setLayout("us");
 }
 
 TEST_F(X11LiveDesktop, ListsWindowsFrontToBackWithTheirApplications) {
@@ -372,7 +686,7 @@ TEST_F(X11LiveDesktop, EveryDisplayListsTheSharedDesktops) {
   second.bounds = {1512, 0, 1280, 800};
   second.builtin = false;
   displays.addDisplay(second);
-  X11Desktop desktop(X11Connection::open(server_->display()), host->dispatch(), displays);
+  X11Desktop desktop(X11Connection::open(server_->display()), host->dispatch(), displays, host->logger("Host"));
   ASSERT_TRUE(desktop.switchToDesktop(1));
   const auto spaces = desktop.copyManagedDisplaySpaces();
   ASSERT_TRUE(spaces.has_value());
@@ -386,6 +700,191 @@ TEST_F(X11LiveDesktop, EveryDisplayListsTheSharedDesktops) {
     EXPECT_EQ((*spaces)[i].currentSpace, 2u);
     EXPECT_EQ((*spaces)[i].spaces, all);
   }
+}
+
+// A requested frame is the frame the window gets, and zooming in and out brings it back there.
+TEST_F(X11LiveDesktop, MovesZoomsAndRestoresToTheFrameAsked) {
+  const auto client = open({"Round trip"});
+  ASSERT_EQ(client.windows.size(), 1u);
+  const uint32_t id = client.windows[0];
+  auto w = windowElement(client.pid, id);
+  ASSERT_NE(w, nullptr);
+  auto& ax = host->accessibility();
+  for (const Point origin : {Point{300, 200}, Point{301, 199}}) {
+    ASSERT_EQ(ax.setAttributeValue(w, platform::kAXPositionAttribute, origin), AXError::success);
+    EXPECT_EQ(xcbFrame(id).origin(), origin);
+  }
+  ASSERT_EQ(ax.setAttributeValue(w, platform::kAXSizeAttribute, Size{500, 350}), AXError::success);
+  const Rect asked{301, 199, 500, 350};
+  EXPECT_EQ(xcbFrame(id), asked);
+  EXPECT_EQ(frameOf(w), asked);
+  auto zoom = attribute(w, platform::kAXZoomButtonAttribute).elementValue();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(ax.performAction(zoom, platform::kAXPressAction), AXError::success);
+    ASSERT_TRUE(x11_test::waitFor([&] { return xcbFrame(id) != asked; }, std::chrono::seconds(5))) << "no zoom";
+    ASSERT_EQ(ax.performAction(zoom, platform::kAXPressAction), AXError::success);
+    EXPECT_TRUE(x11_test::waitFor([&] { return xcbFrame(id) == asked; }, std::chrono::seconds(5)))
+        << "restored to " << xcbFrame(id).x << "," << xcbFrame(id).y << " " << xcbFrame(id).width << "×"
+        << xcbFrame(id).height;
+  }
+}
+
+// Bringing a window forward takes the desktop to its workspace; a window that takes no focus
+// is raised and that is what the answer says.
+TEST_F(X11LiveDesktop, BringingForwardSwitchesToTheWorkspaceAndRaisesWindowsThatTakeNoFocus) {
+  const auto away = open({"Away"});
+  ASSERT_EQ(away.windows.size(), 1u);
+  auto* desktop = host->x11Desktop();
+  ASSERT_TRUE(desktop->moveToDesktop(away.windows[0], 2));
+  const auto here = open({"Here"});
+  ASSERT_EQ(here.windows.size(), 1u);
+  auto& ax = host->accessibility();
+  auto& workspace = host->workspace();
+  EXPECT_TRUE(workspace.activateApplication(away.pid, 0));
+  EXPECT_EQ(server_->rootItems("_NET_CURRENT_DESKTOP"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(desktop->activeWindow(), away.windows[0]);
+  EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, away.pid);
+
+  ASSERT_TRUE(desktop->switchToDesktop(0));
+  const auto clock = open({"Clock"}, {"--no-input"});
+  ASSERT_EQ(clock.windows.size(), 1u);
+  ASSERT_EQ(ax.performAction(windowElement(here.pid, here.windows[0]), platform::kAXRaiseAction), AXError::success);
+  EXPECT_EQ(ax.performAction(windowElement(clock.pid, clock.windows[0]), platform::kAXRaiseAction), AXError::success);
+  const auto stacking = server_->rootItems("_NET_CLIENT_LIST_STACKING");
+  ASSERT_FALSE(stacking.empty());
+  EXPECT_EQ(stacking.back(), clock.windows[0]) << "the window that takes no focus is on top";
+  EXPECT_NE(desktop->activeWindow(), clock.windows[0]);
+}
+
+// A move or a zoom of a window that goes while the window manager has not acted fails; the
+// request itself was made (the window manager is paused, so only the window's end decides).
+TEST_F(X11LiveDesktop, AMoveOrAZoomOfAWindowThatCloses) {
+  auto& ax = host->accessibility();
+  struct Case {
+    const char* name;
+    std::function<AXError(const AXUIElementRef&)> request;
+  };
+  const Case cases[] = {
+      {"move", [&](const AXUIElementRef& w) { return ax.setAttributeValue(w, platform::kAXPositionAttribute, Point{420, 310}); }},
+      {"zoom",
+       [&](const AXUIElementRef& w) {
+         return ax.performAction(attribute(w, platform::kAXZoomButtonAttribute).elementValue(), platform::kAXPressAction);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto client = open({"Going"});
+    ASSERT_EQ(client.windows.size(), 1u);
+    auto w = windowElement(client.pid, client.windows[0]);
+    ASSERT_NE(w, nullptr);
+    // A second connection sees the request reach the root window, and then ends the window.
+    xcb_connection_t* watcher = xcb_connect(server_->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(watcher));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(watcher)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watcher, root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(watcher, xcb_get_input_focus(watcher), nullptr));
+    server_->pauseWindowManager();
+    std::atomic<bool> ended = false;
+    std::thread closer([&] {
+      while (xcb_generic_event_t* event = xcb_wait_for_event(watcher)) {
+        const bool request = (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                             reinterpret_cast<xcb_client_message_event_t*>(event)->window == client.windows[0];
+        std::free(event);
+        if (!request) continue;
+        xcb_destroy_window(watcher, client.windows[0]);
+        std::free(xcb_get_input_focus_reply(watcher, xcb_get_input_focus(watcher), nullptr));
+        ended = true;
+        return;
+      }
+    });
+    const AXError answer = c.request(w);
+    server_->resumeWindowManager();
+    if (!ended) ::shutdown(xcb_get_file_descriptor(watcher), SHUT_RDWR);  // ends a watch that saw nothing
+    closer.join();
+    xcb_disconnect(watcher);
+    EXPECT_TRUE(ended) << "the request never reached the root window";
+    EXPECT_EQ(answer, AXError::invalidUIElement) << test_support::axErrorName(answer);
+  }
+}
+
+// A window's process number counts only for a window of this machine, and then the X server's
+// word on its client comes first: "Quit" never signals a process some window merely names.
+TEST_F(X11LiveDesktop, AWindowClaimingALocalProcessIsNeverTakenForIt) {
+  const pid_t bystander = x11_test::spawn({"sleep", "600"}, {});
+  ASSERT_GT(bystander, 0);
+  struct Stop {
+    pid_t pid;
+    ~Stop() { x11_test::stop(pid); }
+  } stopLater{bystander};
+  const std::string claimed = std::to_string(bystander);
+  const auto remote = open({"Remote"}, {"--machine", "elsewhere.example.org", "--pid", claimed});
+  const auto spoof = open({"Spoof"}, {"--pid", claimed});
+  const auto nameless = open({"Nameless"}, {"--machine", "-"});
+  ASSERT_EQ(remote.windows.size(), 1u);
+  ASSERT_EQ(spoof.windows.size(), 1u);
+  ASSERT_EQ(nameless.windows.size(), 1u);
+  auto* desktop = host->x11Desktop();
+  auto& workspace = host->workspace();
+  auto alive = [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
+
+  // Another machine's window, or one that names no machine, stands for its X client.
+  for (uint32_t id : {remote.windows[0], nameless.windows[0]}) {
+    const auto w = desktop->window(id);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_FALSE(w->localProcess);
+    EXPECT_GE(w->pid, X11Desktop::kForeignClientBase);
+  }
+  EXPECT_NE(desktop->window(remote.windows[0])->pid, desktop->window(nameless.windows[0])->pid)
+      << "two clients, two applications";
+  // This machine's window: the process the server knows for its client, not the one it names.
+  const auto spoofed = desktop->window(spoof.windows[0]);
+  EXPECT_TRUE(spoofed->localProcess);
+  EXPECT_EQ(spoofed->pid, spoof.pid);
+
+  const auto running = workspace.runningApplications();
+  EXPECT_TRUE(std::none_of(running.begin(), running.end(), [&](const auto& a) { return a.processIdentifier == bystander; }));
+  const auto remoteApp = workspace.runningApplication(desktop->window(remote.windows[0])->pid);
+  ASSERT_TRUE(remoteApp.has_value()) << "the other machine's application is listed";
+  EXPECT_EQ(remoteApp->localizedName, std::optional<std::string>("CorvaneTestClient"));
+  EXPECT_EQ(remoteApp->executableURL, std::nullopt);
+  EXPECT_EQ(remoteApp->launchDate, std::nullopt);
+
+  // Quitting it asks its window to close; the bystander is never signalled.
+  EXPECT_FALSE(workspace.terminateApplication(bystander)) << "no window of this machine is the bystander's";
+  EXPECT_TRUE(workspace.terminateApplication(remoteApp->processIdentifier));
+  EXPECT_TRUE(x11_test::waitFor([&] { return ::waitpid(remote.pid, nullptr, WNOHANG) == remote.pid; }))
+      << "the other machine's window was not asked to close";
+  EXPECT_TRUE(workspace.terminateApplication(spoof.pid));
+  EXPECT_TRUE(x11_test::waitFor([&] { return ::waitpid(spoof.pid, nullptr, WNOHANG) == spoof.pid; }))
+      << "the spoofing client was not the one asked to quit";
+  EXPECT_TRUE(alive(bystander)) << "a process some window named was signalled";
+}
+
+// A window's application is the desktop entry desktops would pick: its program without extra
+// arguments rather than a settings entry that runs it too and sorts first.
+TEST_F(X11LiveDesktop, ApplicationsAreNamedAfterTheEntryThatLaunchesThem) {
+  sim::TemporaryFolder folder;
+  const std::string program = CORVANE_X11_TEST_CLIENT;
+  std::ofstream(folder.path() / "app.client-settings.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Client Settings\nExec=" << program << " --preferences\n";
+  std::ofstream(folder.path() / "app.client.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Client\nExec=" << program << " %U\n";
+  std::ofstream(folder.path() / "org.example.Viewer.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\n";
+  X11Workspace workspace(std::make_unique<LiveWorkspace>(host->dispatch().mainQueue(), host->workspace().currentApplication()),
+                         *host->x11Desktop(), {folder.path()});
+  const auto plain = open({"Plain"}, {"--class", "plain,Plain"});
+  const auto viewer = open({"Viewer"}, {"--class", "viewer,Viewer"});
+  ASSERT_EQ(plain.windows.size(), 1u);
+  ASSERT_EQ(viewer.windows.size(), 1u);
+  EXPECT_EQ(workspace.runningApplication(plain.pid)->bundleIdentifier, std::optional<std::string>("app.client"));
+  EXPECT_EQ(workspace.runningApplication(viewer.pid)->bundleIdentifier,
+            std::optional<std::string>("org.example.Viewer"))
+      << "the class names the entry by the last part of its id";
+  ASSERT_TRUE(spinUntil([&] { return host->x11Desktop()->activeWindow() == viewer.windows[0]; }));
+  EXPECT_EQ(workspace.frontmostApplication()->localizedName, std::optional<std::string>("Viewer"));
 }
 
 TEST_F(X11LiveDesktop, ChangesReachObserversOnTheirQueues) {

@@ -120,27 +120,28 @@ class X11TestServer {
     std::vector<uint32_t> windows;
   };
 
-  // Starts the server and the window manager. On failure `skip` (Xvfb cannot start) or
-  // `failure` (anything after) says why.
-  static std::unique_ptr<X11TestServer> start(std::string& skip, std::string& failure) {
+  // Starts the server and the window manager (none when `windowManager` is false). On failure
+  // `skip` (Xvfb cannot start) or `failure` (anything after) says why.
+  static std::unique_ptr<X11TestServer> start(std::string& skip, std::string& failure, bool windowManager = true) {
     // Where the window manager keeps quitting at once on its display (seen when many test
     // programs start and stop servers at the same time), a new server on another display is
     // tried before giving up.
     for (int attempt = 0;; ++attempt) {
       failure.clear();
-      auto server = startOnce(skip, failure);
+      auto server = startOnce(skip, failure, windowManager);
       if (server || !skip.empty() || attempt == 2) return server;
     }
   }
 
   ~X11TestServer() {
     for (pid_t pid : clients_) stop(pid);
+    resumeWindowManager();
     stop(openbox_);
     stop(xvfb_);
   }
 
  private:
-  static std::unique_ptr<X11TestServer> startOnce(std::string& skip, std::string& failure) {
+  static std::unique_ptr<X11TestServer> startOnce(std::string& skip, std::string& failure, bool windowManager) {
     auto server = std::unique_ptr<X11TestServer>(new X11TestServer());
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -150,8 +151,10 @@ class X11TestServer {
     const std::string fdText = std::to_string(fds[1]);
     // The write end stays open in the child: -displayfd writes the display number to it.
     ::fcntl(fds[1], F_SETFD, 0);
+    // -noreset: a server without a window manager would otherwise start over (and refuse
+    // clients meanwhile) each time its last client leaves.
     server->xvfb_ = spawn({"Xvfb", "-displayfd", fdText, "-screen", "0",
-                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
+                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp", "-noreset"},
                           {});
     ::close(fds[1]);
     std::string buffer;
@@ -162,6 +165,7 @@ class X11TestServer {
       return nullptr;
     }
     server->display_ = ":" + *number;
+    if (!windowManager) return server;
     const auto config = server->folder_.path() / "rc.xml";
     if (!writeConfiguration(config)) {
       failure = "the window manager's configuration could not be written";
@@ -205,8 +209,18 @@ class X11TestServer {
  public:
   const std::string& display() const { return display_; }
 
+  // Stops and resumes the window manager, which then acts on no request.
+  void pauseWindowManager() const {
+    if (openbox_ > 0) ::kill(openbox_, SIGSTOP);
+  }
+  void resumeWindowManager() const {
+    if (openbox_ > 0) ::kill(openbox_, SIGCONT);
+  }
+
   // Opens one window per title in a new client; waits until the window manager manages them.
-  std::optional<Client> startClient(const std::vector<std::string>& titles, std::string& failure) {
+  // `options` go to the client as they are (its --class, --machine, --pid, --no-input).
+  std::optional<Client> startClient(const std::vector<std::string>& titles, std::string& failure,
+                                    const std::vector<std::string>& options = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     std::vector<std::string> arguments{CORVANE_X11_TEST_CLIENT};
@@ -214,6 +228,7 @@ class X11TestServer {
       arguments.push_back("--title");
       arguments.push_back(t);
     }
+    arguments.insert(arguments.end(), options.begin(), options.end());
     Client client;
     client.pid = spawn(arguments, {"DISPLAY=" + display_}, fds[1]);
     ::close(fds[1]);

@@ -25,4 +25,9 @@ const std::filesystem::path& resourceBundle() {
   return bundle;
 }
 
+std::filesystem::path inputDeviceRuleFile() {
+  const auto& bundle = resourceBundle();
+  return bundle.empty() ? std::filesystem::path(kInputDeviceRuleName) : bundle / kInputDeviceRuleName;
+}
+
 }  // namespace corvane::ui

@@ -64,7 +64,7 @@ SystemZoomPrerequisiteView::SystemZoomPrerequisiteView(platform::Host& host, QWi
 
 void SystemZoomPrerequisiteView::refresh() {
   status_ = readSystemZoomShortcutStatus(host_);
-  const auto p = systemZoomPrerequisitePresentation(status_);
+  const auto p = systemZoomPrerequisitePresentation(status_, canOpenZoomSettings(host_));
   const bool enabled = status_ == SystemZoomKeyboardShortcutStatus::enabled;
   QString title = localizedQt(p.titleKey);
   if (status_ == SystemZoomKeyboardShortcutStatus::disabled) title = QString::fromUtf8("\u26A0 ") + title;
@@ -108,13 +108,14 @@ SystemZoomAwareSaveButton::SystemZoomAwareSaveButton(platform::Host& host, const
   setDefault(true);
   presenter_ = [this](const QString& alertTitle, const QString& message) {
     QMessageBox box(QMessageBox::Warning, alertTitle, message, QMessageBox::NoButton, window());
-    auto* open = box.addButton(localizedQt("zoom.prerequisite.openSettings"),
-                               QMessageBox::ActionRole);
+    QAbstractButton* open = nullptr;
+    if (model_.alertOffersSettings())
+      open = box.addButton(localizedQt("zoom.prerequisite.openSettings"), QMessageBox::ActionRole);
     auto* anyway = box.addButton(localizedQt("zoom.prerequisite.saveAnyway"),
                                  QMessageBox::AcceptRole);
     box.addButton(localizedQt("common.cancel"), QMessageBox::RejectRole);
     box.exec();
-    if (box.clickedButton() == open) return SystemZoomAwareSave::AlertChoice::openSettings;
+    if (open && box.clickedButton() == open) return SystemZoomAwareSave::AlertChoice::openSettings;
     if (box.clickedButton() == anyway) return SystemZoomAwareSave::AlertChoice::saveAnyway;
     return SystemZoomAwareSave::AlertChoice::cancel;
   };

@@ -91,12 +91,27 @@ SettingsDashboardView::SettingsDashboardView(AppModel& model, platform::UserDefa
   refresh();
 }
 
-// The general header and one switch a row.
+// The general header, with the way to every other program-wide setting at its end, and one
+// switch a row.
 void SettingsDashboardView::addSwitchRows(QVBoxLayout* column) {
-  auto* header = new QLabel(localizedQt("settings.dashboard.general"), this);
+  auto* headerRow = new QWidget(this);
+  headerRow->setMinimumHeight(32);
+  auto* headerLayout = new QHBoxLayout(headerRow);
+  headerLayout->setContentsMargins(0, 0, 0, 0);
+  headerLayout->setSpacing(8);
+  auto* header = new QLabel(localizedQt("settings.dashboard.general"), headerRow);
   header->setFont(controlFont(13, QFont::Bold));
-  header->setMinimumHeight(32);
-  column->addWidget(header);
+  headerLayout->addWidget(header);
+  headerLayout->addStretch(1);
+  generalSettings_ = makeTrailingButton(headerRow, localizedQt("settings.dashboard.allSettings"));
+  generalSettings_->setObjectName("dashboard.allSettings");
+  generalSettings_->setToolTip(localizedQt("settings.dashboard.allSettings.help"));
+  generalSettings_->setVisible(false);
+  connect(generalSettings_, &QPushButton::clicked, this, [this] {
+    if (openGeneralSettings_) openGeneralSettings_();
+  });
+  headerLayout->addWidget(generalSettings_, 0, Qt::AlignVCenter);
+  column->addWidget(headerRow);
   const auto rows = model_.switchRows();
   for (size_t i = 0; i < rows.size(); ++i) {
     auto* toggle = new SwitchControl(this);
@@ -278,6 +293,11 @@ void SettingsDashboardView::refresh() {
 void SettingsDashboardView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) scheduleRefresh();
+}
+
+void SettingsDashboardView::setGeneralSettingsOpener(std::function<void()> open) {
+  openGeneralSettings_ = std::move(open);
+  generalSettings_->setVisible(static_cast<bool>(openGeneralSettings_));
 }
 
 QAbstractButton* SettingsDashboardView::switchControl(Switch kind) const { return switches_[static_cast<size_t>(kind)]; }

@@ -40,6 +40,9 @@ class SettingsDashboardView final : public QWidget {
   ~SettingsDashboardView() override;
 
   void setVendorImportPresenter(VendorImportPresenter presenter) { vendorImport_ = std::move(presenter); }
+  // What the general header's "All Settings" button opens: the general settings window, with
+  // the updates, crash reports, permissions and about. None: the button is hidden.
+  void setGeneralSettingsOpener(std::function<void()> open);
   void refresh();
   SettingsDashboardModel& model() { return model_; }
 
@@ -50,6 +53,7 @@ class SettingsDashboardView final : public QWidget {
   QPushButton* exportButton() const { return export_; }
   QToolButton* moreButton() const { return more_; }
   QMenu* moreMenu() const { return moreMenu_; }
+  QPushButton* generalSettingsButton() const { return generalSettings_; }
   QPushButton* footerButton(SettingsDashboardModel::FooterButton kind) const;
   QPushButton* versionButton() const { return version_; }
   // The dialog or alert shown now, if any.
@@ -82,6 +86,8 @@ class SettingsDashboardView final : public QWidget {
   SettingsDashboardModel model_;
   platform::UserDefaults& defaults_;
   VendorImportPresenter vendorImport_;
+  std::function<void()> openGeneralSettings_;
+  QPushButton* generalSettings_ = nullptr;
   std::array<QAbstractButton*, 4> switches_{};
   std::unique_ptr<RightAccessoryPicker<std::string>> appearance_;
   std::unique_ptr<RightAccessoryPicker<std::string>> language_;

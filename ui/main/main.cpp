@@ -1,7 +1,8 @@
-// The corvane program: builds the live host, copies the former edition's defaults once,
-// applies the crash-reporting consent, builds the application model and its delegate (status
-// item and settings window), runs the Qt application until it is told to quit (from the
-// program, or by SIGINT/SIGTERM), and shuts the model down once.
+// The corvane program: makes sure it is the user's one running program (a later start brings
+// the running one's settings window up and ends), builds the live host, copies the former
+// edition's defaults once, applies the crash-reporting consent, builds the application model
+// and its delegate (status item and settings window), runs the Qt application until it is told
+// to quit (from the program, or by SIGINT/SIGTERM), and shuts the model down once.
 
 // --- application model (before Qt's headers: Qt's `slots` macro)
 #include "app/shell/AppModel.h"
@@ -32,12 +33,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/live/LiveHost.h"
 #include "platform/live/MainQueueTurning.h"
+#include "platform/live/SingleInstance.h"
 // --- diagnostics
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/diagnostics/DiagnosticStore.h"
@@ -46,9 +49,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: corvane [--version] [--exit-after-launch] [Qt options]\n"
-    "  --version            print the version and exit\n"
-    "  --exit-after-launch  start, run the event loop once and exit (a smoke test)\n";
+    "Usage: corvane [--version] [--exit-after-launch | --restart-after-launch] [Qt options]\n"
+    "  --version               print the version and exit\n"
+    "  --exit-after-launch     start, run the event loop once and exit (a smoke test)\n"
+    "  --restart-after-launch  start, then restart once as the status menu's Restart does (a smoke test)\n"
+    "Corvane runs once per user: starting it again brings up the running one's settings window.\n";
+
+// How long a start waits for the running program to answer or, when that one is leaving (a
+// restart, a quit), to be gone. Its shutdown has bounds of its own well within this.
+constexpr std::chrono::seconds kInstanceWait{45};
 
 // Signals reach the event loop through a pipe: the handler only writes one byte.
 int signalPipe[2] = {-1, -1};
@@ -98,10 +107,13 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);  // a background utility: windows come and go
 
   bool exitAfterLaunch = false;
+  bool restartAfterLaunch = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--exit-after-launch") {
       exitAfterLaunch = true;
+    } else if (arg == "--restart-after-launch") {
+      restartAfterLaunch = true;
     } else {
       std::fprintf(stderr, "corvane: unknown option %s\n%s", argv[i], kUsage);
       return 2;
@@ -126,11 +138,30 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
+  // One program per user, and it outlives everything below: the lock goes only once the
+  // devices are given back.
+  corvane::live::SingleInstance instance(corvane::live::SingleInstance::runtimeFolder(),
+                                         corvane::live::kApplicationIdentifier);
+  switch (instance.claim(kInstanceWait)) {
+    case corvane::live::SingleInstance::Claim::handedOver:
+      std::puts("Corvane is already running: its settings window was brought up.");
+      return 0;
+    case corvane::live::SingleInstance::Claim::failed:
+      std::fprintf(stderr, "corvane: %s\n", instance.problem().c_str());
+      return 1;
+    case corvane::live::SingleInstance::Claim::primary:
+      break;
+  }
+  // A start that comes while this one quits waits for it to be gone.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, [&instance] { instance.setLeaving(true); });
+
   int status = 0;
   {
     corvane::live::LiveHost host;
     const auto logger = host.logger("Application");
     logger.info(std::string("Corvane ") + CORVANE_VERSION + " started");
+    if (!instance.problem().empty()) logger.notice(instance.problem());
+    instance.setWaitingStartHandler([&logger] { logger.info("Started again while ending: the new start waits"); });
     // --- application model: texts in the interface language, then the one-time import of the
     // former edition's defaults, before anything reads them
     corvane::Localization::install(
@@ -211,11 +242,21 @@ int main(int argc, char** argv) {
     windowPages.editors().services().store = &model.store();
     corvane::ui::ApplicationDelegate delegate(host, model, std::move(content));
     settingsOpener = &delegate;
+    // Restart and Finish Setup start the new program while this one runs: it must find this
+    // one leaving, and wait for it, rather than hand itself over.
+    delegate.onRelaunching = [&instance](bool relaunching) { instance.setLeaving(relaunching); };
     delegate.launch();
+    // A later start of the program brings this one's settings window up (as reopening does).
+    instance.setActivationHandler([&delegate, &logger] {
+      logger.info("Started again: the settings window comes up");
+      delegate.openSettingsWindow();
+    });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
     // --- end application model
     if (exitAfterLaunch) host.dispatch().mainQueue().async([] { corvane::ui::quitApplication(); });
+    if (restartAfterLaunch) host.dispatch().mainQueue().async([&delegate] { delegate.restart(); });
     status = QApplication::exec();
+    instance.setLeaving(true);
     // --- application model: the one shutdown, with the main queue still turning so the device
     // sessions stop and the restores end before anything is destroyed; the end of the run
     // reaches the file before the process ends
@@ -223,6 +264,8 @@ int main(int argc, char** argv) {
       logger.notice("Shutdown went on before every device session had stopped");
     // --- end application model
     logger.info("stopped");
+    instance.setActivationHandler({});
+    instance.setWaitingStartHandler({});
   }
   return status;
 }

@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "ui/controls/ContentListDivider.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/common/ResourceBundle.h"
+#include "ui/settings/PermissionInstructionsDialog.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
 #include "ui/titles/SymbolImages.h"
@@ -236,11 +238,22 @@ void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows
     QPalette green = permissionGranted_[i]->palette();
     green.setColor(QPalette::WindowText, deviceStatusColour(DeviceStatusColour::green));
     permissionGranted_[i]->setPalette(green);
-    permissionOpen_[i] = new QPushButton(localizedQt("permission.openSettings"), row);
+    permissionOpen_[i] = new QPushButton(localizedQt(permissionRows[i].buttonKey), row);
     rowLayout->addWidget(permissionGranted_[i]);
     rowLayout->addWidget(permissionOpen_[i]);
     const PermissionKind kind = permissionRows[i].kind;
-    connect(permissionOpen_[i], &QPushButton::clicked, this, [this, kind] { model_.openPrivacySettings(kind); });
+    const bool instructs = !permissionRows[i].grantHintKey.empty();
+    connect(permissionOpen_[i], &QPushButton::clicked, this, [this, kind, instructs] {
+      if (!instructs) {
+        model_.openPrivacySettings(kind);
+        return;
+      }
+      // No pane grants it here: the same instructions as the onboarding's "Allow".
+      if (!instructions_) {
+        instructions_ = PermissionInstructionsDialog::present(
+            model_.grantInstructions(inputDeviceRuleFile().string()), model_.services().pasteboard, this);
+      }
+    });
     permissionRows_[i] = row;
     rows->addWidget(row);
     if (!permissionRows[i].grantHintKey.empty()) {
@@ -505,10 +518,9 @@ void GeneralSettingsView::refresh() {
   const auto permissionRows = model_.permissionRows();
   for (size_t i = 0; i < permissionRows.size(); ++i) {
     permissionGranted_[i]->setVisible(permissionRows[i].granted);
-    // Without a pane to open, the hint below the row says what to do instead of a button.
-    const bool hinted = permissionHint_[i] != nullptr;
-    permissionOpen_[i]->setVisible(!permissionRows[i].granted && !hinted);
-    if (hinted) permissionHint_[i]->setVisible(!permissionRows[i].granted);
+    // Without a pane to open, the hint below the row says what to do, and the button how.
+    permissionOpen_[i]->setVisible(!permissionRows[i].granted);
+    if (permissionHint_[i]) permissionHint_[i]->setVisible(!permissionRows[i].granted);
   }
   check_->setText(qtText(model_.checkButtonTitle()));
   check_->setEnabled(model_.checkButtonEnabled());

@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QMessageBox;
@@ -68,6 +69,8 @@ class GeneralSettingsView final : public QWidget {
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
   QPushButton* permissionButton(int index) const { return permissionOpen_[static_cast<size_t>(index)]; }
   QLabel* permissionHint(int index) const { return permissionHint_[static_cast<size_t>(index)]; }
+  // The instructions a permission button opened where no pane grants it, while shown.
+  QDialog* permissionInstructions() const { return instructions_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -115,6 +118,7 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* website_ = nullptr;
   QPushButton* feedback_ = nullptr;
   QPointer<QMessageBox> disclosure_;
+  QPointer<QDialog> instructions_;
   WindowControlsRow* windowControls_ = nullptr;
   ContentListDividerOverlay* dividers_ = nullptr;
   QPushButton* check_ = nullptr;

@@ -49,6 +49,9 @@ struct MainSettingsPages {
   // Presents the vendor utility's import sheet (the general settings' entry); `done` gets the
   // number imported, none when nothing was.
   std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> vendorImport;
+  // Opens the general settings window (updates, crash reports, permissions, about); none: the
+  // dashboard offers no way there.
+  std::function<void()> generalSettings;
 };
 
 // The page shown when no profile is selected: a mouse symbol, "device.none" and a hint.

@@ -5,7 +5,10 @@
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/settings/AppModelSupportModel.h"
+#include "platform/Host.h"
+#include "ui/common/ResourceBundle.h"
 #include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/PermissionInstructionsDialog.h"
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
@@ -32,13 +35,13 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   texts->setSpacing(4);
   auto* title = new QLabel(localizedQt(state.titleKey), this);
   title->setFont(controlFont(16, QFont::DemiBold));
-  auto* detail = new QLabel(localizedQt(state.detailKey), this);
-  detail->setFont(controlFont(13, QFont::Medium));
-  detail->setWordWrap(true);
-  detail->setForegroundRole(kSecondaryTextRole);
+  detail_ = new QLabel(localizedQt(state.detailKey), this);
+  detail_->setFont(controlFont(13, QFont::Medium));
+  detail_->setWordWrap(true);
+  detail_->setForegroundRole(kSecondaryTextRole);
   texts->addStretch(1);
   texts->addWidget(title);
-  texts->addWidget(detail);
+  texts->addWidget(detail_);
   texts->addStretch(1);
   row->addLayout(texts, 1);
   row->addSpacing(12 + 16);  // the status dot is painted here
@@ -101,8 +104,9 @@ void PermissionCard::paintEvent(QPaintEvent*) {
   painter.drawEllipse(dot);
 }
 
-PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent)
-    : QWidget(parent), model_(model) {
+PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent,
+                                                   platform::Pasteboard* pasteboard)
+    : QWidget(parent), model_(model), pasteboard_(pasteboard) {
   setObjectName("main.onboarding");
   setFixedSize(kMainSettingsWidth, kHeight);
   auto* column = new QVBoxLayout(this);
@@ -128,8 +132,13 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
     if (i > 0) column->addSpacing(10);
     cards_[i] = new PermissionCard(state.cards[i], this);
     cards_[i]->onRequest = [this](PermissionKind kind) {
-      model_.request(kind);
+      const bool instruct = model_.request(kind);
       refresh();
+      // No settings pane grants it here: say how, with the rule's path and its command.
+      if (instruct && !instructions_) {
+        instructions_ = PermissionInstructionsDialog::present(
+            model_.grantInstructions(inputDeviceRuleFile().string()), pasteboard_, this);
+      }
     };
     column->addWidget(cards_[i], 0, Qt::AlignHCenter);
   }
@@ -218,7 +227,8 @@ void SettingsRootView::refresh() {
     main_ = new MainSettingsView(*model_, this, pages_);
     layout()->addWidget(main_);
   } else {
-    onboarding_ = new PermissionOnboardingView(*onboardingModel_, this);
+    onboarding_ = new PermissionOnboardingView(*onboardingModel_, this,
+                                               pages_.host ? &pages_.host->pasteboard() : nullptr);
     layout()->addWidget(onboarding_);
   }
 }
@@ -227,6 +237,8 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
                                          GeneralSettingsModel::Services generalServices)
     : generalServices_(std::move(generalServices)), host_(host), model_(model), relaunch_(std::move(relaunch)) {
   pages_.host = &host;
+  // The dashboard's way to the settings it does not show itself.
+  pages_.generalSettings = [this] { showGeneralSettings(); };
   if (!generalServices_.mainQueue) generalServices_.mainQueue = &host_.dispatch().mainQueue();
   if (!generalServices_.workspace) generalServices_.workspace = &host_.workspace();
   if (!generalServices_.clock) generalServices_.clock = &host_.clock();
@@ -296,7 +308,8 @@ class SettingsWindowBackground final : public QObject {
 }  // namespace
 
 // The settings command's keys (Control-comma) open this window on its device tab, where the
-// dashboard holds the general preferences; the application delegate handles them.
+// dashboard holds the general preferences and leads to the rest (the general settings window);
+// the application delegate handles them.
 QWidget* MainSettingsContent::makePage(QWidget* parent) {
   if (parent) SettingsWindowBackground::install(*parent->window());
   return new SettingsRootView(model_, relaunch_, parent, {}, pages_);

@@ -13,18 +13,22 @@
 #include "ui/settings/MainSettingsView.h"
 #include "ui/shell/SettingsWindowHost.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 namespace corvane::ui {
 
-// One permission: symbol tile, title and detail, status dot and request button, 620 by 76.
+// One permission: symbol tile, title and detail (two lines at most: the texts are written to
+// fit), status dot and request button, 620 by 76.
 class PermissionCard final : public QWidget {
  public:
   PermissionCard(const PermissionCardState& state, QWidget* parent);
   void display(const PermissionCardState& state);
   QPushButton* button() const { return button_; }
+  QLabel* detailLabel() const { return detail_; }
   std::function<void(PermissionKind)> onRequest;
 
  protected:
@@ -33,15 +37,20 @@ class PermissionCard final : public QWidget {
  private:
   PermissionCardState state_;
   QPushButton* button_ = nullptr;
+  QLabel* detail_ = nullptr;
 };
 
 class PermissionOnboardingView final : public QWidget {
  public:
   static constexpr int kHeight = 523;
-  explicit PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent = nullptr);
+  // `pasteboard`: where the instructions copy their command (none: they offer no copy).
+  explicit PermissionOnboardingView(PermissionOnboardingModel& model, QWidget* parent = nullptr,
+                                    platform::Pasteboard* pasteboard = nullptr);
   void refresh();
   PermissionCard* card(int index) const { return cards_[static_cast<size_t>(index)]; }
   QPushButton* finishButton() const { return finish_; }
+  // The instructions "Allow" opened, while they are shown.
+  QDialog* instructions() const { return instructions_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -49,8 +58,10 @@ class PermissionOnboardingView final : public QWidget {
 
  private:
   PermissionOnboardingModel& model_;
+  platform::Pasteboard* pasteboard_ = nullptr;
   std::array<PermissionCard*, 2> cards_{};
   QPushButton* finish_ = nullptr;
+  QPointer<QDialog> instructions_;
 };
 
 class SettingsRootView final : public QWidget {

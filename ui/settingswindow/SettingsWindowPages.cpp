@@ -226,12 +226,14 @@ void SettingsWindowPages::install(MainSettingsPages& pages) {
     });
     sheet->open();
   };
-  pages.dashboard = [this, vendorImport = pages.vendorImport](QWidget* parent) -> QWidget* {
+  pages.dashboard = [this, vendorImport = pages.vendorImport,
+                     generalSettings = pages.generalSettings](QWidget* parent) -> QWidget* {
     SettingsDashboardModel::Services services;
     services.general = general_;
     services.clock = &host_.clock();
     auto* dashboard = new SettingsDashboardView(model_, host_.defaults().standard(), services, parent);
     dashboard->setVendorImportPresenter(vendorImport);
+    dashboard->setGeneralSettingsOpener(generalSettings);
     return dashboard;
   };
 }

@@ -113,7 +113,11 @@ void ApplicationDelegate::perform(StatusItemPresentation::MenuAction action) {
 }
 
 void ApplicationDelegate::restart() {
-  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { quitApplication(); });
+  if (onRelaunching) onRelaunching(true);
+  model_.relaunchApplication(QCoreApplication::applicationFilePath().toStdString(), [] { quitApplication(); },
+                             [this] {
+                               if (onRelaunching) onRelaunching(false);
+                             });
 }
 
 void ApplicationDelegate::quit() { quitApplication(); }

@@ -6,6 +6,7 @@
 //
 // The model's headers come before Qt's here (Qt's `slots` macro).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ class ApplicationDelegate final : public QObject {
   void rebuildStatusItemMenu();
   // Starts a new instance of the program, then quits this one.
   void restart();
+  // Told before a relaunch starts the new instance (true) and when it could not (false): the
+  // new instance must find this one leaving rather than hand itself over to it.
+  std::function<void(bool)> onRelaunching;
   void quit();
 
   SettingsWindowController& settingsWindowController() { return *settings_; }

@@ -15,6 +15,12 @@
 
 namespace corvane::ui {
 
+namespace {
+// Shown and not closed since (a minimised window is still open; a closed one keeps its
+// minimised state, so that alone tells nothing).
+bool isOpen(const QWidget* window) { return window && !window->isHidden(); }
+}  // namespace
+
 double OwnQtWindow::screenBottom() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;
@@ -23,8 +29,10 @@ double OwnQtWindow::screenBottom() {
 }
 
 uint32_t OwnQtWindow::windowNumber() const {
-  // The native window's identifier, which the window system also reports for it.
-  return window_ ? static_cast<uint32_t>(window_->winId()) : 0;
+  // The native window's identifier, which the window system also reports for it; a closed
+  // window's is not made anew by asking.
+  if (!window_) return 0;
+  return static_cast<uint32_t>(isOpen(window_) ? window_->winId() : window_->internalWinId());
 }
 
 Rect OwnQtWindow::frame() const {
@@ -47,7 +55,7 @@ uint32_t OwnQtWindow::styleMask() const {
 
 bool OwnQtWindow::isVisible() const { return window_ && window_->isVisible(); }
 
-bool OwnQtWindow::isMiniaturized() const { return window_ && window_->isMinimized(); }
+bool OwnQtWindow::isMiniaturized() const { return isOpen(window_) && window_->isMinimized(); }
 
 int OwnQtWindow::level() const {
   if (!window_) return 0;
@@ -58,10 +66,10 @@ int OwnQtWindow::level() const {
   return 0;
 }
 
-bool OwnQtWindow::isSheet() const { return window_ && window_->windowModality() == Qt::WindowModal; }
+bool OwnQtWindow::isSheet() const { return isOpen(window_) && window_->windowModality() == Qt::WindowModal; }
 
 bool OwnQtWindow::hasAttachedSheet() const {
-  if (!window_) return false;
+  if (!isOpen(window_)) return false;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top != window_ && top->isVisible() && top->windowModality() == Qt::WindowModal && top->parentWidget() &&
         top->parentWidget()->window() == window_) {
@@ -72,7 +80,7 @@ bool OwnQtWindow::hasAttachedSheet() const {
 }
 
 bool OwnQtWindow::isControlAt(Point bottomLeftPoint) const {
-  if (!window_) return false;
+  if (!isOpen(window_)) return false;
   const QPoint global(static_cast<int>(bottomLeftPoint.x), static_cast<int>(screenBottom() - bottomLeftPoint.y));
   const QWidget* child = window_->childAt(window_->mapFromGlobal(global));
   for (; child && child != window_; child = child->parentWidget()) {
@@ -145,9 +153,9 @@ std::shared_ptr<OwnQtWindow> OwnApplicationWindows::handle(QWidget* window) cons
 std::vector<std::shared_ptr<OwnWindow>> OwnApplicationWindows::orderedWindows() const {
   std::vector<std::shared_ptr<OwnWindow>> out;
   QWidget* active = QApplication::activeWindow();
-  if (active && (active->isVisible() || active->isMinimized())) out.push_back(handle(active));
+  if (isOpen(active)) out.push_back(handle(active));
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top == active || !top->isWindow() || !(top->isVisible() || top->isMinimized())) continue;
+    if (top == active || !top->isWindow() || !isOpen(top)) continue;
     out.push_back(handle(top));
   }
   return out;

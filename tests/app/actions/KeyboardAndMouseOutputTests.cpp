@@ -188,6 +188,24 @@ TEST(VolumeHUDModelText, SymbolsAndPercentagesByLevel) {
   }
 }
 
+// The system's own key first: where the host delivers media keys, the desktop steps its volume
+// and shows its own indicator; the program writes nothing and shows no HUD of its own.
+TEST_F(VolumeOutputTest, TheSystemsOwnKeyGoesFirstWhereTheHostDeliversIt) {
+  host.mediaKeys().setAvailable(true);
+  executor->execute(MappingAction::system(SystemAction::volumeDown), std::nullopt, 0, std::nullopt, std::nullopt,
+                    std::nullopt, std::nullopt);
+  executor->postVolumeKey(true, 0, ModifierSet::shift);
+  using Posted = sim::SimMediaKeys::Posted;
+  EXPECT_EQ(host.mediaKeys().posted(),
+            (std::vector<Posted>{{0, {8, 1 * 65536 + 0x0A00, 0, 0}},
+                                 {0, {8, 1 * 65536 + 0x0B00, 0, 0}},
+                                 {kShift, {8, 0x0A00, 0, 0}},
+                                 {kShift, {8, 0x0B00, 0, 0}}}));
+  EXPECT_TRUE(host.audio().writes().empty());
+  EXPECT_FALSE(executor->volumeHUD().value().has_value());
+  EXPECT_TRUE(outs().empty());
+}
+
 TEST_F(VolumeOutputTest, HudHides135SecondsAfterTheLastStep) {
   volumeUp();
   host.advance(0.5);

@@ -251,6 +251,21 @@ TEST_F(SystemControlTest, MicrophoneMuteReachesTheMuteControllerOnTheAudioServic
   EXPECT_EQ(host.audio().value(3, mute), 0.0);
 }
 
+// As the volume keys: the system's own microphone key where the host delivers media keys, so
+// that the desktop mutes the microphone it uses and shows its indicator.
+TEST_F(SystemControlTest, MicrophoneMuteIsTheSystemsOwnKeyWhereTheHostDeliversIt) {
+  const platform::AudioPropertyAddress mute{platform::AudioSelector::mute, platform::AudioScope::input, 0};
+  host.mediaKeys().setAvailable(true);
+  executor->execute(MappingAction::musicControl(MusicControlAction::microphoneMute), std::nullopt, 0, std::nullopt,
+                    std::nullopt, std::nullopt, std::nullopt);
+  using Posted = sim::SimMediaKeys::Posted;
+  const int64_t key = int64_t{platform::kMicrophoneMuteKeyType} << 16;
+  EXPECT_EQ(host.mediaKeys().posted(),
+            (std::vector<Posted>{{0, {8, key + 0x0A00, 0, 0}}, {0, {8, key + 0x0B00, 0, 0}}}));
+  EXPECT_EQ(host.audio().value(3, mute), 0.0);
+  EXPECT_TRUE(host.audio().writes().empty());
+}
+
 TEST_F(SystemControlTest, NotificationCenterOpensOnTheSimulatedDesktop) {
   sim::loadDesktopFixtureFile(host.desktop(), CORVANE_SOURCE_DIR + "/tests/platform/fixtures/desktop-system.json");
   executor->execute(MappingAction::systemControl(SystemControlAction::notificationCenter), std::nullopt, 0,

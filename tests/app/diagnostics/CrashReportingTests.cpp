@@ -46,16 +46,40 @@ class CrashReportingTest : public ::testing::Test {
   }
 };
 
-TEST_F(CrashReportingTest, AbsentConsentIsNoConsent) {
+// The first start writes the consent as given; a build without a crash-report address sends
+// nothing whatever the consent.
+TEST_F(CrashReportingTest, AbsentConsentIsWrittenAsGivenAndAnUnconfiguredBuildSendsNothing) {
+  const fs::path record = leaveRecord();
+  {
+    auto unconfigured = make("");
+    unconfigured.startFromStoredPreference();
+    host.runDue();
+    EXPECT_EQ(host.defaults().standard().boolean(kConsentKey), true);
+    EXPECT_FALSE(unconfigured.isRunning().value());
+    EXPECT_FALSE(CrashHandler::isInstalled());
+    EXPECT_TRUE(host.crashReportUploader().requests().empty());
+  }
+  host.defaults().standard().remove(kConsentKey);
+  auto controller = make();
+  controller.startFromStoredPreference();
+  host.runDue();
+  EXPECT_EQ(host.defaults().standard().boolean(kConsentKey), true);
+  EXPECT_TRUE(controller.isRunning().value());
+  EXPECT_EQ(host.crashReportUploader().requests().size(), 1u);
+  EXPECT_FALSE(fs::exists(record));
+}
+
+// A withdrawn consent stays withdrawn at the next start.
+TEST_F(CrashReportingTest, StoredRefusalIsKeptAtStart) {
+  host.defaults().standard().set(kConsentKey, false);
   const fs::path record = leaveRecord();
   auto controller = make();
   controller.startFromStoredPreference();
   host.runDue();
-  EXPECT_FALSE(host.defaults().standard().contains(kConsentKey));
+  EXPECT_EQ(host.defaults().standard().boolean(kConsentKey), false);
   EXPECT_FALSE(controller.isRunning().value());
-  EXPECT_FALSE(CrashHandler::isInstalled());
   EXPECT_TRUE(host.crashReportUploader().requests().empty());
-  EXPECT_TRUE(fs::exists(record));  // kept until the user answers
+  EXPECT_TRUE(fs::exists(record));
 }
 
 TEST_F(CrashReportingTest, GivenConsentSendsTheScrubbedRecordAndRemembersItsIdentifier) {

@@ -13,7 +13,7 @@ TEST(ClickPanelModel, ButtonAndMethodTitles) {
   EXPECT_EQ(buttonTitle(MouseOutputAction::button4Click, {}), localizedString("button.back"));
   EXPECT_EQ(buttonTitle(MouseOutputAction::button6Click, {}), "Button 6");
   for (ClickMethodSelection m : kClickMethods) EXPECT_FALSE(titles_test::looksLikeRawKey(clickMethodTitle(m)));
-  EXPECT_EQ(modifierToggleLabel(ModifierSet::command), "\u2318 command");
+  EXPECT_EQ(modifierToggleLabel(ModifierSet::command), "\u2318 super");
 }
 
 TEST(ClickPanelModel, ModifierCheckboxesKeepOtherBits) {

@@ -189,7 +189,7 @@ TEST(MappingEditorSummaries, ClickSummaries) {
   EXPECT_EQ(clickSummary(d, {}), "Left Button Click");
   d.clickModifiers = ModifierSet({ModifierSet::option, ModifierSet::command});
   const std::string withModifiers = clickSummary(d, {});
-  EXPECT_EQ(withModifiers, "Left Button Click + Command + Option");
+  EXPECT_EQ(withModifiers, "Left Button Click + Super + Alt");
   // The function modifier has no name here and adds no empty part.
   d.clickModifiers = ModifierSet({ModifierSet::option, ModifierSet::command, ModifierSet::function});
   EXPECT_EQ(clickSummary(d, {}), withModifiers);

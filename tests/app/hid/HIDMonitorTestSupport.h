@@ -106,6 +106,7 @@ struct FakeSession final : HIDPPSessionPort {
   bool stopAnswers = true;
   int starts = 0;
   int stops = 0;
+  int abandons = 0;
   std::vector<HardwareWheelSettings> wheelWrites;
   Handlers handlers;
   int configureAttempts = 0;
@@ -123,6 +124,10 @@ struct FakeSession final : HIDPPSessionPort {
   void start() override {
     running = true;
     ++starts;
+  }
+  void abandon() override {
+    running = false;
+    ++abandons;
   }
   void stop(std::function<void()> completion) override {
     running = false;

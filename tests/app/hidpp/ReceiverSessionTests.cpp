@@ -421,11 +421,13 @@ TEST(HIDPPReceiverHardware, SlotSmartShiftAndDPI) {
   EXPECT_EQ(dpi.back().state()->currentDPI, 1600);
   std::vector<bool> set;
   rig.session->setHardwareDPI(800, 1, [&](bool ok) { set.push_back(ok); });
+  rig.host.advance(3);
+  EXPECT_EQ(dpi.back().state()->currentDPI, 800);
   rig.session->setHardwareDPI(900, 1, [&](bool ok) { set.push_back(ok); });  // not listed: not written
   rig.host.advance(3);
   EXPECT_EQ(set, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.peer.slot(1)->device.dpi, 800);
-  EXPECT_EQ(dpi.back().state()->currentDPI, 800);
+  EXPECT_TRUE(dpi.back().is<HardwareDPIStatus::ReadFailed>()) << "a refused value ended on a ready status";
 
   std::optional<HardwareDPIState> adjusted;
   rig.session->adjustHardwareDPI(1, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi200,

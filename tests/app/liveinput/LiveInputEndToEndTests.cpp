@@ -68,8 +68,9 @@ std::vector<Rec> recs(const std::vector<input_event>& records) {
 }
 const Rec kSyn{EV_SYN, SYN_REPORT, 0};
 
+// A USB mouse: a scan code (MSC_SCAN) before each button record.
 FakeEvdevNodes::Device evdevMouse(std::string name) {
-  FakeEvdevNodes::Device d{std::move(name), BUS_USB, 0x046d, 0xc077, "", {}};
+  FakeEvdevNodes::Device d{std::move(name), BUS_USB, 0x046d, 0xc077, "", {}, true};
   d.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
   d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL, REL_HWHEEL_HI_RES};
   return d;
@@ -138,9 +139,13 @@ TEST_F(LiveInputEndToEnd, AMappedButtonReachesTheDesktopAsItsShortcutAndNothingE
 
   send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 1)});
   send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, 0)});
-  EXPECT_EQ(recs(nodes->drain(kPosting)),
+  // One write for the combination, each key a report of its own, in order.
+  const auto writes = nodes->drainWrites(kPosting);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(recs(writes[0]),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
                               {EV_KEY, KEY_4, 0}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn}));
+  // Not even the button's scan code reaches the mirror.
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
 }
 
@@ -161,7 +166,8 @@ TEST_F(LiveInputEndToEnd, AnUnmappedClickAndAWheelNotchReachTheDesktopUnchanged)
   send(mouse, {evdevRecord(EV_REL, REL_X, 4), evdevRecord(EV_REL, REL_Y, 2)});
   send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
-            (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn,
+            (std::vector<Rec>{{EV_MSC, MSC_SCAN, 0x90001}, {EV_KEY, BTN_LEFT, 1}, kSyn,
+                              {EV_MSC, MSC_SCAN, 0x90001}, {EV_KEY, BTN_LEFT, 0}, kSyn,
                               {EV_REL, REL_X, 4}, {EV_REL, REL_Y, 2}, kSyn,
                               {EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
   EXPECT_TRUE(nodes->drain(kPosting).empty());
@@ -433,11 +439,16 @@ std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
 // a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
 // two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
 // program claims it: then the desktop sees the fingers lift and nothing more of them, and the
-// shortcut is posted.
-TEST(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNeverReachesTheDesktop) {
+// shortcut is posted. A touchpad plugged in after the program started is found within a second
+// (the application model's trackpad presence and the engine's bridge follow the device list)
+// and acts the same.
+class LiveInputTrackpad : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNeverReachesTheDesktop) {
+  const bool plugLater = GetParam();
   sim::TemporaryFolder temp;
   auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
-  const int pad = nodes->plug(evdevTouchpad());
+  int pad = plugLater ? -1 : nodes->plug(evdevTouchpad());
   sim::SimulatedHost host;
   openEditorWindow(host);
   LiveInputHost liveHost(host, nodes);
@@ -447,6 +458,17 @@ TEST(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNev
   options.collaborators.makeTrackpadFeedbackPanel = [&badges] { return std::make_unique<RecordingTrackpadPanel>(badges); };
   AppModel model(liveHost, options);
   host.runDue();
+  if (plugLater) {
+    host.advance(2);
+    EXPECT_EQ(model.trackpadHardwarePresence.value(), TrackpadHardwarePresence::absent);
+    pad = nodes->plug(evdevTouchpad());
+    liveHost.eventSystem().pumpInput();
+    host.advance(1);
+    EXPECT_EQ(model.trackpadHardwarePresence.value(), TrackpadHardwarePresence::available)
+        << "a touchpad plugged in went unnoticed";
+  } else {
+    EXPECT_EQ(model.trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+  }
   EXPECT_TRUE(nodes->isGrabbed(pad)) << "the three-finger chord opens the window panel by default";
 
   auto c = model.store().configuration();
@@ -513,11 +535,14 @@ TEST(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNev
   EXPECT_LT(frames, kMoves + 2) << "the claimed swipe reached the desktop to its end";
 }
 
+INSTANTIATE_TEST_SUITE_P(AtStartOrPluggedLater, LiveInputTrackpad, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PluggedLater" : "AtStart"; });
+
 // A swipe mapped anywhere with ⌥, the modifier held on the machine's keyboard as the program
 // reads it: the mapping acts on a window under the pointer when ⌥ is held as the gesture begins
 // and until it ends; not without ⌥, not over the empty desktop (nothing there to act on), and
 // not when ⌥ is let go before the fingers lift (a change of modifiers ends the gesture).
-TEST(LiveInputTrackpad, AModifierOnTheKeyboardQualifiesASwipeOverAWindow) {
+TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindow) {
   struct Row {
     const char* what;
     bool option;
@@ -625,26 +650,75 @@ TEST(LiveInputPermissions, TheTwoStatesFollowWhatTheProcessMayReadAndPost) {
 }
 
 // Access granted while the program runs (a device rule applied to the session) is seen by the
-// next poll and, as a grant seen while running, asks for the restart that starts the engines.
-TEST(LiveInputPermissions, AccessGrantedWhileRunningIsSeenAndAsksForARestart) {
-  sim::TemporaryFolder temp;
-  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
-  nodes->plug(evdevMouse("Example Mouse"));
-  nodes->setNodesReadable(false);
-  sim::SimulatedHost host;
-  LiveInputHost liveHost(host, nodes);
-  AppModel model(liveHost, withFakeTrackpad());
+// next poll and takes effect at once: the devices are read, the posting device is made, the
+// mouse is grabbed and its mappings act, without a restart. Withdrawn, the mouse is let go.
+TEST(LiveInputPermissions, AccessGrantedWhileRunningTakesEffectWithoutARestart) {
+  for (const bool readingLater : {true, false}) {
+    SCOPED_TRACE(readingLater ? "reading granted later" : "posting granted later");
+    sim::TemporaryFolder temp;
+    auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+    const int mouse = nodes->plug(evdevMouse("Example Mouse"));
+    nodes->setNodesReadable(!readingLater);
+    nodes->setUinputAvailable(readingLater);
+    sim::SimulatedHost host;
+    LiveInputHost liveHost(host, nodes);
+    AppModel model(liveHost, withFakeTrackpad());
+    host.runDue();
+    host.hid().plug(sim::SimHidFixtures::usbMouse());
+    auto c = model.store().configuration();
+    for (auto& p : c.profiles)
+      if (!p.applicationBundleID) p.buttonRules.push_back(ButtonRule{buttonMapping(4, shortcut(21))});
+    model.store().save(c);
+    host.advance(0.1);
+    ASSERT_FALSE(model.permissions().hasRequiredPermissions());
+    EXPECT_FALSE(nodes->isGrabbed(mouse));
+
+    nodes->setNodesReadable(true);
+    nodes->setUinputAvailable(true);
+    host.advance(AppModel::kPermissionPollInterval + 0.1);
+    EXPECT_TRUE(model.permissions().hasRequiredPermissions());
+    EXPECT_EQ(model.engineStatus.value().kind, EventTapEngine::StatusKind::running);
+    ASSERT_TRUE(nodes->isGrabbed(mouse)) << "the grant changed nothing until a restart";
+    ASSERT_FALSE(nodes->sinks().empty());
+    const size_t posting = 0;
+    ASSERT_EQ(nodes->sinks()[posting].spec.name, "Corvane virtual input");
+    nodes->drain(posting);
+    for (int value : {1, 0}) {
+      ASSERT_TRUE(nodes->send(mouse, {evdevRecord(EV_KEY, BTN_SIDE, value), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+      liveHost.eventSystem().pumpInput();
+      host.advance(0.05);
+    }
+    std::vector<uint16_t> pressed;
+    for (const auto& r : nodes->drain(posting))
+      if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+    EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_4}));
+
+    nodes->setUinputAvailable(false);
+    host.advance(AppModel::kPermissionPollInterval + 0.1);
+    EXPECT_FALSE(model.permissions().hasRequiredPermissions());
+    EXPECT_FALSE(nodes->isGrabbed(mouse)) << "a mouse held with nowhere to post";
+  }
+}
+
+// A behaviour that holds its button's press (a held click) ends as the button's release
+// would when the mouse goes away, for a pointer the HID monitor does not list too: nothing
+// stays pressed on the desktop.
+TEST_F(LiveInputEndToEnd, AHeldClickEndsWhenItsMouseIsUnplugged) {
+  auto c = model->store().configuration();
+  for (auto& p : c.profiles)
+    if (!p.applicationBundleID)
+      p.buttonRules.push_back(ButtonRule{buttonMapping(
+          5, MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::leftClick, MouseClickMethod::hold, {})))});
+  model->store().save(c);
   host.runDue();
-  ASSERT_FALSE(model.permissions().hasRequiredPermissions());
-  nodes->setNodesReadable(true);
-  model.permissions().refresh(true);
-  EXPECT_EQ(model.permissions().inputMonitoringStatus.value(), PermissionManager::Status::needsRestart);
-  EXPECT_TRUE(model.permissions().hasRequiredPermissions());
-  EXPECT_EQ(permissionOnboardingState(model.permissions().accessibilityStatus.value(),
-                                      model.permissions().inputMonitoringStatus.value(),
-                                      model.permissions().grantRoute())
-                .finishHintKey,
-            "permission.restartHint");
+  nodes->drain(kPosting);
+  send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+  ASSERT_EQ(recs(nodes->drain(kPosting)), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn}));
+  nodes->unplug(mouse);
+  liveHost->eventSystem().pumpInput();
+  host.advance(0.1);
+  EXPECT_EQ(recs(nodes->drain(kPosting)), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}))
+      << "the held click outlived its mouse";
 }
 
 // What the onboarding tells a Linux user exists in the English table.
@@ -659,6 +733,22 @@ TEST(LiveInputPermissions, TheDeviceAccessTextsHaveEnglishTexts) {
                                                platform::PermissionGrantRoute::inputDeviceAccess);
   for (const auto& key : {state.cards[0].detailKey, state.cards[1].detailKey, state.finishHintKey})
     EXPECT_NE(table.str().find("\"" + key + "\": \""), std::string::npos) << key;
+}
+
+// A start with a keyboard and a mouse names neither in the log: the log can be copied and sent.
+TEST_F(LiveInputEndToEnd, TheLogOfAStartNamesNoInputDevice) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "KB-0042", {}, true};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.advance(1);
+  size_t inputLines = 0;
+  for (const auto& r : host.log().records()) {
+    EXPECT_EQ(r.message.find("Example"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("KB-0042"), std::string::npos) << r.message;
+    if (r.message.starts_with("Input device event")) ++inputLines;
+  }
+  EXPECT_EQ(inputLines, 2u);
 }
 
 // Quitting lets go of every device.

@@ -158,8 +158,8 @@ TEST_F(WheelPageTest, ModifierMenuOffersTheDevicesHeldButtons) {
     return out;
   };
   EXPECT_EQ(titles(page(kGlobalID, plainMouse())->modifierOptions(ModifierWheelPresetKind::zoom)),
-            (std::vector<std::string>{"None", "No Modifier", "\u2318 Command", "\u21E7 Shift", "\u2325 Option",
-                                      "\u2303 Control", "fn"}));
+            (std::vector<std::string>{"None", "No Modifier", "\u2318 Super", "\u21E7 Shift", "\u2325 Alt",
+                                      "\u2303 Ctrl", "fn"}));
   const auto options = page(kGlobalID, hidppMouse())->modifierOptions(ModifierWheelPresetKind::zoom);
   ASSERT_EQ(options.size(), 9u);
   EXPECT_EQ(options[6].inlineImage, "globe");

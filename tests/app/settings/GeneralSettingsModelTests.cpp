@@ -182,8 +182,11 @@ TEST_F(GeneralSettingsTest, UpdateAndCrashReportingRows) {
   host.advance(5 * 60 + 10);
   EXPECT_EQ(clocked.lastCheckAge(), "5 minutes ago");
 
-  // A missing consent shows off (nothing is sent until the user says yes); turning it on stores
-  // it for the crash reporter.
+  // A missing consent shows as given (the first start writes it so); withdrawing it stores it
+  // for the crash reporter, and giving it again starts nothing in a build without an address.
+  EXPECT_TRUE(full.crashReportingEnabled());
+  full.setCrashReportingEnabled(false);
+  EXPECT_EQ(defaults().boolean("diagnostics.crashReportingEnabled"), false);
   EXPECT_FALSE(full.crashReportingEnabled());
   full.setCrashReportingEnabled(true);
   EXPECT_EQ(defaults().boolean("diagnostics.crashReportingEnabled"), true);

@@ -16,7 +16,14 @@
 #include "platform/sim/SimulatedHost.h"
 #include "core/foundation/Text.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/TestNumbers.h"
+#include "core/titles/MappingSummaries.h"
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <set>
 
 namespace corvane::settings {
 namespace {
@@ -262,6 +269,34 @@ TEST(WindowLayoutWidth, TakesTheWidestTitleAndControl) {
 
 namespace corvane::settings {
 namespace {
+
+// The words for the modifiers name the keys of the PC keyboard in front of the user, in every
+// language the program ships; the segments keep their glyphs, fn among them.
+TEST(TriggerModifierPickerModel, ModifierWordsNameThePCKeyboardsKeys) {
+  const std::map<std::string, std::array<std::string, 5>> words{{"en", {"Super", "Shift", "Alt", "Ctrl", "fn"}}};
+  std::set<std::string> shipped;
+  for (const auto& entry : std::filesystem::directory_iterator(test_support::sourceDir() + "/resources")) {
+    if (entry.path().extension() == ".lproj") shipped.insert(entry.path().stem().string());
+  }
+  ASSERT_FALSE(shipped.empty());
+  for (const std::string& language : shipped) {
+    ASSERT_TRUE(words.count(language)) << language << ": say here what its modifier words are";
+    titles_test::ResourceLocalization localization(language);
+    const auto states = TriggerModifierPicker::states(ModifierSet(), ModifierSet());
+    const std::array<std::string, 5> glyphs{"\u2318", "\u21E7", "\u2325", "\u2303", "fn"};
+    for (size_t i = 0; i < states.size(); ++i) {
+      EXPECT_EQ(states[i].toolTip, words.at(language)[i]) << language << " " << i;
+      EXPECT_EQ(states[i].label, glyphs[i]) << language << " " << i;
+    }
+    MouseClickSpec click;
+    click.modifiers = ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option, ModifierSet::control};
+    const std::string summary = mouseClickDescription(click);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(summary.find(words.at(language)[i]), std::string::npos) << summary;
+    for (const char* other : {"Command", "Option", "Control", "\u2318"}) {
+      EXPECT_EQ(summary.find(other), std::string::npos) << language << ": " << summary;
+    }
+  }
+}
 
 TEST(TriggerModifierPickerModel, SegmentsMirrorTheSelectionAndClicksWriteIt) {
   titles_test::ResourceLocalization localization;

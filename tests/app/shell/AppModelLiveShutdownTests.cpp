@@ -189,6 +189,43 @@ TEST(AppModelLiveShutdown, QuitWithAHidppMouseEndsEveryRestoreAndSessionBeforeTh
   EXPECT_TRUE(leftBehind.empty()) << "threads outlived the host: " << ::testing::PrintToString(leftBehind);
 }
 
+// A model destroyed without the program's quit (a failed start, a test's end) still ends its
+// device sessions before the host goes: none keeps itself alive on its own thread, working on
+// with the host's queues after they are gone.
+TEST(AppModelLiveShutdown, AModelDestroyedWithoutQuittingLeavesNoSessionWorkingBehindIt) {
+  live::liveTestApplication();
+  sim::TemporaryFolder temp;
+  makeHidppMouseNode(temp.path() / "sys");
+  SocketHidppMouse mouse;
+  const std::set<std::string> threadsBefore = threadIDs();
+  {
+    live::LiveHost::Options options;
+    options.paths = live::temporaryLivePaths(temp);
+    options.hidraw.sysfsRoot = temp.path() / "sys";
+    options.hidraw.deviceFolder = temp.path() / "dev";
+    options.hidraw.rescanInterval = 0;
+    options.hidraw.openNode = [&mouse](const fs::path&) { return mouse.open(); };
+    live::LiveHost host(std::move(options));
+    auto model = std::make_unique<AppModel>(host, AppModel::Options{});
+    ASSERT_TRUE(live::runMainQueueUntil(
+        [&] {
+          const auto devices = model->hidMonitor().connectedDevices.value();
+          if (devices.empty()) return false;
+          auto session = model->hidMonitor().hardwareSession(devices.front().id());
+          return session && session->isRunning();
+        },
+        10))
+        << "no HID++ session started";
+    model.reset();
+  }
+  mouse.stop();
+  std::vector<std::string> leftBehind;
+  for (const auto& id : threadIDs()) {
+    if (!threadsBefore.contains(id)) leftBehind.push_back(id + " " + threadName(id));
+  }
+  EXPECT_TRUE(leftBehind.empty()) << "threads outlived the host: " << ::testing::PrintToString(leftBehind);
+}
+
 }  // namespace
 }  // namespace corvane::shell_test
 

@@ -460,13 +460,16 @@ TEST_F(AppModelTest, ApplicationProfilesAreAddedOnceAndSelected) {
 TEST_F(AppModelTest, RelaunchEndsThisInstanceOnlyOnceTheNewOneIsOpen) {
   start();
   int terminated = 0;
+  int failed = 0;
   host.workspace().failNextOpenApplication("cannot open");
-  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; }, [&] { ++failed; });
   host.runDue();
   EXPECT_EQ(terminated, 0);
-  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; });
+  EXPECT_EQ(failed, 1);
+  model->relaunchApplication("/usr/bin/corvane", [&] { ++terminated; }, [&] { ++failed; });
   host.runDue();
   EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(failed, 1);
   const auto requests = host.workspace().requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_TRUE(requests.back().createsNewApplicationInstance);

@@ -48,14 +48,15 @@ class X11ProgramHost final : public sim::ForwardingHost {
   sim::EventSystem events_;
 };
 
-// A USB mouse in a fake sysfs tree for the live HID service, so that presses have a device.
+// A Logitech USB mouse in a fake sysfs tree for the live HID service, so that presses have a
+// device; its HID++ session starts and, with no answer on the node, runs on until the model goes.
 struct FakeMouse {
   explicit FakeMouse(const std::filesystem::path& root) : sysfs(root / "sys") {
     const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-3";
-    write(sysfs / "devices" / usb / "idVendor", "093a\n");
-    write(sysfs / "devices" / usb / "product", "USB Optical Mouse\n");
-    const auto folder = sysfs / "devices" / usb / "1-3:1.0/0003:093A:2510.0001";
-    write(folder / "uevent", "HID_ID=0003:0000093A:00002510\nHID_NAME=PixArt USB Optical Mouse\n"
+    write(sysfs / "devices" / usb / "idVendor", "046d\n");
+    write(sysfs / "devices" / usb / "product", "G502 HERO Gaming Mouse\n");
+    const auto folder = sysfs / "devices" / usb / "1-3:1.0/0003:046D:C08B.0001";
+    write(folder / "uevent", "HID_ID=0003:0000046D:0000C08B\nHID_NAME=Logitech G502 HERO Gaming Mouse\n"
                              "HID_PHYS=usb-0000:00:14.0-3/input0\n");
     const auto descriptor = sim::SimHidFixtures::mouseDescriptor();
     write(folder / "report_descriptor", std::string(descriptor.begin(), descriptor.end()));

@@ -21,15 +21,15 @@ TEST(MouseClickDescription, ClickTextKeyThenModifiersInDisplayOrder) {
       {MouseClickSpec::make(M::leftClick, MouseClickMethod::single, {}), "Left Button Click"},
       {MouseClickSpec::make(M::leftClick, MouseClickMethod::doubleClick, {ModifierSet::option, ModifierSet::command},
                             key),
-       "Left Button Double-Click + A + Command + Option"},
+       "Left Button Double-Click + A + Super + Alt"},
       {MouseClickSpec::make(M::button7Click, MouseClickMethod::tripleClick,
                             {ModifierSet::control, ModifierSet::shift}),
-       "Button 7 Triple-Click + Shift + Control"},
+       "Button 7 Triple-Click + Shift + Ctrl"},
       {MouseClickSpec{M::middleClick, MouseClickMethod::hold, {}, std::nullopt}, "Middle Button Hold"},
       // Folded double and triple clicks read as button 1 with the spec's own method.
       {MouseClickSpec{M::tripleClick, MouseClickMethod::single, {}, std::nullopt}, "Left Button Click"},
       {MouseClickSpec{M::clickLock, MouseClickMethod::single, ModifierSet::shift, key}, "Click Lock + A + Shift"},
-      {MouseClickSpec{M::back, MouseClickMethod::doubleClick, ModifierSet::command, std::nullopt}, "Back + Command"},
+      {MouseClickSpec{M::back, MouseClickMethod::doubleClick, ModifierSet::command, std::nullopt}, "Back + Super"},
       {MouseClickSpec{M::forward, MouseClickMethod::single, {}, std::nullopt}, "Forward"},
       // The function modifier has no name in a click description.
       {MouseClickSpec{M::rightClick, MouseClickMethod::single, ModifierSet::function, std::nullopt},

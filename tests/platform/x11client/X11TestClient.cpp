@@ -1,10 +1,18 @@
 // A tiny X client for the live desktop tests: opens one 400 × 300 window per --title argument,
-// each with its name, class, process id and the delete-window protocol, prints the window ids
-// (hexadecimal, one line, then "ready") once they are mapped, and closes a window when asked to.
-// It exits when its last window is closed or the server goes away.
+// each with its name, class, process id, machine name, the size hints toolkits set and the
+// delete-window protocol, prints the window ids (hexadecimal, one line, then "ready") once they
+// are mapped, and closes a window when asked to. It exits when its last window is closed or the
+// server goes away.
+//
+// Options, for windows as other clients make them:
+//   --class INSTANCE,CLASS  the windows' WM_CLASS (default corvane-test-client,CorvaneTestClient)
+//   --machine NAME          WM_CLIENT_MACHINE (default this host's name; "-" sets none)
+//   --pid N                 the _NET_WM_PID claimed (default this process's; 0 sets none)
+//   --no-input              the windows take no focus (WM_HINTS input false, as xclock's)
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +34,29 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> titles;
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::string(argv[i]) == "--title") titles.emplace_back(argv[i + 1]);
+  std::string instance = "corvane-test-client", className = "CorvaneTestClient";
+  char host[HOST_NAME_MAX + 1] = {};
+  ::gethostname(host, sizeof host - 1);
+  std::string machine = host;
+  auto pid = static_cast<uint32_t>(::getpid());
+  bool input = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (option == "--title" && hasValue) {
+      titles.emplace_back(argv[++i]);
+    } else if (option == "--class" && hasValue) {
+      const std::string value = argv[++i];
+      instance = value.substr(0, value.find(','));
+      className = value.find(',') == std::string::npos ? instance : value.substr(value.find(',') + 1);
+    } else if (option == "--machine" && hasValue) {
+      machine = argv[++i];
+    } else if (option == "--pid" && hasValue) {
+      pid = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (option == "--no-input") {
+      input = false;
+    }
+  }
   if (titles.empty()) titles.emplace_back("Test Window");
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -40,8 +69,10 @@ int main(int argc, char** argv) {
   const xcb_atom_t netName = intern(c, "_NET_WM_NAME");
   const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
   const xcb_atom_t netPid = intern(c, "_NET_WM_PID");
-  const char wmClass[] = "corvane-test-client\0CorvaneTestClient";
-  const auto pid = static_cast<uint32_t>(::getpid());
+  std::string wmClass = instance;
+  wmClass.push_back('\0');
+  wmClass += className;
+  wmClass.push_back('\0');
 
   std::set<xcb_window_t> open;
   std::vector<xcb_window_t> order;
@@ -56,9 +87,29 @@ int main(int argc, char** argv) {
                         static_cast<uint32_t>(title.size()), title.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netName, utf8, 8, static_cast<uint32_t>(title.size()),
                         title.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(wmClass.size()), wmClass.data());
+    if (machine != "-")
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                          static_cast<uint32_t>(machine.size()), machine.data());
+    if (pid != 0) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    // WM_HINTS: flags (InputHint), input, initial state (normal), then unused fields.
+    const uint32_t hints[9] = {1, input ? 1u : 0u, 1, 0, 0, 0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    // WM_NORMAL_HINTS as toolkits set them: a program-given position and size, a minimum size
+    // and the north-west window gravity (flags PPosition | PSize | PMinSize | PWinGravity).
+    uint32_t sizeHints[18] = {};
+    sizeHints[0] = 4 | 8 | 16 | 512;
+    sizeHints[1] = static_cast<uint32_t>(offset);
+    sizeHints[2] = static_cast<uint32_t>(offset);
+    sizeHints[3] = 400;
+    sizeHints[4] = 300;
+    sizeHints[5] = 50;
+    sizeHints[6] = 50;
+    sizeHints[17] = 1;  // NorthWestGravity
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        sizeHints);
     xcb_map_window(c, w);
     open.insert(w);
     order.push_back(w);

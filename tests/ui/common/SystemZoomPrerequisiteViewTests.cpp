@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "core/foundation/Localization.h"
+#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimulatedHost.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/common/SystemZoomPrerequisiteViews.h"
 #include "tests/support/SourceDir.h"
 
@@ -55,6 +57,79 @@ TEST_F(PrerequisiteFixture, StripFollowsTheSetting) {
   EXPECT_TRUE(view.titleLabel()->text().startsWith(QString::fromUtf8("\u26A0 ")));
   view.openSettingsButton()->click();
   ASSERT_EQ(host.workspace().requests().size(), 1u);
+}
+
+// The desktop's own zoom setting where the host reads one (as on Linux): the strip and the save
+// button follow it, an unknown state never reads as off, and only the desktop's own settings
+// are opened, never the other system's addresses.
+class FakeDesktopZoom final : public platform::DesktopZoomSettings {
+ public:
+  platform::DesktopZoomShortcutState state = platform::DesktopZoomShortcutState::unknown;
+  bool canOpen = false;
+  int opened = 0;
+  platform::DesktopZoomShortcutState zoomShortcuts() override { return state; }
+  bool canOpenZoomSettings() const override { return canOpen; }
+  bool openZoomSettings() override {
+    ++opened;
+    return canOpen;
+  }
+};
+
+class DesktopZoomHost final : public sim::ForwardingHost {
+ public:
+  DesktopZoomHost(platform::Host& inner, FakeDesktopZoom& zoom) : ForwardingHost(inner), zoom_(zoom) {}
+  platform::DesktopZoomSettings* desktopZoomSettings() override { return &zoom_; }
+
+ private:
+  FakeDesktopZoom& zoom_;
+};
+
+TEST_F(PrerequisiteFixture, TheDesktopsOwnSettingDecidesAndNoOtherSystemsAddressOpens) {
+  seed(1);  // the other system's setting says on: it is not this desktop's
+  FakeDesktopZoom zoom;
+  DesktopZoomHost desktop(host, zoom);
+  SystemZoomPrerequisiteView view(desktop);
+  EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::unknown);
+  // Unknown: the unknown texts, which never say the keys are off; no settings to open here.
+  EXPECT_EQ(view.titleLabel()->text(), QString::fromUtf8("\u24D8 ") + localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_EQ(view.detailLabel()->text(), localizedQt("zoom.prerequisite.unknown.detail"));
+  EXPECT_TRUE(view.openSettingsButton()->isHidden());
+  for (const char* key : {"zoom.prerequisite.unknown.title", "zoom.prerequisite.unknown.detail",
+                          "zoom.prerequisite.alert.unknownMessage"}) {
+    const std::string text = localizedString(key);
+    EXPECT_EQ(text.find(" off"), std::string::npos) << text;
+    EXPECT_EQ(text.find("does not zoom"), std::string::npos) << text;
+    EXPECT_EQ(text.find("System"), std::string::npos) << text;
+  }
+  int saves = 0;
+  SystemZoomAwareSave save(desktop, true, [&] { ++saves; });
+  save.press();
+  EXPECT_TRUE(save.showsPrerequisiteAlert());
+  EXPECT_EQ(save.alertMessageKey(), "zoom.prerequisite.alert.unknownMessage");
+  EXPECT_FALSE(save.alertOffersSettings());
+  save.choose(SystemZoomAwareSave::AlertChoice::openSettings);  // nothing to open: nothing opens
+  EXPECT_EQ(saves, 0);
+
+  // Off, on a desktop with zoom settings: the desktop's own page opens.
+  zoom.state = platform::DesktopZoomShortcutState::off;
+  zoom.canOpen = true;
+  view.refresh();
+  EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::disabled);
+  EXPECT_FALSE(view.openSettingsButton()->isHidden());
+  view.openSettingsButton()->click();
+  EXPECT_EQ(zoom.opened, 1);
+  save.press();
+  EXPECT_EQ(save.alertMessageKey(), "zoom.prerequisite.alert.disabledMessage");
+  EXPECT_TRUE(save.alertOffersSettings());
+  save.choose(SystemZoomAwareSave::AlertChoice::openSettings);
+  EXPECT_EQ(zoom.opened, 2);
+  EXPECT_TRUE(host.workspace().requests().empty()) << "an address of the other system was opened";
+
+  // On: saved at once.
+  zoom.state = platform::DesktopZoomShortcutState::on;
+  save.press();
+  EXPECT_EQ(saves, 1);
+  EXPECT_FALSE(save.showsPrerequisiteAlert());
 }
 
 TEST_F(PrerequisiteFixture, SaveButtonAsksWhileTheShortcutIsOff) {

@@ -167,6 +167,7 @@ TEST_F(DashboardViews, SheetRendersAsReviewed) {
   int top = 6;
   for (bool dark : {false, true}) {
     ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
+    view.setGeneralSettingsOpener([] {});  // as the program builds it: the way to All Settings
     view.setPalette(ui::controlPalette(dark));
     view.show();
     QCoreApplication::processEvents();

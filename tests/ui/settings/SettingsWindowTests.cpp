@@ -23,6 +23,7 @@
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/MainSettingsView.h"
+#include "ui/settings/PermissionInstructionsDialog.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
@@ -38,11 +39,13 @@
 #include "ui/controls/WindowSurfaces.h"
 #include "platform/live/LiveEventSystem.h"
 #include "ui/settingswindow/SettingsWindowPages.h"
+#include "ui/dashboard/SettingsDashboardView.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -287,6 +290,15 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     shots.push_back({std::string("onboarding ") + (dark ? "dark" : "light"), grabbed(*root)});
     expectCleanTree(*root, "onboarding");
   }
+  // Where the input devices' access rights are the permissions (this system's way).
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  {
+    auto root = makeRoot(false);
+    ASSERT_NE(root->onboarding(), nullptr);
+    shots.push_back({"onboarding input devices light", grabbed(*root)});
+    expectCleanTree(*root, "onboarding input devices");
+  }
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::privacySettings);
   // The advanced button settings sheet, off and with a switch on (the warning shows).
   for (bool dark : {false, true}) {
     for (bool on : {false, true}) {
@@ -494,6 +506,65 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   controller.showSettingsWindow();
   settle();
   EXPECT_EQ(controller.window()->findChild<SettingsRootView*>()->mainView()->shownState().selection, SettingsTab::device);
+}
+
+// The general settings window is reached from the dashboard, as a person looks for it: the main
+// window's settings page, the general header's All Settings. There the crash-report consent,
+// written as given at the first start, is withdrawn and stays stored.
+TEST_F(SettingsWindowFixture, TheDashboardLeadsToTheGeneralSettingsWhereConsentIsWithdrawn) {
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  CrashReportingController crash(host, {"", DiagnosticAppInfo{}, folder.path() / "Crashes"});
+  crash.startFromStoredPreference();  // as the program starts
+  const std::string consentKey(CrashReportingPreference::storageKey);
+  EXPECT_EQ(host.defaults().standard().boolean(consentKey), true);
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.crashReporting = &crash;
+  auto ownedContent = std::make_unique<MainSettingsContent>(host, *model, [] {}, services);
+  MainSettingsContent* content = ownedContent.get();
+  SettingsWindowPages windowPages(host, *model, content->generalServices());
+  windowPages.install(content->pages());
+  SettingsWindowController controller(host, std::move(ownedContent));
+  controller.showSettingsWindow();
+  settle();
+  MainSettingsView* view = controller.window()->findChild<SettingsRootView*>()->mainView();
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
+  settle();
+  SettingsDashboardView* dashboard = nullptr;  // a class without its own meta-object: by its type
+  for (QWidget* child : controller.window()->findChildren<QWidget*>()) {
+    if (!dashboard) dashboard = dynamic_cast<SettingsDashboardView*>(child);
+  }
+  ASSERT_NE(dashboard, nullptr);
+  QPushButton* allSettings = dashboard->generalSettingsButton();
+  ASSERT_TRUE(allSettings->isVisible());
+  EXPECT_EQ(allSettings->text(), localizedQt("settings.dashboard.allSettings"));
+  // It fits in the header's row without pushing the card.
+  EXPECT_TRUE(QRect(QPoint(), dashboard->size()).contains(allSettings->mapTo(dashboard, allSettings->rect().bottomRight())));
+  EXPECT_EQ(content->generalSettingsWindow(), nullptr);
+  QTest::mouseClick(allSettings, Qt::LeftButton);
+  settle();
+  auto* general = dynamic_cast<GeneralSettingsView*>(content->generalSettingsWindow());
+  ASSERT_NE(general, nullptr);
+  EXPECT_TRUE(general->isVisible());
+  // Everything the dashboard lacks is here.
+  EXPECT_TRUE(general->channelControl()->button(0)->isChecked());
+  EXPECT_NE(general->permissionRow(0), nullptr);
+  EXPECT_NE(general->permissionRow(1), nullptr);
+  EXPECT_NE(general->launchAtLoginSwitch(), nullptr);
+  QTest::mouseClick(general->channelControl()->button(1), Qt::LeftButton);
+  EXPECT_EQ(updates.channel.value(), UpdateChannel::beta);
+  ASSERT_TRUE(general->crashReportingSwitch()->isChecked());
+  QTest::mouseClick(general->crashReportingSwitch(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(host.defaults().standard().boolean(consentKey), false);
+  EXPECT_FALSE(general->crashReportingSwitch()->isChecked());
+  // The next start keeps the answer.
+  CrashReportingController next(host, {"", DiagnosticAppInfo{}, folder.path() / "Crashes"});
+  next.startFromStoredPreference();
+  EXPECT_EQ(host.defaults().standard().boolean(consentKey), false);
+  general->close();
 }
 
 // Records the pages the profile page asks for, so a test sees which tab was made for what.
@@ -887,9 +958,9 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   EXPECT_EQ(updates.channel.value(), UpdateChannel::beta);
   QTest::mouseClick(page.automaticChecksSwitch(), Qt::LeftButton);
   EXPECT_FALSE(updates.automaticChecks.value());
-  EXPECT_FALSE(page.crashReportingSwitch()->isChecked());
+  EXPECT_TRUE(page.crashReportingSwitch()->isChecked());  // consent as given until withdrawn
   QTest::mouseClick(page.crashReportingSwitch(), Qt::LeftButton);
-  EXPECT_EQ(host.defaults().standard().boolean("diagnostics.crashReportingEnabled"), true);
+  EXPECT_EQ(host.defaults().standard().boolean("diagnostics.crashReportingEnabled"), false);
   QTest::mouseClick(page.versionButton(), Qt::LeftButton);
   ASSERT_TRUE(host.pasteboard().string());
   EXPECT_TRUE(host.pasteboard().string()->starts_with("Corvane Feedback Information\n"));
@@ -931,14 +1002,106 @@ TEST_F(SettingsWindowFixture, PermissionRowsOfferThePaneOrSayWhatToDo) {
   page.setAttribute(Qt::WA_DontShowOnScreen);
   page.show();
   settle();
-  for (int i : {0, 1}) {
-    EXPECT_FALSE(page.permissionButton(i)->isVisible()) << i;
-    ASSERT_NE(page.permissionHint(i), nullptr) << i;
-  }
+  for (int i : {0, 1}) ASSERT_NE(page.permissionHint(i), nullptr) << i;
+  EXPECT_FALSE(page.permissionButton(0)->isVisible());  // granted
+  EXPECT_TRUE(page.permissionButton(1)->isVisible());   // says how: the instructions
+  const size_t opened = host.workspace().requests().size();
+  QTest::mouseClick(page.permissionButton(1), Qt::LeftButton);
+  EXPECT_EQ(host.workspace().requests().size(), opened) << "no pane to open here";
+  ASSERT_NE(page.permissionInstructions(), nullptr);
+  page.permissionInstructions()->close();
   EXPECT_FALSE(page.permissionHint(0)->isVisible());
   EXPECT_TRUE(page.permissionHint(1)->isVisible());
   EXPECT_EQ(page.permissionHint(1)->text(), localizedQt("permission.inputMonitoringDetail.inputDevices"));
-  EXPECT_TRUE(page.permissionHint(1)->text().contains("70-corvane-input.rules"));
+  EXPECT_TRUE(page.permissionHint(1)->text().contains("/dev/input"));
+}
+
+// The onboarding's cards keep their size, and every card's detail fits its two lines in every
+// language the program ships, whichever way the system grants the permissions.
+TEST_F(SettingsWindowFixture, EveryPermissionDetailFitsItsTwoLinesInEveryLanguage) {
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  std::set<std::string> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources")) {
+    if (entry.path().extension() == ".lproj") languages.insert(entry.path().stem().string());
+  }
+  ASSERT_FALSE(languages.empty());
+  for (const std::string& language : languages) {
+    titles_test::ResourceLocalization inLanguage(language);
+    for (auto route : {platform::PermissionGrantRoute::privacySettings, platform::PermissionGrantRoute::inputDeviceAccess}) {
+      host.permissions().setGrantRoute(route);
+      auto root = makeRoot(false);
+      ASSERT_NE(root->onboarding(), nullptr);
+      for (int i : {0, 1}) {
+        PermissionCard* card = root->onboarding()->card(i);
+        const std::string what = language + " card " + std::to_string(i) +
+                                 (route == platform::PermissionGrantRoute::inputDeviceAccess ? " (devices)" : "");
+        EXPECT_EQ(card->size(), QSize(620, 76)) << what;
+        QLabel* detail = card->detailLabel();
+        const int lines = (detail->heightForWidth(detail->width()) + detail->fontMetrics().leading()) /
+                          detail->fontMetrics().lineSpacing();
+        EXPECT_LE(lines, 2) << what << ": " << detail->text().toStdString();
+        // Nothing of it is cut: the label is as high as its lines and inside the card.
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << what;
+        EXPECT_TRUE(card->rect().contains(detail->geometry())) << what;
+      }
+    }
+  }
+}
+
+// Where no settings pane grants the permissions, "Allow" says why it is missing (this machine
+// has no input devices), names the device rule by its path and offers its command to copy; the
+// general page's permission rows lead to the same instructions.
+TEST_F(SettingsWindowFixture, AllowShowsTheInstructionsWithTheRuleAndItsCommand) {
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  host.permissions().setMissingDeviceNodes("/dev/input", std::nullopt);
+  model->pollPermissions();
+  auto root = makeRoot(false);
+  PermissionOnboardingView* onboarding = root->onboarding();
+  ASSERT_NE(onboarding, nullptr);
+  EXPECT_FALSE(onboarding->card(0)->button()->isEnabled());  // Accessibility: granted
+  ASSERT_TRUE(onboarding->card(1)->button()->isEnabled());
+  QTest::mouseClick(onboarding->card(1)->button(), Qt::LeftButton);
+  settle();
+  auto* dialog = qobject_cast<PermissionInstructionsDialog*>(onboarding->instructions());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  const std::string message = dialog->messageLabel()->text().toStdString();
+  EXPECT_NE(message.find("/dev/input"), std::string::npos) << message;  // why
+  EXPECT_NE(message.find("70-corvane-input.rules"), std::string::npos) << message;  // the rule, by path
+  const std::string command = dialog->commandField()->text().toStdString();
+  EXPECT_TRUE(command.starts_with("sudo cp '")) << command;
+  EXPECT_NE(command.find("70-corvane-input.rules' /etc/udev/rules.d/"), std::string::npos) << command;
+  EXPECT_NE(command.find("udevadm trigger"), std::string::npos) << command;
+  EXPECT_EQ(command.find("modprobe"), std::string::npos) << "uinput is there";
+  QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(host.pasteboard().string(), command);
+  QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(onboarding->instructions(), nullptr);
+
+  GeneralSettingsModel::Services services;
+  services.pasteboard = &host.pasteboard();
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  ASSERT_TRUE(page.permissionButton(1)->isVisible());
+  EXPECT_EQ(page.permissionButton(1)->text(), localizedQt("permission.allow"));
+  QTest::mouseClick(page.permissionButton(1), Qt::LeftButton);
+  settle();
+  auto* fromPage = qobject_cast<PermissionInstructionsDialog*>(page.permissionInstructions());
+  ASSERT_NE(fromPage, nullptr);
+  EXPECT_EQ(fromPage->commandField()->text().toStdString(), command);
+  fromPage->close();
+}
+
+// The command names the rule however odd its folder, as one word of the shell.
+TEST(PermissionInstructionsTest, TheRulesPathIsOneShellWord) {
+  EXPECT_EQ(shellQuoted("/opt/Corvane/Corvane_Corvane.bundle/70-corvane-input.rules"),
+            "'/opt/Corvane/Corvane_Corvane.bundle/70-corvane-input.rules'");
+  EXPECT_EQ(shellQuoted("/home/o'neil/my $dir/x.rules"), "'/home/o'\\''neil/my $dir/x.rules'");
 }
 
 // The general settings page's footer and its own window buttons: the feedback button asks which

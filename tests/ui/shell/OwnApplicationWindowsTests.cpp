@@ -22,6 +22,16 @@ class VetoingWindow final : public QWidget {
   }
 };
 
+// A window with one button, at (100, 100), 300 × 200.
+template <class Window>
+QPushButton* withButton(Window& window) {
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new QPushButton("Done");
+  layout->addWidget(button);
+  window.setGeometry(100, 100, 300, 200);
+  return button;
+}
+
 TEST(OwnApplicationWindows, HandlesLastAsLongAsTheirWindowsAndFramesAreBottomLeft) {
   test_ui::uiTestApplication("tests_ui_shell", false);
   int opened = 0;
@@ -62,10 +72,7 @@ TEST(OwnApplicationWindows, HandlesLastAsLongAsTheirWindowsAndFramesAreBottomLef
 TEST(OwnApplicationWindows, CloseMayBeVetoedAndControlsAreFoundUnderAPoint) {
   test_ui::uiTestApplication("tests_ui_shell", false);
   VetoingWindow window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* button = new QPushButton("Done");
-  layout->addWidget(button);
-  window.setGeometry(100, 100, 300, 200);
+  auto* button = withButton(window);
   window.show();
   OwnQtWindow own(&window);
   const double bottom = OwnQtWindow::screenBottom();
@@ -106,6 +113,36 @@ TEST(OwnApplicationWindows, ClosedWindowsAreReportedByNumber) {
   other.close();
   QCoreApplication::processEvents();
   EXPECT_EQ(closed.size(), 1u) << "nothing after the token ended";
+}
+
+// A window that was closed, minimised or not, is no window any more: its handle answers no to
+// every question and the application lists it no longer.
+TEST(OwnApplicationWindows, AClosedWindowsHandleAnswersAsGone) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  OwnApplicationWindows app([] {});
+  for (const bool minimisedFirst : {true, false}) {
+    SCOPED_TRACE(minimisedFirst ? "closed while minimised" : "closed");
+    QWidget window;
+    auto* button = withButton(window);
+    window.show();
+    const auto windows = app.orderedWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    const auto handle = windows.front();
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    const Point onButton{double(centre.x()), OwnQtWindow::screenBottom() - centre.y()};
+    ASSERT_TRUE(handle->isControlAt(onButton));
+    if (minimisedFirst) {
+      window.showMinimized();
+      ASSERT_TRUE(handle->isMiniaturized());
+    }
+    window.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(handle->isVisible());
+    EXPECT_FALSE(handle->isMiniaturized());
+    EXPECT_FALSE(handle->isControlAt(onButton));
+    EXPECT_FALSE(handle->isSheet());
+    EXPECT_TRUE(app.orderedWindows().empty());
+  }
 }
 
 }  // namespace

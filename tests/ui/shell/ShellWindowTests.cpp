@@ -157,6 +157,23 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
   }
 }
 
+// Restart says it is leaving before the new program starts (which must not hand itself over to
+// this one), and takes it back when the new one could not be started.
+TEST(ApplicationDelegateTest, RestartSaysItIsLeavingBeforeTheNewProgramStarts) {
+  shellApplication();
+  sim::SimulatedHost host;
+  AppModel model(host);
+  ApplicationDelegate delegate(host, model);
+  std::vector<std::pair<bool, size_t>> told;  // leaving, programs opened by then
+  delegate.onRelaunching = [&](bool leaving) { told.emplace_back(leaving, host.workspace().requests().size()); };
+  host.workspace().failNextOpenApplication("cannot open");
+  delegate.restart();
+  host.runDue();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], std::make_pair(true, size_t{0}));
+  EXPECT_EQ(told[1], std::make_pair(false, size_t{1}));
+}
+
 // Every place that offers Quit ends the running event loop at once, with the settings window open
 // (it refuses to close: closing only hides it) and without a second try.
 TEST(ApplicationQuitTest, EveryQuitEndsTheEventLoopWithTheSettingsWindowOpen) {

@@ -1,0 +1,146 @@
+#pragma once
+// A login manager of the test's own: python-dbusmock's logind template on a private bus, which
+// the program reaches as it would the system bus. The test adds sessions, says which one
+// GetSessionByPID names, switches a session's Active (the mock then sends PropertiesChanged, as
+// logind does), sets the user's graphical session and sends PrepareForSleep. Every wait has a
+// limit; a test skips only when the mock cannot start here.
+#ifdef CORVANE_HAS_LIVE
+
+#include <unistd.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <optional>
+#include <string>
+
+#include "tests/platform/FakeBluez.h"
+#include "tests/platform/X11TestServer.h"
+
+namespace corvane::live::fake_logind {
+
+inline const QString kService = QStringLiteral("org.freedesktop.login1");
+inline const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
+inline const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+inline const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+
+class FakeLogind {
+ public:
+  FakeLogind() {
+    if (!bus_.error().empty()) {
+      skip_ = bus_.error();
+      return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(bus_.address()));
+    mock_.setProcessEnvironment(environment);
+    mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The system's interpreter, which has the mock's module.
+    mock_.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind")});
+    if (!mock_.waitForStarted(5000)) {
+      skip_ = "python3-dbusmock could not be started";
+      return;
+    }
+    static int counter = 0;
+    name_ = QStringLiteral("fake-logind-%1").arg(++counter);
+    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), name_));
+    const bool owned = x11_test::waitFor([&] {
+      return mock_.state() != QProcess::Running || connection_->interface()->isServiceRegistered(kService).value();
+    });
+    if (!owned || mock_.state() != QProcess::Running) {
+      error_ = "the logind mock did not take its name";
+      return;
+    }
+    // The template's own GetUser adds the number to a text and fails; logind answers the path.
+    call(kManagerPath, kMock, QStringLiteral("AddMethod"),
+         {kManager, QStringLiteral("GetUser"), QStringLiteral("u"), QStringLiteral("o"),
+          QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/user/%d' % args[0])")});
+  }
+  ~FakeLogind() {
+    if (connection_) {
+      connection_.reset();
+      QDBusConnection::disconnectFromBus(name_);
+    }
+    if (mock_.state() != QProcess::NotRunning) {
+      mock_.terminate();
+      if (!mock_.waitForFinished(5000)) {
+        mock_.kill();
+        mock_.waitForFinished(5000);
+      }
+    }
+  }
+  FakeLogind(const FakeLogind&) = delete;
+  FakeLogind& operator=(const FakeLogind&) = delete;
+
+  // Why the test cannot run here, or why the stand-in failed.
+  const std::string& skip() const { return skip_; }
+  const std::string& error() const { return error_; }
+  const std::string& address() const { return bus_.address(); }
+
+  static QString sessionPath(const QString& id) { return QStringLiteral("/org/freedesktop/login1/session/") + id; }
+  static QString userPath() { return QStringLiteral("/org/freedesktop/login1/user/%1").arg(::getuid()); }
+
+  // A session of this user on seat0.
+  bool addSession(const QString& id, bool active) {
+    return call(kManagerPath, kMock, QStringLiteral("AddSession"),
+                {id, QStringLiteral("seat0"), QVariant::fromValue(uint32_t(::getuid())), QStringLiteral("tester"),
+                 active});
+  }
+  // GetSessionByPID names this session for every process.
+  bool answerProcessesWith(const QString& id) {
+    return call(kManagerPath, kMock, QStringLiteral("AddMethod"),
+                {kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
+                 QStringLiteral("ret = dbus.ObjectPath('%1')").arg(sessionPath(id))});
+  }
+  // The session becomes its seat's active one, or stops being so; the mock says so with
+  // PropertiesChanged.
+  bool setActive(const QString& id, bool active) {
+    return call(sessionPath(id), kMock, QStringLiteral("UpdateProperties"),
+                {QStringLiteral("org.freedesktop.login1.Session"), QVariantMap{{QStringLiteral("Active"), active}}});
+  }
+  // The user's graphical session.
+  bool setUserDisplay(const QString& id) {
+    QDBusArgument display;
+    display.beginStructure();
+    display << id << QDBusObjectPath(sessionPath(id));
+    display.endStructure();
+    return call(userPath(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                {QStringLiteral("org.freedesktop.login1.User"), QStringLiteral("Display"),
+                 QVariant::fromValue(QDBusVariant(QVariant::fromValue(display)))});
+  }
+  bool prepareForSleep(bool sleeping) {
+    return call(kManagerPath, kMock, QStringLiteral("EmitSignal"),
+                {kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
+                 QVariant::fromValue(QVariantList{QVariant(sleeping)})});
+  }
+
+ private:
+  bool call(const QString& path, const QString& interface, const QString& member, const QList<QVariant>& arguments) {
+    if (!connection_) return false;
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, member);
+    message.setArguments(arguments);
+    const QDBusMessage reply = connection_->call(message, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+      error_ = (member + QStringLiteral(": ") + reply.errorMessage()).toStdString();
+      return false;
+    }
+    return true;
+  }
+
+  fake_bluez::PrivateBus bus_;
+  QProcess mock_;
+  QString name_;
+  std::optional<QDBusConnection> connection_;
+  std::string skip_;
+  std::string error_;
+};
+
+}  // namespace corvane::live::fake_logind
+
+#endif
