@@ -337,9 +337,12 @@ def smooth_scrolling(s):
 def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
     button is its plain mapping again, posted with its own ⌘."""
+    logged = len(s.program.log_text())
     k = keyboard()
     try:
-        wait_until(lambda: ("Input device %s: %s" % (os.path.basename(k.node), k.name)) in s.program.log_text(), 60,
+        # The log names a device by its node (its name stays out of the log); the node's number
+        # may be one an earlier device had.
+        wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
                    "the program to open the tests' keyboard")
         k.send([(EV_KEY, KEY_LEFTMETA, 1)])
         # ⌘ and the side button: the ⌘ mapping, ⌘B.
