@@ -64,7 +64,6 @@ class Session:
         self.posting = None
         self.mirrors = {}
         self.desktop = None
-        self.devices = []  # the tests' own devices that stay plugged in for the group
 
     def start(self, env=None):
         self.program = Program(self.args.build, self.home, env)
@@ -121,8 +120,6 @@ class Session:
             self.program.kill()
         if self.desktop:
             self.desktop.stop()
-        for d in self.devices:
-            d.destroy()
 
 
 def settle_all(recorders, quiet=1.5):
@@ -422,17 +419,18 @@ def swipe_right_with_option(s, pad, k):
 def touchpad_present_at_start(s):
     """A touchpad there when the program starts, on a desktop with a window under the pointer:
     the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
-    mapping (⌘B). The pad and its keyboard stay plugged in for the group's later cases, so
-    that a touchpad plugged in later is a device the program has never seen (a node of its
-    own, not this one's again)."""
+    mapping (⌘B). The pad and its keyboard are unplugged at the end: the next case's touchpad
+    comes while the program runs."""
     k = keyboard()
-    s.devices.append(k)
     pad = touchpad()
-    s.devices.append(pad)
-    s.begin()
-    wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
-    s.quiet()
-    swipe_right_with_option(s, pad, k)
+    try:
+        s.begin()
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        s.quiet()
+        swipe_right_with_option(s, pad, k)
+    finally:
+        pad.destroy()
+        k.destroy()
 
 
 touchpad_present_at_start.starts_program = True
