@@ -538,10 +538,12 @@ def no_freeze_at_start(s):
         wait_until_or_none(lambda: len({v for _, v in motions(source) + motions(mirror_recorder)}) >= len(sent) - 1, 60)
         arrivals = motions(source) + motions(mirror_recorder)
         reached = {v for _, v in arrivals}
-        lags = [t - sent[v] for t, v in arrivals if v in sent]
-        worst = max(lags) if lags else -1
-        print("%d motions sent while the program started, %d arrivals of %d of them, the longest wait %.2f s" % (
-            len(sent), len(arrivals), len(reached), worst))
+        lags = [(t - sent[v], sent[v]) for t, v in arrivals if v in sent]
+        worst, worst_sent = max(lags) if lags else (-1, 0)
+        print("%d motions sent while the program started, %d arrivals of %d of them, the longest wait %.2f s"
+              " (sent %.1f s after the program's start, %.1f s after it took the mouse)" % (
+                  len(sent), len(arrivals), len(reached), worst, worst_sent - s.program.started,
+                  worst_sent - (ready_at or 0)))
         lost = len(sent) - len(reached)
         expect(lost <= 1, "%d of the %d motions sent while the program started never reached the desktop"
                " (the longest wait of the others %.1f s)" % (lost, len(sent), worst))

@@ -428,6 +428,18 @@ void openEditorWindow(sim::SimulatedHost& host) {
   host.workspace().activate(4242);
 }
 
+// One frame of a device at the host's time, read by the program, then the host's clock moves on
+// by the device's frame interval.
+void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHost& host, int device,
+               std::vector<input_event> records, double interval) {
+  const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
+  for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
+  records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
+  ASSERT_TRUE(nodes.send(device, records));
+  liveHost.eventSystem().pumpInput();
+  host.advance(interval);
+}
+
 std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
   std::vector<uint16_t> pressed;
   for (const auto& r : records)
@@ -501,14 +513,7 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
   nodes->drain(0);
 
   auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
-  auto send = [&](std::vector<input_event> records) {
-    const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
-    for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
-    records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
-    ASSERT_TRUE(nodes->send(pad, records));
-    liveHost.eventSystem().pumpInput();
-    host.advance(1.0 / 64);
-  };
+  auto send = [&](std::vector<input_event> records) { sendFrame(*nodes, liveHost, host, pad, std::move(records), 1.0 / 64); };
   constexpr int kMoves = 8;
   send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
         abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
@@ -584,12 +589,7 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     nodes->drain(0);
 
     auto send = [&](int device, std::vector<input_event> records) {
-      const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
-      for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
-      records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
-      ASSERT_TRUE(nodes->send(device, records));
-      liveHost.eventSystem().pumpInput();
-      host.advance(1.0 / 60);
+      sendFrame(*nodes, liveHost, host, device, std::move(records), 1.0 / 60);
     };
     auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
     if (row.option) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 1)});
