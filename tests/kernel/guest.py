@@ -559,8 +559,19 @@ class XServer:
         window = int(process.stdout.readline().split()[0], 16)
         if process.stdout.readline().strip() != "ready":
             raise Failure("the X client did not open its window")
-        wait_until(lambda: self.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window), timeout,
-                   "the X client's window to be active")
+        asked = [time.monotonic()]
+
+        def active():
+            if self.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window):
+                return True
+            # A window manager may keep the focus where it was (a busy machine's clock makes a
+            # new window look late): asked to activate it now and then, as a pager would.
+            if time.monotonic() - asked[0] > 10:
+                asked[0] = time.monotonic()
+                subprocess.run(["wmctrl", "-i", "-a", "0x%x" % window], env=self.environment(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+            return False
+        wait_until(active, timeout, "the X client's window to be active")
         return window
 
     def log_text(self):
