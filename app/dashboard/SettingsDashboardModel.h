@@ -91,6 +91,7 @@ class SettingsDashboardModel final {
 
   // ----- the result alert -----
   const std::optional<std::string>& transferMessage() const { return transfer().transferMessage(); }
+  const std::string& transferMessageTitleKey() const { return transfer().transferMessageTitleKey(); }
   void dismissTransferMessage();
 
  private:

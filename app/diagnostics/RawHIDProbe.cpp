@@ -27,7 +27,6 @@ constexpr uint32_t kCollectionType = 513;
 constexpr int64_t kGenericDesktop = 0x01;
 constexpr int64_t kKeyboardPage = 0x07;
 constexpr int64_t kButtonPage = 0x09;
-constexpr int64_t kLogitechVendorID = 0x046D;
 
 std::optional<int64_t> number(const RawHIDDeviceInfo& device, const char* key) {
   auto it = device.properties.find(key);
@@ -278,7 +277,7 @@ RawHIDProbe::Endpoint RawHIDProbe::makeEndpoint(const RawHIDDeviceInfo& device, 
   }
   // A receiver re-frames its paired devices' input (keyboards' among it) as DJ reports; its
   // HID++ reports from a slot are recorded only for a slot known to be a pointing device.
-  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == raw_hid_probe::kLogitechVendorID;
+  endpoint.isLogitech = raw_hid_probe::number(device, "VendorID") == kLogitechVendorID;
 
   RawHIDProbeEndpointInventory& inventory = endpoint.inventory;
   inventory.endpointID = endpointID;

@@ -192,10 +192,12 @@ std::string deviceLine(const DiagnosticDeviceSummary& device) {
          " hardware_wheel=" + std::string(rawValue(device.hardwareWheelCapability));
 }
 
+const char* processorArchitecture() { return support_bundle::architecture(); }
+
 std::string operatingSystemDescription() {
   struct utsname name {};
   if (::uname(&name) != 0) return "unknown";
-  return std::string(name.sysname) + " " + name.release;
+  return std::string(name.sysname) + ": " + name.release;
 }
 
 std::string summaryText(const SupportModel& model, bool isReproducing, const DiagnosticStoredSnapshot& snapshot,
@@ -203,7 +205,7 @@ std::string summaryText(const SupportModel& model, bool isReproducing, const Dia
   std::vector<std::string> lines;
   lines.push_back("Corvane Diagnostics " + snapshot.diagnosticID);
   lines.push_back("Build revision: " + model.buildRevision());
-  lines.push_back("App: " + app.version + " (" + app.buildNumber + "); macOS: " + operatingSystemDescription() +
+  lines.push_back("App: " + app.version + " (" + app.buildNumber + "); " + operatingSystemDescription() +
                   "; arch: " + support_bundle::architecture());
   lines.push_back(std::string("Permissions: accessibility=") + support_bundle::statusWord(model.accessibilityStatus()) +
                   " input_monitoring=" + support_bundle::statusWord(model.inputMonitoringStatus()));

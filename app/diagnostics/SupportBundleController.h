@@ -106,8 +106,11 @@ std::string summaryText(const SupportModel& model, bool isReproducing, const Dia
                         const DiagnosticAppInfo& app);
 std::string deviceLine(const DiagnosticDeviceSummary& device);
 std::string observedButtonText(const DiagnosticObservedButton& button);
-// The running system as "<name> <release>".
+// The system the program runs on, named as the kernel names itself: "<name>: <release>"
+// ("Linux: 6.1.0-18-amd64").
 std::string operatingSystemDescription();
+// The processor architecture this program was built for, as the support files name it.
+const char* processorArchitecture();
 
 // ----- bundle -----
 // "Corvane-Diagnostics-<yyyyMMdd-HHmmss in local time>-<identifier>.zip".

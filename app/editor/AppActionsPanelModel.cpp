@@ -310,6 +310,7 @@ void AppActionsPanelModel::finishScan(bool succeeded, bool continuesQueue) {
   } else {
     setFailure(std::nullopt);
   }
+  if (scanEnded_) scanEnded_();
 }
 
 void AppActionsPanelModel::scanAddedApplication(const AppActionApplication& application) {

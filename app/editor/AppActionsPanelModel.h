@@ -112,6 +112,9 @@ class AppActionsPanelModel {
   // The panel went away: the queue is dropped and this editor's scan cancelled; its completion
   // never comes.
   void panelDisappeared();
+  // Told when a scan this panel started has ended, well after the panel showed the application
+  // (a menu scan answers later): the operations and the failure line follow it.
+  void setScanEndedObserver(std::function<void()> observer) { scanEnded_ = std::move(observer); }
 
  private:
   void startScan(const AppActionApplication& application, bool openIfNeeded, bool continuesQueue);
@@ -126,6 +129,7 @@ class AppActionsPanelModel {
   // The scan this panel started and still waits for.
   std::optional<AppActionApplication> runningScan_;
   bool runningScanContinuesQueue_ = false;
+  std::function<void()> scanEnded_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

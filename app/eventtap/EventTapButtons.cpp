@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/nativebridge/SystemBridges.h"
@@ -453,5 +453,8 @@ void EventTapButtons::attributeTapEdge(EventType type, const Event& event, Event
     actionSourceRef = attributedRef;
   }
 }
+
+// Button edges start no gesture of their own: the units they hand them to end theirs.
+void EventTapButtons::endGestures() {}
 
 }  // namespace corvane::eventtap

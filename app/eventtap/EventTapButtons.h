@@ -6,6 +6,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -13,7 +14,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapButtons final {
+class EventTapButtons final : public GestureUnit {
  public:
   EventTapButtons(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapButtons(const EventTapButtons&) = delete;
@@ -46,6 +47,7 @@ class EventTapButtons final {
                         const std::optional<std::string>*& attributedRef,
                         const std::optional<std::string>*& actionSourceRef);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

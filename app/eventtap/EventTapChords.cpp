@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 #include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
 
@@ -298,6 +288,13 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
   if (firing.rejected && !output.is<O::HoldLeader>()) {
     engine_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordRejected, DiagnosticSeverity::info, d, true);
   }
+}
+
+// The chord machine and the click gestures of pressed buttons; the releases still to come are
+// swallowed.
+void EventTapChords::endGestures() {
+  std::scoped_lock guard(state_.lock);
+  clearButtonGestureStateLocked();
 }
 
 }  // namespace corvane::eventtap

@@ -6,6 +6,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -13,7 +14,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapChords final {
+class EventTapChords final : public GestureUnit {
  public:
   EventTapChords(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapChords(const EventTapChords&) = delete;
@@ -36,6 +37,7 @@ class EventTapChords final {
   void hidChordStepLocked(int b, bool isDown, ModifierSet modifiers, const std::string& d, HIDButtonFiring& firing,
                           DeferredWork& after);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
 
@@ -430,5 +419,9 @@ void EventTapClicks::cancelPendingButtonGesturesLocked() {
   state_.pendingButtonGestures.clear();
   engine_.drags_.updateDirectionalMotionDemandLocked();
 }
+
+// The pending click gestures end with the chord state, which first marks their pressed buttons'
+// releases as used (EventTapChords::endGestures, earlier in the loop).
+void EventTapClicks::endGestures() {}
 
 }  // namespace corvane::eventtap

@@ -7,6 +7,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -14,7 +15,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapClicks final {
+class EventTapClicks final : public GestureUnit {
  public:
   EventTapClicks(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapClicks(const EventTapClicks&) = delete;
@@ -43,6 +44,7 @@ class EventTapClicks final {
   ButtonGestureHandling releaseButtonGestureLocked(const ButtonGestureKeyRef& key, int button, bool deviceIsAttributed,
                                                    double timestamp, DeferredWork& after);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/nativebridge/SystemBridges.h"
@@ -570,6 +570,11 @@ void EventTapDrags::endButtonWheelSessionsLocked(int button, const std::optional
     engine_.wheelOutput_.setActiveNativeWheelLocked(std::nullopt);
   }
   engine_.wheel_.endWheelPresetLeaderLocked(button, deviceID);
+}
+
+void EventTapDrags::endGestures() {
+  std::scoped_lock guard(state_.lock);
+  endPointerAndWheelGesturesLocked();
 }
 
 }  // namespace corvane::eventtap

@@ -7,6 +7,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -14,7 +15,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapDrags final {
+class EventTapDrags final : public GestureUnit {
  public:
   EventTapDrags(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapDrags(const EventTapDrags&) = delete;
@@ -41,6 +42,7 @@ class EventTapDrags final {
 
   platform::TapResult handlePointerEvent(platform::EventType type, platform::Event& event);
 
+  void endGestures() override;
  private:
   // A drag of a pressed button while its gesture record decides what it is.
   struct PointerDrag {

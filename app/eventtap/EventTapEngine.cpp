@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
@@ -19,7 +20,18 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
       main_(host.dispatch().mainQueue()),
       ports_(collaborators),
       self_(std::make_shared<EventTapEngine*>(this)),
-      buttonClock_(host.eventSystem().machTimebase().numerator, host.eventSystem().machTimebase().denominator) {
+      buttonClock_(host.eventSystem().machTimebase().numerator, host.eventSystem().machTimebase().denominator),
+      units_(std::make_unique<Units>(*this)),
+      state_(units_->state),
+      buttons_(units_->buttons),
+      clicks_(units_->clicks),
+      chords_(units_->chords),
+      drags_(units_->drags),
+      wheel_(units_->wheel),
+      wheelOutput_(units_->wheelOutput),
+      keys_(units_->keys),
+      sessions_(units_->sessions),
+      execution_(units_->execution) {
   state_.configuration.version = CorvaneConfiguration::kCurrentVersion;
   state_.configuration.profiles = {CorvaneConfiguration::newGlobalProfile()};
   state_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults({}));
@@ -93,6 +105,11 @@ void EventTapEngine::publishStatus(Status status) {
     if ((*strong)->onStatusChange) (*strong)->onStatusChange(status);
   });
 }
+
+bool EventTapEngine::hasMainTap() const { return state_.tap != nullptr; }
+std::shared_ptr<platform::EventTap> EventTapEngine::mainTap() const { return state_.tap; }
+bool EventTapEngine::isWheelChordTapInstalled() const { return state_.wheelChordTap != nullptr; }
+bool EventTapEngine::isPointerMotionTapInstalled() const { return state_.pointerMotionTap != nullptr; }
 
 bool EventTapEngine::isPointerMotionObserved() const {
   std::scoped_lock guard(state_.motionLock);

@@ -5,8 +5,10 @@
 // reaches a tap goes through `handleTapEvent` on the main queue and is passed, rewritten or
 // swallowed; the program's own posted events carry the synthetic marker and pass untouched.
 //
-// The units, each a plain class held by value and called directly, share one explicit state
-// (`eventtap::EventTapState`) that the engine owns and hands to each of them:
+// The units, each a plain class called directly, share one explicit state
+// (`eventtap::EventTapState`) that the engine owns and hands to each of them; both live in
+// `EventTapEngine::Units` (EventTapEngineUnits.h), private to this folder. Every unit answers
+// `endGestures`, so ending every gesture is one loop (`endEveryGesture`):
 //   buttons      EventTapButtons      button edges of the main tap and of the HID monitor
 //   clicks       EventTapClicks       clicks, double clicks and long presses of a pressed button
 //   chords       EventTapChords       chord leaders, the provisional panel, the wheel-chord tap
@@ -28,36 +30,47 @@
 // collaborator's callback into the engine therefore never runs inline: the engine hops every
 // such callback to the main queue (see `mainQueueHook`).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/diagnostics/MouseClickTrace.h"
-#include "app/eventtap/EventTapButtons.h"
-#include "app/eventtap/EventTapChords.h"
-#include "app/eventtap/EventTapClicks.h"
-#include "app/eventtap/EventTapDrags.h"
-#include "app/eventtap/EventTapExecution.h"
-#include "app/eventtap/EventTapKeys.h"
 #include "app/eventtap/EventTapPorts.h"
-#include "app/eventtap/EventTapSessions.h"
-#include "app/eventtap/EventTapState.h"
-#include "app/eventtap/EventTapWheel.h"
-#include "app/eventtap/EventTapWheelOutput.h"
+#include "app/eventtap/EventTapTypes.h"
 #include "app/system/MotionScrollFeedback.h"
-#include "core/config/PhysicalWheelSettings.h"
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/HardwareWheelSettings.h"
 #include "core/controls/NormalizedInputEvent.h"
-#include "core/foundation/Published.h"
+#include "core/input/ButtonSourceObservationQueue.h"
+#include "core/input/PointerGestures.h"
 #include "platform/Host.h"
 
 namespace corvane {
+
+namespace eventtap {
+class EventTapButtons;
+class EventTapChords;
+class EventTapClicks;
+class EventTapDrags;
+class EventTapExecution;
+class EventTapKeys;
+class EventTapSessions;
+struct EventTapState;
+class EventTapWheel;
+class EventTapWheelOutput;
+struct ActiveCanvasPan;
+struct ActiveMouseHold;
+struct ActiveSequenceHold;
+struct DeferredWork;
+struct EventSources;
+class EventSourcesLease;
+struct WheelChordLeader;
+}  // namespace eventtap
 
 class EventTapEngine final {
  public:
@@ -162,10 +175,10 @@ class EventTapEngine final {
   platform::TapResult handleTapEvent(platform::EventType type, platform::Event& event);
 
   // --- Observation, for the owner and tests ---
-  bool hasMainTap() const { return state_.tap != nullptr; }
-  std::shared_ptr<platform::EventTap> mainTap() const { return state_.tap; }
-  bool isWheelChordTapInstalled() const { return state_.wheelChordTap != nullptr; }
-  bool isPointerMotionTapInstalled() const { return state_.pointerMotionTap != nullptr; }
+  bool hasMainTap() const;
+  std::shared_ptr<platform::EventTap> mainTap() const;
+  bool isWheelChordTapInstalled() const;
+  bool isPointerMotionTapInstalled() const;
   bool isPointerMotionObserved() const;
   std::set<PointerMotionObservationDemand::Consumer> pointerMotionConsumers() const;
   size_t activeMouseHoldCount() const;
@@ -227,6 +240,8 @@ class EventTapEngine final {
   platform::TapResult handleWheelChordEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handlePointerMotionEvent(platform::EventType type, platform::Event& event);
   platform::TapResult recoverFromDisabledTap(platform::Event& event);
+  // Ends, without firing anything, whatever gesture any unit carries out.
+  void endEveryGesture();
   std::optional<platform::TapResult> windowSessionsAnswer(platform::EventType type, platform::Event& event,
                                                           const std::optional<std::string>& actionSource);
   void emitShadowInput(platform::EventType type, const platform::Event& event);
@@ -236,17 +251,7 @@ class EventTapEngine final {
                                                         const std::vector<MouseMapping>& next) const;
 
   // How a configuration being applied differs from the one in force.
-  struct ConfigurationChange {
-    bool configurationUnchanged = false;
-    bool sameApplication = false;
-    bool noDeviceRemoved = false;
-    bool motionScrollEnded = false;
-    std::optional<ActiveCanvasPan> endedPan;
-    ScrollExperienceSettings previousExperience;
-    ScrollExperienceSettings newExperience;
-    std::set<std::string> connected;
-    std::vector<MouseMapping> previousMappings;
-  };
+  struct ConfigurationChange;
   void storeConfigurationLocked(ConfigurationChange& change, const CorvaneConfiguration& configuration,
                                 const std::vector<DeviceIdentity>& connectedDevices,
                                 const std::optional<std::string>& applicationBundleID,
@@ -265,17 +270,19 @@ class EventTapEngine final {
   std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
   ButtonEventClock buttonClock_;
 
-  // ----- the shared state and the units over it -----
-  eventtap::EventTapState state_;
-  eventtap::EventTapButtons buttons_{*this, state_};
-  eventtap::EventTapClicks clicks_{*this, state_};
-  eventtap::EventTapChords chords_{*this, state_};
-  eventtap::EventTapDrags drags_{*this, state_};
-  eventtap::EventTapWheel wheel_{*this, state_};
-  eventtap::EventTapWheelOutput wheelOutput_{*this, state_};
-  eventtap::EventTapKeys keys_{*this, state_};
-  eventtap::EventTapSessions sessions_{*this, state_};
-  eventtap::EventTapExecution execution_{*this, state_};
+  // ----- the shared state and the units over it (EventTapEngineUnits.h, private to the engine) -----
+  struct Units;
+  std::unique_ptr<Units> units_;
+  eventtap::EventTapState& state_;
+  eventtap::EventTapButtons& buttons_;
+  eventtap::EventTapClicks& clicks_;
+  eventtap::EventTapChords& chords_;
+  eventtap::EventTapDrags& drags_;
+  eventtap::EventTapWheel& wheel_;
+  eventtap::EventTapWheelOutput& wheelOutput_;
+  eventtap::EventTapKeys& keys_;
+  eventtap::EventTapSessions& sessions_;
+  eventtap::EventTapExecution& execution_;
 };
 
 }  // namespace corvane

@@ -2,7 +2,7 @@
 // the frontmost application, the device-feedback settings and the routing snapshots.
 #include <algorithm>
 
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "core/config/ModifierWheelPresets.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 

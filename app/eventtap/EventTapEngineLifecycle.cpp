@@ -2,7 +2,7 @@
 // disabled tap, the wheel-chord and pointer-motion tap callbacks, and the emergency stop.
 #include <cmath>
 
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
@@ -71,29 +71,15 @@ void EventTapEngine::stop() {
     }
   }
   if (ports_.actions != nullptr) ports_.actions->invalidateWindowSwitchResults();
-  if (ports_.windows != nullptr) {
-    ports_.windows->finishDrag();
-    ports_.windows->finishResize();
-    ports_.windows->cancelSession();
-  }
   if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
   if (ports_.actions != nullptr) {
     ports_.actions->stopActionLoop();
     ports_.actions->releaseClickLock();
   }
-  sessions_.releaseAllMouseHolds();
-  {
-    std::scoped_lock guard(state_.sequenceHoldLock);
-    state_.activeSequenceHolds.clear();
-  }
-  if (ports_.actions != nullptr) {
-    ports_.actions->cancelAllActionSequences();
-    ports_.actions->releaseAllMouseHolds();
-  }
+  endEveryGesture();
+  if (ports_.actions != nullptr) ports_.actions->releaseAllMouseHolds();
   resetScrollState();
   state_.consumesEscapeKeyUp = false;
-  bool motionScrollWasRunning = false;
-  std::optional<ActiveCanvasPan> pan;
   {
     std::scoped_lock guard(state_.motionLock);
     state_.pointerMotion.demand = {};
@@ -104,24 +90,8 @@ void EventTapEngine::stop() {
     sessions_.removePointerMotionTap();
   }
   {
+    // A stopped engine remembers nothing of the input it saw.
     std::scoped_lock guard(state_.lock);
-    motionScrollWasRunning = state_.activeMotionScroll.has_value();
-    state_.activeMotionScroll.reset();
-    pan = state_.activeCanvasPan;
-    state_.activeCanvasPan.reset();
-    drags_.endPointerAndWheelGesturesLocked();
-  }
-  if (motionScrollWasRunning && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
-  if (pan && pan->hasStartedDragging && ports_.actions != nullptr) {
-    ports_.actions->endCanvasPan(pan->strategy, currentPointerLocation());
-  }
-  {
-    std::scoped_lock guard(state_.lock);
-    state_.stateMachine = ChordStateMachine();
-    chords_.updateWheelChordObservationLocked();
-    clicks_.cancelPendingButtonGesturesLocked();
-    state_.provisionalWindowPanel.reset();
-    state_.observedButtonSources.reset();
     state_.quartzButtonSources.clear();
     state_.unattributedButtonDowns.clear();
     state_.unattributedActionSources.clear();
@@ -224,24 +194,7 @@ TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapDisabled, DiagnosticSeverity::warning,
                    std::nullopt, false);
   if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
-  if (ports_.windows != nullptr) {
-    ports_.windows->finishDrag();
-    ports_.windows->finishResize();
-    ports_.windows->cancelSession();
-  }
-  sessions_.cancelCanvasPan();
-  sessions_.endMotionScroll();
-  {
-    std::scoped_lock guard(state_.lock);
-    drags_.endPointerAndWheelGesturesLocked();
-    chords_.clearButtonGestureStateLocked();
-  }
-  sessions_.releaseAllMouseHolds();
-  {
-    std::scoped_lock guard(state_.sequenceHoldLock);
-    state_.activeSequenceHolds.clear();
-  }
-  if (ports_.actions != nullptr) ports_.actions->cancelAllActionSequences();
+  endEveryGesture();
   resetScrollState();
   state_.consumesEscapeKeyUp = false;
   if (state_.tap) events_.tapEnable(*state_.tap, true);
@@ -253,28 +206,13 @@ TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   return TapResult::pass();
 }
 
+void EventTapEngine::endEveryGesture() {
+  for (eventtap::GestureUnit* unit : units_->inEndingOrder()) unit->endGestures();
+}
+
 void EventTapEngine::cancelActiveGestures() {
-  if (ports_.windows != nullptr) {
-    ports_.windows->finishDrag();
-    ports_.windows->finishResize();
-    ports_.windows->cancelSession();
-  }
-  sessions_.endMotionScroll();
-  sessions_.cancelCanvasPan();
-  {
-    std::scoped_lock guard(state_.lock);
-    drags_.endPointerAndWheelGesturesLocked();
-    chords_.clearButtonGestureStateLocked();
-  }
-  sessions_.releaseAllMouseHolds();
-  {
-    std::scoped_lock guard(state_.sequenceHoldLock);
-    state_.activeSequenceHolds.clear();
-  }
-  if (ports_.actions != nullptr) {
-    ports_.actions->cancelAllActionSequences();
-    ports_.actions->stopActionLoop();
-  }
+  endEveryGesture();
+  if (ports_.actions != nullptr) ports_.actions->stopActionLoop();
 }
 
 void EventTapEngine::resetScrollState() {

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
 
@@ -148,6 +137,11 @@ void EventTapExecution::performFiredMapping(const MouseMapping& mapping, const s
   } else {
     engine_.ports_.actions->perform(mapping, deviceID);
   }
+}
+
+// The executor's running action sequences.
+void EventTapExecution::endGestures() {
+  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelAllActionSequences();
 }
 
 }  // namespace corvane::eventtap

@@ -6,6 +6,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -13,7 +14,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapExecution final {
+class EventTapExecution final : public GestureUnit {
  public:
   EventTapExecution(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapExecution(const EventTapExecution&) = delete;
@@ -39,6 +40,7 @@ class EventTapExecution final {
   void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
                            const EventTapActionPort::WindowCapture& windowCapture = nullptr);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

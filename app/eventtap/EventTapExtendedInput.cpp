@@ -2,7 +2,7 @@
 // describe system mouse events in the same vocabulary.
 #include <cstdlib>
 
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 
 namespace corvane {
 

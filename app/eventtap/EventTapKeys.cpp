@@ -1,25 +1,8 @@
 #include "app/eventtap/EventTapKeys.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <utility>
+#include <mutex>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
-#include "app/eventtap/EventTapHeldActions.h"
-#include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 
 namespace corvane::eventtap {
 
@@ -93,5 +76,8 @@ TapResult EventTapKeys::handleFlagsChanged(const Event& event) {
   if (cancels && engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
   return TapResult::pass();
 }
+
+// Keys start no gesture.
+void EventTapKeys::endGestures() {}
 
 }  // namespace corvane::eventtap

@@ -6,6 +6,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -13,7 +14,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapKeys final {
+class EventTapKeys final : public GestureUnit {
  public:
   EventTapKeys(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapKeys(const EventTapKeys&) = delete;
@@ -24,6 +25,7 @@ class EventTapKeys final {
 
   platform::TapResult handleFlagsChanged(const platform::Event& event);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 
 namespace corvane {
 

@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 #include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
 
@@ -321,6 +311,21 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
     engine_.ports_.actions->postConfiguredScroll(delta.vertical, delta.horizontal, 0, 0);
   }
   return TapResult::swallow();
+}
+
+// Window sessions, motion scroll, canvas pan (its release always goes out), mouse holds and
+// while-held sequences.
+void EventTapSessions::endGestures() {
+  if (engine_.ports_.windows != nullptr) {
+    engine_.ports_.windows->finishDrag();
+    engine_.ports_.windows->finishResize();
+    engine_.ports_.windows->cancelSession();
+  }
+  endMotionScroll();
+  cancelCanvasPan();
+  releaseAllMouseHolds();
+  std::scoped_lock guard(state_.sequenceHoldLock);
+  state_.activeSequenceHolds.clear();
 }
 
 }  // namespace corvane::eventtap

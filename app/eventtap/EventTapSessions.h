@@ -6,6 +6,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -13,7 +14,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapSessions final {
+class EventTapSessions final : public GestureUnit {
  public:
   EventTapSessions(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapSessions(const EventTapSessions&) = delete;
@@ -47,6 +48,7 @@ class EventTapSessions final {
   bool forwardMouseHoldDrag(platform::EventType type, const platform::Event& event);
   platform::TapResult handleCanvasPanAndMotionScroll(platform::Event& event);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

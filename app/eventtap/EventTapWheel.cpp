@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/nativebridge/SystemBridges.h"
@@ -500,5 +500,8 @@ TapResult EventTapWheel::applyWheelMapping(Event& event, WheelTick& tick) {
   if (tick.fire) engine_.execution_.performFiredMapping(applied, device);
   return TapResult::swallow();
 }
+
+// Nothing lasts here beyond an event: the wheel's cadence is reset with the scroll state.
+void EventTapWheel::endGestures() {}
 
 }  // namespace corvane::eventtap

@@ -7,6 +7,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 #include "core/config/ModifierWheelPresets.h"
 
 namespace corvane {
@@ -15,7 +16,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapWheel final {
+class EventTapWheel final : public GestureUnit {
  public:
   EventTapWheel(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapWheel(const EventTapWheel&) = delete;
@@ -39,6 +40,7 @@ class EventTapWheel final {
   void endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID);
   void resetWheelDynamicsLocked();
 
+  void endGestures() override;
  private:
   // One wheel tick as the path works it out, step by step.
   struct WheelTick {

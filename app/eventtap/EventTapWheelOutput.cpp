@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngine.h"
+#include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/nativebridge/SystemBridges.h"
@@ -337,5 +337,8 @@ void EventTapWheelOutput::endNativeWheelGesture(const ActiveNativeWheel& gesture
       return;
   }
 }
+
+// The native wheel gesture ends with the pointer gestures (EventTapDrags::endGestures).
+void EventTapWheelOutput::endGestures() {}
 
 }  // namespace corvane::eventtap

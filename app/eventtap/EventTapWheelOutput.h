@@ -7,6 +7,7 @@
 // its name (`…Locked`: `lock` held) or taken inside.
 
 #include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapUnit.h"
 
 namespace corvane {
 class EventTapEngine;
@@ -14,7 +15,7 @@ class EventTapEngine;
 
 namespace corvane::eventtap {
 
-class EventTapWheelOutput final {
+class EventTapWheelOutput final : public GestureUnit {
  public:
   EventTapWheelOutput(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
   EventTapWheelOutput(const EventTapWheelOutput&) = delete;
@@ -46,6 +47,7 @@ class EventTapWheelOutput final {
   void setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value);
   void endNativeWheelGesture(const ActiveNativeWheel& gesture);
 
+  void endGestures() override;
  private:
   EventTapEngine& engine_;
   EventTapState& state_;

@@ -152,7 +152,7 @@ void GenericRawHIDEndpointObserver::evaluateCandidate(const platform::HidDevice&
 GenericRawHIDEndpointObserver::InputOwnership GenericRawHIDEndpointObserver::InputOwnership::of(
     const platform::HidDevice& device) {
   InputOwnership ownership;
-  ownership.isLogitech = device.integerProperty(platform::HidKey::vendorID) == 0x046D;
+  ownership.isLogitech = device.integerProperty(platform::HidKey::vendorID) == kLogitechVendorID;
   std::map<uint32_t, const platform::HidElement*> byCookie;
   for (const platform::HidElement& element : device.elements()) byCookie[element.cookie] = &element;
   for (const platform::HidElement& element : device.elements()) {

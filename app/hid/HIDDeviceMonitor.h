@@ -27,6 +27,7 @@
 #include "core/devices/DeviceBatteryRegistry.h"
 #include "core/devices/HIDWakeRecovery.h"
 #include "core/devices/HardwareDPI.h"
+#include "core/devices/LogitechHIDPP.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
 #include "core/vocabulary/HIDEndpointID.h"
@@ -90,7 +91,6 @@ class HIDDeviceMonitor final {
   static constexpr double kBatteryRefreshInterval = 300;
   static constexpr double kWheelFeedbackClearDelay = 0.18;
   static constexpr double kPointerActivityInterval = 0.2;
-  static constexpr int64_t kLogitechVendorID = 0x046D;
 
   HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdentity> initialDevices, HIDWakeRecovery wakeRecovery);
   ~HIDDeviceMonitor();

@@ -7,20 +7,10 @@ namespace corvane {
 HIDPPFailure failureOf(HIDPPReply::Kind kind) {
   switch (kind) {
     case HIDPPReply::Kind::unavailable: return HIDPPFailure::unavailable;
+    case HIDPPReply::Kind::refused: return HIDPPFailure::refused;
     case HIDPPReply::Kind::timedOut: return HIDPPFailure::timedOut;
     case HIDPPReply::Kind::protocolError: return HIDPPFailure::rejected;
     case HIDPPReply::Kind::payload: break;
-  }
-  return HIDPPFailure::malformed;
-}
-
-HIDPPFailure failureOf(HIDPPLookup::Kind kind) {
-  switch (kind) {
-    case HIDPPLookup::Kind::unavailable: return HIDPPFailure::unavailable;
-    case HIDPPLookup::Kind::timedOut: return HIDPPFailure::timedOut;
-    case HIDPPLookup::Kind::rejected: return HIDPPFailure::rejected;
-    case HIDPPLookup::Kind::found:
-    case HIDPPLookup::Kind::absent: break;
   }
   return HIDPPFailure::malformed;
 }
@@ -29,46 +19,42 @@ namespace HIDPPExchange {
 
 namespace {
 
-// A lookup that was refused or could not be sent ends the search like an unreachable device.
-LogitechBatteryFeature::Lookup batteryLookup(HIDPPLookup::Kind kind) {
+// A lookup that failed other than by timing out ends the search like an unreachable device.
+LogitechBatteryFeature::Lookup batteryLookup(const HIDPPLookup& lookup) {
   using L = LogitechBatteryFeature::Lookup;
-  if (kind == HIDPPLookup::Kind::found) return L::found;
-  if (kind == HIDPPLookup::Kind::absent) return L::absent;
-  return kind == HIDPPLookup::Kind::timedOut ? L::timedOut : L::unavailable;
+  switch (lookup.kind) {
+    case HIDPPLookup::Kind::found: return L::found;
+    case HIDPPLookup::Kind::absent: return L::absent;
+    case HIDPPLookup::Kind::failed: break;
+  }
+  return lookup.failure == HIDPPFailure::timedOut ? L::timedOut : L::unavailable;
 }
 
 }  // namespace
 
 HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID) {
   const auto reply = channel.call(0, LogitechRootFeature::getFeature(featureID));
-  switch (reply.kind) {
-    case HIDPPReply::Kind::payload: {
-      const auto index = LogitechRootFeature::featureIndex(reply.payload);
-      if (index && *index != 0) return {HIDPPLookup::Kind::found, *index};
-      return {HIDPPLookup::Kind::absent, 0};
-    }
-    case HIDPPReply::Kind::protocolError:
-      return {channel.errorMeansAbsent(reply.errorCode) ? HIDPPLookup::Kind::absent : HIDPPLookup::Kind::rejected, 0};
-    case HIDPPReply::Kind::timedOut: return {HIDPPLookup::Kind::timedOut, 0};
-    case HIDPPReply::Kind::unavailable: return {HIDPPLookup::Kind::unavailable, 0};
+  if (reply.kind == HIDPPReply::Kind::protocolError && LogitechRootFeature::errorMeansAbsent(reply.errorCode)) {
+    return {HIDPPLookup::Kind::absent, 0};
   }
-  return {};
+  if (!reply.ok()) return {HIDPPLookup::Kind::failed, 0, failureOf(reply.kind)};
+  const auto index = LogitechRootFeature::featureIndex(reply.payload);
+  if (index && *index != 0) return {HIDPPLookup::Kind::found, *index};
+  return {HIDPPLookup::Kind::absent, 0};
 }
 
-BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features) {
+BatteryRead readBattery(HIDPPFeatureChannel& channel) {
   using Kind = LogitechBatteryFeature::Kind;
   using Step = LogitechBatteryFeature::Step;
   BatteryRead read;
-  const size_t count = std::min(features, LogitechBatteryFeature::preferenceOrder.size());
-  for (size_t n = 0; n < count; ++n) {
-    const Kind kind = LogitechBatteryFeature::preferenceOrder[n];
+  for (const Kind kind : LogitechBatteryFeature::preferenceOrder) {
     read.featureID = LogitechBatteryFeature::featureID(kind);
     const auto lookup = lookUp(channel, read.featureID);
-    const Step step = LogitechBatteryFeature::afterLookup(kind, batteryLookup(lookup.kind));
+    const Step step = LogitechBatteryFeature::afterLookup(kind, batteryLookup(lookup));
     if (step == Step::tryNext) continue;
     if (step == Step::stop) {
       read.end = BatteryRead::End::lookupFailed;
-      read.lookup = lookup.kind;
+      read.failure = lookup.failure;
       return read;
     }
     std::vector<uint8_t> capabilities;
@@ -76,6 +62,7 @@ BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features) {
       const auto reply = channel.call(lookup.index, LogitechBatteryFeature::getCapabilities());
       if (!reply.ok()) {
         read.end = BatteryRead::End::capabilitiesFailed;
+        read.failure = failureOf(reply.kind);
         return read;
       }
       if (!LogitechBatteryFeature::reportsPercentage(reply.payload)) continue;
@@ -86,6 +73,7 @@ BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features) {
     const auto state = status.ok() ? feature.decode(status.payload) : std::nullopt;
     if (!state) {
       read.end = BatteryRead::End::stateFailed;
+      read.failure = failureOf(status.kind);
       return read;
     }
     read.end = BatteryRead::End::bound;
@@ -120,8 +108,8 @@ SmartShiftResolution resolveSmartShift(HIDPPFeatureChannel& channel) {
   for (bool enhanced : LogitechSmartShiftFeature::preferenceOrder) {
     const auto lookup = lookUp(channel, LogitechSmartShiftFeature::featureID(enhanced));
     if (lookup.kind == HIDPPLookup::Kind::absent) continue;
-    if (lookup.kind != HIDPPLookup::Kind::found) {
-      resolution.failure = failureOf(lookup.kind);
+    if (lookup.kind == HIDPPLookup::Kind::failed) {
+      resolution.failure = lookup.failure;
       return resolution;
     }
     const auto capabilities = channel.call(lookup.index, LogitechSmartShiftFeature::getCapabilities(enhanced));

@@ -17,43 +17,55 @@
 
 namespace corvane {
 
+// What one request gave.
 struct HIDPPReply {
-  enum class Kind { payload, protocolError, timedOut, unavailable };
+  // unavailable: not sent (the session refuses requests now, or the interface has no output
+  // report for it); refused: the platform refused the write.
+  enum class Kind { payload, protocolError, timedOut, unavailable, refused };
   Kind kind = Kind::unavailable;
   std::vector<uint8_t> payload;  // the bytes from index 4
-  uint8_t errorCode = 0;
+  uint8_t errorCode = 0;         // protocolError: byte 5 of the reply, 0 when it is shorter
+  int32_t status = 0;            // refused: the platform's status
+  std::vector<uint8_t> report;   // the whole reply, report ID first; empty when none came
   bool ok() const { return kind == Kind::payload; }
 };
 
+// Why an exchange ended without a result: the failing request, or a reply it could not read.
+enum class HIDPPFailure { unavailable, refused, timedOut, rejected, malformed };
+HIDPPFailure failureOf(HIDPPReply::Kind kind);
+
 struct HIDPPLookup {
-  // rejected: an error reply that does not say the feature is absent.
-  enum class Kind { found, absent, timedOut, unavailable, rejected };
-  Kind kind = Kind::unavailable;
+  enum class Kind { found, absent, failed };
+  Kind kind = Kind::failed;
   uint8_t index = 0;
+  HIDPPFailure failure = HIDPPFailure::unavailable;  // failed: why
 };
 
-// Why an exchange ended without a result: the failing request, or a reply it could not read.
-enum class HIDPPFailure { unavailable, timedOut, rejected, malformed };
-HIDPPFailure failureOf(HIDPPReply::Kind kind);
-HIDPPFailure failureOf(HIDPPLookup::Kind kind);
+// The status a failure shows to the user, for the wheel and the DPI alike: a write the platform
+// refused is "transport rejected", a missing reply "timed out", anything else "read failed".
+template <class Status>
+Status statusOf(HIDPPFailure failure) {
+  if (failure == HIDPPFailure::refused) return Status::transportRejected();
+  if (failure == HIDPPFailure::timedOut) return Status::requestTimedOut();
+  return Status::readFailed();
+}
 
 // One device's feature requests, as a session sends them.
 class HIDPPFeatureChannel {
  public:
   virtual ~HIDPPFeatureChannel() = default;
   virtual HIDPPReply call(uint8_t featureIndex, const LogitechHIDPPCall& call) = 0;
-  // Which error codes of a lookup's reply say that the device lacks the feature.
-  virtual bool errorMeansAbsent(uint8_t code) const = 0;
   // True once the session stops: an exchange of many requests ends early.
   virtual bool cancelled() const = 0;
 };
 
 namespace HIDPPExchange {
 
+// The root lookup: found at an index, absent (index 0, or an error reply whose code says so), or
+// failed.
 HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID);
 
-// The battery: the first feature of the preference order the device offers and can read,
-// searched no further than `features` entries of the order.
+// The battery: the first feature of the preference order the device offers and can read.
 struct BatteryRead {
   enum class End { bound, unsupported, lookupFailed, capabilitiesFailed, stateFailed };
   End end = End::unsupported;
@@ -61,9 +73,9 @@ struct BatteryRead {
   std::vector<uint8_t> status;                     // bound: the reply decoded
   std::optional<DeviceBatteryState> state;         // bound
   uint16_t featureID = 0;                          // the feature the search ended at
-  HIDPPLookup::Kind lookup = HIDPPLookup::Kind::absent;  // lookupFailed: how
+  HIDPPFailure failure = HIDPPFailure::malformed;  // not bound: why
 };
-BatteryRead readBattery(HIDPPFeatureChannel& channel, size_t features = LogitechBatteryFeature::preferenceOrder.size());
+BatteryRead readBattery(HIDPPFeatureChannel& channel);
 
 template <class Value>
 struct Outcome {

@@ -23,8 +23,6 @@ bool replyMatches(std::span<const uint8_t> report, const LogitechHIDPPAddress& a
   return report[2] == 0xFF && report.size() >= 6 && report[3] == featureIndex && report[4] == functionByte;
 }
 
-bool errorMeansAbsent(uint8_t code) { return code == 2 || code == 3 || code == 6 || code == 7 || code == 9; }
-
 std::string describeReportIDs(const std::set<uint32_t>& ids) {
   std::string text = "[";
   for (uint32_t id : ids) {

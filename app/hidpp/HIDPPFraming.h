@@ -1,11 +1,10 @@
 #pragma once
 // The HID++ long-report framing both sessions share: the 20-byte request, reply matching, the
-// notification test and the error codes that mean a feature is absent.
+// notification test, and the diverted controls' choice.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -14,7 +13,6 @@
 
 #include "core/devices/LogitechHIDPP.h"
 #include "platform/Dispatch.h"
-#include "platform/Hid.h"
 
 namespace corvane::HIDPPFraming {
 
@@ -30,8 +28,6 @@ std::vector<uint8_t> longRequest(uint8_t deviceIndex, uint8_t featureIndex, uint
                                  const std::vector<uint8_t>& parameters);
 bool replyMatches(std::span<const uint8_t> report, const LogitechHIDPPAddress& address, uint8_t featureIndex,
                   uint8_t functionByte);
-// getFeature error codes that say the device lacks the feature.
-bool errorMeansAbsent(uint8_t code);
 std::string describeReportIDs(const std::set<uint32_t>& ids);
 // "<identifier without its last component>.logitech-hidpp".
 std::string queueLabel(const std::string& applicationIdentifier);
@@ -52,24 +48,6 @@ void hopWeakly(platform::DispatchQueue& queue, double delay, std::weak_ptr<Sessi
                std::function<void(Session&)> work) {
   queue.asyncAfter(delay, [weak = std::move(weak), work = std::move(work)] {
     if (auto self = weak.lock()) work(*self);
-  });
-}
-
-// Input reports reach a session through its context, which the callback holds weakly: a report
-// after the context is gone, or one its lifecycle refuses, is dropped; the session is called
-// outside the context's lock.
-template <class Context>
-auto subscribeInputReports(platform::HidDevice& device, std::weak_ptr<Context> weak) {
-  return device.registerInputReportCallback([weak = std::move(weak)](const platform::HidInputReport& report) {
-    auto context = weak.lock();
-    if (!context) return;
-    decltype(context->owner) owner;
-    {
-      std::scoped_lock lock(context->lock);
-      if (!context->lifecycle.acceptsReport(report.bytes.size()) || !context->owner) return;
-      owner = context->owner;
-    }
-    owner->handleInputReport(report.bytes);
   });
 }
 

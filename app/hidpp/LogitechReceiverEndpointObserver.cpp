@@ -3,10 +3,12 @@
 #include <set>
 #include <vector>
 
+#include "core/devices/LogitechHIDPP.h"
+
 namespace corvane {
 
 platform::HidMatching LogitechReceiverEndpointObserver::matching() {
-  return {{platform::HidKey::vendorID, int64_t{0x046D}},
+  return {{platform::HidKey::vendorID, kLogitechVendorID},
           {platform::HidKey::primaryUsagePage, int64_t{0xFF00}},
           {platform::HidKey::primaryUsage, int64_t{1}}};
 }

@@ -22,7 +22,7 @@ class LogitechReceiverEndpointObserver final {
   std::function<void(const std::shared_ptr<platform::HidDevice>&)> onConnected;
   std::function<void(const std::shared_ptr<platform::HidDevice>&)> onDisconnected;
 
-  // Vendor 0x046D, primary usage page 0xFF00, primary usage 1: one dictionary.
+  // Logitech's vendor id, primary usage page 0xFF00, primary usage 1: one dictionary.
   static platform::HidMatching matching();
 
   void start();

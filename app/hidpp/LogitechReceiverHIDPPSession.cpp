@@ -5,17 +5,9 @@
 #include <utility>
 
 #include "app/hidpp/HIDPPFraming.h"
-#include "app/hidpp/HIDPPSessionChannels.h"
-#include "core/devices/HIDWakeRecovery.h"
 #include "platform/Dispatch.h"
 
 namespace corvane {
-
-struct LogitechReceiverHIDPPSession::InputContext {
-  std::mutex lock;
-  HIDInputReportLifecycle lifecycle;
-  std::shared_ptr<LogitechReceiverHIDPPSession> owner;
-};
 
 namespace receiver_session {
 
@@ -34,6 +26,22 @@ std::optional<std::string> nonEmptyText(const platform::HidDevice& device, const
   auto text = device.textProperty(key);
   if (text && !text->empty()) return text;
   return std::nullopt;
+}
+
+LogitechReceiverHIDPPSession::ReceiverIdentity identityOf(const platform::HidDevice& device) {
+  LogitechReceiverHIDPPSession::ReceiverIdentity identity;
+  identity.vendorID = device.integerProperty(platform::HidKey::vendorID);
+  identity.productID = device.integerProperty(platform::HidKey::productID);
+  identity.hardwareIdentifier = nonEmptyText(device, platform::HidKey::serialNumber);
+  if (!identity.hardwareIdentifier) {
+    identity.hardwareIdentifier = nonEmptyText(device, platform::HidKey::physicalDeviceUniqueID);
+  }
+  return identity;
+}
+
+std::string queueLabel(const std::string& applicationIdentifier) {
+  const auto label = HIDPPFraming::queueLabel(applicationIdentifier);
+  return label.substr(0, label.size() - std::string("logitech-hidpp").size()) + "logitech-receiver-hidpp";
 }
 
 }  // namespace receiver_session
@@ -77,35 +85,20 @@ LogitechReceiverHIDPPSession::LogitechReceiverHIDPPSession(platform::Host& host,
                                                            std::set<int> expectedSpecialButtons)
     : host_(host),
       logger_(host.logger("LogitechReceiverHIDPP")),
-      device_(std::move(device)),
-      expectedSpecialButtons_(std::move(expectedSpecialButtons)) {
-  const auto label = HIDPPFraming::queueLabel(host.applicationIdentifier());
-  queue_ = host.dispatch().makeSerialQueue(label.substr(0, label.size() - std::string("logitech-hidpp").size()) +
-                                           "logitech-receiver-hidpp");
-  receiverIdentity_.vendorID = device_->integerProperty(platform::HidKey::vendorID);
-  receiverIdentity_.productID = device_->integerProperty(platform::HidKey::productID);
-  receiverIdentity_.hardwareIdentifier = receiver_session::nonEmptyText(*device_, platform::HidKey::serialNumber);
-  if (!receiverIdentity_.hardwareIdentifier) {
-    receiverIdentity_.hardwareIdentifier =
-        receiver_session::nonEmptyText(*device_, platform::HidKey::physicalDeviceUniqueID);
-  }
-  if (auto input = device_->integerProperty(platform::HidKey::maxInputReportSize)) {
-    reportBufferLength_ = std::max<int64_t>(*input, 64);
-  }
-  outputReportLength_ = device_->integerProperty(platform::HidKey::maxOutputReportSize).value_or(0);
-  for (const auto& element : device_->matchingElements({{platform::HidKey::type, int64_t{129}}})) {
-    if (element.type == platform::HidElementType::output) outputReportIDs_.insert(element.reportID);
-  }
-}
+      receiverIdentity_(receiver_session::identityOf(*device)),
+      lifecycle_(host, logger_, receiver_session::queueLabel(host.applicationIdentifier()), std::move(device),
+                 kReplyTimeout),
+      expectedSpecialButtons_(std::move(expectedSpecialButtons)) {}
 
-LogitechReceiverHIDPPSession::~LogitechReceiverHIDPPSession() {
-  inputSubscription_.cancel();
-  if (didOpenDevice_) device_->close();
-}
+// Only reached once no started session refers to itself any more; the transport lets go of the
+// endpoint.
+LogitechReceiverHIDPPSession::~LogitechReceiverHIDPPSession() = default;
 
 std::set<uint8_t> LogitechReceiverHIDPPSession::verifiedSlots() const {
   std::scoped_lock lock(stateLock_);
-  return verifiedSlots_;
+  std::set<uint8_t> slots;
+  for (const auto& [slot, device] : devices_) slots.insert(slot);
+  return slots;
 }
 
 std::set<int> LogitechReceiverHIDPPSession::expectedSpecialButtons() const {
@@ -113,19 +106,42 @@ std::set<int> LogitechReceiverHIDPPSession::expectedSpecialButtons() const {
   return expectedSpecialButtons_;
 }
 
-std::optional<std::vector<uint8_t>> LogitechReceiverHIDPPSession::lastRequestResponse() const {
-  std::scoped_lock lock(stateLock_);
-  return lastRequestResponse_;
-}
-
 void LogitechReceiverHIDPPSession::postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  if (abandoned_) return;
+  if (lifecycle_.isAbandoned()) return;
   HIDPPFraming::hopWeakly(host_.dispatch().mainQueue(), 0, weak_from_this(), std::move(work));
 }
 
 void LogitechReceiverHIDPPSession::onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work) {
-  if (abandoned_) return;
-  HIDPPFraming::hopWeakly(*queue_, delay, weak_from_this(), std::move(work));
+  if (lifecycle_.isAbandoned()) return;
+  HIDPPFraming::hopWeakly(lifecycle_.queue(), delay, weak_from_this(), std::move(work));
+}
+
+std::shared_ptr<HIDPPDevice> LogitechReceiverHIDPPSession::slotDevice(uint8_t slot) const {
+  std::scoped_lock lock(stateLock_);
+  if (auto it = devices_.find(slot); it != devices_.end()) return it->second;
+  return nullptr;
+}
+
+bool LogitechReceiverHIDPPSession::isCurrent(const std::shared_ptr<HIDPPDevice>& device) const {
+  return device && !refreshCancelled() && slotDevice(slotOf(*device)) == device;
+}
+
+uint8_t LogitechReceiverHIDPPSession::slotOf(const HIDPPDevice& device) {
+  return device.address().reportAddress();
+}
+
+void LogitechReceiverHIDPPSession::onSlot(uint8_t slot, SlotWork work) {
+  onQueue(0, [slot, work = std::move(work)](LogitechReceiverHIDPPSession& s) {
+    if (s.refreshCancelled()) return;
+    if (auto device = s.slotDevice(slot)) work(s, device);
+  });
+}
+
+void LogitechReceiverHIDPPSession::onDevice(const std::shared_ptr<HIDPPDevice>& device, double delay, SlotWork work) {
+  onQueue(delay, [weak = std::weak_ptr<HIDPPDevice>(device), work = std::move(work)](LogitechReceiverHIDPPSession& s) {
+    auto device = weak.lock();
+    if (s.isCurrent(device)) work(s, device);
+  });
 }
 
 void LogitechReceiverHIDPPSession::reportFailure(Failure failure, std::optional<uint8_t> slot) {
@@ -136,7 +152,7 @@ void LogitechReceiverHIDPPSession::reportFailure(Failure failure, std::optional<
   });
 }
 
-// ----- request channel -----
+// ----- register reads of the receiver -----
 
 bool LogitechReceiverHIDPPSession::shortRegisterReplyMatches(std::span<const uint8_t> r, uint8_t subID, uint8_t reg) {
   if (r.size() < 4 || !HIDPPFraming::isHIDPPReportID(r[0]) || r[1] != 0xFF) return false;
@@ -148,91 +164,13 @@ bool LogitechReceiverHIDPPSession::pairingRegisterReplyMatches(std::span<const u
                                                                uint8_t subRegister) {
   if (r.size() < 5 || !HIDPPFraming::isHIDPPReportID(r[0]) || r[1] != 0xFF) return false;
   if (r[2] == 0x83 && r[3] == reg && r[4] == subRegister) return true;
+  // An error names no sub-register: it answers whichever read of the register is outstanding.
   return r[2] == 0x8F && r[3] == 0x83 && r[4] == reg;
 }
 
-LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::sendRequest(
-    uint8_t reportID, const std::vector<uint8_t>& request, std::function<bool(std::span<const uint8_t>)> matcher) {
-  {
-    std::scoped_lock lock(stateLock_);
-    lastRequestResponse_.reset();
-  }
-  const RequestResult unavailable{RequestResult::Kind::unavailable, {}, 0};
-  // Nothing new goes out once a stop has begun (the stop must not wait behind fresh requests),
-  // except the stop's own restoring writes.
-  if (!running_ || (stopping_ && !restoringAtStop_)) return unavailable;
-  if (outputReportLength_ < (reportID == 0x11 ? 20 : 7)) return unavailable;
-  if (!outputReportIDs_.empty() && !outputReportIDs_.contains(reportID)) return unavailable;
-  if (static_cast<int64_t>(request.size()) > outputReportLength_) return unavailable;
-  // A reply only ever arrives on the main queue: waiting for it there could never end.
-  if (host_.dispatch().mainQueue().isCurrent()) {
-    logger_.fault("HID++ request refused on the main thread");
-    return unavailable;
-  }
-
-  std::scoped_lock requestLock(requestLock_);
-  auto semaphore = host_.dispatch().makeSemaphore(0);
-  {
-    std::scoped_lock lock(pendingLock_);
-    pendingResponse_.reset();
-    pendingMatcher_ = std::move(matcher);
-    pendingSemaphore_ = semaphore;
-  }
-  if (device_->setReport(platform::HidReportType::output, reportID, request) != platform::HidResult::success) {
-    std::scoped_lock lock(pendingLock_);
-    pendingMatcher_ = nullptr;
-    pendingResponse_.reset();
-    pendingSemaphore_.reset();
-    return unavailable;
-  }
-  semaphore->wait(kReplyTimeout);
-  std::optional<std::vector<uint8_t>> reply;
-  {
-    std::scoped_lock lock(pendingLock_);
-    reply = std::move(pendingResponse_);
-    pendingMatcher_ = nullptr;
-    pendingResponse_.reset();
-    pendingSemaphore_.reset();
-  }
-  {
-    std::scoped_lock lock(stateLock_);
-    lastRequestResponse_ = reply;
-  }
-  if (!reply || reply->size() < 4) return {RequestResult::Kind::timedOut, {}, 0};
-  if ((*reply)[2] == 0xFF || (*reply)[2] == 0x8F) {
-    return {RequestResult::Kind::protocolError, {}, reply->size() >= 6 ? (*reply)[5] : uint8_t{0}};
-  }
-  return {RequestResult::Kind::payload, std::vector<uint8_t>(reply->begin() + 4, reply->end()), 0};
-}
-
-LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::featureRequest(
-    uint8_t slot, uint8_t featureIndex, uint8_t function, const std::vector<uint8_t>& parameters) {
-  const uint8_t functionByte = HIDPPFraming::functionByte(function);
-  const auto address = LogitechHIDPPAddress::receiverSlot(slot);
-  return sendRequest(0x11, HIDPPFraming::longRequest(slot, featureIndex, function, parameters),
-                     [address, featureIndex, functionByte](std::span<const uint8_t> r) {
-                       return HIDPPFraming::replyMatches(r, address, featureIndex, functionByte);
-                     });
-}
-
-LogitechReceiverHIDPPSession::FeatureLookup LogitechReceiverHIDPPSession::featureIndex(uint16_t featureID,
-                                                                                       uint8_t slot) {
-  ReceiverSlotHIDPPChannel channel(*this, slot);
-  const auto lookup = HIDPPExchange::lookUp(channel, featureID);
-  switch (lookup.kind) {
-    case HIDPPLookup::Kind::found: return {FeatureLookup::Kind::found, lookup.index};
-    case HIDPPLookup::Kind::absent:
-    case HIDPPLookup::Kind::rejected: return {FeatureLookup::Kind::absent, 0};
-    case HIDPPLookup::Kind::timedOut: return {FeatureLookup::Kind::timedOut, 0};
-    case HIDPPLookup::Kind::unavailable: break;
-  }
-  return {FeatureLookup::Kind::unavailable, 0};
-}
-
-LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::readShortRegister(uint8_t subID,
-                                                                                            uint8_t reg) {
-  return sendRequest(0x10, {0x10, 0xFF, subID, reg, 0x00, 0x00, 0x00},
-                     [subID, reg](std::span<const uint8_t> r) { return shortRegisterReplyMatches(r, subID, reg); });
+HIDPPReply LogitechReceiverHIDPPSession::readShortRegister(uint8_t subID, uint8_t reg) {
+  return transport().send(0x10, {0x10, 0xFF, subID, reg, 0x00, 0x00, 0x00},
+                          [subID, reg](std::span<const uint8_t> r) { return shortRegisterReplyMatches(r, subID, reg); });
 }
 
 std::vector<uint8_t> LogitechReceiverHIDPPSession::pairingRegisterRequest(uint8_t subRegister,
@@ -241,16 +179,12 @@ std::vector<uint8_t> LogitechReceiverHIDPPSession::pairingRegisterRequest(uint8_
           parameters.size() > 1 ? parameters[1] : uint8_t{0}};
 }
 
-LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::readPairingRegister(
-    uint8_t reg, uint8_t subRegister, const std::vector<uint8_t>& parameters) {
-  if (parameters.size() > 2) {
-    std::scoped_lock lock(stateLock_);
-    lastRequestResponse_.reset();
-    return {};
-  }
+HIDPPReply LogitechReceiverHIDPPSession::readPairingRegister(uint8_t reg, uint8_t subRegister,
+                                                             const std::vector<uint8_t>& parameters) {
+  if (parameters.size() > 2) return {};
   auto request = pairingRegisterRequest(subRegister, parameters);
   request[3] = reg;
-  return sendRequest(0x10, request, [reg, subRegister](std::span<const uint8_t> r) {
+  return transport().send(0x10, request, [reg, subRegister](std::span<const uint8_t> r) {
     return pairingRegisterReplyMatches(r, reg, subRegister);
   });
 }
@@ -258,117 +192,41 @@ LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::readPa
 // ----- lifecycle -----
 
 void LogitechReceiverHIDPPSession::start() {
-  if (running_ || stopping_) return;
-  running_ = true;
-  const bool usable = outputReportLength_ >= 20 &&
-                      (outputReportIDs_.empty() || (outputReportIDs_.contains(0x10) && outputReportIDs_.contains(0x11)));
-  if (!usable || device_->open() != platform::HidResult::success) {
+  if (!lifecycle_.start()) return;
+  // The receiver needs both its register reads (short) and its slots' requests (long).
+  const bool usable = transport().accepts(0x10, 7) && transport().accepts(0x11, 20);
+  if (!usable || !transport().open()) {
     reportFailure(Failure::endpointUnavailable, std::nullopt);
-    running_ = false;
+    lifecycle_.startFailed();
     return;
   }
-  didOpenDevice_ = true;
-  inputContext_ = std::make_shared<InputContext>();
-  {
-    std::scoped_lock lock(inputContext_->lock);
-    inputContext_->owner = shared_from_this();
-    inputContext_->lifecycle.start();
-  }
-  inputSubscription_ = HIDPPFraming::subscribeInputReports(*device_, std::weak_ptr<InputContext>(inputContext_));
+  transport().startReceiving(shared_from_this(), [this](const std::vector<uint8_t>& report) { handleInputReport(report); });
   requestInventoryRefresh(0.05);
 }
 
 void LogitechReceiverHIDPPSession::stop(std::function<void()> completion) {
-  // A second stop waits for the first: its completion must not run while the old session is
-  // still registered for the endpoint's input.
-  if (stopping_) {
-    if (completion) stopCompletions_.push_back(std::move(completion));
-    return;
-  }
-  if (abandoned_ || (!running_ && !didOpenDevice_)) {
-    if (completion) completion();
-    return;
-  }
-  if (completion) stopCompletions_.push_back(std::move(completion));
-  stopping_ = true;
+  if (!lifecycle_.beginStop(std::move(completion))) return;
   {
-    std::scoped_lock lock(subscriptionLock_);
-    thumbWheelReportingRecoverySlot_.reset();
+    std::scoped_lock lock(stateLock_);
+    for (const auto& [slot, device] : devices_) device->disableThumbWheelRecovery();
   }
-  // A request waiting on the queue ends now, as timed out; a refresh in progress gives up.
-  std::shared_ptr<platform::Semaphore> waiting;
-  {
-    std::scoped_lock lock(pendingLock_);
-    waiting = std::exchange(pendingSemaphore_, nullptr);
-    pendingMatcher_ = nullptr;
-    pendingResponse_.reset();
-  }
-  if (waiting) waiting->signal();
-
-  auto self = shared_from_this();
-  auto context = inputContext_;
-  queue_->async([self, context] {
-    ++self->configurationGeneration_;
-    self->configuringSlots_.clear();
-    self->restoringAtStop_ = true;
-    self->releaseThumbWheelLeases();
-    self->restoreControlReporting();
-    self->restoringAtStop_ = false;
-    if (context) {
-      std::scoped_lock lock(context->lock);
-      context->lifecycle.stop();
-    }
-    self->running_ = false;
-    {
-      std::scoped_lock lock(self->stateLock_);
-      self->verifiedSlots_.clear();
-    }
-    self->releaseHeldControls(std::nullopt);
-    self->smartShiftFeatures_.clear();
-    self->hardwareDPIFeatureIndices_.clear();
-    {
-      std::scoped_lock lock(self->subscriptionLock_);
-      self->wirelessStatusSubscriptions_.clear();
-      self->batterySubscriptions_.clear();
-      self->controlSubscriptions_.clear();
-      self->pressedControls_.clear();
-      self->horizontalWheelSubscriptions_.clear();
-    }
-    self->host_.dispatch().mainQueue().async([self] {
-      self->tearDown();
-      self->stopping_ = false;
-      auto completions = std::exchange(self->stopCompletions_, {});
-      for (auto& c : completions) c();
-    });
-  });
+  // A refresh in progress gives up.
+  lifecycle_.finishStop(shared_from_this(), [this] { forgetSlots(); });
 }
 
-void LogitechReceiverHIDPPSession::tearDown() {
-  inputSubscription_.cancel();
-  if (inputContext_) {
-    std::scoped_lock lock(inputContext_->lock);
-    inputContext_->lifecycle.stop();
-    inputContext_->owner.reset();
-  }
-  inputContext_.reset();
-  if (didOpenDevice_) {
-    device_->close();
-    didOpenDevice_ = false;
-  }
-}
+void LogitechReceiverHIDPPSession::abandon() { lifecycle_.abandon(); }
 
-void LogitechReceiverHIDPPSession::abandon() {
-  if (abandoned_.exchange(true)) return;
-  running_ = false;
-  stopping_ = true;
+// Gives every slot's device its own reporting back and lets go of it: the thumb wheel leases,
+// then the controls' saved reporting; the held controls are released.
+void LogitechReceiverHIDPPSession::forgetSlots() {
+  std::map<uint8_t, std::shared_ptr<HIDPPDevice>> devices;
   {
-    std::scoped_lock lock(pendingLock_);
-    if (pendingSemaphore_) pendingSemaphore_->signal();
+    std::scoped_lock lock(stateLock_);
+    devices = std::exchange(devices_, {});
   }
-  // Joins the queue's thread.
-  queue_.reset();
-  tearDown();
-  stopCompletions_.clear();
+  for (const auto& [slot, device] : devices) device->releaseThumbWheelReporting();
+  for (const auto& [slot, device] : devices) device->restoreControlReporting();
+  for (const auto& [slot, device] : devices) postObservations(slot, device->releaseHeldControls());
 }
 
 void LogitechReceiverHIDPPSession::requestInventoryRefresh(double delay) {
@@ -376,47 +234,24 @@ void LogitechReceiverHIDPPSession::requestInventoryRefresh(double delay) {
 }
 
 void LogitechReceiverHIDPPSession::discoverWirelessDeviceStatus(uint8_t slot) {
-  onQueue(0, [slot](LogitechReceiverHIDPPSession& s) {
-    if (s.refreshCancelled() || !s.verifiedSlots().contains(slot)) return;
-    const auto lookup = s.featureIndex(LogitechHIDPPFeatureTable::WirelessDeviceStatus::id, slot);
-    if (lookup.kind != FeatureLookup::Kind::found) return;
-    std::scoped_lock lock(s.subscriptionLock_);
-    s.wirelessStatusSubscriptions_[slot] = lookup.index;
+  onSlot(slot, [](LogitechReceiverHIDPPSession&, const std::shared_ptr<HIDPPDevice>& device) {
+    device->discoverWirelessStatus();
   });
 }
 
 // ----- input dispatch -----
 
 void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>& report) {
-  std::shared_ptr<platform::Semaphore> taken;
-  {
-    std::scoped_lock lock(pendingLock_);
-    if (pendingMatcher_ && pendingMatcher_(report)) {
-      pendingResponse_ = report;
-      pendingMatcher_ = nullptr;
-      taken = pendingSemaphore_;
-    }
-  }
-  if (taken) {
-    taken->signal();
-    return;
-  }
-  if (stopping_) return;
+  if (lifecycle_.isStopping()) return;
   if (LogitechHIDPPAddress::isReceiverConnectionChange(report)) {
     requestInventoryRefresh(0.15);
     return;
   }
   if (report.size() <= 3) return;
   const uint8_t slot = report[1];
-  std::optional<uint8_t> wirelessIndex;
-  {
-    std::scoped_lock lock(subscriptionLock_);
-    if (auto it = wirelessStatusSubscriptions_.find(slot); it != wirelessStatusSubscriptions_.end()) {
-      wirelessIndex = it->second;
-    }
-  }
-  if (wirelessIndex &&
-      HIDPPReconfiguration::isRequested(report, LogitechHIDPPAddress::receiverSlot(slot), *wirelessIndex)) {
+  const auto device = slotDevice(slot);
+  const auto notification = device ? device->notification(report, host_.clock().uptime()) : HIDPPDevice::Notification{};
+  if (notification.reconfigurationRequested) {
     postToMain([slot](LogitechReceiverHIDPPSession& s) {
       if (s.onReconfigurationRequested) s.onReconfigurationRequested(slot);
     });
@@ -426,22 +261,25 @@ void LogitechReceiverHIDPPSession::handleInputReport(const std::vector<uint8_t>&
       if (s.onUnsolicitedLongReport) s.onUnsolicitedLongReport(report);
     });
   }
-  if (auto observations = controlObservations(report)) {
-    postObservations(std::move(*observations));
-    return;
+  if (notification.controls) postObservations(slot, *notification.controls);
+  if (notification.thumbWheelReportingLost) {
+    onDevice(device, 0, [](LogitechReceiverHIDPPSession&, const std::shared_ptr<HIDPPDevice>& d) {
+      d->reassertThumbWheelReporting();
+    });
   }
-  if (handleThumbWheelNotification(report)) return;
-  const auto battery = batterySubscription(slot);
-  // Only a notification (event 0, software id 0) is a battery report: a late reply to one of our
-  // own requests carries software id 8.
-  if (!battery || report[2] != battery->index() || !HIDPPFraming::isNotificationFunctionByte(report[3])) return;
-  std::vector<uint8_t> payload(report.begin() + 4, report.end());
-  const auto state = battery->decode(payload);
-  if (!state) return;
-  BatteryObservation observation{slot, battery->featureID(), battery->index(), payload, *state};
-  postToMain([observation](LogitechReceiverHIDPPSession& s) {
-    if (s.onBattery) s.onBattery(observation);
-  });
+  if (const auto& rotation = notification.thumbWheel) {
+    HorizontalWheelObservation observation{slot, rotation->featureIndex, rotation->rotation, rotation->direction};
+    postToMain([observation](LogitechReceiverHIDPPSession& s) {
+      if (s.onHorizontalWheel) s.onHorizontalWheel(observation);
+    });
+  }
+  if (const auto& battery = notification.battery) {
+    BatteryObservation observation{slot, battery->feature.featureID(), battery->feature.index(), battery->payload,
+                                   battery->state};
+    postToMain([observation](LogitechReceiverHIDPPSession& s) {
+      if (s.onBattery) s.onBattery(observation);
+    });
+  }
 }
 
 }  // namespace corvane

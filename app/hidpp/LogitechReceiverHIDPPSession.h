@@ -1,7 +1,8 @@
 #pragma once
 // The HID++ session with one Logitech receiver endpoint and, through it, the devices paired to
-// its slots 1-6: register reads of the receiver (short reports), feature requests to the slots
-// (long reports), the inventory of paired slots with its diagnostic probes, and each slot's
+// its slots 1-6: register reads of the receiver (short reports to the receiver itself), the
+// inventory of paired slots with its diagnostic probes, and one shared HIDPPDevice per verified
+// slot (long reports addressed to the slot) for its controls, thumb wheel, wheel, DPI and
 // battery. The HID device monitor creates one per receiver endpoint, sets the callbacks, starts
 // it and stops it when the endpoint goes away.
 //
@@ -21,16 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "app/hidpp/HIDPPDevice.h"
+#include "app/hidpp/HIDPPSessionLifecycle.h"
+#include "app/hidpp/HIDPPTransport.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/devices/DeviceBatteryState.h"
 #include "core/devices/HardwareDPI.h"
-#include "core/devices/HIDControlRecovery.h"
 #include "core/devices/LogitechHIDPP.h"
-#include "core/devices/LogitechHIDPPFeatures.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
-#include "core/foundation/Published.h"
 #include "platform/Hid.h"
 #include "platform/Host.h"
 
@@ -117,14 +117,7 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     bool operator==(const HorizontalWheelObservation&) const = default;
   };
 
-  struct ReprogrammableControl {
-    uint16_t controlID = 0;
-    uint16_t taskID = 0;
-    uint16_t flags = 0;
-    int pseudoButton = 0;
-    std::string nameKey;
-    bool operator==(const ReprogrammableControl&) const = default;
-  };
+  using ReprogrammableControl = HIDPPDivertedControl;
   struct ReprogrammableControlsCapability {
     uint8_t slot = 0;
     uint8_t featureIndex = 0;
@@ -138,21 +131,6 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     ReprogrammableControl control;
     bool isDown = false;
     bool operator==(const ReprogrammableControlObservation&) const = default;
-  };
-
-  // What every request answers.
-  struct RequestResult {
-    enum class Kind { payload, protocolError, unavailable, timedOut };
-    Kind kind = Kind::unavailable;
-    std::vector<uint8_t> payload;
-    uint8_t errorCode = 0;
-    bool isPayload() const { return kind == Kind::payload; }
-  };
-
-  struct FeatureLookup {
-    enum class Kind { found, absent, timedOut, unavailable };
-    Kind kind = Kind::unavailable;
-    uint8_t index = 0;
   };
 
   static constexpr double kReplyTimeout = 0.75;
@@ -211,152 +189,79 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
   // completions and let the run loop turn until they have run.
   bool writeHardwareWheelSettings(const HardwareWheelSettings& settings, uint8_t slot);
 
-  bool isRunning() const { return running_; }
-  bool isStopping() const { return stopping_; }
-  platform::DispatchQueue& queue() { return *queue_; }
+  bool isRunning() const { return lifecycle_.isRunning(); }
+  bool isStopping() const { return lifecycle_.isStopping(); }
+  platform::DispatchQueue& queue() { return lifecycle_.queue(); }
+  HIDPPTransport& transport() { return lifecycle_.transport(); }
   const ReceiverIdentity& receiverIdentity() const { return receiverIdentity_; }
-  int64_t reportBufferLength() const { return reportBufferLength_; }
+  int64_t reportBufferLength() const { return lifecycle_.transport().reportBufferLength(); }
   std::set<uint8_t> verifiedSlots() const;
   std::set<int> expectedSpecialButtons() const;
 
-  // The request channel (queue only: these block the calling queue while they wait).
-  RequestResult sendRequest(uint8_t reportID, const std::vector<uint8_t>& request,
-                            std::function<bool(std::span<const uint8_t>)> matcher);
-  FeatureLookup featureIndex(uint16_t featureID, uint8_t slot);
-  RequestResult featureRequest(uint8_t slot, uint8_t featureIndex, uint8_t function,
-                               const std::vector<uint8_t>& parameters = {});
-  RequestResult readShortRegister(uint8_t subID, uint8_t reg);
-  RequestResult readPairingRegister(uint8_t reg, uint8_t subRegister, const std::vector<uint8_t>& parameters);
+  // Register reads of the receiver itself (queue only: these block the calling queue while they
+  // wait). A pairing-register read takes at most two parameter bytes.
+  HIDPPReply readShortRegister(uint8_t subID, uint8_t reg);
+  HIDPPReply readPairingRegister(uint8_t reg, uint8_t subRegister, const std::vector<uint8_t>& parameters);
   static std::vector<uint8_t> pairingRegisterRequest(uint8_t subRegister, const std::vector<uint8_t>& parameters);
-  std::optional<std::vector<uint8_t>> lastRequestResponse() const;
-
   static bool shortRegisterReplyMatches(std::span<const uint8_t> report, uint8_t subID, uint8_t reg);
   static bool pairingRegisterReplyMatches(std::span<const uint8_t> report, uint8_t reg, uint8_t subRegister);
 
-  // The input path (main thread); public so that a test or fuzz target can feed raw reports.
-  void handleInputReport(const std::vector<uint8_t>& report);
-
  private:
-  struct InputContext;
-
   LogitechReceiverHIDPPSession(platform::Host& host, std::shared_ptr<platform::HidDevice> device,
                                std::set<int> expectedSpecialButtons);
 
+  bool refreshCancelled() const { return lifecycle_.cancelled(); }
+  void handleInputReport(const std::vector<uint8_t>& report);
   void postToMain(std::function<void(LogitechReceiverHIDPPSession&)> work);
-  // Main thread: lets go of the endpoint's input and of the session's hold on itself.
-  void tearDown();
   void onQueue(double delay, std::function<void(LogitechReceiverHIDPPSession&)> work);
+  // Runs `work` on the queue with the slot's device, while it is still the slot's: an inventory
+  // refresh or a stop replaces or drops it, and work for the old one is dropped with it.
+  using SlotWork = std::function<void(LogitechReceiverHIDPPSession&, const std::shared_ptr<HIDPPDevice>&)>;
+  void onSlot(uint8_t slot, SlotWork work);
+  void onDevice(const std::shared_ptr<HIDPPDevice>& device, double delay, SlotWork work);
+  std::shared_ptr<HIDPPDevice> slotDevice(uint8_t slot) const;
+  bool isCurrent(const std::shared_ptr<HIDPPDevice>& device) const;
+  static uint8_t slotOf(const HIDPPDevice& device);
   void reportFailure(Failure failure, std::optional<uint8_t> slot);
-  bool refreshCancelled() const { return !running_ || stopping_; }
 
   // Inventory.
   void scheduleInventoryRefresh(double delay);
   void refreshInventory();
-  std::vector<SlotIdentity> probeUnifyingSlots(const RequestResult& first);
+  void forgetSlots();
+  std::vector<SlotIdentity> probeUnifyingSlots(const HIDPPReply& first);
   std::vector<SlotIdentity> probeBoltSlots();
-  RequestResult probedRead(std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage, uint8_t subRegister,
-                           const std::vector<uint8_t>& parameters);
-  void publishSlotProbe(const RequestResult& result, std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage,
+  HIDPPReply probedRead(std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage, uint8_t subRegister,
+                        const std::vector<uint8_t>& parameters);
+  void publishSlotProbe(const HIDPPReply& result, std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage,
                         const std::vector<uint8_t>& request);
   void postProbe(ReceiverSlotProbe probe);
   std::optional<std::pair<uint8_t, std::string>> readDeviceName(uint8_t slot);
+  void discoverBattery(const std::shared_ptr<HIDPPDevice>& device, int attempt);
 
-  // Slot controls.
-  struct ControlSubscription {
-    uint8_t featureIndex = 0;
-    std::map<uint16_t, ReprogrammableControl> controls;
-  };
-  void controlDiscoveryAttempt(uint8_t slot, int attempt, uint64_t generation);
-  void finishControlConfigurationAttempt(uint8_t slot, int attempt, uint64_t generation, bool succeeded,
-                                         bool retryAllowed);
-  void installControlSubscription(uint8_t slot, uint8_t featureIndex, const std::vector<ReprogrammableControl>& controls);
-  std::optional<std::vector<ReprogrammableControlObservation>> controlObservations(const std::vector<uint8_t>& report);
-  void releaseHeldControls(std::optional<uint8_t> onlySlot);
-  void restoreControlReporting();
-  void postObservations(std::vector<ReprogrammableControlObservation> observations);
-
-  // Thumb wheel.
-  struct HorizontalWheelSubscription {
-    uint8_t featureIndex = 0;
-    WheelInputDirection positiveDirection = WheelInputDirection::horizontalLeft;
-  };
-  void nativeReportingStep(uint8_t slot, bool required);
-  void releaseThumbWheelLeases();
-  bool handleThumbWheelNotification(const std::vector<uint8_t>& report);
-
-  // Wheel and DPI.
-  template <class Value>
-  struct SlotRead {
-    std::optional<Value> value;
-    HardwareWheelStatus wheelFailure = HardwareWheelStatus::readFailed();
-    HardwareDPIStatus dpiFailure = HardwareDPIStatus::readFailed();
-  };
-  SlotRead<LogitechSmartShiftFeature> smartShiftFeature(uint8_t slot);
-  SlotRead<HardwareWheelState> readWheelState(uint8_t slot);
-  bool writeWheel(uint8_t slot, std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
-                  std::optional<int64_t> threshold);
-  SlotRead<HardwareDPIState> readDPIState(uint8_t slot);
-  void refreshDPIOnQueue(uint8_t slot);
-  bool setDPIOnQueue(int64_t dpi, uint8_t slot);
-
-  // Battery.
-  void discoverBattery(uint8_t slot);
-  std::optional<LogitechBatteryFeature> batterySubscription(uint8_t slot) const;
+  // Slot features.
+  void controlsAttempt(const std::shared_ptr<HIDPPDevice>& device);
+  void postObservations(uint8_t slot, const std::vector<HIDPPDevice::ControlEdge>& edges);
+  // One attempt of the wheel or DPI status probe; the next is scheduled on the slot's device.
+  template <class Status>
+  void probeStatus(const std::shared_ptr<HIDPPDevice>& device, int attempt, Status (HIDPPDevice::*read)(),
+                   void (LogitechReceiverHIDPPSession::*publish)(const Status&, uint8_t));
 
   platform::Host& host_;
   platform::Logger logger_;
-  std::shared_ptr<platform::HidDevice> device_;
-  std::set<int> expectedSpecialButtons_;  // stateLock_: grows on the queue with the controls found
   ReceiverIdentity receiverIdentity_;
-  std::shared_ptr<platform::DispatchQueue> queue_;
+  HIDPPSessionLifecycle lifecycle_;
 
-  mutable std::mutex requestLock_;
-  mutable std::mutex pendingLock_;
-  mutable std::mutex subscriptionLock_;
   mutable std::mutex stateLock_;
+  std::set<int> expectedSpecialButtons_;  // stateLock_: grows on the queue with the controls found
+  // The devices of the slots the latest inventory verified (stateLock_: replaced on the queue,
+  // read by the input path).
+  std::map<uint8_t, std::shared_ptr<HIDPPDevice>> devices_;
 
-  int64_t reportBufferLength_ = 64;
-  int64_t outputReportLength_ = 0;
-  std::set<uint32_t> outputReportIDs_;
-
-  // pendingLock_
-  std::function<bool(std::span<const uint8_t>)> pendingMatcher_;
-  std::optional<std::vector<uint8_t>> pendingResponse_;
-  std::shared_ptr<platform::Semaphore> pendingSemaphore_;
-  std::optional<std::vector<uint8_t>> lastRequestResponse_;  // stateLock_
-
-  // subscriptionLock_: read by the input path.
-  std::map<uint8_t, uint8_t> wirelessStatusSubscriptions_;
-  std::map<uint8_t, LogitechBatteryFeature> batterySubscriptions_;
-
-  std::map<uint8_t, ControlSubscription> controlSubscriptions_;    // subscriptionLock_
-  std::map<uint8_t, std::set<uint16_t>> pressedControls_;           // subscriptionLock_
-  std::map<uint8_t, std::map<uint16_t, uint16_t>> originalReporting_;  // queue
-  std::map<uint8_t, uint8_t> originalFeatureIndices_;                  // queue
-  std::set<uint8_t> configuringSlots_;                                 // queue
-  std::map<uint8_t, std::set<int>> expectedButtons_;                   // queue
-  bool restoringAtStop_ = false;                                       // queue
-  std::map<uint8_t, LogitechSmartShiftFeature> smartShiftFeatures_;           // queue
-  std::map<uint8_t, HorizontalWheelSubscription> horizontalWheelSubscriptions_;  // subscriptionLock_
-  std::optional<uint8_t> thumbWheelReportingRecoverySlot_;                        // subscriptionLock_
-  double lastThumbWheelReportingRecovery_ = -std::numeric_limits<double>::infinity();  // subscriptionLock_
-  std::optional<uint8_t> nativeThumbWheelSlot_;                                   // queue
-  bool restoreThumbWheelDiversion_ = false;                                       // queue
-  std::map<uint8_t, LogitechThumbWheelReportingLease> thumbWheelReportingLeases_;  // queue
-  std::map<uint8_t, uint8_t> hardwareDPIFeatureIndices_;               // queue
-
-  // Queue only, except verifiedSlots_ (stateLock_) which tests and the owner read.
+  // Queue only.
   bool inventoryRefreshScheduled_ = false;
-  std::set<uint8_t> verifiedSlots_;
-  uint64_t configurationGeneration_ = 0;
+  std::optional<uint8_t> nativeThumbWheelSlot_;
+  bool restoreThumbWheelDiversion_ = false;
 
-  std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> abandoned_{false};
-  bool didOpenDevice_ = false;                           // main thread
-  std::vector<std::function<void()>> stopCompletions_;  // main thread
-  std::shared_ptr<InputContext> inputContext_;           // main thread
-  Subscription inputSubscription_;                       // main thread
 };
 
 }  // namespace corvane

@@ -1,9 +1,7 @@
 // The receiver session's inventory of paired slots, its probes, and each slot's battery.
-#include "app/hidpp/HIDPPSessionChannels.h"
-#include "app/hidpp/LogitechReceiverHIDPPSession.h"
-#include "core/foundation/Text.h"
-
 #include <algorithm>
+
+#include "app/hidpp/LogitechReceiverHIDPPSession.h"
 
 namespace corvane {
 
@@ -36,11 +34,11 @@ std::string Probe::rawValue(Outcome outcome) {
 }
 
 void LogitechReceiverHIDPPSession::scheduleInventoryRefresh(double delay) {
-  if (!running_ || stopping_ || inventoryRefreshScheduled_) return;
+  if (refreshCancelled() || inventoryRefreshScheduled_) return;
   inventoryRefreshScheduled_ = true;
   onQueue(delay, [](LogitechReceiverHIDPPSession& s) {
     s.inventoryRefreshScheduled_ = false;
-    if (s.running_ && !s.stopping_) s.refreshInventory();
+    if (!s.refreshCancelled()) s.refreshInventory();
   });
 }
 
@@ -50,29 +48,29 @@ void LogitechReceiverHIDPPSession::postProbe(ReceiverSlotProbe probe) {
   });
 }
 
-void LogitechReceiverHIDPPSession::publishSlotProbe(const RequestResult& result, std::optional<uint8_t> slot,
+void LogitechReceiverHIDPPSession::publishSlotProbe(const HIDPPReply& result, std::optional<uint8_t> slot,
                                                     ReceiverSlotProbe::Stage stage,
                                                     const std::vector<uint8_t>& request) {
   ReceiverSlotProbe probe{slot, stage, ReceiverSlotProbe::Outcome::unavailable, request, std::nullopt, std::nullopt};
   switch (result.kind) {
-    case RequestResult::Kind::payload:
+    case HIDPPReply::Kind::payload:
       probe.outcome = ReceiverSlotProbe::Outcome::response;
-      probe.response = lastRequestResponse();
+      probe.response = result.report;
       break;
-    case RequestResult::Kind::protocolError:
+    case HIDPPReply::Kind::protocolError:
       probe.outcome = ReceiverSlotProbe::Outcome::rejected;
-      probe.response = lastRequestResponse();
+      probe.response = result.report;
       probe.protocolError = result.errorCode;
       break;
-    case RequestResult::Kind::timedOut: probe.outcome = ReceiverSlotProbe::Outcome::timeout; break;
-    case RequestResult::Kind::unavailable: break;
+    case HIDPPReply::Kind::timedOut: probe.outcome = ReceiverSlotProbe::Outcome::timeout; break;
+    case HIDPPReply::Kind::unavailable:
+    case HIDPPReply::Kind::refused: break;
   }
   postProbe(std::move(probe));
 }
 
-LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::probedRead(
-    std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage, uint8_t subRegister,
-    const std::vector<uint8_t>& parameters) {
+HIDPPReply LogitechReceiverHIDPPSession::probedRead(std::optional<uint8_t> slot, ReceiverSlotProbe::Stage stage,
+                                                    uint8_t subRegister, const std::vector<uint8_t>& parameters) {
   const auto request = pairingRegisterRequest(subRegister, parameters);
   postProbe({slot, stage, ReceiverSlotProbe::Outcome::request, request, std::nullopt, std::nullopt});
   const auto result = readPairingRegister(0xB5, subRegister, parameters);
@@ -82,27 +80,10 @@ LogitechReceiverHIDPPSession::RequestResult LogitechReceiverHIDPPSession::probed
 }
 
 void LogitechReceiverHIDPPSession::refreshInventory() {
-  if (!running_) return;
-  ++configurationGeneration_;
-  configuringSlots_.clear();
-  expectedButtons_.clear();
-  releaseThumbWheelLeases();
-  restoreControlReporting();
-  {
-    std::scoped_lock lock(stateLock_);
-    verifiedSlots_.clear();
-  }
-  releaseHeldControls(std::nullopt);
-  smartShiftFeatures_.clear();
-  hardwareDPIFeatureIndices_.clear();
-  {
-    std::scoped_lock lock(subscriptionLock_);
-    wirelessStatusSubscriptions_.clear();
-    batterySubscriptions_.clear();
-    controlSubscriptions_.clear();
-    pressedControls_.clear();
-    horizontalWheelSubscriptions_.clear();
-  }
+  if (!lifecycle_.isRunning()) return;
+  // Every refresh starts from a clean view of the receiver: what the slots' devices were given
+  // is given back, and work for them is dropped with them.
+  forgetSlots();
 
   const std::vector<uint8_t> connectionRequest = {0x10, 0xFF, 0x81, 0x02, 0x00, 0x00, 0x00};
   postProbe({std::nullopt, ReceiverSlotProbe::Stage::receiverConnectionState, ReceiverSlotProbe::Outcome::request,
@@ -110,7 +91,7 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
   const auto connection = readShortRegister(0x81, 0x02);
   if (refreshCancelled()) return;
   publishSlotProbe(connection, std::nullopt, ReceiverSlotProbe::Stage::receiverConnectionState, connectionRequest);
-  if (connection.kind == RequestResult::Kind::unavailable) {
+  if (connection.kind == HIDPPReply::Kind::unavailable || connection.kind == HIDPPReply::Kind::refused) {
     postToMain([inventory = Inventory{receiverIdentity_, {}}](LogitechReceiverHIDPPSession& s) {
       if (s.onInventory) s.onInventory(inventory);
     });
@@ -120,30 +101,36 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
 
   const auto first = probedRead(1, ReceiverSlotProbe::Stage::pairingInfo, 0x20, {});
   if (refreshCancelled()) return;
-  const bool bolt = first.kind == RequestResult::Kind::protocolError && (first.errorCode == 0x0A || first.errorCode == 0x0B);
+  const bool bolt = first.kind == HIDPPReply::Kind::protocolError && (first.errorCode == 0x0A || first.errorCode == 0x0B);
   const auto slots = bolt ? probeBoltSlots() : probeUnifyingSlots(first);
   if (refreshCancelled()) return;
 
   Inventory inventory{receiverIdentity_, slots};
+  std::vector<std::shared_ptr<HIDPPDevice>> verified;
+  for (const auto& s : slots) {
+    verified.push_back(std::make_shared<HIDPPDevice>(transport(), logger_, LogitechHIDPPAddress::receiverSlot(s.slot),
+                                                     [this] { return refreshCancelled(); }));
+  }
   {
     std::scoped_lock lock(stateLock_);
-    for (const auto& s : slots) verifiedSlots_.insert(s.slot);
+    for (const auto& device : verified) devices_[slotOf(*device)] = device;
   }
   postToMain([inventory](LogitechReceiverHIDPPSession& s) {
     if (s.onInventory) s.onInventory(inventory);
   });
   if (slots.empty()) {
-    reportFailure(connection.isPayload() ? Failure::slotNotFound : Failure::receiverNotVerified, std::nullopt);
+    reportFailure(connection.ok() ? Failure::slotNotFound : Failure::receiverNotVerified, std::nullopt);
     return;
   }
-  for (const auto& s : slots) {
+  for (size_t n = 0; n < slots.size(); ++n) {
     if (refreshCancelled()) return;
-    if (s.isOnline != false) discoverBattery(s.slot);
+    // A Bolt receiver tells an asleep device: it is not asked.
+    if (slots[n].isOnline != false) discoverBattery(verified[n], 0);
   }
 }
 
 std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSession::probeUnifyingSlots(
-    const RequestResult& first) {
+    const HIDPPReply& first) {
   using Stage = ReceiverSlotProbe::Stage;
   using Outcome = ReceiverSlotProbe::Outcome;
   std::vector<SlotIdentity> slots;
@@ -152,10 +139,10 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
     const uint8_t pairingSub = static_cast<uint8_t>(0x20 + n - 1);
     const auto info = n == 1 ? first : probedRead(n, Stage::pairingInfo, pairingSub, {});
     if (refreshCancelled()) return slots;
-    if (!info.isPayload()) continue;
+    if (!info.ok()) continue;
     const auto status = LogitechReceiverInventoryParser::pairingStatus(info.payload);
     const auto request = pairingRegisterRequest(pairingSub, {});
-    const auto response = lastRequestResponse();
+    const auto response = info.report;
     const auto* paired = std::get_if<LogitechReceiverInventoryParser::PairingStatus::Paired>(&status.value);
     if (!paired) {
       const bool malformed = std::holds_alternative<LogitechReceiverInventoryParser::PairingStatus::Malformed>(status.value);
@@ -171,8 +158,8 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
     identity.slot = n;
     identity.wpid = paired->info.wpid;
     identity.deviceType = paired->info.deviceType;
-    if (name.isPayload()) identity.receiverName = LogitechReceiverInventoryParser::receiverName(name.payload);
-    if (extended.isPayload()) identity.serialNumber = LogitechReceiverInventoryParser::serialNumber(extended.payload);
+    if (name.ok()) identity.receiverName = LogitechReceiverInventoryParser::receiverName(name.payload);
+    if (extended.ok()) identity.serialNumber = LogitechReceiverInventoryParser::serialNumber(extended.payload);
     if (auto device = readDeviceName(n)) {
       identity.deviceNameFeatureIndex = device->first;
       identity.logicalDeviceName = device->second;
@@ -191,10 +178,10 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
     const uint8_t infoSub = static_cast<uint8_t>(0x50 + n);
     const auto info = probedRead(n, Stage::boltPairingInfo, infoSub, {});
     if (refreshCancelled()) return slots;
-    if (!info.isPayload()) continue;
+    if (!info.ok()) continue;
     const auto status = LogitechReceiverInventoryParser::boltPairingStatus(info.payload);
     const auto request = pairingRegisterRequest(infoSub, {});
-    const auto response = lastRequestResponse();
+    const auto response = info.report;
     const auto* paired = std::get_if<LogitechReceiverInventoryParser::PairingStatus::Paired>(&status.value);
     if (!paired) {
       const bool malformed = std::holds_alternative<LogitechReceiverInventoryParser::PairingStatus::Malformed>(status.value);
@@ -211,7 +198,7 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
     identity.wpid = paired->info.wpid;
     identity.deviceType = paired->info.deviceType;
     identity.isOnline = paired->info.isOnline;
-    if (name.isPayload()) identity.receiverName = LogitechReceiverInventoryParser::boltReceiverName(name.payload);
+    if (name.ok()) identity.receiverName = LogitechReceiverInventoryParser::boltReceiverName(name.payload);
     if (auto device = readDeviceName(n)) {
       identity.deviceNameFeatureIndex = device->first;
       identity.logicalDeviceName = device->second;
@@ -222,44 +209,54 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
 }
 
 std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::readDeviceName(uint8_t slot) {
-  const auto lookup = featureIndex(LogitechHIDPPFeatureTable::DeviceName::id, slot);
-  if (lookup.kind != FeatureLookup::Kind::found) return std::nullopt;
-  ReceiverSlotHIDPPChannel channel(*this, slot);
-  const auto name = HIDPPExchange::readDeviceName(channel, lookup.index);
+  HIDPPDevice device(transport(), logger_, LogitechHIDPPAddress::receiverSlot(slot), [this] { return refreshCancelled(); });
+  const auto lookup = HIDPPExchange::lookUp(device, LogitechHIDPPFeatureTable::DeviceName::id);
+  if (lookup.kind != HIDPPLookup::Kind::found) return std::nullopt;
+  const auto name = HIDPPExchange::readDeviceName(device, lookup.index);
   if (!name) return std::nullopt;
   return std::pair{lookup.index, *name};
 }
 
 // ----- battery -----
 
-std::optional<LogitechBatteryFeature> LogitechReceiverHIDPPSession::batterySubscription(uint8_t slot) const {
-  std::scoped_lock lock(subscriptionLock_);
-  if (auto it = batterySubscriptions_.find(slot); it != batterySubscriptions_.end()) return it->second;
-  return std::nullopt;
+namespace receiver_inventory {
+
+// How a battery read that ended without a binding is reported for the slot.
+LogitechReceiverHIDPPSession::Failure batteryFailure(const HIDPPExchange::BatteryRead& read) {
+  using F = LogitechReceiverHIDPPSession::Failure;
+  using End = HIDPPExchange::BatteryRead::End;
+  switch (read.end) {
+    case End::unsupported: return F::featureNotSupported;
+    case End::lookupFailed:
+      if (read.failure == HIDPPFailure::timedOut) return F::featureDiscoveryTimeout;
+      return read.failure == HIDPPFailure::rejected ? F::malformedResponse : F::endpointUnavailable;
+    case End::capabilitiesFailed: return F::requestTimeout;
+    case End::stateFailed:
+    case End::bound: break;
+  }
+  return F::malformedResponse;
 }
 
-void LogitechReceiverHIDPPSession::discoverBattery(uint8_t slot) {
+}  // namespace receiver_inventory
+
+// Read at each refresh and after that from notifications; a failed read is tried again as on a
+// mouse's own interface, and reported once it is given up.
+void LogitechReceiverHIDPPSession::discoverBattery(const std::shared_ptr<HIDPPDevice>& device, int attempt) {
   using End = HIDPPExchange::BatteryRead::End;
-  ReceiverSlotHIDPPChannel channel(*this, slot);
-  auto read = HIDPPExchange::readBattery(channel);
-  switch (read.end) {
-    case End::bound: break;
-    case End::unsupported: return reportFailure(Failure::featureNotSupported, slot);
-    case End::lookupFailed:
-      return reportFailure(read.lookup == HIDPPLookup::Kind::timedOut ? Failure::featureDiscoveryTimeout
-                                                                       : Failure::endpointUnavailable,
-                           slot);
-    case End::capabilitiesFailed: return reportFailure(Failure::requestTimeout, slot);
-    case End::stateFailed: return reportFailure(Failure::malformedResponse, slot);
+  const uint8_t slot = slotOf(*device);
+  auto read = device->readBattery();
+  if (read.end == End::bound) {
+    BatteryObservation observation{slot, read.feature->featureID(), read.feature->index(), std::move(read.status),
+                                   *read.state};
+    postToMain([observation](LogitechReceiverHIDPPSession& s) {
+      if (s.onBattery) s.onBattery(observation);
+    });
+    return;
   }
-  const LogitechBatteryFeature& feature = *read.feature;
-  {
-    std::scoped_lock lock(subscriptionLock_);
-    batterySubscriptions_.insert_or_assign(slot, feature);
-  }
-  BatteryObservation observation{slot, feature.featureID(), feature.index(), std::move(read.status), *read.state};
-  postToMain([observation](LogitechReceiverHIDPPSession& s) {
-    if (s.onBattery) s.onBattery(observation);
+  const auto retry = read.end == End::unsupported ? std::nullopt : HIDPPRetryPolicy::batteryRetryDelay(attempt);
+  if (!retry) return reportFailure(receiver_inventory::batteryFailure(read), slot);
+  onDevice(device, *retry, [attempt](LogitechReceiverHIDPPSession& s, const std::shared_ptr<HIDPPDevice>& d) {
+    s.discoverBattery(d, attempt + 1);
   });
 }
 

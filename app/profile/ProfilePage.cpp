@@ -664,6 +664,8 @@ ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
   return {"", 12};
 }
 
+double mappingTableTriggerTextWidth(ModifierSet modifiers) { return modifiers.isEmpty() ? 208 + 8 + 68 : 208; }
+
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind) {
   std::optional<ModifierWheelPresetKind> preset = presetKind ? presetKind : mapping.wheelModifierPreset;
   if (preset) {

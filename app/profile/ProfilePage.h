@@ -270,6 +270,10 @@ struct ModifierLabelLayout {
 };
 ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
                                         const std::function<double(const std::string& text, double fontSize)>& width);
+// The room of a row's trigger text: its 208-point column, and when the trigger has no
+// modifiers also the 8 points after it and the empty 68-point modifier column, so a long chord
+// title ("Hold Forward Button, then Back Button") is not cut beside an empty cell.
+double mappingTableTriggerTextWidth(ModifierSet modifiers);
 // A chord's function title (the wheel preset's scroll title when it has one).
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind);
 

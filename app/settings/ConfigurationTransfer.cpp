@@ -20,10 +20,10 @@ ConfigurationTransfer::ConfigurationTransfer(ConfigStore& store, std::function<v
 void ConfigurationTransfer::exportTo(const std::filesystem::path& destination) {
   try {
     store_.exportConfiguration(destination);
-    transferMessage_ = localizedString("settings.exportSuccess");
+    setTransferMessage(localizedString("settings.exportSuccess"));
   } catch (const std::exception&) {
     // The error's own description is not shown: it names paths and system calls.
-    transferMessage_ = localizedString("settings.exportFailure");
+    setTransferMessage(localizedString("settings.exportFailure"));
   }
 }
 
@@ -34,27 +34,27 @@ void ConfigurationTransfer::importPending(bool replace) {
   try {
     store_.importConfiguration(file, replace);
   } catch (const std::exception&) {
-    transferMessage_ = localizedString("settings.importFailure");
+    setTransferMessage(localizedString("settings.importFailure"));
     return;
   }
   if (afterImport_) afterImport_();
-  transferMessage_ = localizedString("settings.importSuccess");
+  setTransferMessage(localizedString("settings.importSuccess"));
 }
 
 void ConfigurationTransfer::vendorImportFinished(int64_t count) {
   if (afterImport_) afterImport_();
-  transferMessage_ = formatLocalized(localizedPluralString("logi.import.success", count), {count});
+  setTransferMessage(formatLocalized(localizedPluralString("logi.import.success", count), {count}));
 }
 
 void ConfigurationTransfer::resetConfiguration() {
   try {
     store_.resetConfiguration();
   } catch (const std::exception&) {
-    transferMessage_ = localizedString("settings.configuration.clear.failure");
+    setTransferMessage(localizedString("settings.configuration.clear.failure"));
     return;
   }
   if (afterImport_) afterImport_();
-  transferMessage_ = localizedString("settings.configuration.clear.success");
+  setTransferMessage(localizedString("settings.configuration.clear.success"));
 }
 
 }  // namespace corvane

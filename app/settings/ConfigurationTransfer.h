@@ -39,9 +39,17 @@ class ConfigurationTransfer final {
   void resetConfiguration();
 
   const std::optional<std::filesystem::path>& pendingImportFile() const { return pendingImportFile_; }
+  static constexpr const char* kTitleKey = "settings.configuration";
+
   // The last outcome, in the interface language at the time it happened; kept until the next.
   const std::optional<std::string>& transferMessage() const { return transferMessage_; }
-  void setTransferMessage(std::string message) { transferMessage_ = std::move(message); }
+  // The key of the title of the alert that shows it: the configuration's own for its actions,
+  // the feedback flow's for the feedback outcome that shares the alert.
+  const std::string& transferMessageTitleKey() const { return transferMessageTitleKey_; }
+  void setTransferMessage(std::string message, std::string titleKey = kTitleKey) {
+    transferMessage_ = std::move(message);
+    transferMessageTitleKey_ = std::move(titleKey);
+  }
   // The alert that showed it was dismissed.
   void dismissTransferMessage() { transferMessage_.reset(); }
 
@@ -50,6 +58,7 @@ class ConfigurationTransfer final {
   std::function<void()> afterImport_;
   std::optional<std::filesystem::path> pendingImportFile_;
   std::optional<std::string> transferMessage_;
+  std::string transferMessageTitleKey_ = kTitleKey;
 };
 
 }  // namespace corvane

@@ -127,15 +127,16 @@ void GeneralSettingsModel::sendFeedback(SupportFeedbackCategory category) {
       services_.pasteboard->clearContents();
       services_.pasteboard->setString(services_.supportAddress);
     }
-    transfer_.setTransferMessage(localizedString("support.failed"));
+    transfer_.setTransferMessage(localizedString("support.failed"), kFeedbackTitleKey);
     return;
   }
   if (outcome->kind == SupportBundleOutcome::Kind::mailOpened || !outcome->savedLocation) {
-    transfer_.setTransferMessage(localizedString("support.mailOpened"));
+    transfer_.setTransferMessage(localizedString("support.mailOpened"), kFeedbackTitleKey);
     return;
   }
   transfer_.setTransferMessage(formatLocalized(localizedString("support.savedFormat"),
-                                               {outcome->savedLocation->string(), services_.supportAddress}));
+                                               {outcome->savedLocation->string(), services_.supportAddress}),
+                               kFeedbackTitleKey);
 }
 
 std::string GeneralSettingsModel::versionButtonTitle() const {

@@ -166,7 +166,9 @@ class GeneralSettingsModel final {
   bool openWebsite();
   // The feedback mail's categories and their titles, in the order the dialog offers them.
   static std::vector<std::pair<SupportFeedbackCategory, std::string>> feedbackCategories();
-  // Sends the feedback mail; the outcome (or the failure) becomes the transfer message.
+  // Sends the feedback mail; the outcome (or the failure) becomes the transfer message, under
+  // the feedback flow's title ("support.disclosure.title"), not the configuration's.
+  static constexpr const char* kFeedbackTitleKey = "support.disclosure.title";
   void sendFeedback(SupportFeedbackCategory category);
   std::string checkButtonTitle() const;
   bool checkButtonEnabled() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/diagnostics/DiagnosticStore.h"
+#include "app/diagnostics/SupportBundleController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
 #include "app/store/ConfigStore.h"
@@ -69,8 +70,8 @@ std::string feedbackInformation(AppModel& model, const UpdateController* updates
       "Build revision: " + versionText(build),
       "Package: " + packageKind(build),
       "Bundle ID: " + build.bundleIdentifier.value_or(std::string(ConfigStore::kApplicationIdentifier)),
-      "macOS: " + build.operatingSystem,
-      "Architecture: x86_64",
+      "System: " + build.operatingSystem,
+      std::string("Architecture: ") + SupportBundleController::processorArchitecture(),
       "Interface language: " + interfaceLanguageText(),
       std::string("Update channel: ") + (beta ? "beta" : "stable"),
       std::string("Permissions: accessibility=") + permissionFlag(model.permissions().accessibilityStatus.value()) +

@@ -101,6 +101,12 @@ RightAccessoryPopupModel::Changes RightAccessoryPopupModel::apply(const Update& 
   return changes;
 }
 
+bool RightAccessoryPopupModel::appearanceChanged(const std::string& appearanceName) {
+  if (!hasApplied_ || renderedAppearance_ == appearanceName) return false;
+  rebuildMenu(appearanceName);
+  return true;
+}
+
 void RightAccessoryPopupModel::rebuildMenu(const std::string& appearanceName) {
   renderedAppearance_ = appearanceName;
   menu_.clear();

@@ -139,6 +139,8 @@ class RightAccessoryPopupModel {
   // `appearanceName` is the appearance the view draws in now; the menu is rebuilt when it
   // changed since the last build even if the options did not.
   Changes apply(const Update& update, const std::string& appearanceName);
+  // The view now draws in `appearanceName`: true when the menu was built again for it.
+  bool appearanceChanged(const std::string& appearanceName);
 
   const std::vector<RightAccessoryMenuEntry>& menu() const { return menu_; }
   // The state of an item of the menu, by tag (submenus: checked when they hold the selection).

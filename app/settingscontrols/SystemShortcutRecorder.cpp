@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "core/foundation/Localization.h"
+#include "core/foundation/Text.h"
 #include "core/titles/ActionTitles.h"
 
 namespace corvane::settings {
@@ -27,14 +27,6 @@ ModifierSet recordedModifiers(platform::EventFlags flags) {
 
 uint16_t keyCodeOf(const platform::LocalEvent& event) {
   return static_cast<uint16_t>(event.event.integerField(EventField::keyboardEventKeycode));
-}
-
-std::string upperCased(const std::string& text) {
-  std::string out = text;
-  // Only ASCII letters change case here; other characters are shown as typed.
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
 }
 
 // Characters that type nothing visible (control characters) are no name.
@@ -83,7 +75,9 @@ std::string SystemShortcutRecorder::keyDisplayName(uint16_t keyCode, const std::
     if (code == keyCode) return name;
   }
   if (system_shortcut_recorder::hasVisibleCharacters(charactersIgnoringModifiers)) {
-    return system_shortcut_recorder::upperCased(charactersIgnoringModifiers);
+    // Full Unicode upper case in the root locale, so "ö" names the key "Ö" and "ß" "SS" whatever
+    // the user's language (a Turkish locale would make "i" an "İ").
+    return text::uppercased(charactersIgnoringModifiers);
   }
   return "Key " + std::to_string(keyCode);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/config/DeviceIdentity.h"
+#include "core/devices/LogitechHIDPP.h"
 
 namespace corvane {
 
@@ -85,7 +86,7 @@ bool shouldRetry(int attempt, bool discoverySucceeded, const std::set<int64_t>& 
 }
 
 bool isGestureFallback(int64_t usage, const GestureFallbackSubject& device, bool hasDiscoveredGestureControl) {
-  if (device.vendorID != 0x046D) return false;
+  if (device.vendorID != kLogitechVendorID) return false;
   std::string transport = device.transport;
   for (char& c : transport) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -1,6 +1,7 @@
 #include "core/devices/HIDWakeRecovery.h"
 
 #include "core/devices/ByteReader.h"
+#include "core/devices/LogitechHIDPP.h"
 
 namespace corvane {
 
@@ -40,7 +41,7 @@ bool HIDWakeRecovery::defersButtonDiscovery(const std::string& deviceID, int64_t
 }
 
 bool HIDWakeRecovery::shouldRestartDirectMonitor(std::optional<int64_t> vendorID, std::string_view transport) {
-  if (vendorID != 0x046D) return false;
+  if (vendorID != kLogitechVendorID) return false;
   std::string lower(transport);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -16,6 +16,9 @@
 
 namespace corvane {
 
+// The vendor id of every Logitech device and receiver.
+inline constexpr int64_t kLogitechVendorID = 0x046D;
+
 // Where a session sends requests and from where it expects replies.
 struct LogitechHIDPPAddress {
   struct ReceiverSlot {

@@ -23,6 +23,10 @@ std::optional<uint8_t> LogitechRootFeature::featureIndex(std::span<const uint8_t
   return ByteReader(reply).u8(0);
 }
 
+bool LogitechRootFeature::errorMeansAbsent(uint8_t errorCode) {
+  return errorCode == 2 || errorCode == 3 || errorCode == 6 || errorCode == 7 || errorCode == 9;
+}
+
 std::optional<uint8_t> LogitechDeviceNameFeature::length(std::span<const uint8_t> reply) {
   const auto length = ByteReader(reply).u8(0);
   if (!length || *length == 0) return std::nullopt;

@@ -63,6 +63,10 @@ class LogitechRootFeature {
   static LogitechHIDPPCall getFeature(uint16_t featureID);
   // The index byte of the reply; 0 (and an empty reply) means the device lacks the feature.
   static std::optional<uint8_t> featureIndex(std::span<const uint8_t> reply);
+  // Whether an error reply to a lookup says the device lacks the feature (invalid argument, out
+  // of range, invalid feature index or function, unsupported); any other error (busy, a hardware
+  // error) leaves the answer unknown.
+  static bool errorMeansAbsent(uint8_t errorCode);
 };
 
 // Feature 0x0005: the name's length, then chunks read with LogitechDeviceNameReader.
@@ -79,7 +83,7 @@ class LogitechBatteryFeature {
  public:
   enum class Kind { unified1004, legacy1000, voltage1001 };
 
-  // The order of preference. A reader that stops early (the direct session) reads a prefix.
+  // The order of preference.
   static constexpr std::array<Kind, 3> preferenceOrder{Kind::unified1004, Kind::legacy1000, Kind::voltage1001};
   static uint16_t featureID(Kind kind);
 

@@ -4,6 +4,7 @@
 
 #include "core/config/DeviceIdentity.h"
 #include "core/config/MouseMapping.h"
+#include "core/devices/LogitechHIDPP.h"
 
 namespace corvane {
 
@@ -52,7 +53,7 @@ std::set<std::string> deviceIDs(const std::vector<MouseMapping>& mappings, const
   std::set<std::string> ids;
   if (!needed) return ids;
   for (const auto& device : devices) {
-    if (device.vendorID == 0x046D) ids.insert(device.id());
+    if (device.vendorID == kLogitechVendorID) ids.insert(device.id());
   }
   return ids;
 }

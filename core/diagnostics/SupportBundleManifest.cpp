@@ -77,7 +77,12 @@ struct Rule {
 };
 
 // Whole web addresses go first, so that an address holding an e-mail address, user information,
-// a query or a fragment is removed entirely rather than cut at the e-mail replacement.
+// a query or a fragment is removed entirely rather than cut at the e-mail replacement (which
+// would end the address there and leave what follows, a reset code or a token, in the text). An
+// e-mail address cannot hide from this order: a web address never starts inside one (no "://"
+// can), and it runs to a blank, quote or angle bracket, none of which an address holds, so it
+// takes any address it reaches whole. Beyond the listed rules: the values of credential keys
+// (tokens, keys, passwords, cookies) and paths under /home, where Linux keeps the login name.
 const std::vector<Rule>& rules() {
   static const std::vector<Rule> table = [] {
     struct Source {
@@ -87,10 +92,12 @@ const std::vector<Rule>& rules() {
     };
     static const Source sources[] = {
         {R"(\b(?:https?|file)://[^\s<>"']+)", "<url>", true},
-        // Repetitions bounded as the address standards bound them (local part 64, domain 253,
-        // label 63): unbounded, text like "a-a-a-…" starts a match at every word that runs to
-        // the end of the text, quadratic in its length.
-        {R"(\b[A-Z0-9._%+-]{1,64}@[A-Z0-9.-]{1,253}\.[A-Z]{2,63}\b)", "<email>", true},
+        // An address starts only where a run of address characters starts: from a word
+        // boundary, text like "a-a-a-…" would start a match at every word that runs to the end
+        // of the text (quadratic in its length), and a bound on the run would leave a longer
+        // address whole. Letters and digits of every script and "_" count, as in addresses.
+        {R"((?<![\p{L}\p{M}\p{N}_.%+-])[\p{L}\p{M}\p{N}_.%+-]+@[\p{L}\p{M}\p{N}.-]+\.[\p{L}\p{M}]{2,}\b)", "<email>",
+         true},
         {R"((?<![A-Za-z0-9])/(?:Users|Volumes|Applications|private|var|tmp|home)/[^\s<>"']+)", "<path>", false},
         {R"(\b[0-9A-F]{64}\b)", "<device-hash>", true},
         {R"(\b[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\b)", "<uuid>", true},

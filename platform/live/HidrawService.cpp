@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/devices/LogitechHIDPP.h"
+
 namespace corvane::live {
 
 namespace fs = std::filesystem;
@@ -93,7 +95,7 @@ HidResult resultForErrno(int error) {
 bool servesPointing(const platform::HidDevice& device) {
   for (const auto& pair : device.usagePairs()) {
     if (pair.usagePage == 0x01 && (pair.usage == 0x01 || pair.usage == 0x02)) return true;
-    if (pair.usagePage >= 0xFF00 && device.integerProperty(platform::HidKey::vendorID) == 0x046D) return true;
+    if (pair.usagePage >= 0xFF00 && device.integerProperty(platform::HidKey::vendorID) == kLogitechVendorID) return true;
   }
   return false;
 }

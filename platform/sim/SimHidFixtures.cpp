@@ -1,5 +1,7 @@
 #include "platform/sim/SimHidFixtures.h"
 
+#include "core/devices/LogitechHIDPP.h"
+
 namespace corvane::sim::SimHidFixtures {
 
 std::vector<uint8_t> mouseDescriptor() {
@@ -90,7 +92,7 @@ SimHidDeviceBuilder usbMouse() {
 
 SimHidDeviceBuilder bluetoothMouse() {
   SimHidDeviceBuilder b;
-  b.vendorID(0x046D).productID(0xB034).product("Wireless Mouse BT").manufacturer("Logitech").transport("Bluetooth")
+  b.vendorID(kLogitechVendorID).productID(0xB034).product("Wireless Mouse BT").manufacturer("Logitech").transport("Bluetooth")
       .locationID(0x3A5B7C9D).serialNumber("C0FFEE42").uniqueID("6A1E0C2B-5D4F-4E8A-9B3C-7D2E1F0A4B6C")
       .descriptor(batteryMouseDescriptor());
   return b;
@@ -114,7 +116,7 @@ std::vector<SimHidDeviceDescription> compositeReceiver(ReceiverKind kind, int64_
   const bool bolt = kind == ReceiverKind::bolt;
   auto base = [&] {
     SimHidDeviceBuilder b;
-    b.vendorID(0x046D).productID(bolt ? 0xC548 : 0xC52B).product(bolt ? "USB Receiver" : "USB Receiver")
+    b.vendorID(kLogitechVendorID).productID(bolt ? 0xC548 : 0xC52B).product(bolt ? "USB Receiver" : "USB Receiver")
         .manufacturer("Logitech").transport("USB").locationID(locationID);
     return b;
   };

@@ -2,6 +2,7 @@
 
 #include "app/settings/ContentListDividers.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -29,6 +30,18 @@ ContentListDivider::ContentListDivider(double thickness, QWidget* parent) : QWid
 void ContentListDivider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(QRectF(0, 0, width(), thickness_), content_list_divider::dividerColour(*this));
+}
+
+PaddedRuleDivider::PaddedRuleDivider(QWidget* parent) : QWidget(parent) {
+  setObjectName("divider");
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedHeight(17);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PaddedRuleDivider::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(QRectF(10, 8, width() - 20, 1), primaryColor(palette(), 0.1));
 }
 
 ContentListDividerOverlay::ContentListDividerOverlay(QWidget* form) : QWidget(form) {

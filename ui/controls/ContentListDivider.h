@@ -25,6 +25,16 @@ class ContentListDivider final : public QWidget {
   double thickness_;
 };
 
+// The rule between groups of option rows (the trackpad options, the window-layout settings): one
+// point in the primary colour at 10 % opacity, padded 10 at the sides and 8 above and below.
+class PaddedRuleDivider final : public QWidget {
+ public:
+  explicit PaddedRuleDivider(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
 // Covers its parent (the form), takes no clicks and draws the dividers of the rows published.
 class ContentListDividerOverlay final : public QWidget {
  public:

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/common/Appearance.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/SelectionIconMetrics.h"
 #include "ui/titles/SymbolImages.h"
@@ -147,9 +148,15 @@ void RightAccessoryPopup::rebuildMenu() {
             // A click toggles a checkable item; the check mark follows the selection only.
             refreshItems();
           });
+          // An item with an image: the 14-point icon in the secondary label colour of the
+          // popup's appearance (or in its own colours), a space, the 13-point title.
           if (entry.image) {
-            if (auto icon = tintedSymbolIcon(*entry.image, 16, palette().color(QPalette::WindowText))) {
-              action->setIcon(*icon);
+            if (auto drawing = symbolDrawing(*entry.image, QSize(28, 28))) {
+              const IconMenuItemTitle built = iconMenuItemTitle(*drawing, action->text(), palette(),
+                                                                entry.preservesImageColors);
+              action->setIcon(QIcon(built.icon));
+              action->setText(built.title);
+              action->setFont(built.font);
             }
           }
           break;
@@ -283,8 +290,11 @@ void RightAccessoryPopup::leaveEvent(QEvent* event) {
 
 void RightAccessoryPopup::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
-  // The menu follows a new appearance at the next update, which rebuilds it.
-  if (event->type() == QEvent::PaletteChange) refreshColors();
+  if (event->type() != QEvent::PaletteChange) return;
+  // A new appearance builds the menu again, its icons in the new colours.
+  if (model_.appearanceChanged(appearance(*this).name())) rebuildMenu();
+  refreshItems();
+  refreshColors();
 }
 
 }  // namespace corvane::ui

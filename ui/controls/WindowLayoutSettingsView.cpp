@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 
 #include "app/settingscontrols/WindowLayoutSettingsView.h"
 #include "core/foundation/Localization.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
@@ -76,18 +76,13 @@ WindowLayoutSettingsView::Row& WindowLayoutSettingsView::makeRow(const WindowLay
   using C = WindowLayoutSettingsRow::Control;
   auto row = std::make_unique<Row>();
   const auto id = model.id;
-  row->widget = new QWidget(this);
-  row->widget->setObjectName(qtext(model.labelKey.empty() ? "divider" : model.labelKey));
-  auto* line = new QHBoxLayout(row->widget);
   if (model.control == C::divider) {
-    // A divider padded 10 at the sides and 8 above and below.
-    line->setContentsMargins(10, 8, 10, 8);
-    auto* rule = new QFrame(row->widget);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    line->addWidget(rule);
-    row->widget->setFixedHeight(17);
+    // The hairline of the option rows, not the style's frame line (drawn in the text colour).
+    row->widget = new PaddedRuleDivider(this);
   } else {
+    row->widget = new QWidget(this);
+    row->widget->setObjectName(qtext(model.labelKey));
+    auto* line = new QHBoxLayout(row->widget);
     line->setContentsMargins(10, 0, 10, 0);
     line->setSpacing(8);
     row->widget->setFixedHeight(32);

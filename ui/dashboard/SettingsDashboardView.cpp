@@ -23,6 +23,7 @@
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/ControlStyle.h"
@@ -325,7 +326,7 @@ void SettingsDashboardView::showPendingAlerts() {
     return;
   }
   if (const auto& message = model_.transferMessage()) {
-    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt("settings.configuration"),
+    auto* alert = new QMessageBox(QMessageBox::Information, localizedQt(model_.transferMessageTitleKey()),
                                   qtText(*message), QMessageBox::NoButton, this);
     alert->setTextFormat(Qt::PlainText);
     alert->addButton(localizedQt("common.ok"), QMessageBox::RejectRole);
@@ -335,7 +336,7 @@ void SettingsDashboardView::showPendingAlerts() {
 }
 
 void SettingsDashboardView::chooseExportLocation() {
-  auto* dialog = new QFileDialog(this, localizedQt("settings.export"));
+  auto* dialog = makeFileDialog(this, localizedQt("settings.export"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
   dialog->setDefaultSuffix(ConfigurationTransfer::kExtension);
@@ -354,7 +355,7 @@ void SettingsDashboardView::chooseExportLocation() {
 }
 
 void SettingsDashboardView::chooseImportFile() {
-  auto* dialog = new QFileDialog(this, localizedQt("settings.import"));
+  auto* dialog = makeFileDialog(this, localizedQt("settings.import"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters({QString("Corvane (*.%1 *.%2 *.json)")
                               .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension)});

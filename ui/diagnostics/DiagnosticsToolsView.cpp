@@ -2,11 +2,13 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
 
-#include <QFileDialog>
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -37,14 +39,18 @@ DiagnosticsPrivacyNoticeView::DiagnosticsPrivacyNoticeView(QWidget* parent) : QF
   scroll->setObjectName("diagnostics.privacy.scroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setFixedHeight(static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The scroll bar shows only when there is something to scroll.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* message = new QLabel(qtText(DiagnosticsPrivacyNotice::message()));
   message->setFont(controlFont(12));
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // As tall as the message at the notice's width, at most 300 points: a short message leaves no
+  // empty space below it, a longer one scrolls inside and the popover does not grow.
+  const int messageHeight = message->heightForWidth(static_cast<int>(DiagnosticsPrivacyNotice::kWidth));
+  scroll->setFixedHeight(std::min(messageHeight, static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight)));
   scroll->setWidget(message);
   scroll->viewport()->setAutoFillBackground(false);
   message->setAutoFillBackground(false);
@@ -110,8 +116,7 @@ constexpr int kSymbolPoints = 13;
 DiagnosticsToolsModel::Ports withSavePanel(DiagnosticsToolsModel::Ports ports, QWidget* owner) {
   if (ports.chooseExportPlace) return ports;
   ports.chooseExportPlace = [owner](const std::string& fileName) -> std::optional<std::filesystem::path> {
-    const QString chosen = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(fileName),
-                                                        QStringLiteral("Zip (*.zip)"));
+    const QString chosen = chooseSaveFile(owner, QString::fromStdString(fileName), QStringLiteral("Zip (*.zip)"));
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
   };

@@ -71,6 +71,13 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   scroll->setWidget(list_);
   column->addWidget(scroll);
   connectControls();
+  // A scan ends well after the application was added (the menu scan answers later): the list
+  // shows what it brought without waiting for another click.
+  panel_.setScanEndedObserver([self = QPointer<AppActionsPanelView>(this)] {
+    if (!self) return;
+    self->refresh();
+    if (self->changed_) self->changed_();
+  });
   refresh();
 }
 

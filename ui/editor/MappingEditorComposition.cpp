@@ -2,13 +2,13 @@
 #include "app/profile/ApplicationIcons.h"
 #include "platform/Bookmarks.h"
 #include "platform/Host.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/editor/SequencePanelView.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -181,7 +181,7 @@ void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
     AppActionsPanelView::Choosers choosers;
     choosers.chooseApplications = [parent] {
       std::vector<std::filesystem::path> chosen;
-      for (const auto& file : QFileDialog::getOpenFileNames(parent->window()))
+      for (const auto& file : chooseOpenFiles(parent->window()))
         chosen.emplace_back(file.toStdString());
       return chosen;
     };
@@ -199,12 +199,12 @@ void MappingEditorComposition::addPanels(MappingEditorPanelRegistry& registry,
 editor::OpenTargetChoosers openTargetDialogChoosers(const MappingEditorServices& services) {
   editor::OpenTargetChoosers choosers;
   choosers.chooseApplication = []() -> std::optional<std::filesystem::path> {
-    const QString file = QFileDialog::getOpenFileName(nullptr);
+    const QString file = chooseOpenFile(nullptr);
     if (file.isEmpty()) return std::nullopt;
     return std::filesystem::path(file.toStdString());
   };
   choosers.chooseFile = []() -> std::optional<std::filesystem::path> {
-    const QString file = QFileDialog::getOpenFileName(nullptr);
+    const QString file = chooseOpenFile(nullptr);
     if (file.isEmpty()) return std::nullopt;
     return std::filesystem::path(file.toStdString());
   };

@@ -11,6 +11,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/GestureSettingsPanel.h"
+#include "ui/editor/StyledPopupPicker.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/panels/WindowGlyphImages.h"
 #include "ui/titles/SymbolImages.h"
@@ -186,12 +187,16 @@ class ClickKindPanel : public MappingEditorPanel {
     QWidget* methodRow = nullptr;
     row(0, "action.mouseButton", buttonRow);
     row(42, "action.clickMethod", methodRow);
-    buttonPicker_ = std::make_unique<RightAccessoryPicker<MouseOutputAction>>(buttonRow);
-    buttonPicker_->widget()->setObjectName("click.button");
-    buttonPicker_->widget()->setGeometry(130, 9, 258, 24);
-    methodPicker_ = std::make_unique<RightAccessoryPicker<editor::ClickMethodSelection>>(methodRow);
-    methodPicker_->widget()->setObjectName("click.method");
-    methodPicker_->widget()->setGeometry(130, 9, 258, 24);
+    // The editor's own styled pop-ups, 258 by 24 points.
+    buttonPicker_ = new StyledPopupPicker<MouseOutputAction>(
+        [](const MouseOutputAction& a) { return std::string(rawValue(a)); }, text("action.mouseButton"), buttonRow);
+    buttonPicker_->setObjectName("click.button");
+    buttonPicker_->setGeometry(130, 9, 258, 24);
+    methodPicker_ = new StyledPopupPicker<editor::ClickMethodSelection>(
+        [](const editor::ClickMethodSelection& m) { return std::to_string(static_cast<int>(m)); },
+        text("action.clickMethod"), methodRow);
+    methodPicker_->setObjectName("click.method");
+    methodPicker_->setGeometry(130, 9, 258, 24);
 
     auto* modifiersLabel = makeLabel(card, text("mapping.modifiers"), 13, true, 0.5);
     modifiersLabel->setGeometry(10, 96, 126, 20);
@@ -217,31 +222,26 @@ class ClickKindPanel : public MappingEditorPanel {
 
   void refresh() override {
     const auto& d = model().draft();
-    settings::NativeRightAccessoryPicker<MouseOutputAction>::Inputs buttons;
-    buttons.selection = {[this] { return model().draft().clickAction; }, [this](const MouseOutputAction& a) {
-                           model().edit([&](editor::MappingEditorDraft& draft) { draft.clickAction = a; });
-                           edited();
-                         }};
+    std::vector<editor::StyledPopupOption<MouseOutputAction>> buttons;
     for (auto action : model().outputButtonActions()) {
-      buttons.options.push_back(settings::NativeRightAccessoryOption<MouseOutputAction>::item(
-          action, editor::click_panel::buttonTitle(action, model().inputs().outputButtonNameKeys.value_or(
-                                                               std::map<int64_t, std::string>{}))));
+      buttons.push_back({action,
+                         editor::click_panel::buttonTitle(
+                             action, model().inputs().outputButtonNameKeys.value_or(std::map<int64_t, std::string>{})),
+                         std::nullopt});
     }
-    buttons.accessibilityLabel = localizedString("action.mouseButton");
-    buttonPicker_->update(std::move(buttons));
+    buttonPicker_->update(buttons, d.clickAction, [this](const MouseOutputAction& a) {
+      model().edit([&](editor::MappingEditorDraft& draft) { draft.clickAction = a; });
+      edited();
+    });
 
-    settings::NativeRightAccessoryPicker<editor::ClickMethodSelection>::Inputs methods;
-    methods.selection = {[this] { return model().draft().clickMethod; },
-                         [this](const editor::ClickMethodSelection& m) {
-                           model().edit([&](editor::MappingEditorDraft& draft) { draft.clickMethod = m; });
-                           edited();
-                         }};
+    std::vector<editor::StyledPopupOption<editor::ClickMethodSelection>> methods;
     for (auto method : editor::click_panel::kClickMethods) {
-      methods.options.push_back(settings::NativeRightAccessoryOption<editor::ClickMethodSelection>::item(
-          method, editor::click_panel::clickMethodTitle(method)));
+      methods.push_back({method, editor::click_panel::clickMethodTitle(method), std::nullopt});
     }
-    methods.accessibilityLabel = localizedString("action.clickMethod");
-    methodPicker_->update(std::move(methods));
+    methodPicker_->update(methods, d.clickMethod, [this](const editor::ClickMethodSelection& m) {
+      model().edit([&](editor::MappingEditorDraft& draft) { draft.clickMethod = m; });
+      edited();
+    });
 
     for (auto& [modifier, box] : modifiers_) {
       box->setChecked(editor::click_panel::isModifierChecked(d.clickModifiers, modifier));
@@ -250,8 +250,8 @@ class ClickKindPanel : public MappingEditorPanel {
   }
 
  private:
-  std::unique_ptr<RightAccessoryPicker<MouseOutputAction>> buttonPicker_;
-  std::unique_ptr<RightAccessoryPicker<editor::ClickMethodSelection>> methodPicker_;
+  StyledPopupPicker<MouseOutputAction>* buttonPicker_;
+  StyledPopupPicker<editor::ClickMethodSelection>* methodPicker_;
   std::vector<std::pair<ModifierSet, QCheckBox*>> modifiers_;
   ExecuteRowView* execute_;
 };

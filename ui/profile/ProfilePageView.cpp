@@ -38,7 +38,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -98,7 +100,6 @@ class ChordRowView final : public QWidget {
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
     hover_ = new HoverFade(this);
-    setToolTip(QString::fromStdString(row.functionTitle));
   }
   std::function<void()> select, editTrigger, editAction, hoverChanged;
   // The row's context menu: edit the action (selecting the row) or delete the chord.
@@ -124,7 +125,8 @@ class ChordRowView final : public QWidget {
       p.drawText(QRectF(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(text, Qt::ElideRight, w));
     };
     p.drawText(QRectF(18, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
-    cell(18 + 38, 208, QString::fromStdString(row_.triggerTitle));
+    cell(18 + 38, mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers),
+         QString::fromStdString(row_.triggerTitle));
     const ModifierLabelLayout modifiers =
         modifierLabelLayout(row_.mapping.trigger.modifiers, [this](const std::string& text, double size) {
           QFont measured = font();
@@ -171,6 +173,18 @@ class ChordRowView final : public QWidget {
     }
     p.setPen(QPen(profileHairline(look.dark), 0.5));
     p.drawLine(QPointF(18, height() - 0.25), QPointF(width() - 18, height() - 0.25));
+  }
+  bool event(QEvent* event) override {
+    // Over the trigger its whole title (it may be cut), elsewhere the function's.
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const double x = help->pos().x();
+      const bool onTrigger = x >= 18 + 38 && x < 18 + 38 + mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers);
+      QToolTip::showText(help->globalPos(),
+                         QString::fromStdString(onTrigger ? row_.triggerTitle : row_.functionTitle), this);
+      return true;
+    }
+    return QWidget::event(event);
   }
   void mousePressEvent(QMouseEvent*) override {
     if (select) select();

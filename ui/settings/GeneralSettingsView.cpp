@@ -5,6 +5,7 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "core/foundation/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ContentListDivider.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/common/ResourceBundle.h"
@@ -366,7 +367,7 @@ void GeneralSettingsView::connectSettingControls() {
 
 void GeneralSettingsView::connectTransferButtons() {
   connect(export_, &QPushButton::clicked, this, [this] {
-    auto* dialog = new QFileDialog(window(), localizedQt("settings.export"));
+    auto* dialog = makeFileDialog(window(), localizedQt("settings.export"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
@@ -389,7 +390,7 @@ void GeneralSettingsView::connectTransferButtons() {
     });
   });
   connect(import_, &QPushButton::clicked, this, [this] {
-    auto* dialog = new QFileDialog(window(), localizedQt("settings.import"));
+    auto* dialog = makeFileDialog(window(), localizedQt("settings.import"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QString("Corvane (*.%1 *.%2 *.json)")

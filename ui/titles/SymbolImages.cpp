@@ -73,6 +73,10 @@ std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, c
   return QIcon(pixmap);
 }
 
+std::optional<QImage> symbolDrawing(std::string_view symbolName, QSize pixelSize) {
+  return symbol_images_detail::drawing(symbolName, pixelSize);
+}
+
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint) {
   const auto drawing = symbol_images_detail::drawing(symbolName, pixelSize);
   if (!drawing) return std::nullopt;

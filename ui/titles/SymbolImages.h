@@ -19,6 +19,9 @@ namespace corvane {
 // The template image of a catalogued symbol or a navigation picture; none for any other name or
 // a drawing that is missing or unreadable.
 std::optional<QIcon> symbolImage(std::string_view symbolName);
+// A catalogued drawing or a navigation picture rendered at `pixelSize` in its own colours; none
+// for any other name or an unreadable drawing.
+std::optional<QImage> symbolDrawing(std::string_view symbolName, QSize pixelSize);
 // A catalogued drawing or a navigation picture rendered at `pixelSize` in one colour; none for
 // any other name or an unreadable drawing.
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint);

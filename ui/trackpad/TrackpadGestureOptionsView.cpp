@@ -5,6 +5,7 @@
 #include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -23,18 +24,6 @@
 namespace corvane::ui {
 
 namespace trackpad_gesture_options_view {
-
-// A hairline with 10 points of horizontal and 8 of vertical padding.
-class OptionsDivider final : public QWidget {
- public:
-  explicit OptionsDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(17); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(QRectF(10, 8, width() - 20, 1), primaryColor(palette(), 0.1));
-  }
-};
 
 // The ignored-applications menu's button: its title and a small chevron, both centred
 // vertically (the style's own menu arrow sits at the bottom corner, on the text's baseline).
@@ -249,7 +238,7 @@ void TrackpadGestureOptionsView::rebuild() {
   list->setSpacing(0);
   for (const TrackpadOptionRow& row : model_.rows()) {
     switch (row.kind) {
-      case TrackpadOptionRow::Kind::divider: list->addWidget(new v::OptionsDivider(rows_)); break;
+      case TrackpadOptionRow::Kind::divider: list->addWidget(new PaddedRuleDivider(rows_)); break;
       case TrackpadOptionRow::Kind::windowLayoutSettings: {
         auto* block = new WindowLayoutSettingsView(
             {[this] { return model_.windowLayoutSettings(); },

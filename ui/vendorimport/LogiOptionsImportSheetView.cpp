@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "core/vendorimport/LogiOptionsSources.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/settings/SettingsStyle.h"
 
@@ -234,7 +235,7 @@ QWidget* LogiOptionsImportSheetView::buildSourcePanel(QPalette& accentPalette) {
       chooser_(this, answer);
       return;
     }
-    auto* dialog = new QFileDialog(this);
+    auto* dialog = makeFileDialog(this, QString());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters({"JSON (*.json)", "Settings database (*.db)"});
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -141,7 +141,9 @@ TEST_F(SupportBundleTest, SummaryLinesForModelStates) {
   ASSERT_EQ(lines.size(), 10u) << text;
   EXPECT_EQ(lines[0], "Corvane Diagnostics CV-0000-1111-2222");
   EXPECT_EQ(lines[1], "Build revision: abc123");
-  EXPECT_EQ(lines[2].rfind("App: 2.1 (57); macOS: ", 0), 0u);
+  // The system the program runs on, not the one the format was first written for.
+  EXPECT_EQ(lines[2].rfind("App: 2.1 (57); Linux: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].find("macOS"), std::string::npos) << lines[2];
   EXPECT_EQ(lines[3], "Permissions: accessibility=true input_monitoring=false");
   EXPECT_EQ(lines[4], "Engine: failed; HID monitor: open");
   EXPECT_EQ(lines[5], "Device lists: saved=3 model=1 monitor=1; HID open is not device readiness");

@@ -1,5 +1,8 @@
 // Taps, status and recovery: the engine's lifecycle, which scenarios cannot express (the tap
 // objects, the published statuses, a forced tap time-out); its dispatch steps are scenarios.
+#include <algorithm>
+#include <functional>
+
 #include "tests/app/eventtap/EventTapFixture.h"
 
 namespace corvane::eventtap_test {
@@ -85,6 +88,49 @@ TEST_F(EventTapLifecycle, DisabledTapIsRecoveredAndEndsWhatWasHeld) {
     EXPECT_EQ(replay({up(0.2, 3)}), (std::vector{false}));
     engine->stop();
     start = host.clock().uptime();
+  }
+}
+
+// Each way of ending (the system going to sleep, a tap the system turned off, stopping) ends
+// every gesture any unit carries out: a dragged canvas pan (its release goes out), a mouse hold,
+// a held motion scroll and the pointer-motion demand they raised; the held buttons'
+// releases are swallowed.
+TEST_F(EventTapLifecycle, EveryWayOfEndingEndsTheGesturesOfEveryUnit) {
+  struct Way {
+    const char* name;
+    std::function<void()> end;
+  };
+  const std::vector<Way> ways = {
+      {"system sleep", [this] { engine->cancelActiveGestures(); }},
+      {"tap timeout", [this] { host.eventSystem().forceTapTimeout(*engine->mainTap()); }},
+      {"stop", [this] { engine->stop(); }},
+  };
+  const MappingAction motionScroll =
+      MappingAction::configuredScroll(ScrollSpec::withDirection(ScrollDirection::autoDirection));
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    actions.calls.clear();
+    apply({mapping(3, MappingAction::canvasPan()), mapping(4, MappingAction::mouse(MouseOutputAction::leftClick)),
+           mapping(5, motionScroll)});
+    engine->start();
+    replay({down(0, 3, {100, 100}), dragged(0.05, 3, {140, 120}), down(0.1, 4), down(0.15, 5)});
+    ASSERT_TRUE(engine->hasCanvasPan());
+    ASSERT_TRUE(engine->hasMotionScroll());
+    ASSERT_EQ(engine->activeMouseHoldCount(), 1u);
+    way.end();
+    host.runDue();
+    host.runDue();
+    EXPECT_FALSE(engine->hasCanvasPan());
+    EXPECT_FALSE(engine->hasMotionScroll());
+    EXPECT_EQ(engine->activeMouseHoldCount(), 0u);
+    EXPECT_TRUE(engine->pointerMotionConsumers().empty());
+    EXPECT_EQ(std::count_if(actions.calls.begin(), actions.calls.end(),
+                            [](const std::string& c) { return c.starts_with("panEnd space"); }),
+              1);
+    EXPECT_EQ(std::count(actions.calls.begin(), actions.calls.end(), "holdRelease"), 1);
+    if (engine->hasMainTap()) EXPECT_EQ(replay({up(0.3, 3), up(0.3, 4), up(0.3, 5)}), (std::vector{false, false, false}));
+    engine->stop();
+    start = host.clock().uptime() + 1;
   }
 }
 

@@ -167,8 +167,8 @@ TEST(HIDPPDirectSession, BatteryByFeature) {
   const std::vector<Case> cases = {
       {{sim::HidppFeature::unifiedBattery}, 80, false},
       {{sim::HidppFeature::batteryStatus}, 80, false},
-      // The direct session reads 0x1004 and 0x1000 only.
-      {{sim::HidppFeature::batteryVoltage}, std::nullopt, true},
+      // A device that reports its voltage only is read as behind a receiver.
+      {{sim::HidppFeature::batteryVoltage}, 57, false},
       {{}, std::nullopt, true},
   };
   for (const auto& c : cases) {

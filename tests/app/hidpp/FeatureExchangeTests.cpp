@@ -29,13 +29,21 @@ class ScriptedChannel final : public HIDPPFeatureChannel {
       return payload({0});
     }
     if (auto it = replies.find({featureIndex, call.function}); it != replies.end()) return it->second;
-    return {Kind::timedOut, {}, 0};
+    return of(Kind::timedOut);
   }
-  bool errorMeansAbsent(uint8_t code) const override { return code == 2; }
   bool cancelled() const override { return false; }
 
-  static HIDPPReply payload(Bytes bytes) { return {Kind::payload, std::move(bytes), 0}; }
-  static HIDPPReply of(Kind kind) { return {kind, {}, 0x05}; }
+  static HIDPPReply payload(Bytes bytes) {
+    HIDPPReply reply = of(Kind::payload);
+    reply.payload = std::move(bytes);
+    return reply;
+  }
+  static HIDPPReply of(Kind kind) {
+    HIDPPReply reply;
+    reply.kind = kind;
+    reply.errorCode = 0x05;
+    return reply;
+  }
 };
 
 TEST(HIDPPFeatureExchange, BatterySearchEndsWhereTheOrderSays) {
@@ -50,42 +58,39 @@ TEST(HIDPPFeatureExchange, BatterySearchEndsWhereTheOrderSays) {
     const char* name;
     std::map<uint16_t, HIDPPReply> lookups;
     std::map<std::pair<uint8_t, uint8_t>, HIDPPReply> replies;
-    size_t features;
     End end;
     uint16_t featureID;
     std::optional<int64_t> percent;
   };
   const std::vector<Case> cases = {
-      {"unified", {{0x1004, found(3)}}, {{{3, 0}, caps}, {{3, 1}, unifiedStatus}}, 3, End::bound, 0x1004, 55},
+      {"unified", {{0x1004, found(3)}}, {{{3, 0}, caps}, {{3, 1}, unifiedStatus}}, End::bound, 0x1004, 55},
       {"unified without percentage, then level status",
        {{0x1004, found(3)}, {0x1000, found(4)}},
        {{{3, 0}, noPercentage}, {{4, 0}, levelStatus}},
-       3, End::bound, 0x1000, 80},
+       End::bound, 0x1000, 80},
       {"capabilities refused: no further search",
        {{0x1004, found(3)}, {0x1000, found(4)}},
        {{{3, 0}, ScriptedChannel::of(Kind::protocolError)}, {{4, 0}, levelStatus}},
-       3, End::capabilitiesFailed, 0x1004, std::nullopt},
-      {"unified status unreadable", {{0x1004, found(3)}}, {{{3, 0}, caps}}, 3, End::stateFailed, 0x1004, std::nullopt},
+       End::capabilitiesFailed, 0x1004, std::nullopt},
+      {"unified status unreadable", {{0x1004, found(3)}}, {{{3, 0}, caps}}, End::stateFailed, 0x1004, std::nullopt},
       {"unified lookup timed out, level status found",
        {{0x1004, ScriptedChannel::of(Kind::timedOut)}, {0x1000, found(4)}},
        {{{4, 0}, levelStatus}},
-       3, End::bound, 0x1000, 80},
-      {"level status lookup timed out", {{0x1000, ScriptedChannel::of(Kind::timedOut)}}, {}, 3, End::lookupFailed, 0x1000,
+       End::bound, 0x1000, 80},
+      {"level status lookup timed out", {{0x1000, ScriptedChannel::of(Kind::timedOut)}}, {}, End::lookupFailed, 0x1000,
        std::nullopt},
       {"an error that does not say absent ends the search", {{0x1004, ScriptedChannel::of(Kind::protocolError)}, {0x1001, found(5)}},
-       {{{5, 0}, voltage}}, 3, End::lookupFailed, 0x1004, std::nullopt},
-      {"voltage only", {{0x1001, found(5)}}, {{{5, 0}, voltage}}, 3, End::bound, 0x1001, 57},
-      {"voltage only, searched to the level status", {{0x1001, found(5)}}, {{{5, 0}, voltage}}, 2, End::unsupported,
-       0x1000, std::nullopt},
-      {"none", {}, {}, 3, End::unsupported, 0x1001, std::nullopt},
-      {"endpoint gone", {{0x1004, ScriptedChannel::of(Kind::unavailable)}}, {}, 3, End::lookupFailed, 0x1004,
+       {{{5, 0}, voltage}}, End::lookupFailed, 0x1004, std::nullopt},
+      {"voltage only", {{0x1001, found(5)}}, {{{5, 0}, voltage}}, End::bound, 0x1001, 57},
+      {"none", {}, {}, End::unsupported, 0x1001, std::nullopt},
+      {"endpoint gone", {{0x1004, ScriptedChannel::of(Kind::unavailable)}}, {}, End::lookupFailed, 0x1004,
        std::nullopt},
   };
   for (const auto& c : cases) {
     ScriptedChannel channel;
     channel.lookups = c.lookups;
     channel.replies = c.replies;
-    const auto read = HIDPPExchange::readBattery(channel, c.features);
+    const auto read = HIDPPExchange::readBattery(channel);
     EXPECT_EQ(read.end, c.end) << c.name;
     EXPECT_EQ(read.featureID, c.featureID) << c.name;
     EXPECT_EQ(read.state ? read.state->percent() : std::nullopt, c.percent) << c.name;
@@ -99,8 +104,10 @@ TEST(HIDPPFeatureExchange, BatterySearchEndsWhereTheOrderSays) {
 TEST(HIDPPFeatureExchange, LookupsDPIAndSmartShift) {
   ScriptedChannel channel;
   channel.lookups = {{0x2201, ScriptedChannel::payload({8})}, {0x2111, ScriptedChannel::of(Kind::protocolError)}};
-  // The session says which error codes mean absence: 5 does not.
-  EXPECT_EQ(HIDPPExchange::lookUp(channel, 0x2111).kind, HIDPPLookup::Kind::rejected);
+  // Only the error codes that say so mean absence: 5 does not.
+  const auto rejected = HIDPPExchange::lookUp(channel, 0x2111);
+  EXPECT_EQ(rejected.kind, HIDPPLookup::Kind::failed);
+  EXPECT_EQ(rejected.failure, HIDPPFailure::rejected);
   channel.lookups[0x2111].errorCode = 2;
   EXPECT_EQ(HIDPPExchange::lookUp(channel, 0x2111).kind, HIDPPLookup::Kind::absent);
   const auto dpi = HIDPPExchange::lookUp(channel, 0x2201);

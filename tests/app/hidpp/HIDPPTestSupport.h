@@ -1,11 +1,13 @@
 #pragma once
-// A direct session over a simulated HID++ mouse, with every callback recorded.
+// The two sessions over simulated peers, with their callbacks recorded: a direct session over
+// a HID++ mouse, and a receiver session over a Unifying or Bolt receiver.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hidpp/LogitechHIDPPMonitor.h"
+#include "app/hidpp/LogitechReceiverHIDPPSession.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimHidpp.h"
 #include "platform/sim/SimulatedHost.h"
@@ -43,18 +45,6 @@ struct DirectRig {
     }
   }
 
-  // Runs `work` on the session's queue and lets the simulated time pass.
-  template <class Work>
-  void onQueue(Work work, double seconds = 3.0) {
-    session->queue().async(work);
-    host.advance(seconds);
-  }
-  LogitechHIDPPMonitor::RequestOutcome request(uint8_t feature, uint8_t function, std::vector<uint8_t> params = {}) {
-    LogitechHIDPPMonitor::RequestOutcome outcome;
-    onQueue([&] { outcome = session->sendRequest(feature, function, params); });
-    return outcome;
-  }
-
   sim::SimulatedHost host;
   std::shared_ptr<sim::SimHidDevice> device;
   sim::SimHidppDirectDevice peer;
@@ -69,6 +59,57 @@ struct DirectRig {
   std::vector<HardwareDPIStatus> dpiStatuses;
   int reconfigurationRequests = 0;
 };
+
+struct ReceiverRig {
+  using Session = LogitechReceiverHIDPPSession;
+  using Failures = std::vector<std::pair<Session::Failure, std::optional<uint8_t>>>;
+
+  explicit ReceiverRig(sim::SimHidppReceiver::Kind kind = sim::SimHidppReceiver::Kind::unifying,
+                       std::set<int> expected = {})
+      : device(host.hid().plug(sim::SimHidFixtures::compositeReceiver(
+                                   kind == sim::SimHidppReceiver::Kind::bolt ? sim::SimHidFixtures::ReceiverKind::bolt
+                                                                            : sim::SimHidFixtures::ReceiverKind::unifying))
+                   .back()),
+        peer(device, kind) {
+    session = Session::make(host, device, std::move(expected));
+    session->onInventory = [this](const Session::Inventory& i) { inventories.push_back(i); };
+    session->onBattery = [this](const Session::BatteryObservation& b) { batteries.push_back(b); };
+    session->onReceiverSlotProbe = [this](const Session::ReceiverSlotProbe& p) { probes.push_back(p); };
+    session->onFailure = [this](Session::Failure f, std::optional<uint8_t> slot) { failures.emplace_back(f, slot); };
+  }
+  ~ReceiverRig() {
+    if (session) {
+      session->stop();
+      host.advance(5);
+    }
+  }
+
+  size_t connectionStateReads() const {
+    size_t n = 0;
+    for (const auto& r : peer.requests()) n += r.size() >= 4 && r[1] == 0xFF && r[2] == 0x81 && r[3] == 0x02;
+    return n;
+  }
+  std::vector<uint8_t> slotsOf(size_t inventory) const {
+    std::vector<uint8_t> slots;
+    for (const auto& s : inventories.at(inventory).slots) slots.push_back(s.slot);
+    return slots;
+  }
+
+  sim::SimulatedHost host;
+  std::shared_ptr<sim::SimHidDevice> device;
+  sim::SimHidppReceiver peer;
+  std::shared_ptr<Session> session;
+  std::vector<Session::Inventory> inventories;
+  std::vector<Session::BatteryObservation> batteries;
+  std::vector<Session::ReceiverSlotProbe> probes;
+  Failures failures;
+};
+
+inline sim::SimHidppReceiver::Slot mouseSlot(bool online = true) {
+  sim::SimHidppReceiver::Slot slot;
+  slot.online = online;
+  return slot;
+}
 
 inline std::vector<uint8_t> report20(std::vector<uint8_t> head) {
   head.resize(20, 0);

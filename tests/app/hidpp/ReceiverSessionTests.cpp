@@ -2,66 +2,15 @@
 // connection changes and stopping.
 #include <gtest/gtest.h>
 
-#include "app/hidpp/LogitechReceiverHIDPPSession.h"
-#include "platform/sim/SimHidFixtures.h"
-#include "platform/sim/SimHidpp.h"
-#include "platform/sim/SimulatedHost.h"
+#include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
 using ReceiverSession = LogitechReceiverHIDPPSession;
 using ReceiverFailure = LogitechReceiverHIDPPSession::Failure;
 using ReceiverProbe = LogitechReceiverHIDPPSession::ReceiverSlotProbe;
 
-namespace {
-
-struct ReceiverRig {
-  explicit ReceiverRig(sim::SimHidppReceiver::Kind kind = sim::SimHidppReceiver::Kind::unifying)
-      : device(host.hid().plug(sim::SimHidFixtures::compositeReceiver(
-                                   kind == sim::SimHidppReceiver::Kind::bolt ? sim::SimHidFixtures::ReceiverKind::bolt
-                                                                            : sim::SimHidFixtures::ReceiverKind::unifying))
-                   .back()),
-        peer(device, kind) {
-    session = ReceiverSession::make(host, device, {});
-    session->onInventory = [this](const ReceiverSession::Inventory& i) { inventories.push_back(i); };
-    session->onBattery = [this](const ReceiverSession::BatteryObservation& b) { batteries.push_back(b); };
-    session->onReceiverSlotProbe = [this](const ReceiverProbe& p) { probes.push_back(p); };
-    session->onFailure = [this](ReceiverFailure f, std::optional<uint8_t> slot) { failures.emplace_back(f, slot); };
-  }
-  ~ReceiverRig() {
-    if (session) {
-      session->stop();
-      host.advance(5);
-    }
-  }
-
-  size_t connectionStateReads() const {
-    size_t n = 0;
-    for (const auto& r : peer.requests()) n += r.size() >= 4 && r[1] == 0xFF && r[2] == 0x81 && r[3] == 0x02;
-    return n;
-  }
-  std::vector<uint8_t> slotsOf(size_t inventory) const {
-    std::vector<uint8_t> slots;
-    for (const auto& s : inventories.at(inventory).slots) slots.push_back(s.slot);
-    return slots;
-  }
-
-  sim::SimulatedHost host;
-  std::shared_ptr<sim::SimHidDevice> device;
-  sim::SimHidppReceiver peer;
-  std::shared_ptr<ReceiverSession> session;
-  std::vector<ReceiverSession::Inventory> inventories;
-  std::vector<ReceiverSession::BatteryObservation> batteries;
-  std::vector<ReceiverProbe> probes;
-  std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>> failures;
-};
-
-sim::SimHidppReceiver::Slot mouseSlot(bool online = true) {
-  sim::SimHidppReceiver::Slot slot;
-  slot.online = online;
-  return slot;
-}
-
-}  // namespace
+using hidpp_test::mouseSlot;
+using hidpp_test::ReceiverRig;
 
 TEST(HIDPPReceiverChannel, RegisterReplyMatching) {
   struct Case {
@@ -85,6 +34,47 @@ TEST(HIDPPReceiverChannel, RegisterReplyMatching) {
         << testing::PrintToString(c.report);
   }
   EXPECT_EQ(ReceiverSession::pairingRegisterRequest(0x61, {0x01}), (std::vector<uint8_t>{0x10, 0xFF, 0x83, 0xB5, 0x61, 0x01, 0x00}));
+}
+
+// Register reads of the receiver go through the same transport as the slots' requests; their
+// HID++ 1.0 error replies are protocol errors too.
+TEST(HIDPPReceiverChannel, RegisterReadsAndTheirErrors) {
+  ReceiverRig rig;
+  rig.peer.pair(1, mouseSlot());
+  rig.session->start();
+  rig.host.advance(10);
+  rig.device->clearWrittenReports();
+  auto read = [&](std::function<HIDPPReply()> request, std::optional<std::vector<uint8_t>> answer = std::nullopt) {
+    if (answer) {
+      rig.peer.inject(sim::SimHidppFault::missing());
+      rig.device->sendInputReport(*answer, 0.05);
+    }
+    HIDPPReply reply;
+    rig.session->queue().async([&] { reply = request(); });
+    rig.host.advance(2);
+    return reply;
+  };
+  const auto connection = read([&] { return rig.session->readShortRegister(0x81, 0x02); });
+  EXPECT_TRUE(connection.ok());
+  ASSERT_FALSE(rig.device->writtenReports().empty());
+  EXPECT_EQ(rig.device->writtenReports().back().reportID, 0x10u);
+  EXPECT_EQ(rig.device->writtenReports().back().bytes, (std::vector<uint8_t>{0x10, 0xFF, 0x81, 0x02, 0x00, 0x00, 0x00}));
+
+  const auto refused = read([&] { return rig.session->readShortRegister(0x81, 0x02); },
+                            std::vector<uint8_t>{0x10, 0xFF, 0x8F, 0x81, 0x02, 0x05, 0x00});
+  EXPECT_EQ(refused.kind, HIDPPReply::Kind::protocolError);
+  EXPECT_EQ(refused.errorCode, 0x05);
+  // An error of five bytes names no code.
+  const auto shortError = read([&] { return rig.session->readPairingRegister(0xB5, 0x21, {}); },
+                               std::vector<uint8_t>{0x11, 0xFF, 0x8F, 0x83, 0xB5});
+  EXPECT_EQ(shortError.kind, HIDPPReply::Kind::protocolError);
+  EXPECT_EQ(shortError.errorCode, 0);
+
+  // More than two parameter bytes: nothing is sent.
+  rig.device->clearWrittenReports();
+  const auto tooLong = read([&] { return rig.session->readPairingRegister(0xB5, 0x61, {1, 2, 3}); });
+  EXPECT_EQ(tooLong.kind, HIDPPReply::Kind::unavailable);
+  EXPECT_TRUE(rig.device->writtenReports().empty());
 }
 
 TEST(HIDPPReceiverInventory, UnifyingWithOfflineAndEmptySlots) {
@@ -113,8 +103,13 @@ TEST(HIDPPReceiverInventory, UnifyingWithOfflineAndEmptySlots) {
   EXPECT_EQ(rig.batteries[0].slot, 1);
   EXPECT_EQ(rig.batteries[0].featureID, 0x1004);
   EXPECT_EQ(rig.batteries[0].state.percent(), 80);
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>{
-                              {ReceiverFailure::featureNotSupported, 2}, {ReceiverFailure::featureDiscoveryTimeout, 3}}));
+  // A device without a battery feature is told at once; the asleep one's read is tried again
+  // (after 2 s and 8 s), and given up after that.
+  using Failures = std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>;
+  EXPECT_EQ(rig.failures, (Failures{{ReceiverFailure::featureNotSupported, 2}}));
+  rig.host.advance(15);
+  EXPECT_EQ(rig.failures,
+            (Failures{{ReceiverFailure::featureNotSupported, 2}, {ReceiverFailure::featureDiscoveryTimeout, 3}}));
 
   // The probes begin with the connection-state read and slot 1's pairing information.
   ASSERT_GE(rig.probes.size(), 5u);
@@ -128,11 +123,18 @@ TEST(HIDPPReceiverInventory, UnifyingWithOfflineAndEmptySlots) {
 
 TEST(HIDPPReceiverInventory, BoltWithOfflineSlotAndPairingError) {
   ReceiverRig rig(sim::SimHidppReceiver::Kind::bolt);
-  rig.peer.pair(1, mouseSlot());
+  // Slot 1's device has its battery at index 8 (where slot 4's has its DPI) and answers its
+  // capabilities with an error, at every attempt.
+  auto failing = mouseSlot();
+  failing.device.features = {sim::HidppFeature::root,          sim::HidppFeature::featureSet,
+                             sim::HidppFeature::deviceName,    sim::HidppFeature::reprogrammableControls,
+                             sim::HidppFeature::thumbWheel,    sim::HidppFeature::wirelessDeviceStatus,
+                             sim::HidppFeature::smartShiftEnhanced, sim::HidppFeature::adjustableDPI,
+                             sim::HidppFeature::unifiedBattery};
+  rig.peer.pair(1, failing);
   rig.peer.pair(2, mouseSlot(false));
   rig.peer.pair(4, mouseSlot());
-  // Slot 1's device answers its battery capabilities with an error.
-  rig.peer.inject(sim::SimHidppFault::error(0x05).on(3, 0));
+  rig.peer.inject(sim::SimHidppFault::error(0x05).on(8, 0).times(1000));
   rig.session->start();
   rig.host.advance(15);
   ASSERT_EQ(rig.inventories.size(), 1u);
@@ -197,6 +199,22 @@ TEST(HIDPPReceiverBattery, ByFeature) {
       EXPECT_EQ(rig.failures, (std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>{{*c.failure, 1}}));
     }
   }
+}
+
+// A battery read that fails is tried again, as on a mouse's own interface.
+TEST(HIDPPReceiverBattery, FailedReadIsTriedAgain) {
+  ReceiverRig rig;
+  rig.peer.pair(1, mouseSlot());
+  rig.peer.inject(sim::SimHidppFault::error(0x05).on(3, 0));  // the capabilities, once
+  rig.session->start();
+  rig.host.advance(1.5);
+  EXPECT_TRUE(rig.batteries.empty());
+  rig.host.advance(2);
+  ASSERT_EQ(rig.batteries.size(), 1u);
+  EXPECT_EQ(rig.batteries[0].state.percent(), 80);
+  rig.host.advance(10);
+  EXPECT_EQ(rig.batteries.size(), 1u);
+  EXPECT_TRUE(rig.failures.empty());
 }
 
 TEST(HIDPPReceiverInventory, RefreshWhenASlotWakes) {
@@ -354,9 +372,8 @@ TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {
 }
 
 TEST(HIDPPReceiverControls, RetriesAndRefreshDropsStaleRetries) {
-  ReceiverRig rig;
+  ReceiverRig rig(sim::SimHidppReceiver::Kind::unifying, {17, 18, 19});  // 19 is never found
   rig.peer.pair(1, mouseSlot());
-  rig.session = ReceiverSession::make(rig.host, rig.device, {17, 18, 19});  // 19 is never found
   std::vector<HIDLifecycleDiagnostic> attempts;
   int finished = 0;
   rig.session->onControlConfigurationAttempt = [&](uint8_t, const HIDLifecycleDiagnostic& d) { attempts.push_back(d); };

@@ -1,44 +1,358 @@
-// The HID++ request channel of the direct session: framing, reply matching, failures.
+// The HID++ request channel, as each session uses it: the direct session's device (index 0xFF)
+// and a receiver session's slot 1. Framing, reply matching, error replies, time-outs, refused
+// writes, the output reports an interface accepts, and requests refused on the main thread,
+// once a stop has begun and after an abandon.
 #include <gtest/gtest.h>
 
+#include "app/hidpp/HIDPPDevice.h"
 #include "app/hidpp/HIDPPFraming.h"
-#include "app/hidpp/HIDPPSessionChannels.h"
+#include "app/hidpp/LogitechReceiverHIDPPSession.h"
 #include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
-using hidpp_test::DirectRig;
 using hidpp_test::report20;
-using ChannelOutcome = LogitechHIDPPMonitor::RequestOutcome;
-using ChannelFailure = LogitechHIDPPMonitor::RequestFailure;
+using Kind = HIDPPReply::Kind;
 
 namespace {
 
-struct SettledRig : DirectRig {
-  SettledRig() {
-    session->start();
-    host.advance(15);  // the first probes and the controls configuration are done
-    peer.device().clearWrittenReports();
+enum class SessionKind { direct, receiver };
+
+// A started session of either kind, settled (its first probes done), with the peer that answers
+// it. The channel tests talk to the mouse's SmartShift feature at index 6.
+struct ChannelRig {
+  static constexpr uint8_t kFeature = 6;
+
+  explicit ChannelRig(SessionKind k)
+      : kind(k),
+        directRig(k == SessionKind::direct ? std::make_unique<hidpp_test::DirectRig>() : nullptr),
+        receiverRig(k == SessionKind::receiver ? std::make_unique<hidpp_test::ReceiverRig>() : nullptr),
+        host(directRig ? directRig->host : receiverRig->host),
+        device(directRig ? directRig->device : receiverRig->device) {
+    if (directRig) directRig->session->start();
+    if (receiverRig) {
+      receiverRig->peer.pair(1, hidpp_test::mouseSlot());
+      receiverRig->session->start();
+    }
+    host.advance(15);
+    device->clearWrittenReports();
   }
+
+  LogitechHIDPPAddress address() const {
+    return kind == SessionKind::direct ? LogitechHIDPPAddress::direct() : LogitechHIDPPAddress::receiverSlot(1);
+  }
+  uint8_t deviceIndex() const { return address().reportAddress(); }
+  double timeout() const {
+    return kind == SessionKind::direct ? LogitechHIDPPMonitor::kReplyTimeout : LogitechReceiverHIDPPSession::kReplyTimeout;
+  }
+  HIDPPTransport& transport() { return directRig ? directRig->session->transport() : receiverRig->session->transport(); }
+  platform::DispatchQueue& queue() { return directRig ? directRig->session->queue() : receiverRig->session->queue(); }
+  void inject(sim::SimHidppFault fault) {
+    if (directRig) directRig->peer.inject(fault);
+    if (receiverRig) receiverRig->peer.inject(fault);
+  }
+  void stop(std::function<void()> done) {
+    if (directRig) directRig->session->stop(std::move(done));
+    if (receiverRig) receiverRig->session->stop(std::move(done));
+  }
+  void abandon() {
+    if (directRig) directRig->session->abandon();
+    if (receiverRig) receiverRig->session->abandon();
+  }
+
+  // One request on the session's queue; `started` and `ended` say when it ran.
+  HIDPPReply request(uint8_t function, std::vector<uint8_t> params = {}, uint8_t feature = kFeature,
+                     double seconds = 3.0) {
+    HIDPPReply reply;
+    queue().async([&, function, params, feature] {
+      started = host.clock().uptime();
+      reply = transport().featureRequest(address(), feature, {function, params});
+      ended = host.clock().uptime();
+    });
+    host.advance(seconds);
+    return reply;
+  }
+
+  SessionKind kind;
+  // One of the two, stopped when it goes.
+  std::unique_ptr<hidpp_test::DirectRig> directRig;
+  std::unique_ptr<hidpp_test::ReceiverRig> receiverRig;
+  sim::SimulatedHost& host;
+  std::shared_ptr<sim::SimHidDevice> device;
+  double started = 0, ended = 0;
 };
+
+class HIDPPRequestChannel : public testing::TestWithParam<SessionKind> {};
+
+std::string nameOf(const testing::TestParamInfo<SessionKind>& info) {
+  return info.param == SessionKind::direct ? "Direct" : "ReceiverSlot";
+}
 
 }  // namespace
 
-TEST(HIDPPRequestChannel, FramesLongRequestsAndTruncatesParameters) {
-  SettledRig rig;
-  rig.request(6, 1);
+INSTANTIATE_TEST_SUITE_P(BothSessions, HIDPPRequestChannel,
+                         testing::Values(SessionKind::direct, SessionKind::receiver), nameOf);
+
+TEST_P(HIDPPRequestChannel, FramesLongRequestsToTheSessionsDevice) {
+  ChannelRig rig(GetParam());
+  rig.request(1);
   std::vector<uint8_t> params(17);
   for (size_t i = 0; i < params.size(); ++i) params[i] = static_cast<uint8_t>(i + 1);
-  rig.request(6, 0, params);
+  rig.request(0, params);
   const auto& written = rig.device->writtenReports();
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[0].reportID, 0x11u);
-  EXPECT_EQ(written[0].bytes, report20({0x11, 0xFF, 0x06, 0x18}));
-  std::vector<uint8_t> expected = {0x11, 0xFF, 0x06, 0x08};
+  EXPECT_EQ(written[0].bytes, report20({0x11, rig.deviceIndex(), 0x06, 0x18}));
+  // Parameters past the 16th are not sent.
+  std::vector<uint8_t> expected = {0x11, rig.deviceIndex(), 0x06, 0x08};
   for (int i = 1; i <= 16; ++i) expected.push_back(static_cast<uint8_t>(i));
   EXPECT_EQ(written[1].bytes, expected);
 }
 
-TEST(HIDPPRequestChannel, ReplyMatchingTable) {
+TEST_P(HIDPPRequestChannel, RepliesErrorRepliesAndLookups) {
+  ChannelRig rig(GetParam());
+  const auto reply = rig.request(1);
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ(reply.payload.size(), 16u);
+  EXPECT_EQ(std::vector<uint8_t>(reply.report.begin(), reply.report.begin() + 4),
+            (std::vector<uint8_t>{0x11, rig.deviceIndex(), 0x06, 0x18}));
+
+  rig.inject(sim::SimHidppFault::error(0x05).on(ChannelRig::kFeature));
+  const auto error = rig.request(1);
+  EXPECT_EQ(error.kind, Kind::protocolError);
+  EXPECT_EQ(error.errorCode, 0x05);
+  EXPECT_EQ(error.report.size(), 20u);
+  EXPECT_TRUE(rig.host.log().contains("HID++ protocol error feature=6 function=1 code=5"));
+
+  // One lookup policy for both: only the codes that say "no such feature" mean absent; any
+  // other error leaves the answer unknown.
+  struct LookupCase {
+    std::optional<uint8_t> errorCode;
+    uint16_t feature;
+    HIDPPLookup::Kind kind;
+    uint8_t index;
+  };
+  using L = HIDPPLookup::Kind;
+  const std::vector<LookupCase> lookups = {{std::nullopt, 0x2201, L::found, 8},
+                                           {std::nullopt, 0x4521, L::absent, 0},  // the device answers index 0
+                                           {0x06, 0x2201, L::absent, 0},
+                                           {0x02, 0x2201, L::absent, 0},
+                                           {0x08, 0x2201, L::failed, 0},  // busy
+                                           {0x05, 0x2201, L::failed, 0}};
+  for (const auto& c : lookups) {
+    if (c.errorCode) rig.inject(sim::SimHidppFault::error(*c.errorCode).on(0));
+    HIDPPLookup result;
+    rig.queue().async([&] {
+      HIDPPDevice device(rig.transport(), rig.host.logger("test"), rig.address(), [] { return false; });
+      result = HIDPPExchange::lookUp(device, c.feature);
+    });
+    rig.host.advance(3);
+    EXPECT_EQ(result.kind, c.kind) << int(c.errorCode.value_or(0));
+    EXPECT_EQ(result.index, c.index);
+    if (c.kind == L::failed) EXPECT_EQ(result.failure, HIDPPFailure::rejected);
+  }
+}
+
+TEST_P(HIDPPRequestChannel, MissingLateAndStrayReplies) {
+  ChannelRig rig(GetParam());
+  // No reply: timed out after the session's wait, and the session stays usable.
+  rig.inject(sim::SimHidppFault::missing().on(ChannelRig::kFeature));
+  EXPECT_EQ(rig.request(1).kind, Kind::timedOut);
+  EXPECT_NEAR(rig.ended - rig.started, rig.timeout(), 1e-9);
+  EXPECT_TRUE(rig.host.log().contains("HID++ request timed out feature=6 function=1"));
+  EXPECT_TRUE(rig.request(1).ok());
+
+  // A late reply within the deadline is used; one after it is not, and the next request is not
+  // confused by it.
+  rig.inject(sim::SimHidppFault::late(rig.timeout() - 0.2).on(ChannelRig::kFeature));
+  EXPECT_TRUE(rig.request(1).ok());
+  rig.inject(sim::SimHidppFault::late(rig.timeout() + 0.5).on(ChannelRig::kFeature));
+  EXPECT_EQ(rig.request(1, {}, ChannelRig::kFeature, rig.timeout() + 0.1).kind, Kind::timedOut);
+  rig.host.advance(1.0);
+  EXPECT_TRUE(rig.request(2).ok());
+
+  // A copy with another software id arrives first and is passed over.
+  rig.inject(sim::SimHidppFault::otherSoftwareID(0x03).on(ChannelRig::kFeature));
+  const auto reply = rig.request(1);
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ(reply.report[3], 0x18);
+}
+
+// While a request to feature 6, function 1 waits, only its own reply is taken: everything else
+// goes on to the session's ordinary dispatch.
+TEST_P(HIDPPRequestChannel, OnlyTheMatchingReportAnswers) {
+  const bool direct = GetParam() == SessionKind::direct;
+  const uint8_t me = direct ? 0xFF : 0x01;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> report;
+    std::optional<Kind> taken;  // none: not taken, the request times out
+  };
+  const std::vector<Case> cases = {
+      {"the reply", report20({0x11, me, 0x06, 0x18, 0x01}), Kind::payload},
+      {"a short report", {0x10, me, 0x06, 0x18, 0x01, 0x00, 0x00}, Kind::payload},
+      {"device index 0", report20({0x11, 0x00, 0x06, 0x18, 0x01}),
+       direct ? std::optional(Kind::payload) : std::nullopt},  // a direct device may answer as 0
+      {"another device", report20({0x11, 0x02, 0x06, 0x18, 0x01}), std::nullopt},
+      {"the receiver", report20({0x11, 0xFF, 0x06, 0x18, 0x01}), direct ? std::optional(Kind::payload) : std::nullopt},
+      {"a notification", report20({0x11, me, 0x06, 0x00, 0x01}), std::nullopt},
+      {"another software id", report20({0x11, me, 0x06, 0x19, 0x01}), std::nullopt},
+      {"another function", report20({0x11, me, 0x06, 0x28, 0x01}), std::nullopt},
+      {"another feature", report20({0x11, me, 0x07, 0x18, 0x01}), std::nullopt},
+      {"three bytes", {0x11, me, 0x06}, std::nullopt},
+      {"an error of five bytes", {0x11, me, 0xFF, 0x06, 0x18}, std::nullopt},
+      {"an error reply", {0x11, me, 0xFF, 0x06, 0x18, 0x09}, Kind::protocolError},
+      {"an error of another request", {0x11, me, 0xFF, 0x06, 0x28, 0x09}, std::nullopt},
+      {"another report id", report20({0x12, me, 0x06, 0x18, 0x01}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ChannelRig rig(GetParam());
+    rig.inject(sim::SimHidppFault::missing().on(ChannelRig::kFeature));
+    rig.device->sendInputReport(c.report, 0.1);
+    const auto reply = rig.request(1);
+    EXPECT_EQ(reply.kind, c.taken.value_or(Kind::timedOut)) << c.name;
+    if (c.taken) EXPECT_EQ(reply.report, c.report) << c.name;
+    if (reply.kind == Kind::protocolError) EXPECT_EQ(reply.errorCode, 0x09) << c.name;
+  }
+}
+
+TEST_P(HIDPPRequestChannel, RefusedWritesAndAVanishingDevice) {
+  ChannelRig rig(GetParam());
+  rig.device->setWriteResult(platform::HidResult::notPermitted);
+  const auto refused = rig.request(1);
+  EXPECT_EQ(refused.kind, Kind::refused);
+  EXPECT_EQ(refused.status, platform::hidResultCode(platform::HidResult::notPermitted));
+  EXPECT_EQ(rig.ended, rig.started);  // no wait for a reply that cannot come
+  EXPECT_TRUE(rig.host.log().contains("IOHIDDeviceSetReport failed"));
+  rig.device->setWriteResult(platform::HidResult::success);
+  EXPECT_TRUE(rig.request(1).ok());
+
+  // The device goes away while the request waits: the request times out, later writes fail.
+  rig.inject(sim::SimHidppFault::unplug().on(ChannelRig::kFeature));
+  EXPECT_EQ(rig.request(1).kind, Kind::timedOut);
+  EXPECT_EQ(rig.request(1).kind, Kind::refused);
+}
+
+TEST_P(HIDPPRequestChannel, NeverWaitsOnTheMainThread) {
+  ChannelRig rig(GetParam());
+  const double before = rig.host.clock().uptime();
+  HIDPPReply reply;
+  reply.kind = Kind::payload;
+  rig.host.dispatch().mainQueue().async(
+      [&] { reply = rig.transport().featureRequest(rig.address(), ChannelRig::kFeature, {1, {}}); });
+  rig.host.runDue();
+  EXPECT_EQ(reply.kind, Kind::unavailable);
+  EXPECT_EQ(rig.host.clock().uptime(), before);  // refused at once, no stall
+  EXPECT_TRUE(rig.device->writtenReports().empty());
+  EXPECT_TRUE(rig.host.log().contains("HID++ request refused on the main thread"));
+}
+
+// A stop ends a waiting request at once and refuses new ones, except its own restoring writes.
+TEST_P(HIDPPRequestChannel, AStopEndsTheWaitingRequestAndRefusesNewOnes) {
+  ChannelRig rig(GetParam());
+  rig.inject(sim::SimHidppFault::missing().on(ChannelRig::kFeature));
+  bool stopped = false;
+  rig.host.dispatch().mainQueue().asyncAfter(0.3, [&] { rig.stop([&] { stopped = true; }); });
+  const double start = rig.host.clock().uptime();
+  const auto waiting = rig.request(1);
+  EXPECT_EQ(waiting.kind, Kind::timedOut);
+  EXPECT_NEAR(rig.ended - start, 0.3, 1e-9);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(rig.device->isOpen());
+
+  rig.device->clearWrittenReports();
+  HIDPPReply after;
+  after.kind = Kind::payload;
+  rig.queue().async([&] { after = rig.transport().featureRequest(rig.address(), ChannelRig::kFeature, {1, {}}); });
+  rig.host.advance(3);
+  EXPECT_EQ(after.kind, Kind::unavailable);
+  EXPECT_TRUE(rig.device->writtenReports().empty());
+}
+
+TEST_P(HIDPPRequestChannel, AnAbandonEndsTheWaitingRequestAndRefusesNewOnes) {
+  ChannelRig rig(GetParam());
+  rig.inject(sim::SimHidppFault::missing().on(ChannelRig::kFeature));
+  rig.host.dispatch().mainQueue().asyncAfter(0.3, [&] { rig.abandon(); });
+  const double start = rig.host.clock().uptime();
+  EXPECT_EQ(rig.request(1).kind, Kind::timedOut);
+  EXPECT_NEAR(rig.ended - start, 0.3, 1e-9);
+  EXPECT_FALSE(rig.device->isOpen());
+
+  rig.device->clearWrittenReports();
+  const auto after = rig.transport().featureRequest(rig.address(), ChannelRig::kFeature, {1, {}});
+  EXPECT_EQ(after.kind, Kind::unavailable);
+  EXPECT_TRUE(rig.device->writtenReports().empty());
+
+  // A stop after it has nothing left to do: its completion runs at once.
+  bool stopped = false;
+  rig.stop([&] { stopped = true; });
+  EXPECT_TRUE(stopped);
+}
+
+// Which requests an interface takes, from its output reports: the same rule for both sessions.
+TEST(HIDPPOutputReports, TheInterfaceDecidesWhatGoesOut) {
+  namespace fx = sim::SimHidFixtures;
+  const auto hidpp = fx::hidppDescriptor();
+  const std::vector<uint8_t> shortOnly(hidpp.begin(), hidpp.begin() + 27);
+  const std::vector<uint8_t> longOnly = {0x06, 0x00, 0xFF, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x11, 0x75, 0x08, 0x95, 0x13, 0x15,
+                                         0x00, 0x26, 0xFF, 0x00, 0x09, 0x02, 0x81, 0x00, 0x09, 0x02, 0x91, 0x00, 0xC0};
+  struct Case {
+    const char* name;
+    sim::SimHidDeviceBuilder device;
+    bool takesShort;
+    bool takesLong;
+  };
+  const std::vector<Case> cases = {
+      {"both reports", fx::usbMouse().descriptor(hidpp), true, true},
+      {"the short report only", fx::usbMouse().descriptor(shortOnly), true, false},
+      // A long enough output size does not stand in for a report the interface lists without it.
+      {"the short report, 64 bytes out", fx::usbMouse().descriptor(shortOnly).set(platform::HidKey::maxOutputReportSize, int64_t{64}),
+       true, false},
+      {"the long report only", fx::usbMouse().descriptor(longOnly), false, true},
+      // No output report listed: the largest output report decides.
+      {"none listed, 20 bytes out", fx::usbMouse().set(platform::HidKey::maxOutputReportSize, int64_t{20}), true, true},
+      {"none listed, 19 bytes out", fx::usbMouse().set(platform::HidKey::maxOutputReportSize, int64_t{19}), true, false},
+      {"no output", fx::usbMouse(), false, false},
+  };
+  for (const auto& c : cases) {
+    sim::SimulatedHost host;
+    auto device = host.hid().plug(c.device);
+    auto direct = LogitechHIDPPMonitor::make(host, device, LogitechHIDPPAddress::direct(),
+                                             LogitechHIDPPMonitor::Mode::fullDevice, {});
+    auto receiver = LogitechReceiverHIDPPSession::make(host, device, {});
+    for (HIDPPTransport* transport : {&direct->transport(), &receiver->transport()}) {
+      EXPECT_EQ(transport->accepts(0x10, 7), c.takesShort) << c.name;
+      EXPECT_EQ(transport->accepts(0x11, 20), c.takesLong) << c.name;
+    }
+    EXPECT_EQ(direct->transport().reportBufferLength(), 64);
+
+    // A direct device without the long report never gets a request, and the reason is logged
+    // once for all its probes and retries.
+    direct->start();
+    host.advance(20);
+    if (!c.takesLong) {
+      EXPECT_TRUE(device->writtenReports().empty()) << c.name;
+      size_t lines = 0;
+      for (const auto& record : host.log().records()) {
+        lines += record.message.find("No compatible HID++ long output report") != std::string::npos;
+      }
+      EXPECT_EQ(lines, 1u) << c.name;
+    }
+    direct->stop();
+    host.advance(2);
+
+    // A receiver needs both: without them it does not start.
+    std::optional<LogitechReceiverHIDPPSession::Failure> failure;
+    receiver->onFailure = [&](LogitechReceiverHIDPPSession::Failure f, std::optional<uint8_t>) { failure = f; };
+    receiver->start();
+    host.advance(1);
+    EXPECT_EQ(receiver->isRunning(), c.takesShort && c.takesLong) << c.name;
+    if (!(c.takesShort && c.takesLong)) EXPECT_EQ(failure, LogitechReceiverHIDPPSession::Failure::endpointUnavailable) << c.name;
+    receiver->stop();
+    host.advance(5);
+  }
+}
+
+TEST(HIDPPReplyMatching, ByAddressFeatureAndFunction) {
   const auto direct = LogitechHIDPPAddress::direct();
   const auto slot2 = LogitechHIDPPAddress::receiverSlot(2);
   struct Case {
@@ -60,146 +374,6 @@ TEST(HIDPPRequestChannel, ReplyMatchingTable) {
       {{0x12, 0xFF, 0x09, 0x18}, direct, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LogitechHIDPPMonitor::replyMatches(c.report, c.address, 0x09, 0x18), c.matches)
-        << testing::PrintToString(c.report);
+    EXPECT_EQ(HIDPPFraming::replyMatches(c.report, c.address, 0x09, 0x18), c.matches) << testing::PrintToString(c.report);
   }
-}
-
-TEST(HIDPPRequestChannel, RepliesErrorsAndFeatureLookups) {
-  SettledRig rig;
-  auto reply = rig.request(6, 0);
-  ASSERT_TRUE(reply.isReply());
-  EXPECT_EQ(reply.payload.size(), 16u);
-  EXPECT_FALSE(rig.session->lastRequestFailure());
-
-  rig.peer.inject(sim::SimHidppFault::error(0x05).on(6));
-  auto error = rig.request(6, 0);
-  EXPECT_EQ(error.kind, ChannelOutcome::Kind::protocolError);
-  EXPECT_EQ(error.errorCode, 0x05);
-  EXPECT_EQ(rig.session->lastRequestFailure(), ChannelFailure{ChannelFailure::Kind::protocolError});
-
-  // The lookup the DPI, SmartShift and battery reads of a direct device make.
-  struct LookupCase {
-    std::optional<uint8_t> errorCode;
-    uint16_t feature;
-    HIDPPLookup::Kind kind;
-    uint8_t index;
-  };
-  using K = HIDPPLookup::Kind;
-  const std::vector<LookupCase> lookups = {{std::nullopt, 0x2201, K::found, 8},
-                                           {std::nullopt, 0x4521, K::absent, 0},  // the device answers index 0
-                                           {0x06, 0x2201, K::absent, 0},
-                                           {0x02, 0x2201, K::absent, 0},
-                                           {0x08, 0x2201, K::rejected, 0},
-                                           {0x05, 0x2201, K::rejected, 0}};
-  for (const auto& c : lookups) {
-    if (c.errorCode) rig.peer.inject(sim::SimHidppFault::error(*c.errorCode).on(0));
-    HIDPPLookup result;
-    rig.onQueue([&] {
-      DirectHIDPPChannel channel(*rig.session);
-      result = HIDPPExchange::lookUp(channel, c.feature);
-    });
-    EXPECT_EQ(result.kind, c.kind) << int(c.errorCode.value_or(0));
-    EXPECT_EQ(result.index, c.index);
-  }
-  std::optional<uint8_t> indexByte;
-  rig.onQueue([&] { indexByte = rig.session->lookUpFeatureIndexByte(0x4521); });
-  EXPECT_EQ(indexByte, 0);  // the byte as replied, 0 included
-}
-
-TEST(HIDPPRequestChannel, MissingLateAndStrayReplies) {
-  SettledRig rig;
-  // No reply: timed out after 1.2 s, and the session stays usable.
-  rig.peer.inject(sim::SimHidppFault::missing().on(6));
-  double started = 0, ended = 0;
-  ChannelOutcome outcome;
-  rig.onQueue([&] {
-    started = rig.host.clock().uptime();
-    outcome = rig.session->sendRequest(6, 0, {});
-    ended = rig.host.clock().uptime();
-  });
-  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
-  EXPECT_NEAR(ended - started, LogitechHIDPPMonitor::kReplyTimeout, 1e-9);
-  EXPECT_EQ(rig.session->lastRequestFailure(), ChannelFailure{ChannelFailure::Kind::timedOut});
-  EXPECT_TRUE(rig.request(6, 0).isReply());
-
-  // A late reply within the deadline is used; one after it is not, and the next request is not
-  // confused by it.
-  rig.peer.inject(sim::SimHidppFault::late(1.0).on(6));
-  EXPECT_TRUE(rig.request(6, 0).isReply());
-  rig.peer.inject(sim::SimHidppFault::late(2.0).on(6));
-  rig.onQueue([&] { outcome = rig.session->sendRequest(6, 0, {}); }, 1.5);
-  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
-  rig.host.advance(1.0);
-  EXPECT_TRUE(rig.request(8, 2).isReply());
-
-  // A copy with another software id arrives first and is passed over.
-  rig.peer.inject(sim::SimHidppFault::otherSoftwareID(0x03).on(8));
-  auto dpi = rig.request(8, 2);
-  ASSERT_TRUE(dpi.isReply());
-  EXPECT_EQ(HardwareDPIHIDPPCodec::currentDPI(dpi.payload), 1600);
-}
-
-TEST(HIDPPRequestChannel, RefusedWritesAndVanishingDevice) {
-  SettledRig rig;
-  rig.device->setWriteResult(platform::HidResult::notPermitted);
-  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
-  EXPECT_EQ(rig.session->lastRequestFailure(),
-            (ChannelFailure{ChannelFailure::Kind::transport, platform::hidResultCode(platform::HidResult::notPermitted)}));
-  EXPECT_TRUE(rig.host.log().contains("IOHIDDeviceSetReport failed"));
-  rig.device->setWriteResult(platform::HidResult::success);
-
-  // The device goes away while the request waits: the request times out, later writes fail.
-  rig.peer.inject(sim::SimHidppFault::unplug().on(6));
-  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
-  EXPECT_EQ(rig.session->lastRequestFailure()->kind, ChannelFailure::Kind::timedOut);
-  EXPECT_EQ(rig.request(6, 0).kind, ChannelOutcome::Kind::failed);
-  EXPECT_EQ(rig.session->lastRequestFailure()->kind, ChannelFailure::Kind::transport);
-}
-
-TEST(HIDPPRequestChannel, NeverWaitsOnTheMainThread) {
-  SettledRig rig;
-  const double before = rig.host.clock().uptime();
-  ChannelOutcome outcome;
-  rig.host.dispatch().mainQueue().async([&] { outcome = rig.session->sendRequest(6, 0, {}); });
-  rig.host.runDue();
-  EXPECT_EQ(outcome.kind, ChannelOutcome::Kind::failed);
-  EXPECT_EQ(rig.host.clock().uptime(), before);  // refused at once, no 1.2 s stall
-  EXPECT_TRUE(rig.device->writtenReports().empty());
-}
-
-TEST(HIDPPRequestChannel, OutputReportDiscovery) {
-  sim::SimulatedHost host;
-  auto withLong = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
-  auto a = LogitechHIDPPMonitor::make(host, withLong, LogitechHIDPPAddress::direct(),
-                                      LogitechHIDPPMonitor::Mode::fullDevice, {});
-  EXPECT_TRUE(a->hasLongHIDPPOutputReport());
-  EXPECT_TRUE(a->hasShortHIDPPOutputReport());
-  EXPECT_EQ(a->reportBufferLength(), 64);
-
-  // No output elements: the maximum output size decides.
-  auto plain = host.hid().plug(
-      sim::SimHidFixtures::usbMouse().set(platform::HidKey::maxOutputReportSize, int64_t{20}));
-  auto b = LogitechHIDPPMonitor::make(host, plain, LogitechHIDPPAddress::direct(),
-                                      LogitechHIDPPMonitor::Mode::fullDevice, {});
-  ASSERT_EQ(b->outputReportLength(), 20);
-  EXPECT_TRUE(b->hasLongHIDPPOutputReport());
-  EXPECT_TRUE(b->hasShortHIDPPOutputReport());
-
-  // A device without a usable long report never gets a request.
-  auto none = host.hid().plug(sim::SimHidFixtures::usbMouse());
-  auto c = LogitechHIDPPMonitor::make(host, none, LogitechHIDPPAddress::direct(),
-                                      LogitechHIDPPMonitor::Mode::fullDevice, {});
-  EXPECT_FALSE(c->hasLongHIDPPOutputReport());
-  c->start();
-  host.advance(20);
-  EXPECT_TRUE(none->writtenReports().empty());
-  // Every probe and retry is refused, but the reason is logged once for the device.
-  size_t missingReportLines = 0;
-  for (const auto& record : host.log().records()) {
-    missingReportLines += record.message.find("No compatible HID++ long output report") != std::string::npos;
-  }
-  EXPECT_EQ(missingReportLines, 1u);
-  c->stop();
-  host.advance(1);
 }

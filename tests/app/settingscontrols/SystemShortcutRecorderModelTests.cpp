@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include "app/settingscontrols/SystemShortcutRecorder.h"
 #include "core/foundation/Localization.h"
@@ -81,6 +82,25 @@ TEST_F(RecorderModel, RecordsKeysWithModifiersAndNames) {
   EXPECT_EQ(recorder->display().kind, RecorderShown::text);
   // Not recording: the monitor is gone and the key passes.
   EXPECT_FALSE(press(recorderKey(EventType::keyDown, 8, EventFlag::command, "c")));
+}
+
+// Key names take the full Unicode upper case of the root locale: letters of other scripts and
+// layouts too, "ß" as "SS", and never a locale's own rule (Turkish would give "i" a dot).
+TEST_F(RecorderModel, KeyNamesAreUpperCasedByUnicodeRulesWhateverTheLocale) {
+  const icu::Locale previous = icu::Locale::getDefault();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+  const std::pair<const char*, const char*> names[] = {
+      {"å", "Å"}, {"ö", "Ö"}, {"é", "É"}, {"ß", "SS"}, {"ı", "I"},
+      {"i", "I"},           {"a", "A"},           {"1", "1"},
+  };
+  for (const auto& [typed, shown] : names) EXPECT_EQ(SystemShortcutRecorder::keyDisplayName(0, typed), shown) << typed;
+  // ⌘Ö on a Nordic or German layout is recorded and shown with its capital.
+  recorder->startRecording();
+  EXPECT_TRUE(press(recorderKey(EventType::keyDown, 41, EventFlag::command, "ö")));
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.back(), ShortcutSpec(41, ModifierSet::command, "⌘Ö"));
+  icu::Locale::setDefault(previous, status);
 }
 
 TEST_F(RecorderModel, ModifiersAndRepeatsPreviewWithoutRecording) {

@@ -103,7 +103,15 @@ TEST_F(LiveServicesProgram, VolumeAndMicrophoneReachTheDesktopAsItsOwnKeys) {
   run(MappingAction::system(SystemAction::volumeUp));
   run(MappingAction::musicControl(MusicControlAction::volumeDown));
   run(MappingAction::musicControl(MusicControlAction::microphoneMute));
-  EXPECT_EQ(postedKeys(), (std::vector<Key>{{KEY_VOLUMEUP, 1},
+  // Posting is written out on the main queue's turn, not inside the call.
+  std::vector<Key> keys;
+  ASSERT_TRUE(live::runMainQueueUntil(
+      [&] {
+        for (const auto& k : postedKeys()) keys.push_back(k);
+        return keys.size() >= 6;
+      },
+      10));
+  EXPECT_EQ(keys, (std::vector<Key>{{KEY_VOLUMEUP, 1},
                                             {KEY_VOLUMEUP, 0},
                                             {KEY_VOLUMEDOWN, 1},
                                             {KEY_VOLUMEDOWN, 0},

@@ -154,10 +154,9 @@ TEST(SupportBundle, RedactionRules) {
   for (const Case& c : cases) EXPECT_EQ(SupportBundleRedactor::redact(c.in), c.out) << c.in;
 }
 
-// The address rules bound their repetitions as the address standards do; real addresses at
-// those bounds still go, and the long runs that used to cost quadratic time keep their output
-// (their time is measured in bench/RedactionBench.cpp).
-TEST(SupportBundle, RedactionAtTheAddressBounds) {
+// E-mail addresses go whole at any length, and the long runs that used to cost quadratic time
+// keep their output (their time is measured in bench/RedactionBench.cpp).
+TEST(SupportBundle, RedactionOfLongRuns) {
   auto repeat = [](std::string_view unit, size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += unit;
@@ -170,8 +169,10 @@ TEST(SupportBundle, RedactionAtTheAddressBounds) {
   };
   const Case cases[] = {
       {std::string(64, 'x') + "@example.com", "<email>"},
-      {"a." + std::string(64, 'x') + "@example.com", "a.<email>"},  // only the last 64 characters
+      {"a." + std::string(64, 'x') + "@example.com", "<email>"},
+      {"at " + std::string(300, 'x') + "@example.com.", "at <email>."},
       {"jo@" + label63 + ".example.com", "<email>"},
+      {"jo@" + std::string(300, 'q') + ".example.com", "<email>"},
       {"jo@example." + std::string(63, 'c'), "<email>"},
       {"com." + label63 + ".app x", "<bundle-id> x"},
       {"com." + label63 + "q.app x", "com." + label63 + "q.app x"},
@@ -181,6 +182,45 @@ TEST(SupportBundle, RedactionAtTheAddressBounds) {
       {repeat("a@", 2048), repeat("a@", 2048)},
   };
   for (const Case& c : cases) EXPECT_EQ(SupportBundleRedactor::redact(c.in), c.out) << c.in.substr(0, 80);
+}
+
+// Web addresses are redacted before e-mail addresses (so an address inside one takes the whole
+// web address with it); no e-mail address gets through that order, wherever it stands.
+TEST(SupportBundle, RedactionLeavesNoEmailAddress) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      // Inside web addresses: user information, path, query, fragment; the rest goes with it.
+      {"https://ann@example.com/inbox", "<url>"},
+      {"http://ann:pw@example.com", "<url>"},
+      {"https://example.org/reset?email=ann@example.com&code=734211 sent", "<url> sent"},
+      {"https://example.org/u/ann@example.com#ann@example.com", "<url>"},
+      {"file:///home/jo/ann@example.com.txt", "<url>"},
+      {"https://example.org/x,ann@example.com", "<url>"},
+      // Beside them: a web address ends at blanks, quotes and angle brackets.
+      {"<https://example.org>ann@example.com", "<<url>><email>"},
+      {"'https://example.org'ann@example.com", "'<url>'<email>"},
+      {"https://example.org ann@example.com", "<url> <email>"},
+      {"ann@example.com,https://example.org", "<email>,<url>"},
+      {"ann@example.comhttps://example.org", "<email>://example.org"},
+      // Other schemes and shapes.
+      {"mailto:ann@example.com", "mailto:<email>"},
+      {"mailto:ann@example.com?subject=Crash", "mailto:<email>?subject=Crash"},
+      {"ssh ann@example.com:/tmp/x", "ssh <email>:<path>"},
+      {"/home/ann@example.com/notes.txt", "/home/<email>/notes.txt"},
+      {"at /home/jo/ann@example.com", "at <path><email>"},
+      {"From: \"Ann\" <ann@example.com>", "From: \"Ann\" <<email>>"},
+      {"email=ann@example.com", "email=<redacted>"},
+      {"(ann.lee+crash@mail.example.co.uk).", "(<email>)."},
+      // Characters the address standards allow that a word boundary would split.
+      {"ann_lee@example.com", "<email>"},
+      {"-ann@example.com", "<email>"},
+      {"j\u00F6rg@b\u00FCcher.de", "<email>"},
+      {"\u0430\u043D\u043D\u0430@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444", "<email>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SupportBundleRedactor::redact(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/common/Appearance.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverHint.h"
@@ -127,6 +128,40 @@ TEST_F(PickerViews, UnmatchedSelectionShowsNoneAndAnEmptyListCannotOpen) {
   EXPECT_EQ(popup->titleLabel()->text().toStdString(), localizedString("common.none"));
   popup->showMenu();
   EXPECT_FALSE(popup->menu()->isVisible());
+  EXPECT_EQ(*selection.writes, 0);
+}
+
+// An item with an image is titled as the pop-up buttons title theirs: a 14-point icon in the
+// secondary label colour (or in its own colours), then the title in the 13-point regular font;
+// a new appearance draws the icons again without waiting for the owner's next update.
+TEST_F(PickerViews, ItemImagesAreIconTitlesThatFollowTheAppearance) {
+  using O = settings::NativeRightAccessoryOption<int>;
+  auto filled = O::item(1, "Filled");
+  filled.inlineImage = "circle.fill";
+  auto own = O::item(2, "Own");
+  own.inlineImage = "circle.fill";
+  own.preservesImageColors = true;
+  QWidget window;
+  window.setPalette(controlPalette(false));
+  picker.widget()->setParent(&window);
+  picker.update(inputs({filled, own, O::item(3, "Plain")}));
+  auto actions = picker.widget()->menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  auto centre = [](const QAction* a) { return a->icon().pixmap(QSize(14, 14), 2.0).toImage().pixelColor(14, 14); };
+  EXPECT_EQ(actions[0]->text(), "Filled");
+  EXPECT_EQ(actions[0]->font().pixelSize(), 13);
+  EXPECT_EQ(actions[0]->font().weight(), QFont::Normal);
+  EXPECT_EQ(actions[0]->icon().availableSizes().value(0), QSize(28, 28));
+  EXPECT_EQ(centre(actions[0]).rgba(), appearance(controlPalette(false)).secondaryLabel.rgba());
+  // The drawing's own colour (black) stays in both appearances.
+  EXPECT_EQ(centre(actions[1]).rgb(), QColor(Qt::black).rgb());
+  EXPECT_TRUE(actions[2]->icon().isNull());
+
+  window.setPalette(controlPalette(true));
+  actions = picker.widget()->menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(centre(actions[0]).rgba(), appearance(controlPalette(true)).secondaryLabel.rgba());
+  EXPECT_EQ(centre(actions[1]).rgb(), QColor(Qt::black).rgb());
   EXPECT_EQ(*selection.writes, 0);
 }
 

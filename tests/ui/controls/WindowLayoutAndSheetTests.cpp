@@ -93,6 +93,38 @@ TEST_F(LayoutView, RowsFollowTheStyleAndWriteOnlyTheirField) {
   EXPECT_EQ(view.findChild<QWidget*>("radial.settings"), nullptr);
 }
 
+// The rule between the panel rows and the layout rows is the option rows' hairline (the primary
+// colour at a tenth), never a line in the text colour; light and dark alike.
+TEST_F(LayoutView, TheDividerIsTheOptionRowsHairline) {
+  for (bool dark : {false, true}) {
+    QWidget holder;
+    holder.setPalette(controlPalette(dark));
+    holder.setAutoFillBackground(true);
+    Stored<WindowLayoutSettings> settings(radialLive());
+    auto* view = new WindowLayoutSettingsView(settings.binding(), std::nullopt, &holder);
+    holder.resize(view->width(), view->sizeHint().height());
+    view->resize(holder.size());
+    holder.show();
+    QCoreApplication::processEvents();
+    auto* divider = view->findChild<QWidget*>("divider");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->height(), 17);
+    const QImage image = holder.grab().toImage();
+    const QColor background = holder.palette().color(QPalette::Window);
+    int darkest = 255;
+    int brightest = 0;
+    for (int y = 0; y < divider->height(); ++y) {
+      const QColor c = image.pixelColor(divider->mapTo(&holder, QPoint(divider->width() / 2, y)));
+      darkest = std::min(darkest, c.value());
+      brightest = std::max(brightest, c.value());
+    }
+    // A tenth of black over white, or of white over the dark window: at most 26 levels off.
+    const int away = dark ? brightest - background.value() : background.value() - darkest;
+    EXPECT_GT(away, 0) << (dark ? "dark" : "light") << ": the rule is drawn";
+    EXPECT_LE(away, 26) << (dark ? "dark" : "light");
+  }
+}
+
 TEST_F(LayoutView, LiveLayoutsGapAndEdgesShowTheirRows) {
   Stored<WindowLayoutSettings> settings(radialLive());
   int customizations = 0;

@@ -22,6 +22,7 @@
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/SequenceInlineMacroNameField.h"
 #include "ui/controls/AppearanceAwarePopUpButton.h"
@@ -36,6 +37,11 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -451,6 +457,98 @@ TEST_F(DashboardViews, EntryPointRuleAndResetThroughTheDashboard) {
   ASSERT_NE(view.currentAlert(), nullptr);
   EXPECT_EQ(view.currentAlert()->text().toStdString(), localizedString("settings.importFailure"));
   EXPECT_EQ(model->store().configuration().profiles.size(), 1u);
+}
+
+// The shared result alert takes the title of what ended in it: the feedback flow's for a
+// feedback mail, the configuration's for the configuration's actions.
+TEST_F(DashboardViews, TheFeedbackResultIsTitledByTheFeedbackFlow) {
+  using Footer = SettingsDashboardModel::FooterButton;
+  auto s = services();
+  std::vector<SupportFeedbackCategory> sent;
+  s.general.sendFeedback = [&sent](SupportFeedbackCategory category) {
+    sent.push_back(category);
+    return SupportBundleOutcome{SupportBundleOutcome::Kind::mailOpened, std::nullopt};
+  };
+  ui::SettingsDashboardView view(*model, host.defaults().standard(), s);
+  view.show();
+  settle();
+  QTest::mouseClick(view.footerButton(Footer::feedback), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(
+      buttonTitled(view.currentAlert(), QString::fromStdString(localizedString("support.category.crash"))),
+      Qt::LeftButton);
+  settle();
+  EXPECT_EQ(sent, std::vector<SupportFeedbackCategory>{SupportFeedbackCategory::crash});
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle().toStdString(), localizedString("support.disclosure.title"));
+  EXPECT_EQ(view.currentAlert()->text().toStdString(), localizedString("support.mailOpened"));
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(view.currentAlert(), nullptr);
+
+  view.moreMenu()->actions().last()->trigger();
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "Reset Configuration"), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->windowTitle().toStdString(), localizedString("settings.configuration"));
+}
+
+// Export and import open in the home folder, never the working folder the program was started
+// in, and then where the last file was chosen.
+TEST_F(DashboardViews, FileDialogsOpenAtHomeThenWhereTheLastFileWasChosen) {
+  namespace fs = std::filesystem;
+  const auto home = folder.path() / "home";
+  const auto elsewhere = folder.path() / "elsewhere";
+  fs::create_directories(home);
+  fs::create_directories(elsewhere);
+  ui::ScopedFileDialogFolders folders(QString::fromStdString(home.string()));
+  // Qt's dialogs keep settings of their own (with a last folder that used to win): in the test's
+  // folder, not the user's, for this test.
+  struct QtSettingsHere {
+    explicit QtSettingsHere(const fs::path& where) {
+      QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(where.string()));
+    }
+    ~QtSettingsHere() {
+      QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+  } qtSettings(folder.path() / "config");
+  {
+    // As a former dialog leaves them: the working folder last visited.
+    QSettings qt(QSettings::UserScope, "QtProject");
+    qt.setValue("FileDialog/lastVisited", QUrl::fromLocalFile(QDir::currentPath()));
+  }
+  ASSERT_NE(fs::current_path(), home);
+  ui::SettingsDashboardView view(*model, host.defaults().standard(), services());
+  view.show();
+  settle();
+  auto sameFolder = [](const QDir& dir, const fs::path& expected) {
+    return fs::equivalent(fs::path(dir.absolutePath().toStdString()), expected);
+  };
+  QTest::mouseClick(view.exportButton(), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentFileDialog(), nullptr);
+  EXPECT_TRUE(sameFolder(view.currentFileDialog()->directory(), home))
+      << view.currentFileDialog()->directory().absolutePath().toStdString();
+  // Saving in another folder.
+  const auto saved = elsewhere / "mine.corvaneconfig";
+  view.currentFileDialog()->selectFile(QString::fromStdString(saved.string()));
+  static_cast<QDialog*>(view.currentFileDialog())->accept();
+  settle();
+  ASSERT_NE(view.currentAlert(), nullptr);
+  EXPECT_EQ(view.currentAlert()->text().toStdString(), localizedString("settings.exportSuccess"));
+  QTest::mouseClick(buttonTitled(view.currentAlert(), "OK"), Qt::LeftButton);
+  settle();
+  QTest::mouseClick(view.importButton(), Qt::LeftButton);
+  settle();
+  ASSERT_NE(view.currentFileDialog(), nullptr);
+  EXPECT_TRUE(sameFolder(view.currentFileDialog()->directory(), elsewhere))
+      << view.currentFileDialog()->directory().absolutePath().toStdString();
+  view.currentFileDialog()->reject();
+  settle();
 }
 
 TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {

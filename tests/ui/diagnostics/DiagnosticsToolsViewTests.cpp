@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/diagnostics/DiagnosticStore.h"
+#include "core/foundation/Json.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/app/diagnostics/DiagnosticsTestSupport.h"
 #include "tests/support/ContactSheet.h"
 #include "tests/support/EnglishTexts.h"
@@ -17,6 +21,8 @@
 #include "ui/settings/SettingsStyle.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -165,6 +171,46 @@ TEST_F(DiagnosticsViewFixture, ThePrivacyPopoverClosesWithItsButton) {
   EXPECT_TRUE(button->notice().isShowing());
   button->popover()->hide();
   EXPECT_FALSE(button->notice().isShowing());
+}
+
+// The notice is as tall as its message and shows a scroll bar only when the message needs one:
+// a short message leaves no empty scroll view under it, a long one scrolls inside 300 points.
+TEST_F(DiagnosticsViewFixture, ThePrivacyNoticeHugsItsMessageAndScrollsOnlyALongOne) {
+  auto shown = [this](ui::DiagnosticsPrivacyNoticeView& notice) {
+    notice.setAttribute(Qt::WA_DontShowOnScreen);
+    notice.show();
+    settle();
+    auto* scroll = notice.findChild<QScrollArea*>("diagnostics.privacy.scroll");
+    EXPECT_NE(scroll, nullptr);
+    return scroll;
+  };
+  {
+    ui::DiagnosticsPrivacyNoticeView notice;
+    QScrollArea* scroll = shown(notice);
+    ASSERT_NE(scroll, nullptr);
+    auto* message = qobject_cast<QLabel*>(scroll->widget());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(scroll->height(), message->heightForWidth(scroll->viewport()->width()));
+    EXPECT_LT(scroll->height(), DiagnosticsPrivacyNotice::kMessageHeight / 2);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+  }
+  // A translation ten times as long.
+  sim::TemporaryFolder folder;
+  fs::create_directories(folder.path() / "en.lproj");
+  std::string longMessage;
+  for (int i = 0; i < 10; ++i) longMessage += localizedString("diagnostics.privacy.message") + " ";
+  std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
+      << Json{{"diagnostics.privacy.title", "About"}, {"diagnostics.privacy.message", longMessage}}.dump();
+  ScopedLocalization longer({[] { return std::optional<std::string>("en"); },
+                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                            folder.path());
+  ui::DiagnosticsPrivacyNoticeView notice;
+  QScrollArea* scroll = shown(notice);
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->height(), static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DiagnosticsViewFixture, Pictures) {

@@ -380,6 +380,50 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
   }
 }
 
+// A menu scan answers well after the application was added and shown: when it ends, the list
+// shows the operations it brought (Featured, as the panel opens) without any other click.
+TEST_F(MacroLibraryViews, TheOperationsFollowAScanThatEndsLater) {
+  std::vector<AppActionApplication> added;
+  std::function<void(bool)> endScan;
+  editor::MappingEditorInputs inputs;
+  inputs.appActionScans.start = [&](const AppActionApplication&, bool, std::function<void(bool)> done) {
+    endScan = std::move(done);
+    return int64_t{1};
+  };
+  editor::MappingEditorModel model(inputs, {});
+  auto port = viewsLibrary(added);
+  port.isRunning = [](const std::string&) { return true; };
+  port.addApplication = [&added](const std::filesystem::path&) -> std::optional<AppActionApplication> {
+    AppActionApplication editor = viewsApp("mousepad", "Mousepad");
+    editor.actions.clear();  // read by the scan
+    added.push_back(editor);
+    return added.back();
+  };
+  editor::AppActionsPanelModel panel(model, port);
+  AppActionsPanelView::Choosers choosers;
+  choosers.chooseApplications = [] { return std::vector<std::filesystem::path>{"/usr/share/applications/mousepad.desktop"}; };
+  int changes = 0;
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, choosers, [&changes] { ++changes; }, &window);
+  window.show();
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  ASSERT_TRUE(endScan) << "the scan did not start";
+  EXPECT_TRUE(view->operationButtons().empty()) << "nothing read yet";
+  EXPECT_FALSE(panel.showsAllOperations());
+  const int changesBefore = changes;
+
+  added[0].actions = viewsApp("mousepad", "Mousepad").actions;
+  endScan(true);
+  ASSERT_EQ(view->operationButtons().size(), 3u) << "the list still shows the state from before the scan";
+  EXPECT_EQ(view->operationButtons()[0]->text(), "Save");
+  EXPECT_GT(changes, changesBefore) << "the editor is told too";
+  // A scan that fails says so at once.
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  endScan(false);
+  EXPECT_TRUE(view->failureLabel()->isVisibleTo(view));
+  EXPECT_EQ(view->failureLabel()->text().toStdString(), localizedString("appAction.scanFailed"));
+}
+
 // Every view of this area, light and dark, on one sheet.
 QImage renderAreaSheet() {
   constexpr int kColumn = 420;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/editor/ClickPanelModel.h"
 #include "app/editor/MappingEditorFrame.h"
 #include "app/editor/MappingEditorModel.h"
 #include "core/foundation/Localization.h"
@@ -19,6 +20,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SystemShortcutViews.h"
@@ -36,6 +38,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -269,6 +273,47 @@ TEST_F(MappingEditorWidget, RefusalShowsTheWarningLineInEveryPanel) {
   ASSERT_TRUE(modifier);
   QTest::mouseClick(modifier, Qt::LeftButton, {}, QPoint(4, modifier->height() / 2));
   EXPECT_FALSE(view.warningLine()->isVisibleTo(&view));
+}
+
+// Chooses the entry `index` of a pop-up button by clicking it in the open list.
+void chooseComboEntry(QComboBox& combo, int index) {
+  combo.showPopup();
+  QAbstractItemView* list = combo.view();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+  QCoreApplication::processEvents();
+}
+
+// The click panel's two pop-ups are the editor's styled pop-up buttons (their icon titles follow
+// the appearance): every output button and click method, the draft's values shown, a choice
+// written into the draft.
+TEST_F(MappingEditorWidget, ClickPanelPopUpsAreStyledButtonsThatWriteTheDraft) {
+  auto& view = open(editor::MappingEditorInputs{});
+  view.show();
+  clickKind(editor::ActionKind::click);
+  auto* buttons = dynamic_cast<AppearanceAwarePopUpButton*>(view.panel()->findChild<QComboBox*>("click.button"));
+  auto* methods = dynamic_cast<AppearanceAwarePopUpButton*>(view.panel()->findChild<QComboBox*>("click.method"));
+  ASSERT_TRUE(buttons && methods);
+  EXPECT_EQ(buttons->size(), QSize(258, 24));
+  EXPECT_EQ(buttons->accessibleName().toStdString(), localizedString("action.mouseButton"));
+  EXPECT_EQ(methods->accessibleName().toStdString(), localizedString("action.clickMethod"));
+  const auto& offered = view.model().outputButtonActions();
+  ASSERT_GE(offered.size(), 3u);
+  ASSERT_EQ(buttons->count(), static_cast<int>(offered.size()));
+  const std::map<int64_t, std::string> noNames;
+  for (size_t i = 0; i < offered.size(); ++i) {
+    EXPECT_EQ(buttons->itemText(static_cast<int>(i)).toStdString(), editor::click_panel::buttonTitle(offered[i], noNames));
+  }
+  EXPECT_EQ(buttons->currentText().toStdString(), editor::click_panel::buttonTitle(view.model().draft().clickAction, noNames));
+  ASSERT_EQ(methods->count(), 4);
+  EXPECT_EQ(methods->currentIndex(), 0);
+
+  chooseComboEntry(*buttons, 2);
+  EXPECT_EQ(view.model().draft().clickAction, offered[2]);
+  EXPECT_EQ(buttons->currentIndex(), 2);
+  chooseComboEntry(*methods, 1);
+  EXPECT_EQ(view.model().draft().clickMethod, editor::ClickMethodSelection::doubleClick);
+  EXPECT_EQ(methods->currentText().toStdString(),
+            editor::click_panel::clickMethodTitle(editor::ClickMethodSelection::doubleClick));
 }
 
 // The panel area swaps with the kind, the registry's panel replaces an empty one, and the loop's

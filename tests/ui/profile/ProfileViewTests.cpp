@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenu>
@@ -40,6 +42,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace corvane::profile_test {
 namespace {
@@ -358,6 +361,49 @@ TEST_F(ProfileViews, TheChordRowsContextMenuEditsOrDeletes) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
   EXPECT_FALSE(v->page().selectedChordID());
+}
+
+// A chord without modifiers lets its title run on over the empty modifier column, so a long
+// title is drawn whole instead of cut beside an empty cell; the trigger's help is its title.
+TEST_F(ProfileViews, ALongChordTitleRunsOnOverAnEmptyModifierColumn) {
+  const MouseMapping plainChord = mapping(90, chord(5, 4), MappingAction::systemControl(SystemControlAction::showDesktop));
+  const MouseMapping withCommand =
+      mapping(91, MouseTrigger(4, ModifierSet::command, 5), MappingAction::systemControl(SystemControlAction::launchpad));
+  start({plainChord, withCommand});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 2);
+  const auto chordRows = v->page().chordRows();
+  ASSERT_EQ(chordRows.size(), 2u);
+  const size_t bare = chordRows[0].mapping.trigger.modifiers.isEmpty() ? 0 : 1;
+  QWidget* bareRow = rows[static_cast<int>(bare)];
+  QWidget* commandRow = rows[static_cast<int>(1 - bare)];
+  const std::string title = chordRows[bare].triggerTitle;
+  QFont font = bareRow->font();
+  font.setPixelSize(12);
+  ASSERT_GT(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title)), 208) << title;
+  // Ink in the modifier column (x 272 to 340) of the row without modifiers: its title's end.
+  const int modifiersLeft = 18 + 38 + 208 + 8;
+  auto inkIn = [&](QWidget* row) {
+    const QImage image = row->grab().toImage();
+    const QColor background = image.pixelColor(row->width() - 100, 2);
+    int ink = 0;
+    for (int x = modifiersLeft; x < modifiersLeft + 68; ++x) {
+      for (int y = 4; y < row->height() - 4; ++y) ink += background.value() - image.pixelColor(x, y).value() > 80;
+    }
+    return ink;
+  };
+  EXPECT_GT(inkIn(bareRow), 20) << title << " stops before the empty modifier column";
+  // The help over the trigger is its title; over the function, the function's title.
+  auto helpAt = [](QWidget* row, int x) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(x, 10), row->mapToGlobal(QPoint(x, 10)));
+    QApplication::sendEvent(row, &help);
+    return QToolTip::text().toStdString();
+  };
+  EXPECT_EQ(helpAt(bareRow, 18 + 38 + 250), title);
+  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 250), chordRows[1 - bare].functionTitle) << "over the modifier column";
+  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 100), chordRows[1 - bare].triggerTitle);
+  QToolTip::hideText();
 }
 
 // Right-clicking the chords area outside the rows offers one entry, Add Chord, which opens the
