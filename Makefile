@@ -15,12 +15,15 @@ FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))
 
-.PHONY: run test build-release build-test bench fuzz fuzz-smoke clean
+.PHONY: run test build-release build-bench build-test bench fuzz fuzz-smoke clean
 
 run: build-release
 	./build/release/ui/main/corvane
 
-test: build-test
+# The tests, and the release program that `make run` starts, started once as the test build's
+# start test starts its own (the tests may also run the release program).
+test: build-test build-release
+	tools/check-start ./build/release/ui/main/corvane 3
 	cd build/test && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 build-release:
@@ -28,15 +31,16 @@ build-release:
 	cmake --preset release
 	cmake --build --preset release --target corvane -j $(JOBS)
 
+# The release program and the benchmarks, as `make bench` builds them (CI builds both).
+build-bench: build-release
+	cmake --build --preset release --target corvane_bench -j $(JOBS)
+
 build-test:
 	tools/bootstrap $(TEST_PACKAGES)
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 
-bench:
-	tools/bootstrap
-	cmake --preset release
-	cmake --build --preset release --target corvane_bench -j $(JOBS)
+bench: build-bench
 	./build/release/bench/corvane_bench
 
 fuzz:

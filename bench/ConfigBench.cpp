@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/store/ConfigStore.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/ModifierWheelPresets.h"
+#include "platform/sim/SimulatedHost.h"
 
 namespace corvane {
 namespace {
@@ -199,6 +201,56 @@ void BM_ConfigLegacyMigration(benchmark::State& state) {
   state.counters["document_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ConfigLegacyMigration)->Unit(benchmark::kMillisecond);
+
+// A configuration of about 1 MB as the store writes it: the legacy document above, migrated, with
+// copies of its application profiles for further applications until it is that large.
+CorvaneConfiguration megabyteDocument() {
+  ScopedUuidSource ids(ScopedUuidSource::sequential(200000));
+  CorvaneConfiguration doc = ConfigStore::migrate(decodeJson<CorvaneConfiguration>(parseJson(legacyDocumentText())));
+  const size_t applications = doc.profiles.size();
+  for (size_t copy = 0; dumpFile(doc.toJson()).size() < 1000000; ++copy) {
+    for (size_t i = 0; i < 8; ++i) {
+      Profile p = doc.profiles[1 + (copy * 8 + i) % (applications - 1)];
+      p.id = Uuid::random();
+      p.applicationBundleID = "com.example.copy" + std::to_string(copy * 8 + i);
+      doc.profiles.push_back(std::move(p));
+    }
+  }
+  return doc;
+}
+
+// Saving a configuration of about 1 MB after an edit (`megabyteDocument`): the
+// time the main thread spends in ConfigStore::save (publishing the document and handing it to
+// the store's writer), which is what input waits for. `writer_ms` is the writer's share per
+// save (encoding, the atomic write and its syncs), run here on the benchmark's thread untimed
+// (the simulated host runs the writer's queue when asked).
+void BM_ConfigStoreSave1MB(benchmark::State& state) {
+  sim::SimulatedHost host;
+  CorvaneConfiguration doc = megabyteDocument();
+  const auto file = host.paths().applicationSupport / "bench" / "config.v1.json";
+  ConfigStore store(host, file, doc);
+  double writerSeconds = 0;
+  bool enabled = true;
+  for (auto _ : state) {
+    // An edit: an application profile switched off or on.
+    enabled = !enabled;
+    doc.profiles[1].isEnabled = enabled;
+    CorvaneConfiguration edited = doc;
+    const auto start = std::chrono::steady_clock::now();
+    store.save(std::move(edited));
+    const auto saved = std::chrono::steady_clock::now();
+    store.waitForWrites();
+    const auto written = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(saved - start).count());
+    writerSeconds += std::chrono::duration<double>(written - saved).count();
+  }
+  host.runDue();
+  if (store.lastError()) state.SkipWithError(store.lastError()->c_str());
+  state.counters["writer_ms"] = 1000.0 * writerSeconds / static_cast<double>(state.iterations());
+  state.counters["document_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+// A fixed count: the untimed writer takes tens of milliseconds a save.
+BENCHMARK(BM_ConfigStoreSave1MB)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

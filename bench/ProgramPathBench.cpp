@@ -6,7 +6,7 @@
 // One event per iteration; `allocs` is the heap allocations per event.
 //
 // The document: 500 mappings in 50 application profiles plus the global one, the 25th
-// application frontmost, a USB mouse connected. Recording of the simulated event system is off,
+// application frontmost with a window, a USB mouse connected. Recording of the simulated event system is off,
 // as on the live host.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchDocuments.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/SimulatedHost.h"
 
@@ -29,100 +30,35 @@ using platform::Event;
 using platform::EventField;
 using platform::EventType;
 
-// A window session that claims nothing and keeps a panel session open: the only way to hold
-// pointer-motion demand without a person moving a real panel. Used by the motion case alone.
-class OpenPanelSession final : public EventTapWindowPort {
- public:
-  TrackingObservers observers;
-  WindowSessionAnswer resizeHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer dragHandleEvent(EventType, Event&) override { return WindowSessionAnswer::notHandled; }
-  WindowSessionAnswer actionUpdateSession(EventType, Event&, const std::optional<std::string>&) override {
-    return WindowSessionAnswer::notHandled;
-  }
-  bool finishDrag() override { return false; }
-  bool finishResize() override { return false; }
-  bool cancelSession() override { return false; }
-  void releaseDragButton(int, const std::optional<std::string>&, Point) override {}
-  void updateResizeSession(int, const std::optional<std::string>&, Point) override {}
-  void releaseActionSession(int, const std::string&) override {}
-  void beginResize(const std::set<int64_t>&, const std::string&, platform::EventFlags, Point) override {}
-  void beginDrag(const std::set<int64_t>&, const std::string&, Point) override {}
-  void beginSession(int64_t, const std::string&, bool, Point) override {}
-  bool hasActionSession() const override { return true; }
-  bool hasDragSession() const override { return false; }
-  bool hasResizeSession() const override { return false; }
-  std::optional<std::string> dragSessionBundleID() const override { return std::nullopt; }
-  std::optional<std::string> resizeSessionBundleID() const override { return std::nullopt; }
-  void setTrackingObservers(TrackingObservers o) override { observers = std::move(o); }
-};
-
 constexpr int64_t kMappedButtonField = 2;  // the button users call 3
-
-CorvaneConfiguration benchDocument(bool smoothScrolling) {
-  CorvaneConfiguration c = CorvaneConfiguration::newUserConfiguration();
-  auto make = [](int64_t button, ModifierSet modifiers) {
-    MouseMapping m;
-    m.id = Uuid::random();
-    m.trigger = MouseTrigger(button, modifiers);
-    m.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
-    return m;
-  };
-  Profile* global = nullptr;
-  for (auto& p : c.profiles)
-    if (!p.applicationBundleID) global = &p;
-  global->buttonRules.push_back(ButtonRule{make(kMappedButtonField + 1, {})});
-  if (!smoothScrolling) {
-    ScrollExperienceSettings off;
-    off.smoothness = WheelSmoothness::off;
-    global->scrollExperienceSettings = off;
-  }
-  for (int app = 0; app < 50; ++app) {
-    Profile p = Profile::make(Uuid::random(), "com.example.app" + std::to_string(app), std::nullopt, true, {});
-    for (int i = 0; i < 10; ++i) {
-      MouseMapping m = make(3 + i, i < 5 ? ModifierSet() : ModifierSet::shift);
-      if (m.trigger.isDirectButtonRule()) {
-        p.buttonRules.push_back(ButtonRule{m});
-      } else {
-        p.combinationRules.push_back(CombinationRule{m});
-      }
-    }
-    c.profiles.push_back(std::move(p));
-  }
-  return c;
-}
+// The button users call 8, the window panel in the global profile (the frontmost application's
+// profile maps it only with Shift): held, its session follows the pointer.
+constexpr int64_t kPanelButtonField = 7;
 
 struct Program {
   sim::SimulatedHost host;
   std::unique_ptr<AppModel> model;
   std::shared_ptr<sim::SimHidDevice> mouse;
-  OpenPanelSession* panel = nullptr;
 
-  explicit Program(bool smoothScrolling = true, bool openPanel = false) {
+  explicit Program(bool smoothScrolling = true) {
     host.eventSystem().setRecording(false);
-    AppModel::Options options;
-    if (openPanel) {
-      options.collaborators.makeWindowSessions = [this](ActionExecutor&) {
-        auto session = std::make_unique<OpenPanelSession>();
-        panel = session.get();
-        return session;
-      };
-    }
-    model = std::make_unique<AppModel>(host, std::move(options));
+    model = std::make_unique<AppModel>(host, AppModel::Options{});
     host.runDue();
     mouse = host.hid().plug(sim::SimHidFixtures::usbMouse());
     host.advance(0.1);
-    model->store().save(benchDocument(smoothScrolling));
-    platform::RunningApplication app;
-    app.processIdentifier = 725;
+    model->store().save(bench::fiftyApplicationsDocument(smoothScrolling));
+    // The frontmost application, with a window the window panel can act on.
+    sim::SimApplicationSpec app;
+    app.pid = 725;
     app.bundleIdentifier = "com.example.app25";
-    app.localizedName = "App 25";
-    host.workspace().launch(app);
+    app.name = "App 25";
+    sim::SimWindowSpec window;
+    window.title = "Document";
+    window.frame = {200, 150, 800, 600};
+    app.windows.push_back(window);
+    host.desktop().addApplication(app);
     host.workspace().activate(725);
     host.advance(1.0);
-    if (panel) {
-      panel->observers.actionChanged();
-      host.runDue();
-    }
   }
 
   Event event(EventType type, int64_t button = 0) {
@@ -178,26 +114,39 @@ BENCHMARK(BM_ProgramPathMappedPress)->UseManualTime();
 void BM_ProgramPathRelease(benchmark::State& state) { programPathClickHalf(state, false); }
 BENCHMARK(BM_ProgramPathRelease)->UseManualTime();
 
-// Notches in one direction, as a turning wheel sends them: with smooth scrolling each joins the
-// running animation; without, each is scrolled at once.
+// Notches in one direction, as a turning wheel sends them (one every 8 ms): with smooth
+// scrolling each joins the running animation, whose frames run between the notches, untimed;
+// without, each is scrolled at once.
 void programPathWheelNotch(benchmark::State& state, bool smooth) {
   Program program(smooth);
-  Event notch = program.event(EventType::scrollWheel);
-  notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 1);
-  notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 10);
-  const uint64_t before = bench::allocationCount();
-  for (auto _ : state) benchmark::DoNotOptimize(program.inject(notch));
-  reportAllocations(state, bench::allocationCount() - before);
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    Event notch = program.event(EventType::scrollWheel);
+    notch.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 1);
+    notch.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, 10);
+    const uint64_t before = bench::allocationCount();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(program.inject(notch));
+    const auto end = Clock::now();
+    allocations += bench::allocationCount() - before;
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    program.host.advance(0.008);
+  }
+  reportAllocations(state, allocations);
 }
 
 void BM_ProgramPathWheelNotchSmooth(benchmark::State& state) { programPathWheelNotch(state, true); }
-BENCHMARK(BM_ProgramPathWheelNotchSmooth);
+BENCHMARK(BM_ProgramPathWheelNotchSmooth)->UseManualTime();
 
 void BM_ProgramPathWheelNotchPlain(benchmark::State& state) { programPathWheelNotch(state, false); }
-BENCHMARK(BM_ProgramPathWheelNotchPlain);
+BENCHMARK(BM_ProgramPathWheelNotchPlain)->UseManualTime();
 
+// Pointer motion while the real window panel session of a held button follows it (the
+// program's own window sessions raise the pointer-motion demand).
 void BM_ProgramPathMotion(benchmark::State& state) {
-  Program program(true, true);
+  Program program;
+  program.inject(program.event(EventType::otherMouseDown, kPanelButtonField));
+  program.host.advance(0.05);
   if (!program.model->engine().isPointerMotionObserved()) state.SkipWithError("no pointer-motion demand");
   const Event moved = program.event(EventType::mouseMoved);
   const uint64_t before = bench::allocationCount();

@@ -175,8 +175,10 @@ function(corvane_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   elseif(CORVANE_BUILD_TESTS)
+    # Linked as the fuzz target links (the area libraries themselves, not the test library), so
+    # a link that `make fuzz` would break breaks here too.
     add_executable(fuzzreplay_${name} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
-    corvane_link_project(fuzzreplay_${name} ${ARG_LIBS})
+    target_link_libraries(fuzzreplay_${name} PRIVATE ${ARG_LIBS})
     add_test(NAME fuzz_${name} COMMAND fuzzreplay_${name} ${ARG_CORPUS})
     set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz" TIMEOUT ${CORVANE_TEST_TIMEOUT})
   endif()

@@ -1,5 +1,6 @@
 #include "app/store/ConfigStore.h"
 
+#include <mutex>
 #include <utility>
 
 #include "app/store/FileOperations.h"
@@ -17,9 +18,57 @@ ConfigurationTransferError ConfigurationTransferError::unsupportedVersion() {
   return ConfigurationTransferError(Kind::unsupportedVersion, localizedString("settings.configuration.unsupported"));
 }
 
+// The writer's side, shared with the work it queues: the newest document not yet written (an
+// older one still waiting is replaced, never written), and whether a run is queued to take it.
+struct ConfigStore::Writer {
+  std::shared_ptr<platform::DispatchQueue> queue;
+  platform::DispatchQueue* main = nullptr;
+  ConfigStore* store = nullptr;  // main queue; none once the store is gone
+  std::mutex lock;
+  struct Waiting {
+    uint64_t ticket = 0;
+    CorvaneConfiguration configuration;
+  };
+  std::optional<Waiting> waiting;  // under lock
+  bool queued = false;             // under lock
+
+  // Writer queue: writes what waits until nothing does; each outcome goes to the main queue.
+  static void run(const std::shared_ptr<Writer>& self, const fs::path& file,
+                  const std::function<void(const fs::path&, std::string_view)>& writeAtomically) {
+    while (true) {
+      std::optional<Waiting> next;
+      {
+        std::scoped_lock guard(self->lock);
+        if (!self->waiting) {
+          self->queued = false;
+          return;
+        }
+        next = std::move(self->waiting);
+        self->waiting.reset();
+      }
+      std::optional<std::string> error;
+      try {
+        store_files::createFolder(file.parent_path());
+        writeAtomically(file, dumpFile(next->configuration.toJson()));
+      } catch (const FileError& failure) {
+        error = failure.localizedDescription();
+      } catch (const std::exception& failure) {
+        error = std::string(failure.what());
+      }
+      self->main->async([self, ticket = next->ticket, error = std::move(error)]() mutable {
+        if (self->store) self->store->noteWriteResult(ticket, std::move(error));
+      });
+    }
+  }
+};
+
 ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, CorvaneConfiguration configuration,
                          FileHooks fileHooks)
     : host_(host), logger_(host.logger("ConfigStore")), files_(std::move(fileHooks)) {
+  writer_ = std::make_shared<Writer>();
+  writer_->queue = host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".configuration-writer");
+  writer_->main = &host.dispatch().mainQueue();
+  writer_->store = this;
   calls_.link = files_.link;
   calls_.syncFolder = files_.syncFolder;
   calls_.warning = [this](const std::string& text) { logger_.error(text); };
@@ -50,6 +99,12 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
   } else {
     configuration_.set(std::move(configuration));
   }
+}
+
+ConfigStore::~ConfigStore() {
+  // The writer reads the hooks and the file name of this store: it finishes first.
+  waitForWrites();
+  writer_->store = nullptr;
 }
 
 Date ConfigStore::now() const { return host_.clock().now(); }
@@ -125,29 +180,53 @@ void ConfigStore::save(CorvaneConfiguration configuration) {
   // An observer committed a newer document during the publish and wrote it; writing this one
   // now would leave the file older than memory.
   if (commits_ != commit) return;
+  const uint64_t ticket = ++writeTickets_;
+  // The copies owed of the file are made before any write is queued that would replace it.
   try {
-    writeDocument(configuration);
-    lastError_.set(std::nullopt);
+    ensurePreservedCopies();
   } catch (const FileError& error) {
-    lastError_.set(error.localizedDescription());
-  } catch (const std::exception& error) {
-    lastError_.set(std::string(error.what()));
+    noteWriteResult(ticket, error.localizedDescription());
+    announcePreservedCopy();
+    return;
+  }
+  bool queue = false;
+  {
+    std::scoped_lock guard(writer_->lock);
+    writer_->waiting = Writer::Waiting{ticket, std::move(configuration)};
+    queue = !std::exchange(writer_->queued, true);
+  }
+  if (queue) {
+    writer_->queue->async([writer = writer_, this] { Writer::run(writer, fileURL_, files_.writeAtomically); });
   }
   announcePreservedCopy();
 }
 
+void ConfigStore::waitForWrites() {
+  writer_->queue->sync([] {});
+}
+
+void ConfigStore::noteWriteResult(uint64_t ticket, std::optional<std::string> error) {
+  if (ticket < reportedTicket_) return;
+  reportedTicket_ = ticket;
+  lastError_.set(std::move(error));
+}
+
 bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
+  // Every earlier save reaches the disk first, so this document is the one left there.
+  waitForWrites();
+  const uint64_t ticket = ++writeTickets_;
   try {
     writeDocument(configuration);
   } catch (const FileError& error) {
-    lastError_.set(error.localizedDescription());
+    noteWriteResult(ticket, error.localizedDescription());
     announcePreservedCopy();
     return false;
   } catch (const std::exception& error) {
-    lastError_.set(std::string(error.what()));
+    noteWriteResult(ticket, std::string(error.what()));
     announcePreservedCopy();
     return false;
   }
+  reportedTicket_ = ticket;
   const uint64_t commit = ++commits_;
   configuration_.set(std::move(configuration));
   // A newer commit made during the publish has already set lastError for itself.

@@ -1,11 +1,16 @@
 #pragma once
 // The one owner of the configuration document, in memory and in its file. It finds, copies,
 // loads and migrates the file (keeping backups), publishes every new document, and commits
-// every named edit by writing the whole file atomically. Main queue only; no lock.
+// every named edit by writing the whole file atomically. Main queue only; no lock. The writes
+// that follow edits are encoded and written on a serial queue of their own, off the main thread
+// that also handles input: saves that overlap keep their order and the last edit is the one on
+// disk (a document still waiting when a newer one comes is not written at all), and how each
+// write ended reaches lastError on the main queue.
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -115,6 +120,8 @@ class ConfigStore final {
               FileHooks fileHooks = {});
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
+  // Waits for the writes still under way, so no edit is lost.
+  ~ConfigStore();
 
   // ----- published state -----
   CorvaneConfiguration configuration() const { return configuration_.value(); }
@@ -128,11 +135,16 @@ class ConfigStore final {
   void dismissPreservedFileNotice();
 
   // ----- commit paths -----
-  // Publishes, then writes; a failed write goes to lastError. When an observer commits a newer
-  // document during the publish, that commit's write stands and this one writes nothing.
+  // Publishes, then has the document written on the store's writer; how the write ended
+  // reaches lastError on the main queue. When an observer commits a newer document during the
+  // publish, that commit's write stands and this one writes nothing.
   void save(CorvaneConfiguration configuration);
-  // Writes, then publishes only after success; answers whether the document was stored.
+  // Waits for the writes under way, writes, then publishes only after success; answers whether
+  // the document was stored.
   bool saveReportingSuccess(CorvaneConfiguration configuration);
+  // Waits until every document saved so far is on disk (or its write failed); its outcome
+  // reaches lastError once the main queue turns.
+  void waitForWrites();
 
   // ----- documents without a file -----
   static CorvaneConfiguration minimalConfiguration();
@@ -241,6 +253,9 @@ class ConfigStore final {
   // Writes the document to fileURL (folder, encoding, atomic write); throws FileError or
   // EncodingError. Copies the store still owes of the file it replaces are made first.
   void writeDocument(const CorvaneConfiguration& configuration);
+  // Main queue: how the write with this ticket ended; an older write's outcome than the last
+  // one reported is not.
+  void noteWriteResult(uint64_t ticket, std::optional<std::string> error);
   void ensurePreservedCopies();
   // Keeps the unusable file beside itself under a name that is never reused.
   void preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
@@ -268,6 +283,11 @@ class ConfigStore final {
   // Counts documents put in force, so a commit can tell that an observer committed a newer one
   // while it was being published.
   uint64_t commits_ = 0;
+  // The writer: its queue and the newest document waiting for it.
+  struct Writer;
+  std::shared_ptr<Writer> writer_;
+  uint64_t writeTickets_ = 0;
+  uint64_t reportedTicket_ = 0;
   // The file at fileURL still has to be kept aside before the first write replaces it.
   bool owesUnusableCopy_ = false;
   std::string owedCopyReason_;  // why the file owed as a copy could not be used

@@ -1,7 +1,10 @@
 #include "platform/live/LiveDispatch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,28 +31,97 @@ Date SteadyClock::now() const {
   return Date::fromUnix(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-// The main queue: a deadline-ordered list that the Qt event loop of the main thread works
-// through. Submissions from any thread post one wake-up to the loop; a single precise timer
-// wakes it for the earliest future deadline.
-class LiveDispatch::MainQueue final : public platform::DispatchQueue {
+namespace {
+
+// The event that wakes the main queue. At most one is posted per queue at a time (and one more
+// may wait to be deleted), so a small pool keeps posting it from allocating; past the pool it
+// comes from the heap.
+class WakeEvent final : public QEvent {
+ public:
+  static QEvent::Type type() {
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+  }
+  WakeEvent() : QEvent(type()) {}
+
+  static void* operator new(std::size_t size) {
+    if (size <= sizeof(Slot))
+      for (size_t i = 0; i < kSlots; ++i)
+        if (!inUse_[i].exchange(true, std::memory_order_acquire)) return &pool_[i];
+    return ::operator new(size);
+  }
+  static void operator delete(void* p) {
+    for (size_t i = 0; i < kSlots; ++i)
+      if (p == &pool_[i]) {
+        inUse_[i].store(false, std::memory_order_release);
+        return;
+      }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kSlots = 16;
+  struct alignas(alignof(std::max_align_t)) Slot {
+    unsigned char bytes[64];
+  };
+  static inline Slot pool_[kSlots];
+  static inline std::atomic<bool> inUse_[kSlots];
+};
+
+}  // namespace
+
+// The main queue, worked through by the Qt event loop of the main thread. Work due when it is
+// queued goes into a fixed ring in submission order (no node per item); work due later into a
+// deadline-ordered map, which the ring also takes when it is full. A burst of submissions posts
+// one wake-up event; its turn runs everything that was due and queued before it began. One
+// precise timer wakes the loop for the earliest later deadline, started again only when that
+// deadline changes.
+class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQueue {
  public:
   MainQueue(const SteadyClock& clock, std::thread::id mainThread, std::shared_ptr<MainThreadWatch> watch,
             std::optional<platform::Logger> logger)
       : DispatchQueue(clock), mainThread_(mainThread), watch_(std::move(watch)), logger_(std::move(logger)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { pump(); });
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      armedDeadline_ = kNone;
+      pump();
+    });
+    // Work that opens a nested event loop (a dialog, a menu): when that loop goes idle while
+    // work queued before it is still due, it gets a wake-up and goes on with that work, in order.
+    if (auto* events = QAbstractEventDispatcher::instance(QThread::currentThread()))
+      QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (pumpDepth_.load(std::memory_order_relaxed) > 0 && dueNow()) {
+          // Posted from inside a turn: not left to the turn's end, which waits for this loop.
+          if (!wakePosted_.exchange(true, std::memory_order_acq_rel))
+            QCoreApplication::postEvent(this, new WakeEvent());
+        }
+      });
+  }
+  ~MainQueue() override {
+    // Wake-ups still posted go with this object.
+    QCoreApplication::removePostedEvents(this);
   }
 
   const std::string& label() const override { return label_; }
 
+  void async(std::function<void()> work) override { submit(clock_.uptime(), std::move(work)); }
+
   void asyncAt(double deadline, std::function<void()> work) override {
-    if (std::isnan(deadline)) deadline = clock_.uptime();
+    const double now = clock_.uptime();
+    if (std::isnan(deadline) || deadline <= now) {
+      submit(now, std::move(work));
+      return;
+    }
+    bool earlier = false;
     {
       std::scoped_lock guard(mutex_);
-      pending_.emplace(std::pair{deadline, nextSeq_++}, std::move(work));
+      later_.emplace(std::pair{deadline, nextSeq_++}, std::move(work));
+      earlier = deadline < wantedDeadline_;
+      if (earlier) wantedDeadline_ = deadline;
     }
-    postWake();
+    // The timer is the main thread's: it is moved there.
+    if (earlier) postWake();
   }
 
   void sync(const std::function<void()>& work) override {
@@ -58,56 +131,102 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
 
   bool isCurrent() const override { return std::this_thread::get_id() == mainThread_; }
 
- private:
-  void postWake() {
-    if (!wakePosted_.exchange(true)) {
-      QMetaObject::invokeMethod(
-          &context_,
-          [this] {
-            wakePosted_.store(false);
-            pump();
-          },
-          Qt::QueuedConnection);
-    }
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != WakeEvent::type()) return QObject::event(e);
+    wakePosted_.store(false, std::memory_order_relaxed);
+    pump();
+    return true;
   }
 
-  // Runs what is due now, in deadline then submission order, one piece at a time; later work
-  // waits for the timer. Work that opens a nested event loop (a dialog, a menu) lets that loop
-  // go on with the next piece, in order, because a wake-up is posted before it runs whenever
-  // more is due. Work submitted meanwhile waits for that wake-up, so that work which queues
-  // itself again cannot keep the event loop from its other events.
+ private:
+  static constexpr double kNone = std::numeric_limits<double>::infinity();
+  static constexpr size_t kRingSize = 256;
+  static constexpr int kTurnBudget = 32;
+
+  struct Due {
+    double deadline = 0;
+    uint64_t seq = 0;
+    std::function<void()> work;
+  };
+
+  // Work due now: into the ring, or the map when the ring is full (the next item is always the
+  // earlier of the two heads, so the order is the same).
+  void submit(double now, std::function<void()> work) {
+    {
+      std::scoped_lock guard(mutex_);
+      if (ringCount_ < kRingSize) {
+        Due& slot = ring_[(ringHead_ + ringCount_) % kRingSize];
+        slot.deadline = now;
+        slot.seq = nextSeq_++;
+        slot.work = std::move(work);
+        ++ringCount_;
+      } else {
+        later_.emplace(std::pair{now, nextSeq_++}, std::move(work));
+      }
+    }
+    postWake();
+  }
+
+  void postWake() {
+    // Work queued by work the main thread is running now: that turn runs it, or posts the
+    // wake-up when it ends (a nested event loop gets one when it is about to block).
+    if (pumpDepth_.load(std::memory_order_relaxed) > 0 && isCurrent()) return;
+    if (wakePosted_.exchange(true, std::memory_order_acq_rel)) return;
+    QCoreApplication::postEvent(this, new WakeEvent());
+  }
+
+  // With mutex_ held: whether the ring's head comes before the map's.
+  bool ringFirst() const {
+    if (ringCount_ == 0) return false;
+    if (later_.empty()) return true;
+    const Due& head = ring_[ringHead_];
+    return std::pair{head.deadline, head.seq} < later_.begin()->first;
+  }
+
+  bool dueNow() {
+    const double now = clock_.uptime();
+    std::scoped_lock guard(mutex_);
+    return ringCount_ > 0 || (!later_.empty() && later_.begin()->first.first <= now);
+  }
+
+  // Runs what is due now and was queued before this turn began, in deadline then submission
+  // order, and what this turn's work queues while the turn has run fewer than kTurnBudget
+  // pieces (a mapped shortcut's key events go out in the turn that executes it, without a
+  // wake-up of their own). Work queued beyond that waits for the next turn, posted when this
+  // one ends, so that work which queues itself again cannot keep the event loop from its other
+  // events.
   void pump() {
+    pumpDepth_.fetch_add(1, std::memory_order_relaxed);
     uint64_t submittedBefore = 0;
     {
       std::scoped_lock guard(mutex_);
       submittedBefore = nextSeq_;
     }
-    while (true) {
-      const double now = clock_.uptime();
-      std::function<void()> work;
-      bool moreDue = false;
-      std::optional<double> next;
+    double now = clock_.uptime();
+    std::function<void()> work;
+    for (int ran = 0;; ++ran) {
+      const bool withinBudget = ran < kTurnBudget;
       {
         std::scoped_lock guard(mutex_);
-        if (!pending_.empty() && pending_.begin()->first.first <= now &&
-            pending_.begin()->first.second < submittedBefore) {
-          work = std::move(pending_.begin()->second);
-          pending_.erase(pending_.begin());
-        }
-        if (!pending_.empty()) {
-          next = pending_.begin()->first.first;
-          moreDue = *next <= now;
+        if (ringFirst()) {
+          Due& head = ring_[ringHead_];
+          if (head.seq < submittedBefore || withinBudget) {
+            work = std::move(head.work);
+            head.work = nullptr;
+            ringHead_ = (ringHead_ + 1) % kRingSize;
+            --ringCount_;
+          }
+        } else if (!later_.empty()) {
+          if (later_.begin()->first.first > now) now = clock_.uptime();
+          const auto& [deadline, seq] = later_.begin()->first;
+          if (deadline <= now && (seq < submittedBefore || withinBudget)) {
+            work = std::move(later_.begin()->second);
+            later_.erase(later_.begin());
+          }
         }
       }
-      if (moreDue) {
-        postWake();
-      } else if (next) {
-        const double ms = std::ceil((*next - now) * 1000.0);
-        timer_.start(static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX))));
-      } else {
-        timer_.stop();
-      }
-      if (!work) return;
+      if (!work) break;
       // One piece of work that throws must not end the program (nor cross Qt's event loop).
       try {
         work();
@@ -118,16 +237,44 @@ class LiveDispatch::MainQueue final : public platform::DispatchQueue {
       }
       work = nullptr;
     }
+    pumpDepth_.fetch_sub(1, std::memory_order_relaxed);
+    if (dueNow()) postWake();
+    armTimer();
+  }
+
+  // Main thread: the timer set for the earliest later deadline, started only when it changes.
+  void armTimer() {
+    double next = kNone;
+    {
+      std::scoped_lock guard(mutex_);
+      if (!later_.empty()) next = later_.begin()->first.first;
+      wantedDeadline_ = next;
+    }
+    if (next == armedDeadline_) return;
+    armedDeadline_ = next;
+    if (next == kNone) {
+      timer_.stop();
+      return;
+    }
+    const double ms = std::ceil((next - clock_.uptime()) * 1000.0);
+    timer_.start(static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX))));
   }
 
   std::string label_ = "main";
   std::thread::id mainThread_;
   std::shared_ptr<MainThreadWatch> watch_;
   std::optional<platform::Logger> logger_;
-  QObject context_;  // deleting it discards the wake-ups still posted to it
   QTimer timer_;
+  double armedDeadline_ = kNone;  // main thread
+  // Turns under way (nested event loops); changed on the main thread, read by submissions.
+  std::atomic<int> pumpDepth_{0};
   std::mutex mutex_;
-  std::map<std::pair<double, uint64_t>, std::function<void()>> pending_;
+  Due ring_[kRingSize];
+  size_t ringHead_ = 0;
+  size_t ringCount_ = 0;
+  std::map<std::pair<double, uint64_t>, std::function<void()>> later_;
+  // The earliest later deadline the timer is or will be set for; an earlier one posts a wake-up.
+  double wantedDeadline_ = kNone;
   uint64_t nextSeq_ = 0;
   std::atomic<bool> wakePosted_{false};
 };

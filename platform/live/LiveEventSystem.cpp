@@ -12,9 +12,13 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/live/QtKeyCodes.h"
+#include "platform/live/X11Native.h"
+
+#include <xcb/xcbext.h>
 
 namespace corvane::live {
 
@@ -228,6 +232,45 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   }
 }
 
+// The X display's answer to where the pointer is, asked without waiting for it.
+struct LiveEventSystem::PointerProbe {
+  std::shared_ptr<X11Connection> display;
+  std::optional<unsigned> pending;  // the sequence number of the query on its way
+  Point followedWhenAsked;
+
+  void ask(Point followed) {
+    auto& native = display->native();
+    pending = xcb_query_pointer(native.connection, native.root).sequence;
+    native.flush();
+    followedWhenAsked = followed;
+  }
+  // The answer once it is there; none while it is not (or when the server sent an error).
+  std::optional<Point> answer() {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // A connection that broke answers nothing any more: no question stays open on it.
+    if (xcb_connection_has_error(display->native().connection) != 0) {
+      pending.reset();
+      return std::nullopt;
+    }
+    if (xcb_poll_for_reply(display->native().connection, *pending, &reply, &error) == 0) return std::nullopt;
+    pending.reset();
+    std::free(error);
+    if (!reply) return std::nullopt;
+    const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
+    const std::optional<Point> where =
+        pointer->same_screen ? std::optional<Point>(Point{double(pointer->root_x), double(pointer->root_y)}) : std::nullopt;
+    std::free(reply);
+    return where;
+  }
+};
+
+void LiveEventSystem::correctPointerFrom(std::shared_ptr<X11Connection> display) {
+  if (!display || !input_ || followsPointer_) return;
+  probe_ = std::make_unique<PointerProbe>();
+  probe_->display = std::move(display);
+}
+
 LiveEventSystem::~LiveEventSystem() {
   *self_ = nullptr;
   notifier_.reset();
@@ -241,17 +284,36 @@ void LiveEventSystem::pumpInput() {
   // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
   if (!input_ || pumping_) return;
   pumping_ = true;
-  // The desktop moves the pointer by its own acceleration: the position the mice's motion is
-  // added to is taken from the display server now and then.
-  if (pointerFromDisplay_) {
-    const double now = clock_.uptime();
-    if (now - pointerReadAt_ > 0.05) {
-      input_->state().pointer = cursorPosition();
-      pointerReadAt_ = now;
-    }
-  }
+  correctPointer();
   input_->pump();
   pumping_ = false;
+}
+
+// The desktop moves the pointer by its own acceleration: the position the mice's motion is added
+// to is corrected from the display server's now and then. An X display's answer comes later; the
+// motion followed since the question was asked is added to it.
+void LiveEventSystem::correctPointer() {
+  if (probe_) {
+    if (probe_->pending) {
+      if (const auto answer = probe_->answer()) {
+        Point& pointer = input_->state().pointer;
+        pointer = {answer->x + (pointer.x - probe_->followedWhenAsked.x),
+                   answer->y + (pointer.y - probe_->followedWhenAsked.y)};
+      }
+      return;
+    }
+  } else if (!pointerFromDisplay_) {
+    return;
+  }
+  const double now = clock_.uptime();
+  if (now - pointerReadAt_ <= 0.05) return;
+  pointerReadAt_ = now;
+  if (probe_) {
+    probe_->ask(input_->state().pointer);
+  } else {
+    const QPoint p = QCursor::pos();
+    input_->state().pointer = {static_cast<double>(p.x()), static_cast<double>(p.y())};
+  }
 }
 
 void LiveEventSystem::updateGrab() {
@@ -264,6 +326,7 @@ void LiveEventSystem::updateGrab() {
 }
 
 namespace LiveEventSystemDetail {
+// Where an event the program makes happens: the pointer as the event system knows it.
 std::optional<platform::Event> atPointer(std::optional<platform::Event> event, const LiveEventSystem& system) {
   if (event && hasGuiApplication()) event->setLocation(system.cursorPosition());
   return event;
@@ -282,7 +345,8 @@ std::optional<platform::Event> LiveEventSystem::createMouseEvent(const platform:
 
 std::optional<platform::Event> LiveEventSystem::createKeyboardEvent(const platform::EventSource* source,
                                                                     uint16_t virtualKey, bool keyDown) {
-  return LiveEventSystemDetail::atPointer(simulated_.createKeyboardEvent(source, virtualKey, keyDown), *this);
+  // Key events have no position that anyone reads.
+  return simulated_.createKeyboardEvent(source, virtualKey, keyDown);
 }
 
 std::optional<platform::Event> LiveEventSystem::createScrollWheelEvent(const platform::EventSource* source,
@@ -321,11 +385,11 @@ std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::E
 
 platform::EventFlags LiveEventSystem::flagsState(platform::EventSourceStateID state) const {
   if (state == platform::EventSourceStateID::privateState) return simulated_.flagsState(state);
-  // The keyboards read here hold the machine's modifiers; the display server's view adds its
-  // own, where it gives one (offscreen and Wayland give none to a program without focus).
-  const platform::EventFlags keyboards = input_ ? input_->state().modifierFlags : 0;
-  if (!LiveEventSystemDetail::hasGuiApplication()) return keyboards | simulated_.flagsState(state);
-  return keyboards | (QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad);
+  // The modifiers held on the keyboards the live input reads: asking the display server (a round
+  // trip on X) for every press would make the input path wait for it.
+  if (input_ && input_->readsDevices()) return input_->state().modifierFlags;
+  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.flagsState(state);
+  return QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad;
 }
 
 std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTapLocation location,
@@ -391,7 +455,8 @@ Subscription LiveEventSystem::claimKeys() {
 }
 
 Point LiveEventSystem::cursorPosition() const {
-  if (input_ && followsPointer_) return input_->state().pointer;
+  // With live input: the position followed from the mice, corrected from the display server's.
+  if (input_ && (followsPointer_ || pointerFromDisplay_ || probe_)) return input_->state().pointer;
   if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
   const QPoint p = QCursor::pos();
   return {static_cast<double>(p.x()), static_cast<double>(p.y())};
@@ -402,6 +467,7 @@ bool LiveEventSystem::warpCursor(Point location) {
   if (LiveEventSystemDetail::onWayland()) return false;
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
+  if (input_) input_->state().pointer = {std::round(location.x), std::round(location.y)};
   return true;
 }
 

@@ -8,9 +8,13 @@
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// over the program's windows, and the modifier state Qt reports. Where the display server gives
-// no pointer position (Wayland), the position is followed from the mice's motion and a warp
-// becomes relative motion through the posting device.
+// over the program's windows, and the modifier state (with live input the keyboards', else the
+// one Qt reports). With live input the pointer's
+// position is the one followed from the mice's motion, so no event the program makes or reads
+// waits for the display server: where the display server gives a position it only corrects the
+// followed one (an X display is asked without waiting, at most every 50 ms while input is read,
+// and its answer taken when it has come). Where it gives none (Wayland) a warp becomes relative
+// motion through the posting device. Key events carry no position.
 
 #include <memory>
 #include <vector>
@@ -24,6 +28,8 @@ class QEvent;
 class QSocketNotifier;
 
 namespace corvane::live {
+
+class X11Connection;
 
 class LiveEventSystem final : public platform::EventSystem {
  public:
@@ -89,6 +95,10 @@ class LiveEventSystem final : public platform::EventSystem {
 
   struct Monitors;
 
+  // The X display whose pointer position corrects the one followed from the mice (the display
+  // the program acts on); without one, Qt's answer does, asked as seldom.
+  void correctPointerFrom(std::shared_ptr<X11Connection> display);
+
   // The machine's input; none without live input.
   LiveInput* liveInput() { return input_.get(); }
   void pumpInput();
@@ -97,6 +107,8 @@ class LiveEventSystem final : public platform::EventSystem {
 
  private:
   void updateGrab();
+  void correctPointer();
+  struct PointerProbe;
 
   sim::EventSystem simulated_;
   const platform::Clock& clock_;
@@ -112,6 +124,7 @@ class LiveEventSystem final : public platform::EventSystem {
   int keyClaims_ = 0;
   std::shared_ptr<LiveEventSystem*> self_ = std::make_shared<LiveEventSystem*>(this);
   double pointerReadAt_ = -1;
+  std::unique_ptr<PointerProbe> probe_;
   // Declared after the chain: stopped (stuck keys released, devices ungrabbed) before it goes.
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;

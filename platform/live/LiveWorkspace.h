@@ -62,6 +62,10 @@ class LiveWorkspace final : public platform::Workspace {
   };
   static DesktopEntryLaunch desktopEntryLaunch(const std::filesystem::path& entry);
 
+  // The simulated list of applications behind the running applications and the frontmost one:
+  // the seam through which the benchmarks of the live program put an application in front.
+  sim::SimWorkspace& simulatedApplications() { return simulated_; }
+
  private:
   platform::DispatchQueue& mainQueue_;
   sim::SimWorkspace simulated_;

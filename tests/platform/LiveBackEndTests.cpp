@@ -26,6 +26,7 @@
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/WaitLimit.h"
 
 namespace corvane::live {
@@ -489,6 +490,42 @@ TEST(LiveMainQueueTest, RequeuingWorkLetsOtherEventsThrough) {
   ASSERT_TRUE(execWithinWaitLimit(loop)) << "the requeuing work stopped running after " << turns << " turns";
   EXPECT_TRUE(eventSeen);
   EXPECT_LT(turns, 100);
+}
+
+// A burst of work queued at once takes one turn of the event loop, however many pieces it
+// holds, and queuing and running them allocates nothing once the queue is warm (the work is
+// held in the queue's ring, the wake-up comes from a pool).
+TEST(LiveMainQueueTest, ABurstTakesOneWakeUpAndAllocatesNothing) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  struct WakeUps final : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MetaCall || e->type() >= QEvent::User) ++count;
+      return false;
+    }
+  } wakeUps;
+  int ran = 0;
+  const auto burst = [&] {
+    for (int i = 0; i < 64; ++i) main.async([&ran] { ++ran; });
+  };
+  const auto runBurst = [&] {
+    for (int turns = 0; ran < 64 && turns < 1000; ++turns) QCoreApplication::sendPostedEvents();
+  };
+  burst();
+  runBurst();
+  ASSERT_EQ(ran, 64);
+  ran = 0;
+  QCoreApplication::instance()->installEventFilter(&wakeUps);
+  const uint64_t before = test_support::allocationCount();
+  burst();
+  runBurst();
+  const uint64_t allocations = test_support::allocationCount() - before;
+  QCoreApplication::instance()->removeEventFilter(&wakeUps);
+  EXPECT_EQ(ran, 64);
+  EXPECT_EQ(wakeUps.count, 1);
+  if (test_support::countsAllocations()) EXPECT_EQ(allocations, 0u);
 }
 
 TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {

@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
 #include <vector>
 
+#include "platform/live/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
+#include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "platform/live/X11Connection.h"
+#include "platform/live/X11Native.h"
 #include "tests/platform/LiveTestApplication.h"
+#include "tests/platform/X11TestServer.h"
 
 namespace corvane::live {
 namespace {
@@ -73,6 +80,143 @@ TEST(LiveLocalMonitorTest, TranslatesAndConsumesEventsOfTheProgramsWindows) {
   QCoreApplication::sendEvent(&window, &escape);
   EXPECT_EQ(seen.size(), 4u);
   EXPECT_EQ(window.keyPresses, 3);
+}
+
+// A live event system reading one fake mouse, on a display that gives the pointer's position.
+struct LivePointerRig {
+  sim::TemporaryFolder temp;
+  std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  int mouse = nodes->plug([] {
+    FakeEvdevNodes::Device d{"Example Mouse", BUS_USB, 0x046d, 0xc077, "", {}};
+    d.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE};
+    d.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
+    return d;
+  }());
+  int keyboard = nodes->plug([] {
+    FakeEvdevNodes::Device d{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+    for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) d.capabilities.keys.insert(code);
+    return d;
+  }());
+  sim::SimDispatch dispatch;
+  sim::RecordingLog log;
+  std::unique_ptr<LiveEventSystem> events;
+
+  // Starts with the display's pointer where `at` puts it.
+  explicit LivePointerRig(QPoint at) {
+    QCursor::setPos(at);
+    events = std::make_unique<LiveEventSystem>(
+        dispatch.clock(), dispatch.mainQueue(),
+        LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
+                               .logger = platform::Logger(log, "test", "Input"),
+                               .watchWithEventLoop = false,
+                               .tickOffsetNanoseconds = 0,
+                               .displayGivesPointer = true});
+  }
+  void move(int32_t dx, int32_t dy) {
+    const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, dx), evdevRecord(EV_REL, REL_Y, dy),
+                                          evdevRecord(EV_SYN, SYN_REPORT, 0)};
+    events->liveInput()->handleRecords(mouse, motion.data(), motion.size());
+  }
+};
+
+// Events the program makes take the pointer where the live input follows it from the mice: no
+// event waits for the display server. The display's position only corrects the followed one,
+// at most every 50 ms.
+TEST(LivePointerTest, EventsTheProgramMakesTakeThePointerFollowedFromTheMice) {
+  liveTestApplication();
+  LivePointerRig rig(QPoint(500, 400));
+  LiveEventSystem& events = *rig.events;
+  events.pumpInput();
+  rig.move(10, 5);
+  // The display server's pointer went elsewhere (its own acceleration); it is not asked.
+  QCursor::setPos(20, 30);
+  const Point followed{510, 405};
+  EXPECT_EQ(events.cursorPosition(), followed);
+  const auto wheel = events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, 1, 0, 0);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->location(), followed);
+  const auto plain = events.createEvent(nullptr);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->location(), followed);
+  events.pumpInput();
+  EXPECT_EQ(events.cursorPosition(), followed) << "corrected sooner than 50 ms after the last correction";
+  // Later, reading input takes the display's position again.
+  rig.dispatch.advance(0.06);
+  events.pumpInput();
+  EXPECT_EQ(events.cursorPosition(), (Point{20, 30}));
+  // A warp moves the followed pointer with the display's.
+  EXPECT_TRUE(events.warpCursor({70, 80}));
+  EXPECT_EQ(events.cursorPosition(), (Point{70, 80}));
+  EXPECT_EQ(QCursor::pos(), QPoint(70, 80));
+}
+
+// The modifier state comes from the keyboards the live input reads, not from the display server
+// (a round trip on X for every press that asks).
+TEST(LivePointerTest, TheModifierStateIsTheKeyboards) {
+  liveTestApplication();
+  LivePointerRig rig(QPoint(0, 0));
+  LiveEventSystem& events = *rig.events;
+  const auto key = [&](uint16_t code, int32_t value) {
+    const std::vector<input_event> records{evdevRecord(EV_KEY, code, value), evdevRecord(EV_SYN, SYN_REPORT, 0)};
+    events.liveInput()->handleRecords(rig.keyboard, records.data(), records.size());
+  };
+  key(KEY_LEFTSHIFT, 1);
+  key(KEY_RIGHTMETA, 1);
+  for (auto state : {platform::EventSourceStateID::combinedSessionState, platform::EventSourceStateID::hidSystemState})
+    EXPECT_EQ(events.flagsState(state), platform::EventFlag::shift | platform::EventFlag::command);
+  key(KEY_RIGHTMETA, 0);
+  EXPECT_EQ(events.flagsState(platform::EventSourceStateID::hidSystemState), platform::EventFlag::shift);
+}
+
+// On an X display the correction is asked without waiting: the answer is taken on a later read
+// of input, with the motion followed since the question added to it.
+TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
+  liveTestApplication();
+  std::string skip;
+  std::string failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_TRUE(server) << failure;
+  auto display = X11Connection::open(server->display());
+  ASSERT_TRUE(display);
+  // Another client of the display puts the X pointer at (300, 200).
+  {
+    xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 300, 200);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+  }
+  LivePointerRig rig(QPoint(0, 0));
+  LiveEventSystem& events = *rig.events;
+  events.correctPointerFrom(display);
+  events.pumpInput();  // asks
+  EXPECT_EQ(events.cursorPosition(), (Point{0, 0})) << "the answer was waited for";
+  rig.move(10, 5);
+  EXPECT_TRUE(x11_test::waitFor([&] {
+    events.pumpInput();
+    return events.cursorPosition() != Point{10, 5};
+  })) << "the display never answered";
+  EXPECT_EQ(events.cursorPosition(), (Point{310, 205}));
+
+  // Within the 50 ms after a correction, reading input and making events, keys above all, send
+  // the X server nothing: the requests on the connection are counted by their sequence numbers.
+  xcb_connection_t* c = display->native().connection;
+  const auto nextSequence = [c] {
+    const auto cookie = xcb_get_input_focus(c);
+    xcb_discard_reply(c, cookie.sequence);
+    return cookie.sequence;
+  };
+  const unsigned before = nextSequence();
+  for (int i = 0; i < 20; ++i) {
+    rig.move(1, 0);
+    events.pumpInput();
+    ASSERT_TRUE(events.createKeyboardEvent(nullptr, 11, i % 2 == 0));
+    ASSERT_TRUE(events.createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, 1, 0, 0));
+    (void)events.flagsState(platform::EventSourceStateID::hidSystemState);
+  }
+  EXPECT_EQ(nextSequence() - before, 1u) << "requests went to the X server on the input path";
 }
 
 }  // namespace

@@ -6,28 +6,15 @@
 
 // --- application model (before Qt's headers: Qt's `slots` macro)
 #include "app/shell/AppModel.h"
-#include "app/shell/ProgramLaunch.h"
 #include "app/shell/ProgramShutdown.h"
-#include "app/shell/UpdateController.h"
-#include "core/foundation/Localization.h"
-#include "ui/common/ResourceBundle.h"
-#include "ui/editor/MappingEditorFactory.h"
-#include "ui/editor/QtMacroRecordingEnvironment.h"
-#include "ui/hud/ProgramHUDWindows.h"
-#include "ui/panels/WindowPanelSessionPresenter.h"
-#include "ui/settings/SettingsRootView.h"
-#include "ui/settingswindow/SettingsWindowPages.h"
+#include "ui/main/ProgramAssembly.h"
 #include "ui/shell/ApplicationDelegate.h"
 #include "ui/shell/ApplicationQuit.h"
-#include "ui/shell/OwnApplicationWindows.h"
-#include "ui/trackpad/TrackpadFeedbackPanelWindow.h"
-#include "ui/windows/ResizeCornerFeedbackWindow.h"
 // --- end application model
 
 #include <QApplication>
-#include <QLocale>
 #include <QSocketNotifier>
-#include <QSysInfo>
+#include <QSystemTrayIcon>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -41,10 +28,6 @@
 #include "platform/live/LiveHost.h"
 #include "platform/live/MainQueueTurning.h"
 #include "platform/live/SingleInstance.h"
-// --- diagnostics
-#include "app/diagnostics/CrashReportingController.h"
-#include "app/diagnostics/DiagnosticStore.h"
-// --- end diagnostics
 
 namespace {
 
@@ -162,97 +145,20 @@ int main(int argc, char** argv) {
     logger.info(std::string("Corvane ") + CORVANE_VERSION + " started");
     if (!instance.problem().empty()) logger.notice(instance.problem());
     instance.setWaitingStartHandler([&logger] { logger.info("Started again while ending: the new start waits"); });
-    // --- application model: texts in the interface language, then the one-time import of the
-    // former edition's defaults, before anything reads them
-    corvane::Localization::install(
-        corvane::LanguageSource{
-            [&host] { return host.defaults().standard().string("settings.language"); },
-            [] {
-              std::vector<std::string> languages;
-              for (const QString& l : QLocale::system().uiLanguages()) languages.push_back(l.toStdString());
-              return languages;
-            },
-            [] { return QLocale::system().name().toStdString(); }},
-        corvane::ui::resourceBundle());
-    corvane::importLegacyDefaults(host.defaults(), host.defaults().standard());
-    // --- end application model
-    // --- diagnostics: crash reporting only with the user's consent
-    const corvane::DiagnosticAppInfo appInfo{CORVANE_VERSION, CORVANE_BUILD_NUMBER, false};
-    corvane::CrashReportingController crashReporting(
-        host, {CORVANE_CRASH_REPORT_ENDPOINT, appInfo,
-               corvane::DiagnosticStore::defaultRootFolder(host.paths().applicationSupport, false) / "Crashes"});
-    crashReporting.startFromStoredPreference();
-    // --- end diagnostics
-    // --- application model: the one update controller (the feed of the chosen channel; the
-    // system's package manager installs)
-    corvane::UpdateController updates(host, {CORVANE_VERSION, CORVANE_BUILD_NUMBER, std::nullopt, false, true});
-    // --- end application model
-    // --- application model: the model (which keeps the event log), then its delegate
-    // The window panels and the resize bracket the model's window management draws with.
-    corvane::ui::WindowPanelSessionPresenter windowPanels(
-        host.displays(), [&host] { return host.workspace().accessibilityDisplayShouldReduceMotion(); });
-    corvane::ui::ResizeCornerFeedbackWindow resizeBracket;
-    corvane::ui::TrackpadPlacementPreviewWindows trackpadPreviews(host.displays());
-    // The program's own windows, for window commands and context actions over them.
-    corvane::ui::ApplicationDelegate* settingsOpener = nullptr;
-    corvane::ui::OwnApplicationWindows ownWindows([&settingsOpener] {
-      if (settingsOpener) settingsOpener->openSettingsWindow();
-    });
-    corvane::AppModel::Options modelOptions;
-    modelOptions.collaborators.ownApplication = &ownWindows;
-    modelOptions.collaborators.windowPanelPresenter = &windowPanels;
-    modelOptions.collaborators.windowResizeFeedback = &resizeBracket;
-    modelOptions.collaborators.makeTrackpadFeedbackPanel = [] {
-      return std::make_unique<corvane::ui::TrackpadFeedbackPanelWindow>();
-    };
-    modelOptions.collaborators.trackpadPlacementPreviews = &trackpadPreviews;
-    // The one macro recorder, over the program's windows; the model and every editor share it.
-    corvane::ui::QtMacroRecordingEnvironment macroRecordingEnvironment;
-    corvane::MacroRecorder macroRecorder(host, macroRecordingEnvironment);
-    modelOptions.collaborators.macroRecorder = &macroRecorder;
-    modelOptions.version = CORVANE_VERSION;
-    modelOptions.buildNumber = CORVANE_BUILD_NUMBER;
-    corvane::AppModel model(host, std::move(modelOptions));
-    // The heads-up windows the model's feedback draws with (zoom, volume, motion scroll, window
-    // results); they go before the model.
-    corvane::ui::ProgramHUDWindows hudWindows(model, host.displays());
-    corvane::GeneralSettingsModel::Services generalSettings;
-    generalSettings.updates = &updates;
-    generalSettings.hasUpdateKey = true;
-    generalSettings.crashReporting = &crashReporting;
-    generalSettings.build.shortVersion = CORVANE_VERSION;
-    generalSettings.build.buildNumber = CORVANE_BUILD_NUMBER;
-    generalSettings.build.operatingSystem = QSysInfo::prettyProductName().toStdString();
-    generalSettings.pasteboard = &host.pasteboard();
-    generalSettings.quit = [] { corvane::ui::quitApplication(); };
-    auto content = std::make_unique<corvane::ui::MainSettingsContent>(
-        host, model,
-        [&settingsOpener] {
-          if (settingsOpener) settingsOpener->restart();
-        },
-        std::move(generalSettings));
-    content->openSettingsWindow = [&settingsOpener] {
-      if (settingsOpener) settingsOpener->openSettingsWindow();
-    };
-    // The pages other areas draw, plugged into the window's slots (they outlive the window).
-    corvane::ui::SettingsWindowPages windowPages(host, model, content->generalServices());
-    windowPages.install(content->pages());
-    // Every mapping editor records with the one recorder and edits the store's macro library.
-    windowPages.editors().services().macroRecorder = &macroRecorder;
-    windowPages.editors().services().store = &model.store();
-    corvane::ui::ApplicationDelegate delegate(host, model, std::move(content));
-    settingsOpener = &delegate;
+    // The interface language, the former edition's defaults, crash reporting with consent, the
+    // update controller, the model and its collaborators, and the delegate, launched.
+    corvane::ui::ProgramAssembly program(host, {CORVANE_VERSION, CORVANE_BUILD_NUMBER, CORVANE_CRASH_REPORT_ENDPOINT});
+    corvane::AppModel& model = program.model();
+    corvane::ui::ApplicationDelegate& delegate = program.delegate();
     // Restart and Finish Setup start the new program while this one runs: it must find this
     // one leaving, and wait for it, rather than hand itself over.
     delegate.onRelaunching = [&instance](bool relaunching) { instance.setLeaving(relaunching); };
-    delegate.launch();
     // A later start of the program brings this one's settings window up (as reopening does).
     instance.setActivationHandler([&delegate, &logger] {
       logger.info("Started again: the settings window comes up");
       delegate.openSettingsWindow();
     });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) logger.notice("No system tray: the status item is not shown");
-    // --- end application model
     if (exitAfterLaunch) host.dispatch().mainQueue().async([] { corvane::ui::quitApplication(); });
     if (restartAfterLaunch) host.dispatch().mainQueue().async([&delegate] { delegate.restart(); });
     status = QApplication::exec();

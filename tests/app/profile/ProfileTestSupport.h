@@ -23,9 +23,10 @@
 namespace corvane::profile_test {
 
 // Whether the configuration file on disk holds, in that profile, a chord rule whose trigger has
-// that press kind (what a person's edit must have written).
-inline bool fileHoldsPressKind(const std::filesystem::path& file, const Uuid& profileID, const std::string& pressKind) {
-  std::ifstream in(file);
+// that press kind (what a person's edit must have written), once the store's writer has written.
+inline bool fileHoldsPressKind(ConfigStore& store, const Uuid& profileID, const std::string& pressKind) {
+  store.waitForWrites();
+  std::ifstream in(store.fileURL());
   std::stringstream text;
   text << in.rdbuf();
   const Json parsed = Json::parse(text.str());

@@ -288,6 +288,7 @@ TEST_F(SettingsModelOnHost, FailedWriteShowsUntilDismissed) {
   std::filesystem::create_directories(file / "in-the-way");  // the write cannot replace a folder
   auto configuration = model->store().configuration();
   model->store().save(configuration);
+  host.runDue();  // the store's writer
   ASSERT_TRUE(model->store().lastError());
   auto notice = settings.state().statusBar.notice;
   ASSERT_TRUE(notice);
@@ -297,14 +298,17 @@ TEST_F(SettingsModelOnHost, FailedWriteShowsUntilDismissed) {
   settings.pressStatusBarButton();
   EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::driverConflict);
   model->store().save(configuration);  // fails again with the same text: still dismissed
+  host.runDue();
   EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::driverConflict);
 
   std::filesystem::remove_all(file);
   model->store().save(configuration);
+  host.runDue();  // the store's writer
   ASSERT_FALSE(model->store().lastError());
   std::filesystem::remove(file);
   std::filesystem::create_directories(file / "in-the-way");
   model->store().save(configuration);
+  host.runDue();  // the store's writer
   EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::storeError);
 }
 

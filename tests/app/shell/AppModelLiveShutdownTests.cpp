@@ -20,6 +20,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -144,13 +145,14 @@ std::string threadName(const std::string& id) {
 
 // Quit with a HID++ mouse attached, in the program's own order: the wheel mode the program
 // changed is given back and every session stops while the main queue still turns, before the
-// model and the host go; no thread the run started is left behind.
+// model and the host go; the last edit is on disk; no thread the run started is left behind.
 TEST(AppModelLiveShutdown, QuitWithAHidppMouseEndsEveryRestoreAndSessionBeforeTheHostGoes) {
   live::liveTestApplication();
   sim::TemporaryFolder temp;
   makeHidppMouseNode(temp.path() / "sys");
   SocketHidppMouse mouse;
   const std::set<std::string> threadsBefore = threadIDs();
+  fs::path configurationFile;
   {
     live::LiveHost::Options options;
     options.paths = live::temporaryLivePaths(temp);
@@ -176,11 +178,17 @@ TEST(AppModelLiveShutdown, QuitWithAHidppMouseEndsEveryRestoreAndSessionBeforeTh
     ASSERT_TRUE(live::runMainQueueUntil([&] { return mouse.diverted(0x00C3) && mouse.diverted(0x00C4); }, 10))
         << "the extra buttons were never diverted";
 
+    // An edit made just before quitting is on disk once the program has ended.
+    model.store().addApplicationProfile("com.example.Editor", "Editor");
+    configurationFile = model.store().fileURL();
     EXPECT_TRUE(shutDownAfterMainLoop(model, live::runMainQueueUntil)) << "the shutdown's bound ran out";
     EXPECT_TRUE(model.hasFinishedTermination());
     EXPECT_FALSE(mouse.diverted(0x00C3)) << "a diverted button was not given back";
     EXPECT_FALSE(mouse.diverted(0x00C4)) << "a diverted button was not given back";
   }
+  std::ifstream file(configurationFile);
+  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("com.example.Editor"), std::string::npos) << "the last edit was lost at quit";
   mouse.stop();  // the peer's own threads
   std::vector<std::string> leftBehind;
   for (const auto& id : threadIDs()) {

@@ -21,6 +21,7 @@ TEST_F(FileTest, FirstStartWritesNothingUntilTheFirstCommitAndARestartChangesNoB
   store->rememberConnectedDevice(device(50));
   store->renameDevice(device(50).id(), "  Desk mouse\n");
   store->addApplicationProfile("com.example.Editor", "Editor");
+  host_.runDue();  // the store's writer
   ASSERT_TRUE(fs::exists(configFile()));
   EXPECT_FALSE(store->lastError());
   const std::string bytes = readBytes(configFile());
@@ -76,6 +77,7 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   auto failing = std::make_shared<bool>(false);
   auto store = makeStore(document(), failingWrites(failing));
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   const std::string before = readBytes(configFile());
 
   std::vector<size_t> published;
@@ -84,11 +86,13 @@ TEST_F(FileTest, SaveWithFailedWritePublishesKeepsTheOldFileAndClearsTheErrorOnT
   *failing = true;
   store->rememberConnectedDevice(device(51));
   EXPECT_EQ(published.back(), 2u);
+  host_.runDue();  // the store's writer
   EXPECT_EQ(store->lastError(), "Disk full");
   EXPECT_EQ(readBytes(configFile()), before);
 
   *failing = false;
   store->renameDevice(device(51).id(), "Second");
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 }
@@ -117,9 +121,69 @@ TEST_F(FileTest, CommitFromAnObserverDuringThePublishLeavesTheNewerDocumentOnDis
     c.outer(*store);
     ASSERT_TRUE(nested);
     EXPECT_TRUE(store->configuration().backgroundWindowClickSettings.directLeftClick);
+    host_.runDue();  // the store's writer
     EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
     EXPECT_FALSE(store->lastError());
   }
+}
+
+// Saves after edits are encoded and written by the store's writer, off the main queue: the file
+// changes when the writer runs; documents saved while an earlier one waits are written once,
+// the last edit being the one on disk; how the write ended reaches lastError when the main
+// queue turns, an older write's outcome never over a newer one's.
+TEST_F(FileTest, SavesAreWrittenByTheWriterInOrderAndTheLastEditWins) {
+  auto failures = std::make_shared<int>(0);  // the next writes that fail
+  auto writes = std::make_shared<int>(0);
+  ConfigStore::FileHooks hooks;
+  hooks.writeAtomically = [failures, writes](const fs::path& p, std::string_view bytes) {
+    ++*writes;
+    if (*failures > 0) {
+      --*failures;
+      throw FileError("Disk full");
+    }
+    store_files::writeFileAtomically(p, bytes);
+  };
+  auto store = makeStore(document(), hooks);
+  store->rememberConnectedDevice(device(50));
+  EXPECT_FALSE(fs::exists(configFile())) << "written on the editing thread";
+  host_.runDue();
+  ASSERT_EQ(*writes, 1);
+  const std::string first = readBytes(configFile());
+  EXPECT_EQ(first, dumpFile(store->configuration().toJson()));
+
+  // Three edits before the writer runs: the last document alone is written.
+  store->rememberConnectedDevice(device(51));
+  store->renameDevice(device(51).id(), "Second");
+  store->addApplicationProfile("com.example.Editor", "Editor");
+  EXPECT_EQ(readBytes(configFile()), first);
+  host_.runDue();
+  EXPECT_EQ(*writes, 2);
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+
+  // A failed write is reported once it has happened.
+  *failures = 1;
+  store->rememberConnectedDevice(device(52));
+  EXPECT_FALSE(store->lastError());
+  host_.runDue();
+  EXPECT_EQ(store->lastError(), "Disk full");
+
+  // A reporting save while a save waits: the waiting one is written (and fails) first, the
+  // reporting one's document is the one on disk, and the older failure arriving afterwards
+  // leaves the newer outcome in lastError.
+  store->rememberConnectedDevice(device(53));
+  *failures = 1;
+  EXPECT_TRUE(store->clearTrackpadMappings(Uuid::fromCounter(900)));
+  EXPECT_EQ(*failures, 0);
+  EXPECT_FALSE(store->lastError());
+  host_.runDue();
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+
+  // A store that goes while a save waits writes it first.
+  store->renameDevice(device(53).id(), "Last");
+  const std::string last = dumpFile(store->configuration().toJson());
+  store.reset();
+  EXPECT_EQ(readBytes(configFile()), last);
 }
 
 TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {
@@ -140,6 +204,7 @@ TEST_F(FileTest, RealFolderFailureLeavesThePlatformTextInLastError) {
   auto store = makeStore();
   store->rememberConnectedDevice(device(50));
   EXPECT_EQ(store->configuration().devices.size(), 1u);
+  host_.runDue();  // the store's writer
   ASSERT_TRUE(store->lastError());
   EXPECT_NE(store->lastError()->find("Corvane"), std::string::npos);
   EXPECT_EQ(readBytes(supportFolder() / "Corvane"), "not a folder");
@@ -187,6 +252,7 @@ TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
 
   store->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(kept), original);
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
 
   // A second start with the same damage at the same second keeps it under a new name.
@@ -221,6 +287,7 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
 
   *copying = true;
   store->rememberConnectedDevice(device(51));
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
   EXPECT_EQ(readBytes(beside(kept)), "{");
@@ -246,6 +313,7 @@ TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
   auto subscription = store->publishedPreservedFileNotice().subscribe(
       [&](const std::optional<PreservedFileNotice>& notice) { heard.push_back(notice); });
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   const auto notice = store->preservedFileNotice();
   ASSERT_TRUE(notice);
@@ -333,6 +401,7 @@ TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
   store->rememberConnectedDevice(device(50));
   EXPECT_FALSE(store->lastError());
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(elsewhere), dumpFile(store->configuration().toJson()));
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator{}), 1);
 
@@ -345,6 +414,7 @@ TEST_F(FileTest, SymbolicLinkAtTheFilePathIsWrittenThrough) {
   fresh->rememberConnectedDevice(device(51));
   EXPECT_FALSE(fresh->lastError());
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(configFile())));
+  host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(elsewhere), dumpFile(fresh->configuration().toJson()));
 }
 

@@ -60,6 +60,7 @@ TEST_F(MigrationTest, WithoutThePreUniversalBackupTheMigratedDocumentIsNotWritte
   EXPECT_EQ(readBytes(configFile()), original);
   *copying = true;
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   EXPECT_FALSE(store->lastError());
   EXPECT_EQ(readBytes(beside("config.v1.pre-universal.json")), original);
 }

@@ -100,6 +100,7 @@ TEST_F(TransferTest, ImportOrResetWhoseWriteFailsThrowsAndKeepsThePreviousDocume
 
   *failing = false;
   store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
   const CorvaneConfiguration written = decodeJson<CorvaneConfiguration>(parseJson(readBytes(configFile())));
   EXPECT_EQ(written.profiles, before.profiles);
   EXPECT_EQ(written.devices.size(), 1u);

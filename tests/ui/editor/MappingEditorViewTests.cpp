@@ -414,6 +414,7 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   }
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->action, MappingAction::keyboardShortcut(commandShiftZ()));
+  page.store_->waitForWrites();
   std::ifstream in(page.store_->fileURL());
   std::stringstream file;
   file << in.rdbuf();

@@ -647,7 +647,7 @@ TEST_F(ProfileViews, EditingACardsPressKindUpdatesTheRowAndTheFile) {
   // The plain click is gone; the double click makes the button's gestures custom.
   EXPECT_EQ(cardOf(2)->card().subtitle, localizedString("action.kind.gesture") + "-" + localizedString("wheel.scope.custom"));
   EXPECT_FALSE(cardOf(2)->card().showsRestore);
-  EXPECT_TRUE(fileHoldsPressKind(store_->fileURL(), kAppID, "doubleClick"));
+  EXPECT_TRUE(fileHoldsPressKind(*store_, kAppID, "doubleClick"));
 }
 
 // The buttons tab draws a shortcut that equals the Spotlight hot key as Spotlight.

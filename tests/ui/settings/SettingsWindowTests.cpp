@@ -480,6 +480,7 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   std::filesystem::remove(file);
   std::filesystem::create_directories(file / "in-the-way");
   model->store().save(model->store().configuration());
+  host.runDue();  // the store's writer, then its outcome on the main queue
   settle();
   ASSERT_TRUE(view->statusBar()->button()->isVisible());
   EXPECT_EQ(view->statusBar()->height(), 63);
@@ -778,7 +779,7 @@ TEST_F(SettingsWindowFixture, APersonMapsAnApplicationsButtonThroughTheWindow) {
   ASSERT_NE(cardOf(2), nullptr);
   EXPECT_NE(cardOf(2)->card().subtitle, mouseMappingActionTitle(edited)) << "the plain click is no longer mapped";
 
-  EXPECT_TRUE(profile_test::fileHoldsPressKind(model->store().fileURL(), editorID, "doubleClick"));
+  EXPECT_TRUE(profile_test::fileHoldsPressKind(model->store(), editorID, "doubleClick"));
 }
 
 // Application profiles are made from the top bar's strip as a person does it: "Add Application…"
