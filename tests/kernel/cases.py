@@ -479,6 +479,11 @@ def hidpp_mouse(s):
     the kernel's Logitech drivers leave to the generic driver), plugged in while the program
     runs: the program finds it, reads its battery and DPI and diverts its extra buttons, and
     gives back what it changed when it quits."""
+    # As a person plugs a mouse into a program that runs: once its main queue, which carries the
+    # mouse's replies, is idle (under emulation a reply that waits behind other work times out).
+    waited = time.monotonic()
+    s.program.wait_idle()
+    print("the program's main queue idle after %.1f s" % (time.monotonic() - waited))
     mouse = HidppMouse(s.args.helpers)
     try:
         def read_and_diverted():
@@ -503,6 +508,13 @@ def hidpp_mouse(s):
                    "%s is %s after the quit, was %s before the program" % (key, after[key], mouse.initial[key]))
     finally:
         mouse.close()
+
+
+# The longest a motion may wait while the program starts, in the time of the machine the rig runs
+# on (the rig's slowdown scales it). Measured with the test build's program: grabbed only once
+# the loop reads, the longest wait was 0.20-0.24 s; grabbed before the loop reads (the freeze
+# this case guards against), 0.56-0.78 s.
+FREEZE_LIMIT = 0.4
 
 
 def no_freeze_at_start(s):
@@ -549,7 +561,9 @@ def no_freeze_at_start(s):
                " (the longest wait of the others %.1f s)" % (lost, len(sent), worst))
         expect(len(arrivals) == len(reached), "%d motions reached the desktop twice (from the mouse, then again "
                "through the mirror)" % (len(arrivals) - len(reached)))
-        expect(0 <= worst < 2.0, "motion waited %.1f s to reach the desktop" % worst)
+        limit = FREEZE_LIMIT * slowdown()
+        print("the longest wait as this machine's time: %.3f s (the limit %.1f s here)" % (worst / slowdown(), limit))
+        expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop (the limit here %.1f s)" % (worst, limit))
     finally:
         source.close()
         if mirror_recorder:
@@ -588,6 +602,7 @@ def main():
     scenario, on_desktop, cases = GROUPS[args.group]
     if args.only:
         cases = [c for c in cases if any(part.replace("-", "_") in c.__name__ for part in args.only.split(","))]
+    print("this machine runs %.1f times slower than the one that started it" % slowdown(), flush=True)
     session = Session(args, scenario, on_desktop)
     results = []
     try:

@@ -18,6 +18,8 @@ import threading
 import time
 import tty
 
+from machine import HOST_LOOP_VARIABLE, busy_loop_seconds
+
 # --- linux/input.h, linux/input-event-codes.h, linux/uinput.h ---------------------------------
 EV_SYN, EV_KEY, EV_REL, EV_ABS, EV_MSC = 0x00, 0x01, 0x02, 0x03, 0x04
 SYN_REPORT = 0
@@ -72,6 +74,20 @@ def wait_until(predicate, timeout, what, interval=0.02):
         if time.monotonic() > deadline:
             raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
         time.sleep(interval)
+
+
+def slowdown():
+    """How many times slower this machine runs the same computation than the one that started it
+    (1 where the rig gave no figure): limits of the cases that time the program scale by it, so
+    that emulation's own slowness is not taken for the program's fault. Measured once, at once."""
+    global _slowdown
+    if _slowdown is None:
+        outside = float(os.environ.get(HOST_LOOP_VARIABLE, "0"))
+        _slowdown = max(1.0, busy_loop_seconds() / outside) if outside > 0 else 1.0
+    return _slowdown
+
+
+_slowdown = None
 
 
 # --- QEMU, from inside -------------------------------------------------------------------------
@@ -425,6 +441,21 @@ class Program:
             source = nodes_named(name)
             wait_until(lambda: not all(grab_is_free(n) for n in source), timeout, "the program's grab of " + name)
         return time.monotonic() - self.started
+
+    def main_thread_seconds(self):
+        """The processor time the program's main thread (its main queue) has used so far."""
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
+    def wait_idle(self, window=1.0, share=0.2, timeout=120):
+        """Waits until the main thread, which runs the main queue, has spent less than `share`
+        of a `window` working: the start and whatever came before have settled."""
+        def idle():
+            before = self.main_thread_seconds()
+            time.sleep(window)
+            return self.main_thread_seconds() - before < share * window
+        wait_until(idle, timeout, "the program's main queue to be idle", interval=0)
 
     def log_text(self):
         self.log.flush()
