@@ -510,11 +510,12 @@ def hidpp_mouse(s):
         mouse.close()
 
 
-# The longest a motion may wait while the program starts, in the time of the machine the rig runs
-# on (the rig's slowdown scales it). Measured with the test build's program: grabbed only once
-# the loop reads, the longest wait was 0.20-0.24 s; grabbed before the loop reads (the freeze
-# this case guards against), 0.56-0.78 s.
-FREEZE_LIMIT = 0.4
+# The longest a motion may wait while the program starts, as a share of the program's start here
+# (until a motion first reached the desktop through its mirror): emulation and the machine's load
+# slow the program's start and its waits alike. Measured with the test build's program under
+# emulation: grabbed only once the loop reads, the longest wait was 0.12-0.18 of the start;
+# grabbed before the loop reads (the freeze this case guards against), 0.36-0.40.
+FREEZE_SHARE = 0.25
 
 
 def no_freeze_at_start(s):
@@ -561,9 +562,14 @@ def no_freeze_at_start(s):
                " (the longest wait of the others %.1f s)" % (lost, len(sent), worst))
         expect(len(arrivals) == len(reached), "%d motions reached the desktop twice (from the mouse, then again "
                "through the mirror)" % (len(arrivals) - len(reached)))
-        limit = FREEZE_LIMIT * slowdown()
-        print("the longest wait as this machine's time: %.3f s (the limit %.1f s here)" % (worst / slowdown(), limit))
-        expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop (the limit here %.1f s)" % (worst, limit))
+        relayed = motions(mirror_recorder)
+        expect(relayed, "no motion reached the desktop through the mirror")
+        start = min(t for t, _ in relayed) - s.program.started
+        limit = FREEZE_SHARE * start
+        print("the program's start %.1f s; the longest wait %.2f of it (the limit %.2f, %.1f s)" % (
+            start, worst / start, FREEZE_SHARE, limit))
+        expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop, %.2f of the program's start of %.1f s" % (
+            worst, worst / start, start))
     finally:
         source.close()
         if mirror_recorder:
@@ -602,7 +608,6 @@ def main():
     scenario, on_desktop, cases = GROUPS[args.group]
     if args.only:
         cases = [c for c in cases if any(part.replace("-", "_") in c.__name__ for part in args.only.split(","))]
-    print("this machine runs %.1f times slower than the one that started it" % slowdown(), flush=True)
     session = Session(args, scenario, on_desktop)
     results = []
     try:

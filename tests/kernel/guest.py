@@ -18,8 +18,6 @@ import threading
 import time
 import tty
 
-from machine import HOST_LOOP_VARIABLE, busy_loop_seconds
-
 # --- linux/input.h, linux/input-event-codes.h, linux/uinput.h ---------------------------------
 EV_SYN, EV_KEY, EV_REL, EV_ABS, EV_MSC = 0x00, 0x01, 0x02, 0x03, 0x04
 SYN_REPORT = 0
@@ -74,20 +72,6 @@ def wait_until(predicate, timeout, what, interval=0.02):
         if time.monotonic() > deadline:
             raise Failure("timed out after %.0f s waiting for %s" % (timeout, what))
         time.sleep(interval)
-
-
-def slowdown():
-    """How many times slower this machine runs the same computation than the one that started it
-    (1 where the rig gave no figure): limits of the cases that time the program scale by it, so
-    that emulation's own slowness is not taken for the program's fault. Measured once, at once."""
-    global _slowdown
-    if _slowdown is None:
-        outside = float(os.environ.get(HOST_LOOP_VARIABLE, "0"))
-        _slowdown = max(1.0, busy_loop_seconds() / outside) if outside > 0 else 1.0
-    return _slowdown
-
-
-_slowdown = None
 
 
 # --- QEMU, from inside -------------------------------------------------------------------------

@@ -36,9 +36,6 @@ KERNEL_PACKAGE = "linux-image-amd64"
 ROOT_MODULES = ["virtio_pci", "9pnet_virtio", "9p", "overlay"]
 EXIT_MARKER = "rig-exit-status "
 SKIP_STATUS = 77  # CTest's SKIP_RETURN_CODE for the kernel tests
-# This machine's time for `busy_loop_seconds`, given to the command inside: the cases compare it
-# with the same loop's time there to scale their limits to the machine's speed.
-HOST_LOOP_VARIABLE = "RIG_HOST_LOOP_SECONDS"
 
 
 class Unavailable(Exception):
@@ -51,19 +48,6 @@ class BootFailure(Exception):
 
 def run_quietly(command):
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=False)
-
-
-def busy_loop_seconds(rounds=5):
-    """The shortest of a few timings of one fixed piece of pure computation: run inside the rig
-    and out, their ratio is how many times slower the machine runs the program than this one."""
-    best = float("inf")
-    for _ in range(rounds):
-        started = time.perf_counter()
-        total = 0
-        for i in range(200000):
-            total += i * i % 7
-        best = min(best, time.perf_counter() - started)
-    return best
 
 
 def installed_kernel():
@@ -120,7 +104,7 @@ def extract_vmlinux(vmlinuz, cache):
     if image is None:
         raise Unavailable("cannot find the uncompressed kernel inside " + vmlinuz + " (neither xz nor gzip)")
     os.makedirs(cache, exist_ok=True)
-    partial = target + ".part"
+    partial = "%s.part-%d" % (target, os.getpid())  # runs sharing the cache may make it at once
     with open(partial, "wb") as out:
         out.write(image)
     os.replace(partial, target)
@@ -208,7 +192,7 @@ def make_initramfs(modules_dir, cache, version):
         entries.append(("modules/" + name, stat.S_IFREG | 0o644, data, (0, 0)))
     entries.append(("modules/order", stat.S_IFREG | 0o644, ("\n".join(names) + "\n").encode(), (0, 0)))
     os.makedirs(cache, exist_ok=True)
-    partial = target + ".part"
+    partial = "%s.part-%d" % (target, os.getpid())  # runs sharing the cache may make it at once
     with open(partial, "wb") as out:
         out.write(cpio_newc(entries))
     os.replace(partial, target)
@@ -412,8 +396,7 @@ def main():
     try:
         script = os.path.join(folder, "run.sh")
         with open(script, "w") as f:
-            f.write("cd %s\nexport %s=%.6f\nexec %s\n" % (shquote(os.getcwd()), HOST_LOOP_VARIABLE, busy_loop_seconds(),
-                                                        " ".join(shquote(a) for a in args.command)))
+            f.write("cd %s\nexec %s\n" % (shquote(os.getcwd()), " ".join(shquote(a) for a in args.command)))
         machine = Machine(vmlinux, initramfs, accel=accel, cpus=args.cpus, log=None if args.quiet else sys.stdout)
         started = time.monotonic()
         try:
