@@ -1,7 +1,8 @@
 # The two entry points of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# The fuzz targets and the sanitized test build are compiled with clang.
-FUZZ_PACKAGES := clang libclang-rt-dev
+# The fuzz targets and the sanitized test build are compiled with clang; the targets of the live
+# back-end's peers start a virtual X server and a private D-Bus daemon.
+FUZZ_PACKAGES := clang libclang-rt-dev xvfb dbus-daemon
 # The tests need clang, a virtual X server with a window manager (and its keyboard tools), private
 # D-Bus buses with the accessibility bus launcher and a stand-in for the login manager, and a sound
 # server of their own.

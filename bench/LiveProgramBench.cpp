@@ -48,7 +48,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchDocuments.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveWorkspace.h"
 #include "platform/live/MainQueueTurning.h"

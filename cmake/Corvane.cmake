@@ -107,6 +107,8 @@ function(corvane_test_library)
     PkgConfig::LIBZIP OpenSSL::Crypto)
   if(CORVANE_BUILD_UI)
     list(APPEND outside Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::Network Qt6::DBus)
+  elseif(CORVANE_BUILD_LIVE)
+    list(APPEND outside Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus)
   endif()
   # The live back-end's system libraries (found by platform/live).
   foreach(library PkgConfig::LIBEVDEV PkgConfig::XCB PkgConfig::PULSE)
@@ -139,6 +141,10 @@ function(corvane_link_project target)
     endif()
   endforeach()
   target_link_libraries(${target} PRIVATE corvane_testlib)
+  # A program takes the library's code when it runs, not when it links: a changed test library
+  # need not relink every test program (an edit of one area's source is then three steps:
+  # compile, archive, the library's link).
+  set_property(TARGET ${target} PROPERTY LINK_DEPENDS_NO_SHARED ON)
 endfunction()
 
 # corvane_tests(<name> LIBS <targets>... LABELS <labels>... [DEFINITIONS <definitions>...])
@@ -150,6 +156,8 @@ function(corvane_tests name)
     return()
   endif()
   corvane_unity_sources(sources tests_${name} ${sources})
+  # Every program pins the font configuration and limits the time of each test.
+  list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/TestProgram.cpp)
   if("ui" IN_LIST ARG_LABELS)
     # Widget tests share the one leak-checker suppression of the font library's cache.
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
@@ -161,7 +169,8 @@ function(corvane_tests name)
   target_link_libraries(tests_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(tests_${name} PRIVATE -fPIC)
   target_precompile_headers(tests_${name} REUSE_FROM corvane_pch_tests)
-  add_test(NAME ${name} COMMAND tests_${name} --gtest_brief=1)
+  # Every test's name is printed as it starts, so the log of a crash or a hang ends with it.
+  add_test(NAME ${name} COMMAND tests_${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${CORVANE_TEST_TIMEOUT}
     ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

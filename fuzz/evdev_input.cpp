@@ -20,7 +20,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveInput.h"
 #include "platform/sim/SimDispatch.h"
 #include "platform/sim/TemporaryFolder.h"

@@ -224,14 +224,20 @@ namespace HardwareDPIHIDPPCodec {
 
 std::vector<int64_t> parseSupportedDPIs(std::span<const uint8_t> bytes) {
   ByteReader r(bytes);
-  // Every entry and range end is 16-bit, so a presence map of 0...65535 holds the list in
-  // its normalised form and a crafted reply of many ranges cannot make it grow without bound.
-  std::vector<bool> present(65536, false);
+  // The values as read, then sorted without repeats. Every entry and range end is 16-bit, so the
+  // sorted list never holds more than 65,535 values: a crafted reply of many overlapping ranges
+  // is folded down whenever the list passes twice that, and cannot make it grow without bound.
+  constexpr size_t kFoldAt = 2 * 65535;
+  std::vector<int64_t> values;
+  const auto fold = [&values] {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  };
   std::optional<int64_t> previous;
   for (size_t offset = 0; auto entry = r.be16(offset); offset += 2) {
     if (*entry == 0) break;
     if (*entry < 0xE000) {
-      present[*entry] = true;
+      values.push_back(*entry);
       previous = *entry;
       continue;
     }
@@ -240,15 +246,13 @@ std::vector<int64_t> parseSupportedDPIs(std::span<const uint8_t> bytes) {
     // A step of 0 or a range that does not go up is malformed: no reply can make this loop.
     if (!previous || !end || step == 0 || *end <= *previous) return {};
     for (int64_t v = *previous + step; v <= *end; v += step) {
-      present[static_cast<size_t>(v)] = true;
+      values.push_back(v);
       previous = v;
     }
+    if (values.size() > kFoldAt) fold();
     offset += 2;  // past the end entry
   }
-  std::vector<int64_t> values;
-  for (size_t v = 1; v < present.size(); ++v) {
-    if (present[v]) values.push_back(static_cast<int64_t>(v));
-  }
+  fold();
   return values;
 }
 

@@ -205,9 +205,10 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
       number = 1;
     } else if (heldButtons_ > 0) {
       type = EventType::otherMouseDragged;
-      for (uint16_t code = BTN_MIDDLE; code < BTN_MOUSE + 16; ++code)
-        if (held_.test(code)) {
-          number = code - BTN_MOUSE;
+      // The lowest held, over every button number (the high buttons' too).
+      for (int64_t n = 2; auto code = linuxCodeOfButtonNumber(n); ++n)
+        if (held_.test(*code)) {
+          number = n;
           break;
         }
     }

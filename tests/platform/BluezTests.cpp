@@ -84,7 +84,8 @@ class OneSupply final : public platform::SystemRegistry {
 class BluezTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (bus.address().empty()) GTEST_SKIP() << "no private D-Bus daemon for the stand-in Bluetooth daemon: " << bus.error();
+    if (bus.address().empty())
+      CORVANE_SKIP_FOR_WANT_OF(PrivateBus::kDaemon, "no private D-Bus daemon for the stand-in Bluetooth daemon: " + bus.error());
     fake.emplace(bus.address());
     ASSERT_TRUE(fake->connected()) << "the stand-in could not reach the private bus";
   }

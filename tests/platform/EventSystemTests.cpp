@@ -15,6 +15,7 @@
 #include "core/input/ButtonSourceObservationQueue.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::sim {
 namespace {
@@ -347,7 +348,8 @@ TEST(SimEventSystemDelivery, WhatFollowsADeliveryIsTheSameWithAndWithoutRecords)
 }
 
 TEST_F(EventSystemTest, PostingAndDeliveringAllocateNothingOnceWarm) {
-  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  if (!test_support::countsAllocations())
+    CORVANE_SKIP_FOR_WANT_OF(test_support::kAllocationCounting, "allocations are counted only under the address sanitizer");
   events.setRecording(false);
   int delivered = 0;
   auto seenDelivered = events.observeDelivered([&](const Event&) { ++delivered; });

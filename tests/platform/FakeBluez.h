@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/DBusPeerConnection.h"
+#include "tests/support/DieWithTestProgram.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::live::fake_bluez {
 
@@ -41,6 +44,8 @@ inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 // address (a system bus restarted).
 class PrivateBus {
  public:
+  // What a test skips for want of when the daemon cannot start.
+  static constexpr const char* kDaemon = "dbus-daemon";
   explicit PrivateBus(bool fixedSocket = false) : fixedSocket_(fixedSocket) { start(); }
   ~PrivateBus() { stop(); }
   PrivateBus(const PrivateBus&) = delete;
@@ -48,6 +53,7 @@ class PrivateBus {
 
   const std::string& address() const { return address_; }
   const std::string& error() const { return error_; }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
 
   // Ends the daemon: every connection to it goes.
   void stop() {
@@ -75,6 +81,7 @@ class PrivateBus {
     process_.setProgram(QStringLiteral("dbus-daemon"));
     process_.setArguments({QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                            QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    process_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
     process_.start();
     if (!process_.waitForStarted(5000)) {
       error_ = "dbus-daemon did not start: " + process_.errorString().toStdString();
@@ -129,29 +136,15 @@ class FakeBluez {
   explicit FakeBluez(const std::string& busAddress) {
     qDBusRegisterMetaType<InterfaceMap>();
     qDBusRegisterMetaType<ManagedObjects>();
-    static int counter = 0;
-    name_ = QStringLiteral("fake-bluez-%1").arg(++counter);
-    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(busAddress), name_));
-    // Registered first: the bus gives the object a helper child, which moves with it.
-    connection_->registerVirtualObject(QStringLiteral("/"), objects_, QDBusConnection::SubPath);
-    thread_.start();
-    objects_->moveToThread(&thread_);
-  }
-  ~FakeBluez() {
-    connection_->unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
-    connection_.reset();
-    QDBusConnection::disconnectFromBus(name_);
-    thread_.quit();
-    thread_.wait(QDeadlineTimer(5000));
-    delete objects_;
+    peer_.emplace(busAddress, QStringLiteral("fake-bluez"), objects_);
   }
   FakeBluez(const FakeBluez&) = delete;
   FakeBluez& operator=(const FakeBluez&) = delete;
 
-  bool connected() const { return connection_->isConnected(); }
+  bool connected() const { return peer_->bus().isConnected(); }
   // Takes the daemon's name; gives it up.
-  bool start() { return connection_->registerService(QStringLiteral("org.bluez")); }
-  void stop() { connection_->unregisterService(QStringLiteral("org.bluez")); }
+  bool start() { return peer_->bus().registerService(QStringLiteral("org.bluez")); }
+  void stop() { peer_->bus().unregisterService(QStringLiteral("org.bluez")); }
 
   void add(const QString& path, const InterfaceMap& interfaces) {
     {
@@ -162,7 +155,7 @@ class FakeBluez {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                      QStringLiteral("InterfacesAdded"));
     signal << QVariant::fromValue(QDBusObjectPath(path)) << QVariant::fromValue(interfaces);
-    connection_->send(signal);
+    peer_->bus().send(signal);
   }
   void addAdapter(const QString& path, bool powered) { add(path, {{kAdapter, {{"Powered", powered}}}}); }
   // A device with a battery unless `percent` is none.
@@ -183,7 +176,7 @@ class FakeBluez {
     QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
     signal << interface << changed << QStringList{};
-    connection_->send(signal);
+    peer_->bus().send(signal);
   }
   void setPercentage(const QString& path, uchar percent) {
     change(path, kBattery, {{"Percentage", QVariant::fromValue(percent)}});
@@ -196,7 +189,7 @@ class FakeBluez {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                      QStringLiteral("InterfacesRemoved"));
     signal << QVariant::fromValue(QDBusObjectPath(path)) << interfaces;
-    connection_->send(signal);
+    peer_->bus().send(signal);
   }
 
   std::vector<std::string> calls() const {
@@ -205,10 +198,8 @@ class FakeBluez {
   }
 
  private:
-  QString name_;
-  std::optional<QDBusConnection> connection_;
-  QThread thread_;
-  Objects* objects_ = new Objects;
+  Objects* objects_ = new Objects;  // owned by the peer's connection
+  std::optional<test_support::DBusPeerConnection> peer_;
 };
 
 }  // namespace corvane::live::fake_bluez

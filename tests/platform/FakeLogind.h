@@ -34,6 +34,7 @@ class FakeLogind {
   FakeLogind() {
     if (!bus_.error().empty()) {
       skip_ = bus_.error();
+      lacking_ = fake_bluez::PrivateBus::kDaemon;
       return;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,6 +42,7 @@ class FakeLogind {
     mock_.setProcessEnvironment(environment);
     mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system's interpreter, which has the mock's module.
+    mock_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
     mock_.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind")});
     if (!mock_.waitForStarted(5000)) {
@@ -80,6 +82,8 @@ class FakeLogind {
 
   // Why the test cannot run here, or why the stand-in failed.
   const std::string& skip() const { return skip_; }
+  // What a skip is for want of: the bus daemon or the mock's package.
+  const char* lacking() const { return lacking_; }
   const std::string& error() const { return error_; }
   const std::string& address() const { return bus_.address(); }
 
@@ -138,6 +142,7 @@ class FakeLogind {
   QString name_;
   std::optional<QDBusConnection> connection_;
   std::string skip_;
+  const char* lacking_ = "python3-dbusmock";
   std::string error_;
 };
 

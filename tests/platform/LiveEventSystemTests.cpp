@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"

@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "core/devices/DeviceLogID.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -26,6 +26,7 @@
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::live {
 namespace {
@@ -1249,7 +1250,8 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
   EXPECT_EQ(nodes->drainWrites(kPostingSink).size(), 2u);
 
   // The live input alone, on a queue that only holds its work: once warm, nothing allocates.
-  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  if (!test_support::countsAllocations())
+    CORVANE_SKIP_FOR_WANT_OF(test_support::kAllocationCounting, "allocations are counted only under the address sanitizer");
   struct HeldWork final : platform::DispatchQueue {
     explicit HeldWork(const platform::Clock& clock) : DispatchQueue(clock) { work.reserve(4); }
     const std::string& label() const override { return name; }
@@ -1393,6 +1395,62 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
     ASSERT_TRUE(back.has_value()) << code;
     EXPECT_EQ(QtKeyCodes::virtualKeyCodeOfLinuxKey(*back), vk) << code;
   }
+}
+
+// Every button number the program can post reaches the desktop: the kernel passes only the codes
+// a virtual device declares, so the posting device declares the code of each, and a posted
+// press and release of a high button arrive as its code.
+TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
+  start();
+  ASSERT_FALSE(nodes->sinks().empty());
+  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  for (int64_t number = 0; number < 56; ++number) {
+    const auto code = linuxCodeOfButtonNumber(number);
+    ASSERT_TRUE(code.has_value()) << number;
+    EXPECT_TRUE(declared.count(*code)) << "button number " << number << " (code " << *code << ") is not declared";
+  }
+  for (int64_t number : {8, 16, 55}) {
+    events->post(platform::EventTapLocation::hid,
+                 *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
+    events->post(platform::EventTapLocation::hid,
+                 *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
+  }
+  dispatch.runDue();
+  const uint16_t b8 = BTN_MOUSE + 8, b16 = BTN_TRIGGER_HAPPY1, b55 = BTN_TRIGGER_HAPPY40;
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, b8, 0}, kSyn, {EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn,
+                              {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
+}
+
+// A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
+// letting go of the held key again would let it go on the desktop under the user's finger.
+TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
+  const int keys = nodes->plug(keyboard());
+  start();
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 1)}));
+  auto key = events->createKeyboardEvent(nullptr, 21, true);
+  key->setFlags(platform::EventFlag::command | platform::EventFlag::shift);
+  events->post(platform::EventTapLocation::hid, *key);
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
+}
+
+// A frame whose one event a tap changes keeps the others' records as read, in their order and
+// form (a classic notch stays a classic notch), and writes only the changed event anew.
+TEST_F(LiveInputTest, AChangedEventLeavesTheRestOfItsFrameAsRead) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event& e) {
+    return e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp ? TapResult::swallow()
+                                                                                        : TapResult::pass();
+  });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, frame({evdevRecord(EV_REL, REL_Y, 2), evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_KEY, BTN_SIDE, 1),
+                     evdevRecord(EV_REL, REL_WHEEL, -1)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_Y, 2}, {EV_REL, REL_X, 3}, {EV_REL, REL_WHEEL, -1}, kSyn}));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -36,7 +36,7 @@ class LiveServicesX11 : public ::testing::Test {
   }
   void SetUp() override {
     liveTestApplication();
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    if (!skip_.empty()) CORVANE_SKIP_FOR_WANT_OF(X11TestServer::kXvfb, skip_);
     ASSERT_NE(server_, nullptr) << failure_;
   }
   LiveHost::Options options() const {
@@ -125,10 +125,10 @@ TEST_F(LiveServicesX11, ShowDesktopTurnsTheWindowManagersStateOver) {
 TEST_F(LiveServicesX11, OnX11WithInputAccessOnlyHapticsAndTheRecordersHotKeysAreSimulated) {
   std::string skip, failure;
   auto sound = sound_test::TestSoundServer::start(skip, failure);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(sound_test::TestSoundServer::kPulseAudio, skip);
   ASSERT_TRUE(sound) << failure;
   fake_logind::FakeLogind logind;
-  if (!logind.skip().empty()) GTEST_SKIP() << logind.skip();
+  if (!logind.skip().empty()) CORVANE_SKIP_FOR_WANT_OF(logind.lacking(), logind.skip());
   ASSERT_TRUE(logind.addSession("c1", true)) << logind.error();
   ASSERT_TRUE(logind.answerProcessesWith("c1")) << logind.error();
   auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");

@@ -30,7 +30,7 @@ class LogindSessionTest : public ::testing::Test {
   void SetUp() override {
     liveTestApplication();
     logind = std::make_unique<FakeLogind>();
-    if (!logind->skip().empty()) GTEST_SKIP() << logind->skip();
+    if (!logind->skip().empty()) CORVANE_SKIP_FOR_WANT_OF(logind->lacking(), logind->skip());
     ASSERT_EQ(logind->error(), "");
   }
   std::unique_ptr<LogindSession> open() {

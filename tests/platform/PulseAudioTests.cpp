@@ -27,7 +27,7 @@ class PulseAudioTest : public ::testing::Test {
   void SetUp() override {
     std::string skip, failure;
     server = TestSoundServer::start(skip, failure);
-    if (!skip.empty()) GTEST_SKIP() << skip;
+    if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(TestSoundServer::kPulseAudio, skip);
     ASSERT_TRUE(server) << failure;
   }
   std::unique_ptr<PulseAudioSystem> connect(double reconnectSeconds = 5.0) {

@@ -23,6 +23,8 @@ namespace corvane::sound_test {
 
 class TestSoundServer {
  public:
+  // What a test skips for want of when the server cannot start.
+  static constexpr const char* kPulseAudio = "pulseaudio";
   static std::unique_ptr<TestSoundServer> start(std::string& skip, std::string& failure) {
     auto server = std::unique_ptr<TestSoundServer>(new TestSoundServer());
     if (!server->launch()) {

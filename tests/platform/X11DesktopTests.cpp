@@ -65,7 +65,7 @@ class SharedX11Server : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    if (!skip_.empty()) CORVANE_SKIP_FOR_WANT_OF(X11TestServer::kXvfb, skip_);
     ASSERT_NE(server_, nullptr) << failure_;
   }
 

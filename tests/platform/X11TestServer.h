@@ -1,12 +1,12 @@
 #pragma once
 // A virtual X server (Xvfb) with a real EWMH window manager (openbox) on a free display, for the
 // live desktop tests, and real client windows from the tests' tiny client program. Every wait
-// has a limit; a test skips only when Xvfb itself cannot start.
+// has a limit; a test skips only when Xvfb itself cannot start (kXvfb; see tests/support/SkipPolicy.h).
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/DieWithTestProgram.h"
+#include "tests/support/SkipPolicy.h"
 
 extern char** environ;
 
@@ -41,7 +43,8 @@ inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds
 }
 
 // Starts a program with extra environment entries; its standard output goes to `outputFd`
-// when one is given, else nowhere. 0 when it cannot start.
+// when one is given, else nowhere. 0 when it cannot start. The program dies with the thread that
+// started it (tests/support/DieWithTestProgram.h).
 inline pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                    int outputFd = -1, const std::string& errorFile = "/dev/null") {
   std::vector<char*> argv;
@@ -59,19 +62,40 @@ inline pid_t spawn(const std::vector<std::string>& arguments, const std::vector<
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (outputFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // The child tells a failed exec through this pipe (its errno); a successful one closes it.
+  int status[2];
+  if (::pipe2(status, O_CLOEXEC) != 0) return 0;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here: the parent has other threads.
+    test_support::dieWithTestProgram(parent);
+    int error = 0;
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = outputFd >= 0 ? outputFd : ::open("/dev/null", O_WRONLY);
+    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+      error = errno;
+    } else {
+      ::execvpe(argv[0], argv.data(), envp.data());
+      error = errno;
+    }
+    (void)!::write(status[1], &error, sizeof error);
+    ::_exit(127);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : 0;
+  ::close(status[1]);
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(status[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(status[0]);
+  if (pid < 0) return 0;
+  if (got > 0) {
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+  }
+  return pid;
 }
 
 // Ends a child: SIGTERM, then SIGKILL after a bounded wait.
@@ -111,6 +135,8 @@ inline std::optional<std::string> readLine(int fd, std::string& buffer, std::chr
 
 class X11TestServer {
  public:
+  // What a test skips for want of when the server cannot start.
+  static constexpr const char* kXvfb = "Xvfb";
   // The work area the window manager keeps free of margins.
   static constexpr int kWidth = 1280, kHeight = 800, kMarginTop = 30, kMarginBottom = 20;
   static constexpr int kDesktops = 4;

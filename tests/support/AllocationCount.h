@@ -2,7 +2,7 @@
 // Counts the heap allocations of the calling thread, for tests of paths that must not allocate.
 // The test build runs under the address sanitizer, whose allocator calls a hook on every
 // allocation (malloc and operator new alike); elsewhere nothing can be counted and
-// `countsAllocations()` is false, so such tests skip.
+// `countsAllocations()` is false, so such tests skip for want of kAllocationCounting.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +27,9 @@ inline thread_local __attribute__((tls_model("initial-exec"))) uint64_t allocati
 inline void onAllocate(const volatile void*, size_t) { ++allocations; }
 inline void onFree(const volatile void*) {}
 }  // namespace allocation_count_detail
+
+// What a test skips for want of where nothing can be counted (tests/support/SkipPolicy.h).
+inline constexpr const char* kAllocationCounting = "allocation counting";
 
 inline constexpr bool countsAllocations() {
 #ifdef CORVANE_TEST_COUNTS_ALLOCATIONS

@@ -4,7 +4,7 @@
 // being edited. The nested editor comes from the factory that made this editor; its Done puts
 // the slot's mapping into the draft, and closing the sheet ends the slot's editing.
 
-#include "ui/editor/MappingEditorPanels.h"
+#include "ui/editor/MappingEditorPanel.h"
 
 #include <QDialog>
 #include <QPointer>

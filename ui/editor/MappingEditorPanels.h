@@ -4,84 +4,12 @@
 // after which the editor refreshes everything it shows. The registry is keyed by the model's
 // panel kind: a panel another part of the editor builds is added with `add`.
 
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
-#include <optional>
 
-#include "app/editor/MappingEditorModel.h"
-#include "core/windows/WindowLayoutSettings.h"
-
-#include <QLabel>
-#include <QWidget>
-
-namespace corvane {
-class AppActionProvider;
-class ConfigStore;
-class MacroRecorder;
-}  // namespace corvane
-
-namespace corvane::platform {
-class DispatchQueue;
-class Host;
-class EventSystem;
-class SymbolicHotKeys;
-}  // namespace corvane::platform
+#include "ui/editor/MappingEditorPanel.h"
 
 namespace corvane::ui {
-
-class MappingEditorPageFactory;
-
-// The host services a panel may need (the shortcut recorder's); any may be absent in a test
-// that never records.
-struct MappingEditorServices {
-  platform::EventSystem* events = nullptr;
-  const platform::SymbolicHotKeys* hotKeys = nullptr;
-  platform::DispatchQueue* mainQueue = nullptr;
-  // The program's one macro recorder; none: the recording control refuses to start.
-  MacroRecorder* macroRecorder = nullptr;
-  // The configuration whose macro library an editor edits when its request brings none.
-  ConfigStore* store = nullptr;
-  // The application-actions panel needs the provider and the host; without both its kind
-  // shows an empty area.
-  AppActionProvider* appActions = nullptr;
-  platform::Host* host = nullptr;
-  // An application bundle's identifier, for the open panel's application chooser.
-  std::function<std::optional<std::string>(const std::filesystem::path&)> bundleIdentifier = {};
-  // The editors the radial-wheel sheet embeds for its slots (the factory that made this
-  // editor); none: the style popover offers no customisation of the wheel.
-  MappingEditorPageFactory* editors = nullptr;
-};
-
-struct MappingEditorPanelContext {
-  editor::MappingEditorModel& model;
-  MappingEditorServices services;
-  std::function<void()> changed;
-  // The window-layout settings the layout panel operation's style popover edits; none when the
-  // presenter gave none. Stored only when the layout panel operation is committed.
-  std::shared_ptr<std::optional<WindowLayoutSettings>> windowLayoutSettings =
-      std::make_shared<std::optional<WindowLayoutSettings>>();
-};
-
-class MappingEditorPanel : public QWidget {
- public:
-  static constexpr int kWidth = 440;
-  static constexpr int kHeight = 286;
-
-  MappingEditorPanel(MappingEditorPanelContext& context, QWidget* parent);
-  // Shows the model's current state; never writes back.
-  virtual void refresh() {}
-
- protected:
-  editor::MappingEditorModel& model() const { return context_.model; }
-  const MappingEditorServices& services() const { return context_.services; }
-  // Tells the editor that this panel changed the model.
-  void edited() const;
-
- private:
-  MappingEditorPanelContext& context_;
-};
 
 class MappingEditorPanelRegistry {
  public:
@@ -101,54 +29,5 @@ class MappingEditorPanelRegistry {
  private:
   std::map<editor::KindPanel, Maker> makers_;
 };
-
-// The rounded card behind a panel's content: the label colour at 3 %.
-class MappingEditorCard : public QWidget {
- public:
-  explicit MappingEditorCard(QWidget* parent, int cornerRadius = 16) : QWidget(parent), cornerRadius_(cornerRadius) {}
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  int cornerRadius_;
-};
-
-// The no-action box: the symbol and the two explanations, centred in a card.
-MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size);
-
-// One line saying what the mapping will do: the summary's icon, the execute sentence, and at
-// the right end the control that belongs to the choice (may be none). Drawn in the placeholder
-// colour while nothing is chosen.
-class ExecuteRowView : public MappingEditorCard {
- public:
-  ExecuteRowView(int horizontalPadding, QWidget* parent);
-  // `trailing` replaces the previous trailing control (owned by the row); none removes it.
-  // `showsTitle` false leaves the sentence out (the recorder takes its place).
-  void show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle);
-  void setTrailing(QWidget* trailing);
-  QWidget* trailing() const { return trailing_; }
-  QLabel* titleLabel() const { return title_; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void layoutParts();
-  int padding_;
-  QLabel* icon_;
-  QLabel* title_;
-  QWidget* trailing_ = nullptr;
-};
-
-// The icon of an action summary: its symbol, 18 points, in `tint` (empty when the symbol is
-// unknown). The execute rows and the radial slot editor's summary row both show it.
-QPixmap mappingEditorSummaryIcon(const editor::ActionSummary& summary, const QColor& tint);
-// The placeholder colour: white or black at 68 % by appearance.
-QColor mappingEditorPlaceholderColor(const QPalette& palette);
-// The label colour of the palette at an opacity.
-QColor mappingEditorLabelColor(const QPalette& palette, double opacity);
-// The text of a key, the key itself when no table has it.
-QString mappingEditorText(const std::string& key);
 
 }  // namespace corvane::ui

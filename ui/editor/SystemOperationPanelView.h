@@ -7,7 +7,7 @@
 
 #include "app/settingscontrols/SettingBinding.h"
 
-#include "ui/editor/MappingEditorPanels.h"
+#include "ui/editor/MappingEditorPanel.h"
 
 namespace corvane::ui {
 

@@ -1,5 +1,6 @@
 #include "ActionsTestSupport.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/SkipPolicy.h"
 
 namespace corvane::ActionsTest {
 namespace {
@@ -153,7 +154,8 @@ TEST_F(DispatchTest, PerformFromABackgroundThreadRunsOnMainAndReportsAfterTheAct
 // event source and posting records are reused: once warm, firing it and delivering its four key
 // events allocate nothing, however long the shortcut's text and the device's identifier.
 TEST_F(DispatchTest, AShortcutPerformedOnTheMainThreadAllocatesNothingOnceWarm) {
-  if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+  if (!test_support::countsAllocations())
+    CORVANE_SKIP_FOR_WANT_OF(test_support::kAllocationCounting, "allocations are counted only under the address sanitizer");
   host.eventSystem().setRecording(false);
   int keyEvents = 0;
   auto delivered = host.eventSystem().observeDelivered([&](const platform::Event& e) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tests/app/eventtap/ScenarioRunner.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::eventtap_test {
 
@@ -13,7 +14,7 @@ class EventTapScenario : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(EventTapScenario, Replays) { runScenario(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, EventTapScenario, ::testing::ValuesIn(loadScenarios(CORVANE_EVENTTAP_SCENARIOS)),
+INSTANTIATE_TEST_SUITE_P(Scenarios, EventTapScenario, ::testing::ValuesIn(loadScenarios(CORVANE_SOURCE_DIR + "/tests/app/eventtap/scenarios")),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 TEST(EventTapScenarioParser, NamesTheFileAndLineOfAMalformedLine) {

@@ -44,6 +44,7 @@ class AtSpiDesktop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = X11TestServer::start(skip_, failure_).release();
+    lacking_ = X11TestServer::kXvfb;
     if (!server_) return;
     // A private session bus; the accessibility bus is started by it on the first request.
     int fds[2];
@@ -60,11 +61,13 @@ class AtSpiDesktop : public ::testing::Test {
     ::close(fds[0]);
     if (!address || address->empty()) {
       skip_ = "dbus-daemon could not start a private session bus here";
+      lacking_ = "dbus-daemon";
       return;
     }
     address_ = *address;
     if (!std::filesystem::exists("/usr/libexec/at-spi-bus-launcher")) {
       skip_ = "at-spi2-core is not installed: the session bus cannot start an accessibility bus";
+      lacking_ = "at-spi2-core";
       return;
     }
     if (::pipe(fds) != 0) {
@@ -92,7 +95,7 @@ class AtSpiDesktop : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    if (!skip_.empty()) CORVANE_SKIP_FOR_WANT_OF(lacking_, skip_);
     ASSERT_NE(server_, nullptr) << failure_;
     ASSERT_TRUE(failure_.empty()) << failure_;
     liveTestApplication();
@@ -143,6 +146,7 @@ class AtSpiDesktop : public ::testing::Test {
 
   static inline X11TestServer* server_ = nullptr;
   static inline std::string skip_, failure_, address_;
+  static inline const char* lacking_ = "";  // what skip_ is for want of
   static inline pid_t bus_ = 0, app_ = 0;
   sim::TemporaryFolder temp;
   std::unique_ptr<LiveHost> host;

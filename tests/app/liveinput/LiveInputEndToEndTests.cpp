@@ -14,7 +14,7 @@
 #include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"

@@ -58,7 +58,9 @@ struct QuietNode {
 TEST(AppModelBluetoothBattery, TheStatusItemAndDeviceCenterShowTheBatteryTheBluetoothDaemonReportsForTheMouse) {
   live::liveTestApplication();
   live::fake_bluez::PrivateBus bus;
-  if (bus.address().empty()) GTEST_SKIP() << "no private D-Bus daemon for the stand-in Bluetooth daemon: " << bus.error();
+  if (bus.address().empty())
+    CORVANE_SKIP_FOR_WANT_OF(live::fake_bluez::PrivateBus::kDaemon,
+                             "no private D-Bus daemon for the stand-in Bluetooth daemon: " + bus.error());
   live::fake_bluez::FakeBluez bluez(bus.address());
   ASSERT_TRUE(bluez.connected()) << "the stand-in could not reach the private bus";
   bluez.addAdapter(QStringLiteral("/org/bluez/hci0"), true);

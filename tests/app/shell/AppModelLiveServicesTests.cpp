@@ -8,7 +8,7 @@
 // The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
 #include "app/actions/ActionExecutor.h"
 #include "app/shell/AppModel.h"
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/MainQueueTurning.h"
 #include "platform/sim/ForwardingHost.h"
@@ -47,7 +47,7 @@ class LiveServicesProgram : public ::testing::Test {
     live::liveTestApplication();
     std::string skip, failure;
     sound = sound_test::TestSoundServer::start(skip, failure);
-    if (!skip.empty()) GTEST_SKIP() << skip;
+    if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(sound_test::TestSoundServer::kPulseAudio, skip);
     ASSERT_TRUE(sound) << failure;
     ASSERT_TRUE(sound->pactl({"set-sink-volume", "speakers", "50%"}));
   }
@@ -155,7 +155,7 @@ TEST_F(LiveServicesProgram, WithoutAPostingDeviceTheSoundServerChangesAndTheHudS
 TEST(LiveServicesOnX11, RevealingTheDesktopTurnsTheWindowManagersShowDesktopStateOver) {
   std::string skip, failure;
   auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
   ASSERT_NE(server, nullptr) << failure;
   live::liveTestApplication();
   sim::TemporaryFolder temp;

@@ -152,7 +152,7 @@ using namespace x11_program_test;
 TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
   std::string skip, failure;
   auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
   ASSERT_NE(server, nullptr) << failure;
   live::liveTestApplication();
   sim::TemporaryFolder temp;
@@ -197,7 +197,7 @@ TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
 TEST(AppModelOnX11, ChordsMoveTheRealWindowToTheNextDesktopAndSwitchDesktops) {
   std::string skip, failure;
   auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
   ASSERT_NE(server, nullptr) << failure;
   live::liveTestApplication();
   sim::TemporaryFolder temp;

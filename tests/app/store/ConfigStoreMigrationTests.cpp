@@ -172,5 +172,121 @@ TEST_F(MigrationTest, FailedWriteBackIsIgnored) {
   EXPECT_EQ(readBytes(configFile()), original);
 }
 
+// An old user's document that needs every step of the chain, loaded as the program loads it:
+// the document comes back with every step's effect, each step that changed it left its backup of
+// the file as it was, and the result is what is written back. A step dropped from the chain
+// leaves its part unmigrated.
+TEST_F(MigrationTest, AnOldDocumentPassesThroughEveryStepOfTheChain) {
+  using G = TrackpadGesture;
+  using R = TrackpadRegion;
+  using S = SystemControlAction;
+  MouseMapping on103 = mapping(1, MouseTrigger(103, ModifierSet::command));
+  MouseMapping paired = mapping(2, MouseTrigger(4, ModifierSet{}, std::nullopt, ButtonPressKind::dragLeft));
+  paired.dragPairID = Uuid::fromCounter(77);
+  MouseMapping unsafe = mapping(3, plain(1));
+  MouseMapping fromOtherMouse = mapping(4, MouseTrigger(5, ModifierSet::shift));
+
+  // Two device-bound global profiles: the fold keeps the one with more mappings and adds the
+  // other's. The kept one carries trackpad mappings from before every trackpad step.
+  Profile mouseA = globalProfile(10);
+  mouseA.legacyDeviceID = "mouse-a";
+  mouseA.setButtonRules({unsafe});
+  mouseA.setCombinationRules({on103, paired});
+  mouseA.trackpadGestureRevision = 0;
+  mouseA.trackpadDefaultsInitialized = true;
+  mouseA.trackpadDockWindowSwitchingInitialized = false;
+  mouseA.trackpadDockContinuedPinchInitialized = false;
+  mouseA.trackpadMappings = {
+      trackpad(40, G::swipeDown, R::titlebar, MappingAction::systemControl(S::minimizeWindow)),
+      trackpad(41, G::pinchIn, R::dock, MappingAction::systemControl(S::quitApplication)),
+      trackpad(42, G::holdSwipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::topHalf)),
+      trackpad(43, G::continueSwipeUp, R::titlebar, MappingAction::windowTiling(WindowLayout::topHalf)),
+      trackpad(44, G::doubleTap, R::titlebar, MappingAction::systemControl(S::restoreApplication)),
+      trackpad(45, G::pinchIn, R::titlebar, MappingAction::systemControl(S::minimizeApplication)),
+  };
+  Profile mouseB = globalProfile(11, {fromOtherMouse});
+  mouseB.legacyDeviceID = "mouse-b";
+  ScrollExperienceSettings experience;
+  experience.simulateTrackpad = true;
+  Profile app = applicationProfile(20, "com.example.App");
+  app.scrollExperienceSettings = experience;
+  DeviceIdentity d = device(50);
+  d.hardwareWheelApplicationSettings = std::map<std::string, HardwareWheelSettings>{{"com.example.App", {}}};
+  CorvaneConfiguration v1 = document({mouseA, mouseB, app});
+  v1.version = 1;
+  v1.devices = {d};
+  writeBytes(configFile(), dumpFile(v1.toJson()));
+  const std::string original = readBytes(configFile());
+
+  auto store = makeStore();
+  const CorvaneConfiguration& c = store->configuration();
+  EXPECT_EQ(c.version, CorvaneConfiguration::kCurrentVersion);
+
+  // The fold: one global profile, no device binding, the other mouse's mapping added.
+  ASSERT_EQ(c.profiles.size(), 2u);
+  const Profile& global = c.profiles[0];
+  ASSERT_TRUE(global.isGlobal());
+  EXPECT_FALSE(global.legacyDeviceID);
+  std::map<Uuid, MouseMapping> byID;
+  for (const MouseMapping& m : global.mappings()) byID[m.id] = m;
+  EXPECT_TRUE(byID.contains(Uuid::fromCounter(4))) << "the other mouse's mapping is folded in";
+  // The store's own steps: legacy button numbers, drag pairs, unsafe mappings.
+  ASSERT_TRUE(byID.contains(Uuid::fromCounter(1)));
+  EXPECT_EQ(byID[Uuid::fromCounter(1)].trigger.sourceButton, 31);
+  EXPECT_FALSE(byID[Uuid::fromCounter(2)].dragPairID);
+  EXPECT_FALSE(byID[Uuid::fromCounter(3)].isEnabled);
+  // The application's scroll settings became its override; the device's per-application wheel
+  // settings are gone.
+  const Profile& migratedApp = c.profiles[1];
+  ASSERT_TRUE(migratedApp.applicationScrollOverride);
+  EXPECT_EQ(migratedApp.applicationScrollOverride->experience, experience);
+  EXPECT_FALSE(migratedApp.scrollExperienceSettings);
+  ASSERT_EQ(c.devices.size(), 1u);
+  EXPECT_FALSE(c.devices[0].hardwareWheelApplicationSettings);
+
+  // Every trackpad step, in the order of the list it leaves.
+  EXPECT_EQ(global.trackpadGestureRevision, 5);
+  EXPECT_TRUE(global.trackpadDockWindowSwitchingInitialized);
+  EXPECT_TRUE(global.trackpadDockContinuedPinchInitialized);
+  struct Expected {
+    const char* step;
+    G gesture;
+    R region;
+    MappingAction action;
+  };
+  const std::vector<Expected> expected = {
+      {"as it was", G::swipeDown, R::titlebar, MappingAction::systemControl(S::minimizeWindow)},
+      {"as it was", G::pinchIn, R::dock, MappingAction::systemControl(S::quitApplication)},
+      {"dock continued pinch", G::continuePinchIn, R::dock, MappingAction::systemControl(S::minimizeApplication)},
+      {"as it was (its hold twin is gone: half dedup)", G::continueSwipeUp, R::titlebar,
+       MappingAction::windowTiling(WindowLayout::topHalf)},
+      {"center restore", G::doubleTap, R::titlebar, MappingAction::windowTiling(WindowLayout::center)},
+      {"continued pinch", G::pinchIn, R::titlebar, MappingAction::systemControl(S::closeWindow)},
+      {"continued pinch", G::continuePinchIn, R::titlebar, MappingAction::systemControl(S::quitApplication)},
+      {"continuous gestures", G::continueSwipeDown, R::titlebar, MappingAction::windowTiling(WindowLayout::bottomHalf)},
+      {"new window", G::pinchOut, R::dock, MappingAction::systemControl(S::newApplicationWindow)},
+      {"dock window switching", G::swipeLeft, R::dock, MappingAction::systemControl(S::previousApplicationWindow)},
+      {"dock window switching", G::swipeRight, R::dock, MappingAction::systemControl(S::nextApplicationWindow)},
+  };
+  EXPECT_EQ(global.trackpadMappings.size(), expected.size());
+  for (size_t i = 0; i < std::min(expected.size(), global.trackpadMappings.size()); ++i) {
+    const TrackpadMapping& m = global.trackpadMappings[i];
+    EXPECT_EQ(m.trigger.gesture, expected[i].gesture) << "mapping " << i << ": " << expected[i].step;
+    EXPECT_EQ(m.trigger.region, expected[i].region) << "mapping " << i << ": " << expected[i].step;
+    EXPECT_EQ(m.action, expected[i].action) << "mapping " << i << ": " << expected[i].step;
+  }
+
+  // Each step's backup holds the file as it was; the migrated document is written back.
+  for (const char* backup :
+       {"config.v1.pre-universal.json", "config.v1.pre-trackpad-detents.json", "config.v1.pre-trackpad-new-window.json",
+        "config.v1.pre-trackpad-half-dedup.json", "config.v1.pre-trackpad-center-unsnap.json",
+        "config.v1.pre-trackpad-continued-pinch.json", "config.v1.pre-trackpad-dock-window-switching.json",
+        "config.v1.pre-trackpad-dock-continued-pinch.json"}) {
+    EXPECT_EQ(readBytes(beside(backup)), original) << backup;
+  }
+  EXPECT_EQ(readBytes(configFile()), dumpFile(c.toJson()));
+  EXPECT_EQ(ConfigStore::migrate(c), c) << "the chain settles";
+}
+
 }  // namespace
 }  // namespace corvane::store_test

@@ -166,5 +166,26 @@ TEST_F(WindowActionControllerTest, A129thObservedWindowEvictsTheProcessObservedL
   EXPECT_EQ(controller->observedWindowCount(), 65u);  // process 501 went with its oldest window
 }
 
+// Without a readable number a frame decides: within two points of the captured one it is the same
+// window, three points off it is another.
+TEST_F(WindowActionControllerTest, AFrameAgreesWithinTwoPoints) {
+  auto input = WindowActionController::captureFrontWindows(host, 501);
+  ASSERT_TRUE(input);
+  engine->numberReadable[42] = false;
+  struct Case {
+    Rect frame;
+    bool agrees;
+  };
+  for (const Case& c : std::vector<Case>{{Rect(202, 280, 800, 600), true},
+                                         {Rect(200, 282, 798, 602), true},
+                                         {Rect(203, 282, 800, 600), false},
+                                         {Rect(200, 282, 800, 597), false}}) {
+    engine->desk.windows[42].frame = c.frame;
+    EXPECT_EQ(controller->targetMatchesInputWindow(input, engine->targetFor(42), controller->captureInputWindow),
+              c.agrees)
+        << c.frame.x << "," << c.frame.y << " " << c.frame.width << "x" << c.frame.height;
+  }
+}
+
 }  // namespace window_action_controller_test
 }  // namespace corvane

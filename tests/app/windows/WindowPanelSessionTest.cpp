@@ -285,5 +285,28 @@ TEST_F(WindowPanelSessionTest, TheOwnTargetWindowClosingCancelsTheSessionAndForg
   EXPECT_EQ(engine->forgotten[0].element->element(), 42u);
 }
 
+// The target's application quitting ends a session.
+TEST_F(WindowPanelSessionTest, TheTargetsApplicationQuittingEndsTheSession) {
+  begin(WindowLayoutPanelStyle::grid);
+  host.advance(0.1);
+  ASSERT_EQ(presenter.presented.size(), 1u);
+  ASSERT_TRUE(controller->hasSession());
+  host.desktop().quitApplication(501);
+  host.advance(0.1);
+  EXPECT_FALSE(controller->hasSession());
+}
+
+// So does a change of the displays: the panel's place and the layouts' screens are gone.
+TEST_F(WindowPanelSessionTest, ADisplayChangeEndsTheSession) {
+  begin(WindowLayoutPanelStyle::grid);
+  host.advance(0.1);
+  ASSERT_TRUE(controller->hasSession());
+  sim::SimDisplay display;
+  display.bounds = Rect(0, 0, 1280, 800);
+  host.displays().setDisplays({display});
+  host.advance(0.1);
+  EXPECT_FALSE(controller->hasSession());
+}
+
 }  // namespace window_panel_session_test
 }  // namespace corvane

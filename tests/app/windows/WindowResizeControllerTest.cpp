@@ -251,5 +251,22 @@ TEST_F(WindowResizeControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
   EXPECT_EQ(failures, 0);
 }
 
+// A read that gives no usable frame (an empty or not finite one) leaves the bracket on the last
+// usable one.
+TEST_F(WindowResizeControllerTest, AnUnusableFrameReadLeavesTheBracketWhereItWas) {
+  EXPECT_EQ(pressed(true), false);
+  liveFrame = Rect(200, 100, 900, 700);
+  move(Point{920, 610});
+  host.advance(0.1);
+  ASSERT_EQ(bracket.frames.back(), Rect(200, 100, 900, 700));
+  for (const Rect& unusable : {Rect(200, 100, 0, 700), Rect(200, 100, 900, 0),
+                               Rect(std::numeric_limits<double>::quiet_NaN(), 100, 900, 700)}) {
+    liveFrame = unusable;
+    move(Point{930, 620});
+    host.advance(0.1);
+    EXPECT_EQ(bracket.frames.back(), Rect(200, 100, 900, 700));
+  }
+}
+
 }  // namespace window_resize_controller_test
 }  // namespace corvane

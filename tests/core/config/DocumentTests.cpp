@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -390,7 +391,10 @@ TEST(ConfigurationFixtureTest, BuiltDocumentsEncodeToTheirFixtures) {
   for (const auto& c : cases) {
     const std::string actual = dumpFile(c.document.toJson());
     if (actual == fileBytes(configurationFixtures() / c.file)) continue;
-    const auto written = std::filesystem::temp_directory_path() / (std::string(c.file) + ".actual");
+    // In a folder of its own: another user's or another run's file is never overwritten.
+    std::string folder = (std::filesystem::temp_directory_path() / "corvane-fixture-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr) << c.file << " differs from the document's encoding";
+    const auto written = std::filesystem::path(folder) / (std::string(c.file) + ".actual");
     std::ofstream(written, std::ios::binary) << actual;
     ADD_FAILURE() << c.file << " differs from the document's encoding, written to " << written;
   }

@@ -217,6 +217,38 @@ TEST(HardwareDPIHIDPPCodec, ParsesDPILists) {
   EXPECT_EQ(HardwareDPIHIDPPCodec::normalized({0, 70000, 5, 5, -1, 3}), (Values{3, 5}));
 }
 
+// The list and range forms as devices send them, in any order and overlapping: the result is
+// always the sorted set of values, whatever the reply's length.
+TEST(HardwareDPIHIDPPCodec, ListsAndRangesGiveTheSortedSetOfValues) {
+  using HardwareDPIHIDPPCodec::parseSupportedDPIs;
+  const auto every = [](int64_t from, int64_t to, int64_t step) {
+    Values v;
+    for (int64_t x = from; x <= to; x += step) v.push_back(x);
+    return v;
+  };
+  // The widest range, again and again: the set of every 16-bit value once.
+  Bytes repeated;
+  for (int i = 0; i < 4; ++i) repeated.insert(repeated.end(), {0x00, 0x01, 0xE0, 0x01, 0xFF, 0xFF});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    Values expected;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"list out of order with repeats", {0x06, 0x40, 0x01, 0x90, 0x06, 0x40, 0x03, 0x20}, {400, 800, 1600}},
+           {"a range over earlier values",
+            {0x03, 0x20, 0x01, 0x90, 0xE0, 0xC8, 0x04, 0xB0},
+            {400, 600, 800, 1000, 1200}},
+           {"a value below a range after it", {0x01, 0x90, 0xE0, 0x64, 0x02, 0x58, 0x00, 0x64}, {100, 400, 500, 600}},
+           {"a range up to the largest value", {0xDF, 0xFF, 0xE0, 0x01, 0xFF, 0xFF}, every(0xDFFF, 65535, 1)},
+           {"the largest step", {0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFE}, every(1, 65535, 0x1FFF)},
+           {"the largest plain value", {0xDF, 0xFF}, {0xDFFF}},
+           {"the widest range many times", repeated, every(1, 65535, 1)},
+       }) {
+    EXPECT_EQ(parseSupportedDPIs(c.bytes), c.expected) << c.name;
+  }
+}
+
 TEST(HardwareDPIHIDPPCodec, SensorDPIRepliesAndRequest) {
   using namespace HardwareDPIHIDPPCodec;
   EXPECT_EQ(currentDPI(Bytes{0x00, 0x06, 0x40, 0x03, 0x20}), 1600);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -83,6 +84,18 @@ void invertIsolatedPixels(QImage& image) {
   }
 }
 
+// A faint line or spot drawn on the picture: every channel `levels` darker.
+void darken(QImage& image, const QRect& area, int levels) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = line[x];
+      line[x] = qRgba(std::max(0, qRed(p) - levels), std::max(0, qGreen(p) - levels), std::max(0, qBlue(p) - levels),
+                      qAlpha(p));
+    }
+  }
+}
+
 struct ReviewedImageChange {
   const char* name;
   std::function<void(QImage&)> change;
@@ -109,16 +122,22 @@ TEST(GoldenImageDifference, CatchesOneMissingControlButNotRenderingNoise) {
       {"the live-input icon above the list, light", paintOver({460, 8, 24, 24}), {460, 8, 24, 24}},
       {"the live-input icon above the list, dark", paintOver({1220, 8, 24, 24}), {1220, 8, 24, 24}},
       {"the mouse picture", paintOver({540, 25, 190, 320}), {540, 25, 190, 320}},
+      // Too faint for the mean, but runs of visibly changed pixels.
+      {"a one-pixel divider of 6 levels across a card", [](QImage& i) { darken(i, {40, 1300, 300, 1}, 6); },
+       {40, 1300, 300, 1}},
+      {"a 4 x 4 spot of 20 levels", [](QImage& i) { darken(i, {900, 700, 4, 4}, 20); }, {900, 700, 4, 4}},
+      {"a spot of 3 levels is noise", [](QImage& i) { darken(i, {900, 700, 12, 12}, 3); }, {}},
   };
   for (const auto& c : cases) {
     QImage actual = reviewed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     c.change(actual);
     const GoldenDifference measured = goldenImageDifference(actual, reviewed);
     if (c.changed.isEmpty()) {
-      EXPECT_TRUE(measured.matches({})) << c.name << ": " << measured.worst << " in " << describeRect(measured.window);
+      EXPECT_TRUE(measured.matches({})) << c.name << ": " << describe(measured, {});
     } else {
-      EXPECT_FALSE(measured.matches({})) << c.name << ": only " << measured.worst;
-      EXPECT_TRUE(measured.window.intersects(c.changed)) << c.name << ": " << describeRect(measured.window);
+      EXPECT_FALSE(measured.matches({})) << c.name << ": only " << describe(measured, {});
+      EXPECT_TRUE(measured.failingWindow({}).intersects(c.changed))
+          << c.name << ": " << describeRect(measured.failingWindow({}));
     }
   }
 }
@@ -135,7 +154,7 @@ TEST(GoldenImageDifference, AMismatchReportsItsWindowAndWritesTheImages) {
   QImage actual = reviewed;
   QPainter(&actual).fillRect(QRect(40, 20, 24, 24), Qt::white);
 
-  EXPECT_NONFATAL_FAILURE(expectMatchesGoldenImage(actual, golden), "in the window 24x24 at (40, 20)");
+  EXPECT_NONFATAL_FAILURE(expectMatchesGoldenImage(actual, golden), "in 24x24 at (40, 20)");
   EXPECT_TRUE(std::filesystem::exists(folder / "grey.actual.png"));
   const QImage difference(QString::fromStdString((folder / "grey.difference.png").string()));
   ASSERT_EQ(difference.size(), reviewed.size());

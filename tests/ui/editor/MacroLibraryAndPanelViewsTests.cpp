@@ -439,8 +439,6 @@ QImage renderAreaSheet() {
     popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsBuild})->setHovered(true);
     popover.rowView({editor::MacroLibraryNode::Kind::macro, kViewsDeploy})->setHovered(true);
     place(popover);
-    columns[dark ? 1 : 0].back().scaled(436, 486).save(QString::fromStdString(
-        (std::filesystem::temp_directory_path() / (dark ? "corvane-popover-dark.png" : "corvane-popover-light.png")).string()));
 
     library.model.edit([](editor::MappingEditorDraft& d) { d.sequenceSteps.pop_back(); });
     SequenceMacroTitleView title(library.library, {});
@@ -508,7 +506,6 @@ QImage renderAreaSheet() {
 
 TEST_F(MacroLibraryViews, MatchTheReviewedImage) {
   const QImage sheet = renderAreaSheet();
-  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-editor-macro-panels.png").string()));
   test_support::expectMatchesGoldenImage(
       sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/macro-library-and-panels.png");
 }

@@ -260,7 +260,6 @@ TEST_F(PanelViews, SheetMatchesTheReviewedOne) {
   const std::filesystem::path golden =
       std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "panels" / "golden" / "panels-sheet.png";
   QImage sheet = renderPanelSheet();
-  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-panels-sheet.png").string()));
   test_support::expectMatchesGoldenImage(sheet, golden);
 }
 

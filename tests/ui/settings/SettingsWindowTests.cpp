@@ -229,9 +229,16 @@ QImage contactSheet(const std::vector<Shot>& shots, int columnWidth = 788 + 24) 
   return sheet;
 }
 
-void expectMatchesGolden(const QImage& actual, const std::string& name) {
-  test_support::expectMatchesGoldenImage(
-      actual, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden" / (name + ".png"));
+// Compares a sheet of shots with its reviewed image; where they differ, each shot is also written
+// beside it as "<name>.<shot>.actual.png", for a closer look.
+void expectMatchesGolden(const QImage& actual, const std::string& name, const std::vector<Shot>& shots) {
+  const auto folder = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "settings" / "golden";
+  test_support::expectMatchesGoldenImage(actual, folder / (name + ".png"));
+  if (!::testing::Test::HasFailure()) return;
+  for (const Shot& shot : shots) {
+    QString file = QString::fromStdString(shot.name.substr(0, shot.name.find(" \u2014"))).replace(' ', '-');
+    shot.image.save(QString::fromStdString((folder / (name + ".")).string()) + file + ".actual.png");
+  }
 }
 
 QImage grabbed(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
@@ -336,14 +343,8 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     shots.push_back({std::string("general settings scrolled ") + (dark ? "dark" : "light"), grabbed(page)});
   }
-  // Each view as its own file beside the sheet, for a closer look.
-  for (const Shot& shot : shots) {
-    QString file = QString::fromStdString("corvane-settings-" + shot.name + ".png").replace(' ', '-');
-    shot.image.save(QString::fromStdString(std::filesystem::temp_directory_path().string()) + "/" + file);
-  }
   const QImage sheet = contactSheet(shots);
-  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-settings-shell.png").string()));
-  expectMatchesGolden(sheet, "settings-shell-sheet");
+  expectMatchesGolden(sheet, "settings-shell-sheet", shots);
 }
 
 TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
@@ -1348,14 +1349,8 @@ TEST_F(SettingsWindowFixture, SheetsPopoversAndMenusMatchTheirReviewedImage) {
     paired.push_back(shots[half + i]);
   }
   for (const Shot& shot : shots) widest = std::max(widest, shot.image.width());
-  for (const Shot& shot : paired) {
-    QString file = QString::fromStdString("corvane-settings-" + shot.name.substr(0, shot.name.find(" \u2014")) + ".png")
-                       .replace(' ', '-');
-    shot.image.save(QString::fromStdString(std::filesystem::temp_directory_path().string()) + "/" + file);
-  }
   const QImage sheet = contactSheet(paired, std::max(widest, 500) + 24);
-  sheet.save(QString::fromStdString((std::filesystem::temp_directory_path() / "corvane-settings-popovers.png").string()));
-  expectMatchesGolden(sheet, "settings-popovers-sheet");
+  expectMatchesGolden(sheet, "settings-popovers-sheet", paired);
   QApplication::setPalette(controlPalette(false));
 }
 

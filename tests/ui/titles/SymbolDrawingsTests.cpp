@@ -101,28 +101,29 @@ QImage renderContactSheet(const std::vector<SymbolDrawing>& drawings) {
 
 // Renders every drawing with its name under it. With CORVANE_UPDATE_GOLDEN set the committed
 // sheet is rewritten; otherwise each icon (not the names, whose fonts differ between machines)
-// is compared with it.
+// is compared with it, and on a difference the new sheet is written beside the reviewed one.
 TEST_F(SymbolDrawings, ContactSheetMatchesTheReviewedOne) {
   auto drawings = allSymbolDrawings();
   QImage sheet = renderContactSheet(drawings);
-  QString out = QString::fromStdString(
-      (std::filesystem::temp_directory_path() / "corvane-symbols-contact-sheet.png").string());
-  ASSERT_TRUE(sheet.save(out));
   if (!qEnvironmentVariableIsEmpty("CORVANE_UPDATE_GOLDEN")) {
     ASSERT_TRUE(sheet.save(QString::fromStdString(kContactSheetGolden.string())));
     return;
   }
   QImage golden(QString::fromStdString(kContactSheetGolden.string()));
   ASSERT_FALSE(golden.isNull()) << "no reviewed contact sheet; run with CORVANE_UPDATE_GOLDEN=1 and look at it";
+  const std::filesystem::path out = test_support::actualImagePath(kContactSheetGolden);
+  if (golden.size() != sheet.size()) sheet.save(QString::fromStdString(out.string()));
   ASSERT_EQ(golden.size(), sheet.size()) << "the set of drawings changed; regenerate and review the sheet";
   const test_support::GoldenTolerance tolerance;
+  bool written = false;
   for (size_t i = 0; i < drawings.size(); ++i) {
     const QRect icon = contactSheetIconRect(static_cast<int>(i));
     const auto difference = test_support::goldenImageDifference(sheet.copy(icon), golden.copy(icon), tolerance);
+    if (!difference.matches(tolerance) && !written) written = sheet.save(QString::fromStdString(out.string()));
     EXPECT_TRUE(difference.matches(tolerance))
-        << drawings[i].name << " differs from the reviewed sheet by " << difference.worst << " in the window "
-        << test_support::describeRect(difference.window.translated(icon.topLeft())) << " (new sheet: "
-        << out.toStdString() << ")";
+        << drawings[i].name << " differs from the reviewed sheet: " << test_support::describe(difference, tolerance)
+        << " in the window " << test_support::describeRect(difference.window.translated(icon.topLeft()))
+        << " (new sheet: " << out.string() << ")";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/live/FakeEvdevNodes.h"
+#include "tests/support/FakeEvdevNodes.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
