@@ -7,6 +7,11 @@ FUZZ_PACKAGES := clang libclang-rt-dev xvfb dbus-daemon
 # D-Bus buses with the accessibility bus launcher and a stand-in for the login manager, and a sound
 # server of their own.
 TEST_PACKAGES := clang libclang-rt-dev xvfb openbox x11-xkb-utils dbus-daemon at-spi2-core python3-dbusmock pulseaudio
+# The kernel tests boot Debian's stock kernel under QEMU with a busybox initramfs, and check what
+# the program posts at an Xorg server (dummy video, libinput input) inside that machine (xprop
+# tells when the window manager and a window are up, wmctrl asks it to activate one).
+TEST_PACKAGES += qemu-system-x86 linux-image-amd64 busybox-static \
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-input-libinput xinput x11-utils wmctrl
 FUZZ_SECONDS ?= 60
 # One fuzz target per fuzz/<name>.cmake. Only these and what they link are built with clang.
 FUZZ_TARGETS := $(patsubst fuzz/%.cmake,fuzz_%,$(wildcard fuzz/*.cmake))

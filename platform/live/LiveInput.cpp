@@ -316,6 +316,7 @@ void LiveInput::openNode(int number) {
   // apart.
   logger_.info("Input device " + node + ": " + stored.info.logIdentity() + " (" + roleText(stored.info.roles) + ")");
   updateGrab(stored);
+  if (devices_.count(number) == 0) return;  // gone while it was read before its grab
   if (deviceHandler_) deviceHandler_(stored.info, true);
 }
 
@@ -367,9 +368,33 @@ void LiveInput::removeDevice(int number, bool endPresses) {
   if (deviceHandler_) deviceHandler_(info, false);
 }
 
+std::vector<int> LiveInput::deviceNumbers() const {
+  std::vector<int> numbers;
+  numbers.reserve(devices_.size());
+  for (const auto& [number, device] : devices_) numbers.push_back(number);
+  return numbers;
+}
+
+// Each by its number: a grab reads its device first, which may find it gone.
 void LiveInput::updateAllGrabs() {
   keyboardSpan_ = spanWanted();
-  for (auto& [number, device] : devices_) updateGrab(*device);
+  for (int number : deviceNumbers())
+    if (auto it = devices_.find(number); it != devices_.end()) updateGrab(*it->second);
+}
+
+void LiveInput::settlePendingGrabs() {
+  // A grab taken here may run the taps, which may ask for more: a few passes settle them.
+  for (size_t pass = 0; pass <= devices_.size(); ++pass) {
+    bool changed = false;
+    for (int number : deviceNumbers()) {
+      auto it = devices_.find(number);
+      if (it == devices_.end() || !it->second->grabPending) continue;
+      updateGrab(*it->second);
+      it = devices_.find(number);
+      changed = changed || (it != devices_.end() && !it->second->grabPending);
+    }
+    if (!changed) return;
+  }
 }
 
 void LiveInput::setGrabWanted(bool wanted) {
@@ -390,8 +415,8 @@ void LiveInput::setReadingPromptly(bool promptly) {
 void LiveInput::setTouchGrabWanted(bool wanted) {
   if (touchGrabWanted_ == wanted) return;
   touchGrabWanted_ = wanted;
-  for (auto& [number, device] : devices_)
-    if (device->touchpad) updateGrab(*device);
+  for (int number : deviceNumbers())
+    if (auto it = devices_.find(number); it != devices_.end() && it->second->touchpad) updateGrab(*it->second);
 }
 
 void LiveInput::setKeysClaimed(bool claimed) {
@@ -440,8 +465,9 @@ void LiveInput::updateKeyboardSpan() {
   const bool span = spanWanted();
   if (span == keyboardSpan_) return;
   keyboardSpan_ = span;
-  for (auto& [number, device] : devices_)
-    if (isKeyboard(device->info.roles)) updateGrab(*device);
+  for (int number : deviceNumbers())
+    if (auto it = devices_.find(number); it != devices_.end() && isKeyboard(it->second->info.roles))
+      updateGrab(*it->second);
 }
 
 void LiveInput::noteTakenButtons(Device& device, const std::optional<Event>* results) {
@@ -509,6 +535,14 @@ void LiveInput::updateGrab(Device& device) {
     device.grabPending = true;
     return;
   }
+  // What waits unread on the node reached the desktop already: it is read first, as the
+  // desktop's (the mirror would show it twice, and a press in it must end at the desktop).
+  // Within a read the grab waits until the read is done.
+  if (reading_ > 0) {
+    device.grabPending = true;
+    return;
+  }
+  if (!readPending(device)) return;  // gone
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
     device.grabPending = true;
@@ -620,19 +654,30 @@ void LiveInput::readFolderChanges() {
 }
 
 void LiveInput::readDevice(Device& device) {
+  (void)readPending(device);
+  if (reading_ == 0) settlePendingGrabs();
+}
+
+bool LiveInput::readPending(Device& device) {
   input_event records[64];
   const int number = device.info.number;
+  struct Reading {
+    int& depth;
+    explicit Reading(int& d) : depth(++d) {}
+    ~Reading() { --depth; }
+  } reading(reading_);
   for (;;) {
     const ssize_t n = ::read(device.fd, records, sizeof records);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     if (n <= 0) {  // gone (ENODEV, or the end of the file)
       removeDevice(number);
-      return;
+      return false;
     }
     const auto count = static_cast<size_t>(n) / sizeof(input_event);
     handleRecords(device, records, count);
+    if (!devices_.count(number)) return false;
     // A read that did not fill the buffer took all there was.
-    if (count < std::size(records) || !devices_.count(number)) return;
+    if (count < std::size(records)) return true;
   }
 }
 

@@ -194,6 +194,10 @@ class LiveInput final {
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
   void readDevice(Device& device);
+  // Reads what waits on the device's node; false when the device went while it was read.
+  bool readPending(Device& device);
+  void settlePendingGrabs();
+  std::vector<int> deviceNumbers() const;
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
@@ -231,6 +235,9 @@ class LiveInput final {
   bool keyboardSpan_ = false;
   bool readable_ = true;
   bool readingPromptly_ = true;
+  // Devices being read (a grab waits until they are: records read after a grab must be ones
+  // the desktop did not see).
+  int reading_ = 0;
   int postingFd_ = -1;
   DeclaredCodes postingDeclared_;
   EvdevEmitter postingEmitter_;

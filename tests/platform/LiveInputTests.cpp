@@ -538,6 +538,38 @@ TEST_F(LiveInputTest, GrabsAMouseOnlyWhenItHoldsNoButton) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
 }
 
+// Records that wait unread on the node when a grab is wanted reached the desktop from the mouse
+// itself: they are read first, so the mirror does not repeat them, and a press among them keeps
+// the mouse ungrabbed until the desktop has its release.
+TEST_F(LiveInputTest, WhatWaitedUnreadWhenTheGrabCameReachedTheDesktopOnce) {
+  struct Row {
+    const char* what;
+    std::vector<input_event> waiting;
+    bool grabbedAtOnce;
+  };
+  const Row rows[] = {
+      {"motion", frame({evdevRecord(EV_REL, REL_X, 7)}), true},
+      {"a press", frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    ASSERT_TRUE(nodes->send(mouse, row.waiting));  // not read yet
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    EXPECT_EQ(nodes->isGrabbed(mouse), row.grabbedAtOnce);
+    pump();
+    if (!row.grabbedAtOnce) send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}));
+    EXPECT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
+    events.reset();
+  }
+}
+
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });
@@ -886,6 +918,21 @@ TEST_F(LiveInputTest, WithoutAPositionFromTheDisplayAWarpMovesThePointerRelative
   nodes->setUinputAvailable(false);
   start(false);
   EXPECT_FALSE(events->warpCursor({50, 50}));
+}
+
+// The modifiers held on the machine's keyboards are the session's modifier state, whatever the
+// display server tells a program without focus (offscreen and Wayland tell it nothing): a
+// trackpad gesture that needs ⌥ reads it here.
+TEST_F(LiveInputTest, TheSessionsModifierStateIsWhatTheKeyboardsHold) {
+  liveTestApplication();  // as in the program: an offscreen display server, which knows no keys
+  const int keys = nodes->plug(keyboard());
+  start();
+  const auto session = [&] { return events->flagsState(platform::EventSourceStateID::combinedSessionState); };
+  EXPECT_EQ(session() & platform::EventFlag::option, 0u);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTALT, 1)}));
+  EXPECT_NE(session() & platform::EventFlag::option, 0u);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTALT, 0)}));
+  EXPECT_EQ(session() & platform::EventFlag::option, 0u);
 }
 
 // A key held since before the program opened the node is known only to the kernel: the

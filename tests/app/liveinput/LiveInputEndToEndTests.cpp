@@ -407,21 +407,9 @@ FakeEvdevNodes::Device evdevTouchpad() {
   return d;
 }
 
-// The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
-// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
-// two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
-// program claims it: then the desktop sees the fingers lift and nothing more of them, and the
-// shortcut is posted. A touchpad plugged in after the program started is found within a second
-// (the application model's trackpad presence and the engine's bridge follow the device list)
-// and acts the same.
-class LiveInputTrackpad : public ::testing::TestWithParam<bool> {};
-
-TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNeverReachesTheDesktop) {
-  const bool plugLater = GetParam();
-  sim::TemporaryFolder temp;
-  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
-  int pad = plugLater ? -1 : nodes->plug(evdevTouchpad());
-  sim::SimulatedHost host;
+// One display and, in front, an editor's window at (200, 100), 800 × 600 (its title bar along
+// the top).
+void openEditorWindow(sim::SimulatedHost& host) {
   sim::SimDisplay display;
   display.bounds = Rect(0, 0, 1440, 900);
   host.displays().setDisplays({display});
@@ -438,6 +426,43 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
   editor.windows = {window};
   host.desktop().addApplication(editor);
   host.workspace().activate(4242);
+}
+
+// One frame of a device at the host's time, read by the program, then the host's clock moves on
+// by the device's frame interval.
+void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHost& host, int device,
+               std::vector<input_event> records, double interval) {
+  const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
+  for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
+  records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
+  ASSERT_TRUE(nodes.send(device, records));
+  liveHost.eventSystem().pumpInput();
+  host.advance(interval);
+}
+
+std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
+  std::vector<uint16_t> pressed;
+  for (const auto& r : records)
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  return pressed;
+}
+
+// The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
+// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
+// two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
+// program claims it: then the desktop sees the fingers lift and nothing more of them, and the
+// shortcut is posted. A touchpad plugged in after the program started is found within a second
+// (the application model's trackpad presence and the engine's bridge follow the device list)
+// and acts the same.
+class LiveInputTrackpad : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeNeverReachesTheDesktop) {
+  const bool plugLater = GetParam();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  int pad = plugLater ? -1 : nodes->plug(evdevTouchpad());
+  sim::SimulatedHost host;
+  openEditorWindow(host);
   LiveInputHost liveHost(host, nodes);
   liveHost.eventSystem().warpCursor({600, 112});  // on the window's title bar
   std::vector<RecordingTrackpadPanel::Shown> badges;
@@ -488,14 +513,7 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
   nodes->drain(0);
 
   auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
-  auto send = [&](std::vector<input_event> records) {
-    const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
-    for (auto& r : records) r = evdevRecord(r.type, r.code, r.value, now);
-    records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
-    ASSERT_TRUE(nodes->send(pad, records));
-    liveHost.eventSystem().pumpInput();
-    host.advance(1.0 / 64);
-  };
+  auto send = [&](std::vector<input_event> records) { sendFrame(*nodes, liveHost, host, pad, std::move(records), 1.0 / 64); };
   constexpr int kMoves = 8;
   send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
         abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
@@ -508,10 +526,7 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
         evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
   host.advance(5);
 
-  std::vector<uint16_t> pressed;
-  for (const auto& r : nodes->drain(0))
-    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
-  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+  EXPECT_EQ(keysPressed(nodes->drain(0)), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
   // The swipe's start passed as the pad sent it, then its lift, then nothing.
   const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
   const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
@@ -527,6 +542,73 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
 
 INSTANTIATE_TEST_SUITE_P(AtStartOrPluggedLater, LiveInputTrackpad, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PluggedLater" : "AtStart"; });
+
+// A swipe mapped anywhere with ⌥, the modifier held on the machine's keyboard as the program
+// reads it: the mapping acts on a window under the pointer when ⌥ is held as the gesture begins
+// and until it ends; not without ⌥, not over the empty desktop (nothing there to act on), and
+// not when ⌥ is let go before the fingers lift (a change of modifiers ends the gesture).
+TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindow) {
+  struct Row {
+    const char* what;
+    bool option;
+    Point pointer;
+    bool releasedBeforeLift;
+    std::vector<uint16_t> posted;
+  };
+  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
+  const Row rows[] = {
+      {"⌥ held through the swipe over a window", true, {600, 400}, false, commandB},
+      {"no modifier", false, {600, 400}, false, {}},
+      {"over the empty desktop", true, {1300, 800}, false, {}},
+      {"⌥ let go before the fingers lift", true, {600, 400}, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder temp;
+    auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+    const int pad = nodes->plug(evdevTouchpad());
+    FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+    for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+    const int keyboard = nodes->plug(keys);
+    sim::SimulatedHost host;
+    openEditorWindow(host);
+    LiveInputHost liveHost(host, nodes);
+    liveHost.eventSystem().warpCursor(row.pointer);
+    AppModel model(liveHost, AppModel::Options{});
+    host.runDue();
+    auto c = model.store().configuration();
+    for (auto& p : c.profiles) {
+      if (p.applicationBundleID) continue;
+      p.trackpadMappings.push_back(TrackpadMapping(
+          Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
+          MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B")), true));
+    }
+    model.store().save(c);
+    host.advance(1);
+    ASSERT_TRUE(nodes->isGrabbed(pad));
+    nodes->drain(0);
+
+    auto send = [&](int device, std::vector<input_event> records) {
+      sendFrame(*nodes, liveHost, host, device, std::move(records), 1.0 / 60);
+    };
+    auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
+    if (row.option) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 1)});
+    send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 300),
+               abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1),
+               abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 500), abs(ABS_MT_POSITION_Y, 400),
+               abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
+    for (int i = 1; i <= 12; ++i)
+      send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 300 + 50 * i), abs(ABS_MT_SLOT, 1),
+                 abs(ABS_MT_POSITION_X, 500 + 50 * i)});
+    if (row.option && row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
+    send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
+               evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+    host.advance(2);
+    if (row.option && !row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
+    host.advance(2);
+    EXPECT_EQ(keysPressed(nodes->drain(0)), row.posted);
+  }
+}
 
 // Linux decides the two permissions: reading the input devices is input monitoring, posting
 // through uinput is Accessibility. The engine runs with both; without, the program runs on and a

@@ -1,0 +1,647 @@
+#!/usr/bin/env python3
+"""The kernel tests' cases, run inside the rig's machine as root: the program under test reads
+QEMU's mice and the tests' own uinput and uhid devices through the stock kernel, and each case
+checks, record by record, what reaches its posting device and its mirrors (what the desktop
+sees), and, for one case, an X server. The cases of a group share one boot and one run of the
+program, each reporting its own result.
+
+    cases.py <group> --build <test build folder> --helpers <folder of the helpers>
+"""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from guest import *  # noqa: E402,F401,F403
+
+SYN = (EV_SYN, SYN_REPORT, 0)
+VIRTIO = "virtio-mouse"
+USB = "usb-mouse"
+# What a side button mapped to ⌘⇧4 posts: each key in a report of its own, the modifiers first
+# and released last.
+COMMAND_SHIFT_4 = [
+    (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTSHIFT, 1), SYN, (EV_KEY, KEY_4, 1), SYN,
+    (EV_KEY, KEY_4, 0), SYN, (EV_KEY, KEY_LEFTSHIFT, 0), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN]
+COMMAND_C = [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN,
+             (EV_KEY, KEY_LEFTMETA, 0), SYN]
+COMMAND_B = [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN,
+             (EV_KEY, KEY_LEFTMETA, 0), SYN]
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_records(actual, expected, where):
+    expect(actual == expected, "%s:\n  expected %s\n  received %s" % (where, describe(expected), describe(actual)))
+
+
+def pressed(records):
+    return [c for t, c, v in records if t == EV_KEY and v == 1]
+
+
+class Session:
+    """The program with a group's configuration, QEMU's two mice grabbed, and recorders on its
+    posting device and the mice's mirrors. Cases of a group share it, one after another."""
+
+    def __init__(self, args, scenario, on_desktop=False):
+        self.args = args
+        self.on_desktop = on_desktop
+        self.qemu = Qemu()
+        self.home = tempfile.mkdtemp(prefix="home-", dir="/tmp")
+        config = os.path.join(self.home, ".local/share/Corvane/config.v1.json")
+        subprocess.run([os.path.join(args.helpers, "kernel_configure"), scenario, config], check=True)
+        self.program = None
+        self.recorders = []
+        self.posting = None
+        self.mirrors = {}
+        self.desktop = None
+
+    def start(self, env=None):
+        self.program = Program(self.args.build, self.home, env)
+
+    def begin(self):
+        """The program started, holding the mice, its posting device and mirrors recorded. On a
+        desktop (the group's choice): an X server with a window manager, the program on it, and
+        a window of another program under the pointer (the X server's pointer rests at the
+        screen's centre), which trackpad mappings act on. The X server reads none of the
+        machine's devices: they stay the program's."""
+        if self.on_desktop:
+            if not self.args.x11_client:
+                raise Failure("no X client to open a window with (the build has no x11_test_client)")
+            self.desktop = XServer([])
+            self.desktop.start_window_manager()
+            self.start({"DISPLAY": self.desktop.display, "QT_QPA_PLATFORM": "xcb"})
+        else:
+            self.start()
+        self.attach()
+        self.wait_listed()
+        if self.on_desktop:
+            self.desktop.open_window(self.args.x11_client, "Kernel Test Notes")
+
+    def attach(self, mirrors=(VIRTIO_MOUSE, USB_MOUSE)):
+        """Waits until the program posts and holds the mice, and records what it writes."""
+        self.ready_seconds = self.program.wait_ready(mirrors)
+        print("program ready %.1f s after its start" % self.ready_seconds)
+        self.posting = self.record(node_of(POSTING))
+        self.mirrors = {name: self.record(node_of(mirror(name))) for name in mirrors}
+
+    def record(self, node):
+        recorder = Recorder(node)
+        self.recorders.append(recorder)
+        return recorder
+
+    def wait_listed(self, timeout=90):
+        """Mappings act on a pointer without a hidraw node (QEMU's virtio mouse) only while a
+        mouse the HID monitor lists is connected: QEMU's USB mouse, once connected."""
+        wait_until(lambda: any("Device connected" in line and "vid=0x0627" in line
+                               for line in self.program.log_text().splitlines()),
+                   timeout, "the HID monitor to connect QEMU's USB mouse")
+
+    def quiet(self):
+        """Waits until nothing more arrives, and forgets what did: the next case starts clean."""
+        for r in self.recorders:
+            if not r.gone:
+                r.settle(1.0)
+            r.take()
+
+    def close(self):
+        for r in self.recorders:
+            r.close()
+        if self.program:
+            self.program.kill()
+        if self.desktop:
+            self.desktop.stop()
+
+
+def settle_all(recorders, quiet=1.5):
+    for r in recorders:
+        r.settle(quiet)
+
+
+# --- cases: each takes the group's session, begins with nothing pending and leaves none -------
+def mapped_button(s):
+    """A side button mapped to ⌘⇧4 reaches the desktop as exactly that shortcut, each key in a
+    report of its own, and nothing of the button reaches it."""
+    s.qemu.click(VIRTIO, "side")
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting] + list(s.mirrors.values()))
+    expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
+    for name, r in s.mirrors.items():
+        expect_records(r.take(), [], "the mirror of " + name)
+
+
+def unchanged(s):
+    """An unmapped click, wheel notches (smooth scrolling off) and motion reach the desktop
+    unchanged through the mirrors, and the program posts nothing for them."""
+    m = s.mirrors[VIRTIO_MOUSE]
+    s.qemu.click(VIRTIO, "left")
+    s.qemu.move(VIRTIO, 4, 2)
+    s.qemu.click(VIRTIO, "wheel-down")
+    s.qemu.click(VIRTIO, "wheel-up")
+    m.wait_for((EV_REL, REL_WHEEL, 1))
+    u = s.mirrors[USB_MOUSE]
+    s.qemu.click(USB, "right")
+    s.qemu.click(USB, "wheel-down")
+    u.wait_for((EV_REL, REL_WHEEL, -1))
+    settle_all([s.posting, m, u])
+    expect_records(m.take(), [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN,
+                              (EV_REL, REL_X, 4), (EV_REL, REL_Y, 2), SYN,
+                              (EV_REL, REL_WHEEL, -1), SYN, (EV_REL, REL_WHEEL, 1), SYN],
+                   "the virtio mouse's mirror")
+    # The USB mouse's records as the kernel reads them: each button's scan code before it, and
+    # the high-resolution wheel beside the notch.
+    expect_records(u.take(), [(EV_MSC, MSC_SCAN, 0x90002), (EV_KEY, BTN_RIGHT, 1), SYN,
+                              (EV_MSC, MSC_SCAN, 0x90002), (EV_KEY, BTN_RIGHT, 0), SYN,
+                              (EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120), SYN],
+                   "the USB mouse's mirror")
+    expect_records(s.posting.take(), [], "the posting device")
+
+
+def swallowed_scan_code(s):
+    """A button the program swallows leaves no record on the mirror, not even the scan code the
+    USB mouse sends before it."""
+    u = s.mirrors[USB_MOUSE]
+    s.qemu.click(USB, "middle")
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting, u])
+    expect_records(s.posting.take(), COMMAND_B, "the posting device")
+    expect_records(u.take(), [], "the USB mouse's mirror")
+
+
+def hot_plug(s):
+    """A USB and a virtio mouse plugged in while the program runs are grabbed and mirrored, act
+    on the mappings, and their mirrors go when they are unplugged."""
+    names = (VIRTIO_MOUSE, USB_MOUSE)
+    before = {name: set(nodes_named(mirror(name))) for name in names}
+    sources = {name: set(nodes_named(name)) for name in names}
+    s.qemu.plug("usb-mouse", "usb-mouse-2", bus="xhci.0")
+    s.qemu.plug("virtio-mouse-pci", "virtio-mouse-2")
+    added = {}
+    for name in names:
+        source = wait_until(lambda: set(nodes_named(name)) - sources[name], 60, "the plugged " + name)
+        node = wait_until(lambda: set(nodes_named(mirror(name))) - before[name], 60, "the plugged %s's mirror" % name)
+        wait_until(lambda: not grab_is_free(next(iter(source))), 60, "the program's grab of the plugged " + name)
+        added[name] = next(iter(node))
+    recorders = {name: s.record(node) for name, node in added.items()}
+    s.qemu.click("virtio-mouse-2", "side")
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    s.qemu.click("usb-mouse-2", "left")
+    recorders[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 0))
+    settle_all([s.posting] + list(recorders.values()))
+    expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device, for the plugged virtio mouse's side button")
+    expect_records(recorders[VIRTIO_MOUSE].take(), [], "the plugged virtio mouse's mirror")
+    expect_records(recorders[USB_MOUSE].take(), [(EV_MSC, MSC_SCAN, 0x90001), (EV_KEY, BTN_LEFT, 1), SYN,
+                                                 (EV_MSC, MSC_SCAN, 0x90001), (EV_KEY, BTN_LEFT, 0), SYN],
+                   "the plugged USB mouse's mirror")
+    s.qemu.unplug("usb-mouse-2")
+    s.qemu.unplug("virtio-mouse-2")
+    for name, node in added.items():
+        wait_until(lambda: node not in nodes_named(mirror(name)), 60, "the unplugged %s's mirror to go" % name)
+        expect(set(nodes_named(mirror(name))) == before[name], "the mirrors of %s changed" % name)
+        expect(set(nodes_named(name)) == sources[name], "the unplugged %s is still there" % name)
+        expect(not grab_is_free(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
+
+
+def stopped_with_buttons_held(s, sig, mapped):
+    """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
+    keyboards are taken too) with a key held on the virtio keyboard when the program is told to
+    stop: it ends cleanly, nothing it wrote stays pressed, every device is free again, and what
+    the person still holds is let go on the device itself."""
+    keyboard_node = node_of("QEMU Virtio Keyboard")
+    keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
+    s.qemu.button(VIRTIO, "left", True)
+    s.mirrors[VIRTIO_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
+    s.qemu.button(USB, "left", True)
+    s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
+    s.qemu.button(VIRTIO, mapped, True)
+    wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
+    s.qemu.key("shift", True)
+    keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
+    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard_node]
+    stopped = time.monotonic()
+    status = s.program.stop(sig)
+    print("the program ended %.1f s after signal %d" % (time.monotonic() - stopped, sig))
+    log = s.program.log_text()
+    expect(status == 0, "the program exited with %s after signal %d" % (status, sig))
+    expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
+    for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
+        wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
+        records = r.take()
+        expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
+    for node in devices:
+        expect(grab_is_free(node), "%s is still grabbed" % node)
+    expect(not nodes_named(POSTING), "the posting device outlived the program")
+    for name in (VIRTIO_MOUSE, USB_MOUSE, "QEMU Virtio Keyboard"):
+        expect(not nodes_named(mirror(name)), "the mirror of %s outlived the program" % name)
+    watch = Recorder(node_of(VIRTIO_MOUSE))
+    try:
+        s.qemu.button(VIRTIO, "left", False)
+        s.qemu.button(VIRTIO, mapped, False)
+        s.qemu.button(USB, "left", False)
+        s.qemu.key("shift", False)
+        watch.wait_for((EV_KEY, BTN_LEFT, 0))
+    finally:
+        watch.close()
+
+
+def terminated_with_buttons_held(s):
+    stopped_with_buttons_held(s, signal.SIGTERM, "extra")
+
+
+def quit_with_buttons_held(s):
+    # The clean quit of a terminal's Ctrl+C, which ends the event loop as the menu's Quit does.
+    stopped_with_buttons_held(s, signal.SIGINT, "side")
+
+
+def display_server(s):
+    """The mapped side button's shortcut at an X server whose input is the program's posting
+    device through libinput: Super, Shift and 4 pressed in that order, then released."""
+    probe = keyboard("Kernel Test Probe Keyboard")
+    server = None
+    try:
+        server = XServer([node_of(POSTING), probe.node])
+        events = server.watch_keys()
+
+        def probe_seen():  # the watcher listens once a key of the probe keyboard reaches it
+            probe.send([(EV_KEY, KEY_1, 1)])
+            probe.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in events.read(), 1.0)
+        wait_until(probe_seen, 90, "the X server's key events to reach xinput")
+        events.clear()
+        s.qemu.click(VIRTIO, "side")
+        wanted = [("KeyPress", KEY_LEFTMETA + 8), ("KeyPress", KEY_LEFTSHIFT + 8), ("KeyPress", KEY_4 + 8),
+                  ("KeyRelease", KEY_4 + 8), ("KeyRelease", KEY_LEFTSHIFT + 8), ("KeyRelease", KEY_LEFTMETA + 8)]
+        wait_until(lambda: len(events.read()) >= len(wanted), 60, "the shortcut at the X server")
+        s.posting.settle(1.0)
+        seen = events.read()
+        expect(seen == wanted, "the X server saw %s, not %s" % (seen, wanted))
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+
+
+def chord(s):
+    """The middle button held, then the right one: the chord's ⌘B, and neither click."""
+    s.qemu.button(VIRTIO, "middle", True)
+    s.qemu.button(VIRTIO, "right", True)
+    s.qemu.button(VIRTIO, "right", False)
+    s.qemu.button(VIRTIO, "middle", False)
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
+    expect_records(s.posting.take(), COMMAND_B, "the posting device")
+    expect_records(s.mirrors[VIRTIO_MOUSE].take(), [], "the virtio mouse's mirror")
+
+
+def drag(s):
+    """The side button dragged to the left: the drag's ⌘C, and no side click."""
+    s.qemu.button(VIRTIO, "side", True)
+    for _ in range(6):
+        s.qemu.move(VIRTIO, -8, 0)
+    s.qemu.button(VIRTIO, "side", False)
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
+    expect_records(s.posting.take(), COMMAND_C, "the posting device")
+    buttons = [r for r in s.mirrors[VIRTIO_MOUSE].take() if r[0] == EV_KEY]
+    expect(buttons == [], "the side button reached the desktop: %s" % describe(buttons))
+
+
+def smooth_scrolling(s):
+    """With smooth scrolling as shipped a wheel notch never reaches the desktop as it is: the
+    program's own scrolling does, through the posting device, in the notch's direction."""
+    m = s.mirrors[VIRTIO_MOUSE]
+    s.qemu.click(VIRTIO, "wheel-down")
+    wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
+    settle_all([s.posting, m])
+    expect_records(m.take(), [], "the virtio mouse's mirror")
+    records = s.posting.take()
+    steps = [v for t, c, v in records if (t, c) == (EV_REL, REL_WHEEL_HI_RES)]
+    others = [r for r in records if r != SYN and r[:2] not in ((EV_REL, REL_WHEEL_HI_RES), (EV_REL, REL_WHEEL))]
+    expect(steps, "no scrolling on the posting device: %s" % describe(records))
+    expect(all(v < 0 for v in steps), "a step went the wrong way: %s" % describe(records))
+    expect(others == [], "the program posted more than scrolling: %s" % describe(others))
+
+
+def keyboard_unplugged_with_a_modifier_held(s):
+    """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
+    button is its plain mapping again, posted with its own ⌘."""
+    logged = len(s.program.log_text())
+    k = keyboard()
+    try:
+        # The log names a device by its node (its name stays out of the log); the node's number
+        # may be one an earlier device had.
+        wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
+                   "the program to open the tests' keyboard")
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        # ⌘ and the side button: the ⌘ mapping, ⌘B.
+        s.qemu.click(VIRTIO, "side")
+        s.posting.wait_for((EV_KEY, KEY_B, 0))
+        settle_all([s.posting])
+        posted = s.posting.take()
+        expect_records(posted, COMMAND_B, "the posting device: ⌘ on the keyboard and the side button are its ⌘ mapping")
+        node = k.node
+    finally:
+        k.destroy()  # unplugged with ⌘ down
+    wait_until(lambda: not os.path.exists(node), 30, "the keyboard to go")
+    s.qemu.click(VIRTIO, "side")
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting])
+    expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device after the keyboard went")
+    expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+
+
+def escape_ends_a_held_behaviour(s):
+    """A sequence runs on after its button: the keyboard is taken while it runs, its other keys
+    pass through its mirror, and the Escape that stops it never reaches the desktop."""
+    k = keyboard()
+    try:
+        kmirror = s.record(node_of(mirror(k.name)))
+        s.qemu.click(VIRTIO, "extra")
+        clicked = time.monotonic()
+        s.posting.wait_for((EV_KEY, KEY_A, 0))
+        wait_until(lambda: not grab_is_free(k.node), 30, "the keyboard to be taken while the sequence runs")
+        k.send([(EV_KEY, KEY_C, 1)])
+        k.send([(EV_KEY, KEY_C, 0)])
+        kmirror.wait_for((EV_KEY, KEY_C, 0))
+        k.send([(EV_KEY, KEY_ESC, 1)])
+        k.send([(EV_KEY, KEY_ESC, 0)])
+        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
+        # The sequence's B was due three seconds after its A: wait past that.
+        wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
+        settle_all([s.posting, kmirror])
+        written = kmirror.take()
+        expect(written[:4] == [(EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN], "C did not pass: %s" % describe(written))
+        expect((EV_KEY, KEY_ESC, 1) not in written, "Escape reached the desktop: %s" % describe(written))
+        expect(pressed(s.posting.take()) == [KEY_A], "Escape did not stop the sequence")
+    finally:
+        k.destroy()
+
+
+def swipe_right_with_option(s, pad, k):
+    """⌥ held on a keyboard and two fingers swiped to the right on the pad at its frame rate,
+    over the window under the pointer: the mapping (⌘B) acts, and the desktop is left with
+    nothing held on the touchpad. ⌥ stays held until the mapping has acted, as a person holds
+    it through the gesture: a modifier that changes before the program has finished the
+    gesture ends it (the program runs many times slower in this machine than natively)."""
+    pmirror = s.record(node_of(mirror(pad.name)))
+    k.send([(EV_KEY, KEY_LEFTALT, 1)])
+    try:
+        a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
+        pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, 50), a(ABS_MT_POSITION_X, 300), a(ABS_MT_POSITION_Y, 400),
+                  a(ABS_MT_PRESSURE, 90), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, 51), a(ABS_MT_POSITION_X, 500),
+                  a(ABS_MT_POSITION_Y, 400), a(ABS_MT_PRESSURE, 90), (EV_KEY, BTN_TOUCH, 1),
+                  (EV_KEY, BTN_TOOL_DOUBLETAP, 1), a(ABS_X, 300), a(ABS_Y, 400)])
+        for i in range(1, 13):
+            time.sleep(1 / 60)  # the pad's frame rate
+            pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_POSITION_X, 300 + 50 * i), a(ABS_MT_SLOT, 1),
+                      a(ABS_MT_POSITION_X, 500 + 50 * i), a(ABS_X, 300 + 50 * i)])
+        time.sleep(1 / 60)
+        pad.send([a(ABS_MT_SLOT, 0), a(ABS_MT_TRACKING_ID, -1), a(ABS_MT_SLOT, 1), a(ABS_MT_TRACKING_ID, -1),
+                  (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
+        s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
+    finally:
+        k.send([(EV_KEY, KEY_LEFTALT, 0)])
+    settle_all([s.posting, pmirror])
+    expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
+    written = pmirror.take()
+    expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
+
+
+def touchpad_present_at_start(s):
+    """A touchpad there when the program starts, on a desktop with a window under the pointer:
+    the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
+    mapping (⌘B). The pad and its keyboard are unplugged at the end: the next case's touchpad
+    comes while the program runs."""
+    k = keyboard()
+    pad = touchpad()
+    try:
+        s.begin()
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        s.quiet()
+        swipe_right_with_option(s, pad, k)
+    finally:
+        pad.destroy()
+        k.destroy()
+
+
+touchpad_present_at_start.starts_program = True
+
+
+def touchpad_plugged_after_start(s):
+    """A touchpad plugged in while the program runs (beside the one it had at its start, if
+    any): the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
+    mapping (⌘B); the desktop sees the swipe lifted."""
+    k = keyboard("Kernel Test Keyboard (later)")
+    pad = touchpad("Kernel Test Touchpad (later)")
+    try:
+        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        swipe_right_with_option(s, pad, k)
+    finally:
+        pad.destroy()
+        k.destroy()
+
+
+class HidppMouse:
+    """The tests' HID++ mouse (kernel_hidpp_mouse) and its state."""
+
+    def __init__(self, helpers):
+        self.process = subprocess.Popen([os.path.join(helpers, "kernel_hidpp_mouse"), "Kernel Test HID++ Mouse", "b0fe"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        expect(self.process.stdout.readline().strip() == "ready", "the HID++ mouse was not made")
+        self.hidraw = wait_until(lambda: [d for d in os.listdir("/sys/class/hidraw")
+                                          if ":046D:B0FE." in os.path.realpath("/sys/class/hidraw/%s/device" % d)], 30,
+                                 "the HID++ mouse's hidraw node")[0]
+        self.initial = self.state()
+
+    def state(self):
+        self.process.stdin.write("state\n")
+        self.process.stdin.flush()
+        return json.loads(self.process.stdout.readline())
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.write("quit\n")
+            self.process.stdin.flush()
+            self.process.wait(10)
+
+
+def hidpp_mouse(s):
+    """A HID++ mouse on a real hidraw node (uhid, Bluetooth, Logitech's vendor id, a product
+    the kernel's Logitech drivers leave to the generic driver), plugged in while the program
+    runs: the program finds it, reads its battery and DPI and diverts its extra buttons, and
+    gives back what it changed when it quits."""
+    # As a person plugs a mouse into a program that runs: once its main queue, which carries the
+    # mouse's replies, is idle (under emulation a reply that waits behind other work times out).
+    waited = time.monotonic()
+    s.program.wait_idle()
+    print("the program's main queue idle after %.1f s" % (time.monotonic() - waited))
+    mouse = HidppMouse(s.args.helpers)
+    try:
+        def read_and_diverted():
+            now = mouse.state()
+            asked = now["requests"]
+            # The battery's level (unified battery's status, or the older battery feature's) and
+            # the sensor's DPI asked, and the extra buttons diverted.
+            return now if (any(k in asked for k in ("1004.1", "1000.0"))
+                           and any(k in asked for k in ("2201.1", "2201.2")) and now["diverted"]) else None
+        # Asked seldom: the mouse answers the program from the same loop, and the machine's
+        # processors are few.
+        during = wait_until(read_and_diverted, 90, "the program to read the battery and DPI and divert buttons",
+                            interval=0.5)
+        print("HID++ requests on /dev/%s: %s" % (mouse.hidraw, during["requests"]))
+        wait_until(lambda: "Battery report percent=%d" % during["batteryPercent"] in s.program.log_text(), 30,
+                   "the program to read the mouse's battery level")
+        status = s.program.stop(signal.SIGINT)
+        expect(status == 0, "the program exited with %s" % status)
+        after = mouse.state()
+        for key in ("dpi", "wheelMode", "smartShiftThreshold", "thumbWheelDiverted", "thumbWheelInverted", "diverted"):
+            expect(after[key] == mouse.initial[key],
+                   "%s is %s after the quit, was %s before the program" % (key, after[key], mouse.initial[key]))
+    finally:
+        mouse.close()
+
+
+# The longest a motion may wait while the program starts, as a share of the program's start here
+# (until a motion first reached the desktop through its mirror): emulation and the machine's load
+# slow the program's start and its waits alike. Measured with the test build's program under
+# emulation: grabbed only once the loop reads, the longest wait was 0.12-0.18 of the start;
+# grabbed before the loop reads (the freeze this case guards against), 0.36-0.40.
+FREEZE_SHARE = 0.25
+
+
+def no_freeze_at_start(s):
+    """Motion sent while the program starts reaches the desktop promptly all along, and once: a
+    mouse is not held grabbed while nothing reads it (it once froze until the model was built,
+    then came in one burst), and what the desktop already had before the grab does not come again
+    through the mirror."""
+    source = Recorder(node_of(VIRTIO_MOUSE))
+    mirror_recorder = None
+    sent = {}  # each motion's own distance -> when it was sent
+    ready_at = None
+    s.start()
+    deadline = time.monotonic() + 240
+    try:
+        while time.monotonic() < deadline and len(sent) < 2000:
+            value = len(sent) + 1
+            sent[value] = time.monotonic()
+            s.qemu.move(VIRTIO, value, 0)
+            if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
+                mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
+            if ready_at is None and mirror_recorder and nodes_named(POSTING) and not grab_is_free(node_of(VIRTIO_MOUSE)):
+                ready_at = time.monotonic()
+                print("the program took the mouse %.1f s after its start" % (ready_at - s.program.started))
+            if ready_at and time.monotonic() - ready_at > 8:
+                break
+            time.sleep(0.1)
+        expect(ready_at is not None, "the program never took the mouse")
+
+        def motions(recorder):
+            with recorder.lock:
+                return [(r[0], r[3]) for r in recorder.records if r[1:3] == (EV_REL, REL_X)]
+        # The one motion that may be written to the mirror before it is opened here is not seen.
+        wait_until_or_none(lambda: len({v for _, v in motions(source) + motions(mirror_recorder)}) >= len(sent) - 1, 60)
+        arrivals = motions(source) + motions(mirror_recorder)
+        reached = {v for _, v in arrivals}
+        lags = [(t - sent[v], sent[v]) for t, v in arrivals if v in sent]
+        worst, worst_sent = max(lags) if lags else (-1, 0)
+        print("%d motions sent while the program started, %d arrivals of %d of them, the longest wait %.2f s"
+              " (sent %.1f s after the program's start, %.1f s after it took the mouse)" % (
+                  len(sent), len(arrivals), len(reached), worst, worst_sent - s.program.started,
+                  worst_sent - (ready_at or 0)))
+        lost = len(sent) - len(reached)
+        expect(lost <= 1, "%d of the %d motions sent while the program started never reached the desktop"
+               " (the longest wait of the others %.1f s)" % (lost, len(sent), worst))
+        expect(len(arrivals) == len(reached), "%d motions reached the desktop twice (from the mouse, then again "
+               "through the mirror)" % (len(arrivals) - len(reached)))
+        relayed = motions(mirror_recorder)
+        expect(relayed, "no motion reached the desktop through the mirror")
+        start = min(t for t, _ in relayed) - s.program.started
+        limit = FREEZE_SHARE * start
+        print("the program's start %.1f s; the longest wait %.2f of it (the limit %.2f, %.1f s)" % (
+            start, worst / start, FREEZE_SHARE, limit))
+        expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop, %.2f of the program's start of %.1f s" % (
+            worst, worst / start, start))
+    finally:
+        source.close()
+        if mirror_recorder:
+            mirror_recorder.close()
+
+
+no_freeze_at_start.starts_program = True
+
+
+# The groups: one boot and one run of the program each (its configuration's scenario, whether
+# it runs on a desktop), its cases in this order.
+GROUPS = {
+    "mappings": ("mappings", False, [mapped_button, unchanged, swallowed_scan_code,
+                                     keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
+                                     display_server, hot_plug, terminated_with_buttons_held]),
+    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+    "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
+}
+
+
+def wait_until_or_none(predicate, timeout):
+    try:
+        return wait_until(predicate, timeout, "")
+    except Failure:
+        return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("group", choices=sorted(GROUPS))
+    parser.add_argument("--build", required=True, help="the test build folder (its ui/main/corvane)")
+    parser.add_argument("--helpers", required=True, help="the folder of kernel_configure and kernel_hidpp_mouse")
+    parser.add_argument("--x11-client", help="the tests' X client (x11_test_client), for the cases on a desktop")
+    parser.add_argument("--only", help="run only the cases whose names contain one of these (comma-separated)")
+    args = parser.parse_args()
+    scenario, on_desktop, cases = GROUPS[args.group]
+    if args.only:
+        cases = [c for c in cases if any(part.replace("-", "_") in c.__name__ for part in args.only.split(","))]
+    session = Session(args, scenario, on_desktop)
+    results = []
+    try:
+        for case in cases:
+            name = case.__name__.replace("_", "-")
+            started = time.monotonic()
+            try:
+                if not getattr(case, "starts_program", False):
+                    if session.program is None:
+                        session.begin()
+                    elif session.posting is None:  # started by a case of its own
+                        session.attach()
+                        session.wait_listed()
+                    session.quiet()
+                case(session)
+                results.append((name, "PASS", time.monotonic() - started, ""))
+            except Exception as failure:  # noqa: BLE001 - every failure is reported the same way
+                detail = str(failure) if isinstance(failure, Failure) else traceback.format_exc()
+                results.append((name, "FAIL", time.monotonic() - started, detail))
+            print("kernel case %s: %s (%.1f s)" % results[-1][:3], flush=True)
+            if session.program and session.program.process.poll() is not None and case is not cases[-1]:
+                results.append(("(the rest)", "FAIL", 0, "the program ended with status %s" % session.program.process.returncode))
+                break
+    finally:
+        log = session.program.log_text() if session.program else ""
+        session.close()
+    failed = [r for r in results if r[1] == "FAIL"]
+    for name, _, _, detail in failed:
+        print("\n--- %s failed: %s" % (name, detail))
+    if failed:
+        print("\n--- the program's log ---\n" + log[-15000:])
+    print("\n%d passed, %d failed" % (len(results) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,87 @@
+// Writes the configuration file of a kernel test's program: a first start's document with the
+// case's mappings in the global profile, encoded as the program stores it.
+//   kernel_configure <scenario> <file>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/config/CorvaneConfiguration.h"
+#include "core/config/TrackpadMapping.h"
+#include "core/foundation/Json.h"
+
+namespace {
+
+using namespace corvane;
+
+MouseMapping mapping(MouseTrigger trigger, MappingAction action) {
+  MouseMapping m;
+  m.id = Uuid::random();
+  m.trigger = std::move(trigger);
+  m.action = std::move(action);
+  return m;
+}
+
+MappingAction shortcut(uint16_t keyCode, ModifierSet modifiers, const char* title) {
+  return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, modifiers, title));
+}
+
+// Mac key codes: 21 is the 4 key, 11 the B key, 8 the C key, 0 the A key.
+MappingAction commandShift4() { return shortcut(21, ModifierSet::command | ModifierSet::shift, "⇧⌘4"); }
+MappingAction commandB() { return shortcut(11, ModifierSet::command, "⌘B"); }
+
+bool apply(const std::string& scenario, Profile& p) {
+  ScrollExperienceSettings plain;
+  plain.smoothness = WheelSmoothness::off;
+  if (scenario == "mappings") {
+    // The side button: ⌘⇧4; with ⌘ held on a keyboard: ⌘B. The middle button: ⌘B. The extra
+    // button: a sequence that runs on after it (A, three seconds, B), which Escape ends.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::single), commandShift4())});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(3, {}, std::nullopt, ButtonPressKind::single), commandB())});
+    p.buttonRules.push_back(ButtonRule{mapping(
+        MouseTrigger(5, {}, std::nullopt, ButtonPressKind::single),
+        MappingAction::actionSequence({ActionSequenceStep::key(ShortcutSpec(0, ModifierSet(), "A")),
+                                       ActionSequenceStep::wait(3),
+                                       ActionSequenceStep::key(ShortcutSpec(11, ModifierSet(), "B"))}))});
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, ModifierSet::command), commandB())});
+    p.scrollExperienceSettings = plain;
+    return true;
+  }
+  if (scenario == "gestures") {
+    // The middle button held, then the right one: ⌘B. The side button dragged to the left: ⌘C.
+    // Smooth scrolling as shipped.
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(3, {}, 2), commandB())});
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::dragLeft),
+                                                         shortcut(8, ModifierSet::command, "⌘C"))});
+    return true;
+  }
+  if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere
+    p.trackpadMappings.push_back(TrackpadMapping(
+        Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
+        commandB(), true));
+    return true;
+  }
+  return scenario == "shipped";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: kernel_configure mappings|gestures|trackpad|shipped <file>\n", stderr);
+    return 2;
+  }
+  auto configuration = CorvaneConfiguration::newUserConfiguration();
+  for (auto& profile : configuration.profiles) {
+    if (profile.applicationBundleID) continue;
+    if (!apply(argv[1], profile)) {
+      std::fprintf(stderr, "kernel_configure: unknown scenario %s\n", argv[1]);
+      return 2;
+    }
+  }
+  const std::filesystem::path file = argv[2];
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << dumpFile(configuration.toJson());
+  return out ? 0 : 1;
+}
