@@ -38,6 +38,13 @@ EXIT_MARKER = "rig-exit-status "
 SKIP_STATUS = 77  # CTest's SKIP_RETURN_CODE for the kernel tests
 
 
+def machine_may_lack(what):
+    """Whether a skip for want of `what` is allowed: always on a developer's machine, and in CI
+    only where CORVANE_TEST_MAY_LACK (a comma-separated list, "none" for nothing) names it."""
+    listed = os.environ.get("CORVANE_TEST_MAY_LACK")
+    return listed is None or what in [item.strip() for item in listed.split(",")]
+
+
 class Unavailable(Exception):
     """What this machine lacks to run the rig at all: the tests skip, naming it."""
 
@@ -390,6 +397,11 @@ def main():
     try:
         vmlinux, initramfs, accel = prepare(args.cache)
     except Unavailable as missing:
+        if not machine_may_lack("kernel"):
+            # As the other tests' skip policy: CI names what its machine truly lacks.
+            print("FAILED: the kernel tests cannot run here: %s (this machine should run them: "
+                  "CORVANE_TEST_MAY_LACK=%s does not list kernel)" % (missing, os.environ["CORVANE_TEST_MAY_LACK"]))
+            return 1
         print("SKIPPED: the kernel tests cannot run here: %s" % missing)
         return SKIP_STATUS
     folder = tempfile.mkdtemp(prefix="rig-script-", dir=args.cache)
