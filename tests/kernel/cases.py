@@ -211,6 +211,32 @@ def hot_plug(s):
         expect(not grab_is_free(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
 
 
+def extreme_values(s):
+    """A mouse whose motion and wheel reach the limits of their type: the program (built with the
+    sanitizers, which end it on an overflow) stays up and passes them on to the desktop as read."""
+    name = "Kernel Test Extreme Mouse"
+    before = set(nodes_named(mirror(name)))
+    m = UinputDevice(name, BUS_USB, 0x1209, 0x0001, keys=(BTN_LEFT, BTN_RIGHT), rel=(REL_X, REL_Y, REL_WHEEL))
+    try:
+        node = wait_until(lambda: set(nodes_named(mirror(name))) - before, 60, "the extreme mouse's mirror")
+        wait_until(lambda: not grab_is_free(m.node), 60, "the program's grab of the extreme mouse")
+        r = s.record(next(iter(node)))
+        top, bottom = 2**31 - 1, -2**31
+        # Two records of one axis in a frame: their sum is beyond the type.
+        sent = [[(EV_REL, REL_X, top), (EV_REL, REL_X, top), (EV_REL, REL_Y, bottom)], [(EV_REL, REL_X, top), (EV_REL, REL_Y, top)],
+                [(EV_REL, REL_WHEEL, bottom)], [(EV_REL, REL_WHEEL, top)]]
+        for records in sent:
+            m.send(records)
+        r.wait_for((EV_REL, REL_WHEEL, top))
+        settle_all([r, s.posting])
+        expect_records(r.take(), [rec for records in sent for rec in records + [SYN]], "the extreme mouse's mirror")
+        expect(s.program.process.poll() is None, "the program ended on the extreme values")
+    finally:
+        m.destroy()
+    wait_until(lambda: set(nodes_named(mirror(name))) == before, 60, "the extreme mouse's mirror to go")
+    s.posting.take()
+
+
 def stopped_with_buttons_held(s, sig, mapped):
     """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
     keyboards are taken too) with a key held on the virtio keyboard when the program is told to
@@ -584,7 +610,7 @@ no_freeze_at_start.starts_program = True
 GROUPS = {
     "mappings": ("mappings", False, [mapped_button, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
-                                     display_server, hot_plug, terminated_with_buttons_held]),
+                                     display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
 }
