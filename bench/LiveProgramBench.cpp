@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -344,7 +345,7 @@ struct Program {
 
   // Records as read from the node.
   void read(const std::vector<input_event>& records) {
-    host->eventSystem().liveInput()->handleRecords(mouse, records.data(), records.size());
+    host->eventSystem().handleRecords(mouse, records.data(), records.size());
   }
 
   // The one program of the run (building one takes longer than a benchmark's run): kept, like
@@ -535,6 +536,46 @@ void motion(benchmark::State& state, bool loop, bool drag) {
   report(state, way, allocations);
 }
 
+// The floor under every …WithLoop figure on this machine: the same event loop woken by a
+// record on a socket (as the fake node sends it), the record read and 24 bytes written into a
+// memfd, with nothing of the program in between: what a loop of this design costs before the
+// program does anything (its system calls and the loop's own dispatch).
+void loopFloor(benchmark::State& state) {
+  Program::instance();  // the program's application and event loop, with its other notifiers
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  const int sink = ::memfd_create("loop floor", MFD_CLOEXEC);
+  int64_t handled = 0;
+  {
+    QSocketNotifier notifier(pair[1], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+      input_event record[8];
+      const ssize_t n = ::read(pair[1], record, sizeof record);
+      if (n > 0 && ::pwrite(sink, record, static_cast<size_t>(n), 0) == n) ++handled;
+    });
+    const input_event record = evdevRecord(EV_REL, REL_X, 1);
+    bool stalled = false;
+    for (auto _ : state) {
+      const int64_t before = handled;
+      (void)::send(pair[0], &record, sizeof record, 0);
+      const auto start = Clock::now();
+      const auto limit = start + std::chrono::seconds(2);
+      do {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      } while (handled == before && !(stalled = Clock::now() > limit));
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+      if (stalled) break;
+    }
+    if (stalled) state.SkipWithError("the loop did not wake within 2 s");
+  }
+  ::close(sink);
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
 struct Case {
   const char* name;
   void (*run)(benchmark::State&, bool loop);
@@ -552,6 +593,7 @@ const Case kCases[] = {
 // BM_LiveProgram<case>[WithLoop], with "UnderXvfb" at the end under the benchmark's X server.
 const bool kRegistered = [] {
   const std::string display = underXvfb() ? "UnderXvfb" : "";
+  benchmark::RegisterBenchmark((std::string("BM_LoopFloor") + display).c_str(), loopFloor)->UseManualTime();
   for (const Case& c : kCases) {
     for (bool loop : {false, true}) {
       const std::string name = std::string("BM_LiveProgram") + c.name + (loop ? "WithLoop" : "") + display;

@@ -105,7 +105,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
 
   const std::string& label() const override { return label_; }
 
-  void async(std::function<void()> work) override { submit(clock_.uptime(), std::move(work)); }
+  void async(std::function<void()> work) override { submit(std::nullopt, std::move(work)); }
 
   void asyncAt(double deadline, std::function<void()> work) override {
     const double now = clock_.uptime();
@@ -131,6 +131,18 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
 
   bool isCurrent() const override { return std::this_thread::get_id() == mainThread_; }
 
+  // A turn that is not this queue's (Turn): work the main thread queues meanwhile waits for
+  // its end rather than posting a wake-up; at the end of the outermost turn it runs.
+  // Returns the count of submissions so far, which endTurn compares with.
+  uint64_t beginTurn() {
+    pumpDepth_.fetch_add(1, std::memory_order_relaxed);
+    return submissions_.load(std::memory_order_relaxed);
+  }
+  void endTurn(uint64_t submissionsBefore) {
+    const bool outermost = pumpDepth_.fetch_sub(1, std::memory_order_relaxed) == 1;
+    if (outermost && submissions_.load(std::memory_order_relaxed) != submissionsBefore) pump();
+  }
+
  protected:
   bool event(QEvent* e) override {
     if (e->type() != WakeEvent::type()) return QObject::event(e);
@@ -151,19 +163,24 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   };
 
   // Work due now: into the ring, or the map when the ring is full (the next item is always the
-  // earlier of the two heads, so the order is the same).
-  void submit(double now, std::function<void()> work) {
+  // earlier of the two heads, so the order is the same). Its deadline is the time it was
+  // queued (`now`, read here when not given), which orders it against the map; with the map
+  // empty everything the map gets later is due after it, so the clock is not read.
+  void submit(std::optional<double> now, std::function<void()> work) {
     {
       std::scoped_lock guard(mutex_);
-      if (ringCount_ < kRingSize) {
+      const bool intoRing = ringCount_ < kRingSize;
+      const double deadline = now ? *now : intoRing && later_.empty() ? -kNone : clock_.uptime();
+      if (intoRing) {
         Due& slot = ring_[(ringHead_ + ringCount_) % kRingSize];
-        slot.deadline = now;
+        slot.deadline = deadline;
         slot.seq = nextSeq_++;
         slot.work = std::move(work);
         ++ringCount_;
       } else {
-        later_.emplace(std::pair{now, nextSeq_++}, std::move(work));
+        later_.emplace(std::pair{deadline, nextSeq_++}, std::move(work));
       }
+      submissions_.store(nextSeq_, std::memory_order_relaxed);
     }
     postWake();
   }
@@ -185,9 +202,13 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   }
 
   bool dueNow() {
-    const double now = clock_.uptime();
-    std::scoped_lock guard(mutex_);
-    return ringCount_ > 0 || (!later_.empty() && later_.begin()->first.first <= now);
+    double next = kNone;
+    {
+      std::scoped_lock guard(mutex_);
+      if (ringCount_ > 0) return true;
+      if (!later_.empty()) next = later_.begin()->first.first;
+    }
+    return next != kNone && next <= clock_.uptime();
   }
 
   // Runs what is due now and was queued before this turn began, in deadline then submission
@@ -203,7 +224,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
       std::scoped_lock guard(mutex_);
       submittedBefore = nextSeq_;
     }
-    double now = clock_.uptime();
+    double now = -kNone;  // read when the map's head is looked at
     std::function<void()> work;
     for (int ran = 0;; ++ran) {
       const bool withinBudget = ran < kTurnBudget;
@@ -276,6 +297,9 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   // The earliest later deadline the timer is or will be set for; an earlier one posts a wake-up.
   double wantedDeadline_ = kNone;
   uint64_t nextSeq_ = 0;
+  // Work due now submitted so far (nextSeq_ as of the last such submission), read without the
+  // lock by the end of a turn.
+  std::atomic<uint64_t> submissions_{0};
   std::atomic<bool> wakePosted_{false};
 };
 
@@ -287,6 +311,19 @@ LiveDispatch::LiveDispatch(std::optional<platform::Logger> logger)
 }
 
 LiveDispatch::~LiveDispatch() = default;
+
+LiveDispatch::MainQueue* LiveDispatch::liveMainQueue(platform::DispatchQueue& queue) {
+  return dynamic_cast<MainQueue*>(&queue);
+}
+
+LiveDispatch::Turn::Turn(MainQueue* queue) : queue_(queue) {
+  if (queue_ && !queue_->isCurrent()) queue_ = nullptr;
+  if (queue_) submissionsBefore_ = queue_->beginTurn();
+}
+
+LiveDispatch::Turn::~Turn() {
+  if (queue_) queue_->endTurn(submissionsBefore_);
+}
 
 platform::DispatchQueue& LiveDispatch::mainQueue() { return *main_; }
 

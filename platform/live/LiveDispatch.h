@@ -3,6 +3,7 @@
 // one thread per serial queue, and blocking semaphores. Needs a QCoreApplication (or a
 // subclass) on the thread that builds it, which becomes the main thread.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ class MainThreadWatch;
 // std::logic_error, as in the simulated dispatch, rather than deadlock (see MainThreadWatch).
 class LiveDispatch final : public platform::Dispatch {
  public:
+  class MainQueue;
+
   explicit LiveDispatch(std::optional<platform::Logger> logger = std::nullopt);
   ~LiveDispatch() override;
 
@@ -39,8 +42,27 @@ class LiveDispatch final : public platform::Dispatch {
   double defaultFrameInterval() const override { return frameInterval_; }
   void setDefaultFrameInterval(double seconds) { frameInterval_ = seconds; }
 
+  // A turn of the main thread's event loop that is not the main queue's own (input read when
+  // its descriptor woke the loop): what the main thread queues onto the main queue meanwhile
+  // runs when the turn ends, in order, without a wake-up of the loop for it. Over a queue that
+  // is not a live main queue (the simulated one of tests), or off the main thread, it does
+  // nothing.
+  class Turn {
+   public:
+    // `queue` from liveMainQueue().
+    explicit Turn(MainQueue* queue);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    MainQueue* queue_;
+    uint64_t submissionsBefore_ = 0;
+  };
+  // The live main queue `queue` is, or none.
+  static MainQueue* liveMainQueue(platform::DispatchQueue& queue);
+
  private:
-  class MainQueue;
   SteadyClock clock_;
   std::thread::id mainThread_;
   std::optional<platform::Logger> logger_;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/live/LiveDispatch.h"
 #include "platform/live/QtKeyCodes.h"
 #include "platform/live/X11Native.h"
 
@@ -183,7 +184,7 @@ std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched
 
 LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
                                  std::optional<Input> input)
-    : simulated_(clock, mainQueue), clock_(clock), monitors_(std::make_shared<Monitors>()) {
+    : simulated_(clock, mainQueue), clock_(clock), liveMain_(LiveDispatch::liveMainQueue(mainQueue)), monitors_(std::make_shared<Monitors>()) {
   monitors_->clock = &clock_;
   // Nobody reads the records of the chain here; keeping them would only grow.
   simulated_.setRecording(false);
@@ -284,8 +285,23 @@ void LiveEventSystem::pumpInput() {
   // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
   if (!input_ || pumping_) return;
   pumping_ = true;
-  correctPointer();
-  input_->pump();
+  {
+    // What the input causes on the main queue (a mapping's execution, its posted keys) runs
+    // before the loop goes on, without a wake-up of its own.
+    LiveDispatch::Turn turn(liveMain_);
+    correctPointer();
+    input_->pump();
+  }
+  pumping_ = false;
+}
+
+void LiveEventSystem::handleRecords(int device, const input_event* records, size_t count) {
+  if (!input_ || pumping_) return;
+  pumping_ = true;
+  {
+    LiveDispatch::Turn turn(liveMain_);
+    input_->handleRecords(device, records, count);
+  }
   pumping_ = false;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/EventSystem.h"
+#include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveInput.h"
 #include "platform/sim/SimEventSystem.h"
 
@@ -101,7 +102,11 @@ class LiveEventSystem final : public platform::EventSystem {
 
   // The machine's input; none without live input.
   LiveInput* liveInput() { return input_.get(); }
+  // One turn of input: what the devices have ready is read and handled, and the work it queues
+  // on the main queue is run.
   void pumpInput();
+  // Records of one device as if read by a turn (benchmarks feed them without a descriptor).
+  void handleRecords(int device, const input_event* records, size_t count);
   // The chain behind the taps, for tests that look at what it carries.
   sim::EventSystem& chain() { return simulated_; }
 
@@ -112,6 +117,8 @@ class LiveEventSystem final : public platform::EventSystem {
 
   sim::EventSystem simulated_;
   const platform::Clock& clock_;
+  // The main queue when it is the live one, whose turns input opens.
+  LiveDispatch::MainQueue* liveMain_;
   std::shared_ptr<Monitors> monitors_;
   int hideLevel_ = 0;
   // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.

@@ -368,11 +368,17 @@ void LiveInput::removeDevice(int number, bool endPresses) {
   if (deviceHandler_) deviceHandler_(info, false);
 }
 
-std::vector<int> LiveInput::deviceNumbers() const {
-  std::vector<int> numbers;
-  numbers.reserve(devices_.size());
-  for (const auto& [number, device] : devices_) numbers.push_back(number);
-  return numbers;
+LiveInput::DeviceNumbers::DeviceNumbers(const std::map<int, std::unique_ptr<Device>>& devices)
+    : count_(devices.size()) {
+  if (count_ > few_.size()) more_.reserve(count_);
+  size_t i = 0;
+  for (const auto& [number, device] : devices) {
+    if (count_ > few_.size()) {
+      more_.push_back(number);
+    } else {
+      few_[i++] = number;
+    }
+  }
 }
 
 // Each by its number: a grab reads its device first, which may find it gone.

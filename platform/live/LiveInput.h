@@ -55,6 +55,7 @@
 // All of it runs on the thread that calls `pump()` (the main thread); `pollDescriptor()`
 // becomes readable when there is something to pump.
 
+#include <array>
 #include <bitset>
 #include <filesystem>
 #include <functional>
@@ -197,7 +198,20 @@ class LiveInput final {
   // Reads what waits on the device's node; false when the device went while it was read.
   bool readPending(Device& device);
   void settlePendingGrabs();
-  std::vector<int> deviceNumbers() const;
+  // The numbers of the devices present, taken before work that may remove some; grabs change
+  // on the input path, so no heap is needed below 32 devices.
+  class DeviceNumbers {
+   public:
+    explicit DeviceNumbers(const std::map<int, std::unique_ptr<Device>>& devices);
+    const int* begin() const { return more_.empty() ? few_.data() : more_.data(); }
+    const int* end() const { return begin() + count_; }
+
+   private:
+    std::array<int, 32> few_{};
+    std::vector<int> more_;
+    size_t count_ = 0;
+  };
+  DeviceNumbers deviceNumbers() const { return DeviceNumbers(devices_); }
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);

@@ -191,13 +191,51 @@ constexpr std::array kMediaKeys = {
 }  // namespace
 
 // The scan-code column is the kernel's code plus 8; rows without one name no physical key.
+namespace {
+
+// Both directions as arrays indexed by code: keys are translated on the input path. The first
+// row of a code wins, as a scan of the table would find it.
+constexpr uint16_t kNoKey = 0xFFFF;
+constexpr size_t kVirtualKeys = 256;
+constexpr size_t kLinuxKeys = 768;
+
+struct KeyIndex {
+  std::array<uint16_t, kVirtualKeys> linuxOfVirtual{};
+  std::array<uint16_t, kLinuxKeys> virtualOfLinux{};
+  KeyIndex() {
+    linuxOfVirtual.fill(kNoKey);
+    virtualOfLinux.fill(kNoKey);
+    for (const auto& row : kQtKeyCodesTable) {
+      if (row.scanCode == 0) continue;
+      const auto evdev = static_cast<uint16_t>(row.scanCode - 8);
+      if (row.keyCode < kVirtualKeys && linuxOfVirtual[row.keyCode] == kNoKey) linuxOfVirtual[row.keyCode] = evdev;
+      if (evdev < kLinuxKeys && virtualOfLinux[evdev] == kNoKey) virtualOfLinux[evdev] = static_cast<uint16_t>(row.keyCode);
+    }
+  }
+};
+
+const KeyIndex& keyIndex() {
+  static const KeyIndex index;
+  return index;
+}
+
+}  // namespace
+
 std::optional<uint16_t> linuxKeyCode(uint16_t virtualKey) {
+  if (virtualKey < kVirtualKeys) {
+    const uint16_t code = keyIndex().linuxOfVirtual[virtualKey];
+    return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
+  }
   for (const auto& row : kQtKeyCodesTable)
     if (row.keyCode == virtualKey && row.scanCode != 0) return static_cast<uint16_t>(row.scanCode - 8);
   return std::nullopt;
 }
 
 std::optional<uint16_t> virtualKeyCodeOfLinuxKey(uint16_t linuxKey) {
+  if (linuxKey < kLinuxKeys) {
+    const uint16_t code = keyIndex().virtualOfLinux[linuxKey];
+    return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
+  }
   for (const auto& row : kQtKeyCodesTable)
     if (row.scanCode != 0 && row.scanCode - 8 == linuxKey) return row.keyCode;
   return std::nullopt;
