@@ -528,6 +528,57 @@ TEST(LiveMainQueueTest, ABurstTakesOneWakeUpAndAllocatesNothing) {
   if (test_support::countsAllocations()) EXPECT_EQ(allocations, 0u);
 }
 
+// A turn of the loop that is not the queue's own (input read): what the main thread queues
+// meanwhile runs at the end of the outermost such turn, after what was queued before it, and
+// posts no wake-up; work queued from another thread still wakes the loop.
+TEST(LiveMainQueueTest, WorkQueuedInATurnRunsAtItsEndInOrder) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  auto* live = LiveDispatch::liveMainQueue(main);
+  ASSERT_NE(live, nullptr);
+  std::vector<std::string> trace;
+  main.async([&] { trace.push_back("before"); });
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(trace, std::vector<std::string>{"before"});
+  struct WakeUps final : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() >= QEvent::User) ++count;
+      return false;
+    }
+  } wakeUps;
+  QCoreApplication::instance()->installEventFilter(&wakeUps);
+  trace.clear();
+  main.async([&] { trace.push_back("queued before the turn"); });
+  {
+    LiveDispatch::Turn outer(live);
+    main.async([&] {
+      trace.push_back("first");
+      main.async([&] { trace.push_back("queued by the first"); });
+    });
+    {
+      LiveDispatch::Turn inner(live);
+      main.async([&] { trace.push_back("second"); });
+    }
+    EXPECT_TRUE(trace.empty()) << "an inner turn ran the work";
+  }
+  EXPECT_EQ(trace, (std::vector<std::string>{"queued before the turn", "first", "second", "queued by the first"}));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(wakeUps.count, 1) << "only the work queued before the turn posts a wake-up";
+  // From another thread during a turn: its own wake-up.
+  trace.clear();
+  wakeUps.count = 0;
+  {
+    LiveDispatch::Turn turn(live);
+    std::thread([&] { main.async([&] { trace.push_back("from elsewhere"); }); }).join();
+  }
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::instance()->removeEventFilter(&wakeUps);
+  EXPECT_EQ(trace, std::vector<std::string>{"from elsewhere"});
+  EXPECT_EQ(LiveDispatch::liveMainQueue(*dispatch.makeSerialQueue("not main")), nullptr);
+}
+
 TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {
   application();
   LiveDispatch dispatch;

@@ -1281,18 +1281,22 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
 // arrive, and the event taps are no longer listed as simulated.
-TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
-  liveTestApplication();
-  sim::TemporaryFolder temp;
-  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
-  const int mouse = nodes->plug(usbMouse());
+LiveHost::Options liveHostOptions(const sim::TemporaryFolder& temp, const std::shared_ptr<FakeEvdevNodes>& nodes) {
   LiveHost::Options options;
   options.paths = temporaryLivePaths(temp);
   options.executable = temp.path() / "corvane";
   options.hidraw.sysfsRoot = nodes->sysfsRoot();
   options.hidraw.rescanInterval = 0;
   options.input = LiveInput::Options{nodes, nodes->sysfsRoot(), nodes->deviceFolder()};
-  LiveHost host(options);
+  return options;
+}
+
+TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
   ASSERT_NE(host.eventSystem().liveInput(), nullptr);
   EXPECT_EQ(std::count(host.simulatedServices().begin(), host.simulatedServices().end(),
                        "event taps and posted events"),
@@ -1340,6 +1344,54 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
   EXPECT_EQ(seen.back(), EventType::otherMouseDown);
+}
+
+// What reading input queues on the main queue (a mapping's execution and the keys it posts)
+// runs in the same turn of the event loop, before the loop goes on to anything queued
+// meanwhile, and without a wake-up of its own.
+TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto& events = host.eventSystem();
+  size_t postingSink = nodes->sinks().size();
+  for (size_t i = 0; i < nodes->sinks().size(); ++i)
+    if (nodes->sinks()[i].spec.name == "Corvane virtual input") postingSink = i;
+  ASSERT_LT(postingSink, nodes->sinks().size()) << "no posting device";
+  QObject context;
+  std::optional<size_t> writtenWhenTheLoopWentOn;
+  auto tap = events.tapCreate(
+      platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert, platform::EventTapOptions::defaultTap,
+      platform::kEventMaskForAllEvents, [&](platform::EventTapProxy, EventType type, Event&) {
+        if (type != EventType::otherMouseDown) return TapResult::pass();
+        // Something else for the loop, queued before the execution is.
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+              writtenWhenTheLoopWentOn = nodes->drainWrites(postingSink).size();
+              QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+        host.dispatch().mainQueue().async([&] {
+          events.post(platform::EventTapLocation::hid, *events.createKeyboardEvent(nullptr, 11, true));
+          events.post(platform::EventTapLocation::hid, *events.createKeyboardEvent(nullptr, 11, false));
+        });
+        return TapResult::swallow();
+      });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (nodes->isGrabbed(mouse)) QCoreApplication::exit(0);
+  });
+  poll.start(1);
+  ASSERT_TRUE(execWithinWaitLimit()) << "the running loop never grabbed the mouse";
+  poll.stop();
+  nodes->drainWrites(postingSink);
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
+  ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
+  ASSERT_TRUE(writtenWhenTheLoopWentOn.has_value());
+  EXPECT_EQ(*writtenWhenTheLoopWentOn, 1u) << "the posted keys waited for a later turn of the loop";
 }
 
 // The kernel's seam where this machine has no input devices and no uinput: every request
