@@ -422,14 +422,12 @@ class Way {
   template <typename Written>
   double run(const std::vector<input_event>& records, Written written) {
     if (!loop_) {
-      // Read, then the main-queue turns the event causes (its wake-ups, delivered without
-      // waiting for the node or anything else) until what it writes is written.
+      // Read as a turn of the loop reads (what it queues on the main queue runs at its end),
+      // then any wake-ups it still caused, delivered without waiting for the node or anything
+      // else, until what it writes is written.
       const auto start = Clock::now();
       program_.read(records);
-      int turns = 0;
-      do {
-        QCoreApplication::sendPostedEvents();
-      } while (!written() && ++turns < 100);
+      for (int turns = 0; !written() && turns < 100; ++turns) QCoreApplication::sendPostedEvents();
       const auto end = Clock::now();
       return std::chrono::duration<double>(end - start).count();
     }

@@ -78,6 +78,7 @@ void MacroRecorder::start(uint64_t windowNumber, std::map<int64_t, std::string> 
     fresh.id = Uuid::random();
     fresh.mouseButtonNameKeys = std::move(mouseButtonNameKeys);
     session = std::move(fresh);
+    capturing_.store(session->isCaptureActive, std::memory_order_release);
     recordingWindow = windowNumber;
     onStepsRecorded = std::move(stepsRecorded);
     onStopped = std::move(stopped);
@@ -350,6 +351,7 @@ void MacroRecorder::pauseCapture() {
     std::scoped_lock guard(lock);
     if (!session || !session->isCaptureActive) return;
     session->isCaptureActive = false;
+    capturing_.store(false, std::memory_order_release);
     session->lastEventTime.reset();
     session->pressedModifierKeyCodes.clear();
     pending = std::exchange(session->pendingPresentationSteps, {});
@@ -377,6 +379,7 @@ bool MacroRecorder::resumeCapture() {
     std::scoped_lock guard(lock);
     if (!session || session->isCaptureActive) return false;
     session->isCaptureActive = true;
+    capturing_.store(true, std::memory_order_release);
     session->lastEventTime.reset();
     session->pressedModifierKeyCodes.clear();
   }
@@ -406,6 +409,7 @@ std::vector<ActionSequenceStep> MacroRecorder::stop(MacroRecordingStopReason rea
     stepsCallback = std::exchange(onStepsRecorded, nullptr);
     stoppedCallback = std::exchange(onStopped, nullptr);
     session.reset();
+    capturing_.store(false, std::memory_order_release);
     recordingWindow.reset();
     monitor = std::move(localMonitor);
     tap = std::move(keyboardTap);
@@ -424,10 +428,7 @@ std::vector<ActionSequenceStep> MacroRecorder::stop(MacroRecordingStopReason rea
   return steps;
 }
 
-bool MacroRecorder::isCapturing() const {
-  std::scoped_lock guard(lock);
-  return session && session->isCaptureActive;
-}
+bool MacroRecorder::isCapturing() const { return capturing_.load(std::memory_order_acquire); }
 
 std::optional<uint64_t> MacroRecorder::keyWindowNumber() const {
   if (!environment_.isApplicationActive()) return std::nullopt;

@@ -13,6 +13,7 @@
 // tap and trackpad engines ask it to leave input alone while a capture runs. Callbacks are never
 // called with the lock held.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -148,6 +149,9 @@ class MacroRecorder final {
 
   mutable std::mutex lock;
   std::optional<Session> session;
+  // Whether the session captures, as `session` says, changed with it under `lock`: read on the
+  // input path for every event, without the lock.
+  std::atomic<bool> capturing_{false};
   std::unique_ptr<platform::LocalEventMonitor> localMonitor;
   std::shared_ptr<platform::EventTap> keyboardTap;
   Subscription lifecycleObserver;

@@ -135,12 +135,11 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   // its end rather than posting a wake-up; at the end of the outermost turn it runs.
   // Returns the count of submissions so far, which endTurn compares with.
   uint64_t beginTurn() {
-    pumpDepth_.fetch_add(1, std::memory_order_relaxed);
+    enterTurn();
     return submissions_.load(std::memory_order_relaxed);
   }
   void endTurn(uint64_t submissionsBefore) {
-    const bool outermost = pumpDepth_.fetch_sub(1, std::memory_order_relaxed) == 1;
-    if (outermost && submissions_.load(std::memory_order_relaxed) != submissionsBefore) pump();
+    if (leaveTurn() == 0 && submissions_.load(std::memory_order_relaxed) != submissionsBefore) pump();
   }
 
  protected:
@@ -217,8 +216,16 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   // wake-up of their own). Work queued beyond that waits for the next turn, posted when this
   // one ends, so that work which queues itself again cannot keep the event loop from its other
   // events.
+  // The depth of turns changes only on the main thread (no read-modify-write needed).
+  void enterTurn() { pumpDepth_.store(pumpDepth_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  int leaveTurn() {
+    const int depth = pumpDepth_.load(std::memory_order_relaxed) - 1;
+    pumpDepth_.store(depth, std::memory_order_relaxed);
+    return depth;
+  }
+
   void pump() {
-    pumpDepth_.fetch_add(1, std::memory_order_relaxed);
+    enterTurn();
     uint64_t submittedBefore = 0;
     {
       std::scoped_lock guard(mutex_);
@@ -258,7 +265,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
       }
       work = nullptr;
     }
-    pumpDepth_.fetch_sub(1, std::memory_order_relaxed);
+    leaveTurn();
     if (dueNow()) postWake();
     armTimer();
   }
