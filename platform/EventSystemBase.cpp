@@ -5,6 +5,7 @@
 #include <atomic>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -81,8 +82,9 @@ class PendingPosts {
 };
 
 struct DeliveryObserver {
-  explicit DeliveryObserver(std::function<void(const Event&)> c) : callback(std::move(c)) {}
+  DeliveryObserver(std::function<void(const Event&)> c, bool posts) : callback(std::move(c)), postsOnly(posts) {}
   std::function<void(const Event&)> callback;
+  bool postsOnly = false;  // hears only what the program posted
   std::atomic<bool> active{true};
 };
 using DeliveryObserverList = std::vector<std::shared_ptr<DeliveryObserver>>;
@@ -412,7 +414,7 @@ bool runEventChain(EventSystemBase::State& s, ChainStart start, Event& event, Ev
   }
   // The window server and the applications see it now (outside the lock).
   for (const auto& observer : *observers)
-    if (observer->active) observer->callback(event);
+    if (observer->active && (posted || !observer->postsOnly)) observer->callback(event);
   return true;
 }
 
@@ -907,8 +909,16 @@ std::vector<Point> EventSystemBase::cursorWarps() const {
 }
 
 Subscription EventSystemBase::observeDelivered(std::function<void(const Event&)> observer) {
+  return addDeliveryObserver(std::move(observer), false);
+}
+
+Subscription EventSystemBase::observeDeliveredPosts(std::function<void(const Event&)> observer) {
+  return addDeliveryObserver(std::move(observer), true);
+}
+
+Subscription EventSystemBase::addDeliveryObserver(std::function<void(const Event&)> observer, bool postsOnly) {
   using EventSystemBaseDetail::DeliveryObserverList;
-  auto entry = std::make_shared<EventSystemBaseDetail::DeliveryObserver>(std::move(observer));
+  auto entry = std::make_shared<EventSystemBaseDetail::DeliveryObserver>(std::move(observer), postsOnly);
   {
     std::scoped_lock guard(state_->lock);
     DeliveryObserverList next = state_->routes->observers;

@@ -27,15 +27,14 @@
 // may be called from any thread. No lock is held while a callback runs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
-#include "platform/ObserverList.h"
 
 namespace corvane::platform {
 
@@ -122,6 +121,8 @@ class EventSystemBase : public EventSystem {
   // Hears every event that reaches the applications (from a device or posted), after it got
   // there, on the thread that delivered it.
   [[nodiscard]] Subscription observeDelivered(std::function<void(const Event&)> observer);
+  // The same for what the program posted only: an event read from a device is not offered to it.
+  [[nodiscard]] Subscription observeDeliveredPosts(std::function<void(const Event&)> observer);
 
   struct State;
   struct TapCore;
@@ -148,6 +149,7 @@ class EventSystemBase : public EventSystem {
   // user data.
   Event& newEvent(std::optional<Event>& made, EventType type, const EventSource* source) const;
   bool creationFails() const;
+  Subscription addDeliveryObserver(std::function<void(const Event&)> observer, bool postsOnly);
 
   const Clock& clock_;
   DispatchQueue& mainQueue_;

@@ -192,12 +192,7 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   setNaturalScrolling(false);
   if (!input) return;
   input_ = std::make_unique<LiveInput>(std::move(input->devices), input->logger,
-                                       [this](const platform::Event& event) {
-                                         injecting_ = true;
-                                         auto result = dispatchDeviceEvent(event);
-                                         injecting_ = false;
-                                         return result;
-                                       });
+                                       [this](const platform::Event& event) { return dispatchDeviceEvent(event); });
   if (input->tickOffsetNanoseconds) {
     input_->setTickOffset(*input->tickOffsetNanoseconds);
   } else {
@@ -206,10 +201,10 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
     const int64_t monotonic = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
     input_->setTickOffset(monotonic - static_cast<int64_t>(std::llround(clock.uptime() * 1e9)));
   }
-  // What the program posts reaches the end of the chain outside an injection: the desktop gets
-  // it through the posting device.
-  deliveredSubscription_ = observeDelivered([this](const platform::Event& event) {
-    if (!injecting_ && input_) input_->post(event);
+  // What the program posts and reaches the end of the chain goes to the desktop through the
+  // posting device (what the devices read goes back through their mirrors, from LiveInput).
+  deliveredSubscription_ = observeDeliveredPosts([this](const platform::Event& event) {
+    if (input_) input_->post(event);
   });
   const bool displayGivesPointer = input->displayGivesPointer.value_or(!LiveEventSystemDetail::onWayland());
   input_->state().pointer = cursorPosition();

@@ -95,7 +95,6 @@ class LiveEventSystem final : public platform::EventSystemBase {
   int hideLevel_ = 0;
   // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.
   std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
-  bool injecting_ = false;
   bool pumping_ = false;
   bool pointerFromDisplay_ = false;
   // The pointer is followed from the mice and moved relatively (no position from the display).

@@ -1,6 +1,7 @@
 #include "platform/sim/SimEventSystem.h"
 
 #include <atomic>
+#include <vector>
 
 namespace corvane::sim {
 
