@@ -799,7 +799,9 @@ bool EventSystemBase::tapIsEnabled(const EventTap& tap) const {
 
 void EventSystemBase::tapInvalidate(EventTap& tap) { EventSystemBaseDetail::handleOf(tap).invalidate(); }
 
-EventSystemBase::TapID EventSystemBase::tapID(const EventTap& tap) { return EventSystemBaseDetail::handleOf(tap).core->id; }
+EventSystemBase::TapID EventSystemBase::tapID(const EventTap& tap) {
+  return EventSystemBaseDetail::handleOf(tap).core->id;
+}
 
 size_t EventSystemBase::tapCount() const {
   std::scoped_lock guard(state_->lock);
@@ -846,8 +848,8 @@ std::optional<Event> EventSystemBase::dispatchDeviceEvent(Event event) {
     std::scoped_lock guard(state_->lock);
     start = EventSystemBaseDetail::chainStartLocked(*state_, false, std::nullopt);
   }
-  if (!EventSystemBaseDetail::runEventChain(*state_, std::move(start), event, EventTapLocation::hid, std::nullopt, false,
-                                           std::nullopt)) {
+  if (!EventSystemBaseDetail::runEventChain(*state_, std::move(start), event, EventTapLocation::hid, std::nullopt,
+                                            false, std::nullopt)) {
     return std::nullopt;
   }
   return event;

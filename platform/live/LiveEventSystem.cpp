@@ -417,7 +417,8 @@ Point LiveEventSystem::cursorPosition() const {
 bool LiveEventSystem::warpCursor(Point location) {
   if (input_ && followsPointer_) return location.isFinite() && input_->moveRelatively(location);
   if (LiveEventSystemDetail::onWayland()) return false;
-  if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return EventSystemBase::warpCursor(location);
+  if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite())
+    return EventSystemBase::warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
   if (input_) input_->state().pointer = {std::round(location.x), std::round(location.y)};
   return true;

@@ -22,7 +22,9 @@ using platform::RunningApplication;
 LiveWorkspace::LiveWorkspace(platform::DispatchQueue& mainQueue, platform::Workspace& applications)
     : mainQueue_(mainQueue), applications_(applications) {}
 
-std::vector<RunningApplication> LiveWorkspace::runningApplications() const { return applications_.runningApplications(); }
+std::vector<RunningApplication> LiveWorkspace::runningApplications() const {
+  return applications_.runningApplications();
+}
 
 std::optional<RunningApplication> LiveWorkspace::frontmostApplication() const {
   return applications_.frontmostApplication();

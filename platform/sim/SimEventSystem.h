@@ -36,7 +36,9 @@ class EventSystem final : public platform::EventSystemBase {
   // --- What a person at the machine does ---
   // Runs `event` through the taps from the HID location at once and returns what reached the
   // applications (none when a tap swallowed it). Not from inside a tap callback.
-  std::optional<platform::Event> injectHardwareEvent(const platform::Event& event) { return dispatchDeviceEvent(event); }
+  std::optional<platform::Event> injectHardwareEvent(const platform::Event& event) {
+    return dispatchDeviceEvent(event);
+  }
   std::optional<platform::Event> injectHardwareEvent(platform::Event&& event) {
     return dispatchDeviceEvent(std::move(event));
   }
