@@ -51,7 +51,6 @@
 #include "bench/BenchDocuments.h"
 #include "tests/support/FakeEvdevNodes.h"
 #include "platform/live/LiveHost.h"
-#include "platform/live/LiveWorkspace.h"
 #include "platform/live/MainQueueTurning.h"
 #include "platform/sim/SimHidFixtures.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -316,7 +315,7 @@ struct Program {
     model().store().save(bench::fiftyApplicationsDocument(true));
     if (!stage.xvfb) {
       // The workspace's own list of applications, as no display server lists any here.
-      auto& applications = dynamic_cast<live::LiveWorkspace&>(host->workspace()).simulatedApplications();
+      auto& applications = host->simulatedApplications();
       platform::RunningApplication app;
       app.processIdentifier = 725;
       app.bundleIdentifier = kFrontmost;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/EventSystemBase.h"
 #include "platform/live/QtKeyCodes.h"
-#include "platform/sim/SimEventSystem.h"
 
 namespace corvane::live {
 
@@ -299,7 +299,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     e.setIntegerField(EventField::keyboardEventKeycode, *virtualKey);
     if (r.value == 2) e.setIntegerField(EventField::keyboardEventAutorepeat, 1);
     e.setLocation(shared.pointer);
-    e.setFlags(shared.modifierFlags | sim::EventSystem::standardKeyFlags(*virtualKey));
+    e.setFlags(shared.modifierFlags | platform::EventSystemBase::standardKeyFlags(*virtualKey));
     own(i);
   }
 

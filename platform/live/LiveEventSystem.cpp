@@ -117,7 +117,7 @@ std::optional<platform::LocalEvent> keyEvent(QKeyEvent* key, bool press, uint64_
     flags = press ? (flags | modifier) : (flags & ~modifier);
   } else {
     local.event.setType(press ? EventType::keyDown : EventType::keyUp);
-    flags |= sim::EventSystem::standardKeyFlags(*code);
+    flags |= platform::EventSystemBase::standardKeyFlags(*code);
     local.characters = key->text().toStdString();
     // Control and Command change what a key types (Control-C types U+0003); the key itself
     // still names its character. Shift is not ignored, as on the other system.
@@ -184,21 +184,17 @@ std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched
 
 LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
                                  std::optional<Input> input)
-    : simulated_(clock, mainQueue), clock_(clock), liveMain_(LiveDispatch::liveMainQueue(mainQueue)), monitors_(std::make_shared<Monitors>()) {
+    : EventSystemBase(clock, mainQueue), clock_(clock), liveMain_(LiveDispatch::liveMainQueue(mainQueue)),
+      monitors_(std::make_shared<Monitors>()) {
   monitors_->clock = &clock_;
-  // Nobody reads the records of the chain here; keeping them would only grow.
-  simulated_.setRecording(false);
+  // Nobody reads the records of the stream here; keeping them would only grow.
+  setRecording(false);
   // Wheel deltas are read off the devices as they turn; the desktop applies any natural
   // scrolling later, after the program, so no event here is inverted from its device.
-  simulated_.setNaturalScrolling(false);
+  setNaturalScrolling(false);
   if (!input) return;
   input_ = std::make_unique<LiveInput>(std::move(input->devices), input->logger,
-                                       [this](const platform::Event& event) {
-                                         injecting_ = true;
-                                         auto result = simulated_.injectHardwareEvent(event);
-                                         injecting_ = false;
-                                         return result;
-                                       });
+                                       [this](const platform::Event& event) { return dispatchDeviceEvent(event); });
   if (input->tickOffsetNanoseconds) {
     input_->setTickOffset(*input->tickOffsetNanoseconds);
   } else {
@@ -207,10 +203,10 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
     const int64_t monotonic = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
     input_->setTickOffset(monotonic - static_cast<int64_t>(std::llround(clock.uptime() * 1e9)));
   }
-  // What the program posts reaches the end of the chain outside an injection: the desktop gets
-  // it through the posting device.
-  deliveredSubscription_ = simulated_.observeDelivered([this](const platform::Event& event) {
-    if (!injecting_ && input_) input_->post(event);
+  // What the program posts and reaches the end of the chain goes to the desktop through the
+  // posting device (what the devices read goes back through their mirrors, from LiveInput).
+  deliveredSubscription_ = observeDeliveredPosts([this](const platform::Event& event) {
+    if (input_) input_->post(event);
   });
   const bool displayGivesPointer = input->displayGivesPointer.value_or(!LiveEventSystemDetail::onWayland());
   input_->state().pointer = cursorPosition();
@@ -337,7 +333,7 @@ void LiveEventSystem::updateGrab() {
   bool wanted = false;
   std::erase_if(pointerTaps_, [](const auto& weak) { return weak.expired(); });
   for (const auto& weak : pointerTaps_)
-    if (auto tap = weak.lock(); tap && simulated_.tapIsEnabled(*tap)) wanted = true;
+    if (auto tap = weak.lock(); tap && tapIsEnabled(*tap)) wanted = true;
   input_->setGrabWanted(wanted);
 }
 
@@ -350,61 +346,27 @@ std::optional<platform::Event> atPointer(std::optional<platform::Event> event, c
 }  // namespace LiveEventSystemDetail
 
 std::optional<platform::Event> LiveEventSystem::createEvent(const platform::EventSource* source) {
-  return LiveEventSystemDetail::atPointer(simulated_.createEvent(source), *this);
-}
-
-std::optional<platform::Event> LiveEventSystem::createMouseEvent(const platform::EventSource* source,
-                                                                 platform::EventType type, Point location,
-                                                                 int64_t button) {
-  return simulated_.createMouseEvent(source, type, location, button);
-}
-
-std::optional<platform::Event> LiveEventSystem::createKeyboardEvent(const platform::EventSource* source,
-                                                                    uint16_t virtualKey, bool keyDown) {
-  // Key events have no position that anyone reads.
-  return simulated_.createKeyboardEvent(source, virtualKey, keyDown);
+  return LiveEventSystemDetail::atPointer(EventSystemBase::createEvent(source), *this);
 }
 
 std::optional<platform::Event> LiveEventSystem::createScrollWheelEvent(const platform::EventSource* source,
                                                                        platform::ScrollEventUnit unit, int wheelCount,
                                                                        int32_t wheel1, int32_t wheel2, int32_t wheel3) {
   return LiveEventSystemDetail::atPointer(
-      simulated_.createScrollWheelEvent(source, unit, wheelCount, wheel1, wheel2, wheel3), *this);
-}
-
-std::optional<platform::Event> LiveEventSystem::createSystemDefinedEvent(Point location, platform::EventFlags flags,
-                                                                         uint64_t timestamp,
-                                                                         const platform::SystemDefinedData& data) {
-  return simulated_.createSystemDefinedEvent(location, flags, timestamp, data);
-}
-
-std::optional<platform::Event> LiveEventSystem::createCopy(const platform::Event& event) {
-  return simulated_.createCopy(event);
-}
-
-std::optional<platform::LocalEvent> LiveEventSystem::applicationEvent(const platform::Event& event) {
-  return simulated_.applicationEvent(event);
-}
-
-bool LiveEventSystem::isDirectionInvertedFromDevice(const platform::Event& event) {
-  return simulated_.isDirectionInvertedFromDevice(event);
+      EventSystemBase::createScrollWheelEvent(source, unit, wheelCount, wheel1, wheel2, wheel3), *this);
 }
 
 double LiveEventSystem::doubleClickInterval() const {
-  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.doubleClickInterval();
+  if (!LiveEventSystemDetail::hasGuiApplication()) return EventSystemBase::doubleClickInterval();
   return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
 }
 
-std::shared_ptr<platform::EventSource> LiveEventSystem::createSource(platform::EventSourceStateID state) {
-  return simulated_.createSource(state);
-}
-
 platform::EventFlags LiveEventSystem::flagsState(platform::EventSourceStateID state) const {
-  if (state == platform::EventSourceStateID::privateState) return simulated_.flagsState(state);
+  if (state == platform::EventSourceStateID::privateState) return EventSystemBase::flagsState(state);
   // The modifiers held on the keyboards the live input reads: asking the display server (a round
   // trip on X) for every press would make the input path wait for it.
   if (input_ && input_->readsDevices()) return input_->state().modifierFlags;
-  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.flagsState(state);
+  if (!LiveEventSystemDetail::hasGuiApplication()) return EventSystemBase::flagsState(state);
   return QtKeyCodes::eventFlags(QGuiApplication::queryKeyboardModifiers()) & ~platform::EventFlag::numericPad;
 }
 
@@ -413,7 +375,7 @@ std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTa
                                                                platform::EventTapOptions options,
                                                                platform::EventMask mask,
                                                                platform::EventTapCallback callback) {
-  auto tap = simulated_.tapCreate(location, placement, options, mask, std::move(callback));
+  auto tap = EventSystemBase::tapCreate(location, placement, options, mask, std::move(callback));
   constexpr platform::EventMask kPointerEvents =
       platform::eventMaskBit(platform::EventType::leftMouseDown) | platform::eventMaskBit(platform::EventType::leftMouseUp) |
       platform::eventMaskBit(platform::EventType::rightMouseDown) | platform::eventMaskBit(platform::EventType::rightMouseUp) |
@@ -430,21 +392,12 @@ std::shared_ptr<platform::EventTap> LiveEventSystem::tapCreate(platform::EventTa
 }
 
 void LiveEventSystem::tapEnable(platform::EventTap& tap, bool enable) {
-  simulated_.tapEnable(tap, enable);
+  EventSystemBase::tapEnable(tap, enable);
   updateGrab();
 }
-bool LiveEventSystem::tapIsEnabled(const platform::EventTap& tap) const { return simulated_.tapIsEnabled(tap); }
 void LiveEventSystem::tapInvalidate(platform::EventTap& tap) {
-  simulated_.tapInvalidate(tap);
+  EventSystemBase::tapInvalidate(tap);
   updateGrab();
-}
-
-void LiveEventSystem::post(platform::EventTapLocation location, const platform::Event& event) {
-  simulated_.post(location, event);
-}
-
-void LiveEventSystem::tapPostEvent(platform::EventTapProxy proxy, const platform::Event& event) {
-  simulated_.tapPostEvent(proxy, event);
 }
 
 std::unique_ptr<platform::LocalEventMonitor> LiveEventSystem::addLocalMonitor(platform::EventMask mask,
@@ -473,7 +426,7 @@ Subscription LiveEventSystem::claimKeys() {
 Point LiveEventSystem::cursorPosition() const {
   // With live input: the position followed from the mice, corrected from the display server's.
   if (input_ && (followsPointer_ || pointerFromDisplay_ || probe_)) return input_->state().pointer;
-  if (!LiveEventSystemDetail::hasGuiApplication()) return simulated_.cursorPosition();
+  if (!LiveEventSystemDetail::hasGuiApplication()) return EventSystemBase::cursorPosition();
   const QPoint p = QCursor::pos();
   return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
@@ -481,21 +434,20 @@ Point LiveEventSystem::cursorPosition() const {
 bool LiveEventSystem::warpCursor(Point location) {
   if (input_ && followsPointer_) return location.isFinite() && input_->moveRelatively(location);
   if (LiveEventSystemDetail::onWayland()) return false;
-  if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite()) return simulated_.warpCursor(location);
+  if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite())
+    return EventSystemBase::warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
   if (input_) input_->state().pointer = {std::round(location.x), std::round(location.y)};
   return true;
 }
 
 void LiveEventSystem::hideCursor() {
-  simulated_.hideCursor();
   if (!LiveEventSystemDetail::hasGuiApplication()) return;
   ++hideLevel_;
   QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
 }
 
 void LiveEventSystem::showCursor() {
-  simulated_.showCursor();
   if (!LiveEventSystemDetail::hasGuiApplication() || hideLevel_ == 0) return;
   --hideLevel_;
   QGuiApplication::restoreOverrideCursor();

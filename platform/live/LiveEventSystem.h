@@ -1,6 +1,6 @@
 #pragma once
-// The event system of the program on this machine. The stream of events and its taps are the
-// simulated system's chain, fed with the machine's real input when live input is on
+// The event system of the program on this machine. The stream of events and its taps are every
+// back-end's (`platform::EventSystemBase`), fed with the machine's real input when live input is on
 // (`LiveInput`: evdev devices read, mice grabbed while an active tap wants them and keyboards
 // only while a behaviour may swallow a key (it has the pointer, or holds a `claimKeys` claim),
 // what passes written to virtual mirrors, what the program posts written to a virtual keyboard
@@ -19,10 +19,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/EventSystem.h"
+#include "platform/EventSystemBase.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveInput.h"
-#include "platform/sim/SimEventSystem.h"
 
 class QObject;
 class QEvent;
@@ -32,7 +31,7 @@ namespace corvane::live {
 
 class X11Connection;
 
-class LiveEventSystem final : public platform::EventSystem {
+class LiveEventSystem final : public platform::EventSystemBase {
  public:
   struct Input {
     LiveInput::Options devices;
@@ -52,42 +51,25 @@ class LiveEventSystem final : public platform::EventSystem {
                   std::optional<Input> input = std::nullopt);
   ~LiveEventSystem() override;
 
+  // What the machine answers itself; the rest is the stream's.
   std::optional<platform::Event> createEvent(const platform::EventSource* source) override;
-  std::optional<platform::Event> createMouseEvent(const platform::EventSource* source, platform::EventType type,
-                                                  Point location, int64_t button) override;
-  std::optional<platform::Event> createKeyboardEvent(const platform::EventSource* source, uint16_t virtualKey,
-                                                     bool keyDown) override;
   std::optional<platform::Event> createScrollWheelEvent(const platform::EventSource* source,
                                                         platform::ScrollEventUnit unit, int wheelCount,
                                                         int32_t wheel1, int32_t wheel2, int32_t wheel3) override;
-  std::optional<platform::Event> createSystemDefinedEvent(Point location, platform::EventFlags flags,
-                                                          uint64_t timestamp,
-                                                          const platform::SystemDefinedData& data) override;
-  std::optional<platform::Event> createCopy(const platform::Event& event) override;
-  std::optional<platform::LocalEvent> applicationEvent(const platform::Event& event) override;
-  bool isDirectionInvertedFromDevice(const platform::Event& event) override;
   double doubleClickInterval() const override;
-  std::shared_ptr<platform::EventSource> createSource(platform::EventSourceStateID state) override;
   platform::EventFlags flagsState(platform::EventSourceStateID state) const override;
-  bool buttonState(platform::EventSourceStateID state, uint32_t button) const override {
-    return simulated_.buttonState(state, button);
-  }
   std::shared_ptr<platform::EventTap> tapCreate(platform::EventTapLocation location,
                                                 platform::EventTapPlacement placement,
                                                 platform::EventTapOptions options, platform::EventMask mask,
                                                 platform::EventTapCallback callback) override;
   void tapEnable(platform::EventTap& tap, bool enable) override;
-  bool tapIsEnabled(const platform::EventTap& tap) const override;
   void tapInvalidate(platform::EventTap& tap) override;
-  void post(platform::EventTapLocation location, const platform::Event& event) override;
-  void tapPostEvent(platform::EventTapProxy proxy, const platform::Event& event) override;
   std::unique_ptr<platform::LocalEventMonitor> addLocalMonitor(platform::EventMask mask,
                                                                platform::LocalEventHandler handler) override;
   Point cursorPosition() const override;
   bool warpCursor(Point location) override;
   void hideCursor() override;
   void showCursor() override;
-  platform::MachTimebase machTimebase() const override { return simulated_.machTimebase(); }
   Subscription claimKeys() override;
 
   // The translation the application filter makes of one Qt event (none for events it leaves
@@ -107,15 +89,12 @@ class LiveEventSystem final : public platform::EventSystem {
   void pumpInput();
   // Records of one device as if read by a turn (benchmarks feed them without a descriptor).
   void handleRecords(int device, const input_event* records, size_t count);
-  // The chain behind the taps, for tests that look at what it carries.
-  sim::EventSystem& chain() { return simulated_; }
 
  private:
   void updateGrab();
   void correctPointer();
   struct PointerProbe;
 
-  sim::EventSystem simulated_;
   const platform::Clock& clock_;
   // The main queue when it is the live one, whose turns input opens.
   LiveDispatch::MainQueue* liveMain_;
@@ -123,7 +102,6 @@ class LiveEventSystem final : public platform::EventSystem {
   int hideLevel_ = 0;
   // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.
   std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
-  bool injecting_ = false;
   bool pumping_ = false;
   bool pointerFromDisplay_ = false;
   // The pointer is followed from the mice and moved relatively (no position from the display).
@@ -132,7 +110,7 @@ class LiveEventSystem final : public platform::EventSystem {
   std::shared_ptr<LiveEventSystem*> self_ = std::make_shared<LiveEventSystem*>(this);
   double pointerReadAt_ = -1;
   std::unique_ptr<PointerProbe> probe_;
-  // Declared after the chain: stopped (stuck keys released, devices ungrabbed) before it goes.
+  // Stopped (stuck keys released, devices ungrabbed) before the stream goes.
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;
   std::unique_ptr<QSocketNotifier> notifier_;

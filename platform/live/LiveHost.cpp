@@ -147,7 +147,7 @@ LiveHost::LiveHost(Options options)
   const std::filesystem::path executable =
       options.executable ? *options.executable
                          : std::filesystem::path(QCoreApplication::applicationFilePath().toStdString());
-  auto liveWorkspace = std::make_unique<LiveWorkspace>(
+  simulatedApplications_ = std::make_unique<sim::SimWorkspace>(
       dispatch_.mainQueue(),
       platform::RunningApplication{.processIdentifier = static_cast<int32_t>(::getpid()),
                                    .bundleIdentifier = applicationIdentifier_,
@@ -157,8 +157,7 @@ LiveHost::LiveHost(Options options)
                                    .launchDate = dispatch_.clock().now(),
                                    .activationPolicy = platform::ActivationPolicy::accessory,
                                    .isTerminated = false});
-  liveWorkspace_ = liveWorkspace.get();
-  workspace_ = std::move(liveWorkspace);
+  workspace_ = std::make_unique<LiveWorkspace>(dispatch_.mainQueue(), *simulatedApplications_);
   childProcesses_ = std::make_unique<LiveChildProcesses>();
   desktopZoom_ = std::make_unique<LiveDesktopZoomSettings>(*childProcesses_, processEnvironment());
   loginItems_ = std::make_unique<LiveLoginItems>(paths_.configuration, applicationIdentifier_, options.displayName,
@@ -196,12 +195,12 @@ LiveHost::LiveHost(Options options)
     loginSession_ = std::make_unique<LogindSession>(std::move(options.loginBus), logger("Session"));
     if (loginSession_->isAvailable()) consoleSession_ = loginSession_.get();
     loginSession_->onActiveChanged = [this](bool active) {
-      liveWorkspace_->post(active ? platform::WorkspaceNotification::sessionDidBecomeActive
-                                  : platform::WorkspaceNotification::sessionDidResignActive);
+      simulatedApplications_->post(active ? platform::WorkspaceNotification::sessionDidBecomeActive
+                                          : platform::WorkspaceNotification::sessionDidResignActive);
     };
     loginSession_->onSleep = [this](bool sleeping) {
-      liveWorkspace_->post(sleeping ? platform::WorkspaceNotification::willSleep
-                                    : platform::WorkspaceNotification::didWake);
+      simulatedApplications_->post(sleeping ? platform::WorkspaceNotification::willSleep
+                                            : platform::WorkspaceNotification::didWake);
     };
   }
   // This desktop's shortcuts cannot be read, Show Desktop's neither: revealing the desktop turns

@@ -33,6 +33,7 @@
 #include "platform/sim/SimAudio.h"
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimSystemServices.h"
+#include "platform/sim/SimWorkspace.h"
 // --- end desktop services
 // --- Accessibility and window server
 #include "platform/live/AtSpiAccessibility.h"
@@ -51,7 +52,6 @@
 
 namespace corvane::live {
 
-class LiveWorkspace;
 class X11Bell;
 class X11Connection;
 class X11Desktop;
@@ -188,6 +188,9 @@ class LiveHost final : public platform::Host {
   LogindSession* loginSession() { return loginSession_.get(); }
   // The services that come from the simulated host, in the order logged.
   const std::vector<std::string>& simulatedServices() const { return simulatedServices_; }
+  // The simulated list of applications behind the workspace's running and frontmost ones: the
+  // seam through which the benchmarks of the live program put an application in front.
+  sim::SimWorkspace& simulatedApplications() { return *simulatedApplications_; }
   // --- end desktop services
   // --- Event system ---
   LiveEventSystem& eventSystem() override { return *eventSystem_; }
@@ -226,8 +229,9 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<platform::UserDefaultsService> defaults_;
 
   // --- desktop services
+  // The running applications behind the live workspace (only this program), before it.
+  std::unique_ptr<sim::SimWorkspace> simulatedApplications_;
   std::unique_ptr<platform::Workspace> workspace_;
-  LiveWorkspace* liveWorkspace_ = nullptr;  // in workspace_, which may wrap it
   std::unique_ptr<platform::Displays> displays_;
   sim::SimAudio simulatedAudio_;
   std::unique_ptr<PulseAudioSystem> soundServer_;
@@ -242,7 +246,7 @@ class LiveHost final : public platform::Host {
   std::unique_ptr<platform::Pasteboard> pasteboard_;
   sim::SimSymbolicHotKeys symbolicHotKeys_;
   sim::SimConsoleSession simulatedSession_;
-  std::unique_ptr<LogindSession> loginSession_;  // tells liveWorkspace_
+  std::unique_ptr<LogindSession> loginSession_;  // tells simulatedApplications_
   platform::ConsoleSession* consoleSession_ = &simulatedSession_;
   sim::SimPermissions permissions_;  // Accessibility, for the simulated desktop
   std::unique_ptr<LivePermissions> livePermissions_;

@@ -19,24 +19,26 @@ namespace corvane::live {
 
 using platform::RunningApplication;
 
-LiveWorkspace::LiveWorkspace(platform::DispatchQueue& mainQueue, RunningApplication currentApplication)
-    : mainQueue_(mainQueue), simulated_(mainQueue, std::move(currentApplication)) {}
+LiveWorkspace::LiveWorkspace(platform::DispatchQueue& mainQueue, platform::Workspace& applications)
+    : mainQueue_(mainQueue), applications_(applications) {}
 
-std::vector<RunningApplication> LiveWorkspace::runningApplications() const { return simulated_.runningApplications(); }
-
-std::optional<RunningApplication> LiveWorkspace::frontmostApplication() const {
-  return simulated_.frontmostApplication();
+std::vector<RunningApplication> LiveWorkspace::runningApplications() const {
+  return applications_.runningApplications();
 }
 
-RunningApplication LiveWorkspace::currentApplication() const { return simulated_.currentApplication(); }
+std::optional<RunningApplication> LiveWorkspace::frontmostApplication() const {
+  return applications_.frontmostApplication();
+}
+
+RunningApplication LiveWorkspace::currentApplication() const { return applications_.currentApplication(); }
 
 bool LiveWorkspace::activateApplication(int32_t processIdentifier, unsigned options) {
-  return simulated_.activateApplication(processIdentifier, options);
+  return applications_.activateApplication(processIdentifier, options);
 }
 
 bool LiveWorkspace::terminateApplication(int32_t processIdentifier) {
   // Only this program is known here, and it does not quit through this path.
-  return simulated_.terminateApplication(processIdentifier);
+  return applications_.terminateApplication(processIdentifier);
 }
 
 namespace live_workspace {
@@ -285,7 +287,7 @@ bool LiveWorkspace::activateFileViewerSelecting(const std::vector<std::filesyste
 bool LiveWorkspace::accessibilityDisplayShouldReduceMotion() const { return false; }
 
 Subscription LiveWorkspace::addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) {
-  return simulated_.addObserver(name, std::move(observer));
+  return applications_.addObserver(name, std::move(observer));
 }
 
 }  // namespace corvane::live

@@ -3,21 +3,23 @@
 // an application starts its executable or the command of its desktop entry, revealing files opens their folder, and applications are
 // found as desktop entries "<bundle identifier>.desktop" in the XDG applications folders, their
 // icons from the entry's "Icon" key (a theme icon name or an image file). This machine offers no
-// list of other running applications and no frontmost application to a Qt program: those come
-// from a simulated workspace that holds only this program, so the engines see a quiet desktop.
-// Its sleep, wake and session notifications are what the host's login manager tells (`post`).
+// list of other running applications and no frontmost application to a Qt program: those, with
+// activation, termination and the notifications, come from the workspace of applications the
+// host gives (a simulated one that holds only this program, so the engines see a quiet desktop,
+// and to which the host posts what its login manager tells of sleep, wake and the session).
 
 #include <map>
 #include <memory>
 
 #include "platform/Dispatch.h"
-#include "platform/sim/SimWorkspace.h"
+#include "platform/Workspace.h"
 
 namespace corvane::live {
 
 class LiveWorkspace final : public platform::Workspace {
  public:
-  LiveWorkspace(platform::DispatchQueue& mainQueue, platform::RunningApplication currentApplication);
+  // `applications` outlives this workspace.
+  LiveWorkspace(platform::DispatchQueue& mainQueue, platform::Workspace& applications);
 
   using platform::Workspace::runningApplications;  // the look-up by bundle identifier
   std::vector<platform::RunningApplication> runningApplications() const override;
@@ -34,9 +36,6 @@ class LiveWorkspace final : public platform::Workspace {
   bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override;
   bool accessibilityDisplayShouldReduceMotion() const override;
   Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override;
-  // Posts a notification that carries no application (sleep, wake, the session's activity) to
-  // the observers, on the calling thread (the main thread).
-  void post(platform::WorkspaceNotification name) { simulated_.post(name); }
 
   // The desktop-entry key's value in a desktop entry's main group, unescaped; none when absent.
   static std::optional<std::string> desktopEntryValue(const std::filesystem::path& file, const std::string& key);
@@ -62,13 +61,9 @@ class LiveWorkspace final : public platform::Workspace {
   };
   static DesktopEntryLaunch desktopEntryLaunch(const std::filesystem::path& entry);
 
-  // The simulated list of applications behind the running applications and the frontmost one:
-  // the seam through which the benchmarks of the live program put an application in front.
-  sim::SimWorkspace& simulatedApplications() { return simulated_; }
-
  private:
   platform::DispatchQueue& mainQueue_;
-  sim::SimWorkspace simulated_;
+  platform::Workspace& applications_;
 };
 
 }  // namespace corvane::live

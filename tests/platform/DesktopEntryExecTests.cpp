@@ -14,6 +14,7 @@
 #include "platform/live/DesktopEntryExec.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 
@@ -159,7 +160,8 @@ TEST_F(DesktopEntryLaunchTest, ARefusedEntryStartsNothingAndTellsTheCompletion) 
   platform::RunningApplication self;
   self.processIdentifier = 1;
   LiveDispatch dispatch;
-  LiveWorkspace workspace(dispatch.mainQueue(), self);
+  sim::SimWorkspace applications(dispatch.mainQueue(), self);
+  LiveWorkspace workspace(dispatch.mainQueue(), applications);
   std::vector<std::optional<std::string>> errors;
   for (const auto& file : {broken, console, temp.path() / "absent.desktop"}) {
     workspace.openApplication(file, {}, [&errors](const std::optional<std::string>& error) { errors.push_back(error); });

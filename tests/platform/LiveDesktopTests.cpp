@@ -21,6 +21,7 @@
 #include "platform/live/LiveLoginItems.h"
 #include "platform/live/LivePasteboard.h"
 #include "platform/live/LiveWorkspace.h"
+#include "platform/sim/SimWorkspace.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 
@@ -218,7 +219,8 @@ TEST(LiveWorkspaceTest, DesktopEntriesIconsAndRefusedURLs) {
   platform::RunningApplication self;
   self.processIdentifier = 1;
   LiveDispatch dispatch;
-  LiveWorkspace workspace(dispatch.mainQueue(), self);
+  sim::SimWorkspace applications(dispatch.mainQueue(), self);
+  LiveWorkspace workspace(dispatch.mainQueue(), applications);
   const auto location = workspace.urlForApplication("com.figma.Desktop");
   ASSERT_TRUE(location);
   EXPECT_EQ(*location, data / "applications" / "com.figma.Desktop.desktop");

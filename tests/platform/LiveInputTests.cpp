@@ -625,6 +625,30 @@ TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
   EXPECT_TRUE(nodes->sinks()[kPostingSink].destroyed);
 }
 
+// What the program posts goes to the posting device however it is delivered, also while a
+// device's event is still in the taps (a callback that turns the main queue, as a nested event
+// loop does); the device's own event goes to its mirror alone.
+TEST_F(LiveInputTest, APostDeliveredWhileADeviceEventIsInTheTapsReachesTheDesktop) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([&](Event& e) {
+    if (e.type() == EventType::otherMouseUp) return TapResult::swallow();
+    if (e.type() != EventType::otherMouseDown) return TapResult::pass();
+    events->post(platform::EventTapLocation::hid, *events->createKeyboardEvent(nullptr, 0, true));
+    events->post(platform::EventTapLocation::hid, *events->createKeyboardEvent(nullptr, 0, false));
+    dispatch.runDue();
+    return TapResult::swallow();
+  });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPostingSink);
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 2)}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, kSyn}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 2}, kSyn}));
+}
+
 // Without permission the program runs as before and says why, once.
 TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
   nodes->setUinputAvailable(false);

@@ -873,7 +873,7 @@ TEST_F(X11LiveDesktop, ApplicationsAreNamedAfterTheEntryThatLaunchesThem) {
       << "[Desktop Entry]\nType=Application\nName=Client\nExec=" << program << " %U\n";
   std::ofstream(folder.path() / "org.example.Viewer.desktop")
       << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\n";
-  X11Workspace workspace(std::make_unique<LiveWorkspace>(host->dispatch().mainQueue(), host->workspace().currentApplication()),
+  X11Workspace workspace(std::make_unique<LiveWorkspace>(host->dispatch().mainQueue(), host->simulatedApplications()),
                          *host->x11Desktop(), {folder.path()});
   const auto plain = open({"Plain"}, {"--class", "plain,Plain"});
   const auto viewer = open({"Viewer"}, {"--class", "viewer,Viewer"});
