@@ -552,7 +552,8 @@ TEST_F(ProfileViews, ThePageSpeaksTheInterfaceLanguagesLocale) {
   EXPECT_EQ(v->locale(), QLocale());
 }
 
-// The chord table's More menu clears the listed chords after the confirmation names them.
+// The chord table's More menu clears the listed chords after the confirmation names them, the
+// confirmation surviving the page's redraws.
 TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
   start({mapping(84, chord(2, 3)), mapping(85, chord(4, 3))});
   auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
@@ -573,6 +574,10 @@ TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
     auto* box = qobject_cast<QMessageBox*>(v->shownSheet());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text().toStdString(), formatLocalized(localizedString("chords.clearAll.message"), {int64_t(2)}));
+    // The page draws itself again while the confirmation is open: it stays, and still clears.
+    v->rebuild();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->shownSheet(), box);
     for (QAbstractButton* button : box->buttons()) {
       const bool isConfirm = button->text() == ui::profileText("mapping.bulkClear.confirm");
       if (isConfirm == confirm) {
