@@ -272,6 +272,13 @@ ProfilePageView::~ProfilePageView() {
   liveFeedback_.reset();
   subscriptions_.clear();
   *self_ = nullptr;
+  // An open clear confirmation (a sheet of the window) goes with the page, as its other sheets do.
+  if (chordsMore_) {
+    if (QMessageBox* box = chordsMore_->confirmation()) {
+      box->disconnect();
+      delete box;
+    }
+  }
   sheets_.windowClosed();
 }
 

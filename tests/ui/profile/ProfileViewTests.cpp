@@ -33,6 +33,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
@@ -591,6 +592,32 @@ TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 2u) << "cancelled";
   clearThroughTheMenu(true);
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+}
+
+// A clear confirmation open when the page goes (another device chosen, the window closed) goes
+// with it and clears nothing.
+TEST_F(ProfileViews, AnOpenClearConfirmationGoesWithThePage) {
+  start({mapping(84, chord(2, 3))});
+  QWidget window;
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->setParent(&window);
+  window.show();
+  QCoreApplication::processEvents();
+  QToolButton* more = buttonWithTip(*v, ui::profileText("chords.more"));
+  ASSERT_TRUE(more);
+  more->click();
+  QMenu* menu = more->findChild<QMenu*>();
+  ASSERT_TRUE(menu);
+  for (QAction* action : menu->actions()) {
+    if (action->text() == ui::profileText("chords.clearAll")) action->trigger();
+  }
+  QCoreApplication::processEvents();
+  QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(v->shownSheet());
+  ASSERT_TRUE(box);
+  v.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box);
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
 }
 
 // A card's hover tint fades in and out over 0.12 s, from wherever it is.
