@@ -9,6 +9,7 @@
 #include "app/diagnostics/HidServiceRawHIDProbeManager.h"
 #include "app/diagnostics/RawHIDProbe.h"
 #include "app/hid/HIDPPSessionAdapters.h"
+#include "app/hidpp/LogitechReceiverEndpointObserver.h"
 #include "app/hid/SystemBatteryRegistryReader.h"
 #include "core/devices/DeviceBatteryParser.h"
 #include "core/foundation/Date.h"
@@ -189,8 +190,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   restoreAllNativeCursors();
   stopRawHIDProbe();
   if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
-  if (receiverEndpointManager_) receiverEndpointManager_->close();
-  receiverEndpointManager_.reset();
+  if (receiverEndpointObserver_) receiverEndpointObserver_->stop();
   nativePointerController_.reset();
   // Snapshots whose restore failed stay, so the next stop or the device's return tries again.
   std::map<std::string, NativeCursorStatus> kept;

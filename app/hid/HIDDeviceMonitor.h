@@ -38,6 +38,7 @@
 namespace corvane {
 
 class DiagnosticStore;
+class LogitechReceiverEndpointObserver;
 class RawHIDProbe;
 class RawHIDProbeManager;
 
@@ -347,7 +348,8 @@ class HIDDeviceMonitor final {
   BluetoothBatteryReader bluetoothBatteryReader_;
   std::map<std::string, Uuid> bluetoothPeripheralIdentifiers_;
   std::unique_ptr<platform::HidManager> manager_;
-  std::unique_ptr<platform::HidManager> receiverEndpointManager_;
+  // The receivers' HID++ interfaces as they come and go; made on the first start.
+  std::unique_ptr<LogitechReceiverEndpointObserver> receiverEndpointObserver_;
   std::unique_ptr<GenericRawHIDEndpointObserver> genericRawEndpointObserver_;
   std::unique_ptr<RawHIDProbe> rawHIDProbe_;
   std::map<uint64_t, std::shared_ptr<platform::HidValueQueue>> inputValueQueues_;

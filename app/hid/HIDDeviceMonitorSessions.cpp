@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/hid/HIDDeviceMonitor.h"
+#include "app/hidpp/LogitechReceiverEndpointObserver.h"
 #include "core/devices/DeviceLogID.h"
 
 namespace corvane {
@@ -49,8 +50,8 @@ std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::findReceiverEndpoint(cons
   auto transport = device.textProperty(platform::HidKey::transport);
   if (!location || !transport) return nullptr;
   // The receiver's HID++ interface: its vendor collection at the same location and transport.
-  if (!receiverEndpointManager_) return nullptr;
-  for (const auto& candidate : receiverEndpointManager_->devices()) {
+  if (!receiverEndpointObserver_) return nullptr;
+  for (const auto& [key, candidate] : receiverEndpointObserver_->endpoints()) {
     if (candidate->integerProperty(platform::HidKey::vendorID) == kLogitechVendorID &&
         candidate->integerProperty(platform::HidKey::locationID) == location &&
         candidate->textProperty(platform::HidKey::transport) == transport) {
@@ -61,28 +62,27 @@ std::shared_ptr<platform::HidDevice> HIDDeviceMonitor::findReceiverEndpoint(cons
 }
 
 void HIDDeviceMonitor::startReceiverEndpointObserver() {
-  if (receiverEndpointManager_) return;
-  receiverEndpointManager_ = (hidService ? *hidService : host_.hid()).makeManager();
-  receiverEndpointManager_->setDeviceMatching({{{platform::HidKey::deviceUsagePage, int64_t{0xFF00}},
-                                                {platform::HidKey::deviceUsage, int64_t{1}},
-                                                {platform::HidKey::vendorID, kLogitechVendorID},
-                                                {platform::HidKey::transport, std::string(platform::HidTransport::usb)}}});
-  std::weak_ptr<HIDDeviceMonitor*> weak = self_;
-  receiverEndpointManager_->setDeviceMatchingCallback([weak](std::shared_ptr<platform::HidDevice>) {
-    auto self = weak.lock();
-    if (!self || !*self) return;
-    HIDDeviceMonitor& monitor = **self;
-    for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
-      auto identity = monitor.connectedIdentity(deviceID);
-      if (identity && monitor.findReceiverEndpoint(*device, *identity)) monitor.connectLogitechSession(device, *identity);
-    }
-  });
-  receiverEndpointManager_->setDeviceRemovalCallback([weak](std::shared_ptr<platform::HidDevice> endpoint) {
-    auto self = weak.lock();
-    if (!self || !*self) return;
-    (*self)->handleReceiverEndpointRemoved(endpoint->handle());
-  });
-  receiverEndpointManager_->open();
+  if (!receiverEndpointObserver_) {
+    receiverEndpointObserver_ =
+        std::make_unique<LogitechReceiverEndpointObserver>(hidService ? *hidService : host_.hid());
+    std::weak_ptr<HIDDeviceMonitor*> weak = self_;
+    // A new receiver interface: the devices behind it get their sessions now.
+    receiverEndpointObserver_->onConnected = [weak](const std::shared_ptr<platform::HidDevice>&) {
+      auto self = weak.lock();
+      if (!self || !*self) return;
+      HIDDeviceMonitor& monitor = **self;
+      for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) {
+        auto identity = monitor.connectedIdentity(deviceID);
+        if (identity && monitor.findReceiverEndpoint(*device, *identity)) monitor.connectLogitechSession(device, *identity);
+      }
+    };
+    receiverEndpointObserver_->onDisconnected = [weak](const std::shared_ptr<platform::HidDevice>& endpoint) {
+      auto self = weak.lock();
+      if (!self || !*self) return;
+      (*self)->handleReceiverEndpointRemoved(endpoint->handle());
+    };
+  }
+  receiverEndpointObserver_->start();
 }
 
 void HIDDeviceMonitor::dropSession(const std::string& deviceID) {
@@ -596,6 +596,8 @@ void HIDDeviceMonitor::handleWake() {
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::wakeStarted, std::nullopt);
     // Bluetooth collections whose service went away during sleep are removed first.
     for (const auto& [deviceID, device] : std::map(monitor.deviceRefs_)) monitor.removeDeviceIfBluetoothServiceGone(deviceID);
+    // Receivers that went or came back while the system slept are reported now.
+    if (monitor.receiverEndpointObserver_) monitor.receiverEndpointObserver_->refreshDevices();
     // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
     for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
       auto identity = monitor.connectedIdentity(deviceID);

@@ -101,6 +101,10 @@ void SystemZoomPrerequisiteView::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
 }
 
+QColor SystemZoomPrerequisiteView::statusColor(SystemZoomKeyboardShortcutStatus status) {
+  return SystemZoomPrerequisiteDetail::statusColor(systemZoomPrerequisitePresentation(status).colorRole);
+}
+
 SystemZoomAwareSaveButton::SystemZoomAwareSaveButton(platform::Host& host, const QString& title,
                                                      bool requiresSystemZoomShortcut, std::function<void()> save,
                                                      QWidget* parent)

@@ -21,6 +21,8 @@ class SystemZoomPrerequisiteView final : public QFrame {
 
   SystemZoomKeyboardShortcutStatus status() const { return status_; }
   void refresh();
+  // The colour of a state: green, orange, or the secondary grey.
+  static QColor statusColor(SystemZoomKeyboardShortcutStatus status);
 
   QLabel* titleLabel() const { return title_; }
   QLabel* detailLabel() const { return detail_; }

@@ -16,6 +16,11 @@ MappingBulkActionsMenu::MappingBulkActionsMenu(MappingBulkActions::Scope scope, 
   });
 }
 
+void MappingBulkActionsMenu::setLabel(std::function<void(QToolButton&)> label) {
+  label_ = std::move(label);
+  if (label_) label_(*this);
+}
+
 void MappingBulkActionsMenu::rebuildMenu() {
   // The old actions go once the event loop resumes: one of them may be running its handler.
   for (QAction* old : menu_->actions()) {
@@ -35,16 +40,16 @@ void MappingBulkActionsMenu::rebuildMenu() {
 }
 
 void MappingBulkActionsMenu::present(std::function<void()> presentation) {
-  if (request) {
-    request(std::move(presentation));
+  if (queuePresentation) {
+    queuePresentation(std::move(presentation));
   } else {
     presentation();
   }
 }
 
 void MappingBulkActionsMenu::open(QDialog* dialog) {
-  if (show) {
-    show(dialog);
+  if (presentDialog) {
+    presentDialog(dialog);
     return;
   }
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -100,11 +105,18 @@ void MappingBulkActionsMenu::withdraw() {
 void MappingBulkActionsMenu::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
   if (event->type() == QEvent::EnabledChange && !isEnabled()) withdraw();
+  if (event->type() == QEvent::PaletteChange && label_) label_(*this);
 }
 
 void MappingBulkActionsMenu::hideEvent(QHideEvent* event) {
   QToolButton::hideEvent(event);
-  withdraw();
+  QPointer<MappingBulkActionsMenu> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self && !self->isVisible()) self->withdraw();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace corvane::ui

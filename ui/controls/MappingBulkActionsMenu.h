@@ -1,9 +1,10 @@
 #pragma once
 // The More menu of a mapping table over `MappingBulkActions`: a borderless button whose label
 // the table sets, a menu built at each click (opened with `popup`), the clear confirmation and
-// the failure alert. A table that shows one sheet at a time passes `request` (queue a
-// presentation) and `show` (present a dialog and learn when it ends); by default alerts open at
-// once, window-modal.
+// the failure alert. A table that shows one sheet at a time passes `queuePresentation`
+// and `presentDialog` (present a dialog and learn when it ends); by default alerts open at
+// once, window-modal. A pending clear is withdrawn when the menu is disabled, or hidden and not
+// shown again before the event loop turns (a table that rebuilds around it keeps it).
 
 #include <functional>
 #include <memory>
@@ -24,8 +25,11 @@ class MappingBulkActionsMenu final : public QToolButton {
   MappingBulkActionsMenu(MappingBulkActions::Scope scope, QWidget* parent);
 
   MappingBulkActions& actions() { return actions_; }
-  std::function<void(std::function<void()> present)> request;
-  std::function<void(QDialog* dialog)> show;
+  // Sets the label (text, icon) on the button, now and again whenever the palette changes.
+  void setLabel(std::function<void(QToolButton&)> label);
+  // Not named `show`, which would hide the widget's own.
+  std::function<void(std::function<void()> present)> queuePresentation;
+  std::function<void(QDialog* dialog)> presentDialog;
 
   QMenu* menu() const { return menu_; }
   // The confirmation while it is shown.
@@ -45,6 +49,7 @@ class MappingBulkActionsMenu final : public QToolButton {
   void withdraw();
 
   MappingBulkActions actions_;
+  std::function<void(QToolButton&)> label_;
   QMenu* menu_ = nullptr;
   QPointer<QMessageBox> confirmation_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
+#include "ui/common/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -39,10 +41,53 @@ settings::NativeRightAccessoryOption<Selection> pickerOption(const editor::Syste
   return out;
 }
 
+// The desktop's zoom keys at a glance beside the zoom row's pop-up while a screen zoom is
+// chosen: the state's symbol in its colour, the strip's title as help; a click shows the strip
+// (with the way to the desktop's zoom settings) in a popover. Read when it appears, when the
+// program becomes active and at each click.
+class ZoomKeysButton final : public QToolButton {
+ public:
+  ZoomKeysButton(platform::Host& host, QWidget* parent) : QToolButton(parent), host_(host) {
+    setObjectName("zoom.prerequisite.status");
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(18, 18);
+    setIconSize(QSize(14, 14));
+    popover_ = new QWidget(this, Qt::Popup);
+    auto* column = new QVBoxLayout(popover_);
+    column->setContentsMargins(12, 12, 12, 12);
+    strip_ = new SystemZoomPrerequisiteView(host, popover_);
+    strip_->setFixedWidth(360);
+    column->addWidget(strip_);
+    connect(this, &QToolButton::clicked, this, [this] {
+      refresh();
+      popover_->adjustSize();
+      popover_->move(mapToGlobal(QPoint(width() - popover_->width(), height())));
+      popover_->show();
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive && !isHidden()) refresh();
+    });
+  }
+
+  void refresh() {
+    const auto status = readSystemZoomShortcutStatus(host_);
+    const auto p = systemZoomPrerequisitePresentation(status);
+    setIcon(QIcon(editorSymbolPixmap(p.symbol, 14, SystemZoomPrerequisiteView::statusColor(status))));
+    setToolTip(QString::fromStdString(localizedString(p.titleKey)));
+    setAccessibleName(toolTip());
+  }
+
+ private:
+  platform::Host& host_;
+  QWidget* popover_;
+  SystemZoomPrerequisiteView* strip_;
+};
+
 // One category: symbol and title at the left, the pop-up at the right, a divider below.
 class CategoryRow : public QWidget {
  public:
-  CategoryRow(const editor::SystemOperationCategoryRow& row, bool divided, QWidget* parent)
+  CategoryRow(const editor::SystemOperationCategoryRow& row, bool divided, platform::Host* host, QWidget* parent)
       : QWidget(parent), category_(row.category), divided_(divided), picker_(this) {
     setObjectName(QStringLiteral("systemOperation.row.%1").arg(static_cast<int>(row.category)));
     QColor tint = palette().color(QPalette::WindowText);
@@ -58,6 +103,11 @@ class CategoryRow : public QWidget {
     p.setColor(QPalette::WindowText, tint);
     title_->setPalette(p);
     picker_.widget()->setObjectName(QStringLiteral("systemOperation.picker.%1").arg(static_cast<int>(row.category)));
+    // A screen zoom presses the desktop's zoom keys: the row says whether the desktop has them.
+    if (host && row.category == editor::SystemOperationCategory::zoom) {
+      zoomKeys_ = new ZoomKeysButton(*host, this);
+      zoomKeys_->hide();
+    }
   }
 
   void refresh(editor::MappingEditorModel& model, const std::function<void()>& edited) {
@@ -73,6 +123,11 @@ class CategoryRow : public QWidget {
     in.isPlaceholder = model.categorySystemOperationSelection(category).is<Selection::None>();
     in.showsSelectionImage = true;
     picker_.update(std::move(in));
+    if (zoomKeys_) {
+      const bool shown = model.isScreenZoomSelected();
+      if (shown && zoomKeys_->isHidden()) zoomKeys_->refresh();
+      zoomKeys_->setVisible(shown);
+    }
     layoutParts();
   }
 
@@ -97,6 +152,9 @@ class CategoryRow : public QWidget {
     const int width = std::min(size.width(), this->width() - title_->geometry().right() - 8);
     const int pickerHeight = std::min(height(), std::max(16, size.height()));
     picker_.widget()->setGeometry(this->width() - width, (height() - pickerHeight) / 2, width, pickerHeight);
+    if (zoomKeys_) {
+      zoomKeys_->move(picker_.widget()->x() - 6 - zoomKeys_->width(), (height() - zoomKeys_->height()) / 2);
+    }
   }
 
   editor::SystemOperationCategory category_;
@@ -104,6 +162,7 @@ class CategoryRow : public QWidget {
   QLabel* icon_;
   QLabel* title_;
   SelectionPicker picker_;
+  ZoomKeysButton* zoomKeys_ = nullptr;
 };
 
 class SystemOperationKindPanel : public MappingEditorPanel {
@@ -145,7 +204,7 @@ SystemOperationCategoryCard::SystemOperationCategoryCard(MappingEditorPanelConte
   int y = 2;
   const auto& rows = editor::kSystemOperationCategoryRows;
   for (size_t i = 0; i < rows.size(); ++i) {
-    auto* row = new system_operation_panel_view::CategoryRow(rows[i], i + 1 < rows.size(), this);
+    auto* row = new system_operation_panel_view::CategoryRow(rows[i], i + 1 < rows.size(), context.services.host, this);
     row->setGeometry(10, y, rowSize.width(), rowSize.height());
     y += rowSize.height();
     rows_.push_back(row);

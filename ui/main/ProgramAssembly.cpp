@@ -1,4 +1,5 @@
 // --- application model (before Qt's headers: Qt's `slots` macro)
+#include "app/desktop/OwnWindowPublisher.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramLaunch.h"
 #include "app/shell/UpdateController.h"
@@ -40,6 +41,7 @@ struct ProgramAssembly::Objects {
   std::optional<TrackpadPlacementPreviewWindows> trackpadPreviews;
   ApplicationDelegate* settingsOpener = nullptr;
   std::optional<OwnApplicationWindows> ownWindows;
+  std::optional<OwnWindowPublisher> ownWindowList;
   std::optional<QtMacroRecordingEnvironment> macroRecordingEnvironment;
   std::optional<MacroRecorder> macroRecorder;
   std::optional<AppModel> model;
@@ -82,6 +84,8 @@ ProgramAssembly::ProgramAssembly(platform::Host& host, Build build) : objects_(s
   o.ownWindows.emplace([&o] {
     if (o.settingsOpener) o.settingsOpener->openSettingsWindow();
   });
+  // The window server lists them as any application's, where it does not see them itself.
+  o.ownWindowList.emplace(host, *o.ownWindows);
   AppModel::Options modelOptions;
   modelOptions.collaborators.ownApplication = &*o.ownWindows;
   modelOptions.collaborators.windowPanelPresenter = &*o.windowPanels;
@@ -139,6 +143,7 @@ ProgramAssembly::~ProgramAssembly() {
   o.model.reset();
   o.macroRecorder.reset();
   o.macroRecordingEnvironment.reset();
+  o.ownWindowList.reset();
   o.ownWindows.reset();
   o.trackpadPreviews.reset();
   o.resizeBracket.reset();

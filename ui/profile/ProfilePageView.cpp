@@ -1,4 +1,5 @@
 #include "ui/profile/ProfilePageView.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,6 +272,13 @@ ProfilePageView::~ProfilePageView() {
   liveFeedback_.reset();
   subscriptions_.clear();
   *self_ = nullptr;
+  // An open clear confirmation (a sheet of the window) goes with the page, as its other sheets do.
+  if (chordsMore_) {
+    if (QMessageBox* box = chordsMore_->confirmation()) {
+      box->disconnect();
+      delete box;
+    }
+  }
   sheets_.windowClosed();
 }
 
@@ -386,6 +394,10 @@ void ProfilePageView::rebuild() {
   if (diagnostics_) {
     diagnostics_->hide();
     diagnostics_->setParent(this);
+  }
+  if (chordsMore_) {
+    chordsMore_->hide();
+    chordsMore_->setParent(this);
   }
   // The buttons list keeps its place when it is drawn again.
   const int listPosition = buttonsList_ ? buttonsList_->verticalScrollBar()->value() : 0;
@@ -649,27 +661,36 @@ QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<Ch
   auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), header);
   QObject::connect(add, &QToolButton::clicked, this, [this] { page_.openNewChordPicker(); });
   h->addWidget(add);
-  auto* more = makeMenuButton(header, QStringLiteral("\u2026"), [this, rows] {
-    std::set<Uuid> listed;
-    for (const auto& r : rows) listed.insert(r.mapping.id);
-    bulkActions_.count = int64_t(listed.size());
-    bulkActions_.clear = [this, listed] { return page_.deleteChord(listed); };
-    std::vector<MenuEntry> entries;
-    for (const auto& entry : bulkActions_.entries()) {
-      entries.push_back({QString::fromStdString(entry.title), entry.isEnabled, [this, kind = entry.kind] {
-                           bulkActions_.choose(kind);
-                           if (bulkActions_.confirmsClear()) confirmClearChords();
-                         }});
-    }
-    return entries;
-  });
-  more->setFixedSize(20, 20);
+  if (!chordsMore_) {
+    chordsMore_ = new MappingBulkActionsMenu(MappingBulkActions::Scope::chords, this);
+    chordsMore_->setFixedSize(20, 20);
+    // One sheet at a time: the confirmation and the failure alert wait their turn.
+    chordsMore_->queuePresentation = [this](std::function<void()> present) {
+      sheets_.request("clearChords", [this, present] {
+        const QDialog* before = shownSheet_.data();
+        present();
+        if (shownSheet_.data() == before) sheets_.sheetEnded();  // withdrawn while it waited
+      });
+    };
+    chordsMore_->presentDialog = [this](QDialog* dialog) { showDialog(dialog); };
+    chordsMore_->setLabel([](QToolButton& button) {
+      if (auto image = profileBundleTemplateImage("FigmaChordMore")) {
+        button.setIcon(*image);
+        button.setText(QString());
+      } else {
+        button.setText(QStringLiteral("\u2026"));
+      }
+    });
+  }
+  auto* more = chordsMore_.data();
+  std::set<Uuid> listed;
+  for (const auto& r : rows) listed.insert(r.mapping.id);
+  more->actions().count = int64_t(listed.size());
+  more->actions().clear = [this, listed] { return page_.deleteChord(listed); };
   more->setToolTip(profileText("chords.more"));
   more->setAccessibleName(profileText("chords.more"));
-  if (auto image = profileBundleTemplateImage("FigmaChordMore")) {
-    more->setIcon(*image);
-    more->setText(QString());
-  }
+  more->setParent(header);
+  more->show();
   h->addWidget(more);
   return header;
 }
@@ -737,34 +758,6 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
     actions->setVisible(hovered || r.isSelected);
   };
   return view;
-}
-
-void ProfilePageView::confirmClearChords() {
-  sheets_.request("clearChords", [this] {
-    if (!bulkActions_.confirmsClear()) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.confirmationTitle()),
-                                QString::fromStdString(bulkActions_.confirmationMessage()), QMessageBox::Cancel, this);
-    QPushButton* confirm =
-        box->addButton(QString::fromStdString(bulkActions_.confirmButtonTitle()), QMessageBox::DestructiveRole);
-    box->button(QMessageBox::Cancel)->setText(QString::fromStdString(bulkActions_.cancelButtonTitle()));
-    QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-      if (box->clickedButton() == confirm) {
-        bulkActions_.confirm(page_.isContentEnabled());
-      } else {
-        bulkActions_.cancel();
-      }
-      if (!bulkActions_.saveFailed()) return;
-      // The store did not take it: say so, after this alert has gone.
-      sheets_.request("clearChordsFailed", [this] {
-        auto* failed = new QMessageBox(QMessageBox::Warning, QString::fromStdString(bulkActions_.failureTitle()),
-                                       QString(), QMessageBox::Ok, this);
-        failed->button(QMessageBox::Ok)->setText(QString::fromStdString(bulkActions_.failureButtonTitle()));
-        QObject::connect(failed, &QMessageBox::finished, this, [this] { bulkActions_.dismissFailure(); });
-        showDialog(failed);
-      });
-    });
-    showDialog(box);
-  });
 }
 
 void ProfilePageView::showDialog(QDialog* dialog) {

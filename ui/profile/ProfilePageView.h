@@ -15,7 +15,6 @@
 #include "app/profile/MouseInputFeedback.h"
 #include "app/profile/ProfilePage.h"
 #include "app/profile/SheetRequestQueue.h"
-#include "app/settingscontrols/MappingBulkActions.h"
 #include "core/foundation/Published.h"
 #include "platform/Host.h"
 
@@ -27,6 +26,8 @@ class QDialog;
 class QStackedLayout;
 
 namespace corvane::ui {
+
+class MappingBulkActionsMenu;
 
 class ChordPickerDialog;
 class MappingEditorPageFactory;
@@ -93,8 +94,6 @@ class ProfilePageView final : public QWidget {
   void buildCover();
   void syncSheets();
   void showDialog(QDialog* dialog);
-  // Asks before clearing the chords chosen in the More menu; a failed clear is reported.
-  void confirmClearChords();
   void disarmDeleteButtons();
   void presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>& mapping);
 
@@ -131,8 +130,9 @@ class ProfilePageView final : public QWidget {
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
   // The rows' delete buttons as drawn now: a redraw gives the keyboard focus back to the new one.
   std::map<Uuid, QPointer<QWidget>> deleteButtonViews_;
-  // The chord table's More menu: clear all, confirmed first.
-  MappingBulkActions bulkActions_{MappingBulkActions::Scope::chords};
+  // The chord table's More menu (clear all, confirmed first), kept across rebuilds so that an
+  // open confirmation stays with it.
+  QPointer<MappingBulkActionsMenu> chordsMore_;
   std::optional<Uuid> hoveredChord_;
   std::vector<Subscription> subscriptions_;
   std::shared_ptr<void> liveFeedback_;

@@ -8,6 +8,9 @@
 #include "app/settings/AppModelSupportModel.h"
 #include "ui/dashboard/DeviceCenterContent.h"
 #include "ui/dashboard/DeviceCenterPanel.h"
+#include "ui/dashboard/DeviceDiagnosticLogPanel.h"
+#include "ui/common/LocalizedText.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/SettingsDashboardView.h"
 #include "ui/diagnostics/DiagnosticsToolsView.h"
 #include "ui/editor/MappingEditorFactory.h"
@@ -28,6 +31,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -177,6 +181,14 @@ DeviceCenterPanelController& SettingsWindowPages::deviceCenter() {
   return *deviceCenter_;
 }
 
+DeviceDiagnosticLogPanelController& SettingsWindowPages::deviceLog() {
+  if (!deviceLog_) {
+    deviceLog_ = std::make_unique<DeviceDiagnosticLogPanelController>(model_.hidMonitor().diagnosticLogEntries,
+                                                                      host_.pasteboard());
+  }
+  return *deviceLog_;
+}
+
 QWidget* SettingsWindowPages::makeDiagnosticsTools(DiagnosticsToolsModel::Style style, QWidget* parent) {
   supportModel();
   // The support package over the model; clearing empties the HID monitor's log too.
@@ -199,6 +211,16 @@ void SettingsWindowPages::installDiagnostics(DeviceCenterContent& content) {
   });
   content.setDiagnosticsPrivacyButtonFactory(
       [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
+  content.setDiagnosticsLogButtonFactory([this](QWidget* parent) -> QWidget* {
+    auto* open = new QPushButton(localizedQt("diagnostics.logTitle") + QStringLiteral("\u2026"), parent);
+    open->setObjectName("deviceCenter.deviceLog");
+    open->setFlat(true);
+    open->setFont(controlFont(11, QFont::Normal));
+    open->setFixedHeight(16);
+    open->setCursor(Qt::PointingHandCursor);
+    QObject::connect(open, &QPushButton::clicked, open, [this] { deviceLog().open(); });
+    return open;
+  });
 }
 
 MappingEditorFactory& SettingsWindowPages::editors() { return *editors_; }

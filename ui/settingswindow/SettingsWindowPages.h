@@ -23,6 +23,7 @@ namespace corvane::ui {
 
 class DeviceCenterContent;
 class DeviceCenterPanelController;
+class DeviceDiagnosticLogPanelController;
 class MappingEditorFactory;
 struct MainSettingsPages;
 
@@ -39,8 +40,11 @@ class SettingsWindowPages final {
   MappingEditorFactory& editors();
   // The floating device center (with the diagnostics tools), made on first use.
   DeviceCenterPanelController& deviceCenter();
+  // The floating panel of the HID monitor's log, made on first use.
+  DeviceDiagnosticLogPanelController& deviceLog();
   // Gives a device center's content its diagnostics section: the tools in the center's style
-  // over the model, and the privacy information button beside the heading.
+  // over the model, the privacy information button beside the heading and, at the heading's
+  // end, the button that opens the device log.
   void installDiagnostics(DeviceCenterContent& content);
 
  private:
@@ -53,6 +57,7 @@ class SettingsWindowPages final {
   std::unique_ptr<TabPages> tabs_;
   std::unique_ptr<SupportModel> supportModel_;
   std::unique_ptr<DeviceCenterPanelController> deviceCenter_;
+  std::unique_ptr<DeviceDiagnosticLogPanelController> deviceLog_;
 
   SupportModel& supportModel();
   // The diagnostics tools in either style over the model's one store, so a capture started in

@@ -1,5 +1,6 @@
 #include "ui/shell/OwnApplicationWindows.h"
 #include "ui/shell/ApplicationQuit.h"
+#include "ui/common/OverlayWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -59,7 +60,10 @@ bool OwnQtWindow::isMiniaturized() const { return isOpen(window_) && window_->is
 
 int OwnQtWindow::level() const {
   if (!window_) return 0;
-  // Floating panels, badges and pop-ups lie above the normal windows.
+  // An overlay (HUD, panel, badge, guide) keeps the level it was made at.
+  if (const OverlayWindowLevel overlay = overlayWindowLevel(*window_); static_cast<int>(overlay) != 0)
+    return static_cast<int>(overlay);
+  // Other floating windows and pop-ups lie above the normal windows.
   const Qt::WindowType type = window_->windowType();
   if (type == Qt::Popup || type == Qt::ToolTip) return 101;
   if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || type == Qt::Tool) return 3;
@@ -218,6 +222,90 @@ void OwnApplicationWindows::windowClosed(uint32_t number) {
   // Copied: an observer may end its own subscription.
   const auto observers = closeObservers_;
   for (const auto& entry : observers) entry.second(number);
+}
+
+namespace {
+
+// Windows the window server lists: nothing that clicks pass through, no menu, no tooltip.
+bool isListed(const QWidget* window) {
+  if (!window || !window->isWindow()) return false;
+  const Qt::WindowType type = window->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) return false;
+  return !window->windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+// Hears every change of a listed window that the list shows and reports them together on the
+// next turn of the loop.
+class WindowChangeWatcher final : public QObject {
+ public:
+  explicit WindowChangeWatcher(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowTitleChange:
+      case QEvent::WindowStateChange:
+      case QEvent::Close:
+        break;
+      default:
+        return false;
+    }
+    if (!watched->isWidgetType() || !isListed(static_cast<QWidget*>(watched)) || pending_) return false;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pending_ = false;
+          changed_();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+std::vector<platform::OwnWindowRecord> OwnApplicationWindows::ownWindows() const {
+  std::vector<platform::OwnWindowRecord> out;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!isListed(top) || !isOpen(top)) continue;
+    platform::OwnWindowRecord r;
+    r.number = static_cast<platform::WindowID>(top->winId());
+    r.title = top->windowTitle().toStdString();
+    const QRect frame = top->frameGeometry();
+    r.frame = Rect(frame.x(), frame.y(), frame.width(), frame.height());
+    r.minimumSize = Size{double(top->minimumWidth()), double(top->minimumHeight())};
+    if (top->maximumWidth() < QWIDGETSIZE_MAX || top->maximumHeight() < QWIDGETSIZE_MAX)
+      r.maximumSize = Size{double(top->maximumWidth()), double(top->maximumHeight())};
+    r.resizable = top->minimumSize() != top->maximumSize();
+    r.visible = top->isVisible();
+    r.minimized = top->isMinimized();
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+Subscription OwnApplicationWindows::observeOwnWindows(std::function<void()> changed) {
+  if (!changeWatcher_ && QCoreApplication::instance()) {
+    changeWatcher_ = std::make_unique<WindowChangeWatcher>([this] {
+      // Copied: an observer may end its own subscription.
+      const auto observers = changeObservers_;
+      for (const auto& entry : observers) entry.second();
+    });
+    QCoreApplication::instance()->installEventFilter(changeWatcher_.get());
+  }
+  const uint64_t key = nextChangeObserver_++;
+  changeObservers_[key] = std::move(changed);
+  return Subscription([this, key, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) changeObservers_.erase(key);
+  });
 }
 
 }  // namespace corvane::ui

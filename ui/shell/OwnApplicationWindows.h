@@ -2,7 +2,9 @@
 // The program's own top-level Qt windows as the window commands and context actions reach them
 // (`OwnApplication`, `OwnWindow`): frames in the window system's bottom-left space, measured
 // from the primary screen's bottom edge. A window keeps one handle for its lifetime, so that the
-// runtime's weak references stay valid between calls. Main thread only.
+// runtime's weak references stay valid between calls. They are also the list the window server
+// gets of them (`OwnWindowSource`: frames in the top-left space; click-through overlays, menus
+// and tooltips are left out, nothing can be hit or arranged there). Main thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/desktop/OwnWindowPublisher.h"
 #include "app/pointertarget/OwnWindowPort.h"
 
 namespace corvane::ui {
@@ -46,7 +49,7 @@ class OwnQtWindow final : public OwnWindow {
   QPointer<QWidget> window_;
 };
 
-class OwnApplicationWindows final : public OwnApplication {
+class OwnApplicationWindows final : public OwnApplication, public OwnWindowSource {
  public:
   // `openSettings` shows the settings window.
   explicit OwnApplicationWindows(std::function<void()> openSettings) : openSettings_(std::move(openSettings)) {}
@@ -63,6 +66,10 @@ class OwnApplicationWindows final : public OwnApplication {
   // reports nothing.
   [[nodiscard]] Subscription observeWindowClose(std::function<void(uint32_t windowNumber)> closed) override;
 
+  std::vector<platform::OwnWindowRecord> ownWindows() const override;
+  // Changes are gathered and reported once, on the next turn of the event loop.
+  [[nodiscard]] Subscription observeOwnWindows(std::function<void()> changed) override;
+
  private:
   std::shared_ptr<OwnQtWindow> handle(QWidget* window) const;
   void windowClosed(uint32_t number);
@@ -72,6 +79,9 @@ class OwnApplicationWindows final : public OwnApplication {
   std::map<uint64_t, std::function<void(uint32_t)>> closeObservers_;
   uint64_t nextCloseObserver_ = 0;
   std::unique_ptr<QObject> closeWatcher_;
+  std::map<uint64_t, std::function<void()>> changeObservers_;
+  uint64_t nextChangeObserver_ = 0;
+  std::unique_ptr<QObject> changeWatcher_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

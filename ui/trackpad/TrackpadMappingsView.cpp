@@ -5,6 +5,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/titles/SymbolImages.h"
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
 #include "ui/trackpad/TrackpadOptionsPopoverButton.h"
@@ -127,7 +128,7 @@ TrackpadMappingsView::~TrackpadMappingsView() {
   language_.cancel();
   for (QWidget* w : {static_cast<QWidget*>(triggerSheet_.data()), static_cast<QWidget*>(actionEditor_.data()),
                      static_cast<QWidget*>(radialEditor_.data()), static_cast<QWidget*>(alert_.data()),
-                     static_cast<QWidget*>(resetDialog_.data()), static_cast<QWidget*>(clearDialog_.data())}) {
+                     static_cast<QWidget*>(resetDialog_.data()), static_cast<QWidget*>(more_ ? more_->confirmation() : nullptr)}) {
     if (w) {
       w->disconnect(this);
       delete w;
@@ -184,24 +185,19 @@ void TrackpadMappingsView::build() {
   QObject::connect(add_, &QToolButton::clicked, this, [this] { page_->beginAddingMapping(); });
   h->addWidget(add_);
 
-  more_ = makeTrackpadSymbolButton("ellipsis", localizedQt("trackpad.more"), header_);
+  more_ = new MappingBulkActionsMenu(MappingBulkActions::Scope::trackpad, header_);
   more_->setObjectName("trackpad.more");
-  more_->setPopupMode(QToolButton::InstantPopup);
-  more_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
-  auto* menu = new QMenu(more_);
-  QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-    menu->clear();
-    QAction* restore = menu->addAction(localizedQt("trackpad.options.reset") + QStringLiteral("\u2026"));
-    QObject::connect(restore, &QAction::triggered, this, [this] {
-      options_->setPresented(false);
-      page_->requestRestore();
-    });
-    menu->addSeparator();
-    QAction* clear = menu->addAction(localizedQt("trackpad.clearAll"));
-    clear->setEnabled(!page_->currentMappings().empty());
-    QObject::connect(clear, &QAction::triggered, this, [this] { chooseClearAll(); });
-  });
-  more_->setMenu(menu);
+  more_->setFixedSize(20, 20);
+  more_->setFocusPolicy(Qt::NoFocus);
+  more_->setToolTip(localizedQt("trackpad.more"));
+  more_->setAccessibleName(more_->toolTip());
+  // The symbol in the colour of its surroundings, drawn again when they change.
+  more_->setLabel([](QToolButton& button) { setTrackpadSymbolIcon(button, "ellipsis", 14); });
+  more_->actions().restore = [this] {
+    options_->setPresented(false);
+    page_->requestRestore();
+  };
+  more_->actions().clear = [this] { return page_->clearAll().stored; };
   h->addWidget(more_);
 
   if (page_->showsFeatureControls()) {
@@ -256,6 +252,7 @@ void TrackpadMappingsView::refreshHeader() {
   const bool held = page_->isHeld();
   add_->setEnabled(!held);
   more_->setEnabled(!held);
+  more_->actions().count = int64_t(page_->currentMappings().size());
   if (featureControls_) {
     featureControls_->update(page_->inputEnabled(), page_->featureControlsStatusKey(), [this](bool on) {
       QMetaObject::invokeMethod(this, [this, on] { page_->setInputEnabled(on); }, Qt::QueuedConnection);
@@ -376,28 +373,6 @@ void TrackpadMappingsView::pressDelete(const TrackpadMapping& mapping) {
   } else if (result == InlineDeleteArming::Activation::confirmed) {
     page_->deleteMapping(mapping);
   }
-}
-
-void TrackpadMappingsView::chooseClearAll() {
-  if (!page_ || clearDialog_) return;
-  const int64_t count = int64_t(page_->currentMappings().size());
-  const QString title = localizedQt("mapping.bulkClear.title");
-  auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
-  box->setInformativeText(QString::fromStdString(
-      formatLocalized(localizedString("trackpad.clearAll.message"), {TextArgument(count)})));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  QPushButton* confirm = box->addButton(localizedQt("mapping.bulkClear.confirm"), QMessageBox::DestructiveRole);
-  box->button(QMessageBox::Cancel)->setText(localizedQt("common.cancel"));
-  QObject::connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-    if (box->clickedButton() != confirm || !isEnabled() || page_->clearAll()) return;
-    const QString failure = localizedQt("mapping.bulkClear.failed");
-    auto* failed = new QMessageBox(QMessageBox::Warning, failure, failure, QMessageBox::Ok, this);
-    failed->setAttribute(Qt::WA_DeleteOnClose);
-    failed->button(QMessageBox::Ok)->setText(localizedQt("common.ok"));
-    failed->open();
-  });
-  clearDialog_ = box;
-  box->open();
 }
 
 void TrackpadMappingsView::syncSheets() {

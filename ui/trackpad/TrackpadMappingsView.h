@@ -27,6 +27,7 @@
 
 namespace corvane::ui {
 
+class MappingBulkActionsMenu;
 class TrackpadFeatureControls;
 class TrackpadMappingRowView;
 class TrackpadOptionsPopoverButton;
@@ -55,7 +56,7 @@ class TrackpadMappingsView final : public QWidget {
 
   // ----- parts, for tests and owners -----
   QToolButton* addButton() const { return add_; }
-  QToolButton* moreButton() const { return more_; }
+  MappingBulkActionsMenu* moreButton() const { return more_; }
   TrackpadOptionsPopoverButton* optionsButton() const { return options_; }
   TrackpadFeatureControls* featureControls() const { return featureControls_; }
   TrackpadStatusOverlay* statusOverlay() const { return overlay_; }
@@ -67,8 +68,6 @@ class TrackpadMappingsView final : public QWidget {
   QDialog* radialEditor() const { return radialEditor_; }
   QMessageBox* alert() const { return alert_; }
   QMessageBox* resetDialog() const { return resetDialog_; }
-  // The More menu's clear-all, as chosen from the menu (asks first).
-  void chooseClearAll();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -94,7 +93,7 @@ class TrackpadMappingsView final : public QWidget {
   QWidget* panel_ = nullptr;
   QWidget* header_ = nullptr;
   QToolButton* add_ = nullptr;
-  QToolButton* more_ = nullptr;
+  MappingBulkActionsMenu* more_ = nullptr;
   TrackpadOptionsPopoverButton* options_ = nullptr;
   TrackpadFeatureControls* featureControls_ = nullptr;
   QScrollArea* scroll_ = nullptr;
@@ -113,7 +112,6 @@ class TrackpadMappingsView final : public QWidget {
   QPointer<QDialog> radialEditor_;
   QPointer<QMessageBox> alert_;
   QPointer<QMessageBox> resetDialog_;
-  QPointer<QMessageBox> clearDialog_;
   QPointer<QWidget> optionsContent_;
   bool syncing_ = false;
 };

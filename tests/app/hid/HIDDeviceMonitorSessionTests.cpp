@@ -215,6 +215,37 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
 }
 
+// The receiver's HID++ interface may come after its mouse, even after the bounded wait for it
+// ran out, and comes back with a restart of the monitor: each time the mouse's session moves
+// onto it as it appears.
+TEST(HIDDeviceMonitorReceiver, AReceiverInterfaceArrivingLaterOrAfterARestartCarriesTheSession) {
+  MonitorRig rig;
+  auto parts = fx::compositeReceiver(fx::ReceiverKind::bolt);
+  rig.host.hid().plug(std::vector(parts.begin(), parts.begin() + 2));
+  rig.monitor->startMonitoring();
+  rig.host.advance(120);
+  ASSERT_EQ(rig.connectedIDs().size(), 1u);
+  const std::string mouseID = rig.connectedIDs()[0];
+  ASSERT_TRUE(rig.monitor->session(mouseID));
+  EXPECT_EQ(rig.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::direct);
+  const auto log = rig.monitor->diagnosticLogEntries.value();
+  ASSERT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("Logitech receiver association exhausted") != std::string::npos;
+  })) << "the wait for the interface has not run out";
+
+  rig.host.hid().plug(parts[2]);
+  rig.host.advance(0.1);
+  ASSERT_TRUE(rig.monitor->session(mouseID));
+  EXPECT_EQ(rig.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::receiver);
+
+  rig.monitor->stopMonitoring();
+  rig.host.advance(1);
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  ASSERT_TRUE(rig.monitor->session(mouseID));
+  EXPECT_EQ(rig.monitor->session(mouseID)->kind(), HIDLifecycleDiagnostic::SessionKind::receiver);
+}
+
 TEST(HIDDeviceMonitorSessions, QuitRestoreWaitsForAnsweringDevicesUpToTheBound) {
   MonitorRig rig;
   // Three Logitech mice; the third never answers.

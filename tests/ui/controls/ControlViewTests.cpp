@@ -339,7 +339,7 @@ TEST_F(ControlViews, BulkActionsMenuConfirmsClearsAndWithdraws) {
     return saves;
   };
   std::vector<QDialog*> shown;
-  menu->show = [&](QDialog* dialog) {
+  menu->presentDialog = [&](QDialog* dialog) {
     shown.push_back(dialog);
     dialog->open();
   };

@@ -573,7 +573,8 @@ TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
 
 // Done on a screen-zoom mapping reads the system Zoom shortcut first: while it is off or unknown
 // the prerequisite alert asks, and only "save anyway" saves; with it on, or for another zoom,
-// Done saves at once.
+// Done saves at once. While a screen zoom is chosen, the zoom row shows the shortcut's state,
+// and its strip with the way to the settings on a click.
 TEST_F(MappingEditorWidget, DoneOnAScreenZoomMappingChecksTheSystemZoomShortcut) {
   std::vector<MouseMapping> saved;
   auto& view = open(editor::MappingEditorInputs{}, false, [&](const MouseMapping& m) {
@@ -626,6 +627,25 @@ TEST_F(MappingEditorWidget, DoneOnAScreenZoomMappingChecksTheSystemZoomShortcut)
     setShortcut(c.shortcut);
     answer = c.answer;
     choose(c.zoom);
+    ASSERT_NE(view.panel(), nullptr);
+    auto* zoomKeys = view.panel()->findChild<QToolButton*>("zoom.prerequisite.status");
+    ASSERT_NE(zoomKeys, nullptr) << "the zoom row says nothing of the zoom keys";
+    const bool screenZoom = c.zoom == ZoomAction::screenZoomIn || c.zoom == ZoomAction::screenZoomOut;
+    EXPECT_EQ(!zoomKeys->isHidden(), screenZoom);
+    if (screenZoom) {
+      const auto expected = !c.shortcut ? SystemZoomKeyboardShortcutStatus::unknown
+                            : *c.shortcut ? SystemZoomKeyboardShortcutStatus::enabled
+                                          : SystemZoomKeyboardShortcutStatus::disabled;
+      zoomKeys->click();
+      EXPECT_EQ(zoomKeys->toolTip().toStdString(),
+                localizedString(systemZoomPrerequisitePresentation(expected).titleKey));
+      auto* strip = zoomKeys->findChild<SystemZoomPrerequisiteView*>();
+      ASSERT_NE(strip, nullptr);
+      EXPECT_TRUE(strip->window()->isVisible()) << "the strip's popover";
+      EXPECT_EQ(strip->status(), expected);
+      EXPECT_EQ(strip->openSettingsButton()->isHidden(), expected == SystemZoomKeyboardShortcutStatus::enabled);
+      strip->window()->hide();
+    }
     ASSERT_TRUE(view.doneButton()->isEnabled());
     QTest::mouseClick(view.doneButton(), Qt::LeftButton);
     if (c.alertKey) {

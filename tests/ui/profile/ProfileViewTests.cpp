@@ -33,6 +33,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
@@ -552,7 +553,8 @@ TEST_F(ProfileViews, ThePageSpeaksTheInterfaceLanguagesLocale) {
   EXPECT_EQ(v->locale(), QLocale());
 }
 
-// The chord table's More menu clears the listed chords after the confirmation names them.
+// The chord table's More menu clears the listed chords after the confirmation names them, the
+// confirmation surviving the page's redraws.
 TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
   start({mapping(84, chord(2, 3)), mapping(85, chord(4, 3))});
   auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
@@ -573,6 +575,10 @@ TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
     auto* box = qobject_cast<QMessageBox*>(v->shownSheet());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text().toStdString(), formatLocalized(localizedString("chords.clearAll.message"), {int64_t(2)}));
+    // The page draws itself again while the confirmation is open: it stays, and still clears.
+    v->rebuild();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->shownSheet(), box);
     for (QAbstractButton* button : box->buttons()) {
       const bool isConfirm = button->text() == ui::profileText("mapping.bulkClear.confirm");
       if (isConfirm == confirm) {
@@ -586,6 +592,32 @@ TEST_F(ProfileViews, ClearAllChordsAsksFirst) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 2u) << "cancelled";
   clearThroughTheMenu(true);
   EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty());
+}
+
+// A clear confirmation open when the page goes (another device chosen, the window closed) goes
+// with it and clears nothing.
+TEST_F(ProfileViews, AnOpenClearConfirmationGoesWithThePage) {
+  start({mapping(84, chord(2, 3))});
+  QWidget window;
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->setParent(&window);
+  window.show();
+  QCoreApplication::processEvents();
+  QToolButton* more = buttonWithTip(*v, ui::profileText("chords.more"));
+  ASSERT_TRUE(more);
+  more->click();
+  QMenu* menu = more->findChild<QMenu*>();
+  ASSERT_TRUE(menu);
+  for (QAction* action : menu->actions()) {
+    if (action->text() == ui::profileText("chords.clearAll")) action->trigger();
+  }
+  QCoreApplication::processEvents();
+  QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(v->shownSheet());
+  ASSERT_TRUE(box);
+  v.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(box);
+  EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
 }
 
 // A card's hover tint fades in and out over 0.12 s, from wherever it is.

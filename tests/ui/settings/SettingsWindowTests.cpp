@@ -1240,7 +1240,7 @@ TEST_F(SettingsWindowFixture, SheetsPopoversAndMenusMatchTheirReviewedImage) {
       menu->actions().count = 3;
       menu->actions().clear = [] { return false; };
       std::vector<QDialog*> shown;
-      menu->show = [&](QDialog* dialog) { shown.push_back(dialog); };
+      menu->presentDialog = [&](QDialog* dialog) { shown.push_back(dialog); };
       shot.window.show();
       menu->rebuildMenu();
       add("bulk actions menu", dark, grabbedMenu(*menu->menu(), dark));

@@ -17,6 +17,7 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/dashboard/DeviceCenterPanel.h"
+#include "ui/dashboard/DeviceDiagnosticLogPanel.h"
 #include "ui/dashboard/SettingsDashboardView.h"
 #include "ui/diagnostics/DiagnosticsToolsView.h"
 #include "ui/pages/CursorSettingsPageView.h"
@@ -34,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -149,6 +151,24 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   ASSERT_NE(info->popover(), nullptr);
   EXPECT_TRUE(info->popover()->isVisible());
   info->popover()->hide();
+  // At the heading's end, the button that opens the HID monitor's log, which follows the log.
+  auto* logButton = header->findChild<QPushButton*>("deviceCenter.deviceLog");
+  ASSERT_NE(logButton, nullptr) << "no way to open the device log";
+  EXPECT_TRUE(logButton->isVisible());
+  EXPECT_GT(logButton->x(), info->geometry().right());
+  model->hidMonitor().diagnosticLogEntries.set({"2026-03-07 15:00:00  HID manager opened"});
+  QTest::mouseClick(logButton, Qt::LeftButton);
+  settleWindowPages();
+  DeviceDiagnosticLogContent* log = windowPages.deviceLog().content();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(windowPages.deviceLog().panel()->isVisible());
+  EXPECT_EQ(log->textView()->toPlainText(), "2026-03-07 15:00:00  HID manager opened");
+  model->hidMonitor().diagnosticLogEntries.set({"a", "b"});
+  settleWindowPages();
+  EXPECT_EQ(log->textView()->toPlainText(), "a\nb");
+  QTest::mouseClick(log->doneButton(), Qt::LeftButton);
+  settleWindowPages();
+  EXPECT_EQ(windowPages.deviceLog().panel(), nullptr);
   center->close();
 }
 

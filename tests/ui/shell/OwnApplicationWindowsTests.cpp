@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "tests/support/UiTestApplication.h"
+#include "ui/common/OverlayWindow.h"
 
 namespace corvane::ui {
 namespace {
@@ -87,6 +88,26 @@ TEST(OwnApplicationWindows, CloseMayBeVetoedAndControlsAreFoundUnderAPoint) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(own.level(), 0);
   EXPECT_TRUE(own.styleMask() & kOwnWindowResizable);
+}
+
+// Overlays (HUDs, panels, badges) report the level they were made at, so the window commands
+// see them above the normal windows and never take them for targets; other floating windows
+// lie just above the normal ones.
+TEST(OwnApplicationWindows, OverlaysReportTheLevelTheyWereMadeAt) {
+  test_ui::uiTestApplication("tests_ui_shell", false);
+  OwnApplicationWindows app([] {});
+  for (const auto level : {OverlayWindowLevel::floating, OverlayWindowLevel::statusBar, OverlayWindowLevel::popUpMenu,
+                           OverlayWindowLevel::screenSaver, OverlayWindowLevel::assistiveTechHigh}) {
+    QWidget overlay;
+    configureOverlayWindow(overlay, {level, true});
+    showOverlayWindow(overlay, QRect(100, 100, 200, 80));
+    const auto windows = app.orderedWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front()->level(), static_cast<int>(level));
+  }
+  QWidget tool(nullptr, Qt::Tool);
+  tool.show();
+  EXPECT_EQ(OwnQtWindow(&tool).level(), 3);
 }
 
 // The window commands learn of a closed window by its number; a vetoed close is no close.

@@ -10,11 +10,14 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
 #include "ui/trackpad/TrackpadMappingsView.h"
+#include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/trackpad/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
@@ -387,20 +390,27 @@ TEST_F(TrackpadViews, DeleteAsksForASecondClickAndClearAllForConfirmation) {
   ASSERT_EQ(stored().size(), 2u);
   EXPECT_EQ(v->rows().size(), 2u);
 
-  // Clear all asks first; cancelling keeps everything.
-  v->chooseClearAll();
-  auto* box = v->findChild<QMessageBox*>();
+  // Clear all, chosen from the More menu, asks first naming the count; cancelling keeps
+  // everything.
+  auto chooseClearAll = [&]() -> QMessageBox* {
+    ui::MappingBulkActionsMenu* more = v->moreButton();
+    more->rebuildMenu();
+    const auto actions = more->menu()->actions();
+    EXPECT_EQ(actions.size(), 3) << "restore, a divider, clear";
+    if (actions.size() != 3) return nullptr;
+    EXPECT_EQ(actions[0]->text(), ui::localizedQt("trackpad.options.reset") + QStringLiteral("\u2026"));
+    actions[2]->trigger();
+    return more->confirmation();
+  };
+  auto* box = chooseClearAll();
   ASSERT_TRUE(box);
-  EXPECT_NE(box->informativeText().indexOf(QStringLiteral("2")), -1);
-  box->button(QMessageBox::Cancel)->click();
+  EXPECT_EQ(box->text().toStdString(), formatLocalized(localizedString("trackpad.clearAll.message"), {int64_t(2)}));
+  for (auto* b : box->buttons()) {
+    if (box->buttonRole(b) == QMessageBox::RejectRole) b->click();
+  }
   settle(host_);
   EXPECT_EQ(stored().size(), 2u);
-  v->chooseClearAll();
-  settle(host_);
-  box = nullptr;
-  for (auto* candidate : v->findChildren<QMessageBox*>()) {
-    if (candidate->isVisible()) box = candidate;
-  }
+  box = chooseClearAll();
   ASSERT_TRUE(box);
   for (auto* b : box->buttons()) {
     if (box->buttonRole(b) == QMessageBox::DestructiveRole) b->click();
