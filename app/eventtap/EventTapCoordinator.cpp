@@ -1,19 +1,13 @@
-#include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapCoordinator.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "app/eventtap/EventTapRules.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 
 namespace corvane::eventtap {
 
-// Out of line: the animators are complete types only here.
-EventTapState::EventTapState() = default;
-EventTapState::~EventTapState() = default;
-
-void EventTapState::setResolvedButtonMappings(std::vector<MouseMapping> mappings) {
+void CoordinatorState::setResolvedButtonMappings(std::vector<MouseMapping> mappings) {
   resolvedButtonMappings = std::move(mappings);
   chordLeaders.clear();
   for (const auto& m : resolvedButtonMappings) {
@@ -28,7 +22,7 @@ void EventTapState::setResolvedButtonMappings(std::vector<MouseMapping> mappings
   for (uint32_t i : indexedMappingPositions) indexedSourceButtons.push_back(resolvedButtonMappings[i].trigger.sourceButton);
 }
 
-std::span<const uint32_t> EventTapState::buttonMappingPositions(int64_t button) const {
+std::span<const uint32_t> CoordinatorState::buttonMappingPositions(int64_t button) const {
   const auto [lo, hi] = std::equal_range(indexedSourceButtons.begin(), indexedSourceButtons.end(), button);
   return std::span<const uint32_t>(indexedMappingPositions).subspan(static_cast<size_t>(lo - indexedSourceButtons.begin()),
                                                                     static_cast<size_t>(hi - lo));
