@@ -1,14 +1,10 @@
 #include "app/eventtap/EventTapChords.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "core/config/CanvasPan.h"
 
 namespace corvane::eventtap {
 

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 
 namespace corvane::eventtap {

@@ -1,12 +1,8 @@
 #include "app/eventtap/EventTapEngine.h"
 
-#include <cmath>
-
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
 #include "core/input/CursorMotionEngine.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 
 namespace corvane {
 

@@ -31,14 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
 #include "app/eventtap/EventTapTypes.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/controls/NormalizedInputEvent.h"
-#include "core/input/ButtonSourceObservationQueue.h"
 #include "core/input/PointerGestures.h"
 #include "platform/Host.h"
 

@@ -4,7 +4,6 @@
 
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
-#include "core/config/ModifierWheelPresets.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 
 namespace corvane {

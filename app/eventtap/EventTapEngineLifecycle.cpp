@@ -4,8 +4,6 @@
 
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 
 namespace corvane {

@@ -1,6 +1,5 @@
 #include "app/eventtap/EventTapExecution.h"
 
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 
 namespace corvane::eventtap {

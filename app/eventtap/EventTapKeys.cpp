@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-
 namespace corvane::eventtap {
 
 using platform::Event;

@@ -13,27 +13,18 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
-#include "app/eventtap/EventTapTypes.h"
 #include "core/config/CanvasPan.h"
-#include "core/config/CorvaneConfiguration.h"
-#include "core/config/HardwareWheelSettings.h"
-#include "core/config/PhysicalWheelSettings.h"
-#include "core/config/WheelActionTriggerGate.h"
+#include "core/config/MouseMapping.h"
 #include "core/config/WheelInputDirection.h"
-#include "core/input/ButtonSourceObservationQueue.h"
-#include "core/input/ChordStateMachine.h"
 #include "core/input/PointerGestures.h"
-#include "core/input/PointerPanSteps.h"
-#include "core/input/WheelModifierRouting.h"
 #include "core/input/WheelScrollCadence.h"
-#include "core/input/WheelScrollInterpolator.h"
+#include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {

@@ -1,8 +1,6 @@
 #include "app/eventtap/EventTapSessions.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 

@@ -15,8 +15,15 @@
 #include <set>
 #include <string>
 
+#include "app/eventtap/EventTapPorts.h"
 #include "app/eventtap/EventTapRecords.h"
+#include "app/eventtap/EventTapTypes.h"
 #include "app/eventtap/EventTapUnit.h"
+#include "core/config/PhysicalWheelSettings.h"
+#include "core/config/ScrollExperienceSettings.h"
+#include "core/input/PointerGestures.h"
+#include "core/input/WheelModifierRouting.h"
+#include "platform/EventSystem.h"
 
 namespace corvane::eventtap {
 

@@ -5,18 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
 #include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 
