@@ -106,15 +106,15 @@ std::optional<TapResult> EventTapButtons::sourceStepLocked(ButtonEdge& edge, std
     source.clear();
     if (context_.capturesDiagnostics()) {
       context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                               DiagnosticSeverity::warning, std::nullopt, true,
-                               inputDetail(DiagnosticInputSource::quartz, down, button));
+                                DiagnosticSeverity::warning, std::nullopt, true,
+                                inputDetail(DiagnosticInputSource::quartz, down, button));
     }
     if (down && takesDirectBackgroundClick(button, edge.modifiers)) return directBackgroundClick(edge, guard, after);
     return unlockAndRun(guard, after, TapResult::pass());
   }
   if (context_.capturesDiagnostics()) {
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
-                             source, true, inputDetail(DiagnosticInputSource::quartz, down, button));
+                              source, true, inputDetail(DiagnosticInputSource::quartz, down, button));
   }
   if (context_.ports.diagnostics != nullptr) {
     context_.ports.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap,
@@ -157,27 +157,26 @@ std::optional<TapResult> EventTapButtons::gestureStepLocked(ButtonEdge& edge, st
                                                             DeferredWork& after) {
   const std::string& source = edge.source();
   const double pressTime = context_.eventTime(edge.event);
-  ButtonGestureHandling handling =
-      siblings_.clicks.beginButtonGestureLocked(edge.button, edge.down, edge.modifiers, source, edge.isAttributed,
-                                               edge.location, pressTime, after);
+  ButtonGestureHandling handling = siblings_.clicks.beginButtonGestureLocked(
+      edge.button, edge.down, edge.modifiers, source, edge.isAttributed, edge.location, pressTime, after);
   switch (handling.kind) {
     case ButtonGestureHandling::Kind::execute:
       context_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
-                               handling.sourceDeviceID, true);
+                                handling.sourceDeviceID, true);
       context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
-                               handling.sourceDeviceID, true);
+                                handling.sourceDeviceID, true);
       guard.unlock();
       after.run();
       siblings_.execution.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
-                                        edge.location, false);
+                                         edge.location, false);
       return TapResult::swallow();
     case ButtonGestureHandling::Kind::passThrough:
       context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingPassThrough, DiagnosticSeverity::info,
-                               source, true);
+                                source, true);
       return unlockAndRun(guard, after, TapResult::pass());
     case ButtonGestureHandling::Kind::consume:
       context_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
-                               source, true);
+                                source, true);
       return unlockAndRun(guard, after, TapResult::swallow());
     case ButtonGestureHandling::Kind::notHandled:
       break;
@@ -269,7 +268,7 @@ void EventTapButtons::recordButtonSource(const HIDButtonEvent& event) {
   after.run();
   if (handling.kind == ButtonGestureHandling::Kind::execute) {
     siblings_.execution.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
-                                      Point{}, true);
+                                       Point{}, true);
   }
 }
 
@@ -296,7 +295,7 @@ void EventTapButtons::observeHIDButton(const HIDButtonEvent& event) {
   if (event.isDown) siblings_.drags.stopPointerPanMomentumUnlessDragging();
   if (context_.capturesDiagnostics()) {
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d,
-                             true, eventtap_buttons::inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
+                              true, eventtap_buttons::inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
   }
   if (context_.ports.diagnostics != nullptr) {
     context_.ports.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID,
@@ -359,9 +358,8 @@ bool EventTapButtons::interpretHIDButtonLocked(const HIDButtonEvent& event, HIDB
       }
     }
   }
-  ButtonGestureHandling h =
-      siblings_.clicks.beginButtonGestureLocked(b, event.isDown, modifiers, d, true, context_.currentPointerLocation(),
-                                               event.timestamp, after);
+  ButtonGestureHandling h = siblings_.clicks.beginButtonGestureLocked(
+      b, event.isDown, modifiers, d, true, context_.currentPointerLocation(), event.timestamp, after);
   if (h.kind == ButtonGestureHandling::Kind::execute) {
     firing.fired = h.mapping;
     firing.buttons = h.activationButtons;
@@ -377,17 +375,18 @@ void EventTapButtons::runHIDButtonFiring(const std::string& d, const HIDButtonFi
   if (!fired) {
     if (!firing.rejected) {
       context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, d,
-                               true);
+                                true);
     }
     return;
   }
-  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, d, true);
+  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, d,
+                            true);
   if (eventtap_buttons::isMotionScroll(fired->action)) {
     DeferredWork more;
     {
       std::scoped_lock guard(shared_.lock);
       siblings_.sessions.beginMotionScrollLocked(fired->action.getIf<MappingAction::ConfiguredScroll>()->value,
-                                                firing.buttons, d, firing.firedOnRelease, more);
+                                                 firing.buttons, d, firing.firedOnRelease, more);
     }
     more.run();
   } else if (firing.firedOnRelease) {

@@ -29,8 +29,7 @@ struct ButtonsState {
 class EventTapButtons final : public ButtonSources {
  public:
   EventTapButtons(UnitContext& context, CoordinatorState& shared, const ButtonsSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapButtons(const EventTapButtons&) = delete;
   EventTapButtons& operator=(const EventTapButtons&) = delete;
 

@@ -167,8 +167,8 @@ TapResult EventTapChords::chordStepLocked(ButtonEdge& edge, std::unique_lock<std
     } else {
       recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingMatched);
       if (eventtap_buttons::isMotionScroll(m->action)) {
-        siblings_.sessions.beginMotionScrollLocked(m->action.getIf<MappingAction::ConfiguredScroll>()->value, {f.button},
-                                                  edge.source(), true, after);
+        siblings_.sessions.beginMotionScrollLocked(m->action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                                   {f.button}, edge.source(), true, after);
       } else {
         siblings_.execution.performReleasedMapping(*m, edge.source());
       }
@@ -186,8 +186,7 @@ TapResult EventTapChords::chordDownLocked(ButtonEdge& edge, std::unique_lock<std
   const auto& mappings = shared_.resolvedButtonMappings;
   const auto& attributed = edge.attributed;
   auto output = shared_.stateMachine.buttonDown(
-      edge.button, edge.modifiers, attributed,
-      [&](int b, ModifierSet m) { return shared_.leadsChord(b, m); },
+      edge.button, edge.modifiers, attributed, [&](int b, ModifierSet m) { return shared_.leadsChord(b, m); },
       [&](int l, int s, ModifierSet m) { return eventtap_buttons::exactMapping(mappings, l, m, s) != nullptr; });
   updateWheelChordObservationLocked();
   using O = ChordStateMachine::Output;
@@ -246,7 +245,7 @@ void EventTapChords::fireLocked(ButtonEdge& edge, const MouseMapping& mapping, c
                                 DeferredWork& after) {
   if (eventtap_buttons::isMotionScroll(mapping.action)) {
     siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value, buttons,
-                                              edge.source(), false, after);
+                                               edge.source(), false, after);
   } else if (mapping.action.is<MappingAction::CanvasPan>()) {
     siblings_.sessions.beginCanvasPanLocked(buttons, edge.source(), mapping.id, edge.location);
   } else {
@@ -287,7 +286,8 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
     if (const auto* m = eventtap_buttons::exactMapping(mappings, f.leader, f.modifiers, f.second)) {
       cancelProvisionalWindowPanelLocked(f.leader, after);
       shared_.consumedButtons.consume(std::set<int>{f.leader, f.second}, d);
-      if (auto* g = siblings_.clicks.pendingGestureLocked(f.leader, d)) siblings_.clicks.discardPendingGestureLocked(*g);
+      if (auto* g = siblings_.clicks.pendingGestureLocked(f.leader, d))
+        siblings_.clicks.discardPendingGestureLocked(*g);
       firing.fired = *m;
       firing.buttons = {f.leader, f.second};
     } else {
@@ -297,7 +297,7 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
     // A held leader is not a rejection: it waits for its second input.
     openProvisionalWindowPanelLocked(after);
     context_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordLeaderHeld, DiagnosticSeverity::info, d,
-                             true);
+                              true);
     firing.rejected = true;
   } else if (output.is<O::Suppress>()) {
     shared_.consumedButtons.consume(b, d);

@@ -31,8 +31,7 @@ struct ChordsState {
 class EventTapChords final : public ChordSteps {
  public:
   EventTapChords(UnitContext& context, CoordinatorState& shared, const ChordsSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapChords(const EventTapChords&) = delete;
   EventTapChords& operator=(const EventTapChords&) = delete;
 

@@ -186,7 +186,9 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   g.downLocation = location;
   // Window-switching actions switch among the windows of the application under the press: the
   // capture starts now, while the press is still being classified.
-  const auto switchesWindows = [](const auto& m) { return eventtap_buttons::switchesApplicationWindows(m.second.action); };
+  const auto switchesWindows = [](const auto& m) {
+    return eventtap_buttons::switchesApplicationWindows(m.second.action);
+  };
   if (context_.ports.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
                                             std::any_of(directional.begin(), directional.end(), switchesWindows))) {
     g.windowCapture = context_.ports.actions->beginWindowSwitchCapture(location);
@@ -214,9 +216,8 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
 void EventTapClicks::scheduleLongPressLocked(PendingButtonGesture& gesture) {
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
   Uuid id = gesture.id;
-  auto item = std::make_shared<platform::WorkItem>(context_.weakly([this, id, trace = gesture.traceContext] {
-    context_.runInTraceContext(trace, [&] { longPressDue(id); });
-  }));
+  auto item = std::make_shared<platform::WorkItem>(context_.weakly(
+      [this, id, trace = gesture.traceContext] { context_.runInTraceContext(trace, [&] { longPressDue(id); }); }));
   gesture.longPressWorkItem = item;
   double delay = std::max(0.0, gesture.downTime + kLongPressDelay - context_.host.clock().uptime());
   context_.main.asyncAfter(delay, item);
@@ -284,12 +285,12 @@ void EventTapClicks::longPressDue(const Uuid& id) {
     device = g.sourceDeviceID;
     button = g.button;
     shared_.stateMachine.claimGesture(g.button, g.modifiers,
-                                     siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
+                                      siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
     siblings_.chords.updateWheelChordObservationLocked();
   }
   if (mapping) {
-    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device,
-                             true);
+    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
+                              device, true);
     siblings_.execution.executeMapping(*mapping, {button}, device, false, Point{}, true, windowCapture);
   }
 }
@@ -311,14 +312,14 @@ void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& ges
   }
   const MouseMapping& mapping = it->second;
   context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
-                           gesture.sourceDeviceID, true);
+                            gesture.sourceDeviceID, true);
   if (isMotionScroll(mapping.action)) {
     siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
-                                              {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
+                                               {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
   } else if (gesture.isDown) {
     shared_.consumedButtons.consume(gesture.button, gesture.key().deviceID);
     siblings_.execution.executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true,
-                                      gesture.windowCapture);
+                                       gesture.windowCapture);
   } else {
     siblings_.execution.performReleasedMapping(mapping, gesture.sourceDeviceID, gesture.windowCapture);
   }
@@ -326,7 +327,7 @@ void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& ges
 
 void EventTapClicks::discardPendingGestureLocked(const PendingButtonGesture& gesture) {
   context_.traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine,
-                    MouseClickTraceDetail::Outcome::cancelled);
+                     MouseClickTraceDetail::Outcome::cancelled);
   gesture.cancelWindowCapture();
   if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();

@@ -21,8 +21,7 @@ namespace corvane::eventtap {
 class EventTapClicks final : public ClickGestures {
  public:
   EventTapClicks(UnitContext& context, CoordinatorState& shared, const ClicksSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapClicks(const EventTapClicks&) = delete;
   EventTapClicks& operator=(const EventTapClicks&) = delete;
 

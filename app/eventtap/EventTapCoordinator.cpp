@@ -11,7 +11,8 @@ void CoordinatorState::setResolvedButtonMappings(std::vector<MouseMapping> mappi
   resolvedButtonMappings = std::move(mappings);
   chordLeaders.clear();
   for (const auto& m : resolvedButtonMappings) {
-    if (eventtap_buttons::isChordLeaderTrigger(m.trigger)) chordLeaders.emplace_back(m.trigger.sourceButton, m.trigger.modifiers);
+    if (eventtap_buttons::isChordLeaderTrigger(m.trigger))
+      chordLeaders.emplace_back(m.trigger.sourceButton, m.trigger.modifiers);
   }
   indexedMappingPositions.resize(resolvedButtonMappings.size());
   for (size_t i = 0; i < indexedMappingPositions.size(); ++i) indexedMappingPositions[i] = static_cast<uint32_t>(i);
@@ -19,13 +20,14 @@ void CoordinatorState::setResolvedButtonMappings(std::vector<MouseMapping> mappi
     return resolvedButtonMappings[a].trigger.sourceButton < resolvedButtonMappings[b].trigger.sourceButton;
   });
   indexedSourceButtons.clear();
-  for (uint32_t i : indexedMappingPositions) indexedSourceButtons.push_back(resolvedButtonMappings[i].trigger.sourceButton);
+  for (uint32_t i : indexedMappingPositions)
+    indexedSourceButtons.push_back(resolvedButtonMappings[i].trigger.sourceButton);
 }
 
 std::span<const uint32_t> CoordinatorState::buttonMappingPositions(int64_t button) const {
   const auto [lo, hi] = std::equal_range(indexedSourceButtons.begin(), indexedSourceButtons.end(), button);
-  return std::span<const uint32_t>(indexedMappingPositions).subspan(static_cast<size_t>(lo - indexedSourceButtons.begin()),
-                                                                    static_cast<size_t>(hi - lo));
+  return std::span<const uint32_t>(indexedMappingPositions)
+      .subspan(static_cast<size_t>(lo - indexedSourceButtons.begin()), static_cast<size_t>(hi - lo));
 }
 
 }  // namespace corvane::eventtap

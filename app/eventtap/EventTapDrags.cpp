@@ -151,7 +151,7 @@ TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
   switch (h.kind) {
     case ButtonGestureHandling::Kind::execute:
       siblings_.execution.executeMapping(*h.mapping, h.activationButtons, h.sourceDeviceID, false, event.location(),
-                                        false);
+                                         false);
       return TapResult::swallow();
     case ButtonGestureHandling::Kind::notHandled:
       return siblings_.sessions.handleCanvasPanAndMotionScroll(event);
@@ -167,7 +167,8 @@ TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
 // below (a directional drag, a pending press, a canvas pan, a motion scroll).
 bool EventTapDrags::nothingFollowsPointer() const {
   std::scoped_lock guard(shared_.lock);
-  return !state_.activeDirectionalDrag && shared_.pendingButtonGestures.empty() && !siblings_.sessions.followsPointerLocked();
+  return !state_.activeDirectionalDrag && shared_.pendingButtonGestures.empty() &&
+         !siblings_.sessions.followsPointerLocked();
 }
 
 // A drag of a pressed button whose gesture record waits for motion: a directional mapping, a
@@ -253,7 +254,7 @@ void EventTapDrags::claimLocked(const PendingButtonGesture& g, ModifierSet modif
   shared_.pendingButtonGestures.erase(g.key());
   updateDirectionalMotionDemandLocked();
   shared_.stateMachine.claimGesture(g.button, modifiers,
-                                   siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
+                                    siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
   siblings_.chords.updateWheelChordObservationLocked();
   shared_.consumedButtons.consume(g.button, g.sourceDeviceID);
 }
@@ -327,13 +328,14 @@ ButtonGestureHandling EventTapDrags::beginDirectionalDragLocked(PointerDrag& dra
   const bool oneShot = !active.dockMotion && !active.continuous && !active.stepping;
   EventTapActionPort::WindowCapture windowCapture =
       oneShot && eventtap_buttons::switchesApplicationWindows(mapping.action) ? std::exchange(g.windowCapture, nullptr)
-                                                                            : nullptr;
+                                                                              : nullptr;
   claimLocked(g, drag.modifiers);
   if (!oneShot) {
     if (active.dockMotion || (active.continuous && mapping.action.is<MappingAction::ConfiguredScroll>())) {
       state_.panOrigin = event.location();
       state_.panInvertedFromDevice = active.usesKestrelPan ? std::optional<bool>(active.naturalPan) : std::nullopt;
-      if (!context_.hooks.nativeGestureObserver && !context_.hooks.mappingDispatcher) gesturePointerFreeze().begin(event.location());
+      if (!context_.hooks.nativeGestureObserver && !context_.hooks.mappingDispatcher)
+        gesturePointerFreeze().begin(event.location());
     }
     applyDirectionalDragMotionLocked(*state_.activeDirectionalDrag, kPhaseBegan, drag.dx, drag.dy);
     return ButtonGestureHandling::consume();

@@ -40,8 +40,7 @@ struct DragsState {
 class EventTapDrags final : public DirectionalDrags {
  public:
   EventTapDrags(UnitContext& context, CoordinatorState& shared, const DragsSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapDrags(const EventTapDrags&) = delete;
   EventTapDrags& operator=(const EventTapDrags&) = delete;
 

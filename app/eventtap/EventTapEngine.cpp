@@ -17,11 +17,11 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
       main_(host.dispatch().mainQueue()),
       ports_(collaborators),
       self_(std::make_shared<EventTapEngine*>(this)),
-      units_(std::make_unique<Units>(host, ports_,
-                                     eventtap::EngineHooks{mappingDispatcher, originalClickForwarder,
-                                                           nativeGestureObserver, isScrollDirectionInvertedFromDevice,
-                                                           appExposeGestureEnabled, onMotionScrollFeedback,
-                                                           onHorizontalWheelActivity})),
+      units_(std::make_unique<Units>(
+          host, ports_,
+          eventtap::EngineHooks{mappingDispatcher, originalClickForwarder, nativeGestureObserver,
+                                isScrollDirectionInvertedFromDevice, appExposeGestureEnabled, onMotionScrollFeedback,
+                                onHorizontalWheelActivity})),
       shared_(units_->shared),
       context_(units_->context),
       buttons_(units_->buttons),
@@ -84,7 +84,7 @@ EventTapEngine::~EventTapEngine() {
   if (ports_.windows != nullptr) ports_.windows->setTrackingObservers({});
   if (ports_.actions != nullptr) ports_.actions->setMouseHoldEndedObserver({});
   const std::shared_ptr<platform::EventTap>* taps[] = {&shared_.tap, &chords_.wheelChordTap(),
-                                                        &sessions_.state().pointerMotionTap};
+                                                       &sessions_.state().pointerMotionTap};
   for (const auto* t : taps) {
     if (*t) events_.tapInvalidate(**t);
   }
@@ -176,9 +176,9 @@ TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
   context_.traceStep(context, Layer::engine, Outcome::entered);
   TapResult result = handleTapEvent(type, event);
   context_.traceStep(context, Layer::engine,
-            result.swallows()                                        ? Outcome::consumed
-            : result.passes() || result.replacement().type() == type ? Outcome::passed
-                                                                     : Outcome::transformed);
+                     result.swallows()                                        ? Outcome::consumed
+                     : result.passes() || result.replacement().type() == type ? Outcome::passed
+                                                                              : Outcome::transformed);
   clickTrace->setCurrentContext(kept);
   return result;
 }
@@ -242,8 +242,8 @@ std::optional<TapResult> EventTapEngine::windowSessionsAnswer(EventType type, Ev
     if (answer == WindowSessionAnswer::notHandled) continue;
     const bool swallows = answer == WindowSessionAnswer::swallow;
     if (eventtap_engine::isButtonType(type)) {
-      context_.traceCurrentStep(kLayers[step],
-                       swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
+      context_.traceCurrentStep(
+          kLayers[step], swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
     }
     return swallows ? TapResult::swallow() : TapResult::pass();
   }

@@ -127,8 +127,7 @@ void EventTapEngine::endStaleSessionsLocked(ConfigurationChange& change) {
   const bool keep = !change.sameApplication && change.configurationUnchanged && change.noDeviceRemoved &&
                     canKeepGestureStateAcrossApplicationChangeLocked(change.previousMappings, shared_.resolvedMappings);
   if (const eventtap::ActiveDirectionalDrag* drag = drags_.directionalDragLocked()) {
-    bool keeps = connected(drag->sourceDeviceID) && change.configurationUnchanged &&
-                 (change.sameApplication || keep) &&
+    bool keeps = connected(drag->sourceDeviceID) && change.configurationUnchanged && (change.sameApplication || keep) &&
                  std::any_of(shared_.resolvedMappings.begin(), shared_.resolvedMappings.end(),
                              [&](const MouseMapping& m) { return m.id == drag->mappingID; });
     if (!keeps) drags_.endPointerAndWheelGesturesLocked();
@@ -196,7 +195,8 @@ bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std:
           shared_.connectedDeviceIDs.end()) {
     return false;
   }
-  const auto* upMapping = eventtap_buttons::exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalUp));
+  const auto* upMapping =
+      eventtap_buttons::exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalUp));
   const auto* downMapping =
       eventtap_buttons::exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalDown));
   auto contained = [&](const MouseMapping* m) { return std::find(next.begin(), next.end(), *m) != next.end(); };

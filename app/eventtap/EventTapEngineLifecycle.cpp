@@ -44,11 +44,11 @@ void EventTapEngine::start() {
       chords_.reraiseWheelChordTapLocked();
     }
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapStarted, DiagnosticSeverity::notice,
-                     std::nullopt, false);
+                              std::nullopt, false);
     publishStatus({StatusKind::running, {}});
   } else {
-    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed, DiagnosticSeverity::warning,
-                     std::nullopt, false);
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed,
+                              DiagnosticSeverity::warning, std::nullopt, false);
     publishStatus({StatusKind::permissionRequired, {}});
   }
 }
@@ -161,7 +161,7 @@ TapResult EventTapEngine::handlePointerMotionEvent(EventType type, Event& event)
 
 TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapDisabled, DiagnosticSeverity::warning,
-                   std::nullopt, false);
+                            std::nullopt, false);
   if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
   endEveryGesture();
   resetScrollState();
@@ -170,7 +170,7 @@ TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
   DiagnosticEventDetail detail;
   detail.isRecovered = true;
   context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapRecovered, DiagnosticSeverity::notice,
-                   std::nullopt, false, detail);
+                            std::nullopt, false, detail);
   publishStatus({StatusKind::running, {}});
   return TapResult::pass();
 }

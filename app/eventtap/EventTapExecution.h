@@ -15,8 +15,7 @@ namespace corvane::eventtap {
 
 class EventTapExecution final : public MappingExecution {
  public:
-  EventTapExecution(UnitContext& context, const ExecutionSiblings& siblings)
-      : context_(context), siblings_(siblings) {}
+  EventTapExecution(UnitContext& context, const ExecutionSiblings& siblings) : context_(context), siblings_(siblings) {}
   EventTapExecution(const EventTapExecution&) = delete;
   EventTapExecution& operator=(const EventTapExecution&) = delete;
 
@@ -25,7 +24,8 @@ class EventTapExecution final : public MappingExecution {
                       const EventTapActionPort::WindowCapture& windowCapture = nullptr) override;
   void executeMapping(const MouseMapping& mapping, const std::set<int64_t>& activationButtons,
                       const std::optional<std::string>& sourceDeviceID, bool isProvisional, Point point,
-                      bool usesCurrentPointer, const EventTapActionPort::WindowCapture& windowCapture = nullptr) override;
+                      bool usesCurrentPointer,
+                      const EventTapActionPort::WindowCapture& windowCapture = nullptr) override;
   void performReleasedMapping(const MouseMapping& mapping, const std::optional<std::string>& sourceDeviceID,
                               const EventTapActionPort::WindowCapture& windowCapture = nullptr) override;
   void performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,

@@ -93,10 +93,12 @@ void EventTapEngine::handleExtendedControl(const NormalizedInputEvent& event,
   }
   const std::string device = event.deviceID->rawValue;
   if (!proxy) {
-    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, device, true);
+    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info,
+                              device, true);
     return;
   }
-  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
+  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device,
+                            true);
   execution_.performFiredMapping(*proxy, device);
 }
 

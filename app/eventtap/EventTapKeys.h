@@ -18,8 +18,7 @@ struct KeysState {
 class EventTapKeys final : public KeyModifiers {
  public:
   EventTapKeys(UnitContext& context, CoordinatorState& shared, const KeysSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapKeys(const EventTapKeys&) = delete;
   EventTapKeys& operator=(const EventTapKeys&) = delete;
 

@@ -140,8 +140,8 @@ bool isAutoConfiguredScroll(const MappingAction& a) {
 // `action` (a scroll preset spread over the wheel directions of a held button).
 bool leaderChordHasAction(WheelInputDirection direction, const MappingAction& action,
                           const std::vector<MouseMapping>& mappings, const MouseMapping& chord) {
-  const auto* m =
-      eventtap_buttons::exactMapping(mappings, chord.trigger.sourceButton, chord.trigger.modifiers, controlID(direction));
+  const auto* m = eventtap_buttons::exactMapping(mappings, chord.trigger.sourceButton, chord.trigger.modifiers,
+                                                 controlID(direction));
   return m != nullptr && m->action == action;
 }
 

@@ -24,7 +24,7 @@ bool EventTapSessions::installPointerMotionTap() {
   auto created = context_.createPointerMotionTap ? context_.createPointerMotionTap() : nullptr;
   if (!created) {
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed,
-                             DiagnosticSeverity::warning, std::nullopt, false);
+                              DiagnosticSeverity::warning, std::nullopt, false);
     return false;
   }
   state_.pointerMotionTap = std::move(created);
@@ -55,7 +55,8 @@ void EventTapSessions::stopPointerMotion() {
 
 void EventTapSessions::reenablePointerMotionTap() {
   std::scoped_lock guard(state_.motionLock);
-  if (state_.pointerMotion.isRunning && state_.pointerMotionTap) context_.events.tapEnable(*state_.pointerMotionTap, true);
+  if (state_.pointerMotion.isRunning && state_.pointerMotionTap)
+    context_.events.tapEnable(*state_.pointerMotionTap, true);
 }
 
 bool EventTapSessions::raiseDemand(PointerMotionObservationDemand::Consumer consumer) {
@@ -123,7 +124,8 @@ void EventTapSessions::beginMotionScrollLocked(const ScrollSpec& spec, const std
                                                  {},
                                                  shared_.lastPointerLocation};
   after.add([this, behavior = spec.behavior] {
-    if (context_.hooks.onMotionScrollFeedback) context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::began(behavior));
+    if (context_.hooks.onMotionScrollFeedback)
+      context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::began(behavior));
   });
 }
 
@@ -163,7 +165,8 @@ bool EventTapSessions::endLatchedMotionScrollLocked(const std::optional<std::str
   }
   setMotionScrollLocked(std::nullopt);
   after.add([this] {
-    if (context_.hooks.onMotionScrollFeedback) context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+    if (context_.hooks.onMotionScrollFeedback)
+      context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   });
   return true;
 }
@@ -177,7 +180,8 @@ void EventTapSessions::releaseMotionScrollLocked(int button, const std::optional
   if (state_.activeMotionScroll->activation.release(button) == MotionScrollReleaseOutcome::ended) {
     setMotionScrollLocked(std::nullopt);
     after.add([this] {
-      if (context_.hooks.onMotionScrollFeedback) context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+      if (context_.hooks.onMotionScrollFeedback)
+        context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
     });
   }
 }
@@ -204,7 +208,8 @@ bool EventTapSessions::endMotionScroll() {
     was = state_.activeMotionScroll.has_value();
     setMotionScrollLocked(std::nullopt);
   }
-  if (was && context_.hooks.onMotionScrollFeedback) context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+  if (was && context_.hooks.onMotionScrollFeedback)
+    context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   return was;
 }
 

@@ -53,8 +53,8 @@ void UnitContext::traceCurrentStep(MouseClickTraceDetail::Layer layer, MouseClic
   traceStep(clickTrace_->currentContext(), layer, outcome);
 }
 
-void UnitContext::traceStep(const std::optional<MouseClickTrace::Context>& context,
-                            MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
+void UnitContext::traceStep(const std::optional<MouseClickTrace::Context>& context, MouseClickTraceDetail::Layer layer,
+                            MouseClickTraceDetail::Outcome outcome) {
   if (clickTrace_ != nullptr && context) clickTrace_->recordStep(context, layer, outcome);
 }
 

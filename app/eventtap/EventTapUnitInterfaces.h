@@ -96,13 +96,10 @@ class WheelOutputSteps : public GestureUnit {
   // swallow it. When no copy can be made the input is marked as the program's own and passes.
   virtual platform::TapResult deliverWheelEvent(const platform::Event& event, bool isNew,
                                                 const ScrollExperienceSettings& experience) = 0;
-  virtual platform::TapResult postWheelDynamicsScroll(platform::Event& event, WheelAxis axis,
-                                                      const std::optional<std::string>& deviceID,
-                                                      const WheelModifierResolution& resolution,
-                                                      std::optional<WheelScrollSpeed> speed, double now,
-                                                      const PhysicalWheelSettings& physical,
-                                                      const ScrollExperienceSettings& experience,
-                                                      ModifierSet modifiers) = 0;
+  virtual platform::TapResult postWheelDynamicsScroll(
+      platform::Event& event, WheelAxis axis, const std::optional<std::string>& deviceID,
+      const WheelModifierResolution& resolution, std::optional<WheelScrollSpeed> speed, double now,
+      const PhysicalWheelSettings& physical, const ScrollExperienceSettings& experience, ModifierSet modifiers) = 0;
   virtual std::optional<platform::Event> rewriteWheelEvent(platform::Event& event, WheelInputDirection inputDirection,
                                                            WheelAxis axis, ScrollDirection outputDirection,
                                                            ModifierSet modifiers, bool enforcesOutputDirection,
@@ -141,8 +138,7 @@ class PointerSessions : public GestureUnit {
                                       DeferredWork& after) = 0;
   virtual bool endLatchedMotionScrollLocked(const std::optional<std::string>& deviceID, DeferredWork& after) = 0;
   virtual void beginMotionScrollLocked(const ScrollSpec& spec, const std::set<int64_t>& activationButtons,
-                                       const std::string& sourceDeviceID, bool startsLatched,
-                                       DeferredWork& after) = 0;
+                                       const std::string& sourceDeviceID, bool startsLatched, DeferredWork& after) = 0;
   virtual void beginCanvasPanLocked(const std::set<int64_t>& buttons, const std::string& deviceID,
                                     const Uuid& mappingID, Point location) = 0;
   virtual bool hasMotionScrollLocked() const = 0;

@@ -148,8 +148,8 @@ TapResult EventTapWheel::handleScrollWheel(Event& event) {
   if (!sources->wheelSource) {
     if (context_.capturesDiagnostics()) {
       context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                               DiagnosticSeverity::warning, std::nullopt, true,
-                               eventtap_wheel::scrollDetail(tick.direction));
+                                DiagnosticSeverity::warning, std::nullopt, true,
+                                eventtap_wheel::scrollDetail(tick.direction));
     }
     return TapResult::pass();
   }
@@ -181,7 +181,7 @@ bool EventTapWheel::resolveTickDirectionLocked(WheelTick& tick) {
       tick.observedHorizontal ? std::optional<WheelInputDirection>(tick.observedHorizontal->second) : std::nullopt);
   if (!resolved) {
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                             DiagnosticSeverity::warning, std::nullopt, true, DiagnosticEventDetail{});
+                              DiagnosticSeverity::warning, std::nullopt, true, DiagnosticEventDetail{});
     return false;
   }
   tick.direction = *resolved;
@@ -209,7 +209,7 @@ bool EventTapWheel::screenTickLocked(WheelTick& tick) {
   }
   if (context_.capturesDiagnostics()) {
     context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
-                             device, true, eventtap_wheel::scrollDetail(tick.mapped));
+                              device, true, eventtap_wheel::scrollDetail(tick.mapped));
     context_.ports.diagnostics->observeWheelDirection(device, tick.mapped);
   }
   return siblings_.sessions.latchedMotionScrollOfLocked(device);
@@ -317,7 +317,7 @@ void EventTapWheel::resolveTickSettingsLocked(WheelTick& tick) {
     tick.speedFactor = *appSpeed;
   }
   tick.speedPreset = shared_.resolvedApplicationWheelOverride ? shared_.resolvedApplicationWheelOverride->unifiedSpeed
-                                                             : tick.physical.unifiedSpeed;
+                                                              : tick.physical.unifiedSpeed;
   tick.dynamicsRoute = tick.resolution && eventtap_wheel::takesWheelDynamicsRoute(*tick.resolution, tick.speedPreset,
                                                                                   tick.wheelMapping.has_value());
 }
@@ -389,8 +389,8 @@ std::optional<TapResult> EventTapWheel::applyChord(Event& event, WheelTick& tick
       presetResolution.input = binding;
     }
     return siblings_.wheelOutput.postWheelDynamicsScroll(event, tick.axis, device, presetResolution, tick.speedPreset,
-                                                        tick.now, PhysicalWheelSettings{}, tick.experience,
-                                                        tick.modifiers);
+                                                         tick.now, PhysicalWheelSettings{}, tick.experience,
+                                                         tick.modifiers);
   }
   note(tick, DiagnosticStage::chord, DiagnosticCode::chordMatched);
   const EventField pointField =
@@ -461,7 +461,8 @@ TapResult EventTapWheel::applyWheelMapping(Event& event, WheelTick& tick) {
       DeferredWork after;
       {
         std::scoped_lock relock(shared_.lock);
-        if (!siblings_.sessions.hasMotionScrollLocked()) siblings_.sessions.beginMotionScrollLocked(spec, {}, device, true, after);
+        if (!siblings_.sessions.hasMotionScrollLocked())
+          siblings_.sessions.beginMotionScrollLocked(spec, {}, device, true, after);
       }
       after.run();
     }

@@ -35,8 +35,7 @@ struct WheelState {
 class EventTapWheel final : public GestureUnit {
  public:
   EventTapWheel(UnitContext& context, CoordinatorState& shared, const WheelSiblings& siblings)
-      : context_(context),
-        shared_(shared), siblings_(siblings) {}
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapWheel(const EventTapWheel&) = delete;
   EventTapWheel& operator=(const EventTapWheel&) = delete;
 

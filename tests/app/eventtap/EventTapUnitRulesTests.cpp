@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/eventtap/EventTapRules.h"
 #include "app/eventtap/EventTapCoordinator.h"
+#include "app/eventtap/EventTapRules.h"
 #include "app/eventtap/EventTapWheel.h"
 
 namespace corvane {

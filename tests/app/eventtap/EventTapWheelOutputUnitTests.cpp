@@ -34,8 +34,9 @@ struct NoHooks {
   std::function<void(const MotionScrollFeedbackEvent&)> onMotionScrollFeedback;
   std::function<void(const std::string&, WheelInputDirection)> onHorizontalWheelActivity;
   eventtap::EngineHooks hooks() const {
-    return {mappingDispatcher,       originalClickForwarder, nativeGestureObserver,    isScrollDirectionInvertedFromDevice,
-            appExposeGestureEnabled, onMotionScrollFeedback, onHorizontalWheelActivity};
+    return {
+        mappingDispatcher,       originalClickForwarder, nativeGestureObserver,    isScrollDirectionInvertedFromDevice,
+        appExposeGestureEnabled, onMotionScrollFeedback, onHorizontalWheelActivity};
   }
 };
 
@@ -98,8 +99,8 @@ TEST_F(WheelOutputAlone, WheelChordStepsTheSwitcherAndEndsWithItsLeader) {
     ending.end(output);
     EXPECT_FALSE(output.hasNativeWheelGestureLocked()) << ending.name;
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"switcher " + std::to_string(kPhaseBegan),
-                                                        "switcher " + std::to_string(kPhaseChanged),
-                                                        "switcher " + std::to_string(ending.phase)}))
+                                                       "switcher " + std::to_string(kPhaseChanged),
+                                                       "switcher " + std::to_string(ending.phase)}))
         << ending.name;
   }
   // Without its opposite chord the mapping is no held-scroll gesture.
