@@ -407,7 +407,7 @@ void EventTapClicks::cancelPendingButtonGesturesLocked() {
 }
 
 // The pending click gestures end with the chord state, which first marks their pressed buttons'
-// releases as used (EventTapChords::endGestures, earlier in the loop).
+// releases as used (the chord steps' `endGestures`, earlier in the loop).
 void EventTapClicks::endGestures() {}
 
 }  // namespace corvane::eventtap

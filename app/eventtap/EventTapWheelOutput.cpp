@@ -416,7 +416,7 @@ void EventTapWheelOutput::stopWheelAnimators() {
   if (state_.contentWheelAnimator) state_.contentWheelAnimator->stop();
 }
 
-// The native wheel gesture ends with the pointer gestures (EventTapDrags::endGestures).
+// The native wheel gesture ends with the pointer gestures (the directional drags' `endGestures`).
 void EventTapWheelOutput::endGestures() {}
 
 }  // namespace corvane::eventtap
