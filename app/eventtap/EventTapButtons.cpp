@@ -3,23 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
 
@@ -29,8 +14,8 @@ using platform::EventType;
 using platform::TapResult;
 
 bool EventTapButtons::takesDirectBackgroundClick(int button, ModifierSet modifiers) const {
-  const auto& clicks = state_.configuration.backgroundWindowClickSettings;
-  return engine_.ports_.backgroundClicks != nullptr && modifiers.isEmpty() &&
+  const auto& clicks = shared_.configuration.backgroundWindowClickSettings;
+  return context_.ports.backgroundClicks != nullptr && modifiers.isEmpty() &&
          ((button == 1 && clicks.directLeftClick) || (button == 2 && clicks.directRightClick));
 }
 
@@ -48,13 +33,13 @@ TapResult EventTapButtons::handleButtonPath(EventType type, Event& event, const 
   ButtonEdge edge(event, attributed, actionSource, sources);
   edge.button = static_cast<int>(field) + 1;
   edge.down = eventtap_buttons::isDown(type);
-  edge.modifiers = engine_.keys_.eventModifiers(event, edge.down);
+  edge.modifiers = siblings_.keys.eventModifiers(event, edge.down);
   edge.location = event.location();
   DeferredWork after;
-  std::unique_lock guard(state_.lock);
+  std::unique_lock guard(shared_.lock);
   if (edge.down) {
-    if (engine_.sessions_.endLatchedMotionScrollLocked(attributed, after)) {
-      state_.consumedButtons.consume(edge.button, attributed);
+    if (siblings_.sessions.endLatchedMotionScrollLocked(attributed, after)) {
+      shared_.consumedButtons.consume(edge.button, attributed);
       return unlockAndRun(guard, after, TapResult::swallow());
     }
   } else if (releaseLocked(edge, after)) {
@@ -62,7 +47,7 @@ TapResult EventTapButtons::handleButtonPath(EventType type, Event& event, const 
   }
   if (auto settled = sourceStepLocked(edge, guard, after)) return *settled;
   if (auto settled = gestureStepLocked(edge, guard, after)) return *settled;
-  return engine_.chords_.chordStepLocked(edge, guard, after);
+  return siblings_.chords.chordStepLocked(edge, guard, after);
 }
 
 // A release ends the window sessions, holds, drag, wheel sessions, motion scroll and canvas pan
@@ -72,38 +57,32 @@ bool EventTapButtons::releaseLocked(ButtonEdge& edge, DeferredWork& after) {
   const int button = edge.button;
   const auto& attributed = edge.attributed;
   const auto& actionSource = edge.actionSource;
-  if (engine_.ports_.windows != nullptr && engine_.ports_.windows->anySessionRuns()) {
-    engine_.ports_.windows->releaseDragButton(button, actionSource, edge.location);
-    engine_.ports_.windows->updateResizeSession(button, actionSource, edge.location);
+  if (context_.ports.windows != nullptr && context_.ports.windows->anySessionRuns()) {
+    context_.ports.windows->releaseDragButton(button, actionSource, edge.location);
+    context_.ports.windows->updateResizeSession(button, actionSource, edge.location);
   }
-  engine_.sessions_.releaseMouseHoldsForButton(button, actionSource);
-  engine_.sessions_.endSequenceHoldsForButton(button, actionSource);
-  if (state_.activeDirectionalDrag && state_.activeDirectionalDrag->button == button && actionSource &&
-      *actionSource == state_.activeDirectionalDrag->sourceDeviceID) {
-    engine_.drags_.endDirectionalDragLocked();
-  }
-  engine_.drags_.endButtonWheelSessionsLocked(button, actionSource);
-  engine_.sessions_.releaseMotionScrollLocked(button, actionSource, after);
-  engine_.sessions_.releaseCanvasPanLocked(button, actionSource, edge.location, after);
-  if (const auto& p = state_.stateMachine.pending(); p && !p->deviceID && p->button == button) {
-    engine_.chords_.clearButtonGestureStateLocked();
-    state_.consumedButtons.consumeRelease(button, std::nullopt);
+  siblings_.sessions.releaseMouseHoldsForButton(button, actionSource);
+  siblings_.sessions.endSequenceHoldsForButton(button, actionSource);
+  siblings_.drags.endDirectionalDragOfLocked(button, actionSource);
+  siblings_.wheelOutput.endButtonWheelSessionsLocked(button, actionSource);
+  siblings_.sessions.releaseMotionScrollLocked(button, actionSource, after);
+  siblings_.sessions.releaseCanvasPanLocked(button, actionSource, edge.location, after);
+  if (const auto& p = shared_.stateMachine.pending(); p && !p->deviceID && p->button == button) {
+    siblings_.chords.clearButtonGestureStateLocked();
+    shared_.consumedButtons.consumeRelease(button, std::nullopt);
     return true;
   }
-  if (state_.provisionalWindowPanel && state_.provisionalWindowPanel->first == button && attributed &&
-      *attributed == state_.provisionalWindowPanel->second) {
-    state_.provisionalWindowPanel.reset();
-  }
-  bool found = state_.consumedButtons.consumeRelease(button, attributed);
-  if (!found) found = state_.consumedButtons.consumeRelease(button, std::nullopt);
+  siblings_.chords.provisionalPanelReleasedLocked(button, attributed);
+  bool found = shared_.consumedButtons.consumeRelease(button, attributed);
+  if (!found) found = shared_.consumedButtons.consumeRelease(button, std::nullopt);
   if (!found) return false;
-  engine_.traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::releaseConsumed);
-  if (const auto& p = state_.stateMachine.pending(); p && p->button == button) {
-    state_.stateMachine.buttonUp(button, attributed);
-    engine_.chords_.updateWheelChordObservationLocked();
+  context_.traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::releaseConsumed);
+  if (const auto& p = shared_.stateMachine.pending(); p && p->button == button) {
+    shared_.stateMachine.buttonUp(button, attributed);
+    siblings_.chords.updateWheelChordObservationLocked();
   }
-  if (auto* g = engine_.clicks_.pendingGestureLocked(button, actionSource)) {
-    engine_.clicks_.discardPendingGestureLocked(*g);
+  if (auto* g = siblings_.clicks.pendingGestureLocked(button, actionSource)) {
+    siblings_.clicks.discardPendingGestureLocked(*g);
   }
   return true;
 }
@@ -121,31 +100,31 @@ std::optional<TapResult> EventTapButtons::sourceStepLocked(ButtonEdge& edge, std
   if (edge.attributed) {
     if (source != *edge.attributed) source.assign(*edge.attributed);
     edge.isAttributed = true;
-  } else if (!state_.connectedDeviceIDs.empty()) {
-    if (source != state_.connectedDeviceIDs.front()) source.assign(state_.connectedDeviceIDs.front());
+  } else if (!shared_.connectedDeviceIDs.empty()) {
+    if (source != shared_.connectedDeviceIDs.front()) source.assign(shared_.connectedDeviceIDs.front());
   } else {
     source.clear();
-    if (engine_.capturesDiagnostics()) {
-      engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                               DiagnosticSeverity::warning, std::nullopt, true,
-                               inputDetail(DiagnosticInputSource::quartz, down, button));
+    if (context_.capturesDiagnostics()) {
+      context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
+                                DiagnosticSeverity::warning, std::nullopt, true,
+                                inputDetail(DiagnosticInputSource::quartz, down, button));
     }
     if (down && takesDirectBackgroundClick(button, edge.modifiers)) return directBackgroundClick(edge, guard, after);
     return unlockAndRun(guard, after, TapResult::pass());
   }
-  if (engine_.capturesDiagnostics()) {
-    engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
-                             source, true, inputDetail(DiagnosticInputSource::quartz, down, button));
+  if (context_.capturesDiagnostics()) {
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
+                              source, true, inputDetail(DiagnosticInputSource::quartz, down, button));
   }
-  if (engine_.ports_.diagnostics != nullptr) {
-    engine_.ports_.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap,
+  if (context_.ports.diagnostics != nullptr) {
+    context_.ports.diagnostics->observeButton(source, button, DiagnosticObservationSource::eventTap,
                                               DiagnosticInputSource::quartz,
                                               down ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
   }
-  if (down && !edge.isAttributed && state_.stateMachine.pending()) {
-    state_.unattributedButtonDowns.erase(button);
+  if (down && !edge.isAttributed && shared_.stateMachine.pending()) {
+    shared_.unattributedButtonDowns.erase(button);
     state_.unattributedActionSources.erase(button);
-    const auto& p = *state_.stateMachine.pending();
+    const auto& p = *shared_.stateMachine.pending();
     if (p.button == button) {
       if (p.deviceID) {
         state_.quartzButtonSources[button] = *p.deviceID;
@@ -155,10 +134,10 @@ std::optional<TapResult> EventTapButtons::sourceStepLocked(ButtonEdge& edge, std
     }
     return unlockAndRun(guard, after, TapResult::pass());
   }
-  if (!down && engine_.clicks_.pendingGestureLocked(button, edge.attributed) != nullptr) {
-    if (const auto& p = state_.stateMachine.pending(); p && p->button == button) {
-      state_.stateMachine.buttonUp(button, edge.attributed);
-      engine_.chords_.updateWheelChordObservationLocked();
+  if (!down && siblings_.clicks.pendingGestureLocked(button, edge.attributed) != nullptr) {
+    if (const auto& p = shared_.stateMachine.pending(); p && p->button == button) {
+      shared_.stateMachine.buttonUp(button, edge.attributed);
+      siblings_.chords.updateWheelChordObservationLocked();
     }
   }
   return std::nullopt;
@@ -169,7 +148,7 @@ TapResult EventTapButtons::directBackgroundClick(ButtonEdge& edge, std::unique_l
                                                  DeferredWork& after) {
   guard.unlock();
   after.run();
-  return engine_.ports_.backgroundClicks->handleMouseDown(edge.button, edge.event, edge.location) ? TapResult::swallow()
+  return context_.ports.backgroundClicks->handleMouseDown(edge.button, edge.event, edge.location) ? TapResult::swallow()
                                                                                                   : TapResult::pass();
 }
 
@@ -177,28 +156,27 @@ TapResult EventTapButtons::directBackgroundClick(ButtonEdge& edge, std::unique_l
 std::optional<TapResult> EventTapButtons::gestureStepLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard,
                                                             DeferredWork& after) {
   const std::string& source = edge.source();
-  const double pressTime = engine_.eventTime(edge.event);
-  ButtonGestureHandling handling =
-      engine_.clicks_.beginButtonGestureLocked(edge.button, edge.down, edge.modifiers, source, edge.isAttributed,
-                                               edge.location, pressTime, after);
+  const double pressTime = context_.eventTime(edge.event);
+  ButtonGestureHandling handling = siblings_.clicks.beginButtonGestureLocked(
+      edge.button, edge.down, edge.modifiers, source, edge.isAttributed, edge.location, pressTime, after);
   switch (handling.kind) {
     case ButtonGestureHandling::Kind::execute:
-      engine_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
-                               handling.sourceDeviceID, true);
-      engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
-                               handling.sourceDeviceID, true);
+      context_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
+                                handling.sourceDeviceID, true);
+      context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
+                                handling.sourceDeviceID, true);
       guard.unlock();
       after.run();
-      engine_.execution_.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
-                                        edge.location, false);
+      siblings_.execution.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
+                                         edge.location, false);
       return TapResult::swallow();
     case ButtonGestureHandling::Kind::passThrough:
-      engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingPassThrough, DiagnosticSeverity::info,
-                               source, true);
+      context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingPassThrough, DiagnosticSeverity::info,
+                                source, true);
       return unlockAndRun(guard, after, TapResult::pass());
     case ButtonGestureHandling::Kind::consume:
-      engine_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
-                               source, true);
+      context_.recordDiagnostic(DiagnosticStage::gesture, DiagnosticCode::gestureClaimedInput, DiagnosticSeverity::info,
+                                source, true);
       return unlockAndRun(guard, after, TapResult::swallow());
     case ButtonGestureHandling::Kind::notHandled:
       break;
@@ -211,15 +189,15 @@ std::optional<TapResult> EventTapButtons::gestureStepLocked(ButtonEdge& edge, st
 void EventTapButtons::attributeButtonEventLocked(int button, bool isDown, double at,
                                                  std::optional<std::string>& device) {
   const std::optional<std::string> observed =
-      state_.observedButtonSources.take(button, isDown, at, state_.connectedDeviceIDs);
+      state_.observedButtonSources.take(button, isDown, at, shared_.connectedDeviceIDs);
   const std::string* found = observed ? &*observed : nullptr;
   if (found == nullptr) {
     if (isDown) {
-      if (state_.connectedDeviceIDs.size() == 1) found = &state_.connectedDeviceIDs.front();
+      if (shared_.connectedDeviceIDs.size() == 1) found = &shared_.connectedDeviceIDs.front();
     } else if (auto it = state_.quartzButtonSources.find(button); it != state_.quartzButtonSources.end()) {
       found = &it->second;
-    } else if (state_.connectedDeviceIDs.size() == 1) {
-      found = &state_.connectedDeviceIDs.front();
+    } else if (shared_.connectedDeviceIDs.size() == 1) {
+      found = &shared_.connectedDeviceIDs.front();
     }
   }
   // Copied before the tables below change (`found` may name one of their entries).
@@ -230,31 +208,31 @@ void EventTapButtons::attributeButtonEventLocked(int button, bool isDown, double
       if (std::string& kept = state_.quartzButtonSources[button]; kept != *device) kept.assign(*device);
       state_.unattributedActionSources.erase(button);
       // Attributed presses leave the table empty: no look-up then.
-      if (!state_.unattributedButtonDowns.empty()) state_.unattributedButtonDowns.erase(button);
+      if (!shared_.unattributedButtonDowns.empty()) shared_.unattributedButtonDowns.erase(button);
     } else {
       state_.quartzButtonSources.erase(button);
-      if (!state_.connectedDeviceIDs.empty()) {
-        state_.unattributedActionSources[button] = state_.connectedDeviceIDs.front();
+      if (!shared_.connectedDeviceIDs.empty()) {
+        state_.unattributedActionSources[button] = shared_.connectedDeviceIDs.front();
       } else {
         state_.unattributedActionSources.erase(button);
       }
-      state_.unattributedButtonDowns[button] = at;
+      shared_.unattributedButtonDowns[button] = at;
     }
-    state_.consumedButtons.consumeRelease(button, device);
-    state_.consumedButtons.consumeRelease(button, std::nullopt);
+    shared_.consumedButtons.consumeRelease(button, device);
+    shared_.consumedButtons.consumeRelease(button, std::nullopt);
   } else {
     if (auto it = state_.quartzButtonSources.find(button);
         it != state_.quartzButtonSources.end() && device && it->second == *device) {
       state_.quartzButtonSources.erase(it);
     }
-    if (const auto& p = state_.stateMachine.pending(); p && p->button == button && p->deviceID != device) {
+    if (const auto& p = shared_.stateMachine.pending(); p && p->button == button && p->deviceID != device) {
       if (p->deviceID) {
         state_.quartzButtonSources[button] = *p->deviceID;
       } else {
         state_.quartzButtonSources.erase(button);
       }
     }
-    if (!state_.unattributedButtonDowns.empty()) state_.unattributedButtonDowns.erase(button);
+    if (!shared_.unattributedButtonDowns.empty()) shared_.unattributedButtonDowns.erase(button);
   }
 }
 
@@ -262,35 +240,35 @@ void EventTapButtons::recordButtonSource(const HIDButtonEvent& event) {
   ButtonGestureHandling handling;
   DeferredWork after;
   {
-    std::scoped_lock guard(state_.lock);
-    if (std::find(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end(), event.deviceID) ==
-        state_.connectedDeviceIDs.end()) {
+    std::scoped_lock guard(shared_.lock);
+    if (std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), event.deviceID) ==
+        shared_.connectedDeviceIDs.end()) {
       return;
     }
     state_.observedButtonSources.record(event.button, event.isDown, event.deviceID, event.timestamp);
-    auto it = state_.unattributedButtonDowns.find(event.button);
-    if (event.isDown && it != state_.unattributedButtonDowns.end() &&
+    auto it = shared_.unattributedButtonDowns.find(event.button);
+    if (event.isDown && it != shared_.unattributedButtonDowns.end() &&
         std::abs(it->second - event.timestamp) <= kAttributionWindow) {
       state_.quartzButtonSources[event.button] = event.deviceID;
-      state_.unattributedButtonDowns.erase(it);
+      shared_.unattributedButtonDowns.erase(it);
       state_.observedButtonSources.discard(event.button, true, event.deviceID, event.timestamp);
-      handling = engine_.clicks_.attributePendingGestureLocked(event.button, event.deviceID, after);
-      if (engine_.clicks_.pendingGestureLocked(event.button, event.deviceID) != nullptr)
+      handling = siblings_.clicks.attributePendingGestureLocked(event.button, event.deviceID, after);
+      if (siblings_.clicks.pendingGestureLocked(event.button, event.deviceID) != nullptr)
         state_.unattributedActionSources.erase(event.button);
-      if (state_.stateMachine.attributePendingLeader(event.button, event.deviceID)) {
-        engine_.chords_.updateWheelChordObservationLocked();
+      if (shared_.stateMachine.attributePendingLeader(event.button, event.deviceID)) {
+        siblings_.chords.updateWheelChordObservationLocked();
         state_.unattributedActionSources.erase(event.button);
-        state_.consumedButtons.attributeRelease(event.button, event.deviceID);
-        engine_.chords_.openProvisionalWindowPanelLocked(after);
+        shared_.consumedButtons.attributeRelease(event.button, event.deviceID);
+        siblings_.chords.openProvisionalWindowPanelLocked(after);
       } else {
-        engine_.chords_.updateWheelChordObservationLocked();
+        siblings_.chords.updateWheelChordObservationLocked();
       }
     }
   }
   after.run();
   if (handling.kind == ButtonGestureHandling::Kind::execute) {
-    engine_.execution_.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
-                                      Point{}, true);
+    siblings_.execution.executeMapping(*handling.mapping, handling.activationButtons, handling.sourceDeviceID, false,
+                                       Point{}, true);
   }
 }
 
@@ -303,7 +281,7 @@ void EventTapButtons::handleHIDButtonEvent(const HIDButtonEvent& event) {
   DeferredWork after;
   bool proceeds = false;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     proceeds = interpretHIDButtonLocked(event, firing, after);
   }
   after.run();
@@ -313,21 +291,14 @@ void EventTapButtons::handleHIDButtonEvent(const HIDButtonEvent& event) {
 void EventTapButtons::observeHIDButton(const HIDButtonEvent& event) {
   const int b = event.button;
   const std::string& d = event.deviceID;
-  if (event.isDown && state_.pointerPanAnimator) {
-    bool dragging = false;
-    {
-      std::scoped_lock guard(state_.lock);
-      dragging = state_.activeDirectionalDrag.has_value();
-    }
-    // A new press ends the momentum of a pointer pan.
-    if (!dragging) state_.pointerPanAnimator->stop();
+  // A new press ends the momentum of a pointer pan.
+  if (event.isDown) siblings_.drags.stopPointerPanMomentumUnlessDragging();
+  if (context_.capturesDiagnostics()) {
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d,
+                              true, eventtap_buttons::inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
   }
-  if (engine_.capturesDiagnostics()) {
-    engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info, d,
-                             true, eventtap_buttons::inputDetail(DiagnosticInputSource::vendorHID, event.isDown, b));
-  }
-  if (engine_.ports_.diagnostics != nullptr) {
-    engine_.ports_.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID,
+  if (context_.ports.diagnostics != nullptr) {
+    context_.ports.diagnostics->observeButton(d, b, DiagnosticObservationSource::vendorHID,
                                               DiagnosticInputSource::vendorHID,
                                               event.isDown ? DiagnosticInputPhase::down : DiagnosticInputPhase::up);
   }
@@ -336,24 +307,21 @@ void EventTapButtons::observeHIDButton(const HIDButtonEvent& event) {
 // A HID release ends the window sessions, holds, drag, wheel sessions, motion scroll and canvas
 // pan of its button and device.
 void EventTapButtons::releaseHIDButton(int b, const std::string& d) {
-  Point here = engine_.currentPointerLocation();
-  if (engine_.ports_.windows != nullptr) {
-    engine_.ports_.windows->releaseDragButton(b, d, here);
-    engine_.ports_.windows->updateResizeSession(b, d, here);
-    engine_.ports_.windows->releaseActionSession(b, d);
+  Point here = context_.currentPointerLocation();
+  if (context_.ports.windows != nullptr) {
+    context_.ports.windows->releaseDragButton(b, d, here);
+    context_.ports.windows->updateResizeSession(b, d, here);
+    context_.ports.windows->releaseActionSession(b, d);
   }
-  engine_.sessions_.releaseMouseHoldsForButton(b, d);
-  engine_.sessions_.endSequenceHoldsForButton(b, d);
+  siblings_.sessions.releaseMouseHoldsForButton(b, d);
+  siblings_.sessions.endSequenceHoldsForButton(b, d);
   DeferredWork after;
   {
-    std::scoped_lock guard(state_.lock);
-    if (state_.activeDirectionalDrag && state_.activeDirectionalDrag->button == b &&
-        state_.activeDirectionalDrag->sourceDeviceID == d) {
-      engine_.drags_.endDirectionalDragLocked();
-    }
-    engine_.drags_.endButtonWheelSessionsLocked(b, d);
-    engine_.sessions_.releaseMotionScrollLocked(b, d, after);
-    engine_.sessions_.releaseCanvasPanLocked(b, d, here, after);
+    std::scoped_lock guard(shared_.lock);
+    siblings_.drags.endDirectionalDragOfLocked(b, d);
+    siblings_.wheelOutput.endButtonWheelSessionsLocked(b, d);
+    siblings_.sessions.releaseMotionScrollLocked(b, d, after);
+    siblings_.sessions.releaseCanvasPanLocked(b, d, here, after);
   }
   after.run();
 }
@@ -364,40 +332,39 @@ bool EventTapButtons::interpretHIDButtonLocked(const HIDButtonEvent& event, HIDB
                                                DeferredWork& after) {
   const int b = event.button;
   const std::string& d = event.deviceID;
-  const auto& connected = state_.connectedDeviceIDs;
+  const auto& connected = shared_.connectedDeviceIDs;
   if (std::find(connected.begin(), connected.end(), d) == connected.end()) return false;
   if (event.isDown) {
-    state_.consumedButtons.consumeRelease(b, d);
-  } else if (state_.provisionalWindowPanel && *state_.provisionalWindowPanel == std::pair{b, d}) {
-    state_.provisionalWindowPanel.reset();
+    shared_.consumedButtons.consumeRelease(b, d);
+  } else {
+    siblings_.chords.provisionalPanelReleasedLocked(b, d);
   }
   const ModifierSet modifiers =
-      ModifierSet::fromEventFlags(engine_.events_.flagsState(platform::EventSourceStateID::combinedSessionState));
-  if (event.isDown && engine_.sessions_.endLatchedMotionScrollLocked(d, after)) return false;
+      ModifierSet::fromEventFlags(context_.events.flagsState(platform::EventSourceStateID::combinedSessionState));
+  if (event.isDown && siblings_.sessions.endLatchedMotionScrollLocked(d, after)) return false;
   if (!event.isDown) {
-    if (state_.consumedButtons.consumeRelease(b, d)) {
-      if (const auto& p = state_.stateMachine.pending(); p && p->button == b) {
-        state_.stateMachine.buttonUp(b, d);
-        engine_.chords_.updateWheelChordObservationLocked();
+    if (shared_.consumedButtons.consumeRelease(b, d)) {
+      if (const auto& p = shared_.stateMachine.pending(); p && p->button == b) {
+        shared_.stateMachine.buttonUp(b, d);
+        siblings_.chords.updateWheelChordObservationLocked();
       }
-      if (auto* g = engine_.clicks_.pendingGestureLocked(b, d)) engine_.clicks_.discardPendingGestureLocked(*g);
+      if (auto* g = siblings_.clicks.pendingGestureLocked(b, d)) siblings_.clicks.discardPendingGestureLocked(*g);
       return false;
     }
-    if (engine_.clicks_.pendingGestureLocked(b, d) != nullptr) {
-      if (const auto& p = state_.stateMachine.pending(); p && p->button == b) {
-        state_.stateMachine.buttonUp(b, d);
-        engine_.chords_.updateWheelChordObservationLocked();
+    if (siblings_.clicks.pendingGestureLocked(b, d) != nullptr) {
+      if (const auto& p = shared_.stateMachine.pending(); p && p->button == b) {
+        shared_.stateMachine.buttonUp(b, d);
+        siblings_.chords.updateWheelChordObservationLocked();
       }
     }
   }
-  ButtonGestureHandling h =
-      engine_.clicks_.beginButtonGestureLocked(b, event.isDown, modifiers, d, true, engine_.currentPointerLocation(),
-                                               event.timestamp, after);
+  ButtonGestureHandling h = siblings_.clicks.beginButtonGestureLocked(
+      b, event.isDown, modifiers, d, true, context_.currentPointerLocation(), event.timestamp, after);
   if (h.kind == ButtonGestureHandling::Kind::execute) {
     firing.fired = h.mapping;
     firing.buttons = h.activationButtons;
   } else if (h.kind == ButtonGestureHandling::Kind::notHandled) {
-    engine_.chords_.hidChordStepLocked(b, event.isDown, modifiers, d, firing, after);
+    siblings_.chords.hidChordStepLocked(b, event.isDown, modifiers, d, firing, after);
   }
   return true;
 }
@@ -407,27 +374,28 @@ void EventTapButtons::runHIDButtonFiring(const std::string& d, const HIDButtonFi
   const auto& fired = firing.fired;
   if (!fired) {
     if (!firing.rejected) {
-      engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, d,
-                               true);
+      context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, d,
+                                true);
     }
     return;
   }
-  engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, d, true);
+  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, d,
+                            true);
   if (eventtap_buttons::isMotionScroll(fired->action)) {
     DeferredWork more;
     {
-      std::scoped_lock guard(state_.lock);
-      engine_.sessions_.beginMotionScrollLocked(fired->action.getIf<MappingAction::ConfiguredScroll>()->value,
-                                                firing.buttons, d, firing.firedOnRelease, more);
+      std::scoped_lock guard(shared_.lock);
+      siblings_.sessions.beginMotionScrollLocked(fired->action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                                 firing.buttons, d, firing.firedOnRelease, more);
     }
     more.run();
   } else if (firing.firedOnRelease) {
-    engine_.execution_.performReleasedMapping(*fired, d);
+    siblings_.execution.performReleasedMapping(*fired, d);
   } else if (fired->action.is<MappingAction::CanvasPan>()) {
-    std::scoped_lock guard(state_.lock);
-    engine_.sessions_.beginCanvasPanLocked(firing.buttons, d, fired->id, engine_.currentPointerLocation());
+    std::scoped_lock guard(shared_.lock);
+    siblings_.sessions.beginCanvasPanLocked(firing.buttons, d, fired->id, context_.currentPointerLocation());
   } else {
-    engine_.execution_.executeMapping(*fired, firing.buttons, d, false, Point{}, true);
+    siblings_.execution.executeMapping(*fired, firing.buttons, d, false, Point{}, true);
   }
 }
 
@@ -438,10 +406,10 @@ void EventTapButtons::attributeTapEdge(EventType type, const Event& event, Event
                                        const std::optional<std::string>*& actionSourceRef) {
   int button = static_cast<int>(event.integerField(EventField::mouseEventButtonNumber)) + 1;
   bool down = eventtap_engine::isDownType(type);
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   // A new press ends the momentum of a pointer pan.
-  if (down && !state_.activeDirectionalDrag && state_.pointerPanAnimator) state_.pointerPanAnimator->stop();
-  attributeButtonEventLocked(button, down, engine_.host_.clock().uptime(), sources.attributed);
+  if (down) siblings_.drags.stopPointerPanMomentumUnlessDraggingLocked();
+  attributeButtonEventLocked(button, down, context_.host.clock().uptime(), sources.attributed);
   attributedRef = &sources.attributed;
   if (down) {
     actionSourceRef = attributedRef;
@@ -452,6 +420,11 @@ void EventTapButtons::attributeTapEdge(EventType type, const Event& event, Event
   } else {
     actionSourceRef = attributedRef;
   }
+}
+
+void EventTapButtons::forgetInputLocked() {
+  state_.quartzButtonSources.clear();
+  state_.unattributedActionSources.clear();
 }
 
 // Button edges start no gesture of their own: the units they hand them to end theirs.

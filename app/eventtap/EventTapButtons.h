@@ -1,22 +1,35 @@
 #pragma once
 // Buttons: the button path of the main tap and of the HID monitor. Attributes each edge to a
 // device, lets releases end what their button drove, swallows consumed releases, and hands the
-// edge to the click gestures and then to the chords.
-// Runs on the main queue over the engine's shared state; the lock each function expects is in
-// its name (`…Locked`: `lock` held) or taken inside.
+// edge to the click gestures and then to the chords. Calls every other unit but the wheel path.
+// Runs on the main queue; the lock each function expects is in its name (`…Locked`: the
+// coordinator's `lock` held) or taken inside.
 
-#include "app/eventtap/EventTapState.h"
-#include "app/eventtap/EventTapUnit.h"
+#include <mutex>
+#include <optional>
+#include <string>
 
-namespace corvane {
-class EventTapEngine;
-}
+#include "app/eventtap/EventTapCoordinator.h"
+#include "app/eventtap/EventTapUnitContext.h"
+#include "app/eventtap/EventTapUnitInterfaces.h"
+#include "core/input/ButtonSourceObservationQueue.h"
 
 namespace corvane::eventtap {
 
-class EventTapButtons final : public GestureUnit {
+// The buttons' own state, interpretation state under the coordinator's `lock`.
+struct ButtonsState {
+  // HID edges waiting for their system edge.
+  ButtonSourceObservationQueue observedButtonSources;
+  // The device of each button that is down, as the system edge was attributed.
+  ButtonDeviceTable quartzButtonSources;
+  // The device a release of an unattributed press acts for.
+  ButtonDeviceTable unattributedActionSources;
+};
+
+class EventTapButtons final : public ButtonSources {
  public:
-  EventTapButtons(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
+  EventTapButtons(UnitContext& context, CoordinatorState& shared, const ButtonsSiblings& siblings)
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapButtons(const EventTapButtons&) = delete;
   EventTapButtons& operator=(const EventTapButtons&) = delete;
 
@@ -31,26 +44,34 @@ class EventTapButtons final : public GestureUnit {
   void attributeButtonEventLocked(int button, bool isDown, double at, std::optional<std::string>& device);
   // An unmapped plain left or right press that the background-window click-through may take
   // (lock held: reads the configuration).
-  bool takesDirectBackgroundClick(int button, ModifierSet modifiers) const;
+  bool takesDirectBackgroundClick(int button, ModifierSet modifiers) const override;
+  platform::TapResult directBackgroundClick(ButtonEdge& edge, std::unique_lock<std::mutex>& guard,
+                                            DeferredWork& after) override;
+  void forgetObservedSourcesLocked() override { state_.observedButtonSources.reset(); }
+  void attributeTapEdge(platform::EventType type, const platform::Event& event, EventSources& sources,
+                        const std::optional<std::string>*& attributedRef,
+                        const std::optional<std::string>*& actionSourceRef);
+  // A stopped engine remembers nothing of the buttons it saw.
+  void forgetInputLocked();
 
+  void endGestures() override;
+
+ private:
   bool releaseLocked(ButtonEdge& edge, DeferredWork& after);
   std::optional<platform::TapResult> sourceStepLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard,
                                                       DeferredWork& after);
-  platform::TapResult directBackgroundClick(ButtonEdge& edge, std::unique_lock<std::mutex>& guard, DeferredWork& after);
   std::optional<platform::TapResult> gestureStepLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard,
                                                        DeferredWork& after);
   void observeHIDButton(const HIDButtonEvent& event);
   void releaseHIDButton(int b, const std::string& d);
   bool interpretHIDButtonLocked(const HIDButtonEvent& event, HIDButtonFiring& firing, DeferredWork& after);
   void runHIDButtonFiring(const std::string& d, const HIDButtonFiring& firing);
-  void attributeTapEdge(platform::EventType type, const platform::Event& event, EventSources& sources,
-                        const std::optional<std::string>*& attributedRef,
-                        const std::optional<std::string>*& actionSourceRef);
 
-  void endGestures() override;
- private:
-  EventTapEngine& engine_;
-  EventTapState& state_;
+  UnitContext& context_;
+  CoordinatorState& shared_;
+  // Bound, not read, at construction: the engine builds the units before the struct.
+  const ButtonsSiblings& siblings_;
+  ButtonsState state_;
 };
 
 }  // namespace corvane::eventtap

@@ -1,15 +1,10 @@
 #include "app/eventtap/EventTapChords.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "core/config/CanvasPan.h"
 
 namespace corvane::eventtap {
 
@@ -21,26 +16,42 @@ using platform::TapResult;
 // ---------------------------------------------------------------- wheel-chord tap
 
 bool EventTapChords::installWheelChordTap() {
-  if (!state_.tap) return false;
-  auto created =
-      engine_.createHeadTap(platform::eventMaskBit(EventType::scrollWheel), &EventTapEngine::handleWheelChordEvent);
+  if (!shared_.tap) return false;
+  auto created = context_.createWheelChordTap ? context_.createWheelChordTap() : nullptr;
   if (!created) return false;
-  if (state_.wheelChordTap) engine_.events_.tapInvalidate(*state_.wheelChordTap);
+  if (state_.wheelChordTap) context_.events.tapInvalidate(*state_.wheelChordTap);
   state_.wheelChordTap = std::move(created);
-  engine_.events_.tapEnable(*state_.wheelChordTap, true);
+  context_.events.tapEnable(*state_.wheelChordTap, true);
   return true;
 }
 
 void EventTapChords::removeWheelChordTap() {
   if (!state_.wheelChordTap) return;
-  engine_.events_.tapEnable(*state_.wheelChordTap, false);
-  engine_.events_.tapInvalidate(*state_.wheelChordTap);
+  context_.events.tapEnable(*state_.wheelChordTap, false);
+  context_.events.tapInvalidate(*state_.wheelChordTap);
   state_.wheelChordTap.reset();
+}
+
+void EventTapChords::reraiseWheelChordTapLocked() {
+  if (!state_.wheelChordObservation.required) return;
+  if (state_.wheelChordObservation.isRunning) {
+    state_.wheelChordObservation.isRunning = false;
+    removeWheelChordTap();
+  }
+  state_.wheelChordObservation.isRunning = installWheelChordTap();
+}
+
+void EventTapChords::dropWheelChordObservationLocked() {
+  state_.wheelChordObservation.required = false;
+  if (state_.wheelChordObservation.isRunning) {
+    state_.wheelChordObservation.isRunning = false;
+    removeWheelChordTap();
+  }
 }
 
 void EventTapChords::updateWheelChordObservationLocked() {
   std::optional<WheelChordLeader> leader;
-  if (const auto& p = state_.stateMachine.pending()) leader = WheelChordLeader{p->button, p->modifiers, p->deviceID};
+  if (const auto& p = shared_.stateMachine.pending()) leader = WheelChordLeader{p->button, p->modifiers, p->deviceID};
   if (leader == state_.observedWheelChordLeader) return;
   state_.observedWheelChordLeader = leader;
   if (!leader) {
@@ -54,9 +65,9 @@ void EventTapChords::updateWheelChordObservationLocked() {
     return;
   }
   bool needed = false;
-  if (leader->deviceID && std::find(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end(),
-                                    *leader->deviceID) != state_.connectedDeviceIDs.end()) {
-    for (const auto& m : state_.resolvedMappings) {
+  if (leader->deviceID && std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(),
+                                    *leader->deviceID) != shared_.connectedDeviceIDs.end()) {
+    for (const auto& m : shared_.resolvedMappings) {
       if (m.trigger.sourceButton == leader->button && m.trigger.modifiers == leader->modifiers &&
           m.trigger.chordButton && wheel_direction::directionForControlID(*m.trigger.chordButton)) {
         needed = true;
@@ -75,25 +86,25 @@ void EventTapChords::updateWheelChordObservationLocked() {
 }
 
 std::optional<std::string> EventTapChords::chordDeviceIDLocked(int button, const std::string& deviceID) const {
-  if (const auto& p = state_.stateMachine.pending(); p && p->button == button) {
+  if (const auto& p = shared_.stateMachine.pending(); p && p->button == button) {
     if (!p->deviceID) return std::nullopt;
     return deviceID;
   }
-  if (state_.unattributedButtonDowns.contains(button)) return std::nullopt;
+  if (shared_.unattributedButtonDowns.contains(button)) return std::nullopt;
   return deviceID;
 }
 
 bool EventTapChords::leadsChordLocked(int button, ModifierSet modifiers, const std::string* keyDevice) const {
-  if (!state_.leadsChord(button, modifiers)) return false;
-  const auto& p = state_.stateMachine.pending();
+  if (!shared_.leadsChord(button, modifiers)) return false;
+  const auto& p = shared_.stateMachine.pending();
   return !p || (p->button == button && eventtap_buttons::sameDevice(p->deviceID, keyDevice));
 }
 
 void EventTapChords::openProvisionalWindowPanelLocked(DeferredWork& after) {
   if (state_.provisionalWindowPanel) return;
-  const auto& p = state_.stateMachine.pending();
+  const auto& p = shared_.stateMachine.pending();
   if (!p || !p->deviceID) return;
-  auto* g = engine_.clicks_.pendingGestureLocked(p->button, p->deviceID);
+  auto* g = siblings_.clicks.pendingGestureLocked(p->button, p->deviceID);
   if (g == nullptr || g->mappings.contains(ButtonPressKind::doubleClick) ||
       g->mappings.contains(ButtonPressKind::longPress) || !g->directionalMappings.empty()) {
     return;
@@ -104,29 +115,36 @@ void EventTapChords::openProvisionalWindowPanelLocked(DeferredWork& after) {
   Point anchor = g->location;
   int leader = p->button;
   std::string device = *p->deviceID;
-  engine_.clicks_.discardPendingGestureLocked(*g);
+  siblings_.clicks.discardPendingGestureLocked(*g);
   state_.provisionalWindowPanel = std::pair{leader, device};
-  state_.consumedButtons.consume(leader, device);
-  engine_.execution_.executeMapping(mapping, {leader}, device, true, anchor, false);
+  shared_.consumedButtons.consume(leader, device);
+  siblings_.execution.executeMapping(mapping, {leader}, device, true, anchor, false);
   (void)after;
 }
 
 void EventTapChords::cancelProvisionalWindowPanelLocked(int button, DeferredWork& after) {
   if (!state_.provisionalWindowPanel || state_.provisionalWindowPanel->first != button) return;
   state_.provisionalWindowPanel.reset();
-  if (engine_.ports_.windows != nullptr) after.add([this] { engine_.ports_.windows->cancelSession(); });
+  if (context_.ports.windows != nullptr) after.add([&ports = context_.ports] { ports.windows->cancelSession(); });
+}
+
+void EventTapChords::provisionalPanelReleasedLocked(int button, const std::optional<std::string>& deviceID) {
+  if (state_.provisionalWindowPanel && state_.provisionalWindowPanel->first == button && deviceID &&
+      *deviceID == state_.provisionalWindowPanel->second) {
+    state_.provisionalWindowPanel.reset();
+  }
 }
 
 void EventTapChords::clearButtonGestureStateLocked() {
-  engine_.drags_.endPointerAndWheelGesturesLocked();
-  if (const auto& p = state_.stateMachine.pending()) state_.consumedButtons.consume(p->button, p->deviceID);
-  for (const auto& [key, g] : state_.pendingButtonGestures) {
-    if (g.isDown) state_.consumedButtons.consume(g.button, g.key().deviceID);
+  siblings_.drags.endPointerAndWheelGesturesLocked();
+  if (const auto& p = shared_.stateMachine.pending()) shared_.consumedButtons.consume(p->button, p->deviceID);
+  for (const auto& [key, g] : shared_.pendingButtonGestures) {
+    if (g.isDown) shared_.consumedButtons.consume(g.button, g.key().deviceID);
   }
-  state_.stateMachine = ChordStateMachine();
+  shared_.stateMachine = ChordStateMachine();
   updateWheelChordObservationLocked();
-  state_.observedButtonSources.reset();
-  engine_.clicks_.cancelPendingButtonGesturesLocked();
+  siblings_.buttons.forgetObservedSourcesLocked();
+  siblings_.clicks.cancelPendingButtonGesturesLocked();
   state_.provisionalWindowPanel.reset();
 }
 
@@ -136,23 +154,23 @@ void EventTapChords::clearButtonGestureStateLocked() {
 // `lock` held. Settles the edge: releases `lock` and runs the deferred work.
 TapResult EventTapChords::chordStepLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard, DeferredWork& after) {
   if (edge.down) return chordDownLocked(edge, guard, after);
-  const auto& mappings = state_.resolvedButtonMappings;
-  auto output = state_.stateMachine.buttonUp(edge.button, edge.attributed);
+  const auto& mappings = shared_.resolvedButtonMappings;
+  auto output = shared_.stateMachine.buttonUp(edge.button, edge.attributed);
   updateWheelChordObservationLocked();
   using O = ChordStateMachine::Output;
   if (output.is<O::FireSingle>()) {
     const auto& f = output.get<O::FireSingle>();
-    const MouseMapping* m = EventTapEngine::exactMapping(mappings, f.button, f.modifiers, std::nullopt);
+    const MouseMapping* m = eventtap_buttons::exactMapping(mappings, f.button, f.modifiers, std::nullopt);
     if (m == nullptr) {
       recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingNoMatch);
-      if (engine_.ports_.actions != nullptr) engine_.ports_.actions->postDeferredClick(f.button, edge.location);
+      if (context_.ports.actions != nullptr) context_.ports.actions->postDeferredClick(f.button, edge.location);
     } else {
       recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingMatched);
       if (eventtap_buttons::isMotionScroll(m->action)) {
-        engine_.sessions_.beginMotionScrollLocked(m->action.getIf<MappingAction::ConfiguredScroll>()->value, {f.button},
-                                                  edge.source(), true, after);
+        siblings_.sessions.beginMotionScrollLocked(m->action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                                   {f.button}, edge.source(), true, after);
       } else {
-        engine_.execution_.performReleasedMapping(*m, edge.source());
+        siblings_.execution.performReleasedMapping(*m, edge.source());
       }
     }
     return unlockAndRun(guard, after, TapResult::swallow());
@@ -165,38 +183,37 @@ TapResult EventTapChords::chordStepLocked(ButtonEdge& edge, std::unique_lock<std
 }
 
 TapResult EventTapChords::chordDownLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard, DeferredWork& after) {
-  const auto& mappings = state_.resolvedButtonMappings;
+  const auto& mappings = shared_.resolvedButtonMappings;
   const auto& attributed = edge.attributed;
-  auto output = state_.stateMachine.buttonDown(
-      edge.button, edge.modifiers, attributed,
-      [&](int b, ModifierSet m) { return state_.leadsChord(b, m); },
-      [&](int l, int s, ModifierSet m) { return EventTapEngine::exactMapping(mappings, l, m, s) != nullptr; });
+  auto output = shared_.stateMachine.buttonDown(
+      edge.button, edge.modifiers, attributed, [&](int b, ModifierSet m) { return shared_.leadsChord(b, m); },
+      [&](int l, int s, ModifierSet m) { return eventtap_buttons::exactMapping(mappings, l, m, s) != nullptr; });
   updateWheelChordObservationLocked();
   using O = ChordStateMachine::Output;
   if (output.is<O::FireSingle>()) {
     const auto& f = output.get<O::FireSingle>();
-    const MouseMapping* m = EventTapEngine::exactMapping(mappings, f.button, f.modifiers, std::nullopt);
+    const MouseMapping* m = eventtap_buttons::exactMapping(mappings, f.button, f.modifiers, std::nullopt);
     if (m == nullptr) {
-      if (engine_.buttons_.takesDirectBackgroundClick(f.button, f.modifiers)) {
-        return engine_.buttons_.directBackgroundClick(edge, guard, after);
+      if (siblings_.buttons.takesDirectBackgroundClick(f.button, f.modifiers)) {
+        return siblings_.buttons.directBackgroundClick(edge, guard, after);
       }
       return unlockAndRun(guard, after, TapResult::pass());
     }
     recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingMatched);
-    state_.consumedButtons.consume(f.button, attributed);
+    shared_.consumedButtons.consume(f.button, attributed);
     fireLocked(edge, *m, edge.sources.oneButton(f.button), after);
     return unlockAndRun(guard, after, TapResult::swallow());
   }
   if (output.is<O::FireChord>()) {
     const auto& f = output.get<O::FireChord>();
-    const MouseMapping* m = EventTapEngine::exactMapping(mappings, f.leader, f.modifiers, f.second);
+    const MouseMapping* m = eventtap_buttons::exactMapping(mappings, f.leader, f.modifiers, f.second);
     if (m == nullptr) return unlockAndRun(guard, after, TapResult::pass());
     recordRouting(edge, DiagnosticStage::chord, DiagnosticCode::chordMatched);
     recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingMatched);
     cancelProvisionalWindowPanelLocked(f.leader, after);
-    state_.consumedButtons.consume(std::set<int>{f.leader, f.second}, attributed);
-    if (auto* g = engine_.clicks_.pendingGestureLocked(f.leader, attributed)) {
-      engine_.clicks_.discardPendingGestureLocked(*g);
+    shared_.consumedButtons.consume(std::set<int>{f.leader, f.second}, attributed);
+    if (auto* g = siblings_.clicks.pendingGestureLocked(f.leader, attributed)) {
+      siblings_.clicks.discardPendingGestureLocked(*g);
     }
     fireLocked(edge, *m, {f.leader, f.second}, after);
     return unlockAndRun(guard, after, TapResult::swallow());
@@ -210,15 +227,15 @@ TapResult EventTapChords::chordDownLocked(ButtonEdge& edge, std::unique_lock<std
     recordRouting(edge, DiagnosticStage::chord, DiagnosticCode::chordLeaderHeld);
     return unlockAndRun(guard, after, TapResult::swallow());
   }
-  state_.consumedButtons.consume(edge.button, attributed);
+  shared_.consumedButtons.consume(edge.button, attributed);
   recordRouting(edge, DiagnosticStage::chord, DiagnosticCode::chordRejected);
   return unlockAndRun(guard, after, TapResult::swallow());
 }
 
 // Routing records are high frequency: without a capture not even their device is copied.
 void EventTapChords::recordRouting(const ButtonEdge& edge, DiagnosticStage stage, DiagnosticCode code) {
-  if (engine_.capturesDiagnostics()) {
-    engine_.recordDiagnostic(stage, code, DiagnosticSeverity::info, edge.source(), true);
+  if (context_.capturesDiagnostics()) {
+    context_.recordDiagnostic(stage, code, DiagnosticSeverity::info, edge.source(), true);
   }
 }
 
@@ -227,26 +244,26 @@ void EventTapChords::recordRouting(const ButtonEdge& edge, DiagnosticStage stage
 void EventTapChords::fireLocked(ButtonEdge& edge, const MouseMapping& mapping, const std::set<int64_t>& buttons,
                                 DeferredWork& after) {
   if (eventtap_buttons::isMotionScroll(mapping.action)) {
-    engine_.sessions_.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value, buttons,
-                                              edge.source(), false, after);
+    siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value, buttons,
+                                               edge.source(), false, after);
   } else if (mapping.action.is<MappingAction::CanvasPan>()) {
-    engine_.sessions_.beginCanvasPanLocked(buttons, edge.source(), mapping.id, edge.location);
+    siblings_.sessions.beginCanvasPanLocked(buttons, edge.source(), mapping.id, edge.location);
   } else {
-    engine_.execution_.executeMapping(mapping, buttons, edge.sources.source, false, edge.location, false);
+    siblings_.execution.executeMapping(mapping, buttons, edge.sources.source, false, edge.location, false);
   }
 }
 
 // The chord step of a button only the HID monitor sees (the click gestures left it alone).
 void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifiers, const std::string& d,
                                         HIDButtonFiring& firing, DeferredWork& after) {
-  const auto& mappings = state_.resolvedButtonMappings;
+  const auto& mappings = shared_.resolvedButtonMappings;
   using O = ChordStateMachine::Output;
   if (!isDown) {
-    auto output = state_.stateMachine.buttonUp(b, d);
+    auto output = shared_.stateMachine.buttonUp(b, d);
     updateWheelChordObservationLocked();
     if (output.is<O::FireSingle>()) {
       const auto& f = output.get<O::FireSingle>();
-      if (const auto* m = EventTapEngine::exactMapping(mappings, f.button, f.modifiers, std::nullopt)) {
+      if (const auto* m = eventtap_buttons::exactMapping(mappings, f.button, f.modifiers, std::nullopt)) {
         firing.fired = *m;
         firing.buttons = {f.button};
         firing.firedOnRelease = true;
@@ -254,22 +271,23 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
     }
     return;
   }
-  auto output = state_.stateMachine.buttonDown(
-      b, modifiers, d, [&](int x, ModifierSet m) { return state_.leadsChord(x, m); },
-      [&](int l, int s, ModifierSet m) { return EventTapEngine::exactMapping(mappings, l, m, s) != nullptr; });
+  auto output = shared_.stateMachine.buttonDown(
+      b, modifiers, d, [&](int x, ModifierSet m) { return shared_.leadsChord(x, m); },
+      [&](int l, int s, ModifierSet m) { return eventtap_buttons::exactMapping(mappings, l, m, s) != nullptr; });
   updateWheelChordObservationLocked();
   if (output.is<O::FireSingle>()) {
     const auto& f = output.get<O::FireSingle>();
-    if (const auto* m = EventTapEngine::exactMapping(mappings, f.button, f.modifiers, std::nullopt)) {
+    if (const auto* m = eventtap_buttons::exactMapping(mappings, f.button, f.modifiers, std::nullopt)) {
       firing.fired = *m;
       firing.buttons = {f.button};
     }
   } else if (output.is<O::FireChord>()) {
     const auto& f = output.get<O::FireChord>();
-    if (const auto* m = EventTapEngine::exactMapping(mappings, f.leader, f.modifiers, f.second)) {
+    if (const auto* m = eventtap_buttons::exactMapping(mappings, f.leader, f.modifiers, f.second)) {
       cancelProvisionalWindowPanelLocked(f.leader, after);
-      state_.consumedButtons.consume(std::set<int>{f.leader, f.second}, d);
-      if (auto* g = engine_.clicks_.pendingGestureLocked(f.leader, d)) engine_.clicks_.discardPendingGestureLocked(*g);
+      shared_.consumedButtons.consume(std::set<int>{f.leader, f.second}, d);
+      if (auto* g = siblings_.clicks.pendingGestureLocked(f.leader, d))
+        siblings_.clicks.discardPendingGestureLocked(*g);
       firing.fired = *m;
       firing.buttons = {f.leader, f.second};
     } else {
@@ -278,22 +296,22 @@ void EventTapChords::hidChordStepLocked(int b, bool isDown, ModifierSet modifier
   } else if (output.is<O::HoldLeader>()) {
     // A held leader is not a rejection: it waits for its second input.
     openProvisionalWindowPanelLocked(after);
-    engine_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordLeaderHeld, DiagnosticSeverity::info, d,
-                             true);
+    context_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordLeaderHeld, DiagnosticSeverity::info, d,
+                              true);
     firing.rejected = true;
   } else if (output.is<O::Suppress>()) {
-    state_.consumedButtons.consume(b, d);
+    shared_.consumedButtons.consume(b, d);
     firing.rejected = true;
   }
   if (firing.rejected && !output.is<O::HoldLeader>()) {
-    engine_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordRejected, DiagnosticSeverity::info, d, true);
+    context_.recordDiagnostic(DiagnosticStage::chord, DiagnosticCode::chordRejected, DiagnosticSeverity::info, d, true);
   }
 }
 
 // The chord machine and the click gestures of pressed buttons; the releases still to come are
 // swallowed.
 void EventTapChords::endGestures() {
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   clearButtonGestureStateLocked();
 }
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 
 namespace corvane::eventtap {
@@ -20,8 +17,8 @@ using platform::TapResult;
 // ---------------------------------------------------------------- gestures
 
 PendingButtonGesture* EventTapClicks::pendingGestureLocked(int button, const std::optional<std::string>& deviceID) {
-  auto it = state_.pendingButtonGestures.find(ButtonGestureKeyRef{deviceID ? &*deviceID : nullptr, button});
-  return it == state_.pendingButtonGestures.end() ? nullptr : &it->second;
+  auto it = shared_.pendingButtonGestures.find(ButtonGestureKeyRef{deviceID ? &*deviceID : nullptr, button});
+  return it == shared_.pendingButtonGestures.end() ? nullptr : &it->second;
 }
 
 ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
@@ -29,7 +26,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
                                                                Point location, double timestamp,
                                                                DeferredWork& after) {
   using namespace eventtap_buttons;
-  const auto& mappings = state_.resolvedButtonMappings;
+  const auto& mappings = shared_.resolvedButtonMappings;
   if (!std::isfinite(timestamp)) return ButtonGestureHandling::notHandled();
   // The gesture's key names the device without copying it.
   const std::string* keyDevice = deviceIsAttributed ? &deviceID : nullptr;
@@ -37,9 +34,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   if (!isDown) return releaseButtonGestureLocked(key, button, deviceIsAttributed, timestamp, after);
 
   // The second button of a pending chord belongs to the chord machine.
-  if (const auto& p = state_.stateMachine.pending();
+  if (const auto& p = shared_.stateMachine.pending();
       p && p->button != button && sameDevice(p->deviceID, keyDevice) &&
-      EventTapEngine::exactMapping(mappings, p->button, p->modifiers, button) != nullptr) {
+      eventtap_buttons::exactMapping(mappings, p->button, p->modifiers, button) != nullptr) {
     return ButtonGestureHandling::notHandled();
   }
   // Whether the press needs a gesture record at all is known from the mappings alone; the
@@ -47,7 +44,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   const MouseMapping* lastSingle = nullptr;
   bool hasDoubleOrLong = false;
   bool hasDirectional = false;
-  for (uint32_t position : state_.buttonMappingPositions(button)) {
+  for (uint32_t position : shared_.buttonMappingPositions(button)) {
     const auto& m = mappings[position];
     const auto& t = m.trigger;
     if (press_kind::isDrag(t.pressKind)) {
@@ -59,9 +56,9 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress)
       hasDoubleOrLong = true;
   }
-  const bool leadsChord = engine_.chords_.leadsChordLocked(button, modifiers, keyDevice);
+  const bool leadsChord = siblings_.chords.leadsChordLocked(button, modifiers, keyDevice);
 
-  if (auto it = state_.pendingButtonGestures.find(key); it != state_.pendingButtonGestures.end()) {
+  if (auto it = shared_.pendingButtonGestures.find(key); it != shared_.pendingButtonGestures.end()) {
     PendingButtonGesture& e = it->second;
     if (e.isDown || e.downTime > timestamp) return ButtonGestureHandling::consume();
     if (e.deviceIsAttributed && e.modifiers == modifiers && std::isfinite(e.downTime) &&
@@ -80,18 +77,18 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
         e.cancelWindowCapture();
-        state_.pendingButtonGestures.erase(it);
-        engine_.drags_.updateDirectionalMotionDemandLocked();
-        state_.consumedButtons.consume(button, keyDevice ? std::optional<std::string>(*keyDevice) : std::nullopt);
-        state_.stateMachine.claimGesture(button, modifiers, engine_.chords_.chordDeviceIDLocked(button, deviceID));
-        engine_.chords_.updateWheelChordObservationLocked();
+        shared_.pendingButtonGestures.erase(it);
+        siblings_.drags.updateDirectionalMotionDemandLocked();
+        shared_.consumedButtons.consume(button, keyDevice ? std::optional<std::string>(*keyDevice) : std::nullopt);
+        shared_.stateMachine.claimGesture(button, modifiers, siblings_.chords.chordDeviceIDLocked(button, deviceID));
+        siblings_.chords.updateWheelChordObservationLocked();
         return ButtonGestureHandling::execute(mapping, {button}, deviceID);
       }
-      engine_.drags_.updateDirectionalMotionDemandLocked();
+      siblings_.drags.updateDirectionalMotionDemandLocked();
       return leadsChord ? ButtonGestureHandling::notHandled() : ButtonGestureHandling::consume();
     }
     PendingButtonGesture old = e;
-    state_.pendingButtonGestures.erase(it);
+    shared_.pendingButtonGestures.erase(it);
     if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
     if (old.longPressWorkItem) old.longPressWorkItem->cancel();
     if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
@@ -101,7 +98,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   if (!hasDoubleOrLong && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
   std::map<ButtonPressKind, MouseMapping> byKind;
   std::map<MouseTrigger, MouseMapping> directional;
-  for (uint32_t position : state_.buttonMappingPositions(button)) {
+  for (uint32_t position : shared_.buttonMappingPositions(button)) {
     const auto& m = mappings[position];
     const auto& t = m.trigger;
     if (press_kind::isDrag(t.pressKind)) {
@@ -123,8 +120,8 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
 ButtonGestureHandling EventTapClicks::releaseButtonGestureLocked(const ButtonGestureKeyRef& key, int button,
                                                                  bool deviceIsAttributed, double timestamp,
                                                                  DeferredWork& after) {
-  auto it = state_.pendingButtonGestures.find(key);
-  if (it == state_.pendingButtonGestures.end()) {
+  auto it = shared_.pendingButtonGestures.find(key);
+  if (it == shared_.pendingButtonGestures.end()) {
     if (deviceIsAttributed) {
       if (auto* u = pendingGestureLocked(button, std::nullopt)) {
         discardPendingGestureLocked(*u);
@@ -141,21 +138,21 @@ ButtonGestureHandling EventTapClicks::releaseButtonGestureLocked(const ButtonGes
     g.longPressWorkItem.reset();
   }
   if (g.longPressReady || g.longPressFired) {
-    state_.pendingButtonGestures.erase(it);
-    engine_.drags_.updateDirectionalMotionDemandLocked();
+    shared_.pendingButtonGestures.erase(it);
+    siblings_.drags.updateDirectionalMotionDemandLocked();
     return ButtonGestureHandling::consume();
   }
-  double now = engine_.host_.clock().uptime();
+  double now = context_.host.clock().uptime();
   double end = g.downTime + g.interval;
   if (g.clickCount == 1 && g.mappings.contains(ButtonPressKind::doubleClick) && std::isfinite(now) &&
       std::isfinite(end) && now < end) {
     scheduleGestureFinalizationLocked(g);
-    engine_.drags_.updateDirectionalMotionDemandLocked();
+    siblings_.drags.updateDirectionalMotionDemandLocked();
     return ButtonGestureHandling::consume();
   }
   PendingButtonGesture done = g;
-  state_.pendingButtonGestures.erase(it);
-  engine_.drags_.updateDirectionalMotionDemandLocked();
+  shared_.pendingButtonGestures.erase(it);
+  siblings_.drags.updateDirectionalMotionDemandLocked();
   finalizeButtonGestureLocked(done, done.clickCount, after);
   return ButtonGestureHandling::consume();
 }
@@ -174,13 +171,13 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   if (!needs) return ButtonGestureHandling::notHandled();
   const bool singleHoldable = single != mappings.end() && isHoldable(single->second.action);
   if (!directional.empty() || singleHoldable) {
-    if (!engine_.sessions_.raiseDemand(PointerMotionObservationDemand::Consumer::windowDirection)) {
+    if (!siblings_.sessions.raiseDemand(PointerMotionObservationDemand::Consumer::windowDirection)) {
       return ButtonGestureHandling::notHandled();
     }
   }
   PendingButtonGesture g;
   g.id = Uuid::random();
-  g.traceContext = engine_.currentTraceContext();
+  g.traceContext = context_.currentTraceContext();
   g.button = button;
   g.modifiers = modifiers;
   g.sourceDeviceID = deviceID;
@@ -189,82 +186,71 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   g.downLocation = location;
   // Window-switching actions switch among the windows of the application under the press: the
   // capture starts now, while the press is still being classified.
-  const auto switchesWindows = [](const auto& m) { return switchesApplicationWindows(m.second.action); };
-  if (engine_.ports_.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
+  const auto switchesWindows = [](const auto& m) {
+    return eventtap_buttons::switchesApplicationWindows(m.second.action);
+  };
+  if (context_.ports.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
                                             std::any_of(directional.begin(), directional.end(), switchesWindows))) {
-    g.windowCapture = engine_.ports_.actions->beginWindowSwitchCapture(location);
+    g.windowCapture = context_.ports.actions->beginWindowSwitchCapture(location);
   }
   g.mappings = std::move(mappings);
   g.directionalMappings = std::move(directional);
   g.sharesWheelInput =
-      std::any_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(), [&](const MouseMapping& m) {
+      std::any_of(shared_.resolvedMappings.begin(), shared_.resolvedMappings.end(), [&](const MouseMapping& m) {
         return m.trigger.sourceButton == button && m.trigger.modifiers == modifiers && m.trigger.chordButton &&
                wheel_direction::directionForControlID(*m.trigger.chordButton).has_value();
       });
   g.downTime = timestamp;
-  double interval = engine_.host_.eventSystem().doubleClickInterval();
+  double interval = context_.host.eventSystem().doubleClickInterval();
   g.interval = (std::isfinite(interval) && interval >= 0) ? interval : 0;
   const bool armLongPress =
       g.mappings.contains(ButtonPressKind::longPress) ||
       (singleHeld && !(g.sharesWheelInput && (single->second.action.is<MappingAction::WindowDrag>() ||
                                               single->second.action.is<MappingAction::WindowResize>())));
   if (armLongPress) scheduleLongPressLocked(g);
-  state_.pendingButtonGestures[g.key()] = std::move(g);
-  engine_.drags_.updateDirectionalMotionDemandLocked();
+  shared_.pendingButtonGestures[g.key()] = std::move(g);
+  siblings_.drags.updateDirectionalMotionDemandLocked();
   return leadsChord ? ButtonGestureHandling::notHandled() : ButtonGestureHandling::consume();
-}
-
-bool EventTapClicks::switchesApplicationWindows(const MappingAction& action) {
-  const auto* c = action.getIf<MappingAction::SystemControl>();
-  return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
-                          c->value == SystemControlAction::nextApplicationWindow);
 }
 
 void EventTapClicks::scheduleLongPressLocked(PendingButtonGesture& gesture) {
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
-  std::weak_ptr<EventTapEngine*> weak = engine_.self_;
   Uuid id = gesture.id;
-  auto item = std::make_shared<platform::WorkItem>([weak, id, trace = gesture.traceContext] {
-    auto strong = weak.lock();
-    if (strong && *strong != nullptr) (*strong)->runInTraceContext(trace, [&] { (*strong)->clicks_.longPressDue(id); });
-  });
+  auto item = std::make_shared<platform::WorkItem>(context_.weakly(
+      [this, id, trace = gesture.traceContext] { context_.runInTraceContext(trace, [&] { longPressDue(id); }); }));
   gesture.longPressWorkItem = item;
-  double delay = std::max(0.0, gesture.downTime + kLongPressDelay - engine_.host_.clock().uptime());
-  engine_.main_.asyncAfter(delay, item);
+  double delay = std::max(0.0, gesture.downTime + kLongPressDelay - context_.host.clock().uptime());
+  context_.main.asyncAfter(delay, item);
 }
 
 void EventTapClicks::scheduleGestureFinalizationLocked(PendingButtonGesture& gesture) {
   if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
-  std::weak_ptr<EventTapEngine*> weak = engine_.self_;
   Uuid id = gesture.id;
   int count = gesture.clickCount;
-  auto item = std::make_shared<platform::WorkItem>([weak, id, count, trace = gesture.traceContext] {
-    auto strong = weak.lock();
-    if (strong && *strong != nullptr) {
-      (*strong)->runInTraceContext(trace, [&] { (*strong)->clicks_.gestureFinalizationDue(id, count); });
-    }
-  });
+  auto item = std::make_shared<platform::WorkItem>(context_.weakly([this, id, count, trace = gesture.traceContext] {
+    context_.runInTraceContext(trace, [&] { gestureFinalizationDue(id, count); });
+  }));
   gesture.finalizationWorkItem = item;
-  double delay = std::max(0.0, gesture.downTime + gesture.interval - engine_.host_.clock().uptime());
-  engine_.main_.asyncAfter(delay, item);
+  double delay = std::max(0.0, gesture.downTime + gesture.interval - context_.host.clock().uptime());
+  context_.main.asyncAfter(delay, item);
 }
 
 void EventTapClicks::gestureFinalizationDue(const Uuid& id, int count) {
   DeferredWork after;
   {
-    std::scoped_lock guard(state_.lock);
-    auto it = std::find_if(state_.pendingButtonGestures.begin(), state_.pendingButtonGestures.end(),
+    std::scoped_lock guard(shared_.lock);
+    auto it = std::find_if(shared_.pendingButtonGestures.begin(), shared_.pendingButtonGestures.end(),
                            [&](const auto& entry) { return entry.second.id == id; });
-    if (it == state_.pendingButtonGestures.end()) return;
+    if (it == shared_.pendingButtonGestures.end()) return;
     PendingButtonGesture& g = it->second;
     if (g.clickCount != count || g.isDown || g.longPressReady || g.longPressFired) return;
-    if (engine_.host_.clock().uptime() < g.downTime + g.interval) {
+    if (context_.host.clock().uptime() < g.downTime + g.interval) {
       scheduleGestureFinalizationLocked(g);
       return;
     }
     PendingButtonGesture done = g;
-    state_.pendingButtonGestures.erase(it);
-    engine_.drags_.updateDirectionalMotionDemandLocked();
+    shared_.pendingButtonGestures.erase(it);
+    siblings_.drags.updateDirectionalMotionDemandLocked();
     finalizeButtonGestureLocked(done, count, after);
   }
   after.run();
@@ -276,10 +262,10 @@ void EventTapClicks::longPressDue(const Uuid& id) {
   int button = 0;
   EventTapActionPort::WindowCapture windowCapture;
   {
-    std::scoped_lock guard(state_.lock);
-    auto it = std::find_if(state_.pendingButtonGestures.begin(), state_.pendingButtonGestures.end(),
+    std::scoped_lock guard(shared_.lock);
+    auto it = std::find_if(shared_.pendingButtonGestures.begin(), shared_.pendingButtonGestures.end(),
                            [&](const auto& entry) { return entry.second.id == id; });
-    if (it == state_.pendingButtonGestures.end()) return;
+    if (it == shared_.pendingButtonGestures.end()) return;
     PendingButtonGesture& g = it->second;
     if (!g.deviceIsAttributed || !g.isDown || g.longPressReady || g.longPressFired) return;
     if (auto lp = g.mappings.find(ButtonPressKind::longPress); lp != g.mappings.end()) {
@@ -298,14 +284,14 @@ void EventTapClicks::longPressDue(const Uuid& id) {
     windowCapture = std::exchange(g.windowCapture, nullptr);
     device = g.sourceDeviceID;
     button = g.button;
-    state_.stateMachine.claimGesture(g.button, g.modifiers,
-                                     engine_.chords_.chordDeviceIDLocked(g.button, g.sourceDeviceID));
-    engine_.chords_.updateWheelChordObservationLocked();
+    shared_.stateMachine.claimGesture(g.button, g.modifiers,
+                                      siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
+    siblings_.chords.updateWheelChordObservationLocked();
   }
   if (mapping) {
-    engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device,
-                             true);
-    engine_.execution_.executeMapping(*mapping, {button}, device, false, Point{}, true, windowCapture);
+    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
+                              device, true);
+    siblings_.execution.executeMapping(*mapping, {button}, device, false, Point{}, true, windowCapture);
   }
 }
 
@@ -317,53 +303,53 @@ void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& ges
   auto it = gesture.mappings.find(kind);
   if (it == gesture.mappings.end()) {
     gesture.cancelWindowCapture();  // the press was a plain click after all
-    if (engine_.originalClickForwarder) {
-      engine_.originalClickForwarder(gesture.button, gesture.location, count);
-    } else if (engine_.ports_.actions != nullptr) {
-      engine_.ports_.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
+    if (context_.hooks.originalClickForwarder) {
+      context_.hooks.originalClickForwarder(gesture.button, gesture.location, count);
+    } else if (context_.ports.actions != nullptr) {
+      context_.ports.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
     }
     return;
   }
   const MouseMapping& mapping = it->second;
-  engine_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
-                           gesture.sourceDeviceID, true);
+  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
+                            gesture.sourceDeviceID, true);
   if (isMotionScroll(mapping.action)) {
-    engine_.sessions_.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
-                                              {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
+    siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                               {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
   } else if (gesture.isDown) {
-    state_.consumedButtons.consume(gesture.button, gesture.key().deviceID);
-    engine_.execution_.executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true,
-                                      gesture.windowCapture);
+    shared_.consumedButtons.consume(gesture.button, gesture.key().deviceID);
+    siblings_.execution.executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true,
+                                       gesture.windowCapture);
   } else {
-    engine_.execution_.performReleasedMapping(mapping, gesture.sourceDeviceID, gesture.windowCapture);
+    siblings_.execution.performReleasedMapping(mapping, gesture.sourceDeviceID, gesture.windowCapture);
   }
 }
 
 void EventTapClicks::discardPendingGestureLocked(const PendingButtonGesture& gesture) {
-  engine_.traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine,
-                    MouseClickTraceDetail::Outcome::cancelled);
+  context_.traceStep(gesture.traceContext, MouseClickTraceDetail::Layer::engine,
+                     MouseClickTraceDetail::Outcome::cancelled);
   gesture.cancelWindowCapture();
   if (gesture.finalizationWorkItem) gesture.finalizationWorkItem->cancel();
   if (gesture.longPressWorkItem) gesture.longPressWorkItem->cancel();
-  state_.pendingButtonGestures.erase(gesture.key());
-  engine_.drags_.updateDirectionalMotionDemandLocked();
+  shared_.pendingButtonGestures.erase(gesture.key());
+  siblings_.drags.updateDirectionalMotionDemandLocked();
 }
 
 ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, const std::string& deviceID,
                                                                     DeferredWork& after) {
   using namespace eventtap_buttons;
-  auto uit = state_.pendingButtonGestures.find({std::nullopt, button});
-  if (uit == state_.pendingButtonGestures.end() || !uit->second.isDown) return ButtonGestureHandling::notHandled();
+  auto uit = shared_.pendingButtonGestures.find({std::nullopt, button});
+  if (uit == shared_.pendingButtonGestures.end() || !uit->second.isDown) return ButtonGestureHandling::notHandled();
   PendingButtonGesture u = uit->second;
-  state_.pendingButtonGestures.erase(uit);
+  shared_.pendingButtonGestures.erase(uit);
   u.sourceDeviceID = deviceID;
   u.deviceIsAttributed = true;
-  if (auto eit = state_.pendingButtonGestures.find({deviceID, button}); eit != state_.pendingButtonGestures.end()) {
+  if (auto eit = shared_.pendingButtonGestures.find({deviceID, button}); eit != shared_.pendingButtonGestures.end()) {
     PendingButtonGesture& e = eit->second;
     if (e.isDown) {
       if (u.longPressWorkItem) u.longPressWorkItem->cancel();
       u.cancelWindowCapture();
-      engine_.drags_.updateDirectionalMotionDemandLocked();
+      siblings_.drags.updateDirectionalMotionDemandLocked();
       return ButtonGestureHandling::consume();
     }
     if (e.modifiers == u.modifiers && std::isfinite(e.downTime) && std::isfinite(u.downTime) &&
@@ -381,47 +367,47 @@ ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, 
       e.isDown = true;
       auto dbl = e.mappings.find(ButtonPressKind::doubleClick);
       if (previous == 1 && dbl != e.mappings.end() && isWindowSessionAction(dbl->second.action) &&
-          !state_.leadsChord(button, e.modifiers)) {
+          !shared_.leadsChord(button, e.modifiers)) {
         MouseMapping mapping = dbl->second;
         if (e.longPressWorkItem) e.longPressWorkItem->cancel();
         e.cancelWindowCapture();
         ModifierSet modifiers = e.modifiers;
-        state_.pendingButtonGestures.erase(eit);
-        engine_.drags_.updateDirectionalMotionDemandLocked();
-        state_.consumedButtons.consume(button, deviceID);
-        state_.stateMachine.claimGesture(button, modifiers, engine_.chords_.chordDeviceIDLocked(button, deviceID));
-        engine_.chords_.updateWheelChordObservationLocked();
+        shared_.pendingButtonGestures.erase(eit);
+        siblings_.drags.updateDirectionalMotionDemandLocked();
+        shared_.consumedButtons.consume(button, deviceID);
+        shared_.stateMachine.claimGesture(button, modifiers, siblings_.chords.chordDeviceIDLocked(button, deviceID));
+        siblings_.chords.updateWheelChordObservationLocked();
         return ButtonGestureHandling::execute(mapping, {button}, deviceID);
       }
       u = e;
-      state_.pendingButtonGestures.erase(eit);
+      shared_.pendingButtonGestures.erase(eit);
     } else {
       PendingButtonGesture old = e;
-      state_.pendingButtonGestures.erase(eit);
+      shared_.pendingButtonGestures.erase(eit);
       if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
       if (old.longPressWorkItem) old.longPressWorkItem->cancel();
       if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
     }
   }
   if (u.longPressWorkItem) scheduleLongPressLocked(u);
-  state_.pendingButtonGestures[u.key()] = std::move(u);
-  engine_.drags_.updateDirectionalMotionDemandLocked();
+  shared_.pendingButtonGestures[u.key()] = std::move(u);
+  siblings_.drags.updateDirectionalMotionDemandLocked();
   return ButtonGestureHandling::consume();
 }
 
 void EventTapClicks::cancelPendingButtonGesturesLocked() {
-  for (auto& [key, g] : state_.pendingButtonGestures) {
-    engine_.traceStep(g.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
+  for (auto& [key, g] : shared_.pendingButtonGestures) {
+    context_.traceStep(g.traceContext, MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::cancelled);
     g.cancelWindowCapture();
     if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
     if (g.longPressWorkItem) g.longPressWorkItem->cancel();
   }
-  state_.pendingButtonGestures.clear();
-  engine_.drags_.updateDirectionalMotionDemandLocked();
+  shared_.pendingButtonGestures.clear();
+  siblings_.drags.updateDirectionalMotionDemandLocked();
 }
 
 // The pending click gestures end with the chord state, which first marks their pressed buttons'
-// releases as used (EventTapChords::endGestures, earlier in the loop).
+// releases as used (the chord steps' `endGestures`, earlier in the loop).
 void EventTapClicks::endGestures() {}
 
 }  // namespace corvane::eventtap

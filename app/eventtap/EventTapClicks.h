@@ -2,52 +2,57 @@
 // Clicks: the gesture machine of a pressed button (`PendingButtonGesture` per device and
 // button): single, double and triple clicks within the system interval, the long press at
 // 0.5 s, the late attribution of a press to its device, and the click a press comes to when
-// nothing else claims it.
-// Runs on the main queue over the engine's shared state; the lock each function expects is in
-// its name (`…Locked`: `lock` held) or taken inside.
+// nothing else claims it. The records live in the coordinator (`pendingButtonGestures`), since
+// the drags and the chords step them too. Calls the chords, the drags, the sessions and the
+// execution.
+// Runs on the main queue; the lock each function expects is in its name (`…Locked`: the
+// coordinator's `lock` held) or taken inside.
 
-#include "app/eventtap/EventTapState.h"
-#include "app/eventtap/EventTapUnit.h"
+#include <map>
+#include <optional>
+#include <string>
 
-namespace corvane {
-class EventTapEngine;
-}
+#include "app/eventtap/EventTapCoordinator.h"
+#include "app/eventtap/EventTapUnitContext.h"
+#include "app/eventtap/EventTapUnitInterfaces.h"
 
 namespace corvane::eventtap {
 
-class EventTapClicks final : public GestureUnit {
+class EventTapClicks final : public ClickGestures {
  public:
-  EventTapClicks(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
+  EventTapClicks(UnitContext& context, CoordinatorState& shared, const ClicksSiblings& siblings)
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapClicks(const EventTapClicks&) = delete;
   EventTapClicks& operator=(const EventTapClicks&) = delete;
 
   ButtonGestureHandling beginButtonGestureLocked(int button, bool isDown, ModifierSet modifiers,
                                                  const std::string& deviceID, bool deviceIsAttributed, Point location,
-                                                 double timestamp, DeferredWork& after);
+                                                 double timestamp, DeferredWork& after) override;
   ButtonGestureHandling armButtonGestureLocked(int button, ModifierSet modifiers, const std::string& deviceID,
                                                bool deviceIsAttributed,
                                                std::map<ButtonPressKind, MouseMapping> mappings, Point location,
                                                double timestamp, std::map<MouseTrigger, MouseMapping> directional,
                                                bool leadsChord);
-  ButtonGestureHandling attributePendingGestureLocked(int button, const std::string& deviceID, DeferredWork& after);
+  ButtonGestureHandling attributePendingGestureLocked(int button, const std::string& deviceID,
+                                                      DeferredWork& after) override;
   void finalizeButtonGestureLocked(const PendingButtonGesture& gesture, int count, DeferredWork& after);
   void scheduleGestureFinalizationLocked(PendingButtonGesture& gesture);
   void scheduleLongPressLocked(PendingButtonGesture& gesture);
   void gestureFinalizationDue(const Uuid& id, int count);
   void longPressDue(const Uuid& id);
-  void discardPendingGestureLocked(const PendingButtonGesture& gesture);
-  PendingButtonGesture* pendingGestureLocked(int button, const std::optional<std::string>& deviceID);
-  void cancelPendingButtonGesturesLocked();
-  // The previous and next application window actions, which use the window captured at the press.
-  static bool switchesApplicationWindows(const MappingAction& action);
+  void discardPendingGestureLocked(const PendingButtonGesture& gesture) override;
+  PendingButtonGesture* pendingGestureLocked(int button, const std::optional<std::string>& deviceID) override;
+  void cancelPendingButtonGesturesLocked() override;
 
   ButtonGestureHandling releaseButtonGestureLocked(const ButtonGestureKeyRef& key, int button, bool deviceIsAttributed,
                                                    double timestamp, DeferredWork& after);
 
   void endGestures() override;
  private:
-  EventTapEngine& engine_;
-  EventTapState& state_;
+  UnitContext& context_;
+  CoordinatorState& shared_;
+  // Bound, not read, at construction: the engine builds the units before the struct.
+  const ClicksSiblings& siblings_;
 };
 
 }  // namespace corvane::eventtap

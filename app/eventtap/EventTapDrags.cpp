@@ -5,23 +5,20 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "app/nativebridge/SystemBridges.h"
 #include "app/system/FrameDriver.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
 #include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
 #include "core/input/KestrelAnimations.h"
 #include "core/input/MouseGestureSlots.h"
-#include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
+
+// Out of line: the animators are complete types only here.
+DragsState::DragsState() = default;
+DragsState::~DragsState() = default;
 
 using platform::Event;
 using platform::EventField;
@@ -35,7 +32,7 @@ void EventTapDrags::updateDirectionalMotionDemandLocked() {
            a.is<MappingAction::WindowResize>();
   };
   bool needed = false;
-  for (const auto& [key, g] : state_.pendingButtonGestures) {
+  for (const auto& [key, g] : shared_.pendingButtonGestures) {
     if (!g.isDown) continue;
     for (const auto& [trigger, m] : g.directionalMappings) {
       if (press_kind::isDrag(trigger.pressKind) || isWindowAction(m.action)) needed = true;
@@ -58,9 +55,9 @@ void EventTapDrags::updateDirectionalMotionDemandLocked() {
   }
   using C = PointerMotionObservationDemand::Consumer;
   if (needed) {
-    engine_.sessions_.raiseDemand(C::windowDirection);
+    siblings_.sessions.raiseDemand(C::windowDirection);
   } else {
-    engine_.sessions_.dropDemand(C::windowDirection);
+    siblings_.sessions.dropDemand(C::windowDirection);
   }
 }
 
@@ -70,7 +67,7 @@ bool EventTapDrags::continueDirectionalDrag(EventType type, const Event& event) 
   Uuid session;
   std::string device;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     if (!state_.activeDirectionalDrag) return false;
     ActiveDirectionalDrag& drag = *state_.activeDirectionalDrag;
     int button = buttonOfDrag(type, event);
@@ -88,7 +85,7 @@ bool EventTapDrags::continueDirectionalDrag(EventType type, const Event& event) 
     drag.lastLocation = event.location();
     if (drag.dockMotion || drag.continuous) {
       applyDirectionalDragMotionLocked(drag, kPhaseChanged, dx, dy);
-      if (!engine_.nativeGestureObserver && !engine_.mappingDispatcher && state_.gesturePointerFreeze)
+      if (!context_.hooks.nativeGestureObserver && !context_.hooks.mappingDispatcher && state_.gesturePointerFreeze)
         state_.gesturePointerFreeze->hold();
       return true;
     }
@@ -117,10 +114,10 @@ bool EventTapDrags::continueDirectionalDrag(EventType type, const Event& event) 
       drag.steps.discardTravel();
       return true;
     }
-    if (drag.steps.consume(distance, *stepKind, engine_.host_.clock().uptime())) {
+    if (drag.steps.consume(distance, *stepKind, context_.host.clock().uptime())) {
       if (isSwitcherStep(it->second.action)) {
-        if (engine_.ports_.actions != nullptr)
-          engine_.ports_.actions->stepApplicationSwitcher(it->second.action, kPhaseChanged);
+        if (context_.ports.actions != nullptr)
+          context_.ports.actions->stepApplicationSwitcher(it->second.action, kPhaseChanged);
       } else {
         step = it->second;
         session = drag.sessionID;
@@ -130,17 +127,13 @@ bool EventTapDrags::continueDirectionalDrag(EventType type, const Event& event) 
   }
   if (step) {
     // Runs later on the main queue, and only while the same drag is still going.
-    std::weak_ptr<EventTapEngine*> weak = engine_.self_;
-    engine_.main_.async([weak, session, device, mapping = *step] {
-      auto strong = weak.lock();
-      if (!strong || *strong == nullptr) return;
-      EventTapEngine& engine = **strong;
+    context_.main.async(context_.weakly([this, session, device, mapping = *step] {
       {
-        std::scoped_lock guard(engine.state_.lock);
-        if (!engine.state_.activeDirectionalDrag || engine.state_.activeDirectionalDrag->sessionID != session) return;
+        std::scoped_lock guard(shared_.lock);
+        if (!state_.activeDirectionalDrag || state_.activeDirectionalDrag->sessionID != session) return;
       }
-      engine.execution_.performFiredMapping(mapping, device);
-    });
+      siblings_.execution.performFiredMapping(mapping, device);
+    }));
   }
   return true;
 }
@@ -148,20 +141,20 @@ bool EventTapDrags::continueDirectionalDrag(EventType type, const Event& event) 
 // A pointer event of the main or pointer-motion tap: the background-window click-through, the
 // directional drag, the mouse holds, the pending press, then canvas pan and motion scroll.
 TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
-  if (engine_.ports_.backgroundClicks != nullptr && engine_.ports_.backgroundClicks->handleMouseEvent(type, event)) {
+  if (context_.ports.backgroundClicks != nullptr && context_.ports.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
   }
-  if (!state_.activeMouseHolds.mayHoldAny() && nothingFollowsPointer()) return TapResult::pass();
+  if (!siblings_.sessions.mayHoldAnyMouse() && nothingFollowsPointer()) return TapResult::pass();
   if (continueDirectionalDrag(type, event)) return TapResult::swallow();
-  if (engine_.sessions_.forwardMouseHoldDrag(type, event)) return TapResult::swallow();
+  if (siblings_.sessions.forwardMouseHoldDrag(type, event)) return TapResult::swallow();
   ButtonGestureHandling h = handlePointerDrag(type, event);
   switch (h.kind) {
     case ButtonGestureHandling::Kind::execute:
-      engine_.execution_.executeMapping(*h.mapping, h.activationButtons, h.sourceDeviceID, false, event.location(),
-                                        false);
+      siblings_.execution.executeMapping(*h.mapping, h.activationButtons, h.sourceDeviceID, false, event.location(),
+                                         false);
       return TapResult::swallow();
     case ButtonGestureHandling::Kind::notHandled:
-      return engine_.sessions_.handleCanvasPanAndMotionScroll(event);
+      return siblings_.sessions.handleCanvasPanAndMotionScroll(event);
     case ButtonGestureHandling::Kind::passThrough:
       return TapResult::pass();
     case ButtonGestureHandling::Kind::consume:
@@ -173,19 +166,19 @@ TapResult EventTapDrags::handlePointerEvent(EventType type, Event& event) {
 // Unclaimed motion, the common case, is told in one look at the state instead of one per step
 // below (a directional drag, a pending press, a canvas pan, a motion scroll).
 bool EventTapDrags::nothingFollowsPointer() const {
-  std::scoped_lock guard(state_.lock);
-  return !state_.activeDirectionalDrag && state_.pendingButtonGestures.empty() && !state_.activeCanvasPan &&
-         !state_.activeMotionScroll;
+  std::scoped_lock guard(shared_.lock);
+  return !state_.activeDirectionalDrag && shared_.pendingButtonGestures.empty() &&
+         !siblings_.sessions.followsPointerLocked();
 }
 
 // A drag of a pressed button whose gesture record waits for motion: a directional mapping, a
 // held output begun by motion, or the press replayed as the click it was.
 ButtonGestureHandling EventTapDrags::handlePointerDrag(EventType type, const Event& event) {
-  std::unique_lock guard(state_.lock);
+  std::unique_lock guard(shared_.lock);
   PendingButtonGesture* gesture = dragGestureLocked(type, event);
   if (gesture == nullptr) return ButtonGestureHandling::notHandled();
   // The press waits for its device only as long as a HID edge could still claim it.
-  if (!gesture->deviceIsAttributed && engine_.host_.clock().uptime() - gesture->downTime <= kAttributionWindow) {
+  if (!gesture->deviceIsAttributed && context_.host.clock().uptime() - gesture->downTime <= kAttributionWindow) {
     return ButtonGestureHandling::consume();
   }
   PointerDrag drag{event, *gesture, ModifierSet::fromEventFlags(event.flags()), {}, 0, 0, guard};
@@ -198,12 +191,12 @@ ButtonGestureHandling EventTapDrags::handlePointerDrag(EventType type, const Eve
     // No HID edge claimed the press in time: it goes back to the system first, then this
     // motion (sent on after it) and everything after it pass, the release included, so the
     // applications see one whole drag and no click after it.
-    state_.unattributedButtonDowns.erase(gesture->button);
+    shared_.unattributedButtonDowns.erase(gesture->button);
     replayClickLocked(drag);
-    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->repostPointerEvent(event);
+    if (context_.ports.actions != nullptr) context_.ports.actions->repostPointerEvent(event);
     return ButtonGestureHandling::consume();
   }
-  if (!drag.candidates.empty()) return directionalDragLocked(drag);
+  if (!drag.candidates.empty()) return chooseDirectionLocked(drag);
   return heldDragLocked(drag);
 }
 
@@ -214,7 +207,7 @@ PendingButtonGesture* EventTapDrags::dragGestureLocked(EventType type, const Eve
   if (type == EventType::mouseMoved) {
     const PendingButtonGesture* only = nullptr;
     int count = 0;
-    for (const auto& [key, g] : state_.pendingButtonGestures) {
+    for (const auto& [key, g] : shared_.pendingButtonGestures) {
       if (!g.isDown) continue;
       auto single = g.mappings.find(ButtonPressKind::single);
       bool holdable = single != g.mappings.end() &&
@@ -229,7 +222,7 @@ PendingButtonGesture* EventTapDrags::dragGestureLocked(EventType type, const Eve
   }
   PendingButtonGesture* gesture = nullptr;
   int found = 0;
-  for (auto& [key, g] : state_.pendingButtonGestures) {
+  for (auto& [key, g] : shared_.pendingButtonGestures) {
     if (g.isDown && g.button == button) {
       gesture = &g;
       ++found;
@@ -244,30 +237,30 @@ ButtonGestureHandling EventTapDrags::replayClickLocked(PointerDrag& drag) {
   g.cancelWindowCapture();
   if (g.finalizationWorkItem) g.finalizationWorkItem->cancel();
   if (g.longPressWorkItem) g.longPressWorkItem->cancel();
-  state_.pendingButtonGestures.erase(g.key());
+  shared_.pendingButtonGestures.erase(g.key());
   updateDirectionalMotionDemandLocked();
-  if (const auto& p = state_.stateMachine.pending(); p && p->button == g.button) {
-    state_.stateMachine = ChordStateMachine();
+  if (const auto& p = shared_.stateMachine.pending(); p && p->button == g.button) {
+    shared_.stateMachine = ChordStateMachine();
   }
-  engine_.chords_.updateWheelChordObservationLocked();
+  siblings_.chords.updateWheelChordObservationLocked();
   drag.guard.unlock();
-  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->postMouseButtonDown(g.button, g.downLocation);
+  if (context_.ports.actions != nullptr) context_.ports.actions->postMouseButtonDown(g.button, g.downLocation);
   return ButtonGestureHandling::passThrough();
 }
 
 // The drag claims the press: no click, no chord, and its release is consumed.
 void EventTapDrags::claimLocked(const PendingButtonGesture& g, ModifierSet modifiers) {
   g.cancelWindowCapture();
-  state_.pendingButtonGestures.erase(g.key());
+  shared_.pendingButtonGestures.erase(g.key());
   updateDirectionalMotionDemandLocked();
-  state_.stateMachine.claimGesture(g.button, modifiers,
-                                   engine_.chords_.chordDeviceIDLocked(g.button, g.sourceDeviceID));
-  engine_.chords_.updateWheelChordObservationLocked();
-  state_.consumedButtons.consume(g.button, g.sourceDeviceID);
+  shared_.stateMachine.claimGesture(g.button, modifiers,
+                                    siblings_.chords.chordDeviceIDLocked(g.button, g.sourceDeviceID));
+  siblings_.chords.updateWheelChordObservationLocked();
+  shared_.consumedButtons.consume(g.button, g.sourceDeviceID);
 }
 
 // A drag far enough in one direction picks that direction's mapping (or the any-direction one).
-ButtonGestureHandling EventTapDrags::directionalDragLocked(PointerDrag& drag) {
+ButtonGestureHandling EventTapDrags::chooseDirectionLocked(PointerDrag& drag) {
   const auto& candidates = drag.candidates;
   const double dx = drag.dx, dy = drag.dy;
   bool anyWindow = std::any_of(candidates.begin(), candidates.end(), [](const auto& c) {
@@ -309,7 +302,7 @@ ButtonGestureHandling EventTapDrags::beginDirectionalDragLocked(PointerDrag& dra
   active.mapping = mapping;
   active.sourceDeviceID = g.sourceDeviceID;
   active.lastLocation = event.location();
-  active.steps = PointerGestureSteps::activatedAt(engine_.host_.clock().uptime());
+  active.steps = PointerGestureSteps::activatedAt(context_.host.clock().uptime());
   active.directionalMappings = drag.candidates;
   active.continuous = isContinuousPointerGesture(mapping.action);
   active.stepping =
@@ -320,9 +313,9 @@ ButtonGestureHandling EventTapDrags::beginDirectionalDragLocked(PointerDrag& dra
   if (candidateActions.size() == 4 && std::all_of(candidateActions.begin(), candidateActions.end(),
                                                   [&](const auto& c) { return c.second == panAction; })) {
     active.usesKestrelPan = true;
-    active.naturalPan = engine_.host_.defaults().standard().boolean("com.apple.swipescrolldirection").value_or(true);
+    active.naturalPan = context_.host.defaults().standard().boolean("com.apple.swipescrolldirection").value_or(true);
   }
-  const bool appExpose = engine_.appExposeGestureEnabled ? engine_.appExposeGestureEnabled() : false;
+  const bool appExpose = context_.hooks.appExposeGestureEnabled ? context_.hooks.appExposeGestureEnabled() : false;
   if (KestrelDragPolicy::usesNativeSpaceNavigation(candidateActions, mapping.action, appExpose)) {
     beginDockMotionLocked(active, direction);
   }
@@ -334,20 +327,21 @@ ButtonGestureHandling EventTapDrags::beginDirectionalDragLocked(PointerDrag& dra
   // A one-shot window switch runs with the press's window capture; any other drag drops it.
   const bool oneShot = !active.dockMotion && !active.continuous && !active.stepping;
   EventTapActionPort::WindowCapture windowCapture =
-      oneShot && engine_.clicks_.switchesApplicationWindows(mapping.action) ? std::exchange(g.windowCapture, nullptr)
-                                                                            : nullptr;
+      oneShot && eventtap_buttons::switchesApplicationWindows(mapping.action) ? std::exchange(g.windowCapture, nullptr)
+                                                                              : nullptr;
   claimLocked(g, drag.modifiers);
   if (!oneShot) {
     if (active.dockMotion || (active.continuous && mapping.action.is<MappingAction::ConfiguredScroll>())) {
       state_.panOrigin = event.location();
       state_.panInvertedFromDevice = active.usesKestrelPan ? std::optional<bool>(active.naturalPan) : std::nullopt;
-      if (!engine_.nativeGestureObserver && !engine_.mappingDispatcher) gesturePointerFreeze().begin(event.location());
+      if (!context_.hooks.nativeGestureObserver && !context_.hooks.mappingDispatcher)
+        gesturePointerFreeze().begin(event.location());
     }
     applyDirectionalDragMotionLocked(*state_.activeDirectionalDrag, kPhaseBegan, drag.dx, drag.dy);
     return ButtonGestureHandling::consume();
   }
   drag.guard.unlock();
-  engine_.execution_.executeMapping(mapping, {g.button}, g.sourceDeviceID, false, Point{}, true, windowCapture);
+  siblings_.execution.executeMapping(mapping, {g.button}, g.sourceDeviceID, false, Point{}, true, windowCapture);
   return ButtonGestureHandling::consume();
 }
 
@@ -386,55 +380,13 @@ ButtonGestureHandling EventTapDrags::heldDragLocked(PointerDrag& drag) {
   return replayClickLocked(drag);
 }
 
-KestrelDockSwipeAnimator& EventTapDrags::desktopWheelAnimator() {
-  if (!state_.desktopWheelAnimator) {
-    state_.desktopWheelAnimator = std::make_unique<KestrelDockSwipeAnimator>(
-        eventtap_gestures::weakly(engine_.self_,
-                                  [](EventTapEngine& e, const KestrelDockSwipeAnimation::Frame& f) {
-                                    if (e.ports_.actions != nullptr) {
-                                      e.ports_.actions->postDockSwipeDelta(f.phase, f.progress, f.velocity);
-                                    }
-                                  }),
-        screenFrameDriverFactory(engine_.host_, true), mainQueueEndScheduler(engine_.host_));
-  }
-  return *state_.desktopWheelAnimator;
-}
-
-KestrelDockSwipeAnimator& EventTapDrags::spacesWheelAnimator() {
-  if (!state_.spacesWheelAnimator) {
-    state_.spacesWheelAnimator = std::make_unique<KestrelDockSwipeAnimator>(
-        eventtap_gestures::weakly(engine_.self_,
-                                  [](EventTapEngine& e, const KestrelDockSwipeAnimation::Frame& f) {
-                                    if (e.ports_.actions != nullptr) {
-                                      e.ports_.actions->postDockSwipe(f.phase, 1, -f.progress, -f.velocity);
-                                    }
-                                  }),
-        screenFrameDriverFactory(engine_.host_, true), mainQueueEndScheduler(engine_.host_));
-  }
-  return *state_.spacesWheelAnimator;
-}
-
-KestrelTouchAnimator& EventTapDrags::contentWheelAnimator() {
-  if (!state_.contentWheelAnimator) {
-    state_.contentWheelAnimator = std::make_unique<KestrelTouchAnimator>(
-        eventtap_gestures::weakly(engine_.self_,
-                                  [](EventTapEngine& e, const WheelScrollAnimationVector& v, int64_t phase, int64_t) {
-                                    if (e.ports_.actions != nullptr) {
-                                      e.ports_.actions->postZoomGesture(e.state_.contentWheelAction, phase, v.vertical);
-                                    }
-                                  }),
-        screenFrameDriverFactory(engine_.host_, true), false);
-  }
-  return *state_.contentWheelAnimator;
-}
-
 KestrelTouchAnimator& EventTapDrags::pointerPanAnimator() {
   if (!state_.pointerPanAnimator) {
     state_.pointerPanAnimator = std::make_unique<KestrelTouchAnimator>(
-        eventtap_gestures::weakly(engine_.self_,
-                                  [](EventTapEngine& e, const WheelScrollAnimationVector& v, int64_t phase,
-                                     int64_t momentum) { e.drags_.postPointerPanFrame(v, phase, momentum); }),
-        screenFrameDriverFactory(engine_.host_, true), true);
+        context_.weakly([this](const WheelScrollAnimationVector& v, int64_t phase, int64_t momentum) {
+          postPointerPanFrame(v, phase, momentum);
+        }),
+        screenFrameDriverFactory(context_.host, true), true);
   }
   return *state_.pointerPanAnimator;
 }
@@ -442,13 +394,10 @@ KestrelTouchAnimator& EventTapDrags::pointerPanAnimator() {
 KestrelDockSwipeSequence& EventTapDrags::pointerDockGesture() {
   if (!state_.pointerDockGesture) {
     state_.pointerDockGesture = std::make_unique<KestrelDockSwipeSequence>(
-        eventtap_gestures::weakly(engine_.self_,
-                                  [](EventTapEngine& e, double delta, double velocity, int64_t phase, int64_t kind) {
-                                    if (e.ports_.actions != nullptr) {
-                                      e.ports_.actions->postDockSwipe(phase, static_cast<int>(kind), delta, velocity);
-                                    }
-                                  }),
-        mainQueueEndScheduler(engine_.host_));
+        context_.weakly([&ports = context_.ports](double delta, double velocity, int64_t phase, int64_t kind) {
+          if (ports.actions != nullptr) ports.actions->postDockSwipe(phase, static_cast<int>(kind), delta, velocity);
+        }),
+        mainQueueEndScheduler(context_.host));
   }
   return *state_.pointerDockGesture;
 }
@@ -456,28 +405,28 @@ KestrelDockSwipeSequence& EventTapDrags::pointerDockGesture() {
 KestrelPointerFreeze& EventTapDrags::gesturePointerFreeze() {
   if (!state_.gesturePointerFreeze) {
     state_.gesturePointerFreeze =
-        std::make_unique<KestrelPointerFreeze>(KestrelPointerFreeze::defaultEnvironment(engine_.events_));
+        std::make_unique<KestrelPointerFreeze>(KestrelPointerFreeze::defaultEnvironment(context_.events));
   }
   return *state_.gesturePointerFreeze;
 }
 
 void EventTapDrags::postPointerPanFrame(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase) {
   const auto [v, h] = state_.panSteps.take(delta, phase);
-  if (engine_.ports_.actions != nullptr)
-    engine_.ports_.actions->postPanScroll(v, h, phase, momentumPhase, state_.panOrigin, state_.panInvertedFromDevice);
+  if (context_.ports.actions != nullptr)
+    context_.ports.actions->postPanScroll(v, h, phase, momentumPhase, state_.panOrigin, state_.panInvertedFromDevice);
 }
 
 // ---------------------------------------------------------------- directional drags
 
 void EventTapDrags::beginDockMotionLocked(ActiveDirectionalDrag& drag, ButtonPressKind direction) {
   drag.dockMotion = direction == ButtonPressKind::dragLeft || direction == ButtonPressKind::dragRight ? 1 : 2;
-  auto screen = screenUnderPoint(engine_.host_.displays(), engine_.events_.cursorPosition());
+  auto screen = screenUnderPoint(context_.host.displays(), context_.events.cursorPosition());
   if (!screen) return;
   drag.dockWidth = screen->frame.width;
   drag.dockHeight = screen->frame.height;
   if (screen->number) {
     drag.dockSpaces = static_cast<int64_t>(
-        NBDockSpaceCount(*screen->number, engine_.host_.displays(), engine_.ports_.managedSpaces.get()));
+        NBDockSpaceCount(*screen->number, context_.host.displays(), context_.ports.managedSpaces.get()));
   }
 }
 
@@ -490,7 +439,7 @@ void EventTapDrags::applyDirectionalDragMotionLocked(ActiveDirectionalDrag& drag
     return;
   }
   if (drag.stepping) {
-    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->stepApplicationSwitcher(action, phase);
+    if (context_.ports.actions != nullptr) context_.ports.actions->stepApplicationSwitcher(action, phase);
     return;
   }
   if (const auto* scroll = action.getIf<MappingAction::ConfiguredScroll>();
@@ -503,12 +452,12 @@ void EventTapDrags::applyDirectionalDragMotionLocked(ActiveDirectionalDrag& drag
       const ScrollMotionVector v = motionVector(scroll->value, std::llround(dx), std::llround(dy));
       amount = {v.vertical, v.horizontal};
     }
-    pointerPanAnimator().add(amount, engine_.host_.clock().uptime());
+    pointerPanAnimator().add(amount, context_.host.clock().uptime());
     return;
   }
   const double amount = MouseGestureMotionPolicy::amount(action, drag.mapping.trigger.pressKind, dx, dy);
-  if ((amount != 0 || phase == kPhaseBegan) && engine_.ports_.actions != nullptr) {
-    engine_.ports_.actions->postZoomGesture(action, phase, amount);
+  if ((amount != 0 || phase == kPhaseBegan) && context_.ports.actions != nullptr) {
+    context_.ports.actions->postZoomGesture(action, phase, amount);
   }
 }
 
@@ -519,7 +468,7 @@ void EventTapDrags::endDirectionalGestureLocked(const ActiveDirectionalDrag& dra
     return;
   }
   if (drag.stepping) {
-    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->stepApplicationSwitcher(drag.mapping.action, phase);
+    if (context_.ports.actions != nullptr) context_.ports.actions->stepApplicationSwitcher(drag.mapping.action, phase);
     return;
   }
   if (drag.mapping.action.is<MappingAction::ConfiguredScroll>()) {
@@ -528,11 +477,11 @@ void EventTapDrags::endDirectionalGestureLocked(const ActiveDirectionalDrag& dra
       pan.stop();
     } else {
       pan.setFinishing(true);
-      if (!pan.isAnimating()) pan.end(engine_.host_.clock().uptime());
+      if (!pan.isAnimating()) pan.end(context_.host.clock().uptime());
     }
     return;
   }
-  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->postZoomGesture(drag.mapping.action, phase, 0);
+  if (context_.ports.actions != nullptr) context_.ports.actions->postZoomGesture(drag.mapping.action, phase, 0);
 }
 
 // Clears the drag and ends its synthetic gesture with the ending phase in force.
@@ -548,32 +497,53 @@ void EventTapDrags::endDirectionalDragLocked() {
 }
 
 void EventTapDrags::stopGestureAnimators() {
-  if (state_.desktopWheelAnimator) state_.desktopWheelAnimator->stop();
-  if (state_.spacesWheelAnimator) state_.spacesWheelAnimator->stop();
-  if (state_.contentWheelAnimator) state_.contentWheelAnimator->stop();
+  siblings_.wheelOutput.stopWheelAnimators();
   if (state_.pointerPanAnimator) state_.pointerPanAnimator->stop();
   if (state_.pointerDockGesture) state_.pointerDockGesture->cancel();
 }
 
 void EventTapDrags::endPointerAndWheelGesturesLocked() {
   state_.nativeGestureEndingPhase = kPhaseCancelled;
-  engine_.wheelOutput_.setActiveNativeWheelLocked(std::nullopt);
+  siblings_.wheelOutput.endNativeWheelLocked(kPhaseCancelled);
   stopGestureAnimators();
   endDirectionalDragLocked();
   state_.nativeGestureEndingPhase = kPhaseEnded;
 }
 
-// A released button ends the native wheel gesture and the held-button wheel preset it led.
-void EventTapDrags::endButtonWheelSessionsLocked(int button, const std::optional<std::string>& deviceID) {
-  if (state_.activeNativeWheel && state_.activeNativeWheel->button == button && deviceID &&
-      state_.activeNativeWheel->sourceDeviceID == *deviceID) {
-    engine_.wheelOutput_.setActiveNativeWheelLocked(std::nullopt);
+void EventTapDrags::endDirectionalDragOfLocked(int button, const std::optional<std::string>& deviceID) {
+  if (state_.activeDirectionalDrag && state_.activeDirectionalDrag->button == button && deviceID &&
+      *deviceID == state_.activeDirectionalDrag->sourceDeviceID) {
+    endDirectionalDragLocked();
   }
-  engine_.wheel_.endWheelPresetLeaderLocked(button, deviceID);
+}
+
+// A wheel chord takes the drag's leader over: the drag's gesture is cancelled, not ended.
+void EventTapDrags::cancelDirectionalDragLocked() {
+  state_.nativeGestureEndingPhase = kPhaseCancelled;
+  endDirectionalDragLocked();
+  state_.nativeGestureEndingPhase = kPhaseEnded;
+}
+
+void EventTapDrags::stopPointerPanMomentumUnlessDraggingLocked() {
+  if (!state_.activeDirectionalDrag && state_.pointerPanAnimator) state_.pointerPanAnimator->stop();
+}
+
+void EventTapDrags::stopPointerPanMomentumUnlessDragging() {
+  if (!state_.pointerPanAnimator) return;
+  bool dragging = false;
+  {
+    std::scoped_lock guard(shared_.lock);
+    dragging = state_.activeDirectionalDrag.has_value();
+  }
+  if (!dragging) state_.pointerPanAnimator->stop();
+}
+
+void EventTapDrags::stopPointerPanMomentum() {
+  if (state_.pointerPanAnimator) state_.pointerPanAnimator->stop();
 }
 
 void EventTapDrags::endGestures() {
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   endPointerAndWheelGesturesLocked();
 }
 

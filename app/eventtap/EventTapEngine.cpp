@@ -1,12 +1,8 @@
 #include "app/eventtap/EventTapEngine.h"
 
-#include <cmath>
-
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
 #include "core/input/CursorMotionEngine.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 
 namespace corvane {
 
@@ -21,9 +17,13 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
       main_(host.dispatch().mainQueue()),
       ports_(collaborators),
       self_(std::make_shared<EventTapEngine*>(this)),
-      buttonClock_(host.eventSystem().machTimebase().numerator, host.eventSystem().machTimebase().denominator),
-      units_(std::make_unique<Units>(*this)),
-      state_(units_->state),
+      units_(std::make_unique<Units>(
+          host, ports_,
+          eventtap::EngineHooks{mappingDispatcher, originalClickForwarder, nativeGestureObserver,
+                                isScrollDirectionInvertedFromDevice, appExposeGestureEnabled, onMotionScrollFeedback,
+                                onHorizontalWheelActivity})),
+      shared_(units_->shared),
+      context_(units_->context),
       buttons_(units_->buttons),
       clicks_(units_->clicks),
       chords_(units_->chords),
@@ -33,11 +33,16 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
       keys_(units_->keys),
       sessions_(units_->sessions),
       execution_(units_->execution) {
-  state_.configuration.version = CorvaneConfiguration::kCurrentVersion;
-  state_.configuration.profiles = {CorvaneConfiguration::newGlobalProfile()};
-  state_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults({}));
-  state_.lastPointerLocation = events_.cursorPosition();
-  if (ports_.diagnostics != nullptr) clickTrace_ = ports_.diagnostics->mouseClickTrace();
+  shared_.configuration.version = CorvaneConfiguration::kCurrentVersion;
+  shared_.configuration.profiles = {CorvaneConfiguration::newGlobalProfile()};
+  shared_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults({}));
+  shared_.lastPointerLocation = events_.cursorPosition();
+  context_.createWheelChordTap = [this] {
+    return createHeadTap(platform::eventMaskBit(EventType::scrollWheel), &EventTapEngine::handleWheelChordEvent);
+  };
+  context_.createPointerMotionTap = [this] {
+    return createHeadTap(platform::eventMaskBit(EventType::mouseMoved), &EventTapEngine::handlePointerMotionEvent);
+  };
   // The executor's posted clicks join the trace of the press that caused them.
   if (ports_.diagnostics != nullptr && ports_.actions != nullptr) {
     ports_.actions->attachClickTrace(ports_.diagnostics->mouseClickTraceReference());
@@ -75,9 +80,12 @@ EventTapEngine::EventTapEngine(platform::Host& host, EventTapCollaborators colla
 
 EventTapEngine::~EventTapEngine() {
   *self_ = nullptr;
+  context_.release();
   if (ports_.windows != nullptr) ports_.windows->setTrackingObservers({});
   if (ports_.actions != nullptr) ports_.actions->setMouseHoldEndedObserver({});
-  for (auto* t : {&state_.tap, &state_.wheelChordTap, &state_.pointerMotionTap}) {
+  const std::shared_ptr<platform::EventTap>* taps[] = {&shared_.tap, &chords_.wheelChordTap(),
+                                                       &sessions_.state().pointerMotionTap};
+  for (const auto* t : taps) {
     if (*t) events_.tapInvalidate(**t);
   }
 }
@@ -107,98 +115,44 @@ void EventTapEngine::publishStatus(Status status) {
   });
 }
 
-bool EventTapEngine::hasMainTap() const { return state_.tap != nullptr; }
-std::shared_ptr<platform::EventTap> EventTapEngine::mainTap() const { return state_.tap; }
-bool EventTapEngine::isWheelChordTapInstalled() const { return state_.wheelChordTap != nullptr; }
-bool EventTapEngine::isPointerMotionTapInstalled() const { return state_.pointerMotionTap != nullptr; }
+bool EventTapEngine::hasMainTap() const { return shared_.tap != nullptr; }
+std::shared_ptr<platform::EventTap> EventTapEngine::mainTap() const { return shared_.tap; }
+bool EventTapEngine::isWheelChordTapInstalled() const { return chords_.wheelChordTap() != nullptr; }
+bool EventTapEngine::isPointerMotionTapInstalled() const { return sessions_.state().pointerMotionTap != nullptr; }
 
 bool EventTapEngine::isPointerMotionObserved() const {
-  std::scoped_lock guard(state_.motionLock);
-  return state_.pointerMotion.isRunning;
+  std::scoped_lock guard(sessions_.state().motionLock);
+  return sessions_.state().pointerMotion.isRunning;
 }
 
 std::set<PointerMotionObservationDemand::Consumer> EventTapEngine::pointerMotionConsumers() const {
-  std::scoped_lock guard(state_.motionLock);
-  return state_.pointerMotion.demand.consumers;
+  std::scoped_lock guard(sessions_.state().motionLock);
+  return sessions_.state().pointerMotion.demand.consumers;
 }
 
 size_t EventTapEngine::activeMouseHoldCount() const {
-  std::scoped_lock guard(state_.mouseHoldLock);
-  return state_.activeMouseHolds.size();
+  std::scoped_lock guard(sessions_.state().mouseHoldLock);
+  return sessions_.state().activeMouseHolds.size();
 }
 
 size_t EventTapEngine::activeSequenceHoldCount() const {
-  std::scoped_lock guard(state_.sequenceHoldLock);
-  return state_.activeSequenceHolds.size();
+  std::scoped_lock guard(sessions_.state().sequenceHoldLock);
+  return sessions_.state().activeSequenceHolds.size();
 }
 
 bool EventTapEngine::hasCanvasPan() const {
-  std::scoped_lock guard(state_.lock);
-  return state_.activeCanvasPan.has_value();
+  std::scoped_lock guard(shared_.lock);
+  return sessions_.state().activeCanvasPan.has_value();
 }
 
 bool EventTapEngine::hasMotionScroll() const {
-  std::scoped_lock guard(state_.lock);
-  return state_.activeMotionScroll.has_value();
+  std::scoped_lock guard(shared_.lock);
+  return sessions_.state().activeMotionScroll.has_value();
 }
 
 std::vector<MouseMapping> EventTapEngine::resolvedMappings() const {
-  std::scoped_lock guard(state_.lock);
-  return state_.resolvedMappings;
-}
-
-void EventTapEngine::recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
-                                      const std::optional<std::string>& deviceID, bool highFrequency,
-                                      std::optional<DiagnosticEventDetail> detail) {
-  if (ports_.diagnostics == nullptr) return;
-  // Decided before anything is built: without a capture, high-frequency records are dropped.
-  const bool capturing = ports_.diagnostics->isCapturing();
-  if (highFrequency && !capturing) return;
-  // A record made while a traced press is handled carries that press's next step.
-  if (capturing && clickTrace_ != nullptr && clickTrace_->isRecording()) {
-    if (auto step = clickTrace_->nextStep()) {
-      if (!detail) detail = DiagnosticEventDetail{};
-      detail->mouseClickTrace = *step;
-    }
-  }
-  ports_.diagnostics->record(stage, code, severity, deviceID, highFrequency, detail);
-}
-
-double EventTapEngine::eventTime(const Event& event) const {
-  return buttonClock_.uptime(event.timestamp(), host_.clock().uptime());
-}
-
-// Where a release goes when no fresh event can tell the pointer: the last location any event
-// showed, never the origin.
-Point EventTapEngine::currentPointerLocation() const {
-  if (auto e = events_.createEvent(nullptr)) return e->location();
-  return state_.lastPointerLocation;
-}
-
-std::optional<MouseClickTrace::Context> EventTapEngine::currentTraceContext() const {
-  return clickTrace_ != nullptr && capturesDiagnostics() ? clickTrace_->currentContext() : std::nullopt;
-}
-
-void EventTapEngine::traceCurrentStep(MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
-  if (clickTrace_ == nullptr || !capturesDiagnostics()) return;
-  traceStep(clickTrace_->currentContext(), layer, outcome);
-}
-
-void EventTapEngine::traceStep(const std::optional<MouseClickTrace::Context>& context,
-                               MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome) {
-  if (clickTrace_ != nullptr && context) clickTrace_->recordStep(context, layer, outcome);
-}
-
-void EventTapEngine::runInTraceContext(const std::optional<MouseClickTrace::Context>& context,
-                                       const std::function<void()>& body) {
-  if (clickTrace_ == nullptr || !context) {
-    body();
-    return;
-  }
-  const auto kept = clickTrace_->currentContext();
-  clickTrace_->setCurrentContext(context);
-  body();
-  clickTrace_->setCurrentContext(kept);
+  std::scoped_lock guard(shared_.lock);
+  return shared_.resolvedMappings;
 }
 
 TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
@@ -209,22 +163,23 @@ TapResult EventTapEngine::traceTapEvent(EventType type, Event& event) {
       !capturesDiagnostics()) {
     return TapResult::pass();
   }
-  if (clickTrace_ == nullptr || !eventtap_engine::isButtonType(type) || !capturesDiagnostics() ||
-      !clickTrace_->isRecording()) {
+  MouseClickTrace* const clickTrace = context_.clickTrace();
+  if (clickTrace == nullptr || !eventtap_engine::isButtonType(type) || !capturesDiagnostics() ||
+      !clickTrace->isRecording()) {
     return handleTapEvent(type, event);
   }
   using Layer = MouseClickTraceDetail::Layer;
   using Outcome = MouseClickTraceDetail::Outcome;
-  const std::optional<MouseClickTrace::Context> context = clickTrace_->registerPress(event, Layer::engine);
-  const std::optional<MouseClickTrace::Context> kept = clickTrace_->currentContext();
-  if (context) clickTrace_->setCurrentContext(context);
-  traceStep(context, Layer::engine, Outcome::entered);
+  const std::optional<MouseClickTrace::Context> context = clickTrace->registerPress(event, Layer::engine);
+  const std::optional<MouseClickTrace::Context> kept = clickTrace->currentContext();
+  if (context) clickTrace->setCurrentContext(context);
+  context_.traceStep(context, Layer::engine, Outcome::entered);
   TapResult result = handleTapEvent(type, event);
-  traceStep(context, Layer::engine,
-            result.swallows()                                        ? Outcome::consumed
-            : result.passes() || result.replacement().type() == type ? Outcome::passed
-                                                                     : Outcome::transformed);
-  clickTrace_->setCurrentContext(kept);
+  context_.traceStep(context, Layer::engine,
+                     result.swallows()                                        ? Outcome::consumed
+                     : result.passes() || result.replacement().type() == type ? Outcome::passed
+                                                                              : Outcome::transformed);
+  clickTrace->setCurrentContext(kept);
   return result;
 }
 
@@ -232,14 +187,14 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (platform::isTapDisabled(type)) return recoverFromDisabledTap(event);
   // The program's own events (four per posted shortcut) pass at once; only a capture traces them.
   if (event.integerField(EventField::eventSourceUserData) == CursorEventSource::syntheticMarker) {
-    traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::syntheticBypass);
+    context_.traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::syntheticBypass);
     return TapResult::pass();
   }
   if (eventtap_engine::isPointerType(type) || eventtap_engine::isButtonType(type))
-    state_.lastPointerLocation = event.location();
+    shared_.lastPointerLocation = event.location();
   if (onShadowInput) emitShadowInput(type, event);
   if (ports_.macroCapture != nullptr && ports_.macroCapture->isCaptureActive()) {
-    traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::recorderBypass);
+    context_.traceCurrentStep(MouseClickTraceDetail::Layer::engine, MouseClickTraceDetail::Outcome::recorderBypass);
     if (ports_.windows != nullptr) {
       ports_.windows->finishDrag();
       ports_.windows->finishResize();
@@ -250,11 +205,11 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
 
   // The button event's devices, in the engine's kept storage (see EventSources).
   static const std::optional<std::string> kNoDevice;
-  std::optional<EventSourcesLease> sources;
+  std::optional<eventtap::EventSourcesLease> sources;
   const std::optional<std::string>* attributedRef = &kNoDevice;
   const std::optional<std::string>* actionSourceRef = &kNoDevice;
   if (eventtap_engine::isButtonType(type)) {
-    sources.emplace(state_);
+    sources.emplace(shared_);
     buttons_.attributeTapEdge(type, event, **sources, attributedRef, actionSourceRef);
   }
   const std::optional<std::string>& attributed = *attributedRef;
@@ -271,7 +226,7 @@ TapResult EventTapEngine::handleTapEvent(EventType type, Event& event) {
   if (ports_.backgroundClicks != nullptr && ports_.backgroundClicks->handleMouseEvent(type, event)) {
     return TapResult::swallow();
   }
-  std::optional<EventSources> unused;
+  std::optional<eventtap::EventSources> unused;
   return buttons_.handleButtonPath(type, event, attributed, actionSource, sources ? **sources : unused.emplace());
 }
 
@@ -287,34 +242,22 @@ std::optional<TapResult> EventTapEngine::windowSessionsAnswer(EventType type, Ev
     if (answer == WindowSessionAnswer::notHandled) continue;
     const bool swallows = answer == WindowSessionAnswer::swallow;
     if (eventtap_engine::isButtonType(type)) {
-      traceCurrentStep(kLayers[step],
-                       swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
+      context_.traceCurrentStep(
+          kLayers[step], swallows ? MouseClickTraceDetail::Outcome::consumed : MouseClickTraceDetail::Outcome::passed);
     }
     return swallows ? TapResult::swallow() : TapResult::pass();
   }
   return std::nullopt;
 }
 
-const MouseMapping* EventTapEngine::exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
-                                                 ModifierSet modifiers, std::optional<int64_t> chord) {
-  for (const auto& m : mappings) {
-    const auto& t = m.trigger;
-    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
-        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
-      return &m;
-    }
-  }
-  return nullptr;
-}
-
 bool EventTapEngine::hasNativeWheelGesture() const {
-  std::scoped_lock guard(state_.lock);
-  return state_.activeNativeWheel.has_value();
+  std::scoped_lock guard(shared_.lock);
+  return wheelOutput_.hasNativeWheelGestureLocked();
 }
 
 bool EventTapEngine::hasDirectionalDrag() const {
-  std::scoped_lock guard(state_.lock);
-  return state_.activeDirectionalDrag.has_value();
+  std::scoped_lock guard(shared_.lock);
+  return drags_.directionalDragLocked() != nullptr;
 }
 
 // ---------------------------------------------------------------- device-side input

@@ -5,30 +5,22 @@
 // reaches a tap goes through `handleTapEvent` on the main queue and is passed, rewritten or
 // swallowed; the program's own posted events carry the synthetic marker and pass untouched.
 //
-// The units, each a plain class called directly, share one explicit state
-// (`eventtap::EventTapState`) that the engine owns and hands to each of them; both live in
-// `EventTapEngine::Units` (EventTapEngineUnits.h), private to this folder. Every unit answers
-// `endGestures`, so ending every gesture is one loop (`endEveryGesture`):
+// The units are plain classes, each with its own state, that call each other only through the
+// narrow interfaces of EventTapUnitInterfaces.h (wired once, at construction); what several of
+// them share is the coordinator state (`eventtap::CoordinatorState`, EventTapCoordinator.h, which
+// writes down who owns what and the lock discipline), and what they ask of the engine itself is
+// the `eventtap::UnitContext`. All of it lives in `EventTapEngine::Units` (EventTapEngineUnits.h),
+// private to this folder. Every unit answers `endGestures`, so ending every gesture is one loop
+// (`endEveryGesture`):
 //   buttons      EventTapButtons      button edges of the main tap and of the HID monitor
 //   clicks       EventTapClicks       clicks, double clicks and long presses of a pressed button
 //   chords       EventTapChords       chord leaders, the provisional panel, the wheel-chord tap
-//   drags        EventTapDrags        drags of a pressed button, directional drags, animators
+//   drags        EventTapDrags        drags of a pressed button, directional drags, pointer animators
 //   wheel        EventTapWheel        the wheel path up to its output
 //   wheelOutput  EventTapWheelOutput  accelerated scrolling, rewrites, native wheel gestures
 //   keys         EventTapKeys         Escape and modifier changes
 //   sessions     EventTapSessions     motion scroll, canvas pan, holds, pointer-motion demand
 //   execution    EventTapExecution    running a fired mapping
-//
-// Lock order (all four live in the shared state):
-//   1. `lock` guards the interpretation state (chord machine, pending gestures, consumed
-//      releases, attribution, wheel state, sessions, configuration in force).
-//   2. `mouseHoldLock` or `sequenceHoldLock` guards one hold table. Either may be taken while
-//      `lock` is held, never the reverse, and the two are never held together.
-//   3. `motionLock` (the pointer-motion demand and its tap) is the leaf: taken under any of the
-//      three above, never held while calling out.
-// The chord step and the finalisation of a click count execute mappings with `lock` held; a
-// collaborator's callback into the engine therefore never runs inline: the engine hops every
-// such callback to the main queue (see `mainQueueHook`).
 
 #include <cstdint>
 #include <functional>
@@ -39,14 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
 #include "app/eventtap/EventTapTypes.h"
 #include "app/system/MotionScrollFeedback.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/controls/NormalizedInputEvent.h"
-#include "core/input/ButtonSourceObservationQueue.h"
 #include "core/input/PointerGestures.h"
 #include "platform/Host.h"
 
@@ -60,16 +50,10 @@ class EventTapDrags;
 class EventTapExecution;
 class EventTapKeys;
 class EventTapSessions;
-struct EventTapState;
 class EventTapWheel;
 class EventTapWheelOutput;
-struct ActiveCanvasPan;
-struct ActiveMouseHold;
-struct ActiveSequenceHold;
-struct DeferredWork;
-struct EventSources;
-class EventSourcesLease;
-struct WheelChordLeader;
+struct CoordinatorState;
+class UnitContext;
 }  // namespace eventtap
 
 class EventTapEngine final {
@@ -119,11 +103,6 @@ class EventTapEngine final {
   // Builders of the shadow events (unattributed, stamped `now`).
   static NormalizedInputEvent makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now);
   static NormalizedInputEvent makeShadowButtonEvent(int button, bool isPress, double now);
-
-  // The first mapping whose trigger is exactly (button, modifiers, chord, single, no long
-  // press): a button's single press, a button chord, or a wheel chord (chord = control id).
-  static const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button,
-                                          ModifierSet modifiers, std::optional<int64_t> chord);
 
   // --- Lifecycle (main thread) ---
   void start();
@@ -199,43 +178,12 @@ class EventTapEngine final {
   using ButtonGestureHandling = eventtap::ButtonGestureHandling;
 
  private:
-  friend class eventtap::EventTapButtons;
-  friend class eventtap::EventTapClicks;
-  friend class eventtap::EventTapChords;
-  friend class eventtap::EventTapDrags;
-  friend class eventtap::EventTapWheel;
-  friend class eventtap::EventTapWheelOutput;
-  friend class eventtap::EventTapKeys;
-  friend class eventtap::EventTapSessions;
-  friend class eventtap::EventTapExecution;
-
-  using ActiveCanvasPan = eventtap::ActiveCanvasPan;
-  using ActiveMouseHold = eventtap::ActiveMouseHold;
-  using ActiveSequenceHold = eventtap::ActiveSequenceHold;
-  using DeferredWork = eventtap::DeferredWork;
-  using EventSources = eventtap::EventSources;
-  using EventSourcesLease = eventtap::EventSourcesLease;
-  using WheelChordLeader = eventtap::WheelChordLeader;
-
   void publishStatus(Status status);
   bool createMainTap();
   std::shared_ptr<platform::EventTap> createHeadTap(platform::EventMask mask,
                                                     platform::TapResult (EventTapEngine::*handler)(platform::EventType,
                                                                                                    platform::Event&));
   std::function<void()> mainQueueHook(std::function<void(EventTapEngine&)> body);
-  void traceStep(const std::optional<MouseClickTrace::Context>& context, MouseClickTraceDetail::Layer layer,
-                 MouseClickTraceDetail::Outcome outcome);
-  std::optional<MouseClickTrace::Context> currentTraceContext() const;
-  // A step of the press being handled; without a capture nothing is looked up.
-  void traceCurrentStep(MouseClickTraceDetail::Layer layer, MouseClickTraceDetail::Outcome outcome);
-  // Runs `body` with the press's trace context current, so that its records and posted clicks
-  // stay linked to the press.
-  void runInTraceContext(const std::optional<MouseClickTrace::Context>& context, const std::function<void()>& body);
-  void recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, DiagnosticSeverity severity,
-                        const std::optional<std::string>& deviceID, bool highFrequency,
-                        std::optional<DiagnosticEventDetail> detail = std::nullopt);
-  // Whether a capture runs, so that high-frequency records and click traces are worth
-  // building; asked before anything is built (no lock, no allocation).
   bool capturesDiagnostics() const { return ports_.diagnostics != nullptr && ports_.diagnostics->isCapturing(); }
   platform::TapResult handleWheelChordEvent(platform::EventType type, platform::Event& event);
   platform::TapResult handlePointerMotionEvent(platform::EventType type, platform::Event& event);
@@ -245,8 +193,6 @@ class EventTapEngine final {
   std::optional<platform::TapResult> windowSessionsAnswer(platform::EventType type, platform::Event& event,
                                                           const std::optional<std::string>& actionSource);
   void emitShadowInput(platform::EventType type, const platform::Event& event);
-  double eventTime(const platform::Event& event) const;
-  Point currentPointerLocation() const;
   bool canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
                                                         const std::vector<MouseMapping>& next) const;
 
@@ -266,14 +212,13 @@ class EventTapEngine final {
   platform::EventSystem& events_;
   platform::DispatchQueue& main_;
   EventTapCollaborators ports_;
-  MouseClickTrace* clickTrace_ = nullptr;  // the diagnostic store's, when it has one
-  std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work
-  ButtonEventClock buttonClock_;
+  std::shared_ptr<EventTapEngine*> self_;  // weak handle for queued work and the taps
 
-  // ----- the shared state and the units over it (EventTapEngineUnits.h, private to the engine) -----
+  // ----- the coordinator state, the units' context and the units (EventTapEngineUnits.h) -----
   struct Units;
   std::unique_ptr<Units> units_;
-  eventtap::EventTapState& state_;
+  eventtap::CoordinatorState& shared_;
+  eventtap::UnitContext& context_;
   eventtap::EventTapButtons& buttons_;
   eventtap::EventTapClicks& clicks_;
   eventtap::EventTapChords& chords_;

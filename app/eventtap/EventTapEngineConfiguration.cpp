@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/eventtap/EventTapEngineUnits.h"
-#include "core/config/ModifierWheelPresets.h"
+#include "app/eventtap/EventTapRules.h"
 #include "core/devices/LogitechThumbWheelReportingLease.h"
 
 namespace corvane {
@@ -14,19 +14,19 @@ using platform::EventType;
 using platform::TapResult;
 
 void EventTapEngine::setInterfaceFeedbackEnabled(bool enabled) {
-  std::scoped_lock guard(state_.lock);
-  state_.interfaceFeedbackEnabled = enabled;
+  std::scoped_lock guard(shared_.lock);
+  shared_.interfaceFeedbackEnabled = enabled;
 }
 
 void EventTapEngine::setThumbWheelCalibrationDeviceID(const std::optional<std::string>& deviceID) {
-  std::scoped_lock guard(state_.lock);
-  state_.thumbWheelCalibrationDeviceID = deviceID;
+  std::scoped_lock guard(shared_.lock);
+  shared_.thumbWheelCalibrationDeviceID = deviceID;
 }
 
 EventTapEngine::FeedbackSettings EventTapEngine::feedbackSettings() const {
-  std::scoped_lock guard(state_.lock);
-  return {state_.interfaceFeedbackEnabled, state_.preferredInterfaceFeedbackDeviceID,
-          state_.thumbWheelCalibrationDeviceID, state_.hardwareWheelModes};
+  std::scoped_lock guard(shared_.lock);
+  return {shared_.interfaceFeedbackEnabled, shared_.preferredInterfaceFeedbackDeviceID,
+          shared_.thumbWheelCalibrationDeviceID, shared_.hardwareWheelModes};
 }
 
 // ---------------------------------------------------------------- configuration
@@ -38,7 +38,7 @@ void EventTapEngine::applyConfiguration(const CorvaneConfiguration& configuratio
                                         const std::optional<std::string>& preferredInterfaceFeedbackDeviceID) {
   ConfigurationChange change;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     storeConfigurationLocked(change, configuration, connectedDevices, applicationBundleID, hardwareWheelModes,
                              preferredInterfaceFeedbackDeviceID);
     endStaleSessionsLocked(change);
@@ -53,51 +53,51 @@ void EventTapEngine::storeConfigurationLocked(ConfigurationChange& change, const
                                               const std::optional<std::string>& applicationBundleID,
                                               const std::map<std::string, HardwareWheelMode>& hardwareWheelModes,
                                               const std::optional<std::string>& preferredInterfaceFeedbackDeviceID) {
-  change.previousExperience = state_.resolvedScrollExperience;
-  change.configurationUnchanged = state_.hasAppliedConfiguration && state_.configuration == configuration;
-  change.sameApplication = state_.hasAppliedConfiguration && state_.currentBundleID == applicationBundleID;
-  std::set<std::string> previousDevices(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end());
-  state_.configuration = configuration;
-  state_.connectedDevices = connectedDevices;
-  state_.connectedDeviceIDs.clear();
-  for (const auto& d : connectedDevices) state_.connectedDeviceIDs.push_back(d.id());
-  change.connected = std::set<std::string>(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end());
+  change.previousExperience = shared_.resolvedScrollExperience;
+  change.configurationUnchanged = shared_.hasAppliedConfiguration && shared_.configuration == configuration;
+  change.sameApplication = shared_.hasAppliedConfiguration && shared_.currentBundleID == applicationBundleID;
+  std::set<std::string> previousDevices(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end());
+  shared_.configuration = configuration;
+  shared_.connectedDevices = connectedDevices;
+  shared_.connectedDeviceIDs.clear();
+  for (const auto& d : connectedDevices) shared_.connectedDeviceIDs.push_back(d.id());
+  change.connected = std::set<std::string>(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end());
   change.noDeviceRemoved =
       std::includes(change.connected.begin(), change.connected.end(), previousDevices.begin(), previousDevices.end());
-  state_.currentBundleID = applicationBundleID;
-  state_.hardwareWheelModes = hardwareWheelModes;
-  state_.preferredInterfaceFeedbackDeviceID = preferredInterfaceFeedbackDeviceID;
-  state_.configuredHorizontalWheelDeviceIDs.clear();
-  state_.physicalWheelSettingsByDeviceID.clear();
-  state_.thumbWheelCalibrationsByDeviceID.clear();
+  shared_.currentBundleID = applicationBundleID;
+  shared_.hardwareWheelModes = hardwareWheelModes;
+  shared_.preferredInterfaceFeedbackDeviceID = preferredInterfaceFeedbackDeviceID;
+  shared_.configuredHorizontalWheelDeviceIDs.clear();
+  shared_.physicalWheelSettingsByDeviceID.clear();
+  shared_.thumbWheelCalibrationsByDeviceID.clear();
   for (const auto& d : configuration.devices) {
-    if (d.hasHorizontalWheel.value_or(false)) state_.configuredHorizontalWheelDeviceIDs.insert(d.id());
-    state_.physicalWheelSettingsByDeviceID.insert_or_assign(
+    if (d.hasHorizontalWheel.value_or(false)) shared_.configuredHorizontalWheelDeviceIDs.insert(d.id());
+    shared_.physicalWheelSettingsByDeviceID.insert_or_assign(
         d.id(), configuration.physicalWheelSettings(d.id(), applicationBundleID));
     if (d.thumbWheelDirectionCalibration) {
-      state_.thumbWheelCalibrationsByDeviceID.insert_or_assign(d.id(), *d.thumbWheelDirectionCalibration);
+      shared_.thumbWheelCalibrationsByDeviceID.insert_or_assign(d.id(), *d.thumbWheelDirectionCalibration);
     }
   }
-  state_.hasAppliedConfiguration = true;
+  shared_.hasAppliedConfiguration = true;
   change.newExperience = configuration.resolvedScrollExperience(applicationBundleID);
-  change.previousMappings = state_.resolvedMappings;
+  change.previousMappings = shared_.resolvedMappings;
   auto mappings = configuration.resolvedMappings(applicationBundleID, false);
-  if (mappings != state_.resolvedMappings) {
-    state_.resolvedMappings = std::move(mappings);
-    state_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults(state_.resolvedMappings));
+  if (mappings != shared_.resolvedMappings) {
+    shared_.resolvedMappings = std::move(mappings);
+    shared_.setResolvedButtonMappings(DefaultNavigationMapping::applyingDefaults(shared_.resolvedMappings));
   }
-  if (!(change.configurationUnchanged && change.sameApplication) || !state_.wheelBindingsResolved) {
-    state_.wheelModifierBindings = ModifierWheelPresetRules::runtimeBindings(state_.resolvedMappings);
-    state_.resolvedApplicationWheelOverride = configuration.activeApplicationWheelOverride(applicationBundleID);
-    state_.wheelBindingsResolved = true;
+  if (!(change.configurationUnchanged && change.sameApplication) || !shared_.wheelBindingsResolved) {
+    shared_.wheelModifierBindings = ModifierWheelPresetRules::runtimeBindings(shared_.resolvedMappings);
+    shared_.resolvedApplicationWheelOverride = configuration.activeApplicationWheelOverride(applicationBundleID);
+    shared_.wheelBindingsResolved = true;
   }
-  state_.resolvedScrollExperience = change.newExperience;
-  state_.resolvedApplicationScrollSpeedVertical.reset();
-  state_.resolvedApplicationScrollSpeedHorizontal.reset();
-  if (state_.resolvedApplicationWheelOverride) {
-    state_.resolvedApplicationScrollSpeedVertical = state_.resolvedApplicationWheelOverride->verticalSpeedMultiplier;
-    state_.resolvedApplicationScrollSpeedHorizontal =
-        state_.resolvedApplicationWheelOverride->horizontalSpeedMultiplier;
+  shared_.resolvedScrollExperience = change.newExperience;
+  shared_.resolvedApplicationScrollSpeedVertical.reset();
+  shared_.resolvedApplicationScrollSpeedHorizontal.reset();
+  if (shared_.resolvedApplicationWheelOverride) {
+    shared_.resolvedApplicationScrollSpeedVertical = shared_.resolvedApplicationWheelOverride->verticalSpeedMultiplier;
+    shared_.resolvedApplicationScrollSpeedHorizontal =
+        shared_.resolvedApplicationWheelOverride->horizontalSpeedMultiplier;
   }
 }
 
@@ -105,36 +105,36 @@ void EventTapEngine::storeConfigurationLocked(ConfigurationChange& change, const
 // switches applications or Spaces survives an application change.
 void EventTapEngine::endStaleSessionsLocked(ConfigurationChange& change) {
   auto connected = [&](const std::string& id) { return change.connected.contains(id); };
-  if (state_.activeMotionScroll && (!connected(state_.activeMotionScroll->sourceDeviceID) || !change.sameApplication ||
-                                    !change.configurationUnchanged)) {
+  const eventtap::SessionsState& sessions = sessions_.state();
+  if (sessions.activeMotionScroll && (!connected(sessions.activeMotionScroll->sourceDeviceID) ||
+                                      !change.sameApplication || !change.configurationUnchanged)) {
     sessions_.setMotionScrollLocked(std::nullopt);
     change.motionScrollEnded = true;
   }
-  if (state_.activeCanvasPan) {
+  if (sessions.activeCanvasPan) {
     bool keeps =
-        connected(state_.activeCanvasPan->sourceDeviceID) && change.sameApplication &&
-        std::any_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(), [&](const MouseMapping& m) {
-          return m.id == state_.activeCanvasPan->mappingID && m.action.is<MappingAction::CanvasPan>();
+        connected(sessions.activeCanvasPan->sourceDeviceID) && change.sameApplication &&
+        std::any_of(shared_.resolvedMappings.begin(), shared_.resolvedMappings.end(), [&](const MouseMapping& m) {
+          return m.id == sessions.activeCanvasPan->mappingID && m.action.is<MappingAction::CanvasPan>();
         });
     if (!keeps) {
-      change.endedPan = state_.activeCanvasPan;
+      change.endedPan = sessions.activeCanvasPan;
       sessions_.setCanvasPanLocked(std::nullopt);
     }
   }
   // A wheel gesture that switches applications or Spaces keeps its held leader when the
   // frontmost application changes under it.
   const bool keep = !change.sameApplication && change.configurationUnchanged && change.noDeviceRemoved &&
-                    canKeepGestureStateAcrossApplicationChangeLocked(change.previousMappings, state_.resolvedMappings);
-  if (state_.activeDirectionalDrag) {
-    bool keeps = connected(state_.activeDirectionalDrag->sourceDeviceID) && change.configurationUnchanged &&
-                 (change.sameApplication || keep) &&
-                 std::any_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(),
-                             [&](const MouseMapping& m) { return m.id == state_.activeDirectionalDrag->mappingID; });
+                    canKeepGestureStateAcrossApplicationChangeLocked(change.previousMappings, shared_.resolvedMappings);
+  if (const eventtap::ActiveDirectionalDrag* drag = drags_.directionalDragLocked()) {
+    bool keeps = connected(drag->sourceDeviceID) && change.configurationUnchanged && (change.sameApplication || keep) &&
+                 std::any_of(shared_.resolvedMappings.begin(), shared_.resolvedMappings.end(),
+                             [&](const MouseMapping& m) { return m.id == drag->mappingID; });
     if (!keeps) drags_.endPointerAndWheelGesturesLocked();
   }
   if (!(change.sameApplication && change.configurationUnchanged && change.noDeviceRemoved)) {
-    wheel_.resetWheelDynamicsLocked();
-    state_.wheelFractions.clear();
+    wheelOutput_.resetWheelDynamicsLocked();
+    wheelOutput_.clearWheelFractionsLocked();
     if (!keep) chords_.clearButtonGestureStateLocked();
   }
 }
@@ -149,11 +149,11 @@ void EventTapEngine::finishConfigurationChange(const ConfigurationChange& change
   if (change.sameApplication && change.configurationUnchanged && change.noDeviceRemoved) {
     std::set<std::string> ids;
     {
-      std::scoped_lock guard(state_.lock);
-      ids.insert(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end());
+      std::scoped_lock guard(shared_.lock);
+      ids.insert(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end());
     }
-    sessions_.releaseMouseHolds([&](const ActiveMouseHold& h) { return !ids.contains(h.sourceDeviceID); });
-    sessions_.endSequenceHolds([&](const ActiveSequenceHold& h) { return !ids.contains(h.sourceDeviceID); });
+    sessions_.releaseMouseHolds([&](const eventtap::ActiveMouseHold& h) { return !ids.contains(h.sourceDeviceID); });
+    sessions_.endSequenceHolds([&](const eventtap::ActiveSequenceHold& h) { return !ids.contains(h.sourceDeviceID); });
   } else {
     if (ports_.windows != nullptr) {
       // A modifier-drag session started in the application that is now frontmost survives an
@@ -169,16 +169,16 @@ void EventTapEngine::finishConfigurationChange(const ConfigurationChange& change
       ports_.windows->cancelSession();
     }
     {
-      std::scoped_lock guard(state_.lock);
+      std::scoped_lock guard(shared_.lock);
       clicks_.cancelPendingButtonGesturesLocked();
     }
     sessions_.releaseAllMouseHolds();
-    sessions_.endSequenceHolds([](const ActiveSequenceHold&) { return true; });
+    sessions_.endSequenceHolds([](const eventtap::ActiveSequenceHold&) { return true; });
     if (ports_.actions != nullptr) ports_.actions->cancelAllActionSequences();
   }
   if (change.motionScrollEnded && onMotionScrollFeedback) onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   if (change.endedPan && change.endedPan->hasStartedDragging && ports_.actions != nullptr) {
-    ports_.actions->endCanvasPan(change.endedPan->strategy, currentPointerLocation());
+    ports_.actions->endCanvasPan(change.endedPan->strategy, context_.currentPointerLocation());
   }
   if ((!(change.previousExperience == change.newExperience) ||
        !(change.sameApplication && change.configurationUnchanged && change.noDeviceRemoved)) &&
@@ -189,15 +189,16 @@ void EventTapEngine::finishConfigurationChange(const ConfigurationChange& change
 
 bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
                                                                       const std::vector<MouseMapping>& next) const {
-  const auto& p = state_.stateMachine.pending();
+  const auto& p = shared_.stateMachine.pending();
   if (!p || p->interaction != ChordStateMachine::Interaction::wheel || !p->deviceID ||
-      std::find(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end(), *p->deviceID) ==
-          state_.connectedDeviceIDs.end()) {
+      std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), *p->deviceID) ==
+          shared_.connectedDeviceIDs.end()) {
     return false;
   }
-  const auto* upMapping = exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalUp));
+  const auto* upMapping =
+      eventtap_buttons::exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalUp));
   const auto* downMapping =
-      exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalDown));
+      eventtap_buttons::exactMapping(previous, p->button, p->modifiers, controlID(WheelInputDirection::verticalDown));
   auto contained = [&](const MouseMapping* m) { return std::find(next.begin(), next.end(), *m) != next.end(); };
   if (upMapping == nullptr || downMapping == nullptr || !contained(upMapping) || !contained(downMapping)) return false;
   auto side = [](const MappingAction& a) -> int {
@@ -224,18 +225,18 @@ bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std:
 }
 
 std::set<std::string> EventTapEngine::thumbWheelReportingDeviceIDs() const {
-  if (!state_.tap) return {};
-  std::scoped_lock guard(state_.lock);
-  return LogitechThumbWheelReportingScope::deviceIDs(state_.resolvedMappings, state_.connectedDevices);
+  if (!shared_.tap) return {};
+  std::scoped_lock guard(shared_.lock);
+  return LogitechThumbWheelReportingScope::deviceIDs(shared_.resolvedMappings, shared_.connectedDevices);
 }
 
 void EventTapEngine::recordDeviceRoutingSnapshots() {
   std::vector<DeviceIdentity> connected;
   std::vector<DeviceIdentity> saved;
   {
-    std::scoped_lock guard(state_.lock);
-    connected = state_.connectedDevices;
-    saved = state_.configuration.devices;
+    std::scoped_lock guard(shared_.lock);
+    connected = shared_.connectedDevices;
+    saved = shared_.configuration.devices;
   }
   if (ports_.diagnostics == nullptr || !ports_.diagnostics->isAvailable()) return;
   std::sort(connected.begin(), connected.end(),

@@ -4,8 +4,6 @@
 
 #include "app/eventtap/EventTapEngineUnits.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
 #include "core/input/CursorMotionEngine.h"
 
 namespace corvane {
@@ -33,42 +31,32 @@ std::shared_ptr<platform::EventTap> EventTapEngine::createHeadTap(
 bool EventTapEngine::createMainTap() {
   auto created = createHeadTap(eventtap_engine::mainTapEventMask(), &EventTapEngine::traceTapEvent);
   if (!created) return false;
-  state_.tap = std::move(created);
-  events_.tapEnable(*state_.tap, true);
+  shared_.tap = std::move(created);
+  events_.tapEnable(*shared_.tap, true);
   return true;
 }
 
 void EventTapEngine::start() {
-  if (state_.tap) return;
+  if (shared_.tap) return;
   if (createMainTap()) {
     {
-      std::scoped_lock guard(state_.lock);
-      if (state_.wheelChordObservation.required) {
-        if (state_.wheelChordObservation.isRunning) {
-          state_.wheelChordObservation.isRunning = false;
-          chords_.removeWheelChordTap();
-        }
-        state_.wheelChordObservation.isRunning = chords_.installWheelChordTap();
-      }
+      std::scoped_lock guard(shared_.lock);
+      chords_.reraiseWheelChordTapLocked();
     }
-    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapStarted, DiagnosticSeverity::notice,
-                     std::nullopt, false);
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapStarted, DiagnosticSeverity::notice,
+                              std::nullopt, false);
     publishStatus({StatusKind::running, {}});
   } else {
-    recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed, DiagnosticSeverity::warning,
-                     std::nullopt, false);
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed,
+                              DiagnosticSeverity::warning, std::nullopt, false);
     publishStatus({StatusKind::permissionRequired, {}});
   }
 }
 
 void EventTapEngine::stop() {
   {
-    std::scoped_lock guard(state_.lock);
-    state_.wheelChordObservation.required = false;
-    if (state_.wheelChordObservation.isRunning) {
-      state_.wheelChordObservation.isRunning = false;
-      chords_.removeWheelChordTap();
-    }
+    std::scoped_lock guard(shared_.lock);
+    chords_.dropWheelChordObservationLocked();
   }
   if (ports_.actions != nullptr) ports_.actions->invalidateWindowSwitchResults();
   if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
@@ -79,53 +67,35 @@ void EventTapEngine::stop() {
   endEveryGesture();
   if (ports_.actions != nullptr) ports_.actions->releaseAllMouseHolds();
   resetScrollState();
-  state_.consumesEscapeKeyUp = false;
-  {
-    std::scoped_lock guard(state_.motionLock);
-    state_.pointerMotion.demand = {};
-    if (state_.pointerMotion.isRunning) {
-      state_.pointerMotion.isRunning = false;
-      sessions_.pausePointerMotionTap();
-    }
-    sessions_.removePointerMotionTap();
-  }
+  keys_.forgetEscape();
+  sessions_.stopPointerMotion();
   {
     // A stopped engine remembers nothing of the input it saw.
-    std::scoped_lock guard(state_.lock);
-    state_.quartzButtonSources.clear();
-    state_.unattributedButtonDowns.clear();
-    state_.unattributedActionSources.clear();
-    state_.consumedButtons.reset();
-    state_.wheelActionTriggerGate.reset();
-    state_.lastWheelInputTime.clear();
-    state_.observedWheelSource.reset();
-    state_.pendingTiltNativeScrolls.clear();
+    std::scoped_lock guard(shared_.lock);
+    buttons_.forgetInputLocked();
+    shared_.unattributedButtonDowns.clear();
+    shared_.consumedButtons.reset();
+    wheel_.forgetInputLocked();
   }
-  if (state_.tap) {
-    events_.tapEnable(*state_.tap, false);
-    events_.tapInvalidate(*state_.tap);
-    state_.tap.reset();
+  if (shared_.tap) {
+    events_.tapEnable(*shared_.tap, false);
+    events_.tapInvalidate(*shared_.tap);
+    shared_.tap.reset();
     publishStatus({StatusKind::stopped, {}});
   }
 }
 
 void EventTapEngine::reinstallTap() {
-  if (!state_.tap) return;
-  auto old = state_.tap;
+  if (!shared_.tap) return;
+  auto old = shared_.tap;
   if (!createMainTap()) {
-    state_.tap = old;
+    shared_.tap = old;
     return;
   }
   events_.tapEnable(*old, false);
   events_.tapInvalidate(*old);
-  std::scoped_lock guard(state_.lock);
-  if (state_.wheelChordObservation.required) {
-    if (state_.wheelChordObservation.isRunning) {
-      state_.wheelChordObservation.isRunning = false;
-      chords_.removeWheelChordTap();
-    }
-    state_.wheelChordObservation.isRunning = chords_.installWheelChordTap();
-  }
+  std::scoped_lock guard(shared_.lock);
+  chords_.reraiseWheelChordTapLocked();
 }
 
 // The wheel-chord tap, newer than the main tap, sees a held leader's wheel chords first: it runs
@@ -143,7 +113,7 @@ TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
   const bool inverted = vertical != 0 && std::abs(vertical) >= std::abs(horizontal) &&
                         isScrollDirectionInvertedFromDevice && isScrollDirectionInvertedFromDevice(event);
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     const double now = host_.clock().uptime();
     const auto hint = wheel_.observedHorizontalSourceLocked(now);
     auto direction = wheel_direction::resolve(vertical, horizontal,
@@ -160,10 +130,10 @@ TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
     ModifierSet modifiers = ModifierSet::fromEventFlags(event.flags());
     wheel_.removeHeldCommandLocked(modifiers, *device);
     const WheelInputDirection mapped = wheel_.calibratedWheelDirectionLocked(*direction, *device);
-    const auto& pending = state_.stateMachine.pending();
+    const auto& pending = shared_.stateMachine.pending();
     if (!pending || pending->deviceID != device || pending->modifiers != modifiers) return TapResult::pass();
     const MouseTrigger chord(pending->button, modifiers, controlID(mapped), ButtonPressKind::single);
-    if (std::none_of(state_.resolvedMappings.begin(), state_.resolvedMappings.end(),
+    if (std::none_of(shared_.resolvedMappings.begin(), shared_.resolvedMappings.end(),
                      [&](const MouseMapping& m) { return m.trigger == chord; })) {
       return TapResult::pass();
     }
@@ -183,25 +153,24 @@ TapResult EventTapEngine::handleWheelChordEvent(EventType type, Event& event) {
 
 TapResult EventTapEngine::handlePointerMotionEvent(EventType type, Event& event) {
   if (platform::isTapDisabled(type)) {
-    std::scoped_lock guard(state_.motionLock);
-    if (state_.pointerMotion.isRunning && state_.pointerMotionTap) events_.tapEnable(*state_.pointerMotionTap, true);
+    sessions_.reenablePointerMotionTap();
     return TapResult::pass();
   }
   return handleTapEvent(type, event);
 }
 
 TapResult EventTapEngine::recoverFromDisabledTap(Event&) {
-  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapDisabled, DiagnosticSeverity::warning,
-                   std::nullopt, false);
+  context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapDisabled, DiagnosticSeverity::warning,
+                            std::nullopt, false);
   if (ports_.backgroundClicks != nullptr) ports_.backgroundClicks->cancelPendingClick();
   endEveryGesture();
   resetScrollState();
-  state_.consumesEscapeKeyUp = false;
-  if (state_.tap) events_.tapEnable(*state_.tap, true);
+  keys_.forgetEscape();
+  if (shared_.tap) events_.tapEnable(*shared_.tap, true);
   DiagnosticEventDetail detail;
   detail.isRecovered = true;
-  recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapRecovered, DiagnosticSeverity::notice,
-                   std::nullopt, false, detail);
+  context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapRecovered, DiagnosticSeverity::notice,
+                            std::nullopt, false, detail);
   publishStatus({StatusKind::running, {}});
   return TapResult::pass();
 }
@@ -218,8 +187,8 @@ void EventTapEngine::cancelActiveGestures() {
 void EventTapEngine::resetScrollState() {
   drags_.stopGestureAnimators();
   if (ports_.actions != nullptr) ports_.actions->resetScrollAnimation();
-  std::scoped_lock guard(state_.lock);
-  wheel_.resetWheelDynamicsLocked();
+  std::scoped_lock guard(shared_.lock);
+  wheelOutput_.resetWheelDynamicsLocked();
 }
 
 }  // namespace corvane

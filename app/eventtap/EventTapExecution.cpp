@@ -1,21 +1,8 @@
 #include "app/eventtap/EventTapExecution.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <mutex>
-#include <utility>
-
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 
 namespace corvane::eventtap {
-
-using platform::Event;
-using platform::EventField;
-using platform::EventType;
-using platform::TapResult;
 
 // ---------------------------------------------------------------- execution
 
@@ -41,61 +28,45 @@ void EventTapExecution::executeMappingFrom(const MouseMapping& mapping, const st
                                            Point point, bool usesCurrentPointer,
                                            const EventTapActionPort::WindowCapture& windowCapture) {
   using namespace eventtap_execution;
-  if (engine_.mappingDispatcher) {
-    engine_.mappingDispatcher(mapping, sourceDeviceID);
+  if (context_.hooks.mappingDispatcher) {
+    context_.hooks.mappingDispatcher(mapping, sourceDeviceID);
     return;
   }
   const MappingAction& action = mapping.action;
   if (action.is<MappingAction::WindowResize>()) {
-    if (engine_.ports_.windows == nullptr) return;
-    engine_.ports_.windows->finishDrag();
-    engine_.ports_.windows->cancelSession();
-    engine_.ports_.windows->beginResize(activationButtons, sourceDeviceID, mapping.trigger.modifiers.eventFlags(),
-                                        engine_.currentPointerLocation());
+    if (context_.ports.windows == nullptr) return;
+    context_.ports.windows->finishDrag();
+    context_.ports.windows->cancelSession();
+    context_.ports.windows->beginResize(activationButtons, sourceDeviceID, mapping.trigger.modifiers.eventFlags(),
+                                        context_.currentPointerLocation());
     return;
   }
   if (action.is<MappingAction::WindowDrag>()) {
-    if (engine_.ports_.windows == nullptr) return;
-    engine_.ports_.windows->finishResize();
-    engine_.ports_.windows->beginDrag(activationButtons, sourceDeviceID, engine_.currentPointerLocation());
+    if (context_.ports.windows == nullptr) return;
+    context_.ports.windows->finishResize();
+    context_.ports.windows->beginDrag(activationButtons, sourceDeviceID, context_.currentPointerLocation());
     return;
   }
   if (action.is<MappingAction::WindowManagement>()) {
-    if (engine_.ports_.windows == nullptr) return;
-    engine_.ports_.windows->finishResize();
-    engine_.ports_.windows->finishDrag();
-    Point anchor = usesCurrentPointer ? engine_.currentPointerLocation() : point;
-    engine_.ports_.windows->beginSession(mapping.trigger.sourceButton, sourceDeviceID, isProvisional, anchor);
+    if (context_.ports.windows == nullptr) return;
+    context_.ports.windows->finishResize();
+    context_.ports.windows->finishDrag();
+    Point anchor = usesCurrentPointer ? context_.currentPointerLocation() : point;
+    context_.ports.windows->beginSession(mapping.trigger.sourceButton, sourceDeviceID, isProvisional, anchor);
     return;
   }
   if (isWhileHeldSequence(action)) {
-    {
-      std::scoped_lock guard(state_.sequenceHoldLock);
-      if (state_.activeSequenceHolds.contains(mapping.id)) return;
-      state_.activeSequenceHolds.set(mapping.id, ActiveSequenceHold{mapping.id, activationButtons, sourceDeviceID});
-    }
-    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->perform(mapping, sourceDeviceID);
+    if (!siblings_.sessions.beginSequenceHold(mapping.id, activationButtons, sourceDeviceID)) return;
+    if (context_.ports.actions != nullptr) context_.ports.actions->perform(mapping, sourceDeviceID);
     return;
   }
   if (auto spec = mouseHoldSpec(action)) {
-    Uuid id;
-    {
-      std::scoped_lock guard(state_.mouseHoldLock);
-      for (const auto& [holdID, hold] : state_.activeMouseHolds) {
-        if (hold.sourceDeviceID == sourceDeviceID && hold.activationButtons == activationButtons) return;
-      }
-      if (!engine_.sessions_.raiseDemand(PointerMotionObservationDemand::Consumer::mappedMouseHold)) {
-        id = Uuid();
-      } else {
-        id = Uuid::random();
-        state_.activeMouseHolds.set(id, ActiveMouseHold{id, activationButtons, sourceDeviceID});
-      }
-    }
-    if (engine_.ports_.actions == nullptr) return;
-    if (id == Uuid()) {
-      engine_.ports_.actions->perform(mapping, sourceDeviceID);
+    const std::optional<Uuid> id = siblings_.sessions.beginMouseHold(activationButtons, sourceDeviceID);
+    if (!id || context_.ports.actions == nullptr) return;
+    if (*id == Uuid()) {
+      context_.ports.actions->perform(mapping, sourceDeviceID);
     } else {
-      engine_.ports_.actions->beginMouseHold(*spec, id);
+      context_.ports.actions->beginMouseHold(*spec, *id);
     }
     return;
   }
@@ -128,20 +99,20 @@ void EventTapExecution::performReleasedMapping(const MouseMapping& mapping,
 
 void EventTapExecution::performFiredMapping(const MouseMapping& mapping, const std::optional<std::string>& deviceID,
                                             const EventTapActionPort::WindowCapture& windowCapture) {
-  if (engine_.mappingDispatcher) {
-    engine_.mappingDispatcher(mapping, deviceID);
-  } else if (engine_.ports_.actions == nullptr) {
+  if (context_.hooks.mappingDispatcher) {
+    context_.hooks.mappingDispatcher(mapping, deviceID);
+  } else if (context_.ports.actions == nullptr) {
     return;
   } else if (windowCapture) {
-    engine_.ports_.actions->performCapturingWindow(mapping, deviceID, windowCapture);
+    context_.ports.actions->performCapturingWindow(mapping, deviceID, windowCapture);
   } else {
-    engine_.ports_.actions->perform(mapping, deviceID);
+    context_.ports.actions->perform(mapping, deviceID);
   }
 }
 
 // The executor's running action sequences.
 void EventTapExecution::endGestures() {
-  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelAllActionSequences();
+  if (context_.ports.actions != nullptr) context_.ports.actions->cancelAllActionSequences();
 }
 
 }  // namespace corvane::eventtap

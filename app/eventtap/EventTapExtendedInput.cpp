@@ -11,8 +11,6 @@ using platform::EventField;
 using platform::EventType;
 using platform::TapResult;
 
-using platform::EventType;
-
 NormalizedInputEvent EventTapEngine::makeShadowWheelEvent(bool isHorizontal, int64_t delta, double now) {
   NormalizedInputEvent e;
   e.id = Uuid::random();
@@ -82,23 +80,25 @@ void EventTapEngine::handleExtendedControl(const NormalizedInputEvent& event,
   if (event.phase != NormalizedInputPhase::down || !event.deviceID) return;
   std::optional<MouseMapping> proxy;
   {
-    std::scoped_lock guard(state_.lock);
-    for (const auto& m : state_.configuration.resolvedExtendedControlMappings(state_.currentBundleID)) {
+    std::scoped_lock guard(shared_.lock);
+    for (const auto& m : shared_.configuration.resolvedExtendedControlMappings(shared_.currentBundleID)) {
       if (m.control.address.logicalDeviceID == *event.deviceID && m.control.address.controlID == event.control.id) {
         proxy = m.executionProxy();
         break;
       }
     }
     if (proxy && event.control.kind == PhysicalControlKind::tilt && sourceDeviceID) {
-      state_.pendingTiltNativeScrolls.push_back({*sourceDeviceID, event.timestamp});
+      wheel_.notePendingTiltLocked(*sourceDeviceID, event.timestamp);
     }
   }
   const std::string device = event.deviceID->rawValue;
   if (!proxy) {
-    recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info, device, true);
+    context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingNoMatch, DiagnosticSeverity::info,
+                              device, true);
     return;
   }
-  recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device, true);
+  context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info, device,
+                            true);
   execution_.performFiredMapping(*proxy, device);
 }
 

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "app/eventtap/EventTapEngineUnits.h"
-
 namespace corvane::eventtap {
 
 using platform::Event;
@@ -17,7 +15,7 @@ ModifierSet EventTapKeys::eventModifiers(const Event& event, bool isDown) const 
   ModifierSet m = ModifierSet::fromEventFlags(event.flags());
   // The function key held is the HID system's bit alone (the session's own bit does not count).
   if (isDown && !m.contains(ModifierSet::function)) {
-    platform::EventFlags hid = engine_.events_.flagsState(platform::EventSourceStateID::hidSystemState);
+    platform::EventFlags hid = context_.events.flagsState(platform::EventSourceStateID::hidSystemState);
     if ((hid & platform::EventFlag::secondaryFn) != 0) m.insert(ModifierSet::function);
   }
   return m;
@@ -34,29 +32,29 @@ TapResult EventTapKeys::handleEscapeKey(EventType type, Event& event) {
   }
   if (state_.consumesEscapeKeyUp) return TapResult::swallow();
   bool ended = false;
-  if (engine_.ports_.windows != nullptr) ended = engine_.ports_.windows->finishResize() || ended;
+  if (context_.ports.windows != nullptr) ended = context_.ports.windows->finishResize() || ended;
   {
-    std::scoped_lock guard(state_.lock);
-    if (state_.activeDirectionalDrag) {
+    std::scoped_lock guard(shared_.lock);
+    if (siblings_.drags.directionalDragLocked() != nullptr) {
       ended = true;
-      engine_.drags_.endPointerAndWheelGesturesLocked();
+      siblings_.drags.endPointerAndWheelGesturesLocked();
     }
   }
-  if (engine_.ports_.windows != nullptr) {
-    ended = engine_.ports_.windows->finishDrag() || ended;
-    ended = engine_.ports_.windows->cancelSession() || ended;
+  if (context_.ports.windows != nullptr) {
+    ended = context_.ports.windows->finishDrag() || ended;
+    ended = context_.ports.windows->cancelSession() || ended;
   }
-  ended = engine_.sessions_.endMotionScroll() || ended;
-  ended = engine_.sessions_.cancelCanvasPan() || ended;
-  if (engine_.ports_.actions != nullptr) {
-    ended = engine_.ports_.actions->cancelAllActionSequences() || ended;
-    ended = engine_.ports_.actions->stopActionLoop() || ended;
+  ended = siblings_.sessions.endMotionScroll() || ended;
+  ended = siblings_.sessions.cancelCanvasPan() || ended;
+  if (context_.ports.actions != nullptr) {
+    ended = context_.ports.actions->cancelAllActionSequences() || ended;
+    ended = context_.ports.actions->stopActionLoop() || ended;
   }
   if (!ended) return TapResult::pass();
   {
-    std::scoped_lock guard(state_.lock);
-    engine_.drags_.endPointerAndWheelGesturesLocked();
-    engine_.chords_.clearButtonGestureStateLocked();
+    std::scoped_lock guard(shared_.lock);
+    siblings_.drags.endPointerAndWheelGesturesLocked();
+    siblings_.chords.clearButtonGestureStateLocked();
   }
   state_.consumesEscapeKeyUp = true;
   return TapResult::swallow();
@@ -66,14 +64,10 @@ TapResult EventTapKeys::handleEscapeKey(EventType type, Event& event) {
 TapResult EventTapKeys::handleFlagsChanged(const Event& event) {
   bool cancels = false;
   {
-    std::scoped_lock guard(state_.lock);
-    if (state_.activeWheelPresetModifiers &&
-        *state_.activeWheelPresetModifiers != ModifierSet::fromEventFlags(event.flags())) {
-      state_.activeWheelPresetModifiers.reset();
-      cancels = true;
-    }
+    std::scoped_lock guard(shared_.lock);
+    cancels = siblings_.wheelOutput.endModifierPresetLocked(ModifierSet::fromEventFlags(event.flags()));
   }
-  if (cancels && engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
+  if (cancels && context_.ports.actions != nullptr) context_.ports.actions->cancelScrollAnimation();
   return TapResult::pass();
 }
 

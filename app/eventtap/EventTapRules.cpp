@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/eventtap/EventTapEngineUnits.h"
-
 namespace corvane {
 
 using platform::Event;
@@ -34,10 +32,22 @@ bool isChordLeaderTrigger(const MouseTrigger& t) {
   return t.sourceButton != 1 && t.chordButton && t.pressKind == ButtonPressKind::single && !t.requiresLongPress;
 }
 
-bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings) {
-  return std::any_of(mappings.begin(), mappings.end(), [&](const MouseMapping& m) {
-    return m.trigger.sourceButton == button && m.trigger.modifiers == modifiers && isChordLeaderTrigger(m.trigger);
-  });
+const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button, ModifierSet modifiers,
+                                 std::optional<int64_t> chord) {
+  for (const auto& m : mappings) {
+    const auto& t = m.trigger;
+    if (t.sourceButton == button && t.modifiers == modifiers && t.chordButton == chord &&
+        t.pressKind == ButtonPressKind::single && !t.requiresLongPress) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+bool switchesApplicationWindows(const MappingAction& action) {
+  const auto* c = action.getIf<MappingAction::SystemControl>();
+  return c != nullptr && (c->value == SystemControlAction::previousApplicationWindow ||
+                          c->value == SystemControlAction::nextApplicationWindow);
 }
 
 bool isWindowSessionAction(const MappingAction& a) {
@@ -130,8 +140,8 @@ bool isAutoConfiguredScroll(const MappingAction& a) {
 // `action` (a scroll preset spread over the wheel directions of a held button).
 bool leaderChordHasAction(WheelInputDirection direction, const MappingAction& action,
                           const std::vector<MouseMapping>& mappings, const MouseMapping& chord) {
-  const auto* m =
-      EventTapEngine::exactMapping(mappings, chord.trigger.sourceButton, chord.trigger.modifiers, controlID(direction));
+  const auto* m = eventtap_buttons::exactMapping(mappings, chord.trigger.sourceButton, chord.trigger.modifiers,
+                                                 controlID(direction));
   return m != nullptr && m->action == action;
 }
 

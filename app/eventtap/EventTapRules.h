@@ -1,9 +1,8 @@
 #pragma once
 // The pure rules the behaviour units of the event tap engine share: which events a tap sees, which
-// mapped actions last while held or step the switcher, wheel delta fields and their scaling, and
-// the weak handle every animator output holds. No state: each answer comes from its arguments.
+// mapped actions last while held or step the switcher, the exact mapping of a trigger, wheel delta
+// fields and their scaling. No state: each answer comes from its arguments.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +15,6 @@
 #include "platform/EventSystem.h"
 
 namespace corvane {
-
-class EventTapEngine;
 
 namespace eventtap_engine {
 
@@ -59,7 +56,14 @@ inline bool isDown(platform::EventType t) { return eventtap_engine::isDownType(t
 // A single press, not long, of another button than the primary, with a chord button: a press
 // of its button and modifiers leads a chord.
 bool isChordLeaderTrigger(const MouseTrigger& t);
-bool leadsChordByMappings(int button, ModifierSet modifiers, const std::vector<MouseMapping>& mappings);
+
+// The first mapping whose trigger is exactly (button, modifiers, chord, single, no long
+// press): a button's single press, a button chord, or a wheel chord (chord = control id).
+const MouseMapping* exactMapping(const std::vector<MouseMapping>& mappings, int64_t button, ModifierSet modifiers,
+                                 std::optional<int64_t> chord);
+
+// The previous and next application window actions, which use the window captured at the press.
+bool switchesApplicationWindows(const MappingAction& action);
 
 bool isWindowSessionAction(const MappingAction& a);
 
@@ -130,18 +134,5 @@ std::optional<ZoomAction> pinchZoom(const MappingAction& a);
 std::optional<SystemControlAction> rotation(const MappingAction& a);
 
 }  // namespace eventtap_wheel_output
-
-namespace eventtap_gestures {
-
-// Each animator's output holds the engine weakly: after the engine is gone a frame posts nothing.
-template <class F>
-auto weakly(const std::shared_ptr<EventTapEngine*>& self, F body) {
-  return [weak = std::weak_ptr<EventTapEngine*>(self), body](auto&&... args) {
-    auto strong = weak.lock();
-    if (strong && *strong != nullptr) body(**strong, args...);
-  };
-}
-
-}  // namespace eventtap_gestures
 
 }  // namespace corvane

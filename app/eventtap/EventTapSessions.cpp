@@ -1,13 +1,9 @@
 #include "app/eventtap/EventTapSessions.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
 #include "core/config/CanvasPan.h"
 
@@ -22,30 +18,45 @@ using platform::TapResult;
 
 bool EventTapSessions::installPointerMotionTap() {
   if (state_.pointerMotionTap) {
-    engine_.events_.tapEnable(*state_.pointerMotionTap, true);
+    context_.events.tapEnable(*state_.pointerMotionTap, true);
     return true;
   }
-  auto created =
-      engine_.createHeadTap(platform::eventMaskBit(EventType::mouseMoved), &EventTapEngine::handlePointerMotionEvent);
+  auto created = context_.createPointerMotionTap ? context_.createPointerMotionTap() : nullptr;
   if (!created) {
-    engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed,
-                             DiagnosticSeverity::warning, std::nullopt, false);
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::eventTapCreateFailed,
+                              DiagnosticSeverity::warning, std::nullopt, false);
     return false;
   }
   state_.pointerMotionTap = std::move(created);
-  engine_.events_.tapEnable(*state_.pointerMotionTap, true);
+  context_.events.tapEnable(*state_.pointerMotionTap, true);
   return true;
 }
 
 void EventTapSessions::pausePointerMotionTap() {
-  if (state_.pointerMotionTap) engine_.events_.tapEnable(*state_.pointerMotionTap, false);
+  if (state_.pointerMotionTap) context_.events.tapEnable(*state_.pointerMotionTap, false);
 }
 
 void EventTapSessions::removePointerMotionTap() {
   if (!state_.pointerMotionTap) return;
-  engine_.events_.tapEnable(*state_.pointerMotionTap, false);
-  engine_.events_.tapInvalidate(*state_.pointerMotionTap);
+  context_.events.tapEnable(*state_.pointerMotionTap, false);
+  context_.events.tapInvalidate(*state_.pointerMotionTap);
   state_.pointerMotionTap.reset();
+}
+
+void EventTapSessions::stopPointerMotion() {
+  std::scoped_lock guard(state_.motionLock);
+  state_.pointerMotion.demand = {};
+  if (state_.pointerMotion.isRunning) {
+    state_.pointerMotion.isRunning = false;
+    pausePointerMotionTap();
+  }
+  removePointerMotionTap();
+}
+
+void EventTapSessions::reenablePointerMotionTap() {
+  std::scoped_lock guard(state_.motionLock);
+  if (state_.pointerMotion.isRunning && state_.pointerMotionTap)
+    context_.events.tapEnable(*state_.pointerMotionTap, true);
 }
 
 bool EventTapSessions::raiseDemand(PointerMotionObservationDemand::Consumer consumer) {
@@ -71,15 +82,15 @@ void EventTapSessions::dropDemand(PointerMotionObservationDemand::Consumer consu
 }
 
 void EventTapSessions::windowSessionChanged(PointerMotionObservationDemand::Consumer consumer) {
-  if (engine_.ports_.windows == nullptr) return;
+  if (context_.ports.windows == nullptr) return;
   using C = PointerMotionObservationDemand::Consumer;
-  bool has = consumer == C::windowManagement ? engine_.ports_.windows->hasActionSession()
-             : consumer == C::windowDrag     ? engine_.ports_.windows->hasDragSession()
-                                             : engine_.ports_.windows->hasResizeSession();
+  bool has = consumer == C::windowManagement ? context_.ports.windows->hasActionSession()
+             : consumer == C::windowDrag     ? context_.ports.windows->hasDragSession()
+                                             : context_.ports.windows->hasResizeSession();
   bool raised = true;
   {
     // The demand is interpretation state: it changes under `lock` like every other consumer's.
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     if (has) {
       raised = raiseDemand(consumer);
     } else {
@@ -87,14 +98,14 @@ void EventTapSessions::windowSessionChanged(PointerMotionObservationDemand::Cons
     }
   }
   if (!raised) {
-    if (consumer == C::windowManagement) engine_.ports_.windows->cancelSession();
-    if (consumer == C::windowDrag) engine_.ports_.windows->finishDrag();
-    if (consumer == C::windowResize) engine_.ports_.windows->finishResize();
+    if (consumer == C::windowManagement) context_.ports.windows->cancelSession();
+    if (consumer == C::windowDrag) context_.ports.windows->finishDrag();
+    if (consumer == C::windowResize) context_.ports.windows->finishResize();
   }
 }
 
 void EventTapSessions::mouseHoldEnded(const Uuid& holdID) {
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   bool emptied = false;
   {
     std::scoped_lock holds(state_.mouseHoldLock);
@@ -111,9 +122,10 @@ void EventTapSessions::beginMotionScrollLocked(const ScrollSpec& spec, const std
                                                  spec,
                                                  sourceDeviceID,
                                                  {},
-                                                 state_.lastPointerLocation};
+                                                 shared_.lastPointerLocation};
   after.add([this, behavior = spec.behavior] {
-    if (engine_.onMotionScrollFeedback) engine_.onMotionScrollFeedback(MotionScrollFeedbackEvent::began(behavior));
+    if (context_.hooks.onMotionScrollFeedback)
+      context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::began(behavior));
   });
 }
 
@@ -127,7 +139,7 @@ void EventTapSessions::beginCanvasPanLocked(const std::set<int64_t>& buttons, co
   if (!raiseDemand(PointerMotionObservationDemand::Consumer::canvasPan)) return;
   ActiveCanvasPan pan;
   pan.activation = CanvasPanActivation::make(buttons);
-  pan.strategy = canvasPanStrategy(state_.currentBundleID);
+  pan.strategy = canvasPanStrategy(shared_.currentBundleID);
   pan.sourceDeviceID = deviceID;
   pan.mappingID = mappingID;
   pan.startLocation = location;
@@ -140,6 +152,12 @@ void EventTapSessions::setCanvasPanLocked(std::optional<ActiveCanvasPan> pan) {
   if (!state_.activeCanvasPan) dropDemand(PointerMotionObservationDemand::Consumer::canvasPan);
 }
 
+bool EventTapSessions::latchedMotionScrollOfLocked(const std::string& deviceID) const {
+  const auto& scroll = state_.activeMotionScroll;
+  return scroll && scroll->sourceDeviceID == deviceID && scroll->activation.activationButtons.empty() &&
+         scroll->activation.heldButtons.empty() && !scroll->activation.movedWhileHeld;
+}
+
 bool EventTapSessions::endLatchedMotionScrollLocked(const std::optional<std::string>& deviceID, DeferredWork& after) {
   if (!deviceID || !state_.activeMotionScroll || state_.activeMotionScroll->sourceDeviceID != *deviceID ||
       !state_.activeMotionScroll->activation.isLatched()) {
@@ -147,7 +165,8 @@ bool EventTapSessions::endLatchedMotionScrollLocked(const std::optional<std::str
   }
   setMotionScrollLocked(std::nullopt);
   after.add([this] {
-    if (engine_.onMotionScrollFeedback) engine_.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+    if (context_.hooks.onMotionScrollFeedback)
+      context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   });
   return true;
 }
@@ -161,7 +180,8 @@ void EventTapSessions::releaseMotionScrollLocked(int button, const std::optional
   if (state_.activeMotionScroll->activation.release(button) == MotionScrollReleaseOutcome::ended) {
     setMotionScrollLocked(std::nullopt);
     after.add([this] {
-      if (engine_.onMotionScrollFeedback) engine_.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+      if (context_.hooks.onMotionScrollFeedback)
+        context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
     });
   }
 }
@@ -175,8 +195,8 @@ void EventTapSessions::releaseCanvasPanLocked(int button, const std::optional<st
   if (state_.activeCanvasPan->activation.release(button) == CanvasPanReleaseOutcome::ended) {
     ActiveCanvasPan ended = *state_.activeCanvasPan;
     setCanvasPanLocked(std::nullopt);
-    if (ended.hasStartedDragging && engine_.ports_.actions != nullptr) {
-      after.add([this, ended, location] { engine_.ports_.actions->endCanvasPan(ended.strategy, location); });
+    if (ended.hasStartedDragging && context_.ports.actions != nullptr) {
+      after.add([this, ended, location] { context_.ports.actions->endCanvasPan(ended.strategy, location); });
     }
   }
 }
@@ -184,26 +204,27 @@ void EventTapSessions::releaseCanvasPanLocked(int button, const std::optional<st
 bool EventTapSessions::endMotionScroll() {
   bool was = false;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     was = state_.activeMotionScroll.has_value();
     setMotionScrollLocked(std::nullopt);
   }
-  if (was && engine_.onMotionScrollFeedback) engine_.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
+  if (was && context_.hooks.onMotionScrollFeedback)
+    context_.hooks.onMotionScrollFeedback(MotionScrollFeedbackEvent::ended());
   return was;
 }
 
 bool EventTapSessions::cancelCanvasPan() {
   std::optional<ActiveCanvasPan> pan;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     pan = state_.activeCanvasPan;
     setCanvasPanLocked(std::nullopt);
   }
   // The release always goes out: a missing one would leave Space or a button down system-wide.
-  if (pan && pan->hasStartedDragging && engine_.ports_.actions != nullptr) {
+  if (pan && pan->hasStartedDragging && context_.ports.actions != nullptr) {
     Point at = pan->lastLocation;
-    if (auto e = engine_.events_.createEvent(nullptr)) at = e->location();
-    engine_.ports_.actions->endCanvasPan(pan->strategy, at);
+    if (auto e = context_.events.createEvent(nullptr)) at = e->location();
+    context_.ports.actions->endCanvasPan(pan->strategy, at);
   }
   return pan.has_value();
 }
@@ -224,8 +245,8 @@ void EventTapSessions::releaseMouseHolds(const std::function<bool(const ActiveMo
     empty = state_.activeMouseHolds.empty();
     if (empty && !removed.empty()) dropDemand(PointerMotionObservationDemand::Consumer::mappedMouseHold);
   }
-  if (engine_.ports_.actions == nullptr) return;
-  for (const auto& id : removed) engine_.ports_.actions->releaseMouseHold(id);
+  if (context_.ports.actions == nullptr) return;
+  for (const auto& id : removed) context_.ports.actions->releaseMouseHold(id);
 }
 
 void EventTapSessions::endSequenceHolds(const std::function<bool(const ActiveSequenceHold&)>& select) {
@@ -241,8 +262,28 @@ void EventTapSessions::endSequenceHolds(const std::function<bool(const ActiveSeq
       }
     }
   }
-  if (engine_.ports_.actions == nullptr) return;
-  for (const auto& id : removed) engine_.ports_.actions->endHeldActionSequence(id);
+  if (context_.ports.actions == nullptr) return;
+  for (const auto& id : removed) context_.ports.actions->endHeldActionSequence(id);
+}
+
+bool EventTapSessions::beginSequenceHold(const Uuid& mappingID, const std::set<int64_t>& activationButtons,
+                                         const std::string& sourceDeviceID) {
+  std::scoped_lock guard(state_.sequenceHoldLock);
+  if (state_.activeSequenceHolds.contains(mappingID)) return false;
+  state_.activeSequenceHolds.set(mappingID, ActiveSequenceHold{mappingID, activationButtons, sourceDeviceID});
+  return true;
+}
+
+std::optional<Uuid> EventTapSessions::beginMouseHold(const std::set<int64_t>& activationButtons,
+                                                     const std::string& sourceDeviceID) {
+  std::scoped_lock guard(state_.mouseHoldLock);
+  for (const auto& [holdID, hold] : state_.activeMouseHolds) {
+    if (hold.sourceDeviceID == sourceDeviceID && hold.activationButtons == activationButtons) return std::nullopt;
+  }
+  if (!raiseDemand(PointerMotionObservationDemand::Consumer::mappedMouseHold)) return Uuid();
+  const Uuid id = Uuid::random();
+  state_.activeMouseHolds.set(id, ActiveMouseHold{id, activationButtons, sourceDeviceID});
+  return id;
 }
 
 // Most releases find no hold at all: then neither lock nor scan.
@@ -273,14 +314,14 @@ bool EventTapSessions::forwardMouseHoldDrag(EventType type, const Event& event) 
       if (type == EventType::mouseMoved || hold.activationButtons.contains(button)) ids.push_back(id);
     }
   }
-  if (engine_.ports_.actions != nullptr) {
-    for (const auto& id : ids) engine_.ports_.actions->dragMouseHold(id, event.location());
+  if (context_.ports.actions != nullptr) {
+    for (const auto& id : ids) context_.ports.actions->dragMouseHold(id, event.location());
   }
   return !ids.empty();
 }
 
 TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
-  std::unique_lock guard(state_.lock);
+  std::unique_lock guard(shared_.lock);
   if (state_.activeCanvasPan) {
     ActiveCanvasPan& pan = *state_.activeCanvasPan;
     Point at = event.location();
@@ -290,9 +331,9 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
     pan.hasStartedDragging = true;
     pan.lastLocation = at;
     guard.unlock();
-    if (engine_.ports_.actions != nullptr) {
-      if (begins) engine_.ports_.actions->beginCanvasPan(strategy, start);
-      engine_.ports_.actions->dragCanvasPan(strategy, at);
+    if (context_.ports.actions != nullptr) {
+      if (begins) context_.ports.actions->beginCanvasPan(strategy, start);
+      context_.ports.actions->dragCanvasPan(strategy, at);
     }
     return TapResult::swallow();
   }
@@ -307,8 +348,8 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
   if (!scroll.activation.shouldScroll()) return TapResult::swallow();
   ScrollMotionDelta delta = scroll.accumulator.consume(motionVector(scroll.spec, dx, dy));
   guard.unlock();
-  if (!delta.isZero() && engine_.ports_.actions != nullptr) {
-    engine_.ports_.actions->postConfiguredScroll(delta.vertical, delta.horizontal, 0, 0);
+  if (!delta.isZero() && context_.ports.actions != nullptr) {
+    context_.ports.actions->postConfiguredScroll(delta.vertical, delta.horizontal, 0, 0);
   }
   return TapResult::swallow();
 }
@@ -316,10 +357,10 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
 // Window sessions, motion scroll, canvas pan (its release always goes out), mouse holds and
 // while-held sequences.
 void EventTapSessions::endGestures() {
-  if (engine_.ports_.windows != nullptr) {
-    engine_.ports_.windows->finishDrag();
-    engine_.ports_.windows->finishResize();
-    engine_.ports_.windows->cancelSession();
+  if (context_.ports.windows != nullptr) {
+    context_.ports.windows->finishDrag();
+    context_.ports.windows->finishResize();
+    context_.ports.windows->cancelSession();
   }
   endMotionScroll();
   cancelCanvasPan();

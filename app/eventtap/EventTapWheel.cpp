@@ -5,19 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
-#include "app/system/FrameDriver.h"
-#include "app/system/KestrelDockSwipe.h"
-#include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
-#include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
-#include "core/input/CursorMotionEngine.h"
-#include "core/input/KestrelAnimations.h"
 #include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 
@@ -28,10 +16,8 @@ using platform::EventField;
 using platform::EventType;
 using platform::TapResult;
 
-using platform::TapResult;
-
 void EventTapWheel::recordWheelSource(const std::string& deviceID, WheelInputDirection direction, double timestamp) {
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   state_.observedWheelSource = ObservedWheelSource{deviceID, direction, timestamp};
 }
 
@@ -45,27 +31,27 @@ void EventTapWheel::wheelSourceDeviceIDLocked(WheelInputDirection direction, boo
       corvane::isVertical(state_.observedWheelSource->direction) == corvane::isVertical(direction)) {
     double age = now - state_.observedWheelSource->timestamp;
     if (age >= 0 && age <= kAttributionWindow &&
-        std::find(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end(),
-                  state_.observedWheelSource->deviceID) != state_.connectedDeviceIDs.end()) {
+        std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(),
+                  state_.observedWheelSource->deviceID) != shared_.connectedDeviceIDs.end()) {
       assignDevice(device, &state_.observedWheelSource->deviceID);
       return;
     }
   }
   if (corvane::isVertical(direction)) {
     // Copied into the kept storage rather than returned: a wheel tick allocates no text.
-    assignDevice(device, WheelInputSourcePolicy::fallbackVerticalDevice(false, state_.connectedDeviceIDs));
+    assignDevice(device, WheelInputSourcePolicy::fallbackVerticalDevice(false, shared_.connectedDeviceIDs));
     return;
   }
   std::vector<std::string> horizontal;
-  for (const auto& d : state_.connectedDevices) {
-    if (d.hasHorizontalWheel.value_or(false) || state_.configuredHorizontalWheelDeviceIDs.contains(d.id())) {
+  for (const auto& d : shared_.connectedDevices) {
+    if (d.hasHorizontalWheel.value_or(false) || shared_.configuredHorizontalWheelDeviceIDs.contains(d.id())) {
       horizontal.push_back(d.id());
     }
   }
   device = WheelInputSourcePolicy::fallbackHorizontalDeviceID(
       direction, false, horizontal,
-      state_.interfaceFeedbackEnabled ? state_.preferredInterfaceFeedbackDeviceID : std::nullopt,
-      state_.connectedDeviceIDs);
+      shared_.interfaceFeedbackEnabled ? shared_.preferredInterfaceFeedbackDeviceID : std::nullopt,
+      shared_.connectedDeviceIDs);
 }
 
 std::optional<std::pair<std::string, WheelInputDirection>> EventTapWheel::observedHorizontalSourceLocked(
@@ -73,8 +59,8 @@ std::optional<std::pair<std::string, WheelInputDirection>> EventTapWheel::observ
   if (!state_.observedWheelSource || corvane::isVertical(state_.observedWheelSource->direction)) return std::nullopt;
   const double age = now - state_.observedWheelSource->timestamp;
   if (age < 0 || age > kAttributionWindow ||
-      std::find(state_.connectedDeviceIDs.begin(), state_.connectedDeviceIDs.end(),
-                state_.observedWheelSource->deviceID) == state_.connectedDeviceIDs.end()) {
+      std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(),
+                state_.observedWheelSource->deviceID) == shared_.connectedDeviceIDs.end()) {
     return std::nullopt;
   }
   return std::pair{state_.observedWheelSource->deviceID, state_.observedWheelSource->direction};
@@ -82,13 +68,10 @@ std::optional<std::pair<std::string, WheelInputDirection>> EventTapWheel::observ
 
 // The application switcher holds Command itself while a wheel or drag gesture steps it.
 void EventTapWheel::removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const {
-  if (state_.activeNativeWheel && state_.activeNativeWheel->sourceDeviceID == deviceID &&
-      state_.activeNativeWheel->family == 4 && !state_.activeNativeWheel->modifiers.contains(ModifierSet::command)) {
-    modifiers.remove(ModifierSet::command);
-  }
-  if (state_.activeDirectionalDrag && state_.activeDirectionalDrag->sourceDeviceID == deviceID &&
-      state_.activeDirectionalDrag->stepping &&
-      !state_.activeDirectionalDrag->mapping.trigger.modifiers.contains(ModifierSet::command)) {
+  if (siblings_.wheelOutput.switcherHoldsCommandLocked(deviceID)) modifiers.remove(ModifierSet::command);
+  const ActiveDirectionalDrag* drag = siblings_.drags.directionalDragLocked();
+  if (drag != nullptr && drag->sourceDeviceID == deviceID && drag->stepping &&
+      !drag->mapping.trigger.modifiers.contains(ModifierSet::command)) {
     modifiers.remove(ModifierSet::command);
   }
 }
@@ -96,8 +79,8 @@ void EventTapWheel::removeHeldCommandLocked(ModifierSet& modifiers, const std::s
 WheelInputDirection EventTapWheel::calibratedWheelDirectionLocked(WheelInputDirection direction,
                                                                   const std::string& deviceID) const {
   if (corvane::isVertical(direction)) return direction;
-  auto it = state_.thumbWheelCalibrationsByDeviceID.find(deviceID);
-  return it == state_.thumbWheelCalibrationsByDeviceID.end() ? direction : resolvedDirection(it->second, direction);
+  auto it = shared_.thumbWheelCalibrationsByDeviceID.find(deviceID);
+  return it == shared_.thumbWheelCalibrationsByDeviceID.end() ? direction : resolvedDirection(it->second, direction);
 }
 
 bool EventTapWheel::consumePendingTiltNativeScrollLocked(const std::string& deviceID, double now) {
@@ -110,22 +93,15 @@ bool EventTapWheel::consumePendingTiltNativeScrollLocked(const std::string& devi
   return true;
 }
 
-void EventTapWheel::endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID) {
-  if (!state_.activeWheelPresetLeader || state_.activeWheelPresetLeader->first != button || !deviceID ||
-      *deviceID != state_.activeWheelPresetLeader->second) {
-    return;
-  }
-  if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
-  state_.activeWheelPresetLeader.reset();
-  state_.activeWheelPresetModifiers.reset();
+void EventTapWheel::notePendingTiltLocked(const std::string& deviceID, double timestamp) {
+  state_.pendingTiltNativeScrolls.push_back({deviceID, timestamp});
 }
 
-void EventTapWheel::resetWheelDynamicsLocked() {
-  state_.wheelCadence = WheelScrollCadence{};
-  state_.wheelDynamicsKey.reset();
-  state_.wheelDynamicsLastTime.reset();
-  state_.activeWheelPresetModifiers.reset();
-  state_.activeWheelPresetLeader.reset();
+void EventTapWheel::forgetInputLocked() {
+  state_.wheelActionTriggerGate.reset();
+  state_.lastWheelInputTime.clear();
+  state_.observedWheelSource.reset();
+  state_.pendingTiltNativeScrolls.clear();
 }
 
 std::optional<std::pair<int64_t, int64_t>> EventTapWheel::discreteWheelDeltas(const Event& event) {
@@ -160,20 +136,20 @@ TapResult EventTapWheel::handleScrollWheel(Event& event) {
   tick.axis = tick.vertical != 0 && std::abs(tick.vertical) >= std::abs(tick.horizontal) ? WheelAxis::vertical
                                                                                          : WheelAxis::horizontal;
   tick.modifiers = ModifierSet::fromEventFlags(event.flags());
-  tick.inverted = tick.axis == WheelAxis::vertical && engine_.isScrollDirectionInvertedFromDevice &&
-                  engine_.isScrollDirectionInvertedFromDevice(event);
-  tick.now = engine_.host_.clock().uptime();
+  tick.inverted = tick.axis == WheelAxis::vertical && context_.hooks.isScrollDirectionInvertedFromDevice &&
+                  context_.hooks.isScrollDirectionInvertedFromDevice(event);
+  tick.now = context_.host.clock().uptime();
 
-  std::unique_lock guard(state_.lock);
+  std::unique_lock guard(shared_.lock);
   if (!resolveTickDirectionLocked(tick)) return TapResult::pass();
-  const EventSourcesLease sources(state_);
+  const EventSourcesLease sources(shared_);
   wheelSourceDeviceIDLocked(tick.direction, false, tick.now, sources->wheelSource);
   tick.source = &sources->wheelSource;
   if (!sources->wheelSource) {
-    if (engine_.capturesDiagnostics()) {
-      engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                               DiagnosticSeverity::warning, std::nullopt, true,
-                               eventtap_wheel::scrollDetail(tick.direction));
+    if (context_.capturesDiagnostics()) {
+      context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
+                                DiagnosticSeverity::warning, std::nullopt, true,
+                                eventtap_wheel::scrollDetail(tick.direction));
     }
     return TapResult::pass();
   }
@@ -185,16 +161,16 @@ TapResult EventTapWheel::handleScrollWheel(Event& event) {
   guard.unlock();
   afterChord.run();
   if (passes) return TapResult::pass();
-  if (tick.reportsHorizontal && engine_.onHorizontalWheelActivity) {
-    engine_.onHorizontalWheelActivity(tick.device(), tick.mapped);
+  if (tick.reportsHorizontal && context_.hooks.onHorizontalWheelActivity) {
+    context_.hooks.onHorizontalWheelActivity(tick.device(), tick.mapped);
   }
   return applyTick(event, tick);
 }
 
 // Routing records of the tick's device; the record is only built when a store takes it.
 void EventTapWheel::note(const WheelTick& tick, DiagnosticStage stage, DiagnosticCode code) {
-  if (engine_.ports_.diagnostics != nullptr) {
-    engine_.recordDiagnostic(stage, code, DiagnosticSeverity::info, *tick.source, true);
+  if (context_.ports.diagnostics != nullptr) {
+    context_.recordDiagnostic(stage, code, DiagnosticSeverity::info, *tick.source, true);
   }
 }
 
@@ -204,8 +180,8 @@ bool EventTapWheel::resolveTickDirectionLocked(WheelTick& tick) {
       tick.vertical, tick.horizontal,
       tick.observedHorizontal ? std::optional<WheelInputDirection>(tick.observedHorizontal->second) : std::nullopt);
   if (!resolved) {
-    engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
-                             DiagnosticSeverity::warning, std::nullopt, true, DiagnosticEventDetail{});
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::inputSourceUnresolved,
+                              DiagnosticSeverity::warning, std::nullopt, true, DiagnosticEventDetail{});
     return false;
   }
   tick.direction = *resolved;
@@ -226,55 +202,49 @@ bool EventTapWheel::screenTickLocked(WheelTick& tick) {
   tick.mapped = calibratedWheelDirectionLocked(tick.direction, device);
   tick.mappedVertical = corvane::isVertical(tick.mapped);
   removeHeldCommandLocked(tick.modifiers, device);
-  if (!corvane::isVertical(tick.direction) && state_.thumbWheelCalibrationDeviceID == device) return true;
+  if (!corvane::isVertical(tick.direction) && shared_.thumbWheelCalibrationDeviceID == device) return true;
   if (!tick.mappedVertical && consumePendingTiltNativeScrollLocked(device, tick.now)) {
     note(tick, DiagnosticStage::routing, DiagnosticCode::routingMatched);
     return true;
   }
-  if (engine_.capturesDiagnostics()) {
-    engine_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
-                             device, true, eventtap_wheel::scrollDetail(tick.mapped));
-    engine_.ports_.diagnostics->observeWheelDirection(device, tick.mapped);
+  if (context_.capturesDiagnostics()) {
+    context_.recordDiagnostic(DiagnosticStage::eventTap, DiagnosticCode::hidInputObserved, DiagnosticSeverity::info,
+                              device, true, eventtap_wheel::scrollDetail(tick.mapped));
+    context_.ports.diagnostics->observeWheelDirection(device, tick.mapped);
   }
-  const auto& scroll = state_.activeMotionScroll;
-  return scroll && scroll->sourceDeviceID == device && scroll->activation.activationButtons.empty() &&
-         scroll->activation.heldButtons.empty() && !scroll->activation.movedWhileHeld;
+  return siblings_.sessions.latchedMotionScrollOfLocked(device);
 }
 
 // Chords of a held leader: true when the chord machine suppresses the tick.
 bool EventTapWheel::chordStepLocked(WheelTick& tick, DeferredWork& afterChord) {
   const std::string& device = tick.device();
-  tick.reportsHorizontal = state_.interfaceFeedbackEnabled && !tick.mappedVertical;
-  const auto& drag = state_.activeDirectionalDrag;
-  const bool dragTakeover = drag && drag->sourceDeviceID == device && state_.stateMachine.pending() &&
-                            state_.stateMachine.pending()->button == drag->button &&
+  tick.reportsHorizontal = shared_.interfaceFeedbackEnabled && !tick.mappedVertical;
+  const ActiveDirectionalDrag* drag = siblings_.drags.directionalDragLocked();
+  const bool dragTakeover = drag != nullptr && drag->sourceDeviceID == device && shared_.stateMachine.pending() &&
+                            shared_.stateMachine.pending()->button == drag->button &&
                             eventtap_wheel::isAutoConfiguredScroll(drag->mapping.action);
   tick.control = controlID(tick.mapped);
-  const auto output = state_.stateMachine.transientControl(
+  const auto output = shared_.stateMachine.transientControl(
       tick.control, tick.modifiers, *tick.source, dragTakeover, [&](int leader, int second, ModifierSet mods) {
-        return EventTapEngine::exactMapping(state_.resolvedMappings, leader, mods, second) != nullptr;
+        return eventtap_buttons::exactMapping(shared_.resolvedMappings, leader, mods, second) != nullptr;
       });
-  engine_.chords_.updateWheelChordObservationLocked();
+  siblings_.chords.updateWheelChordObservationLocked();
   if (output.is<ChordStateMachine::Output::Suppress>()) return true;
   if (output.is<ChordStateMachine::Output::FireChord>()) {
     const auto* fired = &output.get<ChordStateMachine::Output::FireChord>();
-    if (dragTakeover) {
-      state_.nativeGestureEndingPhase = kPhaseCancelled;
-      engine_.drags_.endDirectionalDragLocked();
-      state_.nativeGestureEndingPhase = kPhaseEnded;
-    }
+    if (dragTakeover) siblings_.drags.cancelDirectionalDragLocked();
     if (const auto* m =
-            EventTapEngine::exactMapping(state_.resolvedMappings, fired->leader, fired->modifiers, fired->second)) {
+            eventtap_buttons::exactMapping(shared_.resolvedMappings, fired->leader, fired->modifiers, fired->second)) {
       tick.chord = *m;
       tick.consumed = {fired->leader};
     }
   }
   if (tick.chord) {
-    engine_.chords_.cancelProvisionalWindowPanelLocked(static_cast<int>(tick.chord->trigger.sourceButton), afterChord);
+    siblings_.chords.cancelProvisionalWindowPanelLocked(static_cast<int>(tick.chord->trigger.sourceButton), afterChord);
     for (int64_t b : tick.consumed) {
-      state_.consumedButtons.consume(static_cast<int>(b), device);
-      if (auto* g = engine_.clicks_.pendingGestureLocked(static_cast<int>(b), device)) {
-        engine_.clicks_.discardPendingGestureLocked(*g);
+      shared_.consumedButtons.consume(static_cast<int>(b), device);
+      if (auto* g = siblings_.clicks.pendingGestureLocked(static_cast<int>(b), device)) {
+        siblings_.clicks.discardPendingGestureLocked(*g);
       }
     }
   }
@@ -285,16 +255,16 @@ bool EventTapWheel::chordStepLocked(WheelTick& tick, DeferredWork& afterChord) {
 // preset takes).
 bool EventTapWheel::routeTickLocked(const Event& event, WheelTick& tick) {
   const std::string& device = tick.device();
-  const auto& mappings = state_.resolvedMappings;
-  if (const auto* m = EventTapEngine::exactMapping(mappings, tick.control, tick.modifiers, std::nullopt)) {
+  const auto& mappings = shared_.resolvedMappings;
+  if (const auto* m = eventtap_buttons::exactMapping(mappings, tick.control, tick.modifiers, std::nullopt)) {
     tick.wheelMapping = *m;
   } else if (!tick.mappedVertical) {
     const int fallback = tick.mapped == WheelInputDirection::horizontalLeft ? 103 : 104;
-    if (const auto* f = EventTapEngine::exactMapping(mappings, fallback, tick.modifiers, std::nullopt)) {
+    if (const auto* f = eventtap_buttons::exactMapping(mappings, fallback, tick.modifiers, std::nullopt)) {
       tick.wheelMapping = *f;
     }
   }
-  const auto& bindings = state_.wheelModifierBindings;
+  const auto& bindings = shared_.wheelModifierBindings;
   if (!tick.chord) {
     tick.resolution = WheelModifierRouting::resolve(
         bindings, tick.modifiers, tick.wheelMapping ? std::optional<Uuid>(tick.wheelMapping->id) : std::nullopt,
@@ -312,14 +282,14 @@ bool EventTapWheel::routeTickLocked(const Event& event, WheelTick& tick) {
     tick.inputInterval = tick.now - it->second;
   }
   state_.lastWheelInputTime[tick.control] = tick.now;
-  if (auto it = state_.hardwareWheelModes.find(device); it != state_.hardwareWheelModes.end()) {
+  if (auto it = shared_.hardwareWheelModes.find(device); it != shared_.hardwareWheelModes.end()) {
     tick.hardwareMode = it->second;
   }
   const int64_t magnitude = tick.mappedVertical ? tick.vertical : tick.horizontal;
   tick.fire = state_.wheelActionTriggerGate.shouldFire(
       tick.mapped, magnitude,
       !tick.mappedVertical && event.integerField(EventField::scrollWheelEventPointDeltaAxis2) != 0, tick.now);
-  tick.experience = state_.resolvedScrollExperience;
+  tick.experience = shared_.resolvedScrollExperience;
   if (tick.chord) tick.chordPreset = chordPresetLocked(*tick.chord);
   return false;
 }
@@ -335,19 +305,19 @@ void EventTapWheel::resolveTickSettingsLocked(WheelTick& tick) {
         tick.observedHorizontal ? std::optional<std::string>(tick.observedHorizontal->first) : std::nullopt);
   }
   const std::string& settingsDevice = tick.mappedVertical ? device : horizontalSettingsDevice;
-  if (auto it = state_.physicalWheelSettingsByDeviceID.find(settingsDevice);
-      it != state_.physicalWheelSettingsByDeviceID.end()) {
+  if (auto it = shared_.physicalWheelSettingsByDeviceID.find(settingsDevice);
+      it != shared_.physicalWheelSettingsByDeviceID.end()) {
     tick.physical = it->second;
   }
   const WheelAxisSettings& axisSettings = tick.physical.settings(tick.mapped);
   tick.axisReversed = axisSettings.isReversed;
   tick.speedFactor = axisSettings.speedMultiplier;
-  if (const auto& appSpeed = tick.mappedVertical ? state_.resolvedApplicationScrollSpeedVertical
-                                                 : state_.resolvedApplicationScrollSpeedHorizontal) {
+  if (const auto& appSpeed = tick.mappedVertical ? shared_.resolvedApplicationScrollSpeedVertical
+                                                 : shared_.resolvedApplicationScrollSpeedHorizontal) {
     tick.speedFactor = *appSpeed;
   }
-  tick.speedPreset = state_.resolvedApplicationWheelOverride ? state_.resolvedApplicationWheelOverride->unifiedSpeed
-                                                             : tick.physical.unifiedSpeed;
+  tick.speedPreset = shared_.resolvedApplicationWheelOverride ? shared_.resolvedApplicationWheelOverride->unifiedSpeed
+                                                              : tick.physical.unifiedSpeed;
   tick.dynamicsRoute = tick.resolution && eventtap_wheel::takesWheelDynamicsRoute(*tick.resolution, tick.speedPreset,
                                                                                   tick.wheelMapping.has_value());
 }
@@ -361,9 +331,9 @@ std::optional<ModifierWheelPresetKind> EventTapWheel::chordPresetLocked(const Mo
   for (const auto& [preset, kind] : kPresets) {
     const std::vector<MappingAction> actions = mouse_scroll_preset::actions(preset);
     if (actions.size() == 2 &&
-        eventtap_wheel::leaderChordHasAction(WheelInputDirection::verticalUp, actions[0], state_.resolvedMappings,
+        eventtap_wheel::leaderChordHasAction(WheelInputDirection::verticalUp, actions[0], shared_.resolvedMappings,
                                              chord) &&
-        eventtap_wheel::leaderChordHasAction(WheelInputDirection::verticalDown, actions[1], state_.resolvedMappings,
+        eventtap_wheel::leaderChordHasAction(WheelInputDirection::verticalDown, actions[1], shared_.resolvedMappings,
                                              chord)) {
       return kind;
     }
@@ -374,9 +344,9 @@ std::optional<ModifierWheelPresetKind> EventTapWheel::chordPresetLocked(const Mo
 // Outcomes: the accelerated scrolling, an unmapped tick (scaled or accelerated), a chord, or
 // the wheel mapping.
 TapResult EventTapWheel::applyTick(Event& event, WheelTick& tick) {
-  auto& output = engine_.wheelOutput_;
+  auto& output = siblings_.wheelOutput;
   const std::string& device = tick.device();
-  if (tick.chord && state_.pointerPanAnimator) state_.pointerPanAnimator->stop();
+  if (tick.chord) siblings_.drags.stopPointerPanMomentum();
   if (tick.dynamicsRoute) {
     return output.postWheelDynamicsScroll(event, tick.axis, device, *tick.resolution, tick.speedPreset, tick.now,
                                           tick.physical, tick.experience, tick.modifiers);
@@ -418,9 +388,9 @@ std::optional<TapResult> EventTapWheel::applyChord(Event& event, WheelTick& tick
     } else {
       presetResolution.input = binding;
     }
-    return engine_.wheelOutput_.postWheelDynamicsScroll(event, tick.axis, device, presetResolution, tick.speedPreset,
-                                                        tick.now, PhysicalWheelSettings{}, tick.experience,
-                                                        tick.modifiers);
+    return siblings_.wheelOutput.postWheelDynamicsScroll(event, tick.axis, device, presetResolution, tick.speedPreset,
+                                                         tick.now, PhysicalWheelSettings{}, tick.experience,
+                                                         tick.modifiers);
   }
   note(tick, DiagnosticStage::chord, DiagnosticCode::chordMatched);
   const EventField pointField =
@@ -430,7 +400,7 @@ std::optional<TapResult> EventTapWheel::applyChord(Event& event, WheelTick& tick
   double amount = std::abs(static_cast<double>(event.integerField(pointField)));
   if (amount == 0) amount = 10 * std::abs(static_cast<double>(event.integerField(lineField)));
   amount = std::max(amount, 1.0);
-  if (engine_.wheelOutput_.performNativeWheelGesture(chord, device, tick.mapped, amount)) return TapResult::swallow();
+  if (siblings_.wheelOutput.performNativeWheelGesture(chord, device, tick.mapped, amount)) return TapResult::swallow();
   const auto* configured = chord.action.getIf<MappingAction::ConfiguredScroll>();
   const bool rewrites = chord.action.is<MappingAction::Scroll>() ||
                         (configured != nullptr && configured->value.direction != ScrollDirection::autoDirection);
@@ -440,12 +410,12 @@ std::optional<TapResult> EventTapWheel::applyChord(Event& event, WheelTick& tick
     if (configured != nullptr) {
       DeferredWork after;
       {
-        std::scoped_lock relock(state_.lock);
-        engine_.sessions_.beginMotionScrollLocked(configured->value, tick.consumed, device, false, after);
+        std::scoped_lock relock(shared_.lock);
+        siblings_.sessions.beginMotionScrollLocked(configured->value, tick.consumed, device, false, after);
       }
       after.run();
     } else {
-      engine_.execution_.performFiredMapping(chord, device);
+      siblings_.execution.performFiredMapping(chord, device);
     }
   }
   return TapResult::swallow();
@@ -454,7 +424,7 @@ std::optional<TapResult> EventTapWheel::applyChord(Event& event, WheelTick& tick
 // The wheel mapping (or a rewriting chord): a direction rewrite with the mapping's gain, a
 // motion scroll, or a fired action through the trigger gate.
 TapResult EventTapWheel::applyWheelMapping(Event& event, WheelTick& tick) {
-  auto& output = engine_.wheelOutput_;
+  auto& output = siblings_.wheelOutput;
   const std::string& device = tick.device();
   const MouseMapping& applied = tick.chord ? *tick.chord : *tick.wheelMapping;
   note(tick, DiagnosticStage::routing, DiagnosticCode::routingMatched);
@@ -487,17 +457,18 @@ TapResult EventTapWheel::applyWheelMapping(Event& event, WheelTick& tick) {
                        : output.deliverWheelEvent(event, false, tick.experience);
     }
     if (tick.fire) {
-      if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
+      if (context_.ports.actions != nullptr) context_.ports.actions->cancelScrollAnimation();
       DeferredWork after;
       {
-        std::scoped_lock relock(state_.lock);
-        if (!state_.activeMotionScroll) engine_.sessions_.beginMotionScrollLocked(spec, {}, device, true, after);
+        std::scoped_lock relock(shared_.lock);
+        if (!siblings_.sessions.hasMotionScrollLocked())
+          siblings_.sessions.beginMotionScrollLocked(spec, {}, device, true, after);
       }
       after.run();
     }
     return TapResult::swallow();
   }
-  if (tick.fire) engine_.execution_.performFiredMapping(applied, device);
+  if (tick.fire) siblings_.execution.performFiredMapping(applied, device);
   return TapResult::swallow();
 }
 

@@ -2,23 +2,40 @@
 // Wheel: the wheel path: discrete ticks, direction and natural scrolling, the device a tick
 // came from, thumb-wheel calibration, chords of a held leader, wheel mappings and modifier
 // routing, the device's or application's speed and reversal; the output goes to the wheel
-// output unit.
-// Runs on the main queue over the engine's shared state; the lock each function expects is in
-// its name (`…Locked`: `lock` held) or taken inside.
+// output unit. Calls the clicks, the chords, the drags, the wheel output, the sessions and the
+// execution.
+// Runs on the main queue; the lock each function expects is in its name (`…Locked`: the
+// coordinator's `lock` held) or taken inside.
 
-#include "app/eventtap/EventTapState.h"
-#include "app/eventtap/EventTapUnit.h"
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/eventtap/EventTapCoordinator.h"
+#include "app/eventtap/EventTapUnitContext.h"
+#include "app/eventtap/EventTapUnitInterfaces.h"
 #include "core/config/ModifierWheelPresets.h"
-
-namespace corvane {
-class EventTapEngine;
-}
+#include "core/config/WheelActionTriggerGate.h"
 
 namespace corvane::eventtap {
 
+// The wheel path's own state, interpretation state under the coordinator's `lock`.
+struct WheelState {
+  // The HID monitor's last wheel observation, which attributes system ticks.
+  std::optional<ObservedWheelSource> observedWheelSource;
+  // Mapped tilts of extra controls whose scroll is still to come (and to be swallowed).
+  std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls;
+  WheelActionTriggerGate wheelActionTriggerGate;
+  std::map<int, double> lastWheelInputTime;
+};
+
 class EventTapWheel final : public GestureUnit {
  public:
-  EventTapWheel(EventTapEngine& engine, EventTapState& state) : engine_(engine), state_(state) {}
+  EventTapWheel(UnitContext& context, CoordinatorState& shared, const WheelSiblings& siblings)
+      : context_(context), shared_(shared), siblings_(siblings) {}
   EventTapWheel(const EventTapWheel&) = delete;
   EventTapWheel& operator=(const EventTapWheel&) = delete;
 
@@ -37,8 +54,10 @@ class EventTapWheel final : public GestureUnit {
   // Command that the application switcher holds itself is not the user's.
   void removeHeldCommandLocked(ModifierSet& modifiers, const std::string& deviceID) const;
   bool consumePendingTiltNativeScrollLocked(const std::string& deviceID, double now);
-  void endWheelPresetLeaderLocked(int button, const std::optional<std::string>& deviceID);
-  void resetWheelDynamicsLocked();
+  // A mapped tilt of an extra control: the scroll the same tilt produces is swallowed.
+  void notePendingTiltLocked(const std::string& deviceID, double timestamp);
+  // A stopped engine remembers nothing of the wheel input it saw.
+  void forgetInputLocked();
 
   void endGestures() override;
  private:
@@ -85,8 +104,11 @@ class EventTapWheel final : public GestureUnit {
   std::optional<platform::TapResult> applyChord(platform::Event& event, WheelTick& tick);
   platform::TapResult applyWheelMapping(platform::Event& event, WheelTick& tick);
 
-  EventTapEngine& engine_;
-  EventTapState& state_;
+  UnitContext& context_;
+  CoordinatorState& shared_;
+  // Bound, not read, at construction: the engine builds the units before the struct.
+  const WheelSiblings& siblings_;
+  WheelState state_;
 };
 
 }  // namespace corvane::eventtap

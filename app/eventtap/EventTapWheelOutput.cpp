@@ -6,22 +6,20 @@
 #include <utility>
 
 #include "app/actions/WheelScrollAnimator.h"
-#include "app/eventtap/EventTapEngineUnits.h"
-#include "app/eventtap/EventTapHeldActions.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/nativebridge/SystemBridges.h"
 #include "app/system/FrameDriver.h"
 #include "app/system/KestrelDockSwipe.h"
 #include "app/system/KestrelTouch.h"
-#include "core/config/CanvasPan.h"
 #include "core/config/ModifierWheelPresets.h"
-#include "core/devices/LogitechThumbWheelReportingLease.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/input/KestrelAnimations.h"
-#include "core/input/MouseGestureSlots.h"
 #include "core/input/WheelSourcePolicies.h"
 
 namespace corvane::eventtap {
+
+// Out of line: the animators are complete types only here.
+WheelOutputState::WheelOutputState() = default;
+WheelOutputState::~WheelOutputState() = default;
 
 using platform::Event;
 using platform::EventField;
@@ -31,12 +29,12 @@ using platform::TapResult;
 TapResult EventTapWheelOutput::deliverWheelEvent(const Event& event, bool isNew,
                                                  const ScrollExperienceSettings& experience) {
   auto result = [&] { return isNew ? TapResult::replace(event) : TapResult::pass(); };
-  if (engine_.ports_.actions == nullptr || experience.smoothness == WheelSmoothness::off ||
+  if (context_.ports.actions == nullptr || experience.smoothness == WheelSmoothness::off ||
       wheelInputPassedUncopied(event)) {
     return result();
   }
-  if (engine_.ports_.actions->enqueueScroll(event, experience, WheelScrollOutputOptions{},
-                                            engine_.host_.clock().uptime())) {
+  if (context_.ports.actions->enqueueScroll(event, experience, WheelScrollOutputOptions{},
+                                            context_.host.clock().uptime())) {
     return TapResult::swallow();
   }
   return result();
@@ -45,7 +43,7 @@ TapResult EventTapWheelOutput::deliverWheelEvent(const Event& event, bool isNew,
 // No copy: the user's scroll goes on unchanged rather than being lost; the marker keeps the
 // main tap from handling it a second time.
 std::optional<Event> EventTapWheelOutput::copyWheelEvent(Event& event) {
-  std::optional<Event> copy = engine_.events_.createCopy(event);
+  std::optional<Event> copy = context_.events.createCopy(event);
   if (!copy) event.setIntegerField(EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
   return copy;
 }
@@ -84,7 +82,7 @@ std::optional<Event> EventTapWheelOutput::rewriteWheelEvent(Event& event, WheelI
   const EventField* input = deltaFields(axis == WheelAxis::horizontal);
   int64_t values[3];
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     WheelScrollFractionalAccumulator* accumulator = nullptr;
     if (fractionKey) accumulator = &state_.wheelFractions[*fractionKey];
     for (int i = 0; i < 3; ++i) {
@@ -127,7 +125,7 @@ TapResult EventTapWheelOutput::postWheelDynamicsScroll(
   std::optional<double> distance;
   double gain = 1;
   {
-    std::scoped_lock guard(state_.lock);
+    std::scoped_lock guard(shared_.lock);
     std::optional<WheelDynamicsKey> key;
     if (deviceID) {
       key = WheelDynamicsKey{*deviceID, outputHorizontal, speed.value_or(WheelScrollSpeed::system),
@@ -139,7 +137,7 @@ TapResult EventTapWheelOutput::postWheelDynamicsScroll(
     }
     if (!state_.wheelDynamicsLastTime || now - *state_.wheelDynamicsLastTime > 0.16) {
       // The display under the pointer sets the pixel distance; measured once per run of ticks.
-      if (auto screen = screenUnderPoint(engine_.host_.displays(), engine_.events_.cursorPosition())) {
+      if (auto screen = screenUnderPoint(context_.host.displays(), context_.events.cursorPosition())) {
         state_.wheelDisplayHeight = screen->frame.height;
         state_.wheelDisplayWidth = screen->frame.width;
       }
@@ -186,12 +184,12 @@ TapResult EventTapWheelOutput::postWheelDynamicsScroll(
   copy->setDoubleField(out[2], value / 10);
   copy->setFlags(resolution.outputModifiers().eventFlags());
 
-  if (smoothness == WheelSmoothness::off || zoom || engine_.ports_.actions == nullptr) {
-    if (engine_.ports_.actions != nullptr) engine_.ports_.actions->cancelScrollAnimation();
+  if (smoothness == WheelSmoothness::off || zoom || context_.ports.actions == nullptr) {
+    if (context_.ports.actions != nullptr) context_.ports.actions->cancelScrollAnimation();
     return TapResult::replace(*copy);
   }
   const WheelScrollOutputOptions options{inputMode, false, false};
-  if (engine_.ports_.actions->enqueueScroll(*copy, experience, options, engine_.host_.clock().uptime()))
+  if (context_.ports.actions->enqueueScroll(*copy, experience, options, context_.host.clock().uptime()))
     return TapResult::swallow();
   return TapResult::replace(*copy);
 }
@@ -212,7 +210,7 @@ std::optional<HeldScrollMode> EventTapWheelOutput::heldScrollFamilyLocked(const 
   }
   if (mapping.action != (isUp ? upAction : downAction)) return std::nullopt;
   const int64_t opposite = isUp ? down : up;
-  for (const auto& m : state_.resolvedMappings) {
+  for (const auto& m : shared_.resolvedMappings) {
     const auto& t = m.trigger;
     if (t.sourceButton == mapping.trigger.sourceButton && t.modifiers == mapping.trigger.modifiers &&
         t.chordButton == opposite && t.pressKind == ButtonPressKind::single && !t.requiresLongPress &&
@@ -226,7 +224,7 @@ std::optional<HeldScrollMode> EventTapWheelOutput::heldScrollFamilyLocked(const 
 bool EventTapWheelOutput::performNativeWheelGesture(const MouseMapping& mapping, const std::string& deviceID,
                                                     WheelInputDirection direction, double amount) {
   using namespace eventtap_wheel_output;
-  std::scoped_lock guard(state_.lock);
+  std::scoped_lock guard(shared_.lock);
   int family = 0;
   if (auto mode = heldScrollFamilyLocked(mapping)) {
     family = *mode == HeldScrollMode::desktopAndLaunchpad ? 3 : 4;
@@ -243,46 +241,46 @@ bool EventTapWheelOutput::performNativeWheelGesture(const MouseMapping& mapping,
   if (state_.activeNativeWheel &&
       (state_.activeNativeWheel->button != button || state_.activeNativeWheel->sourceDeviceID != deviceID ||
        state_.activeNativeWheel->family != family)) {
-    engine_.drags_.desktopWheelAnimator().stop();
-    engine_.drags_.spacesWheelAnimator().stop();
-    engine_.drags_.contentWheelAnimator().stop();
-    setActiveNativeWheelLocked(std::nullopt);
+    desktopWheelAnimator().stop();
+    spacesWheelAnimator().stop();
+    contentWheelAnimator().stop();
+    setActiveNativeWheelLocked(std::nullopt, kPhaseEnded);
   }
-  if (family != 3) engine_.drags_.desktopWheelAnimator().stop();
-  if (family != 5) engine_.drags_.spacesWheelAnimator().stop();
-  if (family != 1 && family != 2) engine_.drags_.contentWheelAnimator().stop();
+  if (family != 3) desktopWheelAnimator().stop();
+  if (family != 5) spacesWheelAnimator().stop();
+  if (family != 1 && family != 2) contentWheelAnimator().stop();
   ActiveNativeWheel wheel = state_.activeNativeWheel.value_or(
       ActiveNativeWheel{button, deviceID, family, mapping.trigger.modifiers, mapping.action, std::nullopt, 0, false});
-  const double now = engine_.host_.clock().uptime();
+  const double now = context_.host.clock().uptime();
   switch (family) {
     case 3:
-      engine_.drags_.desktopWheelAnimator().begin(direction == WheelInputDirection::verticalUp ? 1 : -1, now);
+      desktopWheelAnimator().begin(direction == WheelInputDirection::verticalUp ? 1 : -1, now);
       break;
     case 4:
       wheel.selectionMagnitude += amount;
       if (wheel.selectionMagnitude >= 10) {
         wheel.selectionMagnitude = std::fmod(wheel.selectionMagnitude, 10);
-        if (engine_.ports_.actions != nullptr) {
-          engine_.ports_.actions->stepApplicationSwitcher(mapping.action,
+        if (context_.ports.actions != nullptr) {
+          context_.ports.actions->stepApplicationSwitcher(mapping.action,
                                                           wheel.hasSelectedApplication ? kPhaseChanged : kPhaseBegan);
         }
         wheel.hasSelectedApplication = true;
       }
       break;
     case 5:
-      engine_.drags_.spacesWheelAnimator().begin(isLeftSpace(mapping.action) ? 1 : -1, now);
+      spacesWheelAnimator().begin(isLeftSpace(mapping.action) ? 1 : -1, now);
       break;
     default: {
       std::optional<double> interval;
       if (wheel.lastInputTime) interval = now - *wheel.lastInputTime;
       wheel.lastInputTime = now;
       WheelScrollSpeed speed = WheelScrollSpeed::medium;
-      if (state_.resolvedApplicationWheelOverride && state_.resolvedApplicationWheelOverride->unifiedSpeed) {
-        if (*state_.resolvedApplicationWheelOverride->unifiedSpeed != WheelScrollSpeed::system) {
-          speed = *state_.resolvedApplicationWheelOverride->unifiedSpeed;
+      if (shared_.resolvedApplicationWheelOverride && shared_.resolvedApplicationWheelOverride->unifiedSpeed) {
+        if (*shared_.resolvedApplicationWheelOverride->unifiedSpeed != WheelScrollSpeed::system) {
+          speed = *shared_.resolvedApplicationWheelOverride->unifiedSpeed;
         }
-      } else if (auto it = state_.physicalWheelSettingsByDeviceID.find(deviceID);
-                 it != state_.physicalWheelSettingsByDeviceID.end() && it->second.unifiedSpeed &&
+      } else if (auto it = shared_.physicalWheelSettingsByDeviceID.find(deviceID);
+                 it != shared_.physicalWheelSettingsByDeviceID.end() && it->second.unifiedSpeed &&
                  *it->second.unifiedSpeed != WheelScrollSpeed::system) {
         speed = *it->second.unifiedSpeed;
       }
@@ -294,11 +292,11 @@ bool EventTapWheelOutput::performNativeWheelGesture(const MouseMapping& mapping,
                             rotation(mapping.action) == SystemControlAction::rotateRight;
       const double sign = positive ? 1 : -1;
       if (family == 1) {
-        engine_.drags_.contentWheelAnimator().stop();
-        if (engine_.ports_.actions != nullptr)
-          engine_.ports_.actions->performZoomStep(mapping.action, sign * distance / 800);
+        contentWheelAnimator().stop();
+        if (context_.ports.actions != nullptr)
+          context_.ports.actions->performZoomStep(mapping.action, sign * distance / 800);
       } else {
-        engine_.drags_.contentWheelAnimator().add({sign * distance * 0.125, 0}, now);
+        contentWheelAnimator().add({sign * distance * 0.125, 0}, now);
       }
       state_.contentWheelAction = mapping.action;
       break;
@@ -308,37 +306,117 @@ bool EventTapWheelOutput::performNativeWheelGesture(const MouseMapping& mapping,
   return true;
 }
 
-void EventTapWheelOutput::setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value) {
+void EventTapWheelOutput::setActiveNativeWheelLocked(std::optional<ActiveNativeWheel> value, int64_t endingPhase) {
   std::optional<ActiveNativeWheel> previous = std::move(state_.activeNativeWheel);
   state_.activeNativeWheel = std::move(value);
-  if (!state_.activeNativeWheel && previous) endNativeWheelGesture(*previous);
+  if (!state_.activeNativeWheel && previous) endNativeWheelGesture(*previous, endingPhase);
 }
 
-void EventTapWheelOutput::endNativeWheelGesture(const ActiveNativeWheel& gesture) {
-  const int64_t phase = state_.nativeGestureEndingPhase;
+void EventTapWheelOutput::endNativeWheelLocked(int64_t phase) { setActiveNativeWheelLocked(std::nullopt, phase); }
+
+void EventTapWheelOutput::endNativeWheelGesture(const ActiveNativeWheel& gesture, int64_t phase) {
   switch (gesture.family) {
     case 1:
     case 2:
-      if (phase == kPhaseCancelled) engine_.drags_.contentWheelAnimator().stop();
+      if (phase == kPhaseCancelled) contentWheelAnimator().stop();
       return;
     case 3:
-      if (phase == kPhaseCancelled) engine_.drags_.desktopWheelAnimator().stop();
+      if (phase == kPhaseCancelled) desktopWheelAnimator().stop();
       return;
     case 4:
-      if (gesture.hasSelectedApplication && engine_.ports_.actions != nullptr) {
-        engine_.ports_.actions->stepApplicationSwitcher(gesture.action, phase);
+      if (gesture.hasSelectedApplication && context_.ports.actions != nullptr) {
+        context_.ports.actions->stepApplicationSwitcher(gesture.action, phase);
       }
       return;
     case 5:
-      if (phase == kPhaseCancelled) engine_.drags_.spacesWheelAnimator().stop();
+      if (phase == kPhaseCancelled) spacesWheelAnimator().stop();
       return;
     default:
-      if (engine_.ports_.actions != nullptr) engine_.ports_.actions->postZoomGesture(gesture.action, phase, 0);
+      if (context_.ports.actions != nullptr) context_.ports.actions->postZoomGesture(gesture.action, phase, 0);
       return;
   }
 }
 
-// The native wheel gesture ends with the pointer gestures (EventTapDrags::endGestures).
+// The application switcher holds Command itself while a wheel gesture steps it.
+bool EventTapWheelOutput::switcherHoldsCommandLocked(const std::string& deviceID) const {
+  const auto& wheel = state_.activeNativeWheel;
+  return wheel && wheel->sourceDeviceID == deviceID && wheel->family == 4 &&
+         !wheel->modifiers.contains(ModifierSet::command);
+}
+
+// A released button ends the native wheel gesture and the held-button wheel preset it led.
+void EventTapWheelOutput::endButtonWheelSessionsLocked(int button, const std::optional<std::string>& deviceID) {
+  if (state_.activeNativeWheel && state_.activeNativeWheel->button == button && deviceID &&
+      state_.activeNativeWheel->sourceDeviceID == *deviceID) {
+    setActiveNativeWheelLocked(std::nullopt, kPhaseEnded);
+  }
+  if (!state_.activeWheelPresetLeader || state_.activeWheelPresetLeader->first != button || !deviceID ||
+      *deviceID != state_.activeWheelPresetLeader->second) {
+    return;
+  }
+  if (context_.ports.actions != nullptr) context_.ports.actions->cancelScrollAnimation();
+  state_.activeWheelPresetLeader.reset();
+  state_.activeWheelPresetModifiers.reset();
+}
+
+bool EventTapWheelOutput::endModifierPresetLocked(ModifierSet modifiers) {
+  if (!state_.activeWheelPresetModifiers || *state_.activeWheelPresetModifiers == modifiers) return false;
+  state_.activeWheelPresetModifiers.reset();
+  return true;
+}
+
+void EventTapWheelOutput::resetWheelDynamicsLocked() {
+  state_.wheelCadence = WheelScrollCadence{};
+  state_.wheelDynamicsKey.reset();
+  state_.wheelDynamicsLastTime.reset();
+  state_.activeWheelPresetModifiers.reset();
+  state_.activeWheelPresetLeader.reset();
+}
+
+// ---------------------------------------------------------------- animators
+
+KestrelDockSwipeAnimator& EventTapWheelOutput::desktopWheelAnimator() {
+  if (!state_.desktopWheelAnimator) {
+    state_.desktopWheelAnimator = std::make_unique<KestrelDockSwipeAnimator>(
+        context_.weakly([&ports = context_.ports](const KestrelDockSwipeAnimation::Frame& f) {
+          if (ports.actions != nullptr) ports.actions->postDockSwipeDelta(f.phase, f.progress, f.velocity);
+        }),
+        screenFrameDriverFactory(context_.host, true), mainQueueEndScheduler(context_.host));
+  }
+  return *state_.desktopWheelAnimator;
+}
+
+KestrelDockSwipeAnimator& EventTapWheelOutput::spacesWheelAnimator() {
+  if (!state_.spacesWheelAnimator) {
+    state_.spacesWheelAnimator = std::make_unique<KestrelDockSwipeAnimator>(
+        context_.weakly([&ports = context_.ports](const KestrelDockSwipeAnimation::Frame& f) {
+          if (ports.actions != nullptr) ports.actions->postDockSwipe(f.phase, 1, -f.progress, -f.velocity);
+        }),
+        screenFrameDriverFactory(context_.host, true), mainQueueEndScheduler(context_.host));
+  }
+  return *state_.spacesWheelAnimator;
+}
+
+KestrelTouchAnimator& EventTapWheelOutput::contentWheelAnimator() {
+  if (!state_.contentWheelAnimator) {
+    state_.contentWheelAnimator = std::make_unique<KestrelTouchAnimator>(
+        context_.weakly([this](const WheelScrollAnimationVector& v, int64_t phase, int64_t) {
+          if (context_.ports.actions != nullptr) {
+            context_.ports.actions->postZoomGesture(state_.contentWheelAction, phase, v.vertical);
+          }
+        }),
+        screenFrameDriverFactory(context_.host, true), false);
+  }
+  return *state_.contentWheelAnimator;
+}
+
+void EventTapWheelOutput::stopWheelAnimators() {
+  if (state_.desktopWheelAnimator) state_.desktopWheelAnimator->stop();
+  if (state_.spacesWheelAnimator) state_.spacesWheelAnimator->stop();
+  if (state_.contentWheelAnimator) state_.contentWheelAnimator->stop();
+}
+
+// The native wheel gesture ends with the pointer gestures (the directional drags' `endGestures`).
 void EventTapWheelOutput::endGestures() {}
 
 }  // namespace corvane::eventtap

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/eventtap/EventTapCoordinator.h"
 #include "app/eventtap/EventTapRules.h"
-#include "app/eventtap/EventTapState.h"
 #include "app/eventtap/EventTapWheel.h"
 
 namespace corvane {
@@ -126,9 +126,8 @@ TEST(EventTapUnitRules, ChordLeadersComeFromPlainSinglePressChords) {
       {"other modifiers", chordMapping(4, 5, ButtonPressKind::single, false, ModifierSet::command), 4, false},
   };
   // The engine's state keeps the leaders of the mappings it is given, and only of those.
-  eventtap::EventTapState state;
+  eventtap::CoordinatorState state;
   for (const auto& c : cases) {
-    EXPECT_EQ(eventtap_buttons::leadsChordByMappings(c.button, ModifierSet{}, {c.mapping}), c.leads) << c.name;
     state.setResolvedButtonMappings({c.mapping});
     EXPECT_EQ(state.leadsChord(c.button, ModifierSet{}), c.leads) << c.name;
   }
@@ -139,7 +138,7 @@ TEST(EventTapUnitRules, ChordLeadersComeFromPlainSinglePressChords) {
 // A press goes through its own button's mappings only, in their configured order (a later
 // mapping of the same kind wins), and a new configuration replaces the old positions.
 TEST(EventTapUnitRules, ButtonMappingPositionsFollowTheMappingsInForce) {
-  eventtap::EventTapState state;
+  eventtap::CoordinatorState state;
   state.setResolvedButtonMappings({chordMapping(4, std::nullopt), chordMapping(3, std::nullopt),
                                    chordMapping(4, 5), chordMapping(2, std::nullopt),
                                    chordMapping(4, std::nullopt, ButtonPressKind::doubleClick)});

@@ -1,4 +1,4 @@
-// The records of the event tap engine's shared state, each checked without an engine.
+// The records of the event tap engine's units and its coordinator state, each checked without an engine.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/eventtap/EventTapState.h"
+#include "app/eventtap/EventTapCoordinator.h"
 
 namespace corvane {
 namespace eventtap_unit_state_tests {
@@ -63,7 +63,7 @@ TEST(EventTapUnitState, GestureKeyLookupsByReferenceMatchTheKeys) {
 // The state's one set of sources is lent to one handler at a time: a handler entered while it
 // is lent out (a re-entrant event) gets a set of its own, and the set is free again after.
 TEST(EventTapUnitState, EventSourcesAreLentToOneHandlerAtATime) {
-  eventtap::EventTapState state;
+  eventtap::CoordinatorState state;
   {
     eventtap::EventSourcesLease outer(state);
     EXPECT_EQ(&*outer, &state.eventSources);

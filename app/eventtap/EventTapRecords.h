@@ -1,8 +1,8 @@
 #pragma once
-// The state the behaviour units of the event tap engine share, as one explicit structure: the
-// configuration in force, the button, chord and click state, the pointer sessions, the wheel
-// state and the gesture animators, with the locks that guard them. The engine owns the one
-// instance and hands it to each unit; the lock order is written down in EventTapEngine.h.
+// The records the behaviour units of the event tap engine keep and hand each other: pending
+// presses, holds, sessions, drags, native wheel gestures, the button edge being worked out, the
+// deferred work of a step taken under `lock`. Who holds which is written down in
+// EventTapCoordinator.h (what several units share) and in each unit's own state.
 
 #include <atomic>
 #include <compare>
@@ -13,27 +13,18 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/diagnostics/MouseClickTrace.h"
 #include "app/eventtap/EventTapPorts.h"
-#include "app/eventtap/EventTapTypes.h"
 #include "core/config/CanvasPan.h"
-#include "core/config/CorvaneConfiguration.h"
-#include "core/config/HardwareWheelSettings.h"
-#include "core/config/PhysicalWheelSettings.h"
-#include "core/config/WheelActionTriggerGate.h"
+#include "core/config/MouseMapping.h"
 #include "core/config/WheelInputDirection.h"
-#include "core/input/ButtonSourceObservationQueue.h"
-#include "core/input/ChordStateMachine.h"
 #include "core/input/PointerGestures.h"
-#include "core/input/PointerPanSteps.h"
-#include "core/input/WheelModifierRouting.h"
 #include "core/input/WheelScrollCadence.h"
-#include "core/input/WheelScrollInterpolator.h"
+#include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {
@@ -355,149 +346,6 @@ struct ObservedWheelSource {
 struct PendingTiltNativeScroll {
   std::string sourceDeviceID;
   double timestamp = 0;
-};
-
-struct EventTapState {
-  EventTapState();
-  ~EventTapState();
-  EventTapState(const EventTapState&) = delete;
-  EventTapState& operator=(const EventTapState&) = delete;
-
-  // ----- locks (the order is written down in EventTapEngine.h) -----
-  mutable std::mutex lock;
-  mutable std::mutex mouseHoldLock;
-  mutable std::mutex sequenceHoldLock;
-  // Leaf lock of the pointer-motion observation: taken under any of the three above, never
-  // held while calling out.
-  mutable std::mutex motionLock;
-
-  // ----- taps -----
-  std::shared_ptr<platform::EventTap> tap;
-  std::shared_ptr<platform::EventTap> wheelChordTap;
-  std::shared_ptr<platform::EventTap> pointerMotionTap;
-  WheelChordObservation wheelChordObservation;
-  std::optional<WheelChordLeader> observedWheelChordLeader;
-  PointerMotionObservation pointerMotion;
-
-  // ----- configuration in force -----
-  CorvaneConfiguration configuration;
-  std::vector<MouseMapping> resolvedMappings;
-  // Set through `setResolvedButtonMappings`, which keeps `chordLeaders` and the positions by
-  // button in step.
-  std::vector<MouseMapping> resolvedButtonMappings;
-  // The positions in `resolvedButtonMappings` of one source button's mappings, in their order:
-  // a press goes through its own button's mappings only.
-  std::span<const uint32_t> buttonMappingPositions(int64_t button) const;
-  // The button and modifiers of every chord-leading mapping among them (usually none), so that
-  // a press asks whether it leads a chord without going through all the mappings.
-  std::vector<std::pair<int64_t, ModifierSet>> chordLeaders;
-  void setResolvedButtonMappings(std::vector<MouseMapping> mappings);
-  // Parallel, ordered by (source button, position).
-  std::vector<int64_t> indexedSourceButtons;
-  std::vector<uint32_t> indexedMappingPositions;
-  bool leadsChord(int button, ModifierSet modifiers) const {
-    for (const auto& leader : chordLeaders) {
-      if (leader.first == button && leader.second == modifiers) return true;
-    }
-    return false;
-  }
-  ScrollExperienceSettings resolvedScrollExperience;
-  std::vector<std::string> connectedDeviceIDs;
-  std::optional<std::string> currentBundleID;
-  bool hasAppliedConfiguration = false;
-  std::vector<DeviceIdentity> connectedDevices;
-
-  // ----- button state -----
-  ChordStateMachine stateMachine;
-  std::map<ButtonGestureKey, PendingButtonGesture, ButtonGestureKeyLess> pendingButtonGestures;
-  EventSources eventSources;
-  std::atomic<bool> eventSourcesLent{false};
-  ConsumedButtonReleaseState consumedButtons;
-  ButtonSourceObservationQueue observedButtonSources;
-  ButtonDeviceTable quartzButtonSources;
-  std::map<int, double> unattributedButtonDowns;
-  ButtonDeviceTable unattributedActionSources;
-  std::optional<std::pair<int, std::string>> provisionalWindowPanel;
-  bool consumesEscapeKeyUp = false;
-
-  // ----- sessions -----
-  std::optional<ActiveMotionScroll> activeMotionScroll;
-  std::optional<ActiveCanvasPan> activeCanvasPan;
-  std::optional<ActiveDirectionalDrag> activeDirectionalDrag;
-  HoldTable<ActiveMouseHold> activeMouseHolds;
-  HoldTable<ActiveSequenceHold> activeSequenceHolds;
-  // The last pointer location any event showed (releases are posted there when no fresh
-  // event can be made).
-  Point lastPointerLocation;
-
-  // ----- wheel state -----
-  WheelActionTriggerGate wheelActionTriggerGate;
-  std::optional<ObservedWheelSource> observedWheelSource;
-  std::vector<PendingTiltNativeScroll> pendingTiltNativeScrolls;
-  // Settings of the wheel path, written by `applyConfiguration`.
-  std::vector<WheelModifierBinding> wheelModifierBindings;
-  bool wheelBindingsResolved = false;
-  std::optional<ApplicationScrollOverride> resolvedApplicationWheelOverride;
-  std::optional<double> resolvedApplicationScrollSpeedVertical;
-  std::optional<double> resolvedApplicationScrollSpeedHorizontal;
-  std::map<std::string, PhysicalWheelSettings> physicalWheelSettingsByDeviceID;
-  std::map<std::string, ThumbWheelDirectionCalibration> thumbWheelCalibrationsByDeviceID;
-  std::map<std::string, HardwareWheelMode> hardwareWheelModes;
-  std::set<std::string> configuredHorizontalWheelDeviceIDs;
-  std::optional<std::string> preferredInterfaceFeedbackDeviceID;
-  bool interfaceFeedbackEnabled = false;
-  std::optional<std::string> thumbWheelCalibrationDeviceID;
-  // Cadence, dynamics and fractions of the wheel output.
-  std::map<int, double> lastWheelInputTime;
-  WheelScrollCadence wheelCadence;
-  std::optional<WheelDynamicsKey> wheelDynamicsKey;
-  std::optional<double> wheelDynamicsLastTime;
-  double wheelDisplayHeight = 1080;
-  double wheelDisplayWidth = 1920;
-  std::optional<ModifierSet> activeWheelPresetModifiers;
-  std::optional<std::pair<int, std::string>> activeWheelPresetLeader;
-  std::map<WheelFractionKey, WheelScrollFractionalAccumulator> wheelFractions;
-  std::optional<ActiveNativeWheel> activeNativeWheel;
-  MappingAction contentWheelAction;
-  // 4 at rest; 8 while every gesture is being cancelled.
-  int64_t nativeGestureEndingPhase = kPhaseEnded;
-
-  // ----- gesture animators -----
-  std::unique_ptr<KestrelDockSwipeAnimator> desktopWheelAnimator;
-  std::unique_ptr<KestrelDockSwipeAnimator> spacesWheelAnimator;
-  std::unique_ptr<KestrelTouchAnimator> contentWheelAnimator;
-  std::unique_ptr<KestrelTouchAnimator> pointerPanAnimator;
-  std::unique_ptr<KestrelDockSwipeSequence> pointerDockGesture;
-  std::unique_ptr<KestrelPointerFreeze> gesturePointerFreeze;
-  PointerPanSteps panSteps;
-  std::optional<Point> panOrigin;
-  std::optional<bool> panInvertedFromDevice;
-};
-
-// Lends the state's one set of event sources to the handler of the button or wheel event being
-// handled; a handler entered while the set is lent out gets a set of its own.
-class EventSourcesLease {
- public:
-  explicit EventSourcesLease(EventTapState& state) {
-    if (!state.eventSourcesLent.exchange(true, std::memory_order_acquire)) {
-      lent_ = &state.eventSourcesLent;
-      sources_ = &state.eventSources;
-    } else {
-      sources_ = &own_.emplace();
-    }
-  }
-  ~EventSourcesLease() {
-    if (lent_ != nullptr) lent_->store(false, std::memory_order_release);
-  }
-  EventSourcesLease(const EventSourcesLease&) = delete;
-  EventSourcesLease& operator=(const EventSourcesLease&) = delete;
-  EventSources& operator*() const { return *sources_; }
-  EventSources* operator->() const { return sources_; }
-
- private:
-  std::atomic<bool>* lent_ = nullptr;
-  std::optional<EventSources> own_;
-  EventSources* sources_ = nullptr;
 };
 
 }  // namespace eventtap
