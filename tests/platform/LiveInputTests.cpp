@@ -1315,6 +1315,16 @@ LiveHost::Options liveHostOptions(const sim::TemporaryFolder& temp, const std::s
   return options;
 }
 
+// Runs the event loop until it has grabbed `device` (within the wait limit).
+bool loopGrabs(FakeEvdevNodes& nodes, int device) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (nodes.isGrabbed(device)) QCoreApplication::exit(0);
+  });
+  poll.start(1);
+  return execWithinWaitLimit();
+}
+
 TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   liveTestApplication();
   sim::TemporaryFolder temp;
@@ -1355,13 +1365,7 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed while nothing reads it";
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)})));
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)})));
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (nodes->isGrabbed(mouse)) QCoreApplication::exit(0);
-  });
-  poll.start(1);
-  ASSERT_TRUE(execWithinWaitLimit()) << "the running loop never grabbed the mouse";
-  poll.stop();
+  ASSERT_TRUE(loopGrabs(*nodes, mouse)) << "the running loop never grabbed the mouse";
   // What waited was read before the grab, and so not written again through the mirror.
   EXPECT_EQ(seen, (std::vector<EventType>{EventType::leftMouseDown, EventType::leftMouseUp}));
   for (size_t i = 1; i < nodes->sinks().size(); ++i) EXPECT_TRUE(nodes->drain(i).empty()) << i;
@@ -1404,13 +1408,7 @@ TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
         });
         return TapResult::swallow();
       });
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (nodes->isGrabbed(mouse)) QCoreApplication::exit(0);
-  });
-  poll.start(1);
-  ASSERT_TRUE(execWithinWaitLimit()) << "the running loop never grabbed the mouse";
-  poll.stop();
+  ASSERT_TRUE(loopGrabs(*nodes, mouse)) << "the running loop never grabbed the mouse";
   nodes->drainWrites(postingSink);
   ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)})));
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
