@@ -91,11 +91,8 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     // work queued before it is still due, it gets a wake-up and goes on with that work, in order.
     if (auto* events = QAbstractEventDispatcher::instance(QThread::currentThread()))
       QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-        if (pumpDepth_.load(std::memory_order_relaxed) > 0 && dueNow()) {
-          // Posted from inside a turn: not left to the turn's end, which waits for this loop.
-          if (!wakePosted_.exchange(true, std::memory_order_acq_rel))
-            QCoreApplication::postEvent(this, new WakeEvent());
-        }
+        // Posted from inside a turn: not left to the turn's end, which waits for this loop.
+        if (pumpDepth_.load(std::memory_order_relaxed) > 0 && dueNow()) postWakeEvent();
       });
   }
   ~MainQueue() override {
@@ -188,8 +185,12 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     // Work queued by work the main thread is running now: that turn runs it, or posts the
     // wake-up when it ends (a nested event loop gets one when it is about to block).
     if (pumpDepth_.load(std::memory_order_relaxed) > 0 && isCurrent()) return;
-    if (wakePosted_.exchange(true, std::memory_order_acq_rel)) return;
-    QCoreApplication::postEvent(this, new WakeEvent());
+    postWakeEvent();
+  }
+
+  // At most one wake-up waits in the loop at a time.
+  void postWakeEvent() {
+    if (!wakePosted_.exchange(true, std::memory_order_acq_rel)) QCoreApplication::postEvent(this, new WakeEvent());
   }
 
   // With mutex_ held: whether the ring's head comes before the map's.

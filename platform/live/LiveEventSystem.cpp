@@ -277,28 +277,28 @@ LiveEventSystem::~LiveEventSystem() {
   monitors_->update();
 }
 
-void LiveEventSystem::pumpInput() {
+// One turn of input, however its records come: the pointer corrected, the records read and
+// handled, and what they cause on the main queue (a mapping's execution, its posted keys) run
+// before the loop goes on, without a wake-up of its own.
+template <typename Read>
+void LiveEventSystem::inputTurn(Read read) {
   // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
   if (!input_ || pumping_) return;
   pumping_ = true;
   {
-    // What the input causes on the main queue (a mapping's execution, its posted keys) runs
-    // before the loop goes on, without a wake-up of its own.
     LiveDispatch::Turn turn(liveMain_);
     correctPointer();
-    input_->pump();
+    read();
   }
   pumping_ = false;
 }
 
+void LiveEventSystem::pumpInput() {
+  inputTurn([this] { input_->pump(); });
+}
+
 void LiveEventSystem::handleRecords(int device, const input_event* records, size_t count) {
-  if (!input_ || pumping_) return;
-  pumping_ = true;
-  {
-    LiveDispatch::Turn turn(liveMain_);
-    input_->handleRecords(device, records, count);
-  }
-  pumping_ = false;
+  inputTurn([&] { input_->handleRecords(device, records, count); });
 }
 
 // The desktop moves the pointer by its own acceleration: the position the mice's motion is added

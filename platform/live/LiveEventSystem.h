@@ -93,6 +93,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
  private:
   void updateGrab();
   void correctPointer();
+  template <typename Read>
+  void inputTurn(Read read);
   struct PointerProbe;
 
   const platform::Clock& clock_;

@@ -1,5 +1,6 @@
 #include "platform/live/QtKeyCodes.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/MediaKeys.h"
@@ -219,26 +220,23 @@ const KeyIndex& keyIndex() {
   return index;
 }
 
+// Every code of the table fits the arrays, so a code outside them is in no row.
+static_assert(std::ranges::all_of(kQtKeyCodesTable, [](const QtKeyCodesRow& row) {
+  return row.keyCode < kVirtualKeys && (row.scanCode == 0 || row.scanCode - 8 < kLinuxKeys);
+}));
+
 }  // namespace
 
 std::optional<uint16_t> linuxKeyCode(uint16_t virtualKey) {
-  if (virtualKey < kVirtualKeys) {
-    const uint16_t code = keyIndex().linuxOfVirtual[virtualKey];
-    return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
-  }
-  for (const auto& row : kQtKeyCodesTable)
-    if (row.keyCode == virtualKey && row.scanCode != 0) return static_cast<uint16_t>(row.scanCode - 8);
-  return std::nullopt;
+  if (virtualKey >= kVirtualKeys) return std::nullopt;
+  const uint16_t code = keyIndex().linuxOfVirtual[virtualKey];
+  return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
 }
 
 std::optional<uint16_t> virtualKeyCodeOfLinuxKey(uint16_t linuxKey) {
-  if (linuxKey < kLinuxKeys) {
-    const uint16_t code = keyIndex().virtualOfLinux[linuxKey];
-    return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
-  }
-  for (const auto& row : kQtKeyCodesTable)
-    if (row.scanCode != 0 && row.scanCode - 8 == linuxKey) return row.keyCode;
-  return std::nullopt;
+  if (linuxKey >= kLinuxKeys) return std::nullopt;
+  const uint16_t code = keyIndex().virtualOfLinux[linuxKey];
+  return code == kNoKey ? std::nullopt : std::optional<uint16_t>(code);
 }
 
 const std::vector<uint16_t>& linuxKeyCodes() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/FakeEvdevNodes.h"
+#include "tests/support/FakeNodesInput.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
@@ -106,11 +107,7 @@ struct LivePointerRig {
     QCursor::setPos(at);
     events = std::make_unique<LiveEventSystem>(
         dispatch.clock(), dispatch.mainQueue(),
-        LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
-                               .logger = platform::Logger(log, "test", "Input"),
-                               .watchWithEventLoop = false,
-                               .tickOffsetNanoseconds = 0,
-                               .displayGivesPointer = true});
+        fakeNodesInput(nodes, platform::Logger(log, "test", "Input"), true));
   }
   void move(int32_t dx, int32_t dy) {
     const std::vector<input_event> motion{evdevRecord(EV_REL, REL_X, dx), evdevRecord(EV_REL, REL_Y, dy),

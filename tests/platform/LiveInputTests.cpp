@@ -17,6 +17,7 @@
 
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
+#include "tests/support/FakeNodesInput.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -95,11 +96,7 @@ class LiveInputTest : public ::testing::Test {
   void start(std::optional<bool> displayGivesPointer = std::nullopt) {
     events = std::make_unique<LiveEventSystem>(
         dispatch.clock(), dispatch.mainQueue(),
-        LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
-                               .logger = platform::Logger(log, "test", "Input"),
-                               .watchWithEventLoop = false,
-                               .tickOffsetNanoseconds = 0,
-                               .displayGivesPointer = displayGivesPointer});
+        fakeNodesInput(nodes, platform::Logger(log, "test", "Input"), displayGivesPointer));
   }
   LiveInput& input() { return *events->liveInput(); }
 

@@ -15,6 +15,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 
 #include "tests/support/FakeEvdevNodes.h"
+#include "tests/support/FakeNodesInput.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -34,10 +35,7 @@ class LiveInputHost final : public sim::ForwardingHost {
   LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
       : sim::ForwardingHost(sim),
         events_(sim.clock(), sim.dispatch().mainQueue(),
-                live::LiveEventSystem::Input{.devices = {nodes, nodes->sysfsRoot(), nodes->deviceFolder()},
-                                             .logger = sim.logger("Input"),
-                                             .watchWithEventLoop = false,
-                                             .tickOffsetNanoseconds = 0}),
+                live::fakeNodesInput(nodes, sim.logger("Input"))),
         multitouch_(sim.dispatch(), *events_.liveInput()),
         permissions_(sim.permissions(), sim.hid()) {
     permissions_.attachInput(events_.liveInput());
