@@ -277,9 +277,9 @@ LiveEventSystem::~LiveEventSystem() {
   monitors_->update();
 }
 
-// One turn of input, however its records come: the pointer corrected, the records read and
-// handled, and what they cause on the main queue (a mapping's execution, its posted keys) run
-// before the loop goes on, without a wake-up of its own.
+// One turn of input, however its records come: the records read and handled, and what they
+// cause on the main queue (a mapping's execution, its posted keys) run before the loop goes on,
+// without a wake-up of its own.
 template <typename Read>
 void LiveEventSystem::inputTurn(Read read) {
   // Not again from inside a tap (a callback that runs a nested event loop): the chain is busy.
@@ -287,14 +287,16 @@ void LiveEventSystem::inputTurn(Read read) {
   pumping_ = true;
   {
     LiveDispatch::Turn turn(liveMain_);
-    correctPointer();
     read();
   }
   pumping_ = false;
 }
 
 void LiveEventSystem::pumpInput() {
-  inputTurn([this] { input_->pump(); });
+  inputTurn([this] {
+    correctPointer();
+    input_->pump();
+  });
 }
 
 void LiveEventSystem::handleRecords(int device, const input_event* records, size_t count) {
