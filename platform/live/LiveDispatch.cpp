@@ -160,13 +160,15 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
 
   // Work due now: into the ring, or the map when the ring is full (the next item is always the
   // earlier of the two heads, so the order is the same). Its deadline is the time it was
-  // queued (`now`, read here when not given), which orders it against the map; with the map
-  // empty everything the map gets later is due after it, so the clock is not read.
+  // queued (`now`), which orders it against the map. When not given, the kernel's last tick
+  // serves: never later than now, so later work never runs before it is due; work that fell
+  // due since that tick may run after this rather than before, as a timer may fire late. With
+  // the map empty everything the map gets later is due after it: no clock at all.
   void submit(std::optional<double> now, std::function<void()> work) {
     {
       std::scoped_lock guard(mutex_);
       const bool intoRing = ringCount_ < kRingSize;
-      const double deadline = now ? *now : intoRing && later_.empty() ? -kNone : clock_.uptime();
+      const double deadline = now ? *now : intoRing && later_.empty() ? -kNone : coarseUptime();
       if (intoRing) {
         Due& slot = ring_[(ringHead_ + ringCount_) % kRingSize];
         slot.deadline = deadline;
@@ -202,6 +204,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   }
 
   bool dueNow() {
+    if (batchNext_ < batchEnd_) return true;
     double next = kNone;
     {
       std::scoped_lock guard(mutex_);
@@ -228,34 +231,39 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   void pump() {
     enterTurn();
     uint64_t submittedBefore = 0;
-    {
-      std::scoped_lock guard(mutex_);
-      submittedBefore = nextSeq_;
-    }
-    double now = -kNone;  // read when the map's head is looked at
-    std::function<void()> work;
+    bool first = true;
+    double now = -kNone;
     for (int ran = 0;; ++ran) {
-      const bool withinBudget = ran < kTurnBudget;
-      {
+      if (batchNext_ == batchEnd_) {
+        batchNext_ = batchEnd_ = 0;
         std::scoped_lock guard(mutex_);
-        if (ringFirst()) {
-          Due& head = ring_[ringHead_];
-          if (head.seq < submittedBefore || withinBudget) {
-            work = std::move(head.work);
+        if (first) {
+          submittedBefore = nextSeq_;
+          first = false;
+        }
+        while (batchEnd_ < kBatch) {
+          const bool withinBudget = ran + static_cast<int>(batchEnd_) < kTurnBudget;
+          if (ringFirst()) {
+            Due& head = ring_[ringHead_];
+            if (!(head.seq < submittedBefore || withinBudget)) break;
+            batch_[batchEnd_++] = std::move(head.work);
             head.work = nullptr;
             ringHead_ = (ringHead_ + 1) % kRingSize;
             --ringCount_;
-          }
-        } else if (!later_.empty()) {
-          if (later_.begin()->first.first > now) now = clock_.uptime();
-          const auto& [deadline, seq] = later_.begin()->first;
-          if (deadline <= now && (seq < submittedBefore || withinBudget)) {
-            work = std::move(later_.begin()->second);
+          } else if (!later_.empty()) {
+            const auto& [deadline, seq] = later_.begin()->first;
+            if (deadline > now) now = clock_.uptime();
+            if (!(deadline <= now && (seq < submittedBefore || withinBudget))) break;
+            batch_[batchEnd_++] = std::move(later_.begin()->second);
             later_.erase(later_.begin());
+          } else {
+            break;
           }
         }
+        if (batchEnd_ == 0) break;
       }
-      if (!work) break;
+      // Out of the batch before it runs: a nested event loop's turn goes on with the next.
+      const std::function<void()> work = std::move(batch_[batchNext_++]);
       // One piece of work that throws must not end the program (nor cross Qt's event loop).
       try {
         work();
@@ -264,21 +272,24 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
       } catch (...) {
         logFailedWork(logger_, label_, "an exception of unknown type");
       }
-      work = nullptr;
     }
     leaveTurn();
-    if (dueNow()) postWake();
-    armTimer();
-  }
-
-  // Main thread: the timer set for the earliest later deadline, started only when it changes.
-  void armTimer() {
+    // What is left: the ring's rest in a turn of its own, later work by the timer (at once when
+    // it is already due).
+    bool ringLeft = false;
     double next = kNone;
     {
       std::scoped_lock guard(mutex_);
+      ringLeft = ringCount_ > 0;
       if (!later_.empty()) next = later_.begin()->first.first;
       wantedDeadline_ = next;
     }
+    if (ringLeft) postWake();
+    armTimer(next);
+  }
+
+  // Main thread: the timer set for the earliest later deadline, started only when it changes.
+  void armTimer(double next) {
     if (next == armedDeadline_) return;
     armedDeadline_ = next;
     if (next == kNone) {
@@ -295,6 +306,13 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   std::optional<platform::Logger> logger_;
   QTimer timer_;
   double armedDeadline_ = kNone;  // main thread
+  // Taken from the heads a few at a time under one look at the lock, so that the work of one
+  // turn (a mapped shortcut's execution, its key events, their write) takes no lock per piece;
+  // main thread.
+  static constexpr size_t kBatch = 8;
+  std::function<void()> batch_[kBatch];
+  size_t batchNext_ = 0;
+  size_t batchEnd_ = 0;
   // Turns under way (nested event loops); changed on the main thread, read by submissions.
   std::atomic<int> pumpDepth_{0};
   std::mutex mutex_;

@@ -25,7 +25,6 @@
 
 class QObject;
 class QEvent;
-class QSocketNotifier;
 
 namespace corvane::live {
 
@@ -36,8 +35,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
   struct Input {
     LiveInput::Options devices;
     platform::Logger logger;
-    // A socket notifier on the Qt main thread pumps the devices; off, the owner calls
-    // pumpInput() (tests, benchmarks).
+    // The Qt main thread's event loop watches each device's node and reads the one that is
+    // ready; off, the owner calls pumpInput() (tests, benchmarks).
     bool watchWithEventLoop = true;
     // Monotonic nanoseconds minus event ticks; by default what makes a record's time read as
     // the clock's uptime.
@@ -93,6 +92,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
  private:
   void updateGrab();
   void correctPointer();
+  // A watched descriptor (LiveInput::readReady's number) woke the loop.
+  void readReady(int number);
   template <typename Read>
   void inputTurn(Read read);
   struct PointerProbe;
@@ -115,7 +116,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
   // Stopped (stuck keys released, devices ungrabbed) before the stream goes.
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  struct Watchers;
+  std::unique_ptr<Watchers> watchers_;
 };
 
 }  // namespace corvane::live

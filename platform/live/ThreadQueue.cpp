@@ -1,6 +1,7 @@
 #include "platform/live/ThreadQueue.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,13 @@ std::chrono::steady_clock::time_point toTimePoint(double uptime) {
 
 double steadyUptime() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// steady_clock is CLOCK_MONOTONIC; its coarse reading shares its origin.
+double coarseUptime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void logFailedWork(const std::optional<platform::Logger>& logger, const std::string& queue, const char* what) {

@@ -18,6 +18,9 @@ namespace corvane::live {
 
 // Seconds of std::chrono::steady_clock.
 double steadyUptime();
+// The same clock as the kernel last updated it (usually a tick ago, a few when the machine is
+// loaded): a fraction of the cost, never ahead of steadyUptime().
+double coarseUptime();
 
 // Reports work that threw: the queue carries on with its next piece of work. To standard error
 // when there is no logger.

@@ -9,7 +9,9 @@
 #include <QEventLoop>
 
 #include <fstream>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <semaphore>
@@ -577,6 +579,33 @@ TEST(LiveMainQueueTest, WorkQueuedInATurnRunsAtItsEndInOrder) {
   QCoreApplication::instance()->removeEventFilter(&wakeUps);
   EXPECT_EQ(trace, std::vector<std::string>{"from elsewhere"});
   EXPECT_EQ(LiveDispatch::liveMainQueue(*dispatch.makeSerialQueue("not main")), nullptr);
+}
+
+// Work due now is ordered against later work by the kernel's last tick, not a precise read:
+// that tick shares the steady clock's origin and is never ahead of it, and later work that fell
+// due well before other work was queued still runs first.
+TEST(LiveMainQueueTest, LaterWorkThatFellDueRunsBeforeWorkQueuedAfterIt) {
+  double closest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 100; ++i) {
+    const double coarse = coarseUptime();
+    const double precise = steadyUptime();
+    ASSERT_LE(coarse, precise);
+    closest = std::min(closest, precise - coarse);
+  }
+  EXPECT_LT(closest, 0.2) << "not the steady clock's origin";
+
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  std::vector<std::string> trace;
+  const double now = dispatch.clock().uptime();
+  main.asyncAt(now + 60, [&] { trace.push_back("due in a minute"); });
+  main.asyncAt(now + 0.002, [&] { trace.push_back("due in 2 ms"); });
+  // The main thread busy past that deadline by far more than the kernel's updates lag.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  main.async([&] { trace.push_back("queued after it fell due"); });
+  for (int turns = 0; trace.size() < 2 && turns < 1000; ++turns) QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(trace, (std::vector<std::string>{"due in 2 ms", "queued after it fell due"}));
 }
 
 TEST(LiveDispatchTest, SleepOfNothingReturnsAndEndlessSleepThrows) {

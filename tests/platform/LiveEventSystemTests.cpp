@@ -10,10 +10,13 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <chrono>
+#include <functional>
 #include <vector>
 
 #include "tests/support/FakeEvdevNodes.h"
 #include "tests/support/FakeNodesInput.h"
+#include "platform/live/LiveDispatch.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
@@ -22,6 +25,7 @@
 #include "platform/live/X11Native.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/WaitLimit.h"
 
 namespace corvane::live {
 namespace {
@@ -115,6 +119,52 @@ struct LivePointerRig {
     events->liveInput()->handleRecords(mouse, motion.data(), motion.size());
   }
 };
+
+// Read by the event loop, each device's node on its own: a mouse's motion is read when its node
+// is ready, a mouse plugged later is read as soon as its node appears, and one unplugged is let
+// go from inside its own read while the other goes on being read.
+TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
+  liveTestApplication();
+  LivePointerRig rig(QPoint(0, 0));  // only for its nodes and its mouse
+  rig.events.reset();
+  LiveDispatch dispatch;
+  auto input = fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), false);
+  input.watchWithEventLoop = true;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(), input);
+  const auto loopUntil = [](const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + test_support::kWaitLimit;
+    while (!done() && std::chrono::steady_clock::now() < limit)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  const auto move = [&](int device, int32_t dx) {
+    ASSERT_TRUE(rig.nodes->send(device, {evdevRecord(EV_REL, REL_X, dx), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+  };
+  const auto pointerX = [&] { return events.cursorPosition().x; };
+  const double start = pointerX();
+  // Records waiting when the loop starts are read when it does; then each as it comes.
+  move(rig.mouse, 4);
+  ASSERT_TRUE(loopUntil([&] { return pointerX() == start + 4; })) << "what waited was not read";
+  move(rig.mouse, 6);
+  ASSERT_TRUE(loopUntil([&] { return pointerX() == start + 10; })) << "the loop did not read the mouse";
+
+  const int second = rig.nodes->plug([] {
+    FakeEvdevNodes::Device d{"Travel Mouse", BUS_USB, 0x046d, 0xc52b, "", {}};
+    d.capabilities.keys = {BTN_LEFT, BTN_RIGHT};
+    d.capabilities.relative = {REL_X, REL_Y};
+    return d;
+  }());
+  ASSERT_TRUE(loopUntil([&] { return rig.nodes->openCount(second) == 1; })) << "the plugged mouse was not opened";
+  move(second, 5);
+  ASSERT_TRUE(loopUntil([&] { return pointerX() == start + 15; })) << "the loop did not read the plugged mouse";
+
+  rig.nodes->unplug(rig.mouse);
+  ASSERT_TRUE(loopUntil([&] { return events.liveInput()->devices().size() == 2; }))
+      << "the unplugged mouse was not let go";
+  move(second, 7);
+  EXPECT_TRUE(loopUntil([&] { return pointerX() == start + 22; })) << "the other mouse is no longer read";
+  EXPECT_EQ(rig.nodes->openCount(rig.mouse), 0);
+}
 
 // Events the program makes take the pointer where the live input follows it from the mice: no
 // event waits for the display server. The display's position only corrects the followed one,
