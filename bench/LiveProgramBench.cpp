@@ -1,17 +1,21 @@
 // The live program per event: the program's own LiveHost and its objects as the program builds
 // them (ui/main's ProgramAssembly: the application model with every collaborator the interface
-// gives it), over fake evdev and hidraw nodes. The document holds 500 mappings in 50 application
+// gives it), over fake evdev and hidraw nodes: a mouse, its hidraw node and a keyboard (read all
+// along, grabbed while a mapped press holds its button). The document holds 500 mappings in 50 application
 // profiles plus the global one, and the 25th application is frontmost, put there through the
 // live host's workspace: without a display server through its simulated list of applications,
 // under the benchmark's own X server (CORVANE_BENCH_DISPLAY=xvfb) by a window of that
 // application, which the window manager activates.
 //
-// BM_LiveProgram…: from the records as read to the records written, into a sink that counts
-// them (no system call), with the main-queue turns the event causes (a mapped shortcut's
-// execution and the delivery of its four key events to the posting device).
+// BM_LiveProgram…: from the records as read to the moment the records are written, into a sink
+// that counts them (no system call), with the main-queue turns the event causes on the way (a
+// mapped shortcut's execution and the delivery of its four key events to the posting device);
+// what the program does after the write (the keyboards' grab) is not counted. An event that
+// writes nothing (a release, a smooth notch) ends when its turn does.
 // BM_LiveProgram…WithLoop: the whole loop: the fake node becomes readable, the Qt event loop's
 // notifier wakes, the live input reads and translates, and what passes or is posted is written
-// with write(2) into a memfd (uinput is a file too); the loop turns until it is written.
+// with write(2) into a memfd (uinput is a file too); it ends with that write (or, for an event
+// that writes nothing, once the loop has read the node dry).
 // Under Xvfb every name ends in "UnderXvfb", and the Qt platform is the X server's.
 // `allocs` is the heap allocations per event on the timed path.
 #ifdef CORVANE_BENCH_HAS_PROGRAM
@@ -188,6 +192,8 @@ struct Stage {
 
 // ---- the devices ----------------------------------------------------------------------------
 
+using Clock = std::chrono::steady_clock;
+
 // The fake nodes, with what the program writes to its virtual devices counted (the sink) or
 // written with write(2) into a memfd per device (the loop figures).
 class BenchNodes final : public live::EvdevNodes {
@@ -198,11 +204,13 @@ class BenchNodes final : public live::EvdevNodes {
   int64_t keyRecords = 0;     // EV_KEY records written to the posting device
   int64_t mirrorFrames = 0;   // writes to the mouse's mirror
   int64_t postedFrames = 0;   // writes to the posting device
+  Clock::time_point lastWrite;  // when the latest write to the posting device or the mouse's mirror was made
+  fs::path mouseNode;
   std::vector<int> mouseFds;  // the program's ends of the mouse's node
 
   int open(const fs::path& node) override {
     const int fd = nodes_->open(node);
-    if (fd >= 0) mouseFds.push_back(fd);
+    if (fd >= 0 && node == mouseNode) mouseFds.push_back(fd);
     return fd;
   }
   void close(int fd) override {
@@ -215,9 +223,9 @@ class BenchNodes final : public live::EvdevNodes {
   int createVirtualDevice(const live::VirtualDeviceSpec& spec) override {
     const int fd = ::memfd_create(spec.name.c_str(), MFD_CLOEXEC);
     if (fd < 0) return -1;
-    if (spec.name.rfind("Corvane mirror of ", 0) == 0) {
+    if (spec.name == "Corvane mirror of Bench Mouse") {
       mirrorFd_ = fd;
-    } else {
+    } else if (spec.name == "Corvane virtual input") {
       postingFd_ = fd;
     }
     return fd;
@@ -225,6 +233,10 @@ class BenchNodes final : public live::EvdevNodes {
   void destroyVirtualDevice(int fd) override { ::close(fd); }
   bool writeRecords(int fd, const input_event* records, size_t count) override {
     ++writes;
+    if (fd == postingFd_ || fd == mirrorFd_) {
+      // The end of an event's way: what it writes is written (the work that follows is not).
+      lastWrite = Clock::now();
+    }
     if (fd == postingFd_) {
       ++postedFrames;
       for (size_t i = 0; i < count; ++i) keyRecords += records[i].type == EV_KEY;
@@ -270,6 +282,7 @@ struct Program {
   std::shared_ptr<BenchNodes> nodes = std::make_shared<BenchNodes>(fake);
   std::vector<int> hidrawEnds;
   int mouse = 0;
+  int keyboard = 0;
   std::unique_ptr<live::LiveHost> host;
   std::unique_ptr<ui::ProgramAssembly> program;
   bool smooth = true;
@@ -280,6 +293,11 @@ struct Program {
     device.capabilities.keys = {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA};
     device.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES};
     mouse = fake->plug(device);
+    nodes->mouseNode = fake->deviceFolder() / "input" / ("event" + std::to_string(mouse));
+    // A desktop's keyboard: read all along, and grabbed while a mapped press holds its button.
+    FakeEvdevNodes::Device keyboardDevice{"Bench Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+    for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keyboardDevice.capabilities.keys.insert(code);
+    keyboard = fake->plug(keyboardDevice);
     // The same mouse's hidraw node, as the kernel lists it.
     const fs::path sysfs = fake->sysfsRoot();
     const fs::path hid = sysfs / "devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/0003:046D:C077.0001";
@@ -386,8 +404,6 @@ const std::vector<input_event>& leftUp() {
   return frame;
 }
 
-using Clock = std::chrono::steady_clock;
-
 // What an event that writes nothing has written once it is read.
 struct Nothing {
   bool operator()() const { return true; }
@@ -418,6 +434,16 @@ class Way {
   // Whether some event's way never ended (within 2 s).
   bool stalled() const { return stalled_; }
 
+  // When the event's way ended: the write that made it written, or now for one that writes
+  // nothing (or never wrote).
+  template <typename Written>
+  Clock::time_point end(Written written) const {
+    if constexpr (!std::is_same_v<Written, Nothing>) {
+      if (written()) return program_.nodes->lastWrite;
+    }
+    return Clock::now();
+  }
+
   template <typename Written>
   double run(const std::vector<input_event>& records, Written written) {
     if (!loop_) {
@@ -427,8 +453,7 @@ class Way {
       const auto start = Clock::now();
       program_.read(records);
       for (int turns = 0; !written() && turns < 100; ++turns) QCoreApplication::sendPostedEvents();
-      const auto end = Clock::now();
-      return std::chrono::duration<double>(end - start).count();
+      return std::chrono::duration<double>(end(written) - start).count();
     }
     program_.fake->send(program_.mouse, records);
     const auto start = Clock::now();
@@ -438,8 +463,7 @@ class Way {
     do {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!done(written) && !(stalled_ = Clock::now() > limit));
-    const auto end = Clock::now();
-    return std::chrono::duration<double>(end - start).count();
+    return std::chrono::duration<double>(end(written) - start).count();
   }
 
  private:

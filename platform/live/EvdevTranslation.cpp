@@ -102,6 +102,7 @@ platform::EventFlags modifierFlagOfLinuxKey(uint16_t code) {
 
 std::vector<uint16_t> EvdevTranslator::heldCodes() const {
   std::vector<uint16_t> out;
+  if (held_.none()) return out;  // mostly: asked at every grab change
   for (size_t code = 0; code < held_.size(); ++code)
     if (held_.test(code)) out.push_back(static_cast<uint16_t>(code));
   return out;

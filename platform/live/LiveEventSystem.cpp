@@ -318,6 +318,7 @@ void LiveEventSystem::inputTurn(Read read) {
   if (!input_ || pumping_) return;
   pumping_ = true;
   {
+    LiveInput::Turn keyboards(*input_);
     LiveDispatch::Turn turn(liveMain_);
     read();
   }

@@ -472,6 +472,8 @@ bool LiveInput::spanWanted() const {
 }
 
 void LiveInput::updateKeyboardSpan() {
+  spanDue_ = turns_ > 0;
+  if (spanDue_) return;
   const bool span = spanWanted();
   if (span == keyboardSpan_) return;
   keyboardSpan_ = span;

@@ -143,6 +143,23 @@ class LiveInput final {
   // Handles records as read from a device's node (what pump() does with each read).
   void handleRecords(int number, const input_event* records, size_t count);
 
+  // A turn of input (its records read and handled, then the main queue work they cause): while
+  // one is open, the keyboards' grabs for a span (a behaviour that may swallow keys) wait for
+  // its end, after what the turn writes, so that a mapped press's shortcut is not held up by a
+  // read and a grab of every keyboard.
+  class Turn {
+   public:
+    explicit Turn(LiveInput& input) : input_(input) { ++input_.turns_; }
+    ~Turn() {
+      if (--input_.turns_ == 0 && input_.spanDue_) input_.updateKeyboardSpan();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    LiveInput& input_;
+  };
+
   // Grab the pointer devices (an active tap wants to be able to swallow or change them).
   void setGrabWanted(bool wanted);
   // Grab the touchpads: the program acts on their gestures.
@@ -265,6 +282,8 @@ class LiveInput final {
   // Devices being read (a grab waits until they are: records read after a grab must be ones
   // the desktop did not see).
   int reading_ = 0;
+  int turns_ = 0;  // open Turns
+  bool spanDue_ = false;  // the keyboards' span changed during a turn
   int postingFd_ = -1;
   DeclaredCodes postingDeclared_;
   EvdevEmitter postingEmitter_;

@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/FakeEvdevNodes.h"
@@ -164,6 +166,50 @@ TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
   move(second, 7);
   EXPECT_TRUE(loopUntil([&] { return pointerX() == start + 22; })) << "the other mouse is no longer read";
   EXPECT_EQ(rig.nodes->openCount(rig.mouse), 0);
+}
+
+// A press a tap swallows holds its button, so the keyboards are grabbed (what holds it may
+// swallow a key), but only once the turn has written what the tap posted: the posted key waits
+// for no read and grab of each keyboard. The release lets them go.
+TEST(LiveLoopInputTest, APostedKeyIsWrittenBeforeTheKeyboardsAreGrabbedForAHeldPress) {
+  liveTestApplication();
+  LivePointerRig rig(QPoint(0, 0));  // only for its nodes and devices
+  rig.events.reset();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
+                         fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), true));
+  auto tap = events.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                              platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                              [&](platform::EventTapProxy, EventType type, platform::Event&) {
+                                if (type != EventType::otherMouseDown && type != EventType::otherMouseUp)
+                                  return platform::TapResult::pass();
+                                if (type == EventType::otherMouseDown)
+                                  events.post(platform::EventTapLocation::hid, *events.createKeyboardEvent(nullptr, 11, true));
+                                return platform::TapResult::swallow();
+                              });
+  ASSERT_TRUE(tap);
+  const auto side = [&](int32_t value) {
+    ASSERT_TRUE(rig.nodes->send(rig.mouse, {evdevRecord(EV_KEY, BTN_SIDE, value), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+    events.pumpInput();
+  };
+  events.pumpInput();
+  ASSERT_TRUE(rig.nodes->isGrabbed(rig.mouse));
+  ASSERT_FALSE(rig.nodes->isGrabbed(rig.keyboard));
+  rig.nodes->startJournal();
+  side(1);
+  ASSERT_TRUE(rig.nodes->isGrabbed(rig.keyboard)) << "the held press did not take the keyboards";
+  const auto& journal = rig.nodes->journal();
+  const auto at = [&](const std::string& step) { return std::find(journal.begin(), journal.end(), step) - journal.begin(); };
+  long posting = -1;
+  for (size_t i = 0; i < rig.nodes->sinks().size(); ++i)
+    if (rig.nodes->sinks()[i].spec.name == "Corvane virtual input" && !rig.nodes->sinks()[i].destroyed)
+      posting = static_cast<long>(i);
+  ASSERT_LT(at("write " + std::to_string(posting)), static_cast<long>(journal.size()))
+      << "the posted key was not written: " << ::testing::PrintToString(journal);
+  EXPECT_LT(at("write " + std::to_string(posting)), at("grab " + std::to_string(rig.keyboard)))
+      << ::testing::PrintToString(journal);
+  side(0);
+  EXPECT_FALSE(rig.nodes->isGrabbed(rig.keyboard));
 }
 
 // Events the program makes take the pointer where the live input follows it from the mice: no

@@ -191,6 +191,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
       }
   }
   it->second.grabbed = on;
+  if (journaling_) journal_.push_back((on ? "grab " : "ungrab ") + std::to_string(it->second.number));
   return true;
 }
 
@@ -200,6 +201,12 @@ std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
   return device->second.pressed;
+}
+
+bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t count) {
+  if (auto it = sinkOfFd_.find(fd); journaling_ && it != sinkOfFd_.end())
+    journal_.push_back("write " + std::to_string(it->second));
+  return EvdevNodes::writeRecords(fd, records, count);
 }
 
 int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {

@@ -7,6 +7,7 @@
 // Single-threaded: everything runs on the thread that drives the live input.
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/live/EvdevNodes.h"
@@ -58,6 +59,14 @@ class FakeEvdevNodes final : public EvdevNodes {
   // The same, one list per write(2).
   std::vector<std::vector<input_event>> drainWrites(size_t sink);
 
+  // Once started, grabs and writes to virtual devices in the order the program made them:
+  // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index).
+  void startJournal() {
+    journaling_ = true;
+    journal_.clear();
+  }
+  const std::vector<std::string>& journal() const { return journal_; }
+
   void setNodesReadable(bool readable) { readable_ = readable; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
 
@@ -69,6 +78,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
+  bool writeRecords(int fd, const input_event* records, size_t count) override;
   bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
   bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
   bool mayRead(const std::filesystem::path& node) const override { return readable_ && std::filesystem::exists(node); }
@@ -93,6 +103,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool readable_ = true;
   bool uinputAvailable_ = true;
   std::vector<input_event> buffer_;
+  bool journaling_ = false;
+  std::vector<std::string> journal_;
 };
 
 // Records for tests: one record, and a frame ended by SYN_REPORT.
