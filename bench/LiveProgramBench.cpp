@@ -233,20 +233,21 @@ class BenchNodes final : public live::EvdevNodes {
   void destroyVirtualDevice(int fd) override { ::close(fd); }
   bool writeRecords(int fd, const input_event* records, size_t count) override {
     ++writes;
-    if (fd == postingFd_ || fd == mirrorFd_) {
-      // The end of an event's way: what it writes is written (the work that follows is not).
-      lastWrite = Clock::now();
-    }
     if (fd == postingFd_) {
       ++postedFrames;
       for (size_t i = 0; i < count; ++i) keyRecords += records[i].type == EV_KEY;
     } else if (fd == mirrorFd_) {
       ++mirrorFrames;
     }
-    if (!intoMemfd) return true;
-    // At the start of the file each time, so that it never grows.
-    const auto bytes = static_cast<ssize_t>(count * sizeof(input_event));
-    return ::pwrite(fd, records, static_cast<size_t>(bytes), 0) == bytes;
+    bool wrote = true;
+    if (intoMemfd) {
+      // At the start of the file each time, so that it never grows.
+      const auto bytes = static_cast<ssize_t>(count * sizeof(input_event));
+      wrote = ::pwrite(fd, records, static_cast<size_t>(bytes), 0) == bytes;
+    }
+    // The end of an event's way: what it writes is written (the work that follows is not).
+    if (fd == postingFd_ || fd == mirrorFd_) lastWrite = Clock::now();
+    return wrote;
   }
   bool mayReadInputDevices(const fs::path& folder) const override { return nodes_->mayReadInputDevices(folder); }
   bool mayCreateVirtualDevices() const override { return nodes_->mayCreateVirtualDevices(); }
@@ -559,7 +560,7 @@ void motion(benchmark::State& state, bool loop, bool drag) {
 
 // The floor under every …WithLoop figure on this machine: the same event loop woken by a
 // record on a socket (as the fake node sends it), the record read and 24 bytes written into a
-// memfd, with nothing of the program in between: what a loop of this design costs before the
+// memfd (the end, as for the program's events), with nothing of the program in between: what a loop of this design costs before the
 // program does anything (its system calls and the loop's own dispatch).
 void loopFloor(benchmark::State& state) {
   Program::instance();  // the program's application and event loop, with its other notifiers
@@ -572,10 +573,14 @@ void loopFloor(benchmark::State& state) {
   int64_t handled = 0;
   {
     QSocketNotifier notifier(pair[1], QSocketNotifier::Read);
+    Clock::time_point written;
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
       input_event record[8];
       const ssize_t n = ::read(pair[1], record, sizeof record);
-      if (n > 0 && ::pwrite(sink, record, static_cast<size_t>(n), 0) == n) ++handled;
+      if (n > 0 && ::pwrite(sink, record, static_cast<size_t>(n), 0) == n) {
+        written = Clock::now();  // its end, as the program's events end at their write
+        ++handled;
+      }
     });
     const input_event record = evdevRecord(EV_REL, REL_X, 1);
     bool stalled = false;
@@ -587,7 +592,7 @@ void loopFloor(benchmark::State& state) {
       do {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       } while (handled == before && !(stalled = Clock::now() > limit));
-      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+      state.SetIterationTime(std::chrono::duration<double>((stalled ? Clock::now() : written) - start).count());
       if (stalled) break;
     }
     if (stalled) state.SkipWithError("the loop did not wake within 2 s");
