@@ -106,19 +106,26 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
 
   void asyncAt(double deadline, std::function<void()> work) override {
     const double now = clock_.uptime();
-    if (std::isnan(deadline) || deadline <= now) {
+    if (std::isnan(deadline)) {
       submit(now, std::move(work));
       return;
     }
+    // Due already, it still goes by its own deadline (work runs in deadline order, not in the
+    // order it happened to be queued): into the map, which the ring's head is compared with.
+    const bool due = deadline <= now;
     bool earlier = false;
     {
       std::scoped_lock guard(mutex_);
       later_.emplace(std::pair{deadline, nextSeq_++}, std::move(work));
+      if (due) {
+        submissions_.store(nextSeq_, std::memory_order_relaxed);
+        dueFloor_ = std::max(dueFloor_, deadline);
+      }
       earlier = deadline < wantedDeadline_;
       if (earlier) wantedDeadline_ = deadline;
     }
     // The timer is the main thread's: it is moved there.
-    if (earlier) postWake();
+    if (due || earlier) postWake();
   }
 
   void sync(const std::function<void()>& work) override {
@@ -161,14 +168,16 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   // Work due now: into the ring, or the map when the ring is full (the next item is always the
   // earlier of the two heads, so the order is the same). Its deadline is the time it was
   // queued (`now`), which orders it against the map. When not given, the kernel's last tick
-  // serves: never later than now, so later work never runs before it is due; work that fell
+  // serves, but never earlier than work already queued as due: never later than now, so later
+  // work never runs before it is due, and work queued due keeps its place; later work that fell
   // due since that tick may run after this rather than before, as a timer may fire late. With
   // the map empty everything the map gets later is due after it: no clock at all.
   void submit(std::optional<double> now, std::function<void()> work) {
     {
       std::scoped_lock guard(mutex_);
       const bool intoRing = ringCount_ < kRingSize;
-      const double deadline = now ? *now : intoRing && later_.empty() ? -kNone : coarseUptime();
+      const double deadline =
+          now ? *now : intoRing && later_.empty() ? -kNone : std::max(coarseUptime(), dueFloor_);
       if (intoRing) {
         Due& slot = ring_[(ringHead_ + ringCount_) % kRingSize];
         slot.deadline = deadline;
@@ -322,6 +331,9 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
   std::map<std::pair<double, uint64_t>, std::function<void()>> later_;
   // The earliest later deadline the timer is or will be set for; an earlier one posts a wake-up.
   double wantedDeadline_ = kNone;
+  // The latest deadline of work queued when it was already due: no work queued after it is
+  // stamped earlier.
+  double dueFloor_ = -kNone;
   uint64_t nextSeq_ = 0;
   // Work due now submitted so far (nextSeq_ as of the last such submission), read without the
   // lock by the end of a turn.

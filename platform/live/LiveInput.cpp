@@ -554,6 +554,15 @@ void LiveInput::updateGrab(Device& device) {
     device.grabPending = true;
     return;
   }
+  // The slow steps (the kernel's key state, making the mirror) come before that read, so that
+  // nothing lies between it and the grab: a record that came in between would reach the
+  // desktop, then again through the mirror.
+  if (!keyStateAllowsGrab(device)) {
+    device.grabPending = true;
+    return;
+  }
+  device.grabPending = false;
+  if (!makeMirror(device)) return;
   if (!readPending(device)) return;  // gone
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
@@ -565,12 +574,6 @@ void LiveInput::updateGrab(Device& device) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
-  if (!keyStateAllowsGrab(device)) {
-    device.grabPending = true;
-    return;
-  }
-  device.grabPending = false;
-  if (!makeMirror(device)) return;
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
          "Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +

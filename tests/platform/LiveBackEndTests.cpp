@@ -581,6 +581,20 @@ TEST(LiveMainQueueTest, WorkQueuedInATurnRunsAtItsEndInOrder) {
   EXPECT_EQ(LiveDispatch::liveMainQueue(*dispatch.makeSerialQueue("not main")), nullptr);
 }
 
+// Work whose deadline has passed when it is queued still runs in deadline order.
+TEST(LiveMainQueueTest, WorkQueuedPastItsDeadlineRunsInDeadlineOrder) {
+  application();
+  LiveDispatch dispatch;
+  auto& main = dispatch.mainQueue();
+  std::vector<std::string> trace;
+  const double now = dispatch.clock().uptime();
+  main.asyncAt(now - 0.001, [&] { trace.push_back("1 ms ago"); });
+  main.asyncAt(now - 0.003, [&] { trace.push_back("3 ms ago"); });
+  main.asyncAt(now - 0.002, [&] { trace.push_back("2 ms ago"); });
+  for (int turns = 0; trace.size() < 3 && turns < 1000; ++turns) QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(trace, (std::vector<std::string>{"3 ms ago", "2 ms ago", "1 ms ago"}));
+}
+
 // Work due now is ordered against later work by the kernel's last tick, not a precise read:
 // that tick shares the steady clock's origin and is never ahead of it, and later work that fell
 // due well before other work was queued still runs first.

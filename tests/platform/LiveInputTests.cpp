@@ -567,6 +567,25 @@ TEST_F(LiveInputTest, WhatWaitedUnreadWhenTheGrabCameReachedTheDesktopOnce) {
   }
 }
 
+// A record that comes in while the program prepares a grab (making the mouse's mirror takes a
+// while on a real machine) reaches the desktop, which has the node then; it must not come again
+// through the mirror once the grab is taken.
+TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  nodes->whileCreatingVirtualDevice = [&](const VirtualDeviceSpec& spec) {
+    if (spec.name == "Corvane mirror of Example Mouse")
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)})));
+  };
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  nodes->whileCreatingVirtualDevice = nullptr;
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  pump();
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
+}
+
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });

@@ -210,6 +210,7 @@ bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t cou
 }
 
 int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
+  if (whileCreatingVirtualDevice) whileCreatingVirtualDevice(spec);
   if (!uinputAvailable_) {
     errno = EACCES;
     return -1;

@@ -6,6 +6,7 @@
 // to. Virtual devices are socket pairs too: what the program writes to them the test reads.
 // Single-threaded: everything runs on the thread that drives the live input.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ class FakeEvdevNodes final : public EvdevNodes {
     journal_.clear();
   }
   const std::vector<std::string>& journal() const { return journal_; }
+
+  // Runs while a virtual device is being made (a record that comes in meanwhile, say).
+  std::function<void(const VirtualDeviceSpec&)> whileCreatingVirtualDevice;
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
