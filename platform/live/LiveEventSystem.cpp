@@ -14,9 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <map>
-#include <memory>
-#include <vector>
 
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/QtKeyCodes.h"
@@ -185,31 +182,6 @@ std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched
   return local;
 }
 
-// Each node and the device folder watched by the event loop on its own, so that the one that
-// woke it is read with no question of which it was. One let go (its device gone, perhaps while
-// it was read) is disabled at once and deleted only outside any turn of input: never inside its
-// own activation.
-struct LiveEventSystem::Watchers {
-  QObject context;  // what the loop runs for this system
-  std::map<int, std::unique_ptr<QSocketNotifier>> active;  // by node number
-  std::vector<std::unique_ptr<QSocketNotifier>> retired;
-
-  void watch(int fd, int number, LiveEventSystem& system) {
-    unwatch(number);
-    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &context,
-                     [&system, number] { system.readReady(number); });
-    active[number] = std::move(notifier);
-  }
-  void unwatch(int number) {
-    auto it = active.find(number);
-    if (it == active.end()) return;
-    it->second->setEnabled(false);
-    retired.push_back(std::move(it->second));
-    active.erase(it);
-  }
-};
-
 LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
                                  std::optional<Input> input)
     : EventSystemBase(clock, mainQueue), clock_(clock), liveMain_(LiveDispatch::liveMainQueue(mainQueue)),
@@ -244,19 +216,17 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   input_->deferPostedWrites(mainQueue);
   const bool loopReads = input->watchWithEventLoop && QCoreApplication::instance() && input_->pollDescriptor() >= 0;
   // Read by the event loop: no grab until it runs (the program starts before it does).
-  if (loopReads) {
-    input_->setReadingPromptly(false);
-    watchers_ = std::make_unique<Watchers>();
-    input_->watchDescriptors({.watch = [this](int fd, int number) { watchers_->watch(fd, number, *this); },
-                              .unwatch = [this](int number) { watchers_->unwatch(number); }});
-  }
+  if (loopReads) input_->setReadingPromptly(false);
   input_->start();
   if (followsPointer_)
     input->logger.notice("The display server gives no pointer position and no warps (Wayland): positions are "
                          "followed from the mice's own motion");
-  if (loopReads)
+  if (loopReads) {
+    notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
     QMetaObject::invokeMethod(
-        &watchers_->context, [this] { input_->setReadingPromptly(true); }, Qt::QueuedConnection);
+        notifier_.get(), [this] { input_->setReadingPromptly(true); }, Qt::QueuedConnection);
+  }
 }
 
 // The X display's answer to where the pointer is, asked without waiting for it.
@@ -300,9 +270,7 @@ void LiveEventSystem::correctPointerFrom(std::shared_ptr<X11Connection> display)
 
 LiveEventSystem::~LiveEventSystem() {
   *self_ = nullptr;
-  // The input stops without the loop watching it any more.
-  if (input_) input_->watchDescriptors({});
-  watchers_.reset();
+  notifier_.reset();
   deliveredSubscription_ = Subscription();
   input_.reset();
   monitors_->entries.clear();
@@ -323,15 +291,6 @@ void LiveEventSystem::inputTurn(Read read) {
     read();
   }
   pumping_ = false;
-}
-
-void LiveEventSystem::readReady(int number) {
-  // Not inside an input turn (which a notifier's activation may be under): none of them runs.
-  if (!pumping_) watchers_->retired.clear();
-  inputTurn([this, number] {
-    correctPointer();
-    input_->readReady(number);
-  });
 }
 
 void LiveEventSystem::pumpInput() {

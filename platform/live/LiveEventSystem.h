@@ -25,6 +25,7 @@
 
 class QObject;
 class QEvent;
+class QSocketNotifier;
 
 namespace corvane::live {
 
@@ -35,8 +36,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
   struct Input {
     LiveInput::Options devices;
     platform::Logger logger;
-    // The Qt main thread's event loop watches each device's node and reads the one that is
-    // ready; off, the owner calls pumpInput() (tests, benchmarks).
+    // A socket notifier on the Qt main thread pumps the devices; off, the owner calls
+    // pumpInput() (tests, benchmarks).
     bool watchWithEventLoop = true;
     // Monotonic nanoseconds minus event ticks; by default what makes a record's time read as
     // the clock's uptime.
@@ -92,8 +93,6 @@ class LiveEventSystem final : public platform::EventSystemBase {
  private:
   void updateGrab();
   void correctPointer();
-  // A watched descriptor (LiveInput::readReady's number) woke the loop.
-  void readReady(int number);
   template <typename Read>
   void inputTurn(Read read);
   struct PointerProbe;
@@ -116,8 +115,7 @@ class LiveEventSystem final : public platform::EventSystemBase {
   // Stopped (stuck keys released, devices ungrabbed) before the stream goes.
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;
-  struct Watchers;
-  std::unique_ptr<Watchers> watchers_;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace corvane::live

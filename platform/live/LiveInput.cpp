@@ -173,7 +173,6 @@ void LiveInput::start() {
     ev.events = EPOLLIN;
     ev.data.fd = inotify_;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, inotify_, &ev);
-    if (watch_.watch) watch_.watch(inotify_, kFolder);
   } else {
     once("folder", "No input device folder to follow (" + folder.string() + "): devices plugged later are not seen");
   }
@@ -214,7 +213,6 @@ void LiveInput::stop() {
   while (!devices_.empty()) removeDevice(devices_.begin()->first, false);
   dropPostingDevice();
   if (inotify_ >= 0) {
-    if (watch_.unwatch) watch_.unwatch(kFolder);
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, inotify_, nullptr);
     ::close(inotify_);
   }
@@ -314,7 +312,6 @@ void LiveInput::openNode(int number) {
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
   numberOfFd_[fd] = number;
   auto& stored = *(devices_[number] = std::move(device));
-  if (watch_.watch) watch_.watch(fd, number);
   // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
   // apart.
   logger_.info("Input device " + node + ": " + stored.info.logIdentity() + " (" + roleText(stored.info.roles) + ")");
@@ -361,7 +358,6 @@ void LiveInput::removeDevice(int number, bool endPresses) {
   }
   if (device.mirrorFd >= 0) options_.nodes->destroyVirtualDevice(device.mirrorFd);
   if (device.info.grabbed) options_.nodes->grab(device.fd, false);
-  if (watch_.unwatch) watch_.unwatch(number);
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
   options_.nodes->close(device.fd);
@@ -638,14 +634,6 @@ void LiveInput::pump() {
       if (device != devices_.end()) readDevice(*device->second);
     }
   }
-}
-
-void LiveInput::readReady(int number) {
-  if (number == kFolder) {
-    if (inotify_ >= 0) readFolderChanges();
-    return;
-  }
-  if (auto device = devices_.find(number); device != devices_.end()) readDevice(*device->second);
 }
 
 void LiveInput::readDevices() {

@@ -53,9 +53,9 @@
 // Log: a device is named by its node and a hashed identity, never by its name or serial.
 //
 // All of it runs on the thread that calls `pump()` (the main thread); `pollDescriptor()`
-// becomes readable when there is something to pump. An event loop may instead watch each node
-// and the folder on its own (`watchDescriptors`) and read the one that woke it (`readReady`):
-// one system call less per event than asking the poll descriptor which is ready.
+// becomes readable when there is something to pump. One descriptor for all devices, rather than
+// a notifier per node, keeps devices read in the order they became ready: a modifier pressed on
+// a keyboard just before a click is seen before the click.
 
 #include <array>
 #include <bitset>
@@ -120,17 +120,6 @@ class LiveInput final {
   int pollDescriptor() const { return epoll_; }
   // Reads and handles everything that is ready, without waiting.
   void pump();
-  // The descriptors to watch one by one, each named by its device's node number (kFolder for
-  // the device folder's changes): `watch` when one opens, `unwatch` before it closes. Set
-  // before start().
-  static constexpr int kFolder = -1;
-  struct DescriptorWatch {
-    std::function<void(int fd, int number)> watch;
-    std::function<void(int number)> unwatch;
-  };
-  void watchDescriptors(DescriptorWatch watch) { watch_ = std::move(watch); }
-  // Reads and handles what is ready on one watched descriptor.
-  void readReady(int number);
   // Whether the owner reads records as they arrive (on by default). Off, no device is grabbed;
   // turned on, what waited is read, then the devices are grabbed that may be.
   void setReadingPromptly(bool promptly);
@@ -301,7 +290,6 @@ class LiveInput final {
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
   std::function<void(const LiveInputDevice&, bool)> deviceHandler_;
-  DescriptorWatch watch_;
 };
 
 }  // namespace corvane::live

@@ -139,6 +139,23 @@ def mapped_button(s):
         expect_records(r.take(), [], "the mirror of " + name)
 
 
+def mapped_press_holds_the_keyboard(s):
+    """While a mapped button is held the keyboard is taken (what holds the press may swallow a
+    key), and it is let go with the button; the shortcut reaches the desktop as ever, and
+    nothing of the button does."""
+    keyboard_node = node_of("QEMU Virtio Keyboard")
+    expect(grab_is_free(keyboard_node), "the keyboard was taken before the press")
+    s.qemu.button(VIRTIO, "side", True)
+    wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
+    s.qemu.button(VIRTIO, "side", False)
+    wait_until(lambda: grab_is_free(keyboard_node), 30, "the keyboard to be let go with the mapped button")
+    s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+    settle_all([s.posting] + list(s.mirrors.values()))
+    expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
+    for name, r in s.mirrors.items():
+        expect_records(r.take(), [], "the mirror of " + name)
+
+
 def unchanged(s):
     """An unmapped click, wheel notches (smooth scrolling off) and motion reach the desktop
     unchanged through the mirrors, and the program posts nothing for them."""
@@ -608,7 +625,7 @@ no_freeze_at_start.starts_program = True
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
-    "mappings": ("mappings", False, [mapped_button, unchanged, swallowed_scan_code,
+    "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
                                      display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),

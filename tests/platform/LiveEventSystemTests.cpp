@@ -89,8 +89,8 @@ TEST(LiveLocalMonitorTest, TranslatesAndConsumesEventsOfTheProgramsWindows) {
   EXPECT_EQ(window.keyPresses, 3);
 }
 
-// A live event system reading one fake mouse, on a display that gives the pointer's position.
-struct LivePointerRig {
+// A fake mouse and keyboard, and a log for the input that reads them.
+struct FakeMouseAndKeyboard {
   sim::TemporaryFolder temp;
   std::shared_ptr<FakeEvdevNodes> nodes = std::make_shared<FakeEvdevNodes>(temp.path());
   int mouse = nodes->plug([] {
@@ -104,8 +104,12 @@ struct LivePointerRig {
     for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) d.capabilities.keys.insert(code);
     return d;
   }());
-  sim::SimDispatch dispatch;
   sim::RecordingLog log;
+};
+
+// A live event system reading them, on a display that gives the pointer's position.
+struct LivePointerRig : FakeMouseAndKeyboard {
+  sim::SimDispatch dispatch;
   std::unique_ptr<LiveEventSystem> events;
 
   // Starts with the display's pointer where `at` puts it.
@@ -127,8 +131,7 @@ struct LivePointerRig {
 // go from inside its own read while the other goes on being read.
 TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
   liveTestApplication();
-  LivePointerRig rig(QPoint(0, 0));  // only for its nodes and its mouse
-  rig.events.reset();
+  FakeMouseAndKeyboard rig;
   LiveDispatch dispatch;
   auto input = fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), false);
   input.watchWithEventLoop = true;
@@ -168,13 +171,39 @@ TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
   EXPECT_EQ(rig.nodes->openCount(rig.mouse), 0);
 }
 
+// Devices that became readable in one wake-up of the loop are read in the order their records
+// came: a modifier pressed on the keyboard just before a click on the mouse is seen first, so
+// the click is the modified one (the mouse's node was opened first).
+TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
+  liveTestApplication();
+  FakeMouseAndKeyboard rig;
+  LiveDispatch dispatch;
+  auto input = fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), true);
+  input.watchWithEventLoop = true;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(), input);
+  std::vector<EventType> seen;
+  auto tap = events.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                              platform::EventTapOptions::listenOnly, platform::kEventMaskForAllEvents,
+                              [&](platform::EventTapProxy, EventType type, platform::Event&) {
+                                seen.push_back(type);
+                                return platform::TapResult::pass();
+                              });
+  ASSERT_TRUE(tap);
+  QCoreApplication::processEvents();  // the loop reads from now on
+  ASSERT_TRUE(rig.nodes->send(rig.keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+  ASSERT_TRUE(rig.nodes->send(rig.mouse, {evdevRecord(EV_KEY, BTN_LEFT, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+  const auto limit = std::chrono::steady_clock::now() + test_support::kWaitLimit;
+  while (seen.size() < 2 && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(seen, (std::vector<EventType>{EventType::flagsChanged, EventType::leftMouseDown}));
+}
+
 // A press a tap swallows holds its button, so the keyboards are grabbed (what holds it may
 // swallow a key), but only once the turn has written what the tap posted: the posted key waits
 // for no read and grab of each keyboard. The release lets them go.
 TEST(LiveLoopInputTest, APostedKeyIsWrittenBeforeTheKeyboardsAreGrabbedForAHeldPress) {
   liveTestApplication();
-  LivePointerRig rig(QPoint(0, 0));  // only for its nodes and devices
-  rig.events.reset();
+  FakeMouseAndKeyboard rig;
   LiveDispatch dispatch;
   LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
                          fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), true));
@@ -200,10 +229,7 @@ TEST(LiveLoopInputTest, APostedKeyIsWrittenBeforeTheKeyboardsAreGrabbedForAHeldP
   ASSERT_TRUE(rig.nodes->isGrabbed(rig.keyboard)) << "the held press did not take the keyboards";
   const auto& journal = rig.nodes->journal();
   const auto at = [&](const std::string& step) { return std::find(journal.begin(), journal.end(), step) - journal.begin(); };
-  long posting = -1;
-  for (size_t i = 0; i < rig.nodes->sinks().size(); ++i)
-    if (rig.nodes->sinks()[i].spec.name == "Corvane virtual input" && !rig.nodes->sinks()[i].destroyed)
-      posting = static_cast<long>(i);
+  const int posting = rig.nodes->liveSink("Corvane virtual input");
   ASSERT_LT(at("write " + std::to_string(posting)), static_cast<long>(journal.size()))
       << "the posted key was not written: " << ::testing::PrintToString(journal);
   EXPECT_LT(at("write " + std::to_string(posting)), at("grab " + std::to_string(rig.keyboard)))

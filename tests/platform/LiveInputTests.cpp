@@ -121,12 +121,7 @@ class LiveInputTest : public ::testing::Test {
   }
 
   // The sink of the virtual mirror of a device name; -1 when none was made.
-  int mirrorSink(const std::string& name) const {
-    for (size_t i = 0; i < nodes->sinks().size(); ++i)
-      if (nodes->sinks()[i].spec.name == "Corvane mirror of " + name && !nodes->sinks()[i].destroyed)
-        return static_cast<int>(i);
-    return -1;
-  }
+  int mirrorSink(const std::string& name) const { return nodes->liveSink("Corvane mirror of " + name); }
   static constexpr size_t kPostingSink = 0;
 
   sim::TemporaryFolder temp;
@@ -1400,10 +1395,9 @@ TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
   const int mouse = nodes->plug(usbMouse());
   LiveHost host(liveHostOptions(temp, nodes));
   auto& events = host.eventSystem();
-  size_t postingSink = nodes->sinks().size();
-  for (size_t i = 0; i < nodes->sinks().size(); ++i)
-    if (nodes->sinks()[i].spec.name == "Corvane virtual input") postingSink = i;
-  ASSERT_LT(postingSink, nodes->sinks().size()) << "no posting device";
+  const int posting = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(posting, 0) << "no posting device";
+  const auto postingSink = static_cast<size_t>(posting);
   QObject context;
   std::optional<size_t> writtenWhenTheLoopWentOn;
   auto tap = events.tapCreate(

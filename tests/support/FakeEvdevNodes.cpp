@@ -203,6 +203,12 @@ std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   return device->second.pressed;
 }
 
+int FakeEvdevNodes::liveSink(const std::string& name) const {
+  for (size_t i = 0; i < sinks_.size(); ++i)
+    if (sinks_[i].spec.name == name && !sinks_[i].destroyed) return static_cast<int>(i);
+  return -1;
+}
+
 bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t count) {
   if (auto it = sinkOfFd_.find(fd); journaling_ && it != sinkOfFd_.end())
     journal_.push_back("write " + std::to_string(it->second));

@@ -55,6 +55,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   int openCount(int number) const;
 
   const std::vector<Sink>& sinks() const { return sinks_; }
+  // The sink of the virtual device of that name the program still has; -1 when there is none.
+  int liveSink(const std::string& name) const;
   // The records written to a virtual device since the last call, in order.
   std::vector<input_event> drain(size_t sink);
   // The same, one list per write(2).

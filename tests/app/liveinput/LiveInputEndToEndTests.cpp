@@ -112,12 +112,7 @@ class LiveInputEndToEnd : public ::testing::Test {
     liveHost->eventSystem().pumpInput();
     host.advance(0.05);
   }
-  int mirrorOf(const std::string& name) {
-    for (size_t i = 0; i < nodes->sinks().size(); ++i)
-      if (nodes->sinks()[i].spec.name == "Corvane mirror of " + name && !nodes->sinks()[i].destroyed)
-        return static_cast<int>(i);
-    return -1;
-  }
+  int mirrorOf(const std::string& name) { return nodes->liveSink("Corvane mirror of " + name); }
   static constexpr size_t kPosting = 0;
 
   sim::TemporaryFolder temp;
@@ -503,10 +498,7 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
   model.store().save(c);
   host.advance(1);
   ASSERT_TRUE(nodes->isGrabbed(pad));
-  int mirror = -1;
-  for (size_t i = 0; i < nodes->sinks().size(); ++i)
-    if (nodes->sinks()[i].spec.name == "Corvane mirror of Example Touchpad" && !nodes->sinks()[i].destroyed)
-      mirror = static_cast<int>(i);
+  const int mirror = nodes->liveSink("Corvane mirror of Example Touchpad");
   ASSERT_GE(mirror, 0);
   nodes->drain(0);
 
