@@ -126,22 +126,34 @@ struct LivePointerRig : FakeMouseAndKeyboard {
   }
 };
 
-// Read by the event loop, each device's node on its own: a mouse's motion is read when its node
-// is ready, a mouse plugged later is read as soon as its node appears, and one unplugged is let
-// go from inside its own read while the other goes on being read.
-TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
-  liveTestApplication();
-  FakeMouseAndKeyboard rig;
+// A live event system over the fake devices on the live main queue, its input read by the Qt
+// event loop (`loopReads`) or pumped by the test.
+struct LiveLoopRig : FakeMouseAndKeyboard {
   LiveDispatch dispatch;
-  auto input = fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), false);
-  input.watchWithEventLoop = true;
-  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(), input);
-  const auto loopUntil = [](const std::function<bool()>& done) {
+  std::unique_ptr<LiveEventSystem> events;
+
+  LiveLoopRig(bool loopReads, bool displayGivesPointer) {
+    auto input = fakeNodesInput(nodes, platform::Logger(log, "test", "Input"), displayGivesPointer);
+    input.watchWithEventLoop = loopReads;
+    events = std::make_unique<LiveEventSystem>(dispatch.clock(), dispatch.mainQueue(), input);
+  }
+  // Turns the event loop until `done`, within the wait limit.
+  static bool loopUntil(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + test_support::kWaitLimit;
     while (!done() && std::chrono::steady_clock::now() < limit)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-  };
+  }
+};
+
+// Read by the event loop: a mouse's motion is read when its node is ready, a mouse plugged
+// later is read as soon as its node appears, and one unplugged is let go from inside its own
+// read while the other goes on being read.
+TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
+  liveTestApplication();
+  LiveLoopRig rig(true, false);
+  LiveEventSystem& events = *rig.events;
+  const auto loopUntil = LiveLoopRig::loopUntil;
   const auto move = [&](int device, int32_t dx) {
     ASSERT_TRUE(rig.nodes->send(device, {evdevRecord(EV_REL, REL_X, dx), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
   };
@@ -176,11 +188,8 @@ TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
 // the click is the modified one (the mouse's node was opened first).
 TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
   liveTestApplication();
-  FakeMouseAndKeyboard rig;
-  LiveDispatch dispatch;
-  auto input = fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), true);
-  input.watchWithEventLoop = true;
-  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(), input);
+  LiveLoopRig rig(true, true);
+  LiveEventSystem& events = *rig.events;
   std::vector<EventType> seen;
   auto tap = events.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                               platform::EventTapOptions::listenOnly, platform::kEventMaskForAllEvents,
@@ -192,9 +201,7 @@ TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
   QCoreApplication::processEvents();  // the loop reads from now on
   ASSERT_TRUE(rig.nodes->send(rig.keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
   ASSERT_TRUE(rig.nodes->send(rig.mouse, {evdevRecord(EV_KEY, BTN_LEFT, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
-  const auto limit = std::chrono::steady_clock::now() + test_support::kWaitLimit;
-  while (seen.size() < 2 && std::chrono::steady_clock::now() < limit)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  LiveLoopRig::loopUntil([&] { return seen.size() >= 2; });
   EXPECT_EQ(seen, (std::vector<EventType>{EventType::flagsChanged, EventType::leftMouseDown}));
 }
 
@@ -203,10 +210,8 @@ TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
 // for no read and grab of each keyboard. The release lets them go.
 TEST(LiveLoopInputTest, APostedKeyIsWrittenBeforeTheKeyboardsAreGrabbedForAHeldPress) {
   liveTestApplication();
-  FakeMouseAndKeyboard rig;
-  LiveDispatch dispatch;
-  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue(),
-                         fakeNodesInput(rig.nodes, platform::Logger(rig.log, "test", "Input"), true));
+  LiveLoopRig rig(false, true);
+  LiveEventSystem& events = *rig.events;
   auto tap = events.tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
                               platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
                               [&](platform::EventTapProxy, EventType type, platform::Event&) {
