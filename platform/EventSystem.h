@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,11 @@ class EventSystem {
   // --- Posting. Callable from any thread; delivered from the main queue. ---
   // The event enters the stream at `location` and passes every tap from there on.
   virtual void post(EventTapLocation location, const Event& event) = 0;
+  // The events enter the stream at `location` one after another, as a `post` of each in turn
+  // would (nothing queued between them); a back-end may take them in one trip.
+  virtual void postAll(EventTapLocation location, std::span<const Event> events) {
+    for (const Event& event : events) post(location, event);
+  }
   // The event continues from the position of the proxy's tap: the taps after it see it.
   virtual void tapPostEvent(EventTapProxy proxy, const Event& event) = 0;
 

@@ -808,28 +808,41 @@ size_t EventSystemBase::tapCount() const {
   return state_->routes->taps.size();
 }
 
-void EventSystemBase::enqueuePost(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder,
-                              std::optional<TapID> fromTap) {
+void EventSystemBase::enqueuePosts(std::span<const Event> events, EventTapLocation location,
+                                   std::optional<int64_t> afterOrder, std::optional<TapID> fromTap) {
+  if (events.empty()) return;
   {
     std::scoped_lock guard(state_->lock);
-    auto& pending = state_->pending.push(event, location, afterOrder);
-    pending.event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
-    if (state_->recording) {
-      pending.recordNumber = state_->postedCleared + state_->posted.size();
-      state_->posted.push_back(PostedEvent{pending.event, location, fromTap, {}, Fate::pending, std::nullopt});
+    for (const Event& event : events) {
+      auto& pending = state_->pending.push(event, location, afterOrder);
+      pending.event.setIntegerField(EventField::eventSourceUnixProcessID, processID_);
+      if (state_->recording) {
+        pending.recordNumber = state_->postedCleared + state_->posted.size();
+        state_->posted.push_back(PostedEvent{pending.event, location, fromTap, {}, Fate::pending, std::nullopt});
+      }
     }
   }
-  mainQueue_.async([number = state_->aliveNumber] {
+  // One trip for events posted together: each is still delivered in turn, the oldest first, and
+  // what a delivery queues runs after them all, as it would after their own trips.
+  mainQueue_.async([number = state_->aliveNumber, count = events.size()] {
     const EventSystemBaseDetail::AliveSystems::Pin pin(EventSystemBaseDetail::AliveSystems::shared(), number);
-    if (pin.state()) EventSystemBaseDetail::deliverOldestPost(*pin.state());
+    if (!pin.state()) return;
+    for (size_t i = 0; i < count; ++i) EventSystemBaseDetail::deliverOldestPost(*pin.state());
   });
 }
 
-void EventSystemBase::post(EventTapLocation location, const Event& event) {
-  std::optional<TapID> fromTap;
+std::optional<EventSystemBase::TapID> EventSystemBase::postingTap() const {
   if (const TapCore* running = state_->currentTap.load(); running && std::this_thread::get_id() == state_->dispatchThread.load())
-    fromTap = running->id;
-  enqueuePost(event, location, std::nullopt, fromTap);
+    return running->id;
+  return std::nullopt;
+}
+
+void EventSystemBase::post(EventTapLocation location, const Event& event) {
+  enqueuePosts(std::span(&event, 1), location, std::nullopt, postingTap());
+}
+
+void EventSystemBase::postAll(EventTapLocation location, std::span<const Event> events) {
+  enqueuePosts(events, location, std::nullopt, postingTap());
 }
 
 void EventSystemBase::tapPostEvent(EventTapProxy proxy, const Event& event) {
@@ -838,7 +851,7 @@ void EventSystemBase::tapPostEvent(EventTapProxy proxy, const Event& event) {
     post(EventTapLocation::hid, event);
     return;
   }
-  enqueuePost(event, core->location, core->order, core->id);
+  enqueuePosts(std::span(&event, 1), core->location, core->order, core->id);
 }
 
 std::optional<Event> EventSystemBase::dispatchDeviceEvent(Event event) {

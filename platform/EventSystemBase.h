@@ -71,6 +71,7 @@ class EventSystemBase : public EventSystem {
   bool tapIsEnabled(const EventTap& tap) const override;
   void tapInvalidate(EventTap& tap) override;
   void post(EventTapLocation location, const Event& event) override;
+  void postAll(EventTapLocation location, std::span<const Event> events) override;
   void tapPostEvent(EventTapProxy proxy, const Event& event) override;
   Point cursorPosition() const override;
   bool warpCursor(Point location) override;
@@ -142,8 +143,10 @@ class EventSystemBase : public EventSystem {
   void setSourceCreationFails(bool fails);
 
  private:
-  void enqueuePost(const Event& event, EventTapLocation location, std::optional<int64_t> afterOrder,
-                   std::optional<TapID> fromTap);
+  void enqueuePosts(std::span<const Event> events, EventTapLocation location, std::optional<int64_t> afterOrder,
+                    std::optional<TapID> fromTap);
+  // The tap that posts from the dispatch thread now, if any.
+  std::optional<TapID> postingTap() const;
   void forceDisable(EventTap& tap, EventType notification);
   // Makes `made` an event at the pointer, timestamped now, with the source's state, flags and
   // user data.

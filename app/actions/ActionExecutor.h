@@ -371,15 +371,23 @@ class ActionExecutor final {
   // edges, everything else goes straight to the event system.
   void postMarked(platform::Event& event, platform::EventTapLocation location);
   // The same for a marked key event (down, up or flags changed).
-  void postMarkedKey(platform::EventSystem& events, platform::Event& event, platform::EventTapLocation location) {
+  void postMarkedKey(platform::EventSystem& events, const platform::Event& event, platform::EventTapLocation location) {
+    postMarkedKeys(events, std::span(&event, 1), location);
+  }
+  // Several, posted together.
+  void postMarkedKeys(platform::EventSystem& events, std::span<const platform::Event> keys,
+                      platform::EventTapLocation location) {
     if (keyboardEventObserver) {
-      keyboardEventObserver(event);
+      for (const auto& event : keys) keyboardEventObserver(event);
       return;
     }
-    events.post(location, event);
+    events.postAll(location, keys);
   }
-  // A key event of `code` from `source` with the flags of the key-event rule and `wanted`,
-  // posted at the HID tap; skipped when none can be created.
+  // A key event of `code` from `source` with the flags of the key-event rule and `wanted`; none
+  // when none can be created.
+  std::optional<platform::Event> makeKeyEvent(platform::EventSystem& events, const platform::EventSource* source,
+                                              uint16_t code, bool down, platform::EventFlags wanted);
+  // The same, posted at the HID tap; skipped when none can be created.
   void postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code, bool down,
                     platform::EventFlags wanted);
   void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);

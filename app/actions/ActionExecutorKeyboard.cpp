@@ -107,10 +107,10 @@ const std::set<uint16_t>& ActionExecutor::functionFlagKeyCodes() {
   return functionFlagKeyCodes_;
 }
 
-void ActionExecutor::postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code,
-                                  bool down, EventFlags wanted) {
+std::optional<Event> ActionExecutor::makeKeyEvent(platform::EventSystem& events, const platform::EventSource* source,
+                                                 uint16_t code, bool down, EventFlags wanted) {
   auto e = events.createKeyboardEvent(source, code, down);
-  if (!e) return;
+  if (!e) return e;
   // A created key event holds the key code it was made with: the code is not read back.
   EventFlags flags = e->flags() & ~ActionExecutorKeyboard::kModifierMask;
   if (takesFunctionFlag(code)) flags |= platform::EventFlag::secondaryFn;
@@ -118,7 +118,12 @@ void ActionExecutor::postKeyEvent(platform::EventSystem& events, const platform:
   // Made from a source whose user data is the marker, the event carries it already.
   if (e->integerField(platform::EventField::eventSourceUserData) != CursorEventSource::syntheticMarker)
     e->setIntegerField(platform::EventField::eventSourceUserData, CursorEventSource::syntheticMarker);
-  postMarkedKey(events, *e, EventTapLocation::hid);
+  return e;
+}
+
+void ActionExecutor::postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code,
+                                  bool down, EventFlags wanted) {
+  if (auto e = makeKeyEvent(events, source, code, down, wanted)) postMarkedKey(events, *e, EventTapLocation::hid);
 }
 
 void ActionExecutor::postKey(const platform::EventSource* source, uint16_t code, bool down, EventFlags flags) {
@@ -153,19 +158,27 @@ void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
   if (owned) owned->setUserData(CursorEventSource::syntheticMarker);
   const platform::EventSource* source = owned.get();
   const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
+  // Made first and posted together (one trip through the main queue), in the order posted one
+  // by one they would go.
+  std::array<Event, 2 * ModifierSet::kMembers.size() + 2> made;
+  size_t count = 0;
+  const auto add = [&](uint16_t code, bool down, EventFlags wanted) {
+    if (auto e = makeKeyEvent(events, source, code, down, wanted)) made[count++] = std::move(*e);
+  };
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {
     accumulated |= flag;
-    postKeyEvent(events, source, code, true, accumulated);
+    add(code, true, accumulated);
   }
   // Every modifier's flag by now: the flags of the set.
   const EventFlags wanted = accumulated;
-  postKeyEvent(events, source, keyCode, true, wanted);
-  postKeyEvent(events, source, keyCode, false, wanted);
+  add(keyCode, true, wanted);
+  add(keyCode, false, wanted);
   for (size_t i = keys.count; i-- > 0;) {
     accumulated &= ~keys.keys[i].second;
-    postKeyEvent(events, source, keys.keys[i].first, false, accumulated);
+    add(keys.keys[i].first, false, accumulated);
   }
+  postMarkedKeys(events, std::span<const Event>(made.data(), count), EventTapLocation::hid);
 }
 
 void ActionExecutor::postSystemDefinedKey(int64_t keyType, ModifierSet modifiers) {

@@ -156,7 +156,7 @@ TapResult EventTapButtons::directBackgroundClick(ButtonEdge& edge, std::unique_l
 std::optional<TapResult> EventTapButtons::gestureStepLocked(ButtonEdge& edge, std::unique_lock<std::mutex>& guard,
                                                             DeferredWork& after) {
   const std::string& source = edge.source();
-  const double pressTime = context_.eventTime(edge.event);
+  const double pressTime = context_.eventTime(edge.event, edge.sources.receivedAt);
   ButtonGestureHandling handling = siblings_.clicks.beginButtonGestureLocked(
       edge.button, edge.down, edge.modifiers, source, edge.isAttributed, edge.location, pressTime, after);
   switch (handling.kind) {
@@ -409,7 +409,8 @@ void EventTapButtons::attributeTapEdge(EventType type, const Event& event, Event
   std::scoped_lock guard(shared_.lock);
   // A new press ends the momentum of a pointer pan.
   if (down) siblings_.drags.stopPointerPanMomentumUnlessDraggingLocked();
-  attributeButtonEventLocked(button, down, context_.host.clock().uptime(), sources.attributed);
+  sources.receivedAt = context_.host.clock().uptime();
+  attributeButtonEventLocked(button, down, sources.receivedAt, sources.attributed);
   attributedRef = &sources.attributed;
   if (down) {
     actionSourceRef = attributedRef;

@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,6 +120,8 @@ struct EventSources {
   std::optional<std::string> actionSource;
   std::optional<std::string> source;  // engaged once used
   std::optional<std::string> wheelSource;
+  // When the tap got the event (the host's uptime), read once for all its steps; NaN until then.
+  double receivedAt = std::numeric_limits<double>::quiet_NaN();
   // The activation buttons of a mapping fired by one button, kept while the button stays the same.
   std::set<int64_t> activationButtons;
   const std::set<int64_t>& oneButton(int64_t button) {

@@ -1,5 +1,7 @@
 #include "app/eventtap/EventTapUnitContext.h"
 
+#include <cmath>
+
 #include "app/eventtap/EventTapCoordinator.h"
 
 namespace corvane::eventtap {
@@ -35,8 +37,8 @@ void UnitContext::recordDiagnostic(DiagnosticStage stage, DiagnosticCode code, D
   ports.diagnostics->record(stage, code, severity, deviceID, highFrequency, detail);
 }
 
-double UnitContext::eventTime(const platform::Event& event) const {
-  return buttonClock_.uptime(event.timestamp(), host.clock().uptime());
+double UnitContext::eventTime(const platform::Event& event, double receivedAt) const {
+  return buttonClock_.uptime(event.timestamp(), std::isnan(receivedAt) ? host.clock().uptime() : receivedAt);
 }
 
 Point UnitContext::currentPointerLocation() const {

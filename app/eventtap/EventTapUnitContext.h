@@ -69,8 +69,9 @@ class UnitContext {
   void runInTraceContext(const std::optional<MouseClickTrace::Context>& context, const std::function<void()>& body);
   MouseClickTrace* clickTrace() const { return clickTrace_; }
 
-  // The uptime of an event's timestamp.
-  double eventTime(const platform::Event& event) const;
+  // The uptime of an event's timestamp, never later than when it was received (`receivedAt`;
+  // NaN: now).
+  double eventTime(const platform::Event& event, double receivedAt) const;
   // Where a release goes when no fresh event can tell the pointer: the last location any event
   // showed, never the origin.
   Point currentPointerLocation() const;

@@ -85,7 +85,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
       armedDeadline_ = kNone;
-      pump();
+      pump(true);
     });
     // Work that opens a nested event loop (a dialog, a menu): when that loop goes idle while
     // work queued before it is still due, it gets a wake-up and goes on with that work, in order.
@@ -237,7 +237,10 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
     return depth;
   }
 
-  void pump() {
+  // `byTimer`: the later work's timer fired, so its work is due by the precise clock. Any other
+  // turn looks at the kernel's last tick (never ahead of now, and later than any deadline known
+  // to have passed): the later work it does not show due is the timer's.
+  void pump(bool byTimer = false) {
     enterTurn();
     uint64_t submittedBefore = 0;
     bool first = true;
@@ -261,7 +264,7 @@ class LiveDispatch::MainQueue final : public QObject, public platform::DispatchQ
             --ringCount_;
           } else if (!later_.empty()) {
             const auto& [deadline, seq] = later_.begin()->first;
-            if (deadline > now) now = clock_.uptime();
+            if (deadline > now) now = byTimer ? clock_.uptime() : std::max(coarseUptime(), dueFloor_);
             if (!(deadline <= now && (seq < submittedBefore || withinBudget))) break;
             batch_[batchEnd_++] = std::move(later_.begin()->second);
             later_.erase(later_.begin());

@@ -427,6 +427,39 @@ TEST_F(EventSystemTest, PostsMadeDuringAPostedEventsChainLeaveItIntact) {
   }
 }
 
+// Events posted together go as the same events posted one by one: each through the taps in
+// turn, and what a delivery queues (work, another post) after them all.
+TEST_F(EventSystemTest, EventsPostedTogetherGoAsPostedOneByOne) {
+  std::vector<int64_t> order;  // a delivered event's delta, or -1 for the work a delivery queued
+  addTap("watcher", EventTapLocation::hid, EventTapPlacement::headInsert, [&](Event& e) {
+    const int64_t delta = e.integerField(EventField::mouseEventDeltaX);
+    order.push_back(delta);
+    if (delta == 1) host.dispatch().mainQueue().async([&] { order.push_back(-1); });
+    if (delta == 2) {
+      Event more = e;
+      more.setIntegerField(EventField::mouseEventDeltaX, 4);
+      events.post(EventTapLocation::hid, more);
+    }
+    return TapResult::pass();
+  });
+  std::vector<Event> three;
+  for (int64_t delta : {1, 2, 3}) {
+    three.push_back(mouseMoved({5, 5}));
+    three.back().setIntegerField(EventField::mouseEventDeltaX, delta);
+  }
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "together" : "one by one");
+    order.clear();
+    if (together) {
+      events.postAll(EventTapLocation::hid, three);
+    } else {
+      for (const Event& e : three) events.post(EventTapLocation::hid, e);
+    }
+    host.runDue();
+    EXPECT_EQ(order, (std::vector<int64_t>{1, 2, 3, -1, 4}));
+  }
+}
+
 // A source is handed out again once nobody holds it: it must come as new, and one still held is
 // never handed to another owner.
 TEST_F(EventSystemTest, SourcesComeAsNewAndAHeldOneIsNeverShared) {
