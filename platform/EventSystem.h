@@ -379,6 +379,14 @@ class EventSystem {
                                                 int64_t button) = 0;
   // A key-down or key-up event of a virtual key code at the pointer's location.
   virtual std::optional<Event> createKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown) = 0;
+  // The same, stamped `timestamp` rather than now: the events of one key combination, made at
+  // one instant, share one reading of the clock.
+  virtual std::optional<Event> createKeyboardEventAt(const EventSource* source, uint16_t virtualKey, bool keyDown,
+                                                     uint64_t timestamp) {
+    auto made = createKeyboardEvent(source, virtualKey, keyDown);
+    if (made) made->setTimestamp(timestamp);
+    return made;
+  }
   // A scroll-wheel event with one to three wheels (wheel 1 vertical, wheel 2 horizontal).
   virtual std::optional<Event> createScrollWheelEvent(const EventSource* source, ScrollEventUnit unit, int wheelCount,
                                                       int32_t wheel1, int32_t wheel2, int32_t wheel3) = 0;

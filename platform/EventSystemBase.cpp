@@ -554,10 +554,11 @@ EventSystemBase::~EventSystemBase() {
 
 bool EventSystemBase::creationFails() const { return state_->eventCreationFails.load(std::memory_order_acquire); }
 
-Event& EventSystemBase::newEvent(std::optional<Event>& made, EventType type, const EventSource* source) const {
+Event& EventSystemBase::newEvent(std::optional<Event>& made, EventType type, const EventSource* source,
+                                 std::optional<uint64_t> at) const {
   // The creators make the event in its place first (an empty answer would be cleared whole).
   Event& e = made ? *made : made.emplace(type);
-  e.setTimestamp(EventSystemBaseDetail::uptimeTicks(clock_.uptime()));
+  e.setTimestamp(at ? *at : EventSystemBaseDetail::uptimeTicks(clock_.uptime()));
   // The pointer and the source's flags in one look.
   const EventSystemBaseDetail::PointerAndFlags::Values now = state_->pointer.read();
   e.setLocation(now.cursor);
@@ -617,13 +618,23 @@ std::optional<Event> EventSystemBase::createMouseEvent(const EventSource* source
 
 std::optional<Event> EventSystemBase::createKeyboardEvent(const EventSource* source, uint16_t virtualKey,
                                                       bool keyDown) {
+  return makeKeyboardEvent(source, virtualKey, keyDown, std::nullopt);
+}
+
+std::optional<Event> EventSystemBase::createKeyboardEventAt(const EventSource* source, uint16_t virtualKey,
+                                                        bool keyDown, uint64_t timestamp) {
+  return makeKeyboardEvent(source, virtualKey, keyDown, timestamp);
+}
+
+std::optional<Event> EventSystemBase::makeKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown,
+                                                    std::optional<uint64_t> at) const {
   const EventType type = keyDown ? EventType::keyDown : EventType::keyUp;
   std::optional<Event> made(std::in_place, type);
   if (creationFails()) {
     made.reset();
     return made;
   }
-  Event& e = newEvent(made, type, source);
+  Event& e = newEvent(made, type, source, at);
   e.setIntegerField(EventField::keyboardEventKeycode, virtualKey);
   e.setFlags(e.flags() | EventSystemBaseDetail::standardKeyFlags(virtualKey));
   return made;

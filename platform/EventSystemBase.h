@@ -53,6 +53,8 @@ class EventSystemBase : public EventSystem {
   std::optional<Event> createMouseEvent(const EventSource* source, EventType type, Point location,
                                         int64_t button) override;
   std::optional<Event> createKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown) override;
+  std::optional<Event> createKeyboardEventAt(const EventSource* source, uint16_t virtualKey, bool keyDown,
+                                             uint64_t timestamp) override;
   std::optional<Event> createScrollWheelEvent(const EventSource* source, ScrollEventUnit unit, int wheelCount,
                                               int32_t wheel1, int32_t wheel2, int32_t wheel3) override;
   std::optional<Event> createSystemDefinedEvent(Point location, EventFlags flags, uint64_t timestamp,
@@ -148,9 +150,12 @@ class EventSystemBase : public EventSystem {
   // The tap that posts from the dispatch thread now, if any.
   std::optional<TapID> postingTap() const;
   void forceDisable(EventTap& tap, EventType notification);
-  // Makes `made` an event at the pointer, timestamped now, with the source's state, flags and
-  // user data.
-  Event& newEvent(std::optional<Event>& made, EventType type, const EventSource* source) const;
+  // Makes `made` an event at the pointer, timestamped `at` (none: now), with the source's state,
+  // flags and user data.
+  Event& newEvent(std::optional<Event>& made, EventType type, const EventSource* source,
+                  std::optional<uint64_t> at = std::nullopt) const;
+  std::optional<Event> makeKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown,
+                                         std::optional<uint64_t> at) const;
   bool creationFails() const;
   Subscription addDeliveryObserver(std::function<void(const Event&)> observer, bool postsOnly);
 

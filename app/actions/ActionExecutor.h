@@ -383,10 +383,11 @@ class ActionExecutor final {
     }
     events.postAll(location, keys);
   }
-  // A key event of `code` from `source` with the flags of the key-event rule and `wanted`; none
-  // when none can be created.
+  // A key event of `code` from `source` with the flags of the key-event rule and `wanted`,
+  // stamped `at` (none: now); none when none can be created.
   std::optional<platform::Event> makeKeyEvent(platform::EventSystem& events, const platform::EventSource* source,
-                                              uint16_t code, bool down, platform::EventFlags wanted);
+                                              uint16_t code, bool down, platform::EventFlags wanted,
+                                              std::optional<uint64_t> at = std::nullopt);
   // The same, posted at the HID tap; skipped when none can be created.
   void postKeyEvent(platform::EventSystem& events, const platform::EventSource* source, uint16_t code, bool down,
                     platform::EventFlags wanted);

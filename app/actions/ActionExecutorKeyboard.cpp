@@ -108,8 +108,9 @@ const std::set<uint16_t>& ActionExecutor::functionFlagKeyCodes() {
 }
 
 std::optional<Event> ActionExecutor::makeKeyEvent(platform::EventSystem& events, const platform::EventSource* source,
-                                                 uint16_t code, bool down, EventFlags wanted) {
-  auto e = events.createKeyboardEvent(source, code, down);
+                                                 uint16_t code, bool down, EventFlags wanted,
+                                                 std::optional<uint64_t> at) {
+  auto e = at ? events.createKeyboardEventAt(source, code, down, *at) : events.createKeyboardEvent(source, code, down);
   if (!e) return e;
   // A created key event holds the key code it was made with: the code is not read back.
   EventFlags flags = e->flags() & ~ActionExecutorKeyboard::kModifierMask;
@@ -158,12 +159,16 @@ void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
   if (owned) owned->setUserData(CursorEventSource::syntheticMarker);
   const platform::EventSource* source = owned.get();
   const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
-  // Made first and posted together (one trip through the main queue), in the order posted one
-  // by one they would go.
+  // Made first, at one instant (the first one's time), and posted together (one trip through
+  // the main queue), in the order posted one by one they would go.
   std::array<Event, 2 * ModifierSet::kMembers.size() + 2> made;
   size_t count = 0;
+  std::optional<uint64_t> instant;
   const auto add = [&](uint16_t code, bool down, EventFlags wanted) {
-    if (auto e = makeKeyEvent(events, source, code, down, wanted)) made[count++] = std::move(*e);
+    auto e = makeKeyEvent(events, source, code, down, wanted, instant);
+    if (!e) return;
+    instant = e->timestamp();
+    made[count++] = std::move(*e);
   };
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {

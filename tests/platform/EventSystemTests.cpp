@@ -714,6 +714,11 @@ TEST_F(EventSystemTest, CreatedEventsCarryTheirSourceAndCanFail) {
   EXPECT_EQ(key->integerField(EventField::eventSourceStateID), 1);
   EXPECT_EQ(key->flags(), platform::EventFlag::alphaShift | platform::EventFlag::secondaryFn |
                               platform::EventFlag::numericPad);
+  // Stamped as asked, and otherwise the same event.
+  host.advance(1.0);
+  auto stamped = events.createKeyboardEventAt(source.get(), 126, true, key->timestamp());
+  ASSERT_TRUE(stamped.has_value());
+  EXPECT_EQ(*stamped, *key);
 
   const auto right = events.createMouseEvent(nullptr, EventType::rightMouseDown, {5, 6}, 7);
   EXPECT_EQ(right->integerField(EventField::mouseEventButtonNumber), 1);
