@@ -9,11 +9,11 @@
 // Touchpads: their contacts go to the touch handler as multitouch frames; their clicks, motion
 // and gestures are the desktop's. Only while the program acts on gestures
 // (`setTouchGrabWanted`, for the touchpads there when it is said) is a touchpad grabbed, when
-// no finger is on it, and its frames pass
-// to the desktop through its mirror as read; a gesture the program claims (`claimTouch`) is
-// lifted on the mirror (every contact's tracking id ended, its touch keys and tools released)
-// and the pad's frames go nowhere until every finger is off. A frame written after a gap first
-// addresses the slot its records are for and restates the slots whose values the mirror missed.
+// no finger is on it, and its frames pass to the desktop through its mirror as read; a gesture
+// the program claims (`claimTouch`) is lifted on the mirror (every contact's tracking id ended,
+// its touch keys and tools released) and the pad's frames go nowhere until every finger is off.
+// A frame written after a gap first addresses the slot its records are for and restates the
+// slots whose values the mirror missed.
 //
 // Frames: each device's records are translated frame by frame (EvdevTranslator) and every
 // event goes through `chain` (the program's taps). While grabbing is wanted, pointer devices
