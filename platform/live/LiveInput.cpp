@@ -38,6 +38,9 @@ struct LiveInput::Device {
   uint64_t takenButtons = 0;
   std::unique_ptr<EvdevTouchpad> touchpad;
   platform::MultitouchFrame touchFrame;
+  // The touchpad is taken for the program's gestures: it was there when they were last wanted
+  // (one opened since waits for the next wish, by when its owner reads its frames).
+  bool touchWanted = false;
   // A grabbed touchpad's mirror: the contacts (slot bits) and keys it was last given, the slot
   // it addresses, the slots whose values it may lack, and whether the contacts on the pad are
   // claimed.
@@ -419,10 +422,12 @@ void LiveInput::setReadingPromptly(bool promptly) {
 }
 
 void LiveInput::setTouchGrabWanted(bool wanted) {
-  if (touchGrabWanted_ == wanted) return;
-  touchGrabWanted_ = wanted;
-  for (int number : deviceNumbers())
-    if (auto it = devices_.find(number); it != devices_.end() && it->second->touchpad) updateGrab(*it->second);
+  for (int number : deviceNumbers()) {
+    auto it = devices_.find(number);
+    if (it == devices_.end() || !it->second->touchpad || it->second->touchWanted == wanted) continue;
+    it->second->touchWanted = wanted;
+    updateGrab(*it->second);
+  }
 }
 
 void LiveInput::setKeysClaimed(bool claimed) {
@@ -508,7 +513,7 @@ void LiveInput::updateGrab(Device& device) {
   // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
   // need the posting device. A keyboard keeps its mirror for the device's life once made, so
   // that the desktop does not see a keyboard come and go with every span.
-  const bool mayGrab = postingFd_ >= 0 && (touch ? touchGrabWanted_ : grabWanted_);
+  const bool mayGrab = postingFd_ >= 0 && (touch ? device.touchWanted : grabWanted_);
   const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
   const bool keepMirror = postingFd_ >= 0 && (keyboardOnly ? (mayGrab || device.mirrorFd >= 0) : mayGrab);
   const bool want = mayGrab && (touch || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));

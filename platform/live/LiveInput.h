@@ -8,11 +8,12 @@
 //
 // Touchpads: their contacts go to the touch handler as multitouch frames; their clicks, motion
 // and gestures are the desktop's. Only while the program acts on gestures
-// (`setTouchGrabWanted`) is a touchpad grabbed, when no finger is on it, and its frames pass
-// to the desktop through its mirror as read; a gesture the program claims (`claimTouch`) is
-// lifted on the mirror (every contact's tracking id ended, its touch keys and tools released)
-// and the pad's frames go nowhere until every finger is off. A frame written after a gap first
-// addresses the slot its records are for and restates the slots whose values the mirror missed.
+// (`setTouchGrabWanted`, for the touchpads there when it is said) is a touchpad grabbed, when
+// no finger is on it, and its frames pass to the desktop through its mirror as read; a gesture
+// the program claims (`claimTouch`) is lifted on the mirror (every contact's tracking id ended,
+// its touch keys and tools released) and the pad's frames go nowhere until every finger is off.
+// A frame written after a gap first addresses the slot its records are for and restates the
+// slots whose values the mirror missed.
 //
 // Frames: each device's records are translated frame by frame (EvdevTranslator) and every
 // event goes through `chain` (the program's taps). While grabbing is wanted, pointer devices
@@ -151,7 +152,9 @@ class LiveInput final {
 
   // Grab the pointer devices (an active tap wants to be able to swallow or change them).
   void setGrabWanted(bool wanted);
-  // Grab the touchpads: the program acts on their gestures.
+  // Grab the touchpads there now: the program acts on their gestures. A touchpad opened later
+  // is not taken until the next call: the program reads nothing of it before then, and a
+  // grabbed pad whose gestures nothing reads would only seem to be acted on.
   void setTouchGrabWanted(bool wanted);
   // The contacts now on a touchpad (by node number) are a gesture the program acts on.
   void claimTouch(int number);
@@ -263,7 +266,6 @@ class LiveInput final {
   int inotify_ = -1;
   bool started_ = false;
   bool grabWanted_ = false;
-  bool touchGrabWanted_ = false;
   bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
   bool readable_ = true;

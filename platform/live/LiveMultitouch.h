@@ -6,7 +6,9 @@
 // (the live input follows the node folder) are told to the device observers on the main queue.
 // While the program claims gestures the touchpads are grabbed, and a claimed gesture is
 // withheld from the desktop (see LiveInput); both are told on the main queue, the thread that
-// pumps the input.
+// pumps the input. A touchpad plugged in meanwhile is grabbed at the next claim, once the
+// program has started it (the trackpad engine starts again after a plug): grabbed before,
+// its gestures would seem taken while nothing acts on them.
 
 #include <map>
 #include <memory>

@@ -64,6 +64,8 @@ class Session:
         self.posting = None
         self.mirrors = {}
         self.desktop = None
+        self.kept = []  # devices a case leaves plugged for the next ones, unplugged at the end
+        self.first_pad = None  # the touchpad there at the start, once its case ran
 
     def start(self, env=None):
         self.program = Program(self.args.build, self.home, env)
@@ -116,6 +118,8 @@ class Session:
     def close(self):
         for r in self.recorders:
             r.close()
+        for device in self.kept:
+            device.destroy()
         if self.program:
             self.program.kill()
         if self.desktop:
@@ -462,17 +466,17 @@ def swipe_right_with_option(s, pad, k):
 def touchpad_present_at_start(s):
     """A touchpad there when the program starts, on a desktop with a window under the pointer:
     the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
-    mapping (⌘B). The pad and its keyboard are unplugged at the end: the next case's touchpad
-    comes while the program runs."""
+    mapping (⌘B). The pad stays plugged: the next case's touchpad comes beside it."""
     k = keyboard()
     pad = touchpad()
+    s.kept.append(pad)
+    s.first_pad = pad
     try:
         s.begin()
         wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
         s.quiet()
         swipe_right_with_option(s, pad, k)
     finally:
-        pad.destroy()
         k.destroy()
 
 
@@ -480,14 +484,19 @@ touchpad_present_at_start.starts_program = True
 
 
 def touchpad_plugged_after_start(s):
-    """A touchpad plugged in while the program runs (beside the one it had at its start, if
-    any): the trackpad engine takes it, and ⌥ with a two-finger swipe to the right acts as its
-    mapping (⌘B); the desktop sees the swipe lifted."""
+    """A touchpad plugged in while the program runs, beside the one it had at its start (when
+    the earlier case ran): the trackpad engine takes it, and ⌥ with a two-finger swipe to the
+    right acts as its mapping (⌘B) as soon as it is taken; the desktop sees the swipe lifted.
+    The first pad then acts as well."""
     k = keyboard("Kernel Test Keyboard (later)")
     pad = touchpad("Kernel Test Touchpad (later)")
+    first = s.first_pad
     try:
         wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
         swipe_right_with_option(s, pad, k)
+        if first is not None:
+            wait_until(lambda: not grab_is_free(first.node), 60, "the program to keep the first touchpad")
+            swipe_right_with_option(s, first, k)
     finally:
         pad.destroy()
         k.destroy()

@@ -389,8 +389,8 @@ TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
   EXPECT_TRUE(nodes->isGrabbed(mouse));
 }
 
-FakeEvdevNodes::Device evdevTouchpad() {
-  FakeEvdevNodes::Device d{"Example Touchpad", BUS_I2C, 0x06cb, 0xcd7d, "", {}};
+FakeEvdevNodes::Device evdevTouchpad(std::string name = "Example Touchpad") {
+  FakeEvdevNodes::Device d{std::move(name), BUS_I2C, 0x06cb, 0xcd7d, "", {}};
   d.capabilities.keys = {BTN_LEFT, BTN_TOUCH, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP};
   d.capabilities.absolute = {{ABS_X, {0, 1200, 12}},          {ABS_Y, {0, 800, 12}},
                              {ABS_MT_SLOT, {0, 4, 0}},         {ABS_MT_POSITION_X, {0, 1200, 12}},
@@ -533,6 +533,40 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
 INSTANTIATE_TEST_SUITE_P(AtStartOrPluggedLater, LiveInputTrackpad, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "PluggedLater" : "AtStart"; });
 
+FakeEvdevNodes::Device evdevKeyboard() {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  return keys;
+}
+
+// A two-finger swipe right anywhere with ⌥ posts ⌘B.
+void mapSwipeRightWithOption(AppModel& model) {
+  auto c = model.store().configuration();
+  for (auto& p : c.profiles) {
+    if (p.applicationBundleID) continue;
+    p.trackpadMappings.push_back(TrackpadMapping(
+        Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
+        MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B")), true));
+  }
+  model.store().save(c);
+}
+
+// The frames of a two-finger swipe to the right, the fingers' lift last.
+std::vector<std::vector<input_event>> swipeRightFrames() {
+  auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
+  std::vector<std::vector<input_event>> frames;
+  frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 300),
+                    abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1),
+                    abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 500), abs(ABS_MT_POSITION_Y, 400),
+                    abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
+  for (int i = 1; i <= 12; ++i)
+    frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 300 + 50 * i), abs(ABS_MT_SLOT, 1),
+                      abs(ABS_MT_POSITION_X, 500 + 50 * i)});
+  frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
+                    evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+  return frames;
+}
+
 // A swipe mapped anywhere with ⌥, the modifier held on the machine's keyboard as the program
 // reads it: the mapping acts on a window under the pointer when ⌥ is held as the gesture begins
 // and until it ends; not without ⌥, not over the empty desktop (nothing there to act on), and
@@ -557,23 +591,14 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     sim::TemporaryFolder temp;
     auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
     const int pad = nodes->plug(evdevTouchpad());
-    FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
-    for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
-    const int keyboard = nodes->plug(keys);
+    const int keyboard = nodes->plug(evdevKeyboard());
     sim::SimulatedHost host;
     openEditorWindow(host);
     LiveInputHost liveHost(host, nodes);
     liveHost.eventSystem().warpCursor(row.pointer);
     AppModel model(liveHost, AppModel::Options{});
     host.runDue();
-    auto c = model.store().configuration();
-    for (auto& p : c.profiles) {
-      if (p.applicationBundleID) continue;
-      p.trackpadMappings.push_back(TrackpadMapping(
-          Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
-          MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B")), true));
-    }
-    model.store().save(c);
+    mapSwipeRightWithOption(model);
     host.advance(1);
     ASSERT_TRUE(nodes->isGrabbed(pad));
     nodes->drain(0);
@@ -581,23 +606,61 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     auto send = [&](int device, std::vector<input_event> records) {
       sendFrame(*nodes, liveHost, host, device, std::move(records), 1.0 / 60);
     };
-    auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
     if (row.option) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 1)});
-    send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 300),
-               abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1),
-               abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 500), abs(ABS_MT_POSITION_Y, 400),
-               abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
-    for (int i = 1; i <= 12; ++i)
-      send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 300 + 50 * i), abs(ABS_MT_SLOT, 1),
-                 abs(ABS_MT_POSITION_X, 500 + 50 * i)});
+    auto frames = swipeRightFrames();
+    for (size_t i = 0; i + 1 < frames.size(); ++i) send(pad, frames[i]);
     if (row.option && row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
-    send(pad, {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
-               evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+    send(pad, frames.back());
     host.advance(2);
     if (row.option && !row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
     host.advance(2);
     EXPECT_EQ(keysPressed(nodes->drain(0)), row.posted);
   }
+}
+
+// Two touchpads, one there at the start and one plugged in later (a laptop's pad and an
+// external one): a swipe with ⌥ held on the keyboard acts on the later one from the moment it
+// is taken, on the first beside it, and on the one left after the other is unplugged.
+TEST(LiveInputTrackpadModifiers, ASecondTouchpadActsBesideTheFirstAndAfterIt) {
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path());
+  const int first = nodes->plug(evdevTouchpad("Example Touchpad"));
+  const int keyboard = nodes->plug(evdevKeyboard());
+  sim::SimulatedHost host;
+  openEditorWindow(host);
+  LiveInputHost liveHost(host, nodes);
+  liveHost.eventSystem().warpCursor({600, 400});
+  AppModel model(liveHost, AppModel::Options{});
+  host.runDue();
+  mapSwipeRightWithOption(model);
+  host.advance(1);
+  ASSERT_TRUE(nodes->isGrabbed(first));
+  // The swipe comes as soon as the pad is taken, as a person's may.
+  const int second = nodes->plug(evdevTouchpad("Example External Touchpad"));
+  liveHost.eventSystem().pumpInput();
+  for (int i = 0; i < 40 && !nodes->isGrabbed(second); ++i) host.advance(0.05);
+  ASSERT_TRUE(nodes->isGrabbed(second));
+  EXPECT_TRUE(nodes->isGrabbed(first));
+  nodes->drain(0);
+
+  auto send = [&](int device, std::vector<input_event> records) {
+    sendFrame(*nodes, liveHost, host, device, std::move(records), 1.0 / 60);
+  };
+  auto swipe = [&](int pad) {
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 1)});
+    for (const auto& frame : swipeRightFrames()) send(pad, frame);
+    host.advance(2);
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
+    host.advance(2);
+    return keysPressed(nodes->drain(0));
+  };
+  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
+  EXPECT_EQ(swipe(second), commandB) << "the touchpad plugged in later";
+  EXPECT_EQ(swipe(first), commandB) << "the touchpad there at the start, after the second came";
+  nodes->unplug(first);
+  liveHost.eventSystem().pumpInput();
+  host.advance(1);
+  EXPECT_EQ(swipe(second), commandB) << "the touchpad left after the first was unplugged";
 }
 
 // Linux decides the two permissions: reading the input devices is input monitoring, posting
