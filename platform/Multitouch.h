@@ -54,8 +54,9 @@ class MultitouchService {
   virtual Subscription observeDevices(std::function<void(bool hadDevice)> /*onChange*/) { return Subscription(); }
   // Whether the program acts on gestures of its multitouch devices (a trackpad mapping or a
   // chord may swallow one). A system whose touchpads otherwise reach the desktop unseen by the
-  // program takes them while this holds and passes on every gesture it does not claim; the
-  // desktop keeps them otherwise. Main queue.
+  // program takes the devices there when this is said, while it holds, and passes on every
+  // gesture it does not claim; the desktop keeps them otherwise, and keeps a device that came
+  // since until this is said again. Main queue.
   virtual void setClaimsGestures(bool /*claims*/) {}
   // The contacts now on the device make a gesture the program acts on: the desktop sees them
   // lift, and nothing more of them until every contact has left the surface. Main queue.
