@@ -153,10 +153,17 @@ struct Stage {
       }
       ::close(ready[1]);
       children.push_back(server);
+      // The server writes the number and its newline apart, and fails when the newline finds the
+      // pipe closed: read up to the newline.
       char number[16] = {};
-      const ssize_t n = ::read(ready[0], number, sizeof number - 1);
+      size_t n = 0;
+      while (n < sizeof number - 1 && std::memchr(number, '\n', n) == nullptr) {
+        const ssize_t got = ::read(ready[0], number + n, sizeof number - 1 - n);
+        if (got <= 0) break;
+        n += static_cast<size_t>(got);
+      }
       ::close(ready[0]);
-      if (n <= 0) {
+      if (std::memchr(number, '\n', n) == nullptr) {
         std::fprintf(stderr, "live program benchmarks: Xvfb did not start\n");
         std::abort();
       }
@@ -179,8 +186,21 @@ struct Stage {
     // Kept for the whole run, like the program's.
     application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Each waited for (within 2 s), so that a run started right after this one finds the X
+    // server gone, its display and socket free.
     std::atexit([] {
-      for (pid_t child : instance().children) ::kill(child, SIGTERM);
+      const auto& children = instance().children;
+      for (pid_t child : children) ::kill(child, SIGTERM);
+      for (pid_t child : children) {
+        for (int waited = 0; ::waitpid(child, nullptr, WNOHANG) == 0; ++waited) {
+          if (waited == 200) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            break;
+          }
+          ::usleep(10000);
+        }
+      }
     });
   }
 
