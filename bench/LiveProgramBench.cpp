@@ -1,11 +1,11 @@
 // The live program per event: the program's own LiveHost and its objects as the program builds
 // them (ui/main's ProgramAssembly: the application model with every collaborator the interface
 // gives it), over fake evdev and hidraw nodes: a mouse, its hidraw node and a keyboard (read all
-// along, grabbed while a mapped press holds its button). The document holds 500 mappings in 50 application
-// profiles plus the global one, and the 25th application is frontmost, put there through the
-// live host's workspace: without a display server through its simulated list of applications,
-// under the benchmark's own X server (CORVANE_BENCH_DISPLAY=xvfb) by a window of that
-// application, which the window manager activates.
+// along, grabbed while a mapped press holds its button). The document holds 500 mappings in 50
+// application profiles plus the global one, and the 25th application is frontmost, put there
+// through the live host's workspace: without a display server through its simulated list of
+// applications, under the benchmark's own X server (CORVANE_BENCH_DISPLAY=xvfb) by a window of
+// that application, which the window manager activates.
 //
 // BM_LiveProgram…: from the records as read to the moment the records are written, into a sink
 // that counts them (no system call), with the main-queue turns the event causes on the way (a
@@ -580,8 +580,9 @@ void motion(benchmark::State& state, bool loop, bool drag) {
 
 // The floor under every …WithLoop figure on this machine: the same event loop woken by a
 // record on a socket (as the fake node sends it), the record read and 24 bytes written into a
-// memfd (the end, as for the program's events), with nothing of the program in between: what a loop of this design costs before the
-// program does anything (its system calls and the loop's own dispatch).
+// memfd (the end, as for the program's events), with nothing of the program in between: what a
+// loop of this design costs before the program does anything (its system calls and the loop's
+// own dispatch).
 void loopFloor(benchmark::State& state) {
   Program::instance();  // the program's application and event loop, with its other notifiers
   int pair[2];

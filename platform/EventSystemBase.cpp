@@ -618,23 +618,19 @@ std::optional<Event> EventSystemBase::createMouseEvent(const EventSource* source
 
 std::optional<Event> EventSystemBase::createKeyboardEvent(const EventSource* source, uint16_t virtualKey,
                                                       bool keyDown) {
-  return makeKeyboardEvent(source, virtualKey, keyDown, std::nullopt);
+  return EventSystemBase::createKeyboardEventAt(source, virtualKey, keyDown,
+                                                EventSystemBaseDetail::uptimeTicks(clock_.uptime()));
 }
 
 std::optional<Event> EventSystemBase::createKeyboardEventAt(const EventSource* source, uint16_t virtualKey,
                                                         bool keyDown, uint64_t timestamp) {
-  return makeKeyboardEvent(source, virtualKey, keyDown, timestamp);
-}
-
-std::optional<Event> EventSystemBase::makeKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown,
-                                                    std::optional<uint64_t> at) const {
   const EventType type = keyDown ? EventType::keyDown : EventType::keyUp;
   std::optional<Event> made(std::in_place, type);
   if (creationFails()) {
     made.reset();
     return made;
   }
-  Event& e = newEvent(made, type, source, at);
+  Event& e = newEvent(made, type, source, timestamp);
   e.setIntegerField(EventField::keyboardEventKeycode, virtualKey);
   e.setFlags(e.flags() | EventSystemBaseDetail::standardKeyFlags(virtualKey));
   return made;

@@ -154,8 +154,6 @@ class EventSystemBase : public EventSystem {
   // flags and user data.
   Event& newEvent(std::optional<Event>& made, EventType type, const EventSource* source,
                   std::optional<uint64_t> at = std::nullopt) const;
-  std::optional<Event> makeKeyboardEvent(const EventSource* source, uint16_t virtualKey, bool keyDown,
-                                         std::optional<uint64_t> at) const;
   bool creationFails() const;
   Subscription addDeliveryObserver(std::function<void(const Event&)> observer, bool postsOnly);
 
