@@ -581,9 +581,13 @@ TEST_F(X11LiveDesktop, TheCloseButtonClosesTheWindow) {
   auto close = attribute(w, platform::kAXCloseButtonAttribute).elementValue();
   EXPECT_EQ(attribute(close, platform::kAXSubroleAttribute).stringValue(), "AXCloseButton");
   EXPECT_EQ(ax.performAction(close, platform::kAXPressAction), AXError::success);
-  const auto managed = server_->clientList();
-  EXPECT_EQ(std::find(managed.begin(), managed.end(), client.windows[0]), managed.end());
   EXPECT_EQ(ax.copyAttributeValue(w, platform::kAXTitleAttribute).error, AXError::invalidUIElement);
+  // The window is gone once the press returns; the window manager drops it from its list in its
+  // own time.
+  EXPECT_TRUE(x11_test::waitFor([&] {
+    const auto managed = server_->clientList();
+    return std::find(managed.begin(), managed.end(), client.windows[0]) == managed.end();
+  })) << "the window manager still lists the closed window";
   EXPECT_TRUE(x11_test::waitFor([&] { return ::waitpid(client.pid, nullptr, WNOHANG) == client.pid; }))
       << "the client did not quit after its last window closed";
 }
