@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -623,6 +624,35 @@ void loopFloor(benchmark::State& state) {
   ::close(pair[1]);
 }
 
+// Under that floor: the same three system calls (a wait for the socket to be readable, the read
+// and the write into a memfd) with no event loop at all: what the machine's system calls alone
+// cost, which no design of the loop goes below.
+void systemCallFloor(benchmark::State& state) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  const int sink = ::memfd_create("system call floor", MFD_CLOEXEC);
+  const input_event record = evdevRecord(EV_REL, REL_X, 1);
+  for (auto _ : state) {
+    (void)::send(pair[0], &record, sizeof record, 0);
+    const auto start = Clock::now();
+    pollfd readable{pair[1], POLLIN, 0};
+    input_event records[8];
+    ssize_t n = -1;
+    if (::poll(&readable, 1, 2000) == 1) n = ::read(pair[1], records, sizeof records);
+    if (n <= 0 || ::pwrite(sink, records, static_cast<size_t>(n), 0) != n) {
+      state.SkipWithError("the record was not read and written");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  ::close(sink);
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
 struct Case {
   const char* name;
   void (*run)(benchmark::State&, bool loop);
@@ -641,6 +671,7 @@ const Case kCases[] = {
 const bool kRegistered = [] {
   const std::string display = underXvfb() ? "UnderXvfb" : "";
   benchmark::RegisterBenchmark((std::string("BM_LoopFloor") + display).c_str(), loopFloor)->UseManualTime();
+  benchmark::RegisterBenchmark((std::string("BM_SystemCallFloor") + display).c_str(), systemCallFloor)->UseManualTime();
   for (const Case& c : kCases) {
     for (bool loop : {false, true}) {
       const std::string name = std::string("BM_LiveProgram") + c.name + (loop ? "WithLoop" : "") + display;
