@@ -579,6 +579,39 @@ void motion(benchmark::State& state, bool loop, bool drag) {
   report(state, way, allocations);
 }
 
+// What both floors wire: a socket pair standing for the node (a record sent on one end makes
+// the other readable) and a memfd standing for uinput.
+class FloorWire {
+ public:
+  FloorWire() {
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_) != 0) pair_[0] = pair_[1] = -1;
+    sink_ = ::memfd_create("floor", MFD_CLOEXEC);
+  }
+  ~FloorWire() {
+    for (int fd : {pair_[0], pair_[1], sink_})
+      if (fd >= 0) ::close(fd);
+  }
+  FloorWire(const FloorWire&) = delete;
+  FloorWire& operator=(const FloorWire&) = delete;
+
+  bool ok() const { return pair_[0] >= 0 && sink_ >= 0; }
+  int readable() const { return pair_[1]; }
+  void send() const {
+    static const input_event record = evdevRecord(EV_REL, REL_X, 1);
+    (void)::send(pair_[0], &record, sizeof record, 0);
+  }
+  // What is readable read and written into the memfd.
+  bool pass() const {
+    input_event records[8];
+    const ssize_t n = ::read(pair_[1], records, sizeof records);
+    return n > 0 && ::pwrite(sink_, records, static_cast<size_t>(n), 0) == n;
+  }
+
+ private:
+  int pair_[2] = {-1, -1};
+  int sink_ = -1;
+};
+
 // The floor under every …WithLoop figure on this machine: the same event loop woken by a
 // record on a socket (as the fake node sends it), the record read and 24 bytes written into a
 // memfd (the end, as for the program's events), with nothing of the program in between: what a
@@ -586,71 +619,54 @@ void motion(benchmark::State& state, bool loop, bool drag) {
 // own dispatch).
 void loopFloor(benchmark::State& state) {
   Program::instance();  // the program's application and event loop, with its other notifiers
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
-    state.SkipWithError("no socket pair");
+  const FloorWire wire;
+  if (!wire.ok()) {
+    state.SkipWithError("no socket pair or memfd");
     return;
   }
-  const int sink = ::memfd_create("loop floor", MFD_CLOEXEC);
   int64_t handled = 0;
-  {
-    QSocketNotifier notifier(pair[1], QSocketNotifier::Read);
-    Clock::time_point written;
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-      input_event record[8];
-      const ssize_t n = ::read(pair[1], record, sizeof record);
-      if (n > 0 && ::pwrite(sink, record, static_cast<size_t>(n), 0) == n) {
-        written = Clock::now();  // its end, as the program's events end at their write
-        ++handled;
-      }
-    });
-    const input_event record = evdevRecord(EV_REL, REL_X, 1);
-    bool stalled = false;
-    for (auto _ : state) {
-      const int64_t before = handled;
-      (void)::send(pair[0], &record, sizeof record, 0);
-      const auto start = Clock::now();
-      const auto limit = start + std::chrono::seconds(2);
-      do {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      } while (handled == before && !(stalled = Clock::now() > limit));
-      state.SetIterationTime(std::chrono::duration<double>((stalled ? Clock::now() : written) - start).count());
-      if (stalled) break;
+  QSocketNotifier notifier(wire.readable(), QSocketNotifier::Read);
+  Clock::time_point written;
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    if (wire.pass()) {
+      written = Clock::now();  // its end, as the program's events end at their write
+      ++handled;
     }
-    if (stalled) state.SkipWithError("the loop did not wake within 2 s");
+  });
+  bool stalled = false;
+  for (auto _ : state) {
+    const int64_t before = handled;
+    wire.send();
+    const auto start = Clock::now();
+    const auto limit = start + std::chrono::seconds(2);
+    do {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } while (handled == before && !(stalled = Clock::now() > limit));
+    state.SetIterationTime(std::chrono::duration<double>((stalled ? Clock::now() : written) - start).count());
+    if (stalled) break;
   }
-  ::close(sink);
-  ::close(pair[0]);
-  ::close(pair[1]);
+  if (stalled) state.SkipWithError("the loop did not wake within 2 s");
 }
 
 // Under that floor: the same three system calls (a wait for the socket to be readable, the read
 // and the write into a memfd) with no event loop at all: what the machine's system calls alone
 // cost, which no design of the loop goes below.
 void systemCallFloor(benchmark::State& state) {
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
-    state.SkipWithError("no socket pair");
+  const FloorWire wire;
+  if (!wire.ok()) {
+    state.SkipWithError("no socket pair or memfd");
     return;
   }
-  const int sink = ::memfd_create("system call floor", MFD_CLOEXEC);
-  const input_event record = evdevRecord(EV_REL, REL_X, 1);
   for (auto _ : state) {
-    (void)::send(pair[0], &record, sizeof record, 0);
+    wire.send();
     const auto start = Clock::now();
-    pollfd readable{pair[1], POLLIN, 0};
-    input_event records[8];
-    ssize_t n = -1;
-    if (::poll(&readable, 1, 2000) == 1) n = ::read(pair[1], records, sizeof records);
-    if (n <= 0 || ::pwrite(sink, records, static_cast<size_t>(n), 0) != n) {
+    pollfd readable{wire.readable(), POLLIN, 0};
+    if (::poll(&readable, 1, 2000) != 1 || !wire.pass()) {
       state.SkipWithError("the record was not read and written");
       break;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
-  ::close(sink);
-  ::close(pair[0]);
-  ::close(pair[1]);
 }
 
 struct Case {
