@@ -7,8 +7,10 @@
 #include <QDBusError>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "platform/live/DBusSignalReceiver.h"
@@ -40,25 +42,43 @@ struct LogindSession::Impl {
   int timeoutMilliseconds;
   QString connectionName;
   std::unique_ptr<QDBusConnection> connection;
+  // The signals' receiver for the session and manager of one connection.
   std::unique_ptr<DBusSignalReceiver> receiver;
+  // The login manager leaving the bus and coming back (logind restarted).
+  std::unique_ptr<QDBusServiceWatcher> watcher;
+  // Looks whether the bus is still there and, once it went, whether it is back.
+  std::unique_ptr<QTimer> busCheck;
+  std::unique_ptr<QObject> timerContext;
   QString session;  // the session's object path; empty until found
   bool active = true;
+  bool sleeping = false;  // as last told
+  bool followed = false;  // the session was found and its signals are heard
   uint64_t readGeneration = 0;
 
   Impl(LogindSession& o, std::optional<std::string> b, platform::Logger l, double timeout)
       : owner(o), bus(std::move(b)), logger(std::move(l)), timeoutMilliseconds(static_cast<int>(timeout * 1000)) {}
   ~Impl() {
+    busCheck.reset();
+    watcher.reset();
     receiver.reset();
     if (connection) QDBusConnection::disconnectFromBus(connectionName);
   }
 
   void start();
+  // Connects to the bus; false when it is out of reach (said once, by `quiet` or not).
+  bool connectBus(bool quiet);
+  // Finds the session and follows it and the manager's sleep; `again`: after the bus or the
+  // manager came back, when what changed while away is told.
+  void follow(bool again);
+  void checkBus();
+  void dropConnection();
   QDBusMessage call(const QString& path, const QString& interface, const QString& member,
                     const QList<QVariant>& arguments);
   QString findSession();
   void handleSignal(const QDBusMessage& message);
   void readActive();
   void setActive(bool value);
+  void setSleeping(bool value);
 };
 
 QDBusMessage LogindSession::Impl::call(const QString& path, const QString& interface, const QString& member,
@@ -96,34 +116,92 @@ QString LogindSession::Impl::findSession() {
 
 void LogindSession::Impl::start() {
   if (!bus) return;
+  timerContext = std::make_unique<QObject>();
+  busCheck = std::make_unique<QTimer>();
+  busCheck->setInterval(static_cast<int>(kBusCheckInterval * 1000));
+  QObject::connect(busCheck.get(), &QTimer::timeout, timerContext.get(), [this] { checkBus(); });
+  busCheck->start();
+  if (connectBus(false)) follow(false);
+}
+
+bool LogindSession::Impl::connectBus(bool quiet) {
   connection = std::make_unique<QDBusConnection>(
       system_bus::connect(*bus, QStringLiteral("corvane-logind"), connectionName));
   if (!connection->isConnected()) {
-    logger.notice("No login manager (the system bus could not be reached: " +
-                  connection->lastError().name().toStdString() + "): the session counts as the one at the console");
+    if (!quiet)
+      logger.notice("No login manager (the system bus could not be reached: " +
+                    connection->lastError().name().toStdString() + "): the session counts as the one at the console");
+    dropConnection();
+    return false;
+  }
+  watcher = std::make_unique<QDBusServiceWatcher>(
+      logind_bus::kService, *connection,
+      QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceRegistered, timerContext.get(), [this] { follow(true); });
+  QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, timerContext.get(), [this] {
+    // Its signals go with it; the session is found again when it is back.
+    receiver.reset();
+    followed = false;
+  });
+  return true;
+}
+
+void LogindSession::Impl::dropConnection() {
+  receiver.reset();
+  watcher.reset();
+  connection.reset();
+  QDBusConnection::disconnectFromBus(connectionName);
+  followed = false;
+}
+
+void LogindSession::Impl::checkBus() {
+  if (connection && connection->isConnected()) return;
+  if (connection) {
+    dropConnection();
+    logger.notice("The login manager's bus went away: the session is followed again once it is back");
+  }
+  if (connectBus(true)) follow(true);
+}
+
+void LogindSession::Impl::follow(bool again) {
+  const QString found = findSession();
+  if (found.isEmpty()) {
+    if (!again)
+      logger.notice("The login manager names no session of this program: the session counts as the one at the console");
     return;
   }
-  session = findSession();
-  if (session.isEmpty()) {
-    logger.notice("The login manager names no session of this program: the session counts as the one at the console");
-    return;
-  }
+  session = found;
   receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
   connection->connect(logind_bus::kService, session, logind_bus::kProperties, QStringLiteral("PropertiesChanged"),
                       receiver.get(), SLOT(deliver(QDBusMessage)));
   connection->connect(logind_bus::kService, logind_bus::kManagerPath, logind_bus::kManager,
                       QStringLiteral("PrepareForSleep"), receiver.get(), SLOT(deliver(QDBusMessage)));
+  followed = true;
   const auto value = system_bus::boolValue(logind_bus::propertyValue(
       call(session, logind_bus::kProperties, QStringLiteral("Get"), {logind_bus::kSession, QStringLiteral("Active")})));
-  active = value.value_or(true);
-  logger.notice("The console session is followed through the login manager (" + session.toStdString() + ", " +
-                (active ? "active" : "not active") + ")");
+  if (!again) {
+    active = value.value_or(true);
+    logger.notice("The console session is followed through the login manager (" + session.toStdString() + ", " +
+                  (active ? "active" : "not active") + ")");
+    return;
+  }
+  logger.notice("The console session is followed again through the login manager (" + session.toStdString() + ", " +
+                (value.value_or(active) ? "active" : "not active") + ")");
+  if (value) setActive(*value);
+  // A wake while the manager was away is told now: a program that runs is awake, unless the
+  // manager says the machine is going to sleep.
+  if (sleeping) {
+    const auto preparing = system_bus::boolValue(logind_bus::propertyValue(
+        call(logind_bus::kManagerPath, logind_bus::kProperties, QStringLiteral("Get"),
+             {logind_bus::kManager, QStringLiteral("PreparingForSleep")})));
+    if (!preparing.value_or(false)) setSleeping(false);
+  }
 }
 
 void LogindSession::Impl::handleSignal(const QDBusMessage& message) {
   const QList<QVariant> arguments = message.arguments();
   if (message.member() == QLatin1String("PrepareForSleep") && message.signature() == QLatin1String("b")) {
-    if (owner.onSleep) owner.onSleep(arguments.at(0).toBool());
+    setSleeping(arguments.at(0).toBool());
     return;
   }
   if (message.member() != QLatin1String("PropertiesChanged") || message.signature() != QLatin1String("sa{sv}as") ||
@@ -154,6 +232,11 @@ void LogindSession::Impl::readActive() {
                    });
 }
 
+void LogindSession::Impl::setSleeping(bool value) {
+  sleeping = value;
+  if (owner.onSleep) owner.onSleep(value);
+}
+
 void LogindSession::Impl::setActive(bool value) {
   ++readGeneration;
   if (value == active) return;
@@ -168,7 +251,7 @@ LogindSession::LogindSession(std::optional<std::string> bus, platform::Logger lo
 
 LogindSession::~LogindSession() = default;
 
-bool LogindSession::isAvailable() const { return !impl_->session.isEmpty() && impl_->receiver != nullptr; }
+bool LogindSession::isAvailable() const { return !impl_->session.isEmpty() && impl_->followed; }
 
 std::optional<std::string> LogindSession::sessionPath() const {
   if (impl_->session.isEmpty()) return std::nullopt;

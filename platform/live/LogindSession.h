@@ -8,8 +8,11 @@
 // graphical session (the user's Display), found once when built, within the call time-out.
 //
 // Where no login manager answers or no session is found, the session counts as on the console,
-// as on a machine without switching of users. Main thread only; the Qt event loop delivers the
-// signals. Nothing is ever asked of the login manager but to read.
+// as on a machine without switching of users. A bus that goes away (the system bus restarted) is
+// looked for again each kBusCheckInterval, and the manager leaving and coming back is watched:
+// once it is back the session is found and followed again, and what changed meanwhile (the
+// session's activity, a wake) is told. Main thread only; the Qt event loop delivers the signals.
+// Nothing is ever asked of the login manager but to read.
 
 #include <functional>
 #include <memory>
@@ -25,6 +28,8 @@ class LogindSession final : public platform::ConsoleSession {
  public:
   // The bus named so: the machine's system bus.
   static constexpr const char* kSystemBus = "system";
+  // How often the bus is looked at, and looked for once it went (seconds).
+  static constexpr double kBusCheckInterval = 1.0;
 
   // `bus`: kSystemBus or a D-Bus address (a test's own bus); none: no login manager.
   LogindSession(std::optional<std::string> bus, platform::Logger logger, double callTimeoutSeconds = 3.0);

@@ -37,45 +37,25 @@ class FakeLogind {
       lacking_ = fake_bluez::PrivateBus::kDaemon;
       return;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(bus_.address()));
-    mock_.setProcessEnvironment(environment);
-    mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The system's interpreter, which has the mock's module.
-    mock_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
-    mock_.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind")});
-    if (!mock_.waitForStarted(5000)) {
-      skip_ = "python3-dbusmock could not be started";
-      return;
-    }
-    static int counter = 0;
-    name_ = QStringLiteral("fake-logind-%1").arg(++counter);
-    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), name_));
-    const bool owned = x11_test::waitFor([&] {
-      return mock_.state() != QProcess::Running || connection_->interface()->isServiceRegistered(kService).value();
-    });
-    if (!owned || mock_.state() != QProcess::Running) {
-      error_ = "the logind mock did not take its name";
-      return;
-    }
-    // The template's own GetUser adds the number to a text and fails; logind answers the path.
-    call(kManagerPath, kMock, QStringLiteral("AddMethod"),
-         {kManager, QStringLiteral("GetUser"), QStringLiteral("u"), QStringLiteral("o"),
-          QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/user/%d' % args[0])")});
+    startMock();
   }
-  ~FakeLogind() {
-    if (connection_) {
-      connection_.reset();
-      QDBusConnection::disconnectFromBus(name_);
+  ~FakeLogind() { stopMock(); }
+
+  // The system bus restarts, and the login manager with it, knowing nothing of what was added
+  // before; the bus keeps its address.
+  bool restartBus() {
+    stopMock();
+    bus_.stop();
+    if (!bus_.start()) {
+      error_ = bus_.error();
+      return false;
     }
-    if (mock_.state() != QProcess::NotRunning) {
-      mock_.terminate();
-      if (!mock_.waitForFinished(5000)) {
-        mock_.kill();
-        mock_.waitForFinished(5000);
-      }
-    }
+    return startMock();
+  }
+  // The login manager alone restarts on the same bus, knowing nothing of what was added before.
+  bool restartManager() {
+    stopMock();
+    return startMock();
   }
   FakeLogind(const FakeLogind&) = delete;
   FakeLogind& operator=(const FakeLogind&) = delete;
@@ -137,7 +117,50 @@ class FakeLogind {
     return true;
   }
 
-  fake_bluez::PrivateBus bus_;
+  bool startMock() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(bus_.address()));
+    mock_.setProcessEnvironment(environment);
+    mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The system's interpreter, which has the mock's module.
+    mock_.setChildProcessModifier([parent = ::getpid()] { test_support::dieWithTestProgram(parent); });
+    mock_.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("logind")});
+    if (!mock_.waitForStarted(5000)) {
+      skip_ = "python3-dbusmock could not be started";
+      return false;
+    }
+    static int counter = 0;
+    name_ = QStringLiteral("fake-logind-%1").arg(++counter);
+    connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), name_));
+    const bool owned = x11_test::waitFor([&] {
+      return mock_.state() != QProcess::Running || connection_->interface()->isServiceRegistered(kService).value();
+    });
+    if (!owned || mock_.state() != QProcess::Running) {
+      error_ = "the logind mock did not take its name";
+      return false;
+    }
+    // The template's own GetUser adds the number to a text and fails; logind answers the path.
+    return call(kManagerPath, kMock, QStringLiteral("AddMethod"),
+                {kManager, QStringLiteral("GetUser"), QStringLiteral("u"), QStringLiteral("o"),
+                 QStringLiteral("ret = dbus.ObjectPath('/org/freedesktop/login1/user/%d' % args[0])")});
+  }
+
+  void stopMock() {
+    if (connection_) {
+      connection_.reset();
+      QDBusConnection::disconnectFromBus(name_);
+    }
+    if (mock_.state() != QProcess::NotRunning) {
+      mock_.terminate();
+      if (!mock_.waitForFinished(5000)) {
+        mock_.kill();
+        mock_.waitForFinished(5000);
+      }
+    }
+  }
+
+  fake_bluez::PrivateBus bus_{true};
   QProcess mock_;
   QString name_;
   std::optional<QDBusConnection> connection_;

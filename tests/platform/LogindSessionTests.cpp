@@ -86,6 +86,51 @@ TEST_F(LogindSessionTest, SleepAndWakeAreTold) {
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
+// The system bus restarts (and the login manager with it), then the manager alone: each time
+// the session is found again, what changed while they were away is told (the user came back to
+// the session, the machine woke), and later changes are heard again. Each outage is logged.
+TEST_F(LogindSessionTest, AManagerThatComesBackIsFollowedAgain) {
+  ASSERT_TRUE(logind->addSession("c7", false));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  auto session = open();
+  ASSERT_TRUE(session->isAvailable());
+  std::vector<bool> active, sleeping;
+  session->onActiveChanged = [&](bool value) { active.push_back(value); };
+  session->onSleep = [&](bool value) { sleeping.push_back(value); };
+  ASSERT_TRUE(logind->prepareForSleep(true));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return sleeping.size() == 1; }));
+  const auto lines = [&](const char* text) {
+    int n = 0;
+    for (const auto& record : log.records("Session")) n += record.message.find(text) != std::string::npos;
+    return n;
+  };
+
+  // Nothing is read while the test sets the new bus up: the event loop does not turn.
+  ASSERT_TRUE(logind->restartBus()) << logind->error();
+  ASSERT_TRUE(logind->addSession("c7", true));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return active.size() == 1 && sleeping.size() == 2; }))
+      << "the session was not followed again after the bus came back";
+  EXPECT_EQ(active, (std::vector<bool>{true}));
+  EXPECT_EQ(sleeping, (std::vector<bool>{true, false})) << "the wake while the bus was away was not told";
+  EXPECT_TRUE(onConsole(*session));
+  EXPECT_EQ(lines("went away"), 1);
+  ASSERT_TRUE(logind->setActive("c7", false));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return active.size() == 2; })) << "a change after the return was not heard";
+  EXPECT_FALSE(onConsole(*session));
+
+  ASSERT_TRUE(logind->restartManager()) << logind->error();
+  ASSERT_TRUE(logind->addSession("c7", true));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return active.size() == 3; }))
+      << "the session was not followed again after the manager came back";
+  ASSERT_TRUE(logind->prepareForSleep(true));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return sleeping.size() == 3; })) << "sleep after the manager's return was missed";
+  EXPECT_EQ(active, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(sleeping, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(lines("followed again through"), 2);
+}
+
 // No login manager, or none that names a session: on the console, as without switching of users.
 TEST_F(LogindSessionTest, WithoutASessionTheProgramCountsAsAtTheConsole) {
   auto nameless = open();  // the manager knows no session of this user
