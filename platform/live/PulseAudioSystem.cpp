@@ -88,8 +88,8 @@ struct PulseAudioSystem::Impl {
   std::map<uint32_t, Device> sources;
   std::string defaultSink;
   std::string defaultSource;
-  // Device ids: given once per device, never reused, so that an id of a device that went names
-  // nothing rather than another device.
+  // Device ids: given once per device (per connection to the server), never reused, so that an id
+  // of a device that went, or of a server that went, names nothing rather than another device.
   std::map<Key, platform::AudioDeviceID> ids;
   std::map<platform::AudioDeviceID, Key> keys;
   platform::AudioDeviceID nextID = 1;
@@ -176,6 +176,10 @@ void PulseAudioSystem::Impl::stateChanged() {
       pendingLists = 0;
       sinks.clear();
       sources.clear();
+      // A server that comes back numbers its devices anew: an id held from before names nothing,
+      // never whichever device the server gives that index next.
+      ids.clear();
+      keys.clear();
       defaultSink.clear();
       defaultSource.clear();
       const std::string reason = context ? pa_strerror(pa_context_errno(context)) : "no client";

@@ -89,6 +89,8 @@ TEST_F(PulseAudioTest, WritesReachTheServerAndKeepTheBalance) {
   ASSERT_TRUE(eventually([&] { return audio->readVolume(output, kOutputVolume) == 1.0f; }));
 
   EXPECT_TRUE(audio->writeMute(input, kInputMute, 1));
+  // Read at once, before the server's own word of the change: the copy says what was written.
+  EXPECT_EQ(audio->readMute(input, kInputMute), 1u);
   EXPECT_EQ(server->muted("source", "microphone"), true);
   EXPECT_TRUE(audio->writeMute(output, kOutputMute, 1));
   EXPECT_EQ(server->muted("sink", "speakers"), true);
@@ -131,6 +133,8 @@ TEST_F(PulseAudioTest, ChangesMadeElsewhereAreFollowed) {
 TEST_F(PulseAudioTest, AServerThatGoesFailsEveryReadUntilItIsBack) {
   auto audio = connect(/*reconnectSeconds=*/0.1);
   ASSERT_TRUE(audio->isConnected());
+  const auto outputBefore = *audio->defaultOutputDevice();
+  const auto inputBefore = *audio->defaultInputDevice();
   server->stop();
   ASSERT_TRUE(eventually([&] { return !audio->defaultOutputDevice().has_value(); }));
   EXPECT_FALSE(audio->writeVolume(1, kOutputVolume, 0.5f));
@@ -141,6 +145,14 @@ TEST_F(PulseAudioTest, AServerThatGoesFailsEveryReadUntilItIsBack) {
   EXPECT_EQ(audio->deviceName(*output), "Test Speakers");
   EXPECT_TRUE(audio->writeVolume(*output, kOutputVolume, 0.75f));
   EXPECT_EQ(server->volume("sink", "speakers"), 49152);
+  // The server numbers its devices anew: ids held from before name nothing, whatever index the
+  // server gives which device now.
+  for (const auto before : {outputBefore, inputBefore}) {
+    EXPECT_FALSE(audio->deviceName(before).has_value()) << "id " << before << " names a device after the restart";
+    EXPECT_NE(*output, before);
+    EXPECT_NE(audio->defaultInputDevice(), std::optional(before));
+  }
+  EXPECT_FALSE(audio->writeMute(inputBefore, kInputMute, 1));
 }
 
 TEST(PulseAudioUnreachableTest, NoServerAtTheAddressAnswersNothingAndSaysSo) {
