@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,7 +42,27 @@ SingleInstance::~SingleInstance() {
 }
 
 std::filesystem::path SingleInstance::runtimeFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty()) return runtime.toStdString();
+  // Without XDG_RUNTIME_DIR, Qt's stand-in is a folder named after the user in /tmp, which any
+  // local user can make first; Qt then refuses it, and the lock goes where only this user writes.
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) return {};
+  std::error_code error;
+  std::filesystem::create_directories(cache.toStdString(), error);
+  return privateFolder(std::filesystem::path(cache.toStdString()) / "corvane-runtime");
+}
+
+std::filesystem::path SingleInstance::privateFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Opened without following a link, and judged by what was opened.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat status {};
+  bool usable = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+  if (usable && (status.st_mode & 07777) != 0700) usable = ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  return usable ? folder : std::filesystem::path();
 }
 
 bool SingleInstance::tryLock() {
@@ -92,7 +113,8 @@ bool SingleInstance::listen() {
         peer->disconnectFromServer();
         if (!leaving) {
           activationRequested();
-        } else if (waitingStart_) {
+        } else if (waitingStart_ && !waitingStartTold_) {
+          waitingStartTold_ = true;
           waitingStart_();
         }
       });

@@ -33,8 +33,13 @@ class SingleInstance final {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // The user's runtime folder (XDG_RUNTIME_DIR, or Qt's private stand-in); empty without one.
+  // The user's runtime folder (XDG_RUNTIME_DIR, or Qt's stand-in under the temporary folder);
+  // where Qt refuses its stand-in (another local user made it first), a private folder in the
+  // user's cache folder instead; empty without either.
   static std::filesystem::path runtimeFolder();
+  // `folder` made or kept as a folder the user alone owns and enters (mode 0700), or empty: a
+  // folder of another owner, or anything that is not a folder (a link), is never used.
+  static std::filesystem::path privateFolder(const std::filesystem::path& folder);
 
   // Takes the lock, or hands this start over to the holder, waiting at most `limit` for either.
   // Without a usable folder the program runs unguarded (primary, and `problem()` says so).
@@ -45,9 +50,13 @@ class SingleInstance final {
   // before it was set are handed to it when it is set.
   void setActivationHandler(std::function<void()> handler);
   // Leaving: later starts wait for the lock rather than hand themselves over.
-  void setLeaving(bool leaving) { leaving_ = leaving; }
+  void setLeaving(bool leaving) {
+    leaving_ = leaving;
+    if (!leaving) waitingStartTold_ = false;
+  }
   bool isLeaving() const { return leaving_; }
-  // Told (main thread) each time a later start was sent to wait because this one is leaving.
+  // Told (main thread) when a later start was first sent to wait because this one is leaving;
+  // the start asks again until the lock is free, and is not told of again until the next leave.
   void setWaitingStartHandler(std::function<void()> handler) { waitingStart_ = std::move(handler); }
 
   std::filesystem::path lockFile() const { return folder_ / (name_ + ".lock"); }
@@ -68,6 +77,7 @@ class SingleInstance final {
   std::function<void()> waitingStart_;
   int pendingRequests_ = 0;
   bool leaving_ = false;
+  bool waitingStartTold_ = false;
   std::string problem_;
 };
 
