@@ -37,6 +37,9 @@ std::pair<size_t, std::string_view> nextMark(std::string_view line, size_t at) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // What may follow an id in a line without being part of it.
 bool endsPhrase(char c) { return std::string_view(",;)]}>'\"").find(c) != std::string_view::npos; }
+// What the program puts after a device id inside a longer id: a control ("…/hid:1") or an
+// endpoint's usage ("raw:…:usage.1.2").
+bool joinsID(char c) { return c == '/' || c == ':'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The ids without a serial number rewritten as `of` does, each serial running to white space.
@@ -78,7 +81,7 @@ std::string redacted(std::string_view line, const std::vector<std::string>& know
     for (size_t at = text.find(id); at != std::string::npos; at = text.find(id, at)) {
       const size_t end = at + id.size();
       const bool whole = (at == 0 || !isDigit(text[at - 1])) &&
-                         (end == text.size() || isSpace(text[end]) || endsPhrase(text[end]) ||
+                         (end == text.size() || isSpace(text[end]) || endsPhrase(text[end]) || joinsID(text[end]) ||
                           (text[end] == '.' && (end + 1 == text.size() || isSpace(text[end + 1]))));
       if (!whole) {
         ++at;

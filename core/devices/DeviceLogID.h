@@ -15,7 +15,8 @@ namespace corvane::DeviceLogID {
 std::string of(std::string_view deviceID);
 // Every id with a serial number inside a line, rewritten as `of` does, so that one device has
 // one hash whatever surrounds its id. The ids in `known` are found whole, whatever their serial
-// numbers hold (spaces, punctuation, any script); in any other the serial number runs to the
+// numbers hold (spaces, punctuation, any script), also inside a longer id (before "/" or ":");
+// in any other the serial number runs to the
 // next white space, less the punctuation that ends a phrase (",;)]}>'\"" and a final ".").
 std::string redacted(std::string_view line, const std::vector<std::string>& known = {});
 

@@ -36,5 +36,24 @@ TEST(DeviceLogID, SerialNumbersBecomeAStableHash) {
   }
 }
 
+// The ids the monitor knows are found whole whatever their serial numbers hold, also where the
+// program joins them into a longer id: a logical device's control, a raw endpoint's usage.
+TEST(DeviceLogID, KnownIDsWithSpacesAreFoundWholeInsideLongerIDs) {
+  const std::string id = "7511:44311:serial:SN 0042 ALICE";
+  const std::string hashed = DeviceLogID::of(id);
+  struct Case {
+    std::string line;
+    std::string want;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"device=" + id + " vid=1", "device=" + hashed + " vid=1"},
+           {"wheel tilt verified left=endpoint:hid:" + id + "/hid:12 right=endpoint:hid:" + id + "/hid:13",
+            "wheel tilt verified left=endpoint:hid:" + hashed + "/hid:12 right=endpoint:hid:" + hashed + "/hid:13"},
+           {"endpoint=raw:" + id + ":usage.1.2", "endpoint=raw:" + hashed + ":usage.1.2"},
+       }) {
+    EXPECT_EQ(DeviceLogID::redacted(c.line, {id}), c.want) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
