@@ -19,4 +19,9 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// Removes every temporary folder of this process that still exists, for a program about to end
+// without running its destructors (a test program stopped by its time limit: the servers its
+// tests started keep theirs in one); their objects then remove nothing.
+void removeTemporaryFolders();
+
 }  // namespace corvane::sim

@@ -299,7 +299,7 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
   std::string skip;
   std::string failure;
   auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
   ASSERT_TRUE(server) << failure;
   auto display = X11Connection::open(server->display());
   ASSERT_TRUE(display);

@@ -155,6 +155,12 @@ TEST(DesktopEntryMatch, PassesByPriorityPickTheEditorOverItsSettings) {
       {"Viewer", std::nullopt, "viewer-bin", true},
       {"net.example.Notes", std::nullopt, "notes", false},
   };
+  // The whole id and the id's last part name different entries, the later one by its whole id:
+  // only the passes' order tells which is the window's.
+  const std::vector<DesktopEntryIdentity> ids{
+      {"net.example.Notes", std::nullopt, "notes", false},
+      {"notes", std::nullopt, "notes-classic", false},
+  };
   struct Case {
     const char* name;
     const std::vector<DesktopEntryIdentity>& entries;
@@ -167,7 +173,8 @@ TEST(DesktopEntryMatch, PassesByPriorityPickTheEditorOverItsSettings) {
       {"Mousepad's window of another machine", debian, {"Mousepad", "mousepad", ""}, 1},
       {"StartupWMClass first", table, {"ToolWindow", "tool-helper", "tool"}, 1},
       {"StartupWMClass against the instance", table, {"Other", "ToolWindow", ""}, 1},
-      {"the whole id before its last part", table, {"viewer", "notes", "x"}, 2},
+      {"the whole id before its last part", ids, {"Notes", "notes", ""}, 1},
+      {"an id without dots, by its class", table, {"viewer", "notes", "x"}, 2},
       {"the id's last part", table, {"Notes", "notes", ""}, 3},
       {"the program without arguments first", table, {"X", "x", "tool"}, 1},
       {"the program, with arguments when no other", table, {"X", "x", "viewer-bin"}, 2},
@@ -362,8 +369,16 @@ TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
   EXPECT_EQ(ax.elementCount(), 0u) << "a removed element was kept";
   EXPECT_EQ(ax.getPid(lastFocused).error, AXError::invalidUIElement) << "a removed element still answers";
 
-  const int stream = static_cast<int>(AtSpiAccessibility::kMaxElements) * 2 + 100;
-  for (int i = 1; i <= stream; ++i) focus(i);
+  // Up to the bound every element is kept; one past it, the table shrinks back under it.
+  const int bound = static_cast<int>(AtSpiAccessibility::kMaxElements);
+  for (int i = 1; i <= bound; ++i) focus(i);
+  ASSERT_TRUE(spin([&] { return focused == 1 + bound; })) << "only " << focused << " focus events arrived";
+  EXPECT_EQ(ax.elementCount(), AtSpiAccessibility::kMaxElements) << "elements went before the bound";
+  focus(bound + 1);
+  ASSERT_TRUE(spin([&] { return focused == 2 + bound; }));
+  EXPECT_LT(ax.elementCount(), AtSpiAccessibility::kMaxElements) << "one past the bound was kept";
+  const int stream = bound * 2 + 100;
+  for (int i = bound + 2; i <= stream; ++i) focus(i);
   ASSERT_TRUE(spin([&] { return focused == 1 + stream; })) << "only " << focused << " focus events arrived";
   EXPECT_LE(ax.elementCount(), AtSpiAccessibility::kMaxElements);
   EXPECT_EQ(ax.getPid(lastFocused).value, ::getpid()) << "the latest element went before older ones";

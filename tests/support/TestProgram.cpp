@@ -19,8 +19,26 @@
 #include <thread>
 
 #include "tests/support/SourceDir.h"
+#include "tests/support/TimeLimit.h"
+
+// Linked only into programs that make temporary folders (the simulated host's): a program without
+// any has none to remove.
+namespace corvane::sim {
+[[gnu::weak]] void removeTemporaryFolders();
+}
 
 namespace corvane::test_support {
+
+void endTestProgram(const std::string& running, long limitSeconds) {
+  std::fprintf(stderr, "\n%s is still running after %ld s (the time limit of one test): ending the test program\n",
+               running.c_str(), limitSeconds);
+  std::fflush(stderr);
+  // No destructor runs from here on: the folders of the servers still running go now (the
+  // servers themselves die with the program).
+  if (sim::removeTemporaryFolders) sim::removeTemporaryFolders();
+  std::abort();
+}
+
 namespace {
 
 constexpr long kDefaultLimit = 120;  // seconds; well below the 300 s CTest gives a whole program
@@ -81,10 +99,7 @@ class TimeLimit final : public ::testing::EmptyTestEventListener {
       }
       const auto generation = generation_;
       if (changed_.wait_until(guard, deadline_, [&] { return finished_ || generation_ != generation; })) continue;
-      std::fprintf(stderr, "\n%s is still running after %ld s (the time limit of one test): ending the test program\n",
-                   running_.c_str(), limit_);
-      std::fflush(stderr);
-      std::abort();
+      endTestProgram(running_, limit_);
     }
   }
 
