@@ -138,23 +138,31 @@ TEST(HIDDeviceMonitorDiscovery, LogLinesNameDevicesByIdsNotProductNames) {
 }
 
 // A device with a serial number: its id's serial never reaches a log line, in the device log or
-// the program's log; the log names it by a short stable hash instead.
+// the program's log, from its plugging in to its going (whatever the serial number holds); the
+// log names it by a short stable hash instead.
 TEST(HIDDeviceMonitorDiscovery, LogLinesCarryNoSerialNumber) {
-  MonitorRig rig;
-  auto mouse = rig.host.hid().plug(fx::usbMouse().serialNumber("SN-ALICE-0042"));
-  rig.monitor->startMonitoring();
-  rig.host.advance(0.1);
-  ASSERT_EQ(rig.connectedIDs(), (std::vector<std::string>{"7511:44311:serial:SN-ALICE-0042"}));
-  rig.host.hid().unplug(mouse);
-  rig.host.advance(0.1);
-  const std::string logged = "device=" + DeviceLogID::of("7511:44311:serial:SN-ALICE-0042");
-  bool named = false;
-  for (const std::string& line : rig.monitor->diagnosticLogEntries.value()) {
-    EXPECT_EQ(line.find("SN-ALICE"), std::string::npos) << line;
-    named = named || line.find(logged + " ") != std::string::npos;
+  for (const std::string serial : {"SN-ALICE-0042", "SN 0042 ALICE"}) {
+    SCOPED_TRACE(serial);
+    MonitorRig rig;
+    auto mouse = rig.host.hid().plug(fx::usbMouse().serialNumber(serial));
+    rig.monitor->startMonitoring();
+    rig.host.advance(0.1);
+    const std::string id = "7511:44311:serial:" + serial;
+    ASSERT_EQ(rig.connectedIDs(), (std::vector<std::string>{id}));
+    // As the model words a failed write and a verified control (the id inside a longer one).
+    rig.monitor->log("Hardware DPI write failed for " + id + ": timed out");
+    rig.monitor->log("wheel tilt verified left=endpoint:hid:" + id + "/hid:12");
+    rig.host.hid().unplug(mouse);
+    rig.host.advance(0.1);
+    const std::string logged = "device=" + DeviceLogID::of(id);
+    bool named = false;
+    for (const std::string& line : rig.monitor->diagnosticLogEntries.value()) {
+      EXPECT_EQ(line.find("ALICE"), std::string::npos) << line;
+      named = named || line.find(logged + " ") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "no line names the device by " << logged;
+    EXPECT_FALSE(rig.host.log().contains("ALICE"));
   }
-  EXPECT_TRUE(named) << "no line names the device by " << logged;
-  EXPECT_FALSE(rig.host.log().contains("SN-ALICE"));
 }
 
 TEST(HIDDeviceMonitorDiscovery, LogKeepsTheLast250Lines) {
