@@ -408,8 +408,8 @@ void ActionExecutor::performSystemAction(SystemAction action) {
     case SystemAction::volumeDown: postVolumeKey(false, 1, {}); break;
     case SystemAction::mute: postSystemDefinedKey(7, {}); break;
     case SystemAction::missionControl: openMissionControl(); break;
-    case SystemAction::spaceLeft: switchSpace(false); break;
-    case SystemAction::spaceRight: switchSpace(true); break;
+    case SystemAction::spaceLeft:
+    case SystemAction::spaceRight: switchSpace(*desktopSpaceDirection(action)); break;
     case SystemAction::showDesktop: runShowDesktopTransaction(); break;
   }
 }

@@ -35,6 +35,7 @@
 #include "core/config/SystemControlPayloads.h"
 #include "app/actions/VolumeFeedback.h"
 #include "core/config/CanvasPan.h"
+#include "core/config/DesktopSpaceDirection.h"
 #include "core/config/MappingAction.h"
 #include "core/config/MouseMapping.h"
 #include "core/diagnostics/DiagnosticEvent.h"
@@ -409,7 +410,7 @@ class ActionExecutor final {
   void scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& snapshot);
   void postScreenZoomOutSteps(int64_t count);
   void performSystemAction(SystemAction action);
-  void switchSpace(bool right);
+  void switchSpace(DesktopSpaceDirection direction);
   void requestApplicationWindowSwitch(int direction, WindowSwitchCapture capture);
   void performContextAction(SystemControlAction action, Point point, std::optional<int32_t> frontmostPID);
   void verifyShowDesktopTransaction(int64_t generation, double start);

@@ -15,7 +15,9 @@ constexpr double kDebounce = 0.32;
 constexpr double kModifierReleaseDelay = 0.08;
 constexpr double kControlShortcutPause = 0.04;
 constexpr uint16_t kTab = 48, kEscape = 53, kCommand = 55, kShift = 56, kOption = 58, kControl = 59;
-constexpr uint16_t kLeftArrow = 123, kRightArrow = 124, kDownArrow = 125;
+constexpr uint16_t kLeftArrow = arrowKeyCode(DesktopSpaceDirection::left);
+constexpr uint16_t kRightArrow = arrowKeyCode(DesktopSpaceDirection::right);
+constexpr uint16_t kDownArrow = 125;
 constexpr std::array<uint16_t, 5> kDesktopKeys{18, 19, 20, 21, 23};  // 1 to 5
 constexpr EventFlags kModifierMask = 0x9E0000;
 
@@ -97,8 +99,8 @@ void ActionExecutor::performMissionControlAction(MissionControlAction action) {
     case MissionControlAction::missionControl: openMissionControl(); return;
     case MissionControlAction::applicationWindows: postControlShortcut(kDownArrow); return;
     case MissionControlAction::desktop: runShowDesktopTransaction(); return;
-    case MissionControlAction::moveLeftSpace: switchSpace(false); return;
-    case MissionControlAction::moveRightSpace: switchSpace(true); return;
+    case MissionControlAction::moveLeftSpace:
+    case MissionControlAction::moveRightSpace: switchSpace(*desktopSpaceDirection(action)); return;
     case MissionControlAction::switchDesktop1: postControlShortcut(kDesktopKeys[0]); return;
     case MissionControlAction::switchDesktop2: postControlShortcut(kDesktopKeys[1]); return;
     case MissionControlAction::switchDesktop3: postControlShortcut(kDesktopKeys[2]); return;
@@ -107,11 +109,11 @@ void ActionExecutor::performMissionControlAction(MissionControlAction action) {
   }
 }
 
-void ActionExecutor::switchSpace(bool right) {
+void ActionExecutor::switchSpace(DesktopSpaceDirection direction) {
   const double now = host_.clock().uptime();
   if (!(now - lastSpaceSwitchTime_ > ActionExecutorSwitching::kDebounce)) return;
   lastSpaceSwitchTime_ = now;
-  postControlShortcut(right ? ActionExecutorSwitching::kRightArrow : ActionExecutorSwitching::kLeftArrow);
+  postControlShortcut(arrowKeyCode(direction));
 }
 
 void ActionExecutor::openMissionControl() {

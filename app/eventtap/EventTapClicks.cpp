@@ -42,7 +42,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   // Whether the press needs a gesture record at all is known from the mappings alone; the
   // record's copies of them are only made when it does (a plain single press needs none).
   const MouseMapping* lastSingle = nullptr;
-  bool hasDoubleOrLong = false;
+  bool hasGesture = false;
   bool hasDirectional = false;
   for (uint32_t position : shared_.buttonMappingPositions(button)) {
     const auto& m = mappings[position];
@@ -53,8 +53,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     }
     if (t.modifiers != modifiers || t.chordButton || t.requiresLongPress) continue;
     if (t.pressKind == ButtonPressKind::single) lastSingle = &m;
-    if (t.pressKind == ButtonPressKind::doubleClick || t.pressKind == ButtonPressKind::longPress)
-      hasDoubleOrLong = true;
+    if (press_kind::isGesture(t.pressKind)) hasGesture = true;
   }
   const bool leadsChord = siblings_.chords.leadsChordLocked(button, modifiers, keyDevice);
 
@@ -95,7 +94,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
   }
   // Whether the single mapping lasts while held matters only to a chord leader.
   const bool leaderHeld = leadsChord && lastSingle != nullptr && isHeldAction(lastSingle->action);
-  if (!hasDoubleOrLong && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
+  if (!hasGesture && !hasDirectional && !leaderHeld) return ButtonGestureHandling::notHandled();
   std::map<ButtonPressKind, MouseMapping> byKind;
   std::map<MouseTrigger, MouseMapping> directional;
   for (uint32_t position : shared_.buttonMappingPositions(button)) {
@@ -166,7 +165,8 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   using namespace eventtap_buttons;
   auto single = mappings.find(ButtonPressKind::single);
   const bool singleHeld = single != mappings.end() && isHeldAction(single->second.action);
-  const bool needs = mappings.contains(ButtonPressKind::doubleClick) || mappings.contains(ButtonPressKind::longPress) ||
+  const bool needs = std::any_of(mappings.begin(), mappings.end(),
+                                 [](const auto& entry) { return press_kind::isGesture(entry.first); }) ||
                      !directional.empty() || (leadsChord && singleHeld);
   if (!needs) return ButtonGestureHandling::notHandled();
   const bool singleHoldable = single != mappings.end() && isHoldable(single->second.action);

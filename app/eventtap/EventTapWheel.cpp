@@ -27,15 +27,13 @@ void EventTapWheel::wheelSourceDeviceIDLocked(WheelInputDirection direction, boo
     device.reset();
     return;
   }
-  if (state_.observedWheelSource &&
-      corvane::isVertical(state_.observedWheelSource->direction) == corvane::isVertical(direction)) {
-    double age = now - state_.observedWheelSource->timestamp;
-    if (age >= 0 && age <= kAttributionWindow &&
-        std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(),
-                  state_.observedWheelSource->deviceID) != shared_.connectedDeviceIDs.end()) {
-      assignDevice(device, &state_.observedWheelSource->deviceID);
-      return;
-    }
+  if (const auto& observed = state_.observedWheelSource;
+      observed &&
+      WheelInputSourcePolicy::matchesObservation(direction, observed->direction, now - observed->timestamp, false) &&
+      std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), observed->deviceID) !=
+          shared_.connectedDeviceIDs.end()) {
+    assignDevice(device, &observed->deviceID);
+    return;
   }
   if (corvane::isVertical(direction)) {
     // Copied into the kept storage rather than returned: a wheel tick allocates no text.
@@ -115,10 +113,11 @@ std::optional<std::pair<int64_t, int64_t>> EventTapWheel::discreteWheelDeltas(co
   const int64_t horizontal =
       first(EventField::scrollWheelEventPointDeltaAxis2, EventField::scrollWheelEventFixedPtDeltaAxis2,
             EventField::scrollWheelEventDeltaAxis2);
-  if (event.integerField(EventField::scrollWheelEventIsContinuous) != 0 ||
-      event.integerField(EventField::scrollWheelEventScrollPhase) != 0 ||
-      event.integerField(EventField::scrollWheelEventMomentumPhase) != 0 ||
-      event.integerField(EventField::tabletEventDeviceID) != 0 || (vertical != 0 && horizontal != 0)) {
+  if (!WheelInputSourcePolicy::isDiscreteWheel(event.integerField(EventField::scrollWheelEventIsContinuous) != 0,
+                                               event.integerField(EventField::scrollWheelEventScrollPhase),
+                                               event.integerField(EventField::scrollWheelEventMomentumPhase),
+                                               event.integerField(EventField::tabletEventDeviceID), vertical,
+                                               horizontal)) {
     return std::nullopt;
   }
   return std::pair{vertical, horizontal};
@@ -274,7 +273,10 @@ bool EventTapWheel::routeTickLocked(const Event& event, WheelTick& tick) {
     tick.resolution = WheelModifierRouting::resolve(bindings, tick.modifiers, std::nullopt, tick.chord->id);
   }
   resolveTickSettingsLocked(tick);
-  if (!tick.chord && !tick.modifiers.isEmpty() && !tick.wheelMapping && !tick.dynamicsRoute) {
+  // Modifiers that nothing maps pass the tick on, unless the accelerated scrolling takes it.
+  if (ModifierWheelRoutingPolicy::shouldPassThrough(tick.modifiers, tick.wheelMapping.has_value(),
+                                                    tick.chord.has_value()) &&
+      !tick.dynamicsRoute) {
     note(tick, DiagnosticStage::routing, DiagnosticCode::routingPassThrough);
     return true;
   }

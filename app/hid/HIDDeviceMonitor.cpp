@@ -109,7 +109,8 @@ bool HIDDeviceMonitor::extendedObservation() const {
 }
 
 bool HIDDeviceMonitor::multiDeviceObservation() const {
-  return runtimeWheelObservationEnabled && connectedDevices.value().size() > 1;
+  return WheelSourceObservationPolicy::requiresStandardWheelValues(
+      runtimeWheelObservationEnabled, static_cast<int64_t>(connectedDevices.value().size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,7 +243,8 @@ void HIDDeviceMonitor::setInterfaceFeedbackScope(InterfaceFeedbackScope scope) {
 }
 
 bool HIDDeviceMonitor::rawCaptureWanted() const {
-  return diagnosticCaptureEnabled_ || rawHIDLearningCaptureEnabled || extendedInputCaptureRequirements.rawHIDReports;
+  return RawInputCapturePolicy::requiresRawReports(
+      diagnosticCaptureEnabled_, extendedInputCaptureRequirements.rawHIDReports, rawHIDLearningCaptureEnabled);
 }
 
 void HIDDeviceMonitor::updateInputReportCallbackRegistration() {

@@ -171,7 +171,7 @@ void MacroRecorder::recordLocalEvent(const platform::LocalEvent& local) {
   const auto keyCode = static_cast<uint16_t>(event.integerField(platform::EventField::keyboardEventKeycode));
   if (type == platform::EventType::keyDown || type == platform::EventType::keyUp) {
     if (type == platform::EventType::keyDown && local.isARepeat) return;
-    if (!ActionSequenceInputNormalizer::shouldRecordKeyCode(keyCode)) return;
+    if (!ActionSequenceInputNormalizer::shouldRecordKeyTransition(keyCode, modifiers)) return;
     appendRecordedStep(ActionSequenceStep::keyEvent(
         ActionSequenceKeyEvent::make(keyCode, type == platform::EventType::keyDown, modifiers, keyDisplayText(local))));
   } else if (type == platform::EventType::flagsChanged) {
@@ -213,7 +213,9 @@ void MacroRecorder::handleKeyboardTapEvent(platform::EventType type, const platf
     appendRecordedStep(ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(keyCode, *isDown, modifiers, display)));
     return;
   }
-  if ((type == platform::EventType::keyDown && isAutorepeat) || !ActionSequenceInputNormalizer::shouldRecordKeyCode(keyCode)) return;
+  if ((type == platform::EventType::keyDown && isAutorepeat) ||
+      !ActionSequenceInputNormalizer::shouldRecordKeyTransition(keyCode, modifiers))
+    return;
   appendRecordedStep(
       ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(keyCode, type == platform::EventType::keyDown, modifiers, display)));
 }

@@ -29,8 +29,7 @@ std::string TuningSliderRow::formatted(double value, int decimals) {
 void TuningSliderRow::commit() {
   const auto kind = inputs_.decimals == 0 ? NumericDraftKind::groupedInteger : NumericDraftKind::decimal;
   const double current = inputs_.value.value();
-  double next = current;
-  if (auto parsed = NumericDraftParser::parse(draft_, kind)) next = std::clamp(*parsed, inputs_.lower, inputs_.upper);
+  const double next = NumericDraftParser::committedValue(draft_, current, {inputs_.lower, inputs_.upper}, kind);
   if (next != current) inputs_.value.write(next);
   lastValue_ = next;
   draft_ = formatted(next, inputs_.decimals);

@@ -5,6 +5,7 @@
 #include "app/settingscontrols/SystemShortcutRecorder.h"
 #include "app/store/ConfigStore.h"
 #include "core/config/ModifierWheelPresets.h"
+#include "core/devices/HardwareWheelTransition.h"
 #include "core/foundation/Localization.h"
 #include "core/foundation/Text.h"
 #include "core/input/WheelMomentumPlanner.h"
@@ -282,11 +283,8 @@ settings::WheelSettingsPanel::Inputs WheelSettingsPage::panelInputs() {
 // ----- ratchet -----
 
 bool WheelSettingsPage::showsRatchetControl() const {
-  const auto status = monitor_.hardwareWheelStatus(device_.id());
-  if (!status) return false;
-  if (status->is<HardwareWheelStatus::Ready>()) return true;
-  if (status->is<HardwareWheelStatus::Unsupported>() || status->is<HardwareWheelStatus::Disconnected>()) return false;
-  return verifiedRatchetDevices_.count(device_.id()) > 0;
+  return HardwareWheelTransitionPlanner::canShowControls(monitor_.hardwareWheelStatus(device_.id()),
+                                                         verifiedRatchetDevices_.count(device_.id()) > 0);
 }
 
 void WheelSettingsPage::monitorChanged() {
@@ -506,10 +504,11 @@ void WheelSettingsPage::handleCalibrationObservation(
   }
   if (!physicalLeftRawDirection_) return;
   if (observation->rawDirection != oppositeHorizontal(*physicalLeftRawDirection_)) return;
-  store_.setThumbWheelDirectionCalibration(*physicalLeftRawDirection_ == WheelInputDirection::horizontalLeft
-                                               ? ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft
-                                               : ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft,
-                                           currentDevice().id());
+  // The recorded direction is horizontal (vertical observations never get this far).
+  if (const auto calibration =
+          thumb_wheel_calibration::calibrationForPhysicalLeftRawDirection(*physicalLeftRawDirection_)) {
+    store_.setThumbWheelDirectionCalibration(*calibration, currentDevice().id());
+  }
   monitor_.endThumbWheelCalibration();
   physicalLeftRawDirection_.reset();
   showingCalibration_ = false;

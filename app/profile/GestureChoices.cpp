@@ -54,11 +54,9 @@ GestureActionChoice GestureChoices::currentChoice(MouseGestureSlot slot) const {
 
 std::optional<std::string> GestureChoices::unavailableReason(MouseQuickActions::Item item, MouseGestureSlot slot) const {
   if (!draft_.canEdit(slot)) return "quickAction.unsupportedTrigger";
-  if (item == MouseQuickActions::Item::windowPanel) {
-    const MouseTrigger trigger = mouse_gesture_slot::trigger(slot, draft_.button);
-    const bool wheelSource = wheel_direction::directionForControlID(trigger.sourceButton).has_value();
-    const bool wheelChord = trigger.chordButton && wheel_direction::directionForControlID(*trigger.chordButton);
-    if (!supportsHeldInput_ || wheelSource || wheelChord) return "quickAction.requiresHeldInput";
+  if (auto reason = MouseQuickActions::disabledReason(item, mouse_gesture_slot::trigger(slot, draft_.button),
+                                                      supportsHeldInput_)) {
+    return reason;
   }
   auto action = MouseQuickActions::action(item);
   if (!action) return std::nullopt;

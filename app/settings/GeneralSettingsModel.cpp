@@ -7,6 +7,7 @@
 #include "app/shell/StatusItemPresentation.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
+#include "core/input/ButtonPolicies.h"
 #include "core/foundation/RelativeDateFormat.h"
 #include "core/foundation/Url.h"
 #include "platform/PermissionGrantRoute.h"
@@ -247,7 +248,7 @@ bool GeneralSettingsModel::showsDockIcon() const {
 }
 
 void GeneralSettingsModel::setShowsMenuBar(bool shown) {
-  if (!shown && !showsDockIcon()) {
+  if (!shown && !ApplicationEntryPointVisibility::canHideMenuBar(showsDockIcon())) {
     showingEntryPointRequiredAlert_ = true;
     return;
   }
@@ -255,7 +256,7 @@ void GeneralSettingsModel::setShowsMenuBar(bool shown) {
 }
 
 void GeneralSettingsModel::setShowsDockIcon(bool shown) {
-  if (!shown && !showsMenuBar()) {
+  if (!shown && !ApplicationEntryPointVisibility::canHideDockIcon(showsMenuBar())) {
     showingEntryPointRequiredAlert_ = true;
     return;
   }

@@ -14,20 +14,13 @@ namespace corvane {
 
 namespace app_model_devices {
 
-std::string transportKindName(const DeviceIdentity& identity) {
-  std::string lower = identity.transport;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "usb") return "usb";
-  if (lower == "bluetooth") return "bluetooth";
-  return "unknown";
-}
-
 TransportDescriptor transportOf(const DeviceIdentity& identity) {
-  const std::string kind = transportKindName(identity);
+  const TransportKind kind = transportKind(identity.transport);
+  const std::string name(rawValue(kind));
   TransportDescriptor transport;
-  transport.id = TransportID(identity.locationID ? "host:" + kind + ":location:" + std::to_string(*identity.locationID)
-                                                 : "host:" + kind + ":endpoint:" + identity.id());
-  transport.kind = kind == "usb" ? TransportKind::usb : kind == "bluetooth" ? TransportKind::bluetooth : TransportKind::unknown;
+  transport.id = TransportID(identity.locationID ? "host:" + name + ":location:" + std::to_string(*identity.locationID)
+                                                 : "host:" + name + ":endpoint:" + identity.id());
+  transport.kind = kind;
   if (identity.locationID) transport.hostLocationToken = std::to_string(*identity.locationID);
   return transport;
 }

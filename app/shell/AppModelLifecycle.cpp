@@ -99,13 +99,10 @@ void AppModel::stopTrackpadEngine() {
 
 void AppModel::updateTrackpadEngine() {
   if (!trackpadEngine_) return;
-  const auto preference = trackpadFeaturePreference.value();
-  const auto presence = trackpadHardwarePresence.value();
-  const bool stop = !isRuntimeAllowed() || isPreparingForTermination_ || presence == TrackpadHardwarePresence::absent ||
-                    !permissions_->hasRequiredPermissions() ||
-                    (preference == TrackpadFeaturePreference::automatic && presence != TrackpadHardwarePresence::available) ||
-                    preference == TrackpadFeaturePreference::disabled;
-  if (stop) {
+  const bool start = TrackpadFeaturePolicy::shouldStart(
+      trackpadFeaturePreference.value(), trackpadHardwarePresence.value(),
+      isRuntimeAllowed() && !isPreparingForTermination_, permissions_->hasRequiredPermissions());
+  if (!start) {
     stopTrackpadEngine();
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
     return;

@@ -94,11 +94,7 @@ void TrackpadInputEngine::update(const CorvaneConfiguration& configuration) {
   if (configuration == configuration_) return;
   configuration_ = configuration;
   cancelInteraction(false, true, "update(configuration:)");
-  switch (resolvedTrackpadOptions(configuration_, std::nullopt).layoutActivation) {
-    case TrackpadLayoutActivation::off: radialActivationContacts_.reset(); break;
-    case TrackpadLayoutActivation::threeFinger: radialActivationContacts_ = 3; break;
-    case TrackpadLayoutActivation::fourFinger: radialActivationContacts_ = 4; break;
-  }
+  radialActivationContacts_ = contactCount(resolvedTrackpadOptions(configuration_, std::nullopt).layoutActivation);
   radialActivation_ = TrackpadRadialActivation(radialActivationContacts_ == 4 ? 4 : 3);
   startMonitoring();
 }

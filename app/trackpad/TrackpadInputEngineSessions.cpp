@@ -276,8 +276,7 @@ void TrackpadInputEngine::updateSession() {
   if (rule->action.getIf<TrackpadRuntimeAction::MoveDisplay>() && s.options.chainAfterDisplayMove) {
     beginChainedDisplayMove(*rule, s);
   }
-  if (s.candidate == TrackpadGesture::hold && trackpadSystemControl(rule->action) == SystemControlAction::activateApplication &&
-      !s.chained) {
+  if (s.candidate == TrackpadGesture::hold && rule->action.isActivateApplication() && !s.chained) {
     dispatchRule(*rule, s);
     if (session_) session_->chained = true;
   }

@@ -113,6 +113,7 @@ class WindowAccessibilityAccess final {
  private:
   // Runs on the main queue for an element of this process called from another thread.
   void onMainIfOwn(const platform::AXUIElementRef& element, const std::function<void()>& work);
+  std::optional<std::string> bundleIdentifier(int32_t pid) const;
   bool isGuestProcess(int32_t pid) const;
   bool setPositionBottomLeft(const WindowTarget& target, Point origin, double height, double mainMaxY);
   std::vector<platform::AXUIElementRef> applicationWindows(int32_t pid, size_t limit);

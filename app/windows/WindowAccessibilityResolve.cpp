@@ -274,9 +274,14 @@ bool WindowAccessibilityAccess::animatedPositionMove(const WindowTarget& target,
 
 // --- guest windows
 
-bool WindowAccessibilityAccess::isGuestProcess(int32_t pid) const {
+std::optional<std::string> WindowAccessibilityAccess::bundleIdentifier(int32_t pid) const {
   const auto app = host_.workspace().runningApplication(pid);
-  return app && app->bundleIdentifier && app->bundleIdentifier->starts_with(GuestWindowLayoutPolicy::bundlePrefix);
+  return app ? app->bundleIdentifier : std::nullopt;
+}
+
+bool WindowAccessibilityAccess::isGuestProcess(int32_t pid) const {
+  const auto bundle = bundleIdentifier(pid);
+  return bundle && bundle->starts_with(GuestWindowLayoutPolicy::bundlePrefix);
 }
 
 std::optional<bool> WindowAccessibilityAccess::guestMaximized(const WindowTarget& target) {
@@ -285,10 +290,14 @@ std::optional<bool> WindowAccessibilityAccess::guestMaximized(const WindowTarget
 }
 
 bool WindowAccessibilityAccess::canPrepareGuestLayout(const WindowTarget& target) {
-  return guestMaximized(target) == std::optional<bool>(true) &&
-         readBool(target.id.element, platform::kAXFullScreenAttribute) == std::optional<bool>(false) &&
-         isGuestProcess(target.id.pid) && isSettable(target.id.element, platform::kAXSizeAttribute) &&
-         zoomButton(target) != nullptr;
+  const auto& element = target.id.element;
+  return GuestWindowLayoutPolicy::canPrepare(GuestWindowLayoutPolicy::GuestWindowFacts{
+      .bundleID = [&] { return bundleIdentifier(target.id.pid); },
+      .maximized = [&] { return guestMaximized(target); },
+      // An unreadable state counts as full screen.
+      .fullscreen = [&] { return readBool(element, platform::kAXFullScreenAttribute) != std::optional<bool>(false); },
+      .resizable = [&] { return isSettable(element, platform::kAXSizeAttribute); },
+      .hasZoomButton = [&] { return zoomButton(target) != nullptr; }});
 }
 
 bool WindowAccessibilityAccess::setGuestMaximized(const WindowTarget& target, bool maximized,

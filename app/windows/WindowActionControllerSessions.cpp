@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/windows/WindowActionController.h"
+#include "core/windows/WindowCommandConversions.h"
 #include "core/vocabulary/WindowRadialGeometry.h"
 #include "platform/Displays.h"
 #include "platform/Workspace.h"
@@ -490,9 +491,8 @@ void WindowActionController::commitSession(const WindowPanelCommand& command, co
   }
   if (liveLayouts_) liveLayouts_->cancel();
   if (command.is<C::Cancel>() || !available) return;
-  if (command.is<C::ShowDesktop>() || command.is<C::SelectionScreenshot>()) {
-    const auto action = command.is<C::ShowDesktop>() ? SystemControlAction::showDesktop
-                                                     : SystemControlAction::selectionScreenshot;
+  if (const auto systemAction = radialSystemAction(command)) {
+    const SystemControlAction action = *systemAction;
     onMain([weak, seenEpoch, command, action] {
       auto self = weak.lock();
       if (!self) return;

@@ -1,4 +1,6 @@
-#include "core/config/NewUserConfiguration.h"
+// The document a new user starts with: a global profile holding the four modifier wheel presets
+// on the vertical wheel, and nothing else; fresh random ids on every call.
+#include "core/config/CorvaneConfiguration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,7 @@ MouseMapping presetMapping(const PresetRow& row, WheelInputDirection wheel, Scro
 
 }  // namespace
 
-CorvaneConfiguration makeNewUserConfiguration() {
+CorvaneConfiguration CorvaneConfiguration::newUserConfiguration() {
   Profile global = CorvaneConfiguration::newGlobalProfile();
   const PresetRow rows[] = {
       {ModifierWheelPresetKind::horizontal, ModifierSet::shift, ScrollDirection::left, ScrollDirection::right, {}, 1},
@@ -52,6 +54,5 @@ CorvaneConfiguration makeNewUserConfiguration() {
                                     {MacroLibraryGroup::defaultGroup()});
 }
 
-CorvaneConfiguration CorvaneConfiguration::newUserConfiguration() { return makeNewUserConfiguration(); }
 
 }  // namespace corvane

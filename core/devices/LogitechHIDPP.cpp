@@ -164,14 +164,9 @@ std::optional<WheelInputDirection> positiveDirection(std::span<const uint8_t> co
 std::optional<WheelInputDirection> direction(std::span<const uint8_t> notificationPayload,
                                              WheelInputDirection positiveDirection) {
   auto raw = ByteReader(notificationPayload).be16(0);
-  if (!raw || *raw == 0) return std::nullopt;
-  if (positiveDirection != WheelInputDirection::horizontalLeft &&
-      positiveDirection != WheelInputDirection::horizontalRight)
-    return std::nullopt;
-  const bool negative = (*raw & 0x8000) != 0;  // two's complement sign bit
-  if (negative) return positiveDirection;
-  return positiveDirection == WheelInputDirection::horizontalLeft ? WheelInputDirection::horizontalRight
-                                                                  : WheelInputDirection::horizontalLeft;
+  if (!raw) return std::nullopt;
+  // Bytes 0-1 are the rotation, signed (two's complement).
+  return wheel_direction::directionForHIDPPThumbWheelRotation(static_cast<int16_t>(*raw), positiveDirection);
 }
 
 }  // namespace LogitechHIDPPHorizontalWheelParser

@@ -58,13 +58,4 @@ std::optional<DiagnosticCodeSpec> entry(DiagnosticCode code) {
   return std::nullopt;
 }
 
-std::optional<DiagnosticCode> windowDragCode(int reason) {
-  switch (reason) {
-    case 0: return C::windowDragTargetUnavailable;
-    case 1: return C::windowDragPreparationFailed;
-    case 2: return C::windowDragTitleBarCovered;
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace corvane::DiagnosticCodeCatalog

@@ -25,8 +25,6 @@ struct DiagnosticCodeSpec {
 namespace DiagnosticCodeCatalog {
 // The entry of a code, or nothing for the codes that no component records.
 std::optional<DiagnosticCodeSpec> entry(DiagnosticCode code);
-// The code of a window-drag notification reason (0, 1, 2), or nothing for other reasons.
-std::optional<DiagnosticCode> windowDragCode(int reason);
 }  // namespace DiagnosticCodeCatalog
 
 }  // namespace corvane

@@ -140,7 +140,5 @@ std::string redact(std::string_view text) {
   return out;
 }
 
-size_t ruleCount() { return rules().size(); }
-
 }  // namespace SupportBundleRedactor
 }  // namespace corvane

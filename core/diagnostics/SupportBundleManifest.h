@@ -51,8 +51,6 @@ namespace SupportBundleRedactor {
 // Removes addresses, paths, identifiers, tokens and named values from free text. Never fails;
 // the rules are compiled once per process and may be used from any thread.
 std::string redact(std::string_view text);
-// Number of compiled rules (all of them compile; checked by the tests).
-size_t ruleCount();
 }  // namespace SupportBundleRedactor
 
 }  // namespace corvane

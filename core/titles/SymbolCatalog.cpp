@@ -226,7 +226,7 @@ namespace SymbolCatalog {
 std::span<const std::string_view> allNames() { return symbol_catalog_detail::kSymbolNames; }
 
 std::optional<std::string_view> canonicalName(std::string_view name) {
-  const auto& names = symbol_catalog_detail::kSymbolNames;
+  const auto names = allNames();
   auto it = std::lower_bound(names.begin(), names.end(), name);
   if (it == names.end() || *it != name) return std::nullopt;
   return *it;

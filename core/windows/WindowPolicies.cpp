@@ -21,8 +21,14 @@ bool accepts(const std::optional<std::string>& r, const std::optional<std::strin
 namespace GuestWindowLayoutPolicy {
 bool canPrepare(const std::optional<std::string>& bundleID, std::optional<bool> maximized, bool fullscreen,
                 bool resizable, bool hasZoomButton) {
-  return bundleID && bundleID->starts_with(bundlePrefix) && maximized == true && !fullscreen && resizable &&
-         hasZoomButton;
+  return canPrepare(GuestWindowFacts{[&] { return bundleID; }, [&] { return maximized; }, [&] { return fullscreen; },
+                                     [&] { return resizable; }, [&] { return hasZoomButton; }});
+}
+
+bool canPrepare(const GuestWindowFacts& facts) {
+  if (facts.maximized() != std::optional<bool>(true) || facts.fullscreen()) return false;
+  const auto bundleID = facts.bundleID();
+  return bundleID && bundleID->starts_with(bundlePrefix) && facts.resizable() && facts.hasZoomButton();
 }
 
 bool setMaximized(bool value, const std::function<std::optional<bool>()>& read, const std::function<bool()>& canMove,

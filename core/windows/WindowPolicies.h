@@ -32,6 +32,19 @@ inline constexpr double settleTimeout = 0.8;
 bool canPrepare(const std::optional<std::string>& bundleID, std::optional<bool> maximized, bool fullscreen,
                 bool resizable, bool hasZoomButton);
 
+// The same facts, each read only when it is asked: each costs the window environment a request
+// to the window's application.
+struct GuestWindowFacts {
+  std::function<std::optional<std::string>()> bundleID;
+  std::function<std::optional<bool>()> maximized;
+  std::function<bool()> fullscreen;
+  std::function<bool()> resizable;
+  std::function<bool()> hasZoomButton;
+};
+// Asks them in the order the window environment reads them (maximized state, full screen, owner,
+// settable size, zoom button) and stops at the first that fails.
+bool canPrepare(const GuestWindowFacts& facts);
+
 // Brings a guest window into the wanted maximized state: presses its zoom button at most once
 // and polls until the state and movability agree, the request stops being allowed, the window
 // goes away or 0.8 s have passed. Time comes from `now` and passes through `pause`.

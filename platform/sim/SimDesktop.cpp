@@ -1217,6 +1217,7 @@ WindowID buildWindow(State& s, App& app, const SimWindowSpec& spec, const platfo
     n.windowNumber = w.number;
     putText(n, platform::kAXRoleAttribute, spec.role);
     putText(n, platform::kAXSubroleAttribute, spec.subrole);
+    for (const auto& [k, v] : spec.attributes) n.attributes[k] = v;
   }
   if (spec.space >= 0) {
     const auto& sp = s.spaces.at(displayAt(displays, spec.frame.center()));

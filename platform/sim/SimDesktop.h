@@ -94,6 +94,8 @@ struct SimWindowSpec {
   double titleBarHeight = 28;        // the title strip: drags there move the window
   int space = 0;                     // index of its display's desktop; -1: on every Space
   std::vector<SimElementSpec> children = {};  // toolbars, tab groups, web areas, sheets ("AXSheet"), …
+  // Further attributes of the window by name: an application's own ("AX.prl.pd.maximized").
+  std::map<std::string, platform::AXValue> attributes = {};
 };
 
 struct SimApplicationSpec {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """tools/find-unreached on small trees: reach starts at ui/main and spreads only through names
-that reached files use."""
+that reached files use; the names meant to stay unreached are left out."""
 
 import os
 import subprocess
@@ -11,14 +11,18 @@ import unittest
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "find-unreached")
 
 
-def unreached(files, *options):
+def run(files, *options, check=True):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as handle:
                 handle.write(text)
-        out = subprocess.run([sys.executable, TOOL, "--root", root, *options], check=True,
-                             capture_output=True, text=True).stdout
+        return subprocess.run([sys.executable, TOOL, "--root", root, *options], check=check,
+                              capture_output=True, text=True)
+
+
+def unreached(files, *options):
+    out = run(files, *options).stdout
     return sorted(line.split("\t")[2] if not options else line for line in out.splitlines())
 
 
@@ -50,6 +54,38 @@ class FindUnreached(unittest.TestCase):
             "app/x/Part.h": "void partOnly();\n",
         }
         self.assertEqual(unreached(files), [])
+
+    def test_a_class_named_in_an_expression_of_its_own_source_is_used(self):
+        files = {
+            "ui/main/main.cpp": "int main() { return call(); }\n",
+            "core/x/Table.h": "namespace table {\nstruct Row { static constexpr int id = 1; };\n"
+                              "struct Spare { static constexpr int id = 2; };\n}\nint call();\n",
+            "core/x/Table.cpp": "int Spare::unused() { return 0; }\nint call() { return table::Row::id; }\n",
+        }
+        self.assertEqual(unreached(files), ["Spare"])
+
+    def test_core_is_listed_but_not_the_names_meant_to_be_unreached(self):
+        files = {
+            "ui/main/main.cpp": "int main() { used(); }\n",
+            "core/x/Rules.h": "bool used();\nbool spare();\nbool designed();\n",
+            "tools/unreached-by-design": "# why each stays\n"
+                                         "core/x/Rules.h designed: nothing calls it\n"
+                                         "core/x/Rules.h used: called once, no longer\n",
+        }
+        self.assertEqual(unreached(files), ["spare"])
+        result = run(files, "--all")
+        self.assertIn("core/x/Rules.h\tfunction\tdesigned\tallowed: nothing calls it", result.stdout)
+        # An entry that is reached after all is reported, so that it is taken off the list.
+        self.assertIn("allowed but not unreached: core/x/Rules.h used", result.stderr)
+
+    def test_an_allowed_name_needs_a_reason(self):
+        files = {
+            "ui/main/main.cpp": "int main() {}\n",
+            "tools/unreached-by-design": "core/x/Rules.h spare\n",
+        }
+        result = run(files, check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("unreached-by-design:1: expected 'header name: reason'", result.stderr)
 
     def test_areas_name_the_chain_from_the_start(self):
         files = {

@@ -115,6 +115,54 @@ TEST(HIDDeviceMonitorInput, RawReportsTurnIntoDownAndUpThroughTheRegistry) {
   EXPECT_EQ(phases, (std::vector<std::string>{"down", "up"}));
 }
 
+// Raw reports are captured exactly while the capture policy asks for them: for the diagnostic
+// capture, for a mapped control with a raw signature or for the learning capture.
+TEST(HIDDeviceMonitorInput, RawReportsFlowExactlyWhileTheCapturePolicyAsks) {
+  InputRig rig;
+  int reports = 0;
+  rig.monitor->onRawHIDReport = [&](const std::string&, int64_t, const std::vector<uint8_t>&, double) { ++reports; };
+  for (int bits = 0; bits < 8; ++bits) {
+    const bool diagnostic = (bits & 1) != 0, mappedRaw = (bits & 2) != 0, learning = (bits & 4) != 0;
+    SCOPED_TRACE(std::to_string(diagnostic) + std::to_string(mappedRaw) + std::to_string(learning));
+    rig.monitor->setDiagnosticCaptureEnabled(diagnostic);
+    rig.monitor->extendedInputCaptureRequirements = ExtendedInputCaptureRequirements(false, mappedRaw);
+    rig.monitor->rawHIDLearningCaptureEnabled = learning;
+    rig.monitor->updateInputReportCallbackRegistration();
+    reports = 0;
+    rig.usb->press(6);
+    rig.usb->release(6);
+    rig.host.advance(0.01);
+    EXPECT_EQ(reports > 0, RawInputCapturePolicy::requiresRawReports(diagnostic, mappedRaw, learning));
+  }
+}
+
+// The standard wheel values are observed exactly while the observation policy asks for them:
+// with the runtime wheel observation on and at least two devices connected.
+TEST(HIDDeviceMonitorInput, WheelValuesAreObservedExactlyWhileTheObservationPolicyAsks) {
+  InputRig rig;
+  const platform::HidMatching wheel{{platform::HidKey::usagePage, int64_t{1}},
+                                    {platform::HidKey::usage, int64_t{0x38}}};
+  std::shared_ptr<sim::SimHidDevice> second;
+  for (bool runtime : {false, true}) {
+    for (size_t devices : {1u, 2u, 1u}) {
+      SCOPED_TRACE(std::to_string(runtime) + " " + std::to_string(devices));
+      if (devices == 2 && !second) second = rig.host.hid().plug(fx::bluetoothMouse());
+      if (devices == 1 && second) {
+        rig.host.hid().unplug(second);
+        second.reset();
+      }
+      rig.monitor->runtimeWheelObservationEnabled = runtime;
+      rig.monitor->updateInputReportCallbackRegistration();
+      rig.host.advance(0.01);
+      const size_t connected = rig.monitor->connectedDevices.value().size();
+      ASSERT_EQ(connected, devices);
+      const auto& matching = rig.monitor->currentValueMatching();
+      EXPECT_EQ(std::find(matching.begin(), matching.end(), wheel) != matching.end(),
+                WheelSourceObservationPolicy::requiresStandardWheelValues(runtime, static_cast<int64_t>(connected)));
+    }
+  }
+}
+
 // A receiver whose first collection is a mouse (report 2) and whose second a keyboard (report
 // 1): while raw capture runs, its keystrokes never reach the raw reports of the mouse.
 TEST(HIDDeviceMonitorInput, KeyboardReportsOfAMouseFirstDeviceAreNotRawReports) {

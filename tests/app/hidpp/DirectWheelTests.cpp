@@ -1,6 +1,8 @@
 // Thumb wheel and SmartShift of the direct session.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
@@ -91,6 +93,35 @@ TEST(HIDPPDirectWheel, UnsupportedAndFailingWheel) {
   failing.session->start();
   failing.host.advance(20);
   EXPECT_TRUE(failed.back().is<HardwareWheelStatus::RequestTimedOut>());
+}
+
+// Each diverted rotation becomes the direction that the thumb-wheel rule gives for its signed
+// amount and the device's positive direction, whichever way the device reports.
+TEST(HIDPPDirectWheel, ThumbWheelRotationsTakeTheDirectionOfTheirSign) {
+  for (bool positiveRight : {true, false}) {
+    SCOPED_TRACE(positiveRight ? "positive right" : "positive left");
+    auto state = sim::SimHidppDeviceState::mouse();
+    state.thumbWheelDiverted = true;
+    state.thumbWheelPositiveRight = positiveRight;
+    DirectRig rig(state);
+    std::vector<WheelInputDirection> steps;
+    rig.session->onThumbWheelInput = [&](WheelInputDirection d) { steps.push_back(d); };
+    rig.session->start();
+    rig.host.advance(5);
+    const WheelInputDirection positive =
+        positiveRight ? WheelInputDirection::horizontalRight : WheelInputDirection::horizontalLeft;
+    const std::vector<int16_t> rotations = {-8, 8, 0, -1, 1, std::numeric_limits<int16_t>::min(),
+                                            std::numeric_limits<int16_t>::max()};
+    std::vector<WheelInputDirection> expected;
+    double delay = 0;
+    for (int16_t rotation : rotations) {
+      rig.peer.sendThumbWheelRotation(rotation, delay += 0.01);
+      if (auto d = wheel_direction::directionForHIDPPThumbWheelRotation(rotation, positive)) expected.push_back(*d);
+    }
+    rig.host.advance(1);
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(steps.size(), rotations.size() - 1) << "a rotation of 0 has no direction";
+  }
 }
 
 TEST(HIDPPDirectWheel, ThumbWheelRotationAndNativeReporting) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pages/WheelSettingsPage.h"
+#include "core/devices/HardwareWheelTransition.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "tests/app/pages/PagesTestSupport.h"
@@ -171,22 +172,26 @@ TEST_F(WheelPageTest, TheRatchetControlFollowsDevicesSeenReady) {
   start({hidppMouse()});
   const std::string id = hidppMouse().id();
   auto p = page(kGlobalID, hidppMouse());
+  // `verified`: the device has been seen ready since it was last unsupported or disconnected.
   struct Step {
     std::optional<HardwareWheelStatus> status;
+    bool verified;
     bool shown;
   };
-  for (const Step& s : std::vector<Step>{{std::nullopt, false},
-                                         {HardwareWheelStatus::checking(), false},
-                                         {readyWheel(), true},
-                                         {HardwareWheelStatus::requestTimedOut(), true},
-                                         {HardwareWheelStatus::checking(), true},
-                                         {HardwareWheelStatus::disconnected(), false},
-                                         {HardwareWheelStatus::readFailed(), false},
-                                         {readyWheel(), true},
-                                         {HardwareWheelStatus::unsupported(), false}}) {
+  for (const Step& s : std::vector<Step>{{std::nullopt, false, false},
+                                         {HardwareWheelStatus::checking(), false, false},
+                                         {readyWheel(), true, true},
+                                         {HardwareWheelStatus::requestTimedOut(), true, true},
+                                         {HardwareWheelStatus::checking(), true, true},
+                                         {HardwareWheelStatus::disconnected(), false, false},
+                                         {HardwareWheelStatus::readFailed(), false, false},
+                                         {readyWheel(), true, true},
+                                         {std::nullopt, true, false},
+                                         {HardwareWheelStatus::unsupported(), false, false}}) {
     if (s.status) monitor_.statuses[id] = *s.status; else monitor_.statuses.erase(id);
     p->monitorChanged();
     EXPECT_EQ(p->showsRatchetControl(), s.shown);
+    EXPECT_EQ(HardwareWheelTransitionPlanner::canShowControls(s.status, s.verified), s.shown);
   }
   p->ratchetCommit()({HardwareWheelModePreference::freeSpin, false, 20, true});
   EXPECT_EQ(storedDevice(id).hardwareWheelSettings->preferredMode, HardwareWheelModePreference::freeSpin);
@@ -316,6 +321,17 @@ TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {
   EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
   p.reset();
   EXPECT_FALSE(monitor_.calibrating);
+
+  // Either raw direction of the turn to the left is stored as the calibration made from it.
+  p = page(kGlobalID, hidppMouse());
+  for (D left : {D::horizontalLeft, D::horizontalRight}) {
+    SCOPED_TRACE(std::string(rawValue(left)));
+    p->startCalibration();
+    observe(id, left);
+    observe(id, oppositeHorizontal(left));
+    EXPECT_EQ(storedDevice(id).thumbWheelDirectionCalibration,
+              thumb_wheel_calibration::calibrationForPhysicalLeftRawDirection(left));
+  }
 }
 
 // The recalibrate button's hover hint shows the page's bubble; the start button has none.

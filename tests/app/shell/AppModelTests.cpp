@@ -421,6 +421,22 @@ TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
     EXPECT_EQ(trackpad->running, c.runs);
     EXPECT_EQ(trackpad->desired, c.runs);
   }
+  // Every preference and presence, with the program switched on and off, as the feature policy
+  // decides them.
+  for (bool enabled : {true, false}) {
+    model->setEnabled(enabled);
+    for (TrackpadFeaturePreference preference : allCases<TrackpadFeaturePreference>()) {
+      for (TrackpadHardwarePresence p : {TrackpadHardwarePresence::available, TrackpadHardwarePresence::absent,
+                                         TrackpadHardwarePresence::unknown}) {
+        SCOPED_TRACE(std::to_string(enabled) + " " + std::string(rawValue(preference)) + " " +
+                     std::to_string(static_cast<int>(p)));
+        presence->onChange(p);
+        model->setTrackpadFeaturePreference(preference);
+        EXPECT_EQ(trackpad->running, TrackpadFeaturePolicy::shouldStart(preference, p, enabled, true));
+      }
+    }
+  }
+  model->setEnabled(true);
   // Unavailable input is published, and reset when the engine stops.
   presence->onChange(TrackpadHardwarePresence::available);
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);

@@ -75,6 +75,32 @@ TEST_F(AppModelWiringTest, TheChosenDPIIsWrittenThroughTheDevicesSession) {
 namespace corvane::shell_test {
 namespace {
 
+// A connected mouse's transport in the topology has the kind that the topology's rule gives its
+// host transport text, in its id too: of the texts the HID manager matches, "Bluetooth Low
+// Energy" is of no known kind.
+TEST_F(AppModelWiringTest, TransportKindsFollowTheHostTransportText) {
+  start();
+  const std::vector<std::string> texts = {"USB", "Bluetooth", "Bluetooth Low Energy"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    host.hid().plug(sim::SimHidFixtures::usbMouse()
+                        .transport(texts[i])
+                        .locationID(static_cast<int64_t>((i + 1) << 24))
+                        .serialNumber("T" + std::to_string(i)));
+  }
+  host.advance(0.5);
+  const auto snapshot = model->topologyRegistry().snapshot();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE("'" + texts[i] + "'");
+    const std::string location = std::to_string((i + 1) << 24);
+    const auto it = std::find_if(snapshot.transports.begin(), snapshot.transports.end(),
+                                 [&](const TransportDescriptor& t) { return t.hostLocationToken == location; });
+    ASSERT_NE(it, snapshot.transports.end());
+    const TransportKind kind = transportKind(texts[i]);
+    EXPECT_EQ(it->kind, kind);
+    EXPECT_EQ(it->id.rawValue, "host:" + std::string(rawValue(kind)) + ":location:" + location);
+  }
+}
+
 // A receiver's inventory rebuilds its slots in the topology; the pointing slot carries the
 // mouse's endpoint and the receiver's vendor token, the others their serial numbers.
 TEST_F(AppModelWiringTest, AReceiverInventoryAndItsOfflineShapeTheTopology) {

@@ -417,6 +417,15 @@ TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
   EXPECT_FALSE(off.engine->radialActivationContacts());
   formChord(off);
   EXPECT_TRUE(off.radialPanel.begins.empty());
+
+  // Each activation opens the layouts with the number of contacts the activation names.
+  for (TrackpadLayoutActivation activation : allCases<TrackpadLayoutActivation>()) {
+    SCOPED_TRACE(std::string(rawValue(activation)));
+    options.layoutActivation = activation;
+    configuration.profiles[0].trackpadGestureOptions = options;
+    off.engine->update(configuration);
+    EXPECT_EQ(off.engine->radialActivationContacts(), contactCount(activation));
+  }
 }
 
 class FakeDiagnostics final : public TrackpadDiagnosticsPort {

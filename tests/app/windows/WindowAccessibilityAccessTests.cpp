@@ -3,6 +3,7 @@
 // the program's own windows among them, moves between displays.
 
 #include "WindowEngineTestSupport.h"
+#include "core/windows/WindowPolicies.h"
 
 namespace corvane::window_engine_test {
 namespace {
@@ -342,6 +343,68 @@ TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {
   EXPECT_FALSE(access->guestMaximized(target));
   EXPECT_FALSE(access->canPrepareGuestLayout(target));
   EXPECT_FALSE(access->setGuestMaximized(target, false, always()));
+}
+
+// A window of a virtual machine's guest application can be prepared for a layout exactly when
+// the guest-window rule holds for its facts; they are read one at a time and the first that
+// fails ends the question, so the facts after it are never asked for.
+TEST_F(DesktopTest, GuestWindowsArePreparedByTheGuestWindowRule) {
+  constexpr int32_t kGuest = 502;
+  sim::SimApplicationSpec guestApp;
+  guestApp.pid = kGuest;
+  guestApp.bundleIdentifier = "com.parallels.winapp.notepad";
+  guestApp.name = "Notepad";
+  host.desktop().addApplication(guestApp);
+  struct Case {
+    const char* name;
+    int32_t pid;
+    std::optional<bool> maximized;
+    bool fullScreen;
+    bool fullScreenUnreadable;
+    bool resizable;
+    bool buttons;
+  };
+  const Case cases[] = {
+      {"a maximised guest window", kGuest, true, false, false, true, true},
+      {"an ordinary application's window", kPid, true, false, false, true, true},
+      {"no maximised state", kGuest, std::nullopt, false, false, true, true},
+      {"not maximised", kGuest, false, false, false, true, true},
+      {"in full screen", kGuest, true, true, false, true, true},
+      {"full screen unreadable", kGuest, true, false, true, true, true},
+      {"a size that cannot be set", kGuest, true, false, false, false, true},
+      {"no zoom button", kGuest, true, false, false, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimWindowSpec spec;
+    spec.name = "g" + std::to_string(n++);
+    spec.frame = {100, 100, 600, 400};
+    spec.fullScreen = c.fullScreen;
+    spec.resizable = c.resizable;
+    spec.standardButtons = c.buttons;
+    if (c.maximized) {
+      spec.attributes[WindowAccessibilityAccess::kGuestMaximizedAttribute] = platform::AXValue(*c.maximized);
+    }
+    const auto target = addWindow(spec, c.pid);
+    if (c.fullScreenUnreadable) {
+      host.desktop().failNext(spec.name, platform::kAXFullScreenAttribute, platform::AXError::failure);
+    }
+    const bool fullScreen = c.fullScreen || c.fullScreenUnreadable;
+    const bool guest = c.pid == kGuest;
+    const bool expected = GuestWindowLayoutPolicy::canPrepare(
+        guest ? guestApp.bundleIdentifier : "com.example.writer", guest ? c.maximized : std::nullopt, fullScreen,
+        c.resizable, c.buttons && c.resizable);
+    // Where the question ends before the zoom button, a failure armed on it is still armed after.
+    const bool reachesZoom = guest && c.maximized == true && !fullScreen && c.resizable;
+    if (!reachesZoom) {
+      host.desktop().failNext(spec.name, platform::kAXZoomButtonAttribute, platform::AXError::failure);
+    }
+    EXPECT_EQ(access->canPrepareGuestLayout(target), expected);
+    if (!reachesZoom) EXPECT_FALSE(access->copyAttribute(target.id.element, platform::kAXZoomButtonAttribute));
+  }
+  EXPECT_TRUE(GuestWindowLayoutPolicy::canPrepare(guestApp.bundleIdentifier, true, false, true, true))
+      << "the first case is preparable";
 }
 
 TEST_F(DesktopTest, MinimiseFallsBackToTheButtonAndFailsWhenBothFail) {

@@ -10,6 +10,7 @@
 #include "app/actions/ActionExecutor.h"
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/eventtap/EventTapEngine.h"
+#include "core/diagnostics/DiagnosticCodeCatalog.h"
 #include "app/panels/WindowRadialFaceModel.h"
 #include "core/titles/RadialSlotPresentation.h"
 #include "platform/sim/SimulatedHost.h"
@@ -165,6 +166,38 @@ TEST(WindowManagementRuntimeDiagnostics, DragFailuresAndSessionTracesReachTheSto
   EXPECT_NE(events.find("WINDOW_DRAG_TARGET_UNAVAILABLE"), std::string::npos);
   EXPECT_NE(events.find("TRACKPAD_RADIAL_TRACE"), std::string::npos);
   store.stopReproduction(false);
+}
+
+// The diagnostic contract's window-drag codes, by the reason a failed drag gives (0, 1, 2): each
+// failure of the drag controller is recorded under its reason's code, with the catalogue's
+// stage and severity.
+TEST(WindowManagementRuntimeDiagnostics, EachDragFailureIsRecordedUnderItsReasonsCode) {
+  sim::SimulatedHost host;
+  DiagnosticStore store(host);
+  WindowManagementRuntime::Collaborators collaborators;
+  collaborators.diagnostics = &store;
+  WindowManagementRuntime runtime(host, collaborators);
+  using Failure = WindowDragController::Failure;
+  struct Case {
+    Failure failure;
+    DiagnosticCode code;
+  };
+  const Case byReason[] = {{Failure::targetUnavailable, DiagnosticCode::windowDragTargetUnavailable},
+                           {Failure::preparationFailed, DiagnosticCode::windowDragPreparationFailed},
+                           {Failure::titleBarCovered, DiagnosticCode::windowDragTitleBarCovered}};
+  for (const Case& c : byReason) {
+    SCOPED_TRACE(std::string(rawValue(c.code)));
+    runtime.drag().onFailure(c.failure);
+    host.advance(0.1);
+    const auto entry = DiagnosticCodeCatalog::entry(c.code);
+    ASSERT_TRUE(entry);
+    const std::string events = store.snapshot().events;
+    const std::string last = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(last.find("\"code\":\"" + std::string(rawValue(c.code)) + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"stage\":\"" + std::string(rawValue(entry->stage)) + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"severity\":\"" + std::string(rawValue(*entry->severity)) + "\""), std::string::npos)
+        << last;
+  }
 }
 
 // With the model's action executor, panel slots run their controls and mappings there; what it

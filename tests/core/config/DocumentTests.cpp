@@ -7,7 +7,6 @@
 
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/ModifierWheelPresets.h"
-#include "core/config/NewUserConfiguration.h"
 #include "tests/core/config/TestSupport.h"
 #include "tests/support/SourceDir.h"
 
@@ -387,7 +386,8 @@ TEST(ConfigurationFixtureTest, BuiltDocumentsEncodeToTheirFixtures) {
     const char* file;
     CorvaneConfiguration document;
   };
-  const std::vector<Case> cases{{"everything.json", everythingDocument()}, {"new-user.json", makeNewUserConfiguration()}};
+  const std::vector<Case> cases{{"everything.json", everythingDocument()},
+                                {"new-user.json", CorvaneConfiguration::newUserConfiguration()}};
   for (const auto& c : cases) {
     const std::string actual = dumpFile(c.document.toJson());
     if (actual == fileBytes(configurationFixtures() / c.file)) continue;

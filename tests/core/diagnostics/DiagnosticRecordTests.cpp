@@ -129,8 +129,6 @@ TEST(DiagnosticCodeCatalog, RecordersAndNonRecorders) {
   auto recovered = DiagnosticCodeCatalog::entry(DiagnosticCode::eventTapRecovered);
   ASSERT_TRUE(recovered);
   EXPECT_EQ(recovered->frequency, DiagnosticCodeSpec::Frequency::normal);
-  EXPECT_EQ(DiagnosticCodeCatalog::windowDragCode(2), DiagnosticCode::windowDragTitleBarCovered);
-  EXPECT_EQ(DiagnosticCodeCatalog::windowDragCode(3), std::nullopt);
   EXPECT_EQ(DiagnosticCodeCatalog::entry(DiagnosticCode::windowDragTargetUnavailable)->severity,
             DiagnosticSeverity::warning);
 }

@@ -121,8 +121,9 @@ TEST(SupportBundle, ManifestJsonOmitsAbsentValues) {
   EXPECT_THROW(decodeJson<SupportBundleManifest>(missing), DecodingError);
 }
 
+// Every one of the nine rules has a case below, so a rule whose pattern failed to compile (and
+// was left out) fails its case.
 TEST(SupportBundle, RedactionRules) {
-  EXPECT_EQ(SupportBundleRedactor::ruleCount(), 9u);
   const std::string hex64(64, 'a');
   struct Case {
     std::string in;

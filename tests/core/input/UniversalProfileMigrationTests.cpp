@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/config/NewUserConfiguration.h"
 #include "core/config/UniversalProfileMigration.h"
 
 namespace corvane {
@@ -94,8 +93,8 @@ TEST(UniversalProfileMigration, EqualCountsRankByIdTextAndNamelessSortByBundle) 
 }
 
 TEST(NewUserConfiguration, FourWheelPresetsOnTheGlobalProfile) {
-  auto a = makeNewUserConfiguration();
-  auto b = makeNewUserConfiguration();
+  auto a = CorvaneConfiguration::newUserConfiguration();
+  auto b = CorvaneConfiguration::newUserConfiguration();
   EXPECT_EQ(a.version, 3);
   ASSERT_EQ(a.profiles.size(), 1u);
   const Profile& g = a.profiles[0];
