@@ -5,7 +5,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
-#include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 

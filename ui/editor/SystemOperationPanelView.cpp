@@ -2,7 +2,7 @@
 
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
-#include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
@@ -57,10 +57,12 @@ class ZoomKeysButton final : public QToolButton {
     auto* column = new QVBoxLayout(popover_);
     column->setContentsMargins(12, 12, 12, 12);
     strip_ = new SystemZoomPrerequisiteView(host, popover_);
-    strip_->setFixedWidth(360);
+    strip_->setFixedWidth(440);
     column->addWidget(strip_);
     connect(this, &QToolButton::clicked, this, [this] {
       refresh();
+      // The strip's texts of this state first, so the popover is sized for them.
+      strip_->refresh();
       popover_->adjustSize();
       popover_->move(mapToGlobal(QPoint(width() - popover_->width(), height())));
       popover_->show();

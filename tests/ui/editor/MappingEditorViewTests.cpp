@@ -17,6 +17,7 @@
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
@@ -27,7 +28,7 @@
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
-#include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
@@ -644,6 +645,13 @@ TEST_F(MappingEditorWidget, DoneOnAScreenZoomMappingChecksTheSystemZoomShortcut)
       EXPECT_TRUE(strip->window()->isVisible()) << "the strip's popover";
       EXPECT_EQ(strip->status(), expected);
       EXPECT_EQ(strip->openSettingsButton()->isHidden(), expected == SystemZoomKeyboardShortcutStatus::enabled);
+      // The popover shows its texts whole, in characters the fonts draw.
+      QCoreApplication::processEvents();
+      for (auto* label : strip->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(strip) || label->text().isEmpty()) continue;
+        if (auto cut = test_support::cutLabelText(*label)) ADD_FAILURE() << *cut;
+        if (auto missing = test_support::missingGlyph(label->text(), label->font())) ADD_FAILURE() << *missing;
+      }
       strip->window()->hide();
     }
     ASSERT_TRUE(view.doneButton()->isEnabled());

@@ -1,4 +1,4 @@
-#include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "ui/controls/SystemZoomPrerequisiteViews.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "ui/common/LocalizedText.h"
+#include "ui/controls/SystemSymbolText.h"
+#include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 
@@ -29,13 +31,11 @@ SystemZoomPrerequisiteView::SystemZoomPrerequisiteView(platform::Host& host, QWi
   row->setContentsMargins(10, 8, 10, 8);
   symbol_ = new QLabel(this);
   symbol_->setFixedWidth(18);
-  QFont symbolFont = symbol_->font();
-  symbolFont.setPointSizeF(14);
-  symbolFont.setWeight(QFont::DemiBold);
-  symbol_->setFont(symbolFont);
+  symbol_->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
-  title_ = new QLabel(this);
+  // The title wraps: the popover the strip is shown in has a fixed width.
+  title_ = new SystemSymbolText(this);
   QFont titleFont = title_->font();
   titleFont.setPointSizeF(11.5);
   titleFont.setWeight(QFont::DemiBold);
@@ -62,20 +62,29 @@ SystemZoomPrerequisiteView::SystemZoomPrerequisiteView(platform::Host& host, QWi
   refresh();
 }
 
+QLabel* SystemZoomPrerequisiteView::titleLabel() const { return title_->textLabel(); }
+
 void SystemZoomPrerequisiteView::refresh() {
   status_ = readSystemZoomShortcutStatus(host_);
   const auto p = systemZoomPrerequisitePresentation(status_, canOpenZoomSettings(host_));
   const bool enabled = status_ == SystemZoomKeyboardShortcutStatus::enabled;
-  QString title = localizedQt(p.titleKey);
-  if (status_ == SystemZoomKeyboardShortcutStatus::disabled) title = QString::fromUtf8("\u26A0 ") + title;
-  if (status_ == SystemZoomKeyboardShortcutStatus::unknown) title = QString::fromUtf8("\u24D8 ") + title;
-  title_->setText(title);
+  title_->setText(localizedQt(p.titleKey), inlineSymbolKind(p.symbol));
   detail_->setText(enabled ? QString() : localizedQt(p.detailKey));
   detail_->setVisible(!enabled);
-  symbol_->setText(enabled ? QString::fromUtf8("\u2714") : QString());
-  symbol_->setStyleSheet(QString("color: %1").arg(SystemZoomPrerequisiteDetail::statusColor(p.colorRole).name()));
+  // The state's symbol, drawn as the program's other symbols are, in the state's colour.
+  symbol_->clear();
+  if (enabled) {
+    constexpr int kSide = 16;
+    if (auto image = tintedSymbolImage(p.symbol, QSize(kSide * 2, kSide * 2),
+                                       SystemZoomPrerequisiteDetail::statusColor(p.colorRole))) {
+      image->setDevicePixelRatio(2);
+      symbol_->setPixmap(QPixmap::fromImage(*image));
+    }
+  }
   symbol_->setVisible(enabled);
   openSettings_->setVisible(p.showsOpenSettingsButton);
+  // A popover sized right after fits the new texts.
+  updateGeometry();
   update();
 }
 

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace corvane::ui {
 
+class SystemSymbolText;
+
 class SystemZoomPrerequisiteView final : public QFrame {
   Q_OBJECT
  public:
@@ -24,7 +26,8 @@ class SystemZoomPrerequisiteView final : public QFrame {
   // The colour of a state: green, orange, or the secondary grey.
   static QColor statusColor(SystemZoomKeyboardShortcutStatus status);
 
-  QLabel* titleLabel() const { return title_; }
+  SystemSymbolText* title() const { return title_; }
+  QLabel* titleLabel() const;
   QLabel* detailLabel() const { return detail_; }
   QLabel* symbolLabel() const { return symbol_; }
   QPushButton* openSettingsButton() const { return openSettings_; }
@@ -37,7 +40,7 @@ class SystemZoomPrerequisiteView final : public QFrame {
   platform::Host& host_;
   SystemZoomKeyboardShortcutStatus status_ = SystemZoomKeyboardShortcutStatus::unknown;
   QLabel* symbol_;
-  QLabel* title_;
+  SystemSymbolText* title_;
   QLabel* detail_;
   QPushButton* openSettings_;
 };

@@ -8,23 +8,16 @@
 #include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimulatedHost.h"
 #include "ui/common/LocalizedText.h"
-#include "ui/common/SystemZoomPrerequisiteViews.h"
+#include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "tests/support/SourceDir.h"
+#include "tests/ui/controls/ControlTestSupport.h"
+#include "ui/controls/SystemSymbolText.h"
 
 namespace corvane::ui {
 namespace {
 
-QApplication& prerequisiteApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests_ui_common";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 struct PrerequisiteFixture : ::testing::Test {
-  PrerequisiteFixture() { prerequisiteApplication(); }
+  PrerequisiteFixture() { ui_controls_test::controlsApplication(); }
   ScopedLocalization localization{
       {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
        [] { return std::string("en_US"); }},
@@ -40,7 +33,10 @@ struct PrerequisiteFixture : ::testing::Test {
 TEST_F(PrerequisiteFixture, StripFollowsTheSetting) {
   SystemZoomPrerequisiteView view(host);
   EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::unknown);
-  EXPECT_TRUE(view.titleLabel()->text().startsWith(QString::fromUtf8("\u24D8 ")));
+  // Unknown: the drawn information symbol before the plain title (no font has U+24D8).
+  EXPECT_EQ(view.titleLabel()->text(), localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_FALSE(view.title()->symbolLabel()->isHidden());
+  EXPECT_FALSE(view.title()->symbolLabel()->pixmap().isNull());
   EXPECT_FALSE(view.openSettingsButton()->isHidden());
   EXPECT_EQ(view.detailLabel()->text().toStdString(), localizedString("zoom.prerequisite.unknown.detail"));
 
@@ -51,12 +47,40 @@ TEST_F(PrerequisiteFixture, StripFollowsTheSetting) {
   EXPECT_TRUE(view.openSettingsButton()->isHidden());
   EXPECT_TRUE(view.detailLabel()->isHidden());
   EXPECT_FALSE(view.symbolLabel()->isHidden());
+  EXPECT_FALSE(view.symbolLabel()->pixmap().isNull()) << "the drawn check symbol";
+  EXPECT_TRUE(view.title()->symbolLabel()->isHidden());
 
   seed(0);
   view.refresh();
   EXPECT_TRUE(view.titleLabel()->text().startsWith(QString::fromUtf8("\u26A0 ")));
+  EXPECT_TRUE(view.title()->symbolLabel()->isHidden()) << "the warning sign is a character of the title";
+  EXPECT_TRUE(view.symbolLabel()->isHidden());
   view.openSettingsButton()->click();
   ASSERT_EQ(host.workspace().requests().size(), 1u);
+}
+
+// Which symbols become part of a text, and how the text shows each.
+TEST_F(PrerequisiteFixture, SymbolTextDecoratesWithTheInformationAndWarningSymbols) {
+  struct Case {
+    const char* name;
+    std::optional<InlineSymbol> kind;
+  };
+  for (const auto& c : {Case{"info.circle", InlineSymbol::information}, Case{"info.circle.fill", InlineSymbol::information},
+                        Case{"exclamationmark.triangle", InlineSymbol::warning},
+                        Case{"exclamationmark.triangle.fill", InlineSymbol::warning},
+                        Case{"checkmark.circle.fill", std::nullopt}, Case{"info", std::nullopt}}) {
+    EXPECT_EQ(inlineSymbolKind(c.name), c.kind) << c.name;
+  }
+  SystemSymbolText text;
+  text.setText("Zoom", InlineSymbol::information);
+  EXPECT_EQ(text.textLabel()->text(), "Zoom");
+  EXPECT_FALSE(text.symbolLabel()->isHidden());
+  text.setText("Zoom", InlineSymbol::warning);
+  EXPECT_EQ(text.textLabel()->text(), QString::fromUtf8("\u26A0 Zoom"));
+  EXPECT_TRUE(text.symbolLabel()->isHidden());
+  text.setText("Zoom", std::nullopt);
+  EXPECT_EQ(text.textLabel()->text(), "Zoom");
+  EXPECT_TRUE(text.symbolLabel()->isHidden());
 }
 
 // The desktop's own zoom setting where the host reads one (as on Linux): the strip and the save
@@ -91,7 +115,8 @@ TEST_F(PrerequisiteFixture, TheDesktopsOwnSettingDecidesAndNoOtherSystemsAddress
   SystemZoomPrerequisiteView view(desktop);
   EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::unknown);
   // Unknown: the unknown texts, which never say the keys are off; no settings to open here.
-  EXPECT_EQ(view.titleLabel()->text(), QString::fromUtf8("\u24D8 ") + localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_EQ(view.titleLabel()->text(), localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_FALSE(view.title()->symbolLabel()->isHidden());
   EXPECT_EQ(view.detailLabel()->text(), localizedQt("zoom.prerequisite.unknown.detail"));
   EXPECT_TRUE(view.openSettingsButton()->isHidden());
   for (const char* key : {"zoom.prerequisite.unknown.title", "zoom.prerequisite.unknown.detail",
