@@ -54,6 +54,11 @@ PermissionInstructionsDialog::PermissionInstructionsDialog(const PermissionGrant
   buttons->addWidget(copy_);
   buttons->addWidget(done_);
   column->addLayout(buttons);
+  // The smallest window shows every paragraph whole: as high as the text needs at the smallest
+  // width (a wider window needs no more). The layout alone would allow less, since a wrapping
+  // text's minimum is taken at no particular width.
+  ensurePolished();
+  setMinimumHeight(column->totalHeightForWidth(minimumWidth()));
 }
 
 PermissionInstructionsDialog* PermissionInstructionsDialog::present(const PermissionGrantInstructions& instructions,

@@ -11,6 +11,7 @@
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/SourceDir.h"
 #include "ui/common/Appearance.h"
 #include "core/titles/ActionTitles.h"
@@ -1097,6 +1098,32 @@ TEST_F(SettingsWindowFixture, AllowShowsTheInstructionsWithTheRuleAndItsCommand)
   ASSERT_NE(fromPage, nullptr);
   EXPECT_EQ(fromPage->commandField()->text().toStdString(), command);
   fromPage->close();
+}
+
+// At the dialog's smallest size every paragraph shows whole (the reason, uinput, then the rule
+// and logging in again), with the command and the buttons below them.
+TEST_F(SettingsWindowFixture, InstructionsShowEveryParagraphAtTheDialogsSmallestSize) {
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  host.permissions().setMissingDeviceNodes("/dev/input", "/dev/uinput");
+  model->pollPermissions();
+  const auto instructions =
+      permissionGrantInstructions(model->permissions(), "/usr/share/corvane/Corvane_Corvane.bundle/70-corvane-input.rules");
+  ASSERT_EQ(QString::fromStdString(instructions.message).count("\n\n"), 2) << "three paragraphs";
+  PermissionInstructionsDialog dialog(instructions, &host.pasteboard());
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  dialog.show();
+  settle();
+  dialog.resize(dialog.minimumSize());
+  settle();
+  QLabel* message = dialog.messageLabel();
+  EXPECT_EQ(test_support::cutLabelText(*message), std::nullopt);
+  for (QWidget* below : std::initializer_list<QWidget*>{dialog.commandField(), dialog.copyButton(), dialog.doneButton()}) {
+    EXPECT_GE(below->mapTo(&dialog, QPoint(0, 0)).y(), message->mapTo(&dialog, QPoint(0, message->height())).y());
+    EXPECT_TRUE(dialog.rect().contains(QRect(below->mapTo(&dialog, QPoint(0, 0)), below->size())));
+  }
+  for (auto* label : dialog.findChildren<QLabel*>()) {
+    if (auto cut = test_support::cutLabelText(*label)) ADD_FAILURE() << *cut;
+  }
 }
 
 // The command names the rule however odd its folder, as one word of the shell.
