@@ -21,8 +21,10 @@ bool MappingEditorModel::isDoneEnabled() const {
 }
 
 std::string MappingEditorModel::restoreDefaultsTitleKey(bool compact) const {
-  if (draft_.gestureDraft) return "mouseGesture.restoreButtonDefaults";
-  return compact ? "action.restoreDefaults.compact" : "action.restoreDefaults";
+  // A gesture set's long title names the button's defaults; its compact row takes the common
+  // compact title, since no row fits the long one beside the save-to-library button.
+  if (compact) return "action.restoreDefaults.compact";
+  return draft_.gestureDraft ? "mouseGesture.restoreButtonDefaults" : "action.restoreDefaults";
 }
 
 void MappingEditorModel::resetScrollDraftStates() {

@@ -257,9 +257,9 @@ void MappingEditorView::layOutFooter(bool library, bool warning) {
   const auto row = editor::mappingEditorFooterRow(widths, MappingEditorPanel::kWidth - 2 * v::kFooterPadding);
   compactFooter_ = row.compact;
   const QString title = row.compact ? compact : full;
-  // When not even the compact row fits (a gesture draft's one long title beside the library
-  // button), the restore button takes the room left of Cancel and shortens its title; the whole
-  // title is its tip.
+  // When not even the compact row fits (a translation's compact title too long beside the
+  // library button), the restore button takes the room left of Cancel and shortens its title;
+  // the whole title is its tip.
   const int room = std::max(0, row.cancelX - editor::kMappingEditorFooterSpacing - row.restoreX);
   int restoreWidth = row.restoreWidth;
   QString shown = title;

@@ -249,12 +249,13 @@ TEST(MappingEditorGestureSet, SettingsFromASlotEditorGoWithTheSet) {
   EXPECT_EQ(parent->draft().kind, ActionKind::gesture);
 }
 
-// The footer names the button's defaults while a gesture set is edited, in both widths.
+// The footer names the button's defaults while a gesture set is edited; the compact row has
+// the common compact title, which fits beside the save-to-library button.
 TEST(MappingEditorGestureSet, FooterRestoresTheButtonsDefaults) {
   GestureEditorFixture f;
   auto model = f.make();
   EXPECT_EQ(model->restoreDefaultsTitleKey(false), "mouseGesture.restoreButtonDefaults");
-  EXPECT_EQ(model->restoreDefaultsTitleKey(true), "mouseGesture.restoreButtonDefaults");
+  EXPECT_EQ(model->restoreDefaultsTitleKey(true), "action.restoreDefaults.compact");
   f.in.gestureMappings.reset();
   EXPECT_EQ(f.make()->restoreDefaultsTitleKey(false), "action.restoreDefaults");
 }

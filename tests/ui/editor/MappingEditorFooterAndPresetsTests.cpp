@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/pages/PagesTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
@@ -93,9 +94,9 @@ TEST_F(EditorFooterAndPresets, RestoreButtonFitsItsTitleAndRestores) {
   EXPECT_LT(editor.libraryButton()->geometry().right(), editor.doneButton()->x());
 }
 
-// A button's gesture set has one long restore title in both rows: beside the library button
-// neither row fits, and the restore button gives way to Cancel instead of lying under it, with
-// its title shortened and whole in its tip. Buttons 2 to 5 on the sequence panel.
+// A button's gesture set names the button's defaults where the long row fits; beside the
+// library button the compact row fits and its title is whole, never cut, left of Cancel.
+// Buttons 2 to 5 on the sequence panel.
 TEST_F(EditorFooterAndPresets, RestoreButtonNeverReachesUnderCancel) {
   for (int64_t button = 2; button <= 5; ++button) {
     SCOPED_TRACE(button);
@@ -116,10 +117,10 @@ TEST_F(EditorFooterAndPresets, RestoreButtonNeverReachesUnderCancel) {
     EXPECT_LT(restore->geometry().right() + editor::kMappingEditorFooterSpacing - 1, editor.cancelButton()->x())
         << "restore ends at " << restore->geometry().right() << ", Cancel starts at " << editor.cancelButton()->x();
     const QString whole = QString::fromStdString(localizedString("mouseGesture.restoreButtonDefaults"));
-    EXPECT_LE(restore->sizeHint().width(), restore->width()) << "the shown title fits its button";
-    if (restore->text() != whole) {
-      EXPECT_EQ(restore->toolTip(), whole);
-    }
+    EXPECT_TRUE(editor.showsCompactFooter());
+    EXPECT_EQ(restore->text().toStdString(), localizedString("action.restoreDefaults.compact"));
+    EXPECT_EQ(test_support::cutButtonTitle(*restore), std::nullopt);
+    EXPECT_TRUE(restore->toolTip().isEmpty()) << "nothing shortened";
     // Back on a kind without the library button, the whole title fits again.
     editor.model().selectActionKind(editor::ActionKind::noAction);
     editor.refresh();
