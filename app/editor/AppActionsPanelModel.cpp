@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/appactions/AppActionProvider.h"
+#include "app/editor/SequenceStepList.h"
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
 #include "platform/Host.h"
@@ -149,7 +150,9 @@ std::vector<AppActionsPanelModel::OperationRow> AppActionsPanelModel::operations
   const auto& chosen = model_.draft().appShortcutAction;
   std::vector<OperationRow> rows;
   for (const auto& d : definitions) {
-    OperationRow row{d, *selected, displayName(d.nameKey, d.name), d.shortcut.display, {}, false};
+    // The keys by their glyphs and PC names: a lone glyph such as ⌃ reads as a caret.
+    OperationRow row{d, *selected, displayName(d.nameKey, d.name), sequence_step_list::labelledShortcutText(d.shortcut),
+                     {}, false};
     std::string help = d.descriptionKey && !d.descriptionKey->empty()
                            ? localizedString(*d.descriptionKey, d.description.value_or(""))
                            : d.description.value_or("");

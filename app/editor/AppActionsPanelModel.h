@@ -77,7 +77,7 @@ class AppActionsPanelModel {
     AppActionDefinition definition;
     AppActionApplication application;
     std::string title;
-    std::string shortcutText;
+    std::string shortcutText;  // with the keys' names (`labelledShortcutText`)
     std::string helpText;  // the tooltip: the help text, else the title
     bool isSelected = false;
   };

@@ -139,8 +139,7 @@ std::string displayStepTitle(const ActionSequenceDisplayAction& action) {
 std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& names) {
   std::vector<std::string> parts;
   if (const auto* key = std::get_if<ShortcutSpec>(&step.value)) {
-    parts = detail::labelledModifiers(key->modifiers);
-    if (auto s = detail::strippedDisplay(key->display); !s.empty()) parts.push_back(std::move(s));
+    return labelledShortcutText(*key);
   } else if (const auto* click = std::get_if<MouseClickSpec>(&step.value)) {
     parts.push_back(mouseOutputActionTitle(click->action));
     if (click->characterKey) parts.push_back(click->characterKey->display);
@@ -158,6 +157,12 @@ std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys&
     parts.push_back(detail::buttonTitle(button, names));
     for (auto& m : detail::labelledModifiers(detail::withoutFunction(button.modifiers))) parts.push_back(std::move(m));
   }
+  return detail::joinedParts(parts);
+}
+
+std::string labelledShortcutText(const ShortcutSpec& shortcut) {
+  std::vector<std::string> parts = detail::labelledModifiers(shortcut.modifiers);
+  if (auto s = detail::strippedDisplay(shortcut.display); !s.empty()) parts.push_back(std::move(s));
   return detail::joinedParts(parts);
 }
 

@@ -38,6 +38,32 @@ QIcon applicationIcon(const editor::AppActionsPanelModel& panel, const AppAction
   return symbolIcon(application.icon, tint);
 }
 
+// An operation's title: it takes the room its row leaves beside the shortcut and ends in "…"
+// when that is too little; the whole title is its accessible name. Set the title after the
+// button's icon, font and style, which its room for the text is measured with.
+class OperationTitleButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+  void setTitle(const QString& title) {
+    title_ = title;
+    setText(title);
+    chrome_ = sizeHint().width() - fontMetrics().horizontalAdvance(title);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    setAccessibleName(title);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    setText(fontMetrics().elidedText(title_, Qt::ElideRight, std::max(0, width() - chrome_)));
+  }
+
+ private:
+  QString title_;
+  int chrome_ = 0;
+};
+
 }  // namespace app_actions_panel_view
 
 AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Choosers choosers,
@@ -252,6 +278,7 @@ void AppActionsPanelView::refresh() {
 
   removeRebuiltRows(*listLayout_);
   operationButtons_.clear();
+  shortcutButtons_.clear();
   if (const auto empty = panel_.emptyStateKey()) {
     auto* state = new QLabel(list_);
     const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
@@ -280,25 +307,27 @@ void AppActionsPanelView::refresh() {
     };
     auto* radio = new MacRadioButton(r);
     radio->update(op.isSelected, true, select);
-    auto* button = new QPushButton(r);
+    auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
     button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
     button->setIconSize(QSize(12, 12));
-    button->setText(QString::fromStdString(op.title));
     button->setFont(editorFont(13, QFont::Medium));
     button->setStyleSheet("QPushButton { text-align: left; border: none; }");
+    button->setTitle(QString::fromStdString(op.title));
     QObject::connect(button, &QPushButton::clicked, r, select);
+    // The shortcut with its keys' names, whole: its column widens for it, the title gives way.
     auto* shortcut = new QPushButton(QString::fromStdString(op.shortcutText), r);
     shortcut->setFlat(true);
-    shortcut->setFixedWidth(79);
     shortcut->setFont(editorFont(13, QFont::Medium));
     shortcut->setStyleSheet("QPushButton { text-align: right; border: none; }");
+    shortcut->setFixedWidth(std::max(79, shortcut->sizeHint().width()));
     QObject::connect(shortcut, &QPushButton::clicked, r, select);
     layout->addWidget(radio);
     layout->addWidget(button, 1);
     layout->addWidget(shortcut);
     listLayout_->addWidget(r);
     operationButtons_.push_back(button);
+    shortcutButtons_.push_back(shortcut);
   }
   listLayout_->addStretch(1);
 }

@@ -65,6 +65,8 @@ class AppActionsPanelView : public QWidget {
   QLabel* failureLabel() const { return failure_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
+  // The operations' shortcut texts, in the same order.
+  const std::vector<QPushButton*>& shortcutButtons() const { return shortcutButtons_; }
   // The open-and-scan confirmation while the panel's model asks for one: a window-modal sheet
   // that closes when the model's question is answered; any other dismissal cancels.
   QDialog* openScanSheet() const { return openScanSheet_; }
@@ -88,6 +90,7 @@ class AppActionsPanelView : public QWidget {
   QWidget* list_;
   QVBoxLayout* listLayout_;
   std::vector<QPushButton*> operationButtons_;
+  std::vector<QPushButton*> shortcutButtons_;
   QLabel* failure_;
   QPointer<ApplicationChooserDialog> chooser_;
   QPointer<QDialog> openScanSheet_;

@@ -7,6 +7,7 @@
 #include "app/editor/MacroLibraryPopoverModel.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
@@ -222,13 +223,15 @@ AppActionApplication viewsApp(const std::string& id, const std::string& name) {
   a.name = name;
   a.icon = "doc.text";
   a.bundleIdentifiers = {"com.example." + id};
-  for (auto [action, title, key] : {std::tuple{"save", "Save", "\u2318S"}, std::tuple{"find", "Find…", "\u2318F"},
-                                    std::tuple{"export", "Export as PDF", "\u21E7\u2318E"}}) {
+  using M = ModifierSet;
+  for (auto [action, title, modifiers, key] :
+       {std::tuple{"save", "Save", M::control, "\u2303S"}, std::tuple{"find", "Find…", M::control, "\u2303F"},
+        std::tuple{"export", "Export as PDF", M{M::control, M::shift}, "\u21E7\u2303E"}}) {
     AppActionDefinition d;
     d.id = id + "." + action;
     d.name = title;
     d.icon = "square.and.arrow.down";
-    d.shortcut = ShortcutSpec(1, ModifierSet{ModifierSet::command}, key);
+    d.shortcut = ShortcutSpec(1, modifiers, key);
     a.actions.push_back(d);
   }
   return a;
@@ -255,6 +258,11 @@ QAction* moreEntry(AppActionsPanelView& view, std::string_view key) {
 
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
+  AppActionDefinition wide = added[0].actions[2];
+  wide.id = "pages.export-comments";
+  wide.name = "Export as PDF with Comments and Annotations";
+  wide.shortcut = ShortcutSpec(1, ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option}, "\u2325\u21E7\u2318E");
+  added[0].actions.push_back(wide);
   editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
   auto port = viewsLibrary(added);
   port.applicationIcon = [](const std::string& id, const std::vector<std::string>&) -> std::optional<platform::Image> {
@@ -263,7 +271,23 @@ TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   };
   editor::AppActionsPanelModel panel(model, port);
   AppActionsPanelView view(panel, {}, {});
-  ASSERT_EQ(view.operationButtons().size(), 3u);
+  ASSERT_EQ(view.operationButtons().size(), 4u);
+  // The shortcuts by their keys' glyphs and PC names (a lone ⌃ reads as a caret), whole; a title
+  // too long for the room beside its shortcut ends in "…".
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view.shortcutButtons().size(), 4u);
+  EXPECT_EQ(view.shortcutButtons()[0]->text().toStdString(), "\u2303 Ctrl + S");
+  EXPECT_EQ(view.shortcutButtons()[2]->text().toStdString(), "\u21E7 Shift + \u2303 Ctrl + E");
+  EXPECT_EQ(view.shortcutButtons()[3]->text().toStdString(), "\u2318 Super + \u21E7 Shift + \u2325 Alt + E");
+  for (size_t i = 0; i < 4; ++i) {
+    if (auto cut = test_support::cutButtonTitle(*view.shortcutButtons()[i])) ADD_FAILURE() << *cut;
+    QPushButton* title = view.operationButtons()[i];
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()) + 12, title->width()) << title->text().toStdString();
+    if (i < 3) EXPECT_EQ(title->text(), title->accessibleName());
+  }
+  EXPECT_TRUE(view.operationButtons()[3]->text().endsWith(QString::fromUtf8("\u2026")));
+  EXPECT_EQ(view.operationButtons()[3]->accessibleName().toStdString(), wide.name);
   // The application's own icon, else its symbol.
   const QImage notesIcon = view.applicationPicker()->itemIcon(1).pixmap(16, 16).toImage();
   ASSERT_FALSE(notesIcon.isNull());
