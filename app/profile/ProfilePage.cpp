@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/settingscontrols/SystemShortcutRecorder.h"
+#include "app/settingscontrols/TriggerModifierPicker.h"
 #include "app/store/ConfigStore.h"
 #include "core/config/ModifierWheelPresets.h"
 #include "core/config/WheelInputDirection.h"
@@ -621,15 +622,12 @@ std::vector<std::string> compactModifierNames(ModifierSet modifiers) {
     if (!modifiers.contains(all[i].first)) continue;
     const std::string symbol(all[i].second);
     const std::string text = localizedString(kKeys[i], AppLanguages::current());
-    if (text == symbol || text.rfind(symbol, 0) != 0) {
+    const auto word = settings::compactModifierWord(symbol, text);
+    if (!word) {
       names.push_back(text);
       continue;
     }
-    std::string rest = text.substr(symbol.size());
-    size_t first = rest.find_first_not_of(" \t");
-    size_t last = rest.find_last_not_of(" \t");
-    rest = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
-    names.push_back(rest.empty() ? symbol : symbol + " " + rest);
+    names.push_back(word->empty() ? symbol : symbol + " " + *word);
   }
   return names;
 }

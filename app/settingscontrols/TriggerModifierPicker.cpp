@@ -20,12 +20,24 @@ const std::array<TriggerModifierPicker::Segment, 5>& TriggerModifierPicker::segm
   return kSegments;
 }
 
+std::optional<std::string> compactModifierWord(std::string_view symbol, const std::string& text) {
+  if (symbol.empty() || !text.starts_with(symbol)) return std::nullopt;
+  const std::string rest = text.substr(symbol.size());
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  const size_t last = rest.find_last_not_of(" \t");
+  return rest.substr(first, last - first + 1);
+}
+
 std::array<TriggerModifierPicker::SegmentState, 5> TriggerModifierPicker::states(ModifierSet selection,
                                                                                  ModifierSet disabledModifiers) {
   std::array<SegmentState, 5> out;
+  const auto glyphs = ModifierSet::allCases();
   for (size_t i = 0; i < out.size(); ++i) {
     const auto& segment = segments()[i];
-    out[i].label = text::lowercased(localizedString(segment.labelKey));
+    const std::string compact = localizedString(segment.labelKey);
+    const std::string_view symbol = glyphs[i].second;
+    out[i].label = compactModifierWord(symbol, compact) ? std::string(symbol) : text::lowercased(compact);
     out[i].toolTip = localizedString(segment.toolTipKey);
     out[i].selected = selection.contains(segment.modifier);
     out[i].enabled = out[i].selected || !disabledModifiers.contains(segment.modifier);

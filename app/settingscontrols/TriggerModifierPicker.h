@@ -15,6 +15,11 @@
 
 namespace corvane::settings {
 
+// A modifier's compact text as a strings table writes it: the word after the modifier's symbol
+// (spaces and tabs trimmed from both ends; empty when the text is the symbol alone), or none
+// when the text does not begin with the symbol.
+std::optional<std::string> compactModifierWord(std::string_view symbol, const std::string& text);
+
 class TriggerModifierPicker {
  public:
   struct Segment {
@@ -38,6 +43,9 @@ class TriggerModifierPicker {
 
   // In `ModifierSet` order: command, shift, option, control, function.
   static const std::array<Segment, 5>& segments();
+  // A segment's label is its compact text lower-cased; a compact text that writes the
+  // modifier's symbol and its name ("⌘ Super", for the chord table) labels the segment with the
+  // symbol alone, the name being its tip (a 48-point segment has no room for both).
   // A segment is selected when the selection holds its modifier; enabled unless the modifier
   // is disabled, but a selected segment always stays enabled.
   static std::array<SegmentState, 5> states(ModifierSet selection, ModifierSet disabledModifiers);

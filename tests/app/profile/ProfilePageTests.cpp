@@ -428,8 +428,14 @@ TEST_F(ProfilePageTest, ModifierCellWrapsAndShrinks) {
     return double(characters) * size / 2;
   };
   EXPECT_EQ(modifierLabelLayout(ModifierSet{}, width), (ModifierLabelLayout{"", 12}));
+  // The names are the glyphs with the PC keyboard's words.
+  EXPECT_EQ(compactModifierNames(ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option,
+                                             ModifierSet::control, ModifierSet::function}),
+            (std::vector<std::string>{"\u2318 Super", "\u21E7 Shift", "\u2325 Alt", "\u2303 Ctrl", "fn"}));
+  const ModifierSet optionFunction = ModifierSet::option.unionWith(ModifierSet::function);
+  EXPECT_EQ(modifierLabelLayout(optionFunction, width), (ModifierLabelLayout{"\u2325 Alt  fn", 12}));
   const ModifierSet commandShift = ModifierSet::command.unionWith(ModifierSet::shift);
-  EXPECT_EQ(modifierLabelLayout(commandShift, width), (ModifierLabelLayout{"\u2318  \u21E7", 12}));
+  EXPECT_EQ(modifierLabelLayout(commandShift, width), (ModifierLabelLayout{"\u2318 Super\n\u21E7 Shift", 12}));
   // A wide fn name forces lines; all five fit in two lines only at a smaller size.
   ModifierSet all;
   for (auto [m, glyph] : ModifierSet::allCases()) all.insert(m);

@@ -298,13 +298,29 @@ TEST(TriggerModifierPickerModel, ModifierWordsNameThePCKeyboardsKeys) {
   }
 }
 
+// A compact text written as the symbol and a word, with any spacing, gives that word; the
+// symbol alone gives none; a text that does not begin with the symbol is a text of its own.
+TEST(TriggerModifierPickerModel, CompactTextsGiveTheWordAfterTheSymbol) {
+  struct Case {
+    const char* symbol;
+    const char* text;
+    std::optional<std::string> word;
+  };
+  for (const auto& c : {Case{"\u2325", "\u2325", ""}, Case{"\u2325", "\u2325   Alt\t", "Alt"},
+                        Case{"\u2325", "\u2325 \t ", ""}, Case{"\u2325", "Alt \u2325", std::nullopt},
+                        Case{"fn", "fn", ""}, Case{"\u2318", "\u2318 Super", "Super"}}) {
+    EXPECT_EQ(compactModifierWord(c.symbol, c.text), c.word) << c.text;
+  }
+}
+
 TEST(TriggerModifierPickerModel, SegmentsMirrorTheSelectionAndClicksWriteIt) {
   titles_test::ResourceLocalization localization;
   auto states = TriggerModifierPicker::states(ModifierSet{ModifierSet::command, ModifierSet::option}, ModifierSet());
   EXPECT_TRUE(states[0].selected);
   EXPECT_FALSE(states[1].selected);
   EXPECT_TRUE(states[2].selected);
-  EXPECT_EQ(states[0].label, text::lowercased(localizedString("chords.modifier.compact.command")));
+  EXPECT_EQ(states[0].label, "\u2318") << "the compact text's symbol; its name is the tip";
+  EXPECT_EQ(states[0].toolTip, localizedString("chords.modifier.command"));
   EXPECT_EQ(states[4].toolTip, localizedString("wheel.modifier.function"));
 
   auto selection = std::make_shared<ModifierSet>(ModifierSet{ModifierSet::command, ModifierSet::option});

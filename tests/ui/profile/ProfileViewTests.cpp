@@ -129,7 +129,15 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
   start({mapping(1, plain(2), MappingAction::keyboardShortcut(copy)),
          mapping(2, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop)),
          mapping(3, MouseTrigger(3, ModifierSet::command, std::nullopt, ButtonPressKind::dragUp),
-                 MappingAction::systemControl(SystemControlAction::launchpad), false)},
+                 MappingAction::systemControl(SystemControlAction::launchpad), false),
+         // The modifier cell's names on two and three lines.
+         mapping(6, MouseTrigger(3, ModifierSet{ModifierSet::shift, ModifierSet::control}, std::nullopt,
+                                 ButtonPressKind::dragDown),
+                 MappingAction::systemControl(SystemControlAction::missionControl)),
+         mapping(7, MouseTrigger(4, ModifierSet{ModifierSet::command, ModifierSet::shift, ModifierSet::option,
+                                                ModifierSet::control, ModifierSet::function},
+                                 5),
+                 MappingAction::systemControl(SystemControlAction::showDesktop))},
         {mapping(4, plain(4), MappingAction::systemControl(SystemControlAction::missionControl)),
          mapping(5, chord(5, 101), MappingAction::musicControl(MusicControlAction::volumeUp))});
   struct Shot {
