@@ -7,6 +7,7 @@
 #include "core/config/MouseClickSpec.h"
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Localization.h"
+#include "core/titles/ChordPickerSizing.h"
 
 namespace corvane {
 
@@ -262,7 +263,7 @@ std::optional<std::string> ChordPickerSheetState::hintText() const {
   if (attemptedSave_) {
     if (auto error = validationError()) return sign + localizedString(*error);
   }
-  if (showsOrderedHint()) return sign + localizedString("chords.ordered.hint");
+  if (showsOrderedHint()) return chordPickerOrderedHintText();
   return std::nullopt;
 }
 

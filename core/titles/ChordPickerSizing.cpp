@@ -61,11 +61,17 @@ bool chordPickerShowsOrderedHint(std::optional<int64_t> initialFirstButton,
 
 std::string chordPickerOrderedHintText() { return "\u26A0 " + localizedString("chords.ordered.hint"); }
 
-SheetSize chordPickerPreferredSheetSize(double inputMenuWidth, bool showsHint, const WrappedTextHeight& measure) {
+SheetSize chordPickerSheetSize(double inputMenuWidth, const std::optional<std::string>& hintText,
+                               const WrappedTextHeight& measure) {
   constexpr double kBaseHeight = 238;
-  if (!showsHint) return {inputMenuWidth, kBaseHeight};
-  double hint = std::ceil(measure(chordPickerOrderedHintText(), inputMenuWidth - 64));
+  if (!hintText) return {inputMenuWidth, kBaseHeight};
+  double hint = std::ceil(measure(*hintText, inputMenuWidth - 64));
   return {inputMenuWidth, kBaseHeight + std::max(hint + 20, 38.0)};
+}
+
+SheetSize chordPickerPreferredSheetSize(double inputMenuWidth, bool showsHint, const WrappedTextHeight& measure) {
+  return chordPickerSheetSize(inputMenuWidth, showsHint ? std::optional(chordPickerOrderedHintText()) : std::nullopt,
+                              measure);
 }
 
 }  // namespace corvane

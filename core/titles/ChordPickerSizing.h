@@ -53,7 +53,11 @@ struct SheetSize {
   double height = 0;
   bool operator==(const SheetSize&) const = default;
 };
-// Width from the menus; height 238, plus room for the hint when it is shown.
+// The sheet's size for the hint line it shows: width from the menus; height 238, plus the
+// larger of 38 and the hint's height wrapped to the width less 64, plus 20 (none: no hint line).
+SheetSize chordPickerSheetSize(double inputMenuWidth, const std::optional<std::string>& hintText,
+                               const WrappedTextHeight& measure);
+// The presenter's size for a sheet that opens with or without the ordered-chord hint.
 SheetSize chordPickerPreferredSheetSize(double inputMenuWidth, bool showsHint, const WrappedTextHeight& measure);
 
 }  // namespace corvane

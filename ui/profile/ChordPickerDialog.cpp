@@ -7,13 +7,13 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ChordPickerSizing.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/TriggerDialogWidgets.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -86,30 +86,10 @@ ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWi
   secondHolder->layout()->setContentsMargins(0, 0, 0, 0);
   addRow("chords.trigger.primary", firstHolder);
   addRow("chords.trigger.secondary", secondHolder);
-  auto* modifiers = new QWidget(panel_);
-  auto* modifierRow = new QHBoxLayout(modifiers);
-  modifierRow->setContentsMargins(0, 0, 0, 0);
-  modifierRow->setSpacing(2);
-  for (auto [modifier, glyph] : ModifierSet::allCases()) {
-    auto* button = new QToolButton(modifiers);
-    button->setText(QString::fromUtf8(glyph.data(), int(glyph.size())));
-    button->setCheckable(true);
-    button->setFixedSize(44, 24);
-    ModifierSet m = modifier;
-    connect(button, &QToolButton::clicked, this, [this, m](bool checked) {
-      ModifierSet set = state_.modifiers();
-      if (checked) {
-        set.insert(m);
-      } else {
-        set = set.subtracting(m);
-      }
-      state_.setModifiers(set);
-      refresh();
-    });
-    modifierButtons_.push_back(button);
-    modifierRow->addWidget(button);
-  }
-  addRow("chords.modifiers.short", modifiers);
+  // The shared modifier picker: each segment's glyph, with the key's PC name as its tip.
+  modifiers_ = new TriggerModifierPickerView(panel_);
+  modifiers_->setFixedSize(244, 24);
+  addRow("chords.modifiers.short", modifiers_);
   hint_ = new QLabel(panel_);
   hint_->setWordWrap(true);
   QFont hintFont = font();
@@ -168,23 +148,29 @@ void ChordPickerDialog::rebuildMenus() {
 }
 
 void ChordPickerDialog::refresh() {
-  for (size_t i = 0; i < modifierButtons_.size(); ++i) {
-    modifierButtons_[i]->setChecked(state_.modifiers().contains(ModifierSet::allCases()[i].first));
-  }
-  auto text = state_.hintText();
+  // A click on the picker writes the state and refreshes the hint; the picker redraws itself.
+  modifiers_->update({[this] { return state_.modifiers(); },
+                      [this](const ModifierSet& modifiers) {
+                        state_.setModifiers(modifiers);
+                        refreshHint();
+                      }},
+                     ModifierSet(), true);
+  refreshHint();
+}
+
+void ChordPickerDialog::refreshHint() {
+  const auto text = state_.hintText();
   hint_->setVisible(text.has_value());
   hint_->setText(text ? QString::fromStdString(*text) : QString());
   QPalette palette = hint_->palette();
   palette.setColor(QPalette::WindowText, state_.hintIsWarning() ? QColor(255, 149, 0) : palette.color(QPalette::PlaceholderText));
   hint_->setPalette(palette);
-  // 238 points, plus the hint's lines (never less than 38 more).
-  double height = 238;
-  if (text) {
-    QFontMetricsF m(hint_->font());
-    QRectF r = m.boundingRect(QRectF(0, 0, width() - 64, 10000), Qt::TextWordWrap, hint_->text());
-    height += std::max(38.0, std::ceil(r.height()) + 20);
-  }
-  setFixedHeight(int(height));
+  const SheetSize size = chordPickerSheetSize(width(), text, [font = hint_->font()](std::string_view hint, double width) {
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, QString::fromUtf8(hint.data(), int(hint.size())))
+        .height();
+  });
+  setFixedHeight(int(size.height));
 }
 
 void ChordPickerDialog::attemptSave() {

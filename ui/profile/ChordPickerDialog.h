@@ -11,11 +11,11 @@
 #include <QDialog>
 
 class QLabel;
-class QToolButton;
 
 namespace corvane::ui {
 
 class RightAccessoryPopup;
+class TriggerModifierPickerView;
 template <class Value>
 class RightAccessoryPicker;
 
@@ -31,6 +31,7 @@ class ChordPickerDialog final : public QDialog {
   RightAccessoryPopup* firstMenu() const;
   RightAccessoryPopup* secondMenu() const;
   QLabel* hintLabel() const { return hint_; }
+  TriggerModifierPickerView* modifierPicker() const { return modifiers_; }
   // Save as the button does.
   void attemptSave();
   // Reads the inputs back after the session's contents changed.
@@ -39,13 +40,15 @@ class ChordPickerDialog final : public QDialog {
  private:
   void rebuildMenus();
   void refresh();
+  // The hint line and the sheet's height for it.
+  void refreshHint();
   ChordPickerSession& session_;
   ChordPickerSheetState state_;
   Save save_;
   std::unique_ptr<RightAccessoryPicker<ChordInput>> first_;
   std::unique_ptr<RightAccessoryPicker<ChordInput>> second_;
   QLabel* hint_ = nullptr;
-  std::vector<QToolButton*> modifierButtons_;
+  TriggerModifierPickerView* modifiers_ = nullptr;
   QWidget* panel_ = nullptr;
   QWidget* firstHolder_ = nullptr;
   QWidget* secondHolder_ = nullptr;

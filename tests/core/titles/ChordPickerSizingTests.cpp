@@ -68,6 +68,15 @@ TEST(ChordPickerSizing, HeightGrowsByTheWrappedHintWithAFloor) {
   EXPECT_EQ(chordPickerPreferredSheetSize(450, true, [](std::string_view, double) { return 10.0; }),
             (SheetSize{450, 238 + 38}));
   EXPECT_EQ(chordPickerPreferredSheetSize(398, false, tall), (SheetSize{398, 238}));
+  // The sheet measures the hint it shows, an error as well as the ordered hint.
+  std::string measured;
+  auto byLines = [&](std::string_view text, double) {
+    measured = text;
+    return 14.0 * 3;
+  };
+  EXPECT_EQ(chordPickerSheetSize(450, std::string("\u26A0 Choose a first input."), byLines), (SheetSize{450, 238 + 42 + 20}));
+  EXPECT_EQ(measured, "\u26A0 Choose a first input.");
+  EXPECT_EQ(chordPickerSheetSize(450, std::nullopt, byLines), (SheetSize{450, 238}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/profile/ApplicationStrip.h"
 #include "core/titles/ActionTitles.h"
+#include "core/titles/ChordPickerSizing.h"
 #include "core/foundation/Localization.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -16,6 +17,7 @@
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/profile/ApplicationStripView.h"
 #include "ui/controls/HoverFade.h"
+#include "ui/controls/TriggerDialogWidgets.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MousePictureView.h"
@@ -190,7 +192,50 @@ TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
   dialog.attemptSave();
   EXPECT_TRUE(dialog.hintLabel()->isVisibleTo(&dialog));
   EXPECT_GE(dialog.height(), 238 + 38);
+  dialog.show();  // laid out as shown
+  QCoreApplication::processEvents();
   expectReadable(dialog);
+  dialog.close();
+}
+
+// The picker's modifier segments show their glyphs with the keys' PC names as tips, and a
+// click writes the sheet's modifiers. Editing an ordered chord, the sheet opens at the size the
+// presenter prefers for it (with the ordered hint); after a failed save it is sized for the
+// error it shows.
+TEST_F(ProfileViews, ChordPickerNamesItsModifiersAndSizesForItsHint) {
+  start({});
+  ChordPickerSession::Contents contents;
+  contents.availableButtons = {1, 2, 3, 4, 5};
+  contents.initialMapping = mapping(8, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop));
+  ChordPickerSession session(contents);
+  ui::ChordPickerDialog dialog(session, nullptr, nullptr);
+  const auto measure = [font = dialog.hintLabel()->font()](std::string_view text, double width) {
+    return QFontMetricsF(font)
+        .boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, QString::fromUtf8(text.data(), int(text.size())))
+        .height();
+  };
+  ASSERT_TRUE(chordPickerShowsOrderedHint(4, contents.initialMapping->trigger));
+  EXPECT_EQ(dialog.height(), int(chordPickerPreferredSheetSize(dialog.width(), true, measure).height));
+  EXPECT_GT(dialog.height(), 238 + 37);
+
+  ui::TriggerModifierPickerView* picker = dialog.modifierPicker();
+  ASSERT_NE(picker, nullptr);
+  const std::array<const char*, 5> glyphs{"\u2318", "\u21E7", "\u2325", "\u2303", "fn"};
+  const std::array<const char*, 5> names{"Super", "Shift", "Alt", "Ctrl", "fn"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(picker->segment(i)->text().toStdString(), glyphs[size_t(i)]);
+    EXPECT_EQ(picker->segment(i)->toolTip().toStdString(), names[size_t(i)]);
+  }
+  dialog.show();
+  QTest::mouseClick(picker->segment(3), Qt::LeftButton);
+  EXPECT_EQ(dialog.state().modifiers(), ModifierSet::control);
+  EXPECT_TRUE(picker->segment(3)->isChecked());
+
+  dialog.state().setSecondInput(ChordInput::button(4));  // the first input's own button
+  dialog.attemptSave();
+  ASSERT_EQ(dialog.state().validationError(), std::optional<std::string>("chords.error.sameInput"));
+  EXPECT_EQ(dialog.height(), int(chordPickerSheetSize(dialog.width(), dialog.state().hintText(), measure).height));
+  dialog.close();
 }
 
 TEST_F(ProfileViews, StripRendersAsReviewed) {
