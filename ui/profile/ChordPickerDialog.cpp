@@ -112,7 +112,16 @@ ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWi
   buttonRow->setFixedHeight(64);
   layout->addWidget(buttonRow);
   rebuildMenus();
-  refresh();
+  updateModifierPicker();
+  showHint();
+  // The window opens at the size its presenter prefers for the chord handed in (with the
+  // ordered hint when that chord is ordered); once shown it follows the hint it shows.
+  const ChordInput first = session_.initialFirstInput();
+  const std::optional<MouseMapping>& initial = session_.contents().initialMapping;
+  const bool ordered = chordPickerShowsOrderedHint(
+      first.kind == ChordInput::Kind::button ? std::optional(first.number) : std::nullopt,
+      initial ? std::optional(initial->trigger) : std::nullopt);
+  setFixedHeight(int(chordPickerPreferredSheetSize(QWidget::width(), ordered, hintHeight()).height));
 }
 
 ChordPickerDialog::~ChordPickerDialog() = default;
@@ -148,6 +157,11 @@ void ChordPickerDialog::rebuildMenus() {
 }
 
 void ChordPickerDialog::refresh() {
+  updateModifierPicker();
+  refreshHint();
+}
+
+void ChordPickerDialog::updateModifierPicker() {
   // A click on the picker writes the state and refreshes the hint; the picker redraws itself.
   modifiers_->update({[this] { return state_.modifiers(); },
                       [this](const ModifierSet& modifiers) {
@@ -155,22 +169,34 @@ void ChordPickerDialog::refresh() {
                         refreshHint();
                       }},
                      ModifierSet(), true);
-  refreshHint();
 }
 
 void ChordPickerDialog::refreshHint() {
+  showHint();
+  setFixedHeight(int(chordPickerSheetSize(width(), state_.hintText(), hintHeight()).height));
+}
+
+void ChordPickerDialog::showHint() {
   const auto text = state_.hintText();
   hint_->setVisible(text.has_value());
   hint_->setText(text ? QString::fromStdString(*text) : QString());
   QPalette palette = hint_->palette();
   palette.setColor(QPalette::WindowText, state_.hintIsWarning() ? QColor(255, 149, 0) : palette.color(QPalette::PlaceholderText));
   hint_->setPalette(palette);
-  const SheetSize size = chordPickerSheetSize(width(), text, [font = hint_->font()](std::string_view hint, double width) {
+}
+
+WrappedTextHeight ChordPickerDialog::hintHeight() const {
+  return [font = hint_->font()](std::string_view hint, double width) {
     return QFontMetricsF(font)
         .boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, QString::fromUtf8(hint.data(), int(hint.size())))
         .height();
-  });
-  setFixedHeight(int(size.height));
+  };
+}
+
+void ChordPickerDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Shown, the sheet is as high as the hint it shows needs.
+  refreshHint();
 }
 
 void ChordPickerDialog::attemptSave() {

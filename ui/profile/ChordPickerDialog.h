@@ -1,12 +1,14 @@
 #pragma once
 // The chord picker sheet: two input menus, the modifier picker, the hint line, Cancel and Save.
 // Its decisions are app/profile/ChordPicker; a save the page refuses keeps it open with the
-// refusal in the hint line.
+// refusal in the hint line. It opens at the size its presenter prefers for the chord handed in;
+// shown, it is as high as its hint line needs.
 
 #include <functional>
 #include <memory>
 
 #include "app/profile/ChordPicker.h"
+#include "core/titles/ChordPickerSizing.h"
 
 #include <QDialog>
 
@@ -37,11 +39,18 @@ class ChordPickerDialog final : public QDialog {
   // Reads the inputs back after the session's contents changed.
   void reload();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void rebuildMenus();
   void refresh();
+  void updateModifierPicker();
   // The hint line and the sheet's height for it.
   void refreshHint();
+  void showHint();
+  // The hint's height wrapped to a width, in its own font.
+  WrappedTextHeight hintHeight() const;
   ChordPickerSession& session_;
   ChordPickerSheetState state_;
   Save save_;

@@ -236,6 +236,18 @@ TEST_F(ProfileViews, ChordPickerNamesItsModifiersAndSizesForItsHint) {
   ASSERT_EQ(dialog.state().validationError(), std::optional<std::string>("chords.error.sameInput"));
   EXPECT_EQ(dialog.height(), int(chordPickerSheetSize(dialog.width(), dialog.state().hintText(), measure).height));
   dialog.close();
+
+  // A chord whose second button the device no longer offers: the window opens at the
+  // presenter's size, with the ordered hint; shown, the second input is gone and so is the hint.
+  contents.initialMapping = mapping(9, chord(4, 7), MappingAction::systemControl(SystemControlAction::showDesktop));
+  ChordPickerSession stale(contents);
+  ui::ChordPickerDialog staleDialog(stale, nullptr, nullptr);
+  EXPECT_EQ(staleDialog.height(), int(chordPickerPreferredSheetSize(staleDialog.width(), true, measure).height));
+  staleDialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(staleDialog.state().hintText(), std::nullopt);
+  EXPECT_EQ(staleDialog.height(), 238);
+  staleDialog.close();
 }
 
 TEST_F(ProfileViews, StripRendersAsReviewed) {
