@@ -1,5 +1,5 @@
 #pragma once
-// A text with the information or warning symbol in front of it, as one piece: the warning sign
+// A text with the information or warning symbol in front of it, read together: the warning sign
 // is a character of the text, the information symbol is the catalogued "info.circle" drawing
 // (no installed font draws U+24D8), set before the text's first line in the text's colour. The
 // text wraps; later lines start under the text.
