@@ -47,13 +47,20 @@ void ApplicationDelegate::launch() {
       StatusItemPresentation::kShowMenuBarKey, [this](const std::optional<platform::DefaultsValue>&) {
         host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
       });
-  // There is no Dock icon to hide here, but hiding it still may not leave the program without a
-  // way in: the status item comes back when the menu bar setting was off.
+  applyDockIconPolicy();
   hideDockIconObserver_ = host_.defaults().standard().observe(
       StatusItemPresentation::kHideDockIconKey, [this](const std::optional<platform::DefaultsValue>&) {
-        host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
+        host_.dispatch().mainQueue().async([this] { applyDockIconPolicy(); });
       });
   settings_->showSettingsWindow();
+}
+
+void ApplicationDelegate::applyDockIconPolicy() {
+  // There is no Dock icon to hide here, but hiding it still may not leave the program without a
+  // way in: the status item comes back when the menu bar setting was off.
+  bool menuBarTurnedOn = false;
+  StatusItemPresentation::resolveDockIconHidden(host_.defaults().standard(), menuBarTurnedOn);
+  if (menuBarTurnedOn) configureStatusItem();
 }
 
 void ApplicationDelegate::openSettingsWindow() { settings_->showSettingsWindow(); }

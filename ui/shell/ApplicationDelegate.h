@@ -32,6 +32,8 @@ class ApplicationDelegate final : public QObject {
   void openSettingsWindow();
   // Shows or removes the status item by the stored settings.
   void configureStatusItem();
+  // The Dock-icon policy: keeps the status item when the Dock icon is to be hidden.
+  void applyDockIconPolicy();
   void updateStatusItemImage();
   void rebuildStatusItemMenu();
   // Starts a new instance of the program, then quits this one.

@@ -1155,6 +1155,29 @@ TEST_F(SettingsWindowFixture, GeneralSettingsFooterAndWindowButtons) {
   EXPECT_EQ(opened, 1);
 }
 
+// The settings window's content and the general settings window speak the interface
+// language's locale, and follow it when it changes; "system" gives them the system's again.
+TEST_F(SettingsWindowFixture, BothSettingsWindowsTakeTheInterfaceLanguagesLocale) {
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("pt")));
+  MainSettingsContent content(host, *model, [] {});
+  QWidget parent;
+  QWidget* page = content.makePage(&parent);
+  content.showGeneralSettings();
+  QWidget* general = content.generalSettingsWindow();
+  ASSERT_TRUE(general);
+  EXPECT_EQ(page->locale().name().toStdString(), "pt_PT");
+  EXPECT_EQ(general->locale().name().toStdString(), "pt_PT");
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("zh-Hant")));
+  settle();
+  EXPECT_EQ(page->locale().name().toStdString(), "zh_TW");
+  EXPECT_EQ(general->locale().name().toStdString(), "zh_TW");
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("system")));
+  settle();
+  EXPECT_FALSE(page->testAttribute(Qt::WA_SetLocale));
+  EXPECT_FALSE(general->testAttribute(Qt::WA_SetLocale));
+  general->hide();
+}
+
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   MainSettingsContent content(host, *model, [] {});
   host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("dark")));
