@@ -85,6 +85,21 @@ class ChooserButton final : public QPushButton {
   }
 };
 
+// A row of the list over its divider. Drawn rather than styled: a style sheet would fix the
+// row's palette where it is made, and its texts would keep that appearance's colours.
+class TargetRow final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor divider = palette().color(QPalette::WindowText);
+    divider.setAlphaF(0.08f);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), divider);
+  }
+};
+
 }  // namespace open_target_views
 
 OpenTargetsListView::OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed,
@@ -143,13 +158,9 @@ void OpenTargetsListView::refresh() {
   const auto rows = editor::openTargetRows(model_.draft().openTargets, lookups_);
   for (size_t index = 0; index < rows.size(); ++index) {
     const auto& r = rows[index];
-    auto* row = new QFrame(this);
+    auto* row = new open_target_views::TargetRow(this);
     row->setFixedHeight(30);
-    row->setFrameShape(QFrame::NoFrame);
     row->setObjectName("openTargetRow");
-    QColor divider = text;
-    divider.setAlphaF(0.08f);
-    row->setStyleSheet(QString("#openTargetRow { border-bottom: 1px solid %1; }").arg(divider.name(QColor::HexArgb)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(6);

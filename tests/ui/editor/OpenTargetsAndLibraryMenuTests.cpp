@@ -266,6 +266,46 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotEditorsLibraryIsACompactMenu) {
   QCoreApplication::processEvents();
 }
 
+// The target rows take the appearance of the editor they are shown in, in the full editor's
+// panel and in the radial slot's scrolling box alike: their titles are the label colour of a
+// dark editor, never the light default's.
+TEST_F(OpenTargetsAndLibraryMenu, TargetRowsTakeTheAppearanceOfTheirEditor) {
+  const QColor label = controlPalette(true).color(QPalette::WindowText);
+  auto expectDarkTitles = [&](QWidget& root, const char* where) {
+    int titles = 0;
+    for (QLabel* l : root.findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(&root) || !l->text().startsWith("Open https")) continue;
+      ++titles;
+      EXPECT_EQ(l->palette().color(l->foregroundRole()), label) << where;
+    }
+    EXPECT_EQ(titles, 1) << where;
+  };
+  QWidget radialBox;
+  radialBox.setPalette(controlPalette(true));
+  TargetsMenuRadialEditor radial(host, &radialBox);
+  radial.model.selectActionKind(editor::ActionKind::open);
+  radial.model.addURLTarget("https://example.com/notes");
+  radial.view.refresh();
+  radialBox.show();
+  QCoreApplication::processEvents();
+  expectDarkTitles(radialBox, "radial slot");
+
+  MappingEditorRequest request;
+  MouseMapping mapping;
+  mapping.id = Uuid::fromCounter(31);
+  mapping.trigger = MouseTrigger(5, ModifierSet{});
+  mapping.action = MappingAction::openURL("https://example.com/notes");
+  request.original = mapping;
+  MappingEditorFactory factory(mappingEditorServices(host));
+  QWidget fullBox;
+  fullBox.setPalette(controlPalette(true));
+  fullBox.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  factory.makeEditor(request, {}, &fullBox);
+  fullBox.show();
+  QCoreApplication::processEvents();
+  expectDarkTitles(fullBox, "full editor");
+}
+
 TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
   editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
   editor::MacroLibraryPopoverModel popoverModel;
