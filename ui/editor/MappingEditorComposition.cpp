@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -44,20 +45,43 @@ class SequenceKindPanel final : public MappingEditorPanel {
   SequencePanelView* view_;
 };
 
-// The open kind: the three choosers over the list of targets.
+// The open kind: what adds a target over the list of targets. In a radial slot the segmented
+// control (24 high) and the list's box (158 high) fill the slot's 188-point panel.
 class OpenKindPanel final : public MappingEditorPanel {
  public:
   OpenKindPanel(MappingEditorPanelContext& context, const editor::OpenTargetChoosers& choosers, QWidget* parent)
       : MappingEditorPanel(context, parent) {
     setFixedSize(kindPanelSize(model()));
-    auto* column = new QVBoxLayout(this);
-    // The chooser row is 408 wide (the whole compact width in a radial slot), the list 388.
-    const int margin = model().inputs().editsRadialSlot ? 10 : 16;
-    column->setContentsMargins(margin, 0, margin, 0);
-    column->setSpacing(12);
     chooser_ = new OpenTargetChooser(model(), choosers, [this] { edited(); }, this);
     list_ = new OpenTargetsListView(model(), [this] { edited(); }, this);
     list_->setLookups(choosers);
+    if (model().inputs().editsRadialSlot) {
+      chooser_->move((width() - chooser_->width()) / 2, 0);
+      const int top = chooser_->height() + 6;
+      auto* box = new MappingEditorCard(this, 16, 0.035);
+      box->setObjectName("open.targetList");
+      box->setGeometry(0, top, width(), height() - top);
+      auto* scroll = new QScrollArea(box);
+      scroll->setGeometry(box->rect());
+      scroll->setFrameShape(QFrame::NoFrame);
+      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scroll->viewport()->setAutoFillBackground(false);
+      // The rows draw on the box in the label colour, as outside a scroll view.
+      scroll->viewport()->setBackgroundRole(QPalette::Window);
+      auto* content = new QWidget;
+      auto* rows = new QVBoxLayout(content);
+      rows->setContentsMargins(10, 0, 10, 0);
+      rows->setSpacing(0);
+      rows->addWidget(list_);
+      rows->addStretch(1);
+      scroll->setWidget(content);
+      scroll->setWidgetResizable(true);
+      return;
+    }
+    auto* column = new QVBoxLayout(this);
+    // The chooser row is 408 wide, the list 388.
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(12);
     column->addWidget(chooser_);
     column->addWidget(list_, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -123,7 +123,7 @@ class ClickKindPanel : public MappingEditorPanel {
         modifiers_.push_back({modifier, box});
       }
     }
-    execute_ = new ExecuteRowView(18, this);
+    execute_ = new ExecuteRowView(18, services().appActions, this);
     execute_->setGeometry(executeRowRect());
     refresh();
   }
@@ -189,7 +189,7 @@ class ScrollKindPanel : public MappingEditorPanel {
     scale(follow_.controls, 268 - 110, text("common.slow"), text("common.fast"));
     scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"));
 
-    execute_ = new ExecuteRowView(18, this);
+    execute_ = new ExecuteRowView(18, services().appActions, this);
     execute_->setGeometry(executeRowRect());
     refresh();
   }
@@ -329,7 +329,7 @@ class NoActionKindPanel : public MappingEditorPanel {
  public:
   NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
     makeNoActionBox(this, QSize(408, 222))->move(16, 0);
-    execute_ = new ExecuteRowView(18, this);
+    execute_ = new ExecuteRowView(18, services().appActions, this);
     execute_->setGeometry(executeRowRect());
     refresh();
   }

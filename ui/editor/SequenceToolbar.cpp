@@ -23,10 +23,12 @@ namespace sequence_toolbar {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QFont controlFont(const QFont& base) {
+// The toolbar's 11-pixel text: the library and execution-count controls in the regular weight
+// of the pop-up buttons, the recording control in medium.
+QFont controlFont(const QFont& base, QFont::Weight weight) {
   QFont font = base;
   font.setPixelSize(11);
-  font.setWeight(QFont::Medium);
+  font.setWeight(weight);
   return font;
 }
 
@@ -51,7 +53,8 @@ SequenceToolbarControlButton::SequenceToolbarControlButton(editor::MappingEditor
     : QToolButton(parent), model_(model), control_(control), hoverChanged_(std::move(hoverChanged)) {
   setAutoRaise(true);
   setFixedHeight(24);
-  setFont(toolbar::controlFont(font()));
+  setFont(toolbar::controlFont(font(), control == editor::SequenceToolbarControl::recording ? QFont::Medium
+                                                                                           : QFont::Normal));
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 

@@ -522,9 +522,12 @@ TEST(MappingEditorModel, CurrentActionSummary) {
   mail.actionNameKey = "no.such.key";
   mail.actionName = "Reply";
   mail.actionIcon = "arrowshape.turn.up.left";
+  mail.bundleIdentifiers = {"org.example.Mail"};
   model.edit([&](auto& d) { d.appShortcutAction = mail; });
-  EXPECT_EQ(model.currentActionSummary(),
-            (ActionSummary{"Mail \u2192 Reply", "arrowshape.turn.up.left", std::string("mail")}));
+  // The application's icon replaces the symbol; it is looked up by identifier and bundles.
+  ActionSummary expected{"Mail \u2192 Reply", "arrowshape.turn.up.left", std::string("mail")};
+  expected.applicationBundleIdentifiers = {"org.example.Mail"};
+  EXPECT_EQ(model.currentActionSummary(), expected);
 
   model.edit([](auto& d) {
     d.kind = ActionKind::open;

@@ -222,6 +222,25 @@ TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
   EXPECT_EQ(model->draft().sequenceSteps.front(), Step::key(ShortcutSpec(0, {}, "A")));
 }
 
+// The toolbar's 11-pixel texts: the library and execution-count controls in the pop-up
+// buttons' regular weight, the recording control in medium; alike in a radial slot.
+TEST_F(SequencePanelViews, ToolbarControlsUseTheirWeights) {
+  for (bool radial : {false, true}) {
+    auto model = makeModel(radial);
+    SequencePanelView panel(*model, nullptr);
+    SequenceToolbar* toolbar = panel.toolbar();
+    struct Case {
+      QWidget* control;
+      QFont::Weight weight;
+    };
+    for (const auto& c : {Case{toolbar->libraryButton(), QFont::Normal}, Case{toolbar->countButton(), QFont::Normal},
+                          Case{toolbar->recordingButton(), QFont::Medium}}) {
+      EXPECT_EQ(c.control->font().pixelSize(), 11) << c.control->accessibleName().toStdString();
+      EXPECT_EQ(c.control->font().weight(), c.weight) << c.control->accessibleName().toStdString();
+    }
+  }
+}
+
 TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
   auto model = makeModel();
   SequencePanelView panel(*model, nullptr);
