@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "platform/live/AtSpiAccessibility.h"
@@ -964,7 +965,9 @@ TEST_F(X11LiveDesktop, AMoveOrAZoomOfAWindowThatCloses) {
 }
 
 // A window's process number counts only for a window of this machine, and then the X server's
-// word on its client comes first: "Quit" never signals a process some window merely names.
+// word on its client comes first: "Quit" never signals a process some window merely names. The
+// server tells the process of a local client only: a window that names no machine is local when
+// the server knows its client's process.
 TEST_F(X11LiveDesktop, AWindowClaimingALocalProcessIsNeverTakenForIt) {
   const pid_t bystander = x11_test::spawn({"sleep", "600"}, {});
   ASSERT_GT(bystander, 0);
@@ -976,26 +979,40 @@ TEST_F(X11LiveDesktop, AWindowClaimingALocalProcessIsNeverTakenForIt) {
   const auto remote = open({"Remote"}, {"--machine", "elsewhere.example.org", "--pid", claimed});
   const auto spoof = open({"Spoof"}, {"--pid", claimed});
   const auto nameless = open({"Nameless"}, {"--machine", "-"});
-  ASSERT_EQ(remote.windows.size(), 1u);
-  ASSERT_EQ(spoof.windows.size(), 1u);
-  ASSERT_EQ(nameless.windows.size(), 1u);
+  const auto namelessSpoof = open({"Nameless spoof"}, {"--machine", "-", "--pid", claimed});
+  const auto otherRemote = open({"Other remote"}, {"--machine", "elsewhere.example.org"});
   auto* desktop = host->x11Desktop();
   auto& workspace = host->workspace();
   auto alive = [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
 
-  // Another machine's window, or one that names no machine, stands for its X client.
-  for (uint32_t id : {remote.windows[0], nameless.windows[0]}) {
-    const auto w = desktop->window(id);
+  // This machine's window, naming the machine or not: the process the server knows for its
+  // client, never the one it names. Another machine's stands for its X client.
+  const struct {
+    const char* what;
+    const X11TestServer::Client& client;
+    bool local;
+  } cases[] = {
+      {"this machine's, naming another process", spoof, true},
+      {"naming no machine", nameless, true},
+      {"naming no machine and another process", namelessSpoof, true},
+      {"another machine's, naming a local process", remote, false},
+      {"another machine's", otherRemote, false},
+  };
+  std::set<int32_t> foreign;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.client.windows.size(), 1u);
+    const auto w = desktop->window(c.client.windows[0]);
     ASSERT_TRUE(w.has_value());
-    EXPECT_FALSE(w->localProcess);
-    EXPECT_GE(w->pid, X11Desktop::kForeignClientBase);
+    EXPECT_EQ(w->localProcess, c.local);
+    if (c.local) {
+      EXPECT_EQ(w->pid, c.client.pid);
+    } else {
+      EXPECT_GE(w->pid, X11Desktop::kForeignClientBase);
+      foreign.insert(w->pid);
+    }
   }
-  EXPECT_NE(desktop->window(remote.windows[0])->pid, desktop->window(nameless.windows[0])->pid)
-      << "two clients, two applications";
-  // This machine's window: the process the server knows for its client, not the one it names.
-  const auto spoofed = desktop->window(spoof.windows[0]);
-  EXPECT_TRUE(spoofed->localProcess);
-  EXPECT_EQ(spoofed->pid, spoof.pid);
+  EXPECT_EQ(foreign.size(), 2u) << "two clients, two applications";
 
   const auto running = workspace.runningApplications();
   EXPECT_TRUE(std::none_of(running.begin(), running.end(), [&](const auto& a) { return a.processIdentifier == bystander; }));
