@@ -13,7 +13,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -59,7 +58,7 @@ class WireReader {
     return part;
   }
   template <typename T>
-  T field(std::span<const uint8_t> part, size_t offset) {
+  static T field(std::span<const uint8_t> part, size_t offset) {
     T value{};
     if (part.size() >= offset + sizeof value) std::memcpy(&value, part.data() + offset, sizeof value);
     return value;
@@ -240,7 +239,7 @@ std::optional<std::vector<uint8_t>> setNames(const std::vector<uint8_t>& reply, 
     if (has(component)) atoms(1);
   if (has(XCB_XKB_NAME_DETAIL_KEY_TYPE_NAMES)) {
     const auto names = in.take(size_t{r->nTypes} * sizeof(xcb_atom_t));
-    if (typeNames) append(out, names.subspan(kRequiredTypes * sizeof(xcb_atom_t)));
+    if (typeNames && in.ok()) append(out, names.subspan(kRequiredTypes * sizeof(xcb_atom_t)));
   }
   if (has(XCB_XKB_NAME_DETAIL_KT_LEVEL_NAMES)) {
     // Each type's number of levels, then every level's name.
@@ -361,7 +360,7 @@ bool load(xcb_connection_t* c, xcb_xkb_device_spec_t device, const Components& p
     names.push_back(static_cast<uint8_t>(length));
     names.insert(names.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(length));
   }
-  names.resize((names.size() + 3) / 4 * 4, 0);
+  names.resize(padded(names.size()), 0);
   xcb_xkb_get_kbd_by_name_request_t header{};
   header.deviceSpec = device;
   header.need = kAllComponents & ~kGeometryComponent;
