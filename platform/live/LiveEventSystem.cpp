@@ -17,6 +17,7 @@
 
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/QtKeyCodes.h"
+#include "platform/live/X11Cursor.h"
 #include "platform/live/X11Native.h"
 
 #include <xcb/xcbext.h>
@@ -444,16 +445,28 @@ bool LiveEventSystem::warpCursor(Point location) {
   return true;
 }
 
+void LiveEventSystem::hideCursorThrough(std::shared_ptr<X11Connection> display) {
+  x11Cursor_ = X11Cursor::open(std::move(display));
+  if (x11Cursor_ && hideLevel_ > 0) x11Cursor_->hide();
+}
+
 void LiveEventSystem::hideCursor() {
-  if (!LiveEventSystemDetail::hasGuiApplication()) return;
-  ++hideLevel_;
-  QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  if (hideLevel_++ > 0) return;
+  if (x11Cursor_) {
+    x11Cursor_->hide();
+  } else if (LiveEventSystemDetail::hasGuiApplication()) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    hiddenByQt_ = true;
+  }
 }
 
 void LiveEventSystem::showCursor() {
-  if (!LiveEventSystemDetail::hasGuiApplication() || hideLevel_ == 0) return;
-  --hideLevel_;
-  QGuiApplication::restoreOverrideCursor();
+  if (hideLevel_ == 0 || --hideLevel_ > 0) return;
+  if (x11Cursor_) x11Cursor_->show();
+  if (hiddenByQt_) {
+    hiddenByQt_ = false;
+    QGuiApplication::restoreOverrideCursor();
+  }
 }
 
 }  // namespace corvane::live

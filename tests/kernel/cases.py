@@ -631,6 +631,128 @@ def no_freeze_at_start(s):
 no_freeze_at_start.starts_program = True
 
 
+# --- the user's keymap on the program's keyboards, at an X server that takes devices as they come --
+KEYMAP_DISPLAY = ":6"
+# A keymap as a person writes one for xkbcomp: components the X server cannot load by their names.
+CUSTOM_KEYMAP = """xkb_keymap {
+  xkb_keycodes { include "evdev+aliases(qwerty)" };
+  xkb_types { include "complete" };
+  xkb_compat { include "complete" };
+  xkb_symbols "kernel-test-custom" { include "pc+us+inet(evdev)" key <AD01> { [ %s ] }; };
+  xkb_geometry { include "pc(pc105)" };
+};
+"""
+
+
+def custom_keymap(s):
+    """At an X server that takes input devices as udev announces them (a session's; a udev daemon
+    runs for it), a keymap loaded with xkbcomp under names the server cannot load by name: the
+    program's keyboards (its posting device and keyboard mirrors) get it as they appear, which
+    the server gives no new device; a keymap loaded later reaches every keyboard of the core
+    keyboard, the program's included; and when the core keyboard takes on the default keymap of
+    a keyboard that typed, the program's keyboards, those there and one that appears after, keep
+    the user's."""
+    import re
+    key_q = 16
+    env = dict(os.environ, DISPLAY=KEYMAP_DISPLAY)
+    folder = tempfile.mkdtemp(prefix="keymap-", dir="/tmp")
+    processes = []
+    keyboards = []
+
+    def run(command):
+        return subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                              timeout=60)
+
+    def load(symbol):
+        path = os.path.join(folder, "custom.xkb")
+        with open(path, "w") as f:
+            f.write(CUSTOM_KEYMAP % symbol)
+        expect(run(["xkbcomp", "-w0", path, KEYMAP_DISPLAY]).returncode == 0, "xkbcomp could not load the keymap")
+
+    def keyboard_ids(name):
+        """The X server's slave keyboards of that name (a device may have a pointer beside)."""
+        found = []
+        for line in run(["xinput", "list"]).stdout.splitlines():
+            match = re.search(r"↳ (.*?)\s+id=(\d+)\s+\[slave\s+keyboard", line)
+            if match and match.group(1) == name:
+                found.append(int(match.group(2)))
+        return found
+
+    def first_symbol(device=None):
+        """The first keysym of AD01 in a device's keymap (the core keyboard's without one)."""
+        command = ["xkbcomp", "-w0"] + (["-i", str(device)] if device else []) + [KEYMAP_DISPLAY, "-"]
+        found = re.search(r'key <AD01> \{\s*(?:type\s*=\s*"[^"]*",\s*)?(?:symbols\[Group1\]\s*=\s*)?\[\s*(\w+)',
+                          run(command).stdout)
+        return found.group(1) if found else None
+
+    def wait_symbol(name, symbol, what):
+        def has():
+            ids = keyboard_ids(name)
+            return ids and all(first_symbol(i) == symbol for i in ids)
+        wait_until(has, 120, "%s to have %s on AD01 (has %s)" % (
+            what, symbol, [first_symbol(i) for i in keyboard_ids(name)]), interval=0.5)
+
+    try:
+        os.makedirs("/run/udev", exist_ok=True)
+        processes.append(subprocess.Popen(["/lib/systemd/systemd-udevd"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        run(["udevadm", "trigger", "--action=add"])
+        run(["udevadm", "settle", "--timeout=60"])
+        os.makedirs(os.path.join(folder, "conf.d"))
+        config = os.path.join(folder, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(XORG_CONFIG.replace('"AutoAddDevices" "false"', '"AutoAddDevices" "true"') % {"devices": "", "layout": ""})
+        processes.append(subprocess.Popen(
+            ["Xorg", KEYMAP_DISPLAY, "-config", config, "-configdir", os.path.join(folder, "conf.d"), "-logfile",
+             os.path.join(folder, "Xorg.log"), "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: run(["xinput", "list"]).returncode == 0, 90, "Xorg to start", interval=0.5)
+        load("section, degree")
+        expect(first_symbol() == "section", "the core keyboard did not take the keymap")
+
+        first = keyboard("Kernel Test Keyboard (first)")
+        keyboards.append(first)
+        s.start({"DISPLAY": KEYMAP_DISPLAY})
+        s.attach()
+        for name in (POSTING, mirror(first.name)):
+            wait_symbol(name, "section", name)
+        wait_until(lambda: keyboard_ids(first.name), 60, "the X server to take the first keyboard")
+        expect([first_symbol(i) for i in keyboard_ids(first.name)] == ["q"],
+               "the server gave a new keyboard the loaded keymap: %s" % [first_symbol(i) for i in keyboard_ids(first.name)])
+
+        # Loaded while they are there: every keyboard of the core keyboard has it, the program's too.
+        load("eacute, Eacute")
+        for name in (POSTING, mirror(first.name), first.name):
+            wait_symbol(name, "eacute", name)
+
+        # A keyboard plugged in now has the server's default; typing on it, the core keyboard takes that.
+        second = keyboard("Kernel Test Keyboard (second)")
+        keyboards.append(second)
+        wait_until(lambda: keyboard_ids(second.name), 60, "the X server to take the second keyboard")
+        second.send([(EV_KEY, key_q, 1)])
+        second.send([(EV_KEY, key_q, 0)])
+        wait_until(lambda: first_symbol() == "q", 60, "the core keyboard to take on the typing keyboard's keymap",
+                   interval=0.5)
+        third = keyboard("Kernel Test Keyboard (third)")
+        keyboards.append(third)
+        for name in (mirror(third.name), mirror(second.name), mirror(first.name), POSTING):
+            wait_symbol(name, "eacute", name)
+        log = s.program.log_text()
+        expect("could not be given" not in log, "the program could not give the keymap:\n" + log[-3000:])
+    finally:
+        for k in keyboards:
+            k.destroy()
+        if s.program:
+            s.program.stop()
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
+custom_keymap.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -639,6 +761,7 @@ GROUPS = {
                                      display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
+    "keymap": ("shipped", False, [custom_keymap]),
 }
 
 
