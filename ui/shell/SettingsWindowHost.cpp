@@ -1,5 +1,7 @@
 #include "ui/shell/SettingsWindowHost.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/foundation/Localization.h"
+#include "ui/dashboard/SettingsContentSizeObserver.h"
 
 namespace corvane::ui {
 
@@ -40,6 +43,14 @@ void SettingsWindowController::showSettingsWindow() {
     new QVBoxLayout(window_);
     window_->layout()->setContentsMargins(0, 0, 0, 0);
     window_->installEventFilter(this);
+    // The pages change their height (a taller status bar, onboarding and main view): the window
+    // follows once per turn, to the height they ask for last.
+    new SettingsContentSizeObserver(
+        *window_, host_.dispatch().mainQueue(), [this](Size size) { contentSizeReported(size); },
+        [this](const QWidget&) -> std::optional<QSize> {
+          if (!page_) return std::nullopt;
+          return QSize(kWidth, std::max(1, page_->sizeHint().height()));
+        });
   }
   loadContent();
   if (created) {
@@ -59,8 +70,17 @@ void SettingsWindowController::loadContent() {
     window_->layout()->addWidget(page_);
   }
   // Fixed to the content: as wide as the pages are designed, as high as they ask.
-  const int height = std::max(1, page_->sizeHint().height());
-  window_->setFixedSize(kWidth, height);
+  applyContentSize(kWidth, std::max(1, page_->sizeHint().height()));
+}
+
+void SettingsWindowController::applyContentSize(int width, int height) {
+  if (window_) window_->setFixedSize(width, height);
+}
+
+void SettingsWindowController::contentSizeReported(Size size) {
+  // Reports while the pages are gone would shrink the window to nothing.
+  if (!isContentLoaded()) return;
+  applyContentSize(kWidth, static_cast<int>(std::ceil(size.height)));
 }
 
 void SettingsWindowController::hideSettingsWindow() {
@@ -79,10 +99,6 @@ void SettingsWindowController::hideSettingsWindow() {
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::LayoutRequest && page_) {
-    // The pages changed their height (a taller status bar, onboarding and main view): follow.
-    window_->setFixedSize(kWidth, std::max(1, page_->sizeHint().height()));
-  }
   if (watched == window_ && event->type() == QEvent::Close) {
     // Closing hides: the window and its place are kept for the next opening.
     event->ignore();

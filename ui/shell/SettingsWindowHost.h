@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/shell/ShellVocabulary.h"
+#include "core/foundation/Geometry.h"
 #include "platform/Host.h"
 
 #include <QPointer>
@@ -42,10 +43,14 @@ class SettingsWindowController final : public QObject {
   void hideSettingsWindow();
   QWidget* window() const { return window_; }
   bool isContentLoaded() const { return page_ != nullptr; }
+  // Fixes the window to a content size: it can be neither smaller nor larger.
+  void applyContentSize(int width, int height);
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void loadContent();
+  // The pages' coalesced size reports: only while they are loaded, 788 wide.
+  void contentSizeReported(Size size);
 
   platform::Host& host_;
   std::unique_ptr<SettingsContent> content_;

@@ -483,12 +483,14 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   model->store().save(model->store().configuration());
   host.runDue();  // the store's writer, then its outcome on the main queue
   settle();
+  host.runDue();  // the window takes its pages' new height on the main queue
   ASSERT_TRUE(view->statusBar()->button()->isVisible());
   EXPECT_EQ(view->statusBar()->height(), 63);
   EXPECT_EQ(window->height(), view->height());
   EXPECT_EQ(view->statusBar()->button()->text(), "Dismiss");
   QTest::mouseClick(view->statusBar()->button(), Qt::LeftButton);
   settle();
+  host.runDue();
   EXPECT_EQ(view->statusBar()->height(), 34);
   EXPECT_EQ(window->height(), view->height());
 

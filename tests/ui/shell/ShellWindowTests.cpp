@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -27,29 +28,55 @@ namespace {
 
 QApplication& shellApplication() { return test_ui::uiTestApplication("tests_ui_shell", false); }
 
-class CountingContent final : public SettingsContent {
+// A page that asks for the height it is told.
+class SizedPage final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return QSize(SettingsWindowController::kWidth, height_); }
+  void ask(int height) {
+    height_ = height;
+    updateGeometry();
+  }
+
+ private:
+  int height_ = 420;
+};
+
+class SizedContent final : public SettingsContent {
  public:
   QWidget* makePage(QWidget* parent) override {
     ++built;
-    auto* page = new QLabel("page", parent);
-    page->setMinimumHeight(420);
-    return page;
+    return page = new SizedPage(parent);
   }
+  QPointer<SizedPage> page;
   int built = 0;
 };
 
-TEST(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
-  shellApplication();
+// Counts the resizes a widget gets.
+class ResizeCounter final : public QObject {
+ public:
+  explicit ResizeCounter(QWidget& widget) { widget.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+class SettingsWindowHostTest : public ::testing::Test {
+ protected:
+  SettingsWindowHostTest() { shellApplication(); }
   sim::SimulatedHost host;
-  auto content = std::make_unique<CountingContent>();
-  CountingContent* counting = content.get();
-  SettingsWindowController controller(host, std::move(content));
+  SizedContent* content = new SizedContent;  // the controller's
+  SettingsWindowController controller{host, std::unique_ptr<SettingsContent>(content)};
+};
+
+TEST_F(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
   EXPECT_EQ(controller.window(), nullptr);
   controller.showSettingsWindow();
   ASSERT_NE(controller.window(), nullptr);
   EXPECT_EQ(controller.window()->objectName(), "CorvaneSettings");
-  EXPECT_EQ(controller.window()->width(), SettingsWindowController::kWidth);
-  EXPECT_GE(controller.window()->height(), 420);
+  EXPECT_EQ(controller.window()->size(), QSize(SettingsWindowController::kWidth, 420));
   EXPECT_TRUE(controller.window()->isVisible());
 
   controller.window()->close();  // hides, never destroys
@@ -61,13 +88,38 @@ TEST(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
 
   // Shown again: the pages are built anew. Shown before the delay ends: they are kept.
   controller.showSettingsWindow();
-  EXPECT_EQ(counting->built, 2);
+  EXPECT_EQ(content->built, 2);
   controller.hideSettingsWindow();
   host.advance(1.0);
   controller.showSettingsWindow();
   host.advance(2.0);
   EXPECT_TRUE(controller.isContentLoaded());
-  EXPECT_EQ(counting->built, 2);
+  EXPECT_EQ(content->built, 2);
+}
+
+TEST_F(SettingsWindowHostTest, FollowsThePagesHeightOncePerTurnOfTheMainQueue) {
+  controller.showSettingsWindow();
+  QWidget* window = controller.window();
+  QCoreApplication::processEvents();
+  host.runDue();
+  ResizeCounter resizes(*window);
+  // Qt's layout requests only report: the coalesced delivery resizes, once, to the last height.
+  content->page->ask(500);
+  QCoreApplication::processEvents();
+  content->page->ask(560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->height(), 420);
+  host.runDue();
+  EXPECT_EQ(window->size(), QSize(788, 560));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(resizes.count, 1);
+  // Once the pages are dropped, nothing is measured: the window keeps its height.
+  controller.hideSettingsWindow();
+  host.advance(SettingsWindowController::kUnloadDelay);
+  ASSERT_FALSE(controller.isContentLoaded());
+  QCoreApplication::processEvents();
+  host.runDue();
+  EXPECT_EQ(window->size(), QSize(788, 560));
 }
 
 TEST(StatusItemIconTest, TheLevelRisesFromTheBottomOfTheBody) {
