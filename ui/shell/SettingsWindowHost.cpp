@@ -24,8 +24,19 @@ QWidget* PlaceholderSettingsContent::makePage(QWidget* parent) {
   return page;
 }
 
-SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content)
-    : host_(host), content_(std::move(content)), self_(std::make_shared<SettingsWindowController*>(this)) {}
+SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
+                                                   ShellNotifications* notifications)
+    : host_(host), content_(std::move(content)), self_(std::make_shared<SettingsWindowController*>(this)) {
+  if (!notifications) return;
+  // A new interface language is posted for what the shell builds once (the status item's menu).
+  std::weak_ptr<SettingsWindowController*> weak = self_;
+  languageObserver_ = host_.defaults().standard().observe(
+      ShellVocabulary::kLanguageModeKey, [this, weak, notifications](const std::optional<platform::DefaultsValue>&) {
+        host_.dispatch().mainQueue().async([weak, notifications] {
+          if (auto strong = weak.lock(); strong && *strong) notifications->post(ShellNotification::languageChanged);
+        });
+      });
+}
 
 SettingsWindowController::~SettingsWindowController() {
   *self_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/ShellVocabulary.h"
 #include "core/foundation/Geometry.h"
 #include "platform/Host.h"
@@ -36,7 +37,9 @@ class SettingsWindowController final : public QObject {
   static constexpr double kUnloadDelay = 2.0;
   static constexpr const char* kWindowIdentifier = ShellVocabulary::kSettingsWindowIdentifier;
 
-  SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content);
+  // `notifications`: where a change of the interface language is posted (none: nowhere).
+  SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
+                           ShellNotifications* notifications = nullptr);
   ~SettingsWindowController() override;
 
   void showSettingsWindow();
@@ -57,6 +60,7 @@ class SettingsWindowController final : public QObject {
   QPointer<QWidget> window_;
   QPointer<QWidget> page_;
   uint64_t hideGeneration_ = 0;
+  Subscription languageObserver_;
   std::shared_ptr<SettingsWindowController*> self_;
 };
 

@@ -8,6 +8,9 @@
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "core/foundation/Localization.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -159,6 +164,15 @@ TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
   EXPECT_FALSE(guide.panel()->isVisible());
 }
 
+// The status item menu's entry for an action.
+QAction* statusItemAction(ApplicationDelegate& delegate, StatusItemPresentation::MenuAction kind) {
+  const auto& items = StatusItemPresentation::menuItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].action == kind) return delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i));
+  }
+  return nullptr;
+}
+
 TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
   shellApplication();
   sim::SimulatedHost host;
@@ -174,11 +188,7 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     // The menu's Settings opens the window on the device tab, where the general preferences are.
     delegate.settingsWindowController().hideSettingsWindow();
     MainSettingsNavigation::shared().select(SettingsTab::buttons);
-    const auto& items = StatusItemPresentation::menuItems();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].action == StatusItemPresentation::MenuAction::openSettings)
-        delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i))->trigger();
-    }
+    statusItemAction(delegate, StatusItemPresentation::MenuAction::openSettings)->trigger();
     EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
     EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
     // Turning the status item off in the settings removes it.
@@ -211,6 +221,45 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
 
 // Restart says it is leaving before the new program starts (which must not hand itself over to
 // this one), and takes it back when the new one could not be started.
+// A new interface language, from any writer of the setting, rebuilds the status item's menu
+// in it (posted by the settings window as the language-changed notification).
+TEST(ApplicationDelegateTest, TheMenuFollowsTheInterfaceLanguage) {
+  shellApplication();
+  sim::TemporaryFolder tables;
+  std::filesystem::create_directories(tables.path() / "en.lproj");
+  std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources/en.lproj/Localizable.json",
+                             tables.path() / "en.lproj/Localizable.json");
+  std::filesystem::create_directories(tables.path() / "fr.lproj");
+  std::ofstream(tables.path() / "fr.lproj/Localizable.json")
+      << R"({"menu.restart": "Redémarrer", "sidebar.settings": "Réglages", "menu.quitShort": "Quitter"})";
+  sim::SimulatedHost host;
+  ScopedLocalization french({[&host] { return host.defaults().standard().string("settings.language"); },
+                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                            tables.path());
+  AppModel model(host);
+  ApplicationDelegate delegate(host, model);
+  int posted = 0;
+  auto counting = delegate.notifications().observe(ShellNotification::languageChanged, [&] { ++posted; });
+  delegate.launch();
+  auto titles = [&] {
+    std::vector<std::string> out;
+    for (QAction* action : delegate.statusItemMenu()->actions()) out.push_back(action->text().toStdString());
+    return out;
+  };
+  ASSERT_NE(delegate.statusItemMenu(), nullptr);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Restart", "Settings", "Quit"}));
+  const QMenu* before = delegate.statusItemMenu();
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("fr")));
+  host.runDue();
+  EXPECT_EQ(posted, 1);
+  EXPECT_NE(delegate.statusItemMenu(), before);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Redémarrer", "Réglages", "Quitter"}));
+  // Another setting posts nothing.
+  host.defaults().standard().set("appearance.mode", platform::DefaultsValue(std::string("dark")));
+  host.runDue();
+  EXPECT_EQ(posted, 1);
+}
+
 TEST(ApplicationDelegateTest, RestartSaysItIsLeavingBeforeTheNewProgramStarts) {
   shellApplication();
   sim::SimulatedHost host;
@@ -234,20 +283,13 @@ TEST(ApplicationQuitTest, EveryQuitEndsTheEventLoopWithTheSettingsWindowOpen) {
     const char* name;
     std::function<void(ApplicationDelegate&, sim::SimulatedHost&)> quit;
   };
-  auto statusItemAction = [](ApplicationDelegate& delegate, StatusItemPresentation::MenuAction kind) {
-    const auto& items = StatusItemPresentation::menuItems();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].action == kind) return delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i));
-    }
-    return static_cast<QAction*>(nullptr);
-  };
   const Case cases[] = {
       {"the status item's Quit",
-       [&](ApplicationDelegate& delegate, sim::SimulatedHost&) {
+       [](ApplicationDelegate& delegate, sim::SimulatedHost&) {
          statusItemAction(delegate, StatusItemPresentation::MenuAction::quit)->trigger();
        }},
       {"the status item's Restart, once the new instance started",
-       [&](ApplicationDelegate& delegate, sim::SimulatedHost& host) {
+       [](ApplicationDelegate& delegate, sim::SimulatedHost& host) {
          statusItemAction(delegate, StatusItemPresentation::MenuAction::restart)->trigger();
          host.runDue();
        }},
