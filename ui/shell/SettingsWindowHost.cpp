@@ -70,7 +70,14 @@ void SettingsWindowController::showSettingsWindow() {
       window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
     }
   }
+  // Back from wherever the user left it: shown, no longer minimised, the program activated (on
+  // X11 through the window manager, which also takes the user to the window's desktop), then
+  // raised and focused.
   window_->show();
+  if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  auto& workspace = host_.workspace();
+  workspace.activateApplication(workspace.currentApplication().processIdentifier,
+                                platform::ApplicationActivationOptions::activateIgnoringOtherApps);
   window_->raise();
   window_->activateWindow();
 }

@@ -221,6 +221,47 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
 
 // Restart says it is leaving before the new program starts (which must not hand itself over to
 // this one), and takes it back when the new one could not be started.
+// A minimised settings window comes back through every way in (a second start, the status
+// item's click, its menu's Settings): no longer minimised, and the program activated.
+TEST(ApplicationDelegateTest, EveryWayInBringsBackAMinimisedWindow) {
+  shellApplication();
+  struct Case {
+    const char* name;
+    std::function<void(ApplicationDelegate&)> open;
+  };
+  const Case cases[] = {
+      {"a second start", [](ApplicationDelegate& delegate) { delegate.openSettingsWindow(); }},
+      {"the status item's click",
+       [](ApplicationDelegate& delegate) { Q_EMIT delegate.statusItem()->activated(QSystemTrayIcon::Trigger); }},
+      {"the menu's Settings",
+       [](ApplicationDelegate& delegate) {
+         statusItemAction(delegate, StatusItemPresentation::MenuAction::openSettings)->trigger();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost host;
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    QWidget* window = delegate.settingsWindowController().window();
+    ASSERT_NE(delegate.statusItem(), nullptr);
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+    const size_t before = host.workspace().requests().size();
+    c.open(delegate);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    const auto requests = host.workspace().requests();
+    ASSERT_GT(requests.size(), before);
+    const auto& activation = requests.back();
+    EXPECT_EQ(activation.kind, sim::SimWorkspace::Request::Kind::activate);
+    EXPECT_EQ(activation.target, std::to_string(host.workspace().currentApplication().processIdentifier));
+    EXPECT_EQ(activation.activationOptions, unsigned{platform::ApplicationActivationOptions::activateIgnoringOtherApps});
+  }
+}
+
 // A new interface language, from any writer of the setting, rebuilds the status item's menu
 // in it (posted by the settings window as the language-changed notification).
 TEST(ApplicationDelegateTest, TheMenuFollowsTheInterfaceLanguage) {
