@@ -114,6 +114,8 @@ class MainSettingsContent final : public SettingsContent {
   MainSettingsPages pages_;
   std::unique_ptr<SupportModel> supportModel_;
   QPointer<QWidget> general_;
+  // The general settings window was centred on the main settings window (once).
+  bool generalPositioned_ = false;
 
   platform::Host& host_;
   AppModel& model_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +23,12 @@ QWidget* PlaceholderSettingsContent::makePage(QWidget* parent) {
   text->setWordWrap(true);
   layout->addWidget(text);
   return page;
+}
+
+QWidget* settingsWindow() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isWindow() && top->objectName() == SettingsWindowController::kWindowIdentifier) return top;
+  return nullptr;
 }
 
 SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,

@@ -30,6 +30,9 @@ class PlaceholderSettingsContent final : public SettingsContent {
   QWidget* makePage(QWidget* parent) override;
 };
 
+// The main settings window (the one window named "CorvaneSettings"), or none before it was made.
+QWidget* settingsWindow();
+
 class SettingsWindowController final : public QObject {
   Q_OBJECT
  public:

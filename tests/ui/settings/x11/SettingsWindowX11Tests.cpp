@@ -1,12 +1,17 @@
 // The settings windows as the window manager sees them: Qt on the xcb platform against a virtual
 // X server with openbox (tests/platform/X11TestServer.h), every property read back through a
-// connection of the test's own. The main window comes back minimised or from another desktop.
+// connection of the test's own. The main window comes back minimised or from another desktop;
+// the general settings window has no frame of the window manager's and is centred on it.
 
+// The model's headers come before Qt's, whose "slots" keyword macro would eat a field name.
+#include "app/shell/AppModel.h"
 #include "platform/live/LiveHost.h"
+#include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
 #include "tests/support/SkipPolicy.h"
+#include "ui/settings/SettingsRootView.h"
 #include "ui/shell/SettingsWindowHost.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +151,52 @@ TEST_F(SettingsWindowOnX11, AMinimisedWindowOrOneOnAnotherDesktopComesBack) {
   EXPECT_TRUE(live::spinEventLoopUntil([&] { return inFront(window); }))
       << "the window on another desktop did not come to the user (current desktop "
       << (currentDesktop().empty() ? -1 : int(currentDesktop()[0])) << ")";
+}
+
+// "All Settings…" opens a window without the window manager's frame (the page draws its own
+// title row and window buttons), centred on the main settings window's frame.
+TEST_F(SettingsWindowOnX11, TheGeneralSettingsHaveNoFrameAndAreCentredOnTheMainWindow) {
+  sim::SimulatedHost host;
+  sim::TemporaryFolder folder;
+  AppModel::Options options;
+  options.configurationFile = folder.path() / "config.v1.json";
+  AppModel model(host, std::move(options));
+  auto owned = std::make_unique<MainSettingsContent>(host, model, [] {});
+  MainSettingsContent* content = owned.get();
+  SettingsWindowController controller(host, std::move(owned));
+  controller.showSettingsWindow();
+  QWidget* main = controller.window();
+  const auto mainId = static_cast<uint32_t>(main->winId());
+  // Framed by the window manager, and Qt knows the frame (as when a person clicks in it).
+  ASSERT_TRUE(live::spinEventLoopUntil([&] {
+    host.runDue();
+    const auto g = server().geometry(mainId);
+    return managed(mainId) && g && g->top > 0 && main->frameGeometry() != main->geometry();
+  })) << "the main window was never framed";
+
+  content->showGeneralSettings();
+  QWidget* general = content->generalSettingsWindow();
+  ASSERT_NE(general, nullptr);
+  const auto generalId = static_cast<uint32_t>(general->winId());
+  const auto m = server().geometry(mainId);
+  ASSERT_TRUE(m.has_value());
+  const int x = m->frameX() + (m->frameWidth() - general->width()) / 2;
+  const int y = m->frameY() + (m->frameHeight() - general->height()) / 2;
+  // Mapped, and placed where it asked (the window manager places a window in its own time).
+  std::optional<X11TestServer::Geometry> g;
+  EXPECT_TRUE(live::spinEventLoopUntil([&] {
+    g = server().geometry(generalId);
+    const auto state = wmState(generalId);
+    return managed(generalId) && g && !state.empty() && state[0] == kNormalState && g->x == x && g->y == y;
+  })) << "the general settings window is at " << (g ? g->x : -1) << "," << (g ? g->y : -1)
+      << ", not centred on the main window's frame at " << x << "," << y;
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(server().items(generalId, "_NET_FRAME_EXTENTS"), (std::vector<uint32_t>{0, 0, 0, 0}))
+      << "the window manager framed the window";
+  EXPECT_EQ(g->frameWidth(), general->width());
+  EXPECT_EQ(g->frameHeight(), general->height());
+  general->hide();
+  main->hide();
 }
 
 }  // namespace
