@@ -342,7 +342,8 @@ void MainSettingsContent::showGeneralSettings() {
     auto* general = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
     general->presentVendorImport = pages_.vendorImport;
     general_ = general;
-    general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // No frame of the window manager's: the page has its own title row with its window buttons.
+    general_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     general_->setWindowTitle(localizedQt("settings.title"));
     general_->setObjectName(ShellVocabulary::kPreferencesWindowIdentifier);
     SettingsWindowBackground::install(*general_);
@@ -350,6 +351,15 @@ void MainSettingsContent::showGeneralSettings() {
     static_cast<GeneralSettingsView*>(general_.data())->openSettingsWindow = [this] {
       if (openSettingsWindow) openSettingsWindow();
     };
+  }
+  // Centred once on the main settings window; until there is one, the next opening tries again.
+  if (!generalPositioned_) {
+    if (QWidget* main = settingsWindow()) {
+      const QRect frame = main->frameGeometry();
+      general_->move(frame.x() + (frame.width() - general_->width()) / 2,
+                     frame.y() + (frame.height() - general_->height()) / 2);
+      generalPositioned_ = true;
+    }
   }
   general_->show();
   general_->raise();

@@ -117,6 +117,8 @@ class MainSettingsContent final : public SettingsContent {
   std::unique_ptr<SupportModel> supportModel_;
   QPointer<QWidget> general_;
   QPointer<QWidget> root_;  // the settings window's content while it is loaded
+  // The general settings window was centred on the main settings window (once).
+  bool generalPositioned_ = false;
 
   platform::Host& host_;
   AppModel& model_;

@@ -14,7 +14,9 @@
 namespace corvane::ui {
 
 ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
-    : host_(host), model_(model), settings_(std::make_unique<SettingsWindowController>(host, std::move(content))) {
+    : host_(host),
+      model_(model),
+      settings_(std::make_unique<SettingsWindowController>(host, std::move(content), &notifications_)) {
   model_.permissions().guide = &guide_;
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
@@ -52,6 +54,9 @@ void ApplicationDelegate::launch() {
       StatusItemPresentation::kHideDockIconKey, [this](const std::optional<platform::DefaultsValue>&) {
         host_.dispatch().mainQueue().async([this] { applyDockIconPolicy(); });
       });
+  // The menu's titles follow the interface language.
+  languageChangedObserver_ =
+      notifications_.observe(ShellNotification::languageChanged, [this] { rebuildStatusItemMenu(); });
   settings_->showSettingsWindow();
 }
 

@@ -483,22 +483,40 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   model->store().save(model->store().configuration());
   host.runDue();  // the store's writer, then its outcome on the main queue
   settle();
+  host.runDue();  // the window takes its pages' new height on the main queue
   ASSERT_TRUE(view->statusBar()->button()->isVisible());
   EXPECT_EQ(view->statusBar()->height(), 63);
   EXPECT_EQ(window->height(), view->height());
   EXPECT_EQ(view->statusBar()->button()->text(), "Dismiss");
   QTest::mouseClick(view->statusBar()->button(), Qt::LeftButton);
   settle();
+  host.runDue();
   EXPECT_EQ(view->statusBar()->height(), 34);
   EXPECT_EQ(window->height(), view->height());
 
-  // The general settings window opens beside the main window.
+  // The general settings window opens without a frame of its own (the page has its title row
+  // and window buttons), centred once on the main window.
+  window->move(140, 60);
+  settle();
   content->showGeneralSettings();
   settle();
-  const QWidgetList topLevels = QApplication::topLevelWidgets();
-  EXPECT_TRUE(std::any_of(topLevels.begin(), topLevels.end(), [](QWidget* w) {
-    return w->objectName() == "CorvanePreferences" && w->isVisible();
-  }));
+  QWidget* general = content->generalSettingsWindow();
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->objectName(), "CorvanePreferences");
+  EXPECT_TRUE(general->isVisible());
+  EXPECT_TRUE(general->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_FALSE(general->windowFlags().testFlag(Qt::WindowTitleHint));
+  const QRect mainFrame = window->frameGeometry();
+  EXPECT_EQ(general->frameGeometry().topLeft(),
+            QPoint(mainFrame.x() + (mainFrame.width() - general->width()) / 2,
+                   mainFrame.y() + (mainFrame.height() - general->height()) / 2));
+  const QPoint placed = general->pos();
+  general->hide();
+  window->move(300, 100);
+  content->showGeneralSettings();
+  settle();
+  EXPECT_EQ(general->pos(), placed) << "centred once, not at every opening";
+  general->hide();
 
   window->close();
   EXPECT_FALSE(window->isVisible());
