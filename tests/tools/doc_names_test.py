@@ -125,10 +125,10 @@ class Tree:
             self.words.update(token.split("-"))
         self.words.update(self._cmake_made_names(code))
         # Benchmarks registered under names put together from the benchmark sources' strings.
-        self.bench_pieces = set()
+        self.bench_strings = set()
         for path, text in code:
             if path.startswith("bench/"):
-                self.bench_pieces.update(STRING_LITERAL.findall(text))
+                self.bench_strings.update(STRING_LITERAL.findall(text))
         self.make_targets = self._make_targets()
         self.presets = self._presets()
 
@@ -184,7 +184,7 @@ class Tree:
             return False
         reachable = {0}
         for end in range(1, len(name) + 1):
-            if any(name[start:end] in self.bench_pieces and (start or name[:end].startswith("BM_"))
+            if any(name[start:end] in self.bench_strings and (start or name[:end].startswith("BM_"))
                    for start in reachable if start < end):
                 reachable.add(end)
         return len(name) in reachable
