@@ -206,6 +206,8 @@ void LiveInput::dropPostingDevice() {
   postingFd_ = -1;
   posted_.clear();
   postedDown_.reset();
+  heldByKeyboards_.reset();
+  releaseOnceKeyboardsLetGo_.reset();
 }
 
 void LiveInput::stop() {
@@ -822,6 +824,9 @@ void LiveInput::handleFrame(Device& device) {
       if (!out_.empty()) writeMirror(device, out_);
     }
   }
+  // After the keyboard's own records: what the posted events hold is the desktop's again.
+  if ((heldByKeyboards_.any() || releaseOnceKeyboardsLetGo_.any()) && isKeyboard(device.info.roles))
+    postWhatKeyboardsLetGo();
   if (device.grabPending) updateGrab(device);
 }
 
@@ -849,6 +854,61 @@ bool LiveInput::writeRecords(int fd, const DeclaredCodes& declared, const input_
   return options_.nodes->writeRecords(fd, written_.data(), written_.size());
 }
 
+namespace {
+// The modifier keys whose state the keyboards and the posting device share at the desktop.
+constexpr uint16_t kHeldModifierKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
+                                          KEY_LEFTALT,   KEY_RIGHTALT,   KEY_LEFTMETA, KEY_RIGHTMETA};
+bool isHeldModifierKey(uint16_t code) {
+  return std::find(std::begin(kHeldModifierKeys), std::end(kHeldModifierKeys), code) != std::end(kHeldModifierKeys);
+}
+}  // namespace
+
+bool LiveInput::keyboardsHold(uint16_t code) const {
+  return (state_.modifierFlags & modifierFlagOfLinuxKey(code)) != 0;
+}
+
+bool LiveInput::writesPostedModifier(const input_event& record) {
+  const uint16_t code = record.code;
+  if (!isHeldModifierKey(code)) return true;
+  // The desktop lets a modifier go at any device's release of it: one a keyboard holds is left to
+  // the keyboard, neither pressed again nor let go from here while the user holds it.
+  if (record.value != 0) {
+    releaseOnceKeyboardsLetGo_.reset(code);
+    if (postedDown_.test(code) || !keyboardsHold(code)) return true;
+    heldByKeyboards_.set(code);  // pressed here when the keyboards let it go
+    return false;
+  }
+  if (heldByKeyboards_.test(code)) {
+    heldByKeyboards_.reset(code);
+    return false;
+  }
+  if (postedDown_.test(code) && keyboardsHold(code)) {
+    releaseOnceKeyboardsLetGo_.set(code);
+    return false;
+  }
+  return true;
+}
+
+void LiveInput::postWhatKeyboardsLetGo() {
+  const size_t before = posted_.size();
+  for (auto code : kHeldModifierKeys) {
+    if (keyboardsHold(code)) continue;
+    if (heldByKeyboards_.test(code)) {  // a posted hold still wants it
+      heldByKeyboards_.reset(code);
+      postedDown_.set(code);
+      posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+      posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    }
+    if (releaseOnceKeyboardsLetGo_.test(code)) {
+      releaseOnceKeyboardsLetGo_.reset(code);
+      postedDown_.reset(code);
+      posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    }
+  }
+  if (posted_.size() > before) writePostedSoon();
+}
+
 bool LiveInput::post(const Event& event) {
   if (postingFd_ < 0) return false;
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
@@ -859,8 +919,6 @@ bool LiveInput::post(const Event& event) {
       {platform::EventFlag::shift, KEY_LEFTSHIFT},
       {platform::EventFlag::option, KEY_LEFTALT},
       {platform::EventFlag::control, KEY_LEFTCTRL}};
-  static constexpr uint16_t kHeldModifierKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
-                                                   KEY_LEFTALT,   KEY_RIGHTALT,   KEY_LEFTMETA, KEY_RIGHTMETA};
   uint16_t around[std::size(kModifierKeys)];
   size_t aroundCount = 0;
   const bool modifierKey = event.type() == platform::EventType::flagsChanged ||
@@ -885,15 +943,26 @@ bool LiveInput::post(const Event& event) {
     posted_.resize(before);
     return false;
   }
+  size_t kept = first;
   for (size_t i = first; i < posted_.size(); ++i) {
-    const auto& r = posted_[i];
-    if (r.type == EV_KEY && r.code < KEY_CNT) postedDown_.set(r.code, r.value != 0);
+    const auto r = posted_[i];
+    if (r.type == EV_KEY && r.code < KEY_CNT) {
+      if (modifierKey && !writesPostedModifier(r)) continue;
+      postedDown_.set(r.code, r.value != 0);
+    }
+    posted_[kept++] = r;
   }
+  posted_.resize(kept);
   if (posted_.size() > first) posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
   while (aroundCount > 0) {
     posted_.push_back(input_event{{0, 0}, EV_KEY, around[--aroundCount], 0});
     posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
   }
+  if (posted_.size() > before) writePostedSoon();
+  return true;
+}
+
+void LiveInput::writePostedSoon() {
   if (!flushQueue_) {
     flushPosted();
   } else if (!flushQueued_) {
@@ -901,7 +970,6 @@ bool LiveInput::post(const Event& event) {
     flushQueued_ = true;
     flushQueue_->async([id = id_] { flushPostedOf(id); });
   }
-  return true;
 }
 
 void LiveInput::flushPostedOf(uint64_t id) {
@@ -943,11 +1011,14 @@ bool LiveInput::moveRelatively(Point location) {
 
 void LiveInput::releasePosted() {
   flushPosted();
+  heldByKeyboards_.reset();
   if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
   for (size_t code = 0; code < postedDown_.size(); ++code)
     if (postedDown_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
   postedDown_.reset();
+  heldByKeyboards_.reset();
+  releaseOnceKeyboardsLetGo_.reset();
   writeRecords(postingFd_, postingDeclared_, out_);
 }
 

@@ -40,11 +40,13 @@
 //
 // Posting: one virtual keyboard-and-mouse device takes what the program posts, declaring every
 // key of the key table and every button the translation numbers. Each key is a report of its
-// own (the desktop sees the order), and what one turn of the owner's queue posts is written in
-// one write(2) at the end of the turn (`deferPostedWrites`). It remembers what it holds down and
-// releases all of it when the input stops (or `releasePosted()`), and a stop ungrabs every
-// device; if the process dies the kernel ungrabs them with the files. Nothing is written to a
-// virtual device but the codes it declares, every write ending its report with SYN_REPORT.
+// own (the desktop sees the order); a modifier key a keyboard holds is left to the keyboard
+// (the desktop lets a modifier go at any device's release of it). What one turn of the owner's
+// queue posts is written in one write(2) at the end of the turn (`deferPostedWrites`). It
+// remembers what it holds down and releases all of it when the input stops (or
+// `releasePosted()`), and a stop ungrabs every device; if the process dies the kernel ungrabs
+// them with the files. Nothing is written to a virtual device but the codes it declares, every
+// write ending its report with SYN_REPORT.
 //
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens
 // the devices refused before or makes the posting device (and so the grabs), a withdrawal
@@ -252,6 +254,12 @@ class LiveInput final {
     return writeRecords(fd, declared, records.data(), records.size());
   }
   bool writeMirror(Device& device, const std::vector<input_event>& records);
+  // Whether a posted modifier key's record is written now (see `heldByKeyboards_`).
+  bool writesPostedModifier(const input_event& record);
+  bool keyboardsHold(uint16_t modifierKey) const;
+  void postWhatKeyboardsLetGo();
+  // What was posted is written now, or at the end of the turn (`deferPostedWrites`).
+  void writePostedSoon();
   void once(const std::string& key, const std::string& message);
   static void flushPostedOf(uint64_t id);
 
@@ -279,6 +287,12 @@ class LiveInput final {
   DeclaredCodes postingDeclared_;
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;
+  // Modifier keys the posted events hold but that were not pressed here, because a keyboard held
+  // their modifier then: pressed once the keyboards let it go (a sequence holding ⌘ across a
+  // wait keeps it). And those pressed here whose posted release came while a keyboard held the
+  // modifier: let go once the keyboards do (the desktop would drop the user's modifier at once).
+  std::bitset<KEY_CNT> heldByKeyboards_;
+  std::bitset<KEY_CNT> releaseOnceKeyboardsLetGo_;
   // Reports posted and not yet written; whether their write is queued.
   std::vector<input_event> posted_;
   bool flushQueued_ = false;

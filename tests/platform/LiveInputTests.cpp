@@ -1520,6 +1520,85 @@ TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
             (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
 }
 
+// A modifier key a keyboard holds is the keyboard's: a posted press or release of it writes
+// nothing (the desktop lets a modifier go at any device's release, under the user's finger). A
+// posted hold the keyboards let go of is pressed then, and one the keyboards took over is let go
+// with them.
+TEST_F(LiveInputTest, APostedModifierKeyTheKeyboardsHoldIsLeftToThem) {
+  const auto command = platform::EventFlag::command;
+  struct Step {
+    std::optional<input_event> keyboard;  // a record of the keyboard, or
+    uint16_t posted = 0;                  // a posted key (a Mac key code)
+    bool down = false;
+    platform::EventFlags flags = 0;
+    bool unplug = false;  // or the keyboard unplugged
+    std::vector<Rec> written;  // what reaches the posting device then
+  };
+  auto kb = [](uint16_t code, int32_t value, std::vector<Rec> written = {}) {
+    return Step{evdevRecord(EV_KEY, code, value), 0, false, 0, false, std::move(written)};
+  };
+  auto post = [](uint16_t vk, bool down, platform::EventFlags flags, std::vector<Rec> written = {}) {
+    return Step{std::nullopt, vk, down, flags, false, std::move(written)};
+  };
+  const Rec metaDown{EV_KEY, KEY_LEFTMETA, 1}, metaUp{EV_KEY, KEY_LEFTMETA, 0};
+  const Rec bDown{EV_KEY, KEY_B, 1}, bUp{EV_KEY, KEY_B, 0};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"a shortcut while ⌘ is held",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), post(11, true, command, {bDown, kSyn}),
+        post(11, false, command, {bUp, kSyn}), post(55, false, 0), kb(KEY_LEFTMETA, 0)}},
+      {"the other ⌘ key held",
+       {kb(KEY_RIGHTMETA, 1), post(55, true, command), post(55, false, 0), kb(KEY_RIGHTMETA, 0)}},
+      {"a posted hold the keyboard lets go of is pressed then",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), kb(KEY_LEFTMETA, 0, {metaDown, kSyn}),
+        post(11, true, command, {bDown, kSyn}), post(11, false, command, {bUp, kSyn}),
+        post(55, false, 0, {metaUp, kSyn})}},
+      {"a posted hold the keyboard takes over is let go with it",
+       {post(55, true, command, {metaDown, kSyn}), kb(KEY_LEFTMETA, 1), post(55, false, 0),
+        kb(KEY_LEFTMETA, 0, {metaUp, kSyn})}},
+      {"a posted hold outlives the keyboard unplugged under it",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command),
+        Step{std::nullopt, 0, false, 0, true, {metaDown, kSyn}}, post(55, false, 0, {metaUp, kSyn})}},
+      {"another modifier is the posting device's own",
+       {kb(KEY_LEFTMETA, 1), post(56, true, platform::EventFlag::shift | command, {{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn}),
+        post(56, false, command, {{EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}), kb(KEY_LEFTMETA, 0)}},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int keys = nodes->plug(keyboard());
+    pump();
+    nodes->drain(kPostingSink);
+    bool plugged = true;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      if (step.keyboard) {
+        send(keys, frame({*step.keyboard}));
+      } else if (step.unplug) {
+        nodes->unplug(keys);
+        plugged = false;
+        pump();
+      } else {
+        auto e = events->createKeyboardEvent(nullptr, step.posted, step.down);
+        e->setFlags(step.flags);
+        events->post(platform::EventTapLocation::hid, *e);
+        dispatch.runDue();
+      }
+      EXPECT_EQ(recs(nodes->drain(kPostingSink)), step.written);
+    }
+    if (plugged) {
+      nodes->unplug(keys);
+      pump();
+    }
+    EXPECT_EQ(input().state().modifierFlags, 0u);
+    EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "the posting device was left holding a key";
+  }
+}
+
 // A frame whose one event a tap changes keeps the others' records as read, in their order and
 // form (a classic notch stays a classic notch), and writes only the changed event anew.
 TEST_F(LiveInputTest, AChangedEventLeavesTheRestOfItsFrameAsRead) {
