@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "core/devices/DeviceLogID.h"
 #include "platform/live/QtKeyCodes.h"
@@ -198,12 +199,14 @@ void LiveInput::makePostingDevice() {
   spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
   postingFd_ = options_.nodes->createVirtualDevice(spec);
   if (postingFd_ >= 0) postingDeclared_ = DeclaredCodes(spec.capabilities);
+  posts_ = postingFd_ >= 0;
 }
 
 void LiveInput::dropPostingDevice() {
   releasePosted();
   if (postingFd_ >= 0) options_.nodes->destroyVirtualDevice(postingFd_);
   postingFd_ = -1;
+  posts_ = false;
   posted_.clear();
   postedDown_.reset();
   heldByKeyboards_.reset();
@@ -224,10 +227,40 @@ void LiveInput::stop() {
   inotify_ = -1;
 }
 
+bool LiveInput::onOwnerThread() const { return std::this_thread::get_id() == owner_; }
+
+void LiveInput::followAccessSoon() {
+  // One queued follow serves every ask made before it runs.
+  if (!flushQueue_ || followQueued_.exchange(true)) return;
+  flushQueue_->async([id = id_] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    input->followQueued_ = false;
+    if (!input->started_) return;
+    input->followReadAccess(input->options_.nodes->mayReadInputDevices(input->options_.deviceFolder / "input"));
+    input->followPostAccess(input->options_.nodes->mayCreateVirtualDevices());
+  });
+}
+
 bool LiveInput::mayReadDevices() {
-  const auto folder = options_.deviceFolder / "input";
-  const bool may = options_.nodes->mayReadInputDevices(folder);
+  const bool may = options_.nodes->mayReadInputDevices(options_.deviceFolder / "input");
   if (!started_) return may;
+  // The devices are opened and closed where they are read: another thread's ask only says so.
+  if (!onOwnerThread()) {
+    followAccessSoon();
+    return may;
+  }
+  followReadAccess(may);
+  return may;
+}
+
+void LiveInput::followReadAccess(bool may) {
+  const auto folder = options_.deviceFolder / "input";
   // Node by node: a device the process may no longer read is let go (the session switched
   // away), one refused before is opened once it may be read (a device rule applied).
   std::vector<int> lost;
@@ -243,12 +276,22 @@ bool LiveInput::mayReadDevices() {
     if (options_.nodes->mayRead(folder / ("event" + std::to_string(number)))) granted.push_back(number);
   for (int number : granted) openNode(number);
   readable_ = may || !devices_.empty();
-  return may;
 }
 
 bool LiveInput::mayPost() {
   const bool may = options_.nodes->mayCreateVirtualDevices();
   if (!started_) return may;
+  // The posting device and the grabs change only on the thread that reads and writes them:
+  // another thread is answered from what holds now and the change is queued there.
+  if (!onOwnerThread()) {
+    if (may != postsEvents()) followAccessSoon();
+    return may && postsEvents();
+  }
+  followPostAccess(may);
+  return postsEvents();
+}
+
+void LiveInput::followPostAccess(bool may) {
   if (may && postingFd_ < 0) {
     makePostingDevice();
     if (postingFd_ >= 0) {
@@ -261,7 +304,6 @@ bool LiveInput::mayPost() {
     dropPostingDevice();
     updateAllGrabs();
   }
-  return postsEvents();
 }
 
 void LiveInput::scan() {

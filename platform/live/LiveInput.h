@@ -51,7 +51,7 @@
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens
 // the devices refused before or makes the posting device (and so the grabs), a withdrawal
 // closes the devices that may no longer be read or removes the posting device (and so the
-// grabs), without a restart.
+// grabs), without a restart. Any thread may ask; the acting is done on the main thread.
 //
 // Log: a device is named by its node and a hashed identity, never by its name or serial.
 //
@@ -61,6 +61,7 @@
 // a keyboard just before a click is seen before the click.
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -181,11 +183,15 @@ class LiveInput final {
     deviceHandler_ = std::move(handler);
   }
   bool readsDevices() const { return readable_; }
-  bool postsEvents() const { return postingFd_ >= 0; }
+  // From any thread.
+  bool postsEvents() const { return posts_; }
   // What the process may do now, asked of the system each time (access can be granted or
   // withdrawn while the program runs): read the input devices' nodes, and post (make uinput
   // devices). The answer is acted on: a grant opens the devices or makes the posting device
-  // (and so the grabs), a withdrawal closes or removes them.
+  // (and so the grabs), a withdrawal closes or removes them. Asked from any thread: the acting
+  // is done on the thread that made the input (the main thread), at once when it asks, else in
+  // the owner's queue (`deferPostedWrites`); another thread is told it may post only once the
+  // posting device is there.
   bool mayReadDevices();
   bool mayPost();
   EvdevInputState& state() { return state_; }
@@ -215,6 +221,10 @@ class LiveInput final {
   void removeDevice(int number, bool endPresses = true);
   void readDevices();
   void makePostingDevice();
+  bool onOwnerThread() const;
+  void followAccessSoon();
+  void followReadAccess(bool may);
+  void followPostAccess(bool may);
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
@@ -272,7 +282,9 @@ class LiveInput final {
   std::set<int> refused_;  // nodes the process may not read (yet)
   int epoll_ = -1;
   int inotify_ = -1;
-  bool started_ = false;
+  std::thread::id owner_ = std::this_thread::get_id();
+  std::atomic<bool> started_ = false;
+  std::atomic<bool> followQueued_ = false;  // an access follow waits in the owner's queue
   bool grabWanted_ = false;
   bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
@@ -284,6 +296,7 @@ class LiveInput final {
   int turns_ = 0;  // open Turns
   bool spanDue_ = false;  // the keyboards' span changed during a turn
   int postingFd_ = -1;
+  std::atomic<bool> posts_ = false;  // postingFd_ >= 0, for any thread
   DeclaredCodes postingDeclared_;
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
@@ -1424,6 +1425,53 @@ TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
   ASSERT_TRUE(writtenWhenTheLoopWentOn.has_value());
   EXPECT_EQ(*writtenWhenTheLoopWentOn, 1u) << "the posted keys waited for a later turn of the loop";
+}
+
+// The access checks may come from any thread (a window drag's queue, the menu scanner's) while
+// the main thread reads the input: the other thread is answered, and what the answer changes
+// (the posting device and the grabs, the devices opened) is done on the main thread.
+TEST(LiveHostInputTest, AnAccessCheckFromAnotherThreadIsActedOnByTheMainThread) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto& permissions = host.permissions();
+  ASSERT_FALSE(permissions.isProcessTrusted());
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // The mouse moves all along, and the loop reads it.
+  QTimer motion;
+  QObject::connect(&motion, &QTimer::timeout, [&] { nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)})); });
+  motion.start(1);
+  std::atomic<bool> asking = true;
+  std::atomic<bool> trusted = false;
+  std::atomic<bool> listens = true;
+  std::thread asker([&] {
+    while (asking) {
+      trusted = permissions.isProcessTrusted();
+      listens = permissions.checkListenEventAccess() == platform::HIDAccess::granted;
+      std::this_thread::yield();
+    }
+  });
+  // Granted: the other thread's asks make the posting device, and with it the grab.
+  nodes->setUinputAvailable(true);
+  const bool grabbed = spinEventLoopUntil([&] { return trusted && nodes->isGrabbed(mouse); });
+  // Withdrawn: both go; then the devices may no longer be read, and are closed.
+  nodes->setUinputAvailable(false);
+  const bool letGo = grabbed && spinEventLoopUntil([&] {
+    return !trusted && !nodes->isGrabbed(mouse) && nodes->liveSink("Corvane virtual input") < 0;
+  });
+  nodes->setNodesReadable(false);
+  const bool closed = letGo && spinEventLoopUntil([&] { return !listens && nodes->openCount(mouse) == 0; });
+  asking = false;
+  asker.join();
+  EXPECT_TRUE(grabbed) << "a grant seen on another thread was never acted on";
+  EXPECT_TRUE(letGo) << "a withdrawal seen on another thread was never acted on";
+  EXPECT_TRUE(closed) << "devices that may no longer be read stayed open";
+  EXPECT_EQ(nodes->callsFromOtherThreads(), 0) << "the devices were changed on the asking thread";
 }
 
 // The kernel's seam where this machine has no input devices and no uinput: every request
