@@ -664,32 +664,32 @@ bool LiveInput::makeMirror(Device& device) {
   return false;
 }
 
-void LiveInput::pump() {
+void LiveInput::pump() { (void)pumpReady(); }
+
+int LiveInput::pumpReady() {
   // One pass over what is ready: whatever arrives meanwhile keeps the descriptor readable and
   // brings the next pass.
-  epoll_event ready[16];
-  {
-    const int n = ::epoll_wait(epoll_, ready, 16, 0);
-    if (n <= 0) return;
-    for (int i = 0; i < n; ++i) {
-      const int fd = ready[i].data.fd;
-      if (fd == inotify_) {
-        readFolderChanges();
-        continue;
-      }
-      auto number = numberOfFd_.find(fd);
-      if (number == numberOfFd_.end()) continue;
-      auto device = devices_.find(number->second);
-      if (device != devices_.end()) readDevice(*device->second);
+  epoll_event ready[kPumpBatch];
+  const int n = ::epoll_wait(epoll_, ready, kPumpBatch, 0);
+  for (int i = 0; i < n; ++i) {
+    const int fd = ready[i].data.fd;
+    if (fd == inotify_) {
+      readFolderChanges();
+      continue;
     }
+    auto number = numberOfFd_.find(fd);
+    if (number == numberOfFd_.end()) continue;
+    auto device = devices_.find(number->second);
+    if (device != devices_.end()) readDevice(*device->second);
   }
+  return n;
 }
 
 void LiveInput::readDevices() {
-  std::vector<int> numbers;
-  for (const auto& [number, device] : devices_) numbers.push_back(number);
-  for (int number : numbers)
-    if (auto it = devices_.find(number); it != devices_.end()) readDevice(*it->second);
+  // In the order the records came, as the loop reads them (the descriptors in the order they
+  // became ready): a modifier pressed just before a click is seen first.
+  for (size_t pass = 0; pass <= devices_.size() / kPumpBatch + 1; ++pass)
+    if (pumpReady() < kPumpBatch) return;
 }
 
 void LiveInput::readFolderChanges() {

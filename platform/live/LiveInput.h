@@ -219,7 +219,11 @@ class LiveInput final {
   // `endPresses`: what the device held is released through the taps first (it went away);
   // not when the input stops.
   void removeDevice(int number, bool endPresses = true);
+  // Reads what waits on every device.
   void readDevices();
+  // One pass of pump(): how many descriptors were ready.
+  static constexpr int kPumpBatch = 16;
+  int pumpReady();
   void makePostingDevice();
   bool onOwnerThread() const;
   void followAccessSoon();

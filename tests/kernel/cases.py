@@ -680,12 +680,18 @@ def hidpp_mouse(s):
 # emulation: grabbed only once the loop reads, the longest wait was 0.12-0.18 of the start;
 # grabbed before the loop reads (the freeze this case guards against), 0.36-0.40.
 FREEZE_SHARE = 0.25
+# The longest a motion sent after the grab may wait, as a share of the start: grabbed once the
+# loop has done the work the start left it, 0.002 (0.04 s of a 20 s start); grabbed at the loop's
+# first turn, while the first window was still being built (the stall this guards against),
+# 0.11-0.23 (2.7-5.0 s).
+AFTER_GRAB_SHARE = 0.05
 
 
 def no_freeze_at_start(s):
     """Motion sent while the program starts reaches the desktop promptly all along, and once: a
     mouse is not held grabbed while nothing reads it (it once froze until the model was built,
-    then came in one burst), and what the desktop already had before the grab does not come again
+    then came in one burst; later it was taken at the loop's first turn and stalled while the
+    first window was built), and what the desktop already had before the grab does not come again
     through the mirror."""
     source = Recorder(node_of(VIRTIO_MOUSE))
     mirror_recorder = None
@@ -734,6 +740,13 @@ def no_freeze_at_start(s):
             start, worst / start, FREEZE_SHARE, limit))
         expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop, %.2f of the program's start of %.1f s" % (
             worst, worst / start, start))
+        after = [lag for lag, at in lags if at >= ready_at]
+        expect(after, "no motion was sent after the program took the mouse")
+        longest = max(after)
+        print("the longest wait of a motion sent after the grab %.2f s, %.3f of the start (the limit %.2f, %.2f s)" % (
+            longest, longest / start, AFTER_GRAB_SHARE, AFTER_GRAB_SHARE * start))
+        expect(longest < AFTER_GRAB_SHARE * start, "a motion sent after the program took the mouse waited %.2f s, %.3f of "
+               "the program's start of %.1f s" % (longest, longest / start, start))
     finally:
         source.close()
         if mirror_recorder:

@@ -1386,6 +1386,38 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(seen.back(), EventType::otherMouseDown);
 }
 
+// The start leaves work for the loop (its first window built and painted, the devices set up),
+// each piece queuing the next: a mouse grabbed before that work is done would freeze while it
+// runs. It is grabbed once the loop has gone round with nothing else to do; till then the
+// desktop has the mouse's motion from the mouse itself.
+TEST(LiveHostInputTest, AMouseIsGrabbedOnlyOnceTheWorkTheStartLeftForTheLoopIsDone) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // Handed on through the main queue, a queued call and a timer in turn.
+  QObject context;
+  int left = 30;
+  bool grabbedMeanwhile = false;
+  std::function<void()> piece = [&] {
+    grabbedMeanwhile = grabbedMeanwhile || nodes->isGrabbed(mouse);
+    if (--left == 0) return;
+    switch (left % 3) {
+      case 0: host.dispatch().mainQueue().async(piece); break;
+      case 1: QMetaObject::invokeMethod(&context, piece, Qt::QueuedConnection); break;
+      default: QTimer::singleShot(0, &context, piece); break;
+    }
+  };
+  host.dispatch().mainQueue().async(piece);
+  ASSERT_TRUE(loopGrabs(*nodes, mouse)) << "the loop never grabbed the mouse";
+  EXPECT_EQ(left, 0) << "grabbed before the start's work was done";
+  EXPECT_FALSE(grabbedMeanwhile) << "grabbed while the start's work held the loop";
+}
+
 // What reading input queues on the main queue (a mapping's execution and the keys it posts)
 // runs in the same turn of the event loop, before the loop goes on to anything queued
 // meanwhile, and without a wake-up of its own.
