@@ -31,6 +31,9 @@ namespace corvane::live {
 
 class X11Connection;
 class X11Cursor;
+namespace LiveEventSystemDetail {
+class WhenLoopIsIdle;
+}
 
 class LiveEventSystem final : public platform::EventSystemBase {
  public:
@@ -123,6 +126,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  // Until the loop is first idle after the start, nothing is grabbed.
+  std::unique_ptr<LiveEventSystemDetail::WhenLoopIsIdle> startWait_;
 };
 
 }  // namespace corvane::live

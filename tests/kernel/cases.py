@@ -378,23 +378,29 @@ def smooth_scrolling(s):
     expect(others == [], "the program posted more than scrolling: %s" % describe(others))
 
 
+def wait_opened(s, k, logged):
+    # The log names a device by its node (its name stays out of the log); the node's
+    # number may be one an earlier device had.
+    wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
+               "the program to open the tests' keyboard")
+
+
 def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
-    button is its plain mapping again, posted with its own ⌘."""
+    button is its plain mapping again, posted with its own ⌘. While the keyboard held ⌘ the ⌘
+    mapping's ⌘ was the keyboard's: only its B was posted."""
     logged = len(s.program.log_text())
     k = keyboard()
     try:
-        # The log names a device by its node (its name stays out of the log); the node's number
-        # may be one an earlier device had.
-        wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
-                   "the program to open the tests' keyboard")
+        wait_opened(s, k, logged)
         k.send([(EV_KEY, KEY_LEFTMETA, 1)])
-        # ⌘ and the side button: the ⌘ mapping, ⌘B.
+        # ⌘ and the side button: the ⌘ mapping, ⌘B, with the keyboard's ⌘.
         s.qemu.click(VIRTIO, "side")
         s.posting.wait_for((EV_KEY, KEY_B, 0))
         settle_all([s.posting])
         posted = s.posting.take()
-        expect_records(posted, COMMAND_B, "the posting device: ⌘ on the keyboard and the side button are its ⌘ mapping")
+        expect_records(posted, [(EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN],
+                       "the posting device: ⌘ on the keyboard and the side button are its ⌘ mapping")
         node = k.node
     finally:
         k.destroy()  # unplugged with ⌘ down
@@ -404,6 +410,112 @@ def keyboard_unplugged_with_a_modifier_held(s):
     settle_all([s.posting])
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device after the keyboard went")
     expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+
+
+def desktop_with_keyboard(s, k, nodes):
+    """An X server reading the posting device and these nodes, whose key events reach xinput
+    (probed with the keyboard `k`), once the program has opened `k`."""
+    server = XServer([node_of(POSTING)] + nodes)
+    try:
+        events = server.watch_keys()
+
+        def probe_seen():
+            k.send([(EV_KEY, KEY_1, 1)])
+            k.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in events.read(), 1.0)
+        wait_until(probe_seen, 90, "the X server's key events to reach xinput")
+        events.clear()
+        return server, events
+    except BaseException:
+        server.stop()
+        raise
+
+
+def press_at(seen, code):
+    """The modifier state of the first press of this X key code at the X server, or None."""
+    return next((m for name, c, m in seen if name == "KeyPress" and c == code), None)
+
+
+def modifier_held_through_a_posted_shortcut(s):
+    """⌘ (Super) held on a keyboard through a click mapped to ⌘B, at an X server whose input is
+    that keyboard and the posting device: B arrives with Super, and so does a key typed next with
+    ⌘ still held; the posted shortcut neither pressed nor let go the ⌘ the keyboard holds."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Held Keyboard")
+    server = None
+    try:
+        wait_opened(s, k, logged)
+        server, events = desktop_with_keyboard(s, k, [k.node])
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        wait_until(lambda: ("KeyPress", KEY_LEFTMETA + 8) in events.read(), 30, "Super at the X server")
+        s.qemu.click(VIRTIO, "side")
+        s.posting.wait_for((EV_KEY, KEY_B, 0))
+        wait_until(lambda: ("KeyRelease", KEY_B + 8) in events.read(), 30, "the posted B at the X server")
+        k.send([(EV_KEY, KEY_A, 1)])
+        k.send([(EV_KEY, KEY_A, 0)])
+        wait_until(lambda: any(e[:2] == ("KeyPress", KEY_A + 8) for e in events.read_with_modifiers()), 30,
+                   "the typed A at the X server")
+        seen = events.read_with_modifiers()
+        k.send([(EV_KEY, KEY_LEFTMETA, 0)])
+        settle_all([s.posting])
+        posted = s.posting.take()
+        for what, code in (("the posted B", KEY_B + 8), ("the A typed next", KEY_A + 8)):
+            state = press_at(seen, code)
+            expect(state is not None and state & KeyWatcher.SUPER,
+                   "%s reached the X server with modifiers %s, not Super: %s" % (what, state, seen))
+        expect(("KeyRelease", KEY_LEFTMETA + 8) not in [e[:2] for e in seen],
+               "Super was let go at the X server while the keyboard held it: %s" % seen)
+        expect_records(posted, [(EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN], "the posting device")
+        expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
+
+def posted_hold_outlasts_the_keyboards(s):
+    """A sequence that holds ⌘ across a wait, begun while a keyboard holds ⌘ (the extra button
+    with ⌘): the keyboard lets go of ⌘ during the wait, and ⌘ is then the sequence's at the X
+    server (pressed on the posting device), so a key typed in the wait arrives with Super; the
+    sequence's end lets it go."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Hold Keyboard")
+    server = None
+    try:
+        wait_opened(s, k, logged)
+        # While the sequence runs the keyboard is taken and its keys pass through its mirror.
+        server, events = desktop_with_keyboard(s, k, [k.node, node_of(mirror(k.name))])
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        wait_until(lambda: ("KeyPress", KEY_LEFTMETA + 8) in events.read(), 30, "Super at the X server")
+        s.qemu.click(VIRTIO, "extra")
+        s.posting.wait_for((EV_KEY, KEY_A, 0))
+        begun = s.posting.take()
+        k.send([(EV_KEY, KEY_LEFTMETA, 0)])
+        # The sequence holds ⌘ for four seconds: C is typed well inside them.
+        wait_until(lambda: ("KeyRelease", KEY_LEFTMETA + 8) in events.read(), 10, "the keyboard's Super let go")
+        try:
+            s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 1), timeout=2)
+        except Failure:
+            pass  # what the X server has then says what is missing
+        events.clear()
+        k.send([(EV_KEY, KEY_C, 1)])
+        k.send([(EV_KEY, KEY_C, 0)])
+        wait_until(lambda: any(e[:2] == ("KeyPress", KEY_C + 8) for e in events.read_with_modifiers()), 30,
+                   "the typed C at the X server")
+        state = press_at(events.read_with_modifiers(), KEY_C + 8)
+        expect(state is not None and state & KeyWatcher.SUPER,
+               "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
+        expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
+        s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
+        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once the sequence ended")
+        settle_all([s.posting])
+        expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the posting device after the keyboard let go")
+        expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
 
 
 def escape_ends_a_held_behaviour(s):
@@ -568,12 +680,18 @@ def hidpp_mouse(s):
 # emulation: grabbed only once the loop reads, the longest wait was 0.12-0.18 of the start;
 # grabbed before the loop reads (the freeze this case guards against), 0.36-0.40.
 FREEZE_SHARE = 0.25
+# The longest a motion sent after the grab may wait, as a share of the start: grabbed once the
+# loop has done the work the start left it, 0.002 (0.04 s of a 20 s start); grabbed at the loop's
+# first turn, while the first window was still being built (the stall this guards against),
+# 0.11-0.23 (2.7-5.0 s).
+AFTER_GRAB_SHARE = 0.05
 
 
 def no_freeze_at_start(s):
     """Motion sent while the program starts reaches the desktop promptly all along, and once: a
     mouse is not held grabbed while nothing reads it (it once froze until the model was built,
-    then came in one burst), and what the desktop already had before the grab does not come again
+    then came in one burst; later it was taken at the loop's first turn and stalled while the
+    first window was built), and what the desktop already had before the grab does not come again
     through the mirror."""
     source = Recorder(node_of(VIRTIO_MOUSE))
     mirror_recorder = None
@@ -622,6 +740,13 @@ def no_freeze_at_start(s):
             start, worst / start, FREEZE_SHARE, limit))
         expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop, %.2f of the program's start of %.1f s" % (
             worst, worst / start, start))
+        after = [lag for lag, at in lags if at >= ready_at]
+        expect(after, "no motion was sent after the program took the mouse")
+        longest = max(after)
+        print("the longest wait of a motion sent after the grab %.2f s, %.3f of the start (the limit %.2f, %.2f s)" % (
+            longest, longest / start, AFTER_GRAB_SHARE, AFTER_GRAB_SHARE * start))
+        expect(longest < AFTER_GRAB_SHARE * start, "a motion sent after the program took the mouse waited %.2f s, %.3f of "
+               "the program's start of %.1f s" % (longest, longest / start, start))
     finally:
         source.close()
         if mirror_recorder:
@@ -757,7 +882,8 @@ custom_keymap.starts_program = True
 # it runs on a desktop), its cases in this order.
 GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
-                                     keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
+                                     keyboard_unplugged_with_a_modifier_held, modifier_held_through_a_posted_shortcut,
+                                     posted_hold_outlasts_the_keyboards, escape_ends_a_held_behaviour,
                                      display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),

@@ -519,7 +519,11 @@ class XServer:
             rdev = os.stat(node).st_rdev
             with open("/run/udev/data/c%d:%d" % (os.major(rdev), os.minor(rdev)), "w") as f:
                 f.write("I:1\nE:ID_INPUT=1\nE:ID_INPUT_KEY=1\nE:ID_INPUT_KEYBOARD=1\nE:ID_INPUT_MOUSE=1\nG:seat\n")
-            devices += 'Section "InputDevice"\n  Identifier "input%d"\n  Driver "libinput"\n  Option "Device" "%s"\nEndSection\n' % (i, node)
+            # The kernel's key codes as a desktop keymaps them (the server's own default rules
+            # number keys otherwise: Super would be no modifier).
+            devices += ('Section "InputDevice"\n  Identifier "input%d"\n  Driver "libinput"\n  Option "Device" "%s"\n'
+                        '  Option "XkbRules" "evdev"\n  Option "XkbModel" "pc105"\n  Option "XkbLayout" "us"\n'
+                        'EndSection\n') % (i, node)
             layout += '  InputDevice "input%d"\n' % i
         config = os.path.join(self.folder, "xorg.conf")
         with open(config, "w") as f:
@@ -619,7 +623,11 @@ class XServer:
 
 class KeyWatcher:
     """`xinput test-xi2 --root`: the key presses and releases the X server delivers, as
-    ("KeyPress" or "KeyRelease", X key code), each once (from its physical device)."""
+    ("KeyPress" or "KeyRelease", X key code), each once (from its physical device), and, as
+    applications get them (from the master keyboard, whose state all keyboards share), with
+    their modifier state (`read_with_modifiers`)."""
+
+    SUPER = 0x40  # Mod4, where X's default keymap puts the Super keys
 
     def __init__(self, display):
         self.process = subprocess.Popen(["stdbuf", "-oL", "xinput", "test-xi2", "--root"], env=dict(os.environ, DISPLAY=display),
@@ -627,7 +635,9 @@ class KeyWatcher:
         os.set_blocking(self.process.stdout.fileno(), False)
         self.text = b""
         self.events = []
+        self.delivered = []  # the master keyboard's: [name, X key code, effective modifiers]
         self.current = None
+        self.last = None  # the master's event whose modifiers come next
 
     def read(self):
         try:
@@ -644,18 +654,33 @@ class KeyWatcher:
             if line.startswith("EVENT type"):
                 name = line.split("(")[-1].rstrip(")")
                 self.current = {"name": name} if name in ("KeyPress", "KeyRelease") else None
+                self.last = None
             elif self.current is not None and line.startswith("device:"):
                 device, source = line.split()[1], line.split()[2].strip("()")
                 self.current["physical"] = device == source
             elif self.current is not None and line.startswith("detail:"):
                 if self.current.get("physical"):
                     self.events.append((self.current["name"], int(line.split()[1])))
+                else:
+                    self.last = [self.current["name"], int(line.split()[1]), None]
                 self.current = None
+            elif self.last is not None and line.startswith("modifiers:"):
+                # "modifiers: locked 0 latched 0 base 0x40 effective: 0x40"
+                self.last[2] = int(line.split()[-1], 0)
+                self.delivered.append(tuple(self.last))
+                self.last = None
         return list(self.events)
+
+    def read_with_modifiers(self):
+        """The master keyboard's key events as (name, X key code, effective modifiers)."""
+        self.read()
+        return list(self.delivered)
 
     def clear(self):
         self.read()
         self.events = []
+        self.delivered = []
+        self.last = None
 
     def stop(self):
         if self.process.poll() is None:

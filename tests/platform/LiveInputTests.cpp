@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
@@ -1385,6 +1386,38 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(seen.back(), EventType::otherMouseDown);
 }
 
+// The start leaves work for the loop (its first window built and painted, the devices set up),
+// each piece queuing the next: a mouse grabbed before that work is done would freeze while it
+// runs. It is grabbed once the loop has gone round with nothing else to do; till then the
+// desktop has the mouse's motion from the mouse itself.
+TEST(LiveHostInputTest, AMouseIsGrabbedOnlyOnceTheWorkTheStartLeftForTheLoopIsDone) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // Handed on through the main queue, a queued call and a timer in turn.
+  QObject context;
+  int left = 30;
+  bool grabbedMeanwhile = false;
+  std::function<void()> piece = [&] {
+    grabbedMeanwhile = grabbedMeanwhile || nodes->isGrabbed(mouse);
+    if (--left == 0) return;
+    switch (left % 3) {
+      case 0: host.dispatch().mainQueue().async(piece); break;
+      case 1: QMetaObject::invokeMethod(&context, piece, Qt::QueuedConnection); break;
+      default: QTimer::singleShot(0, &context, piece); break;
+    }
+  };
+  host.dispatch().mainQueue().async(piece);
+  ASSERT_TRUE(loopGrabs(*nodes, mouse)) << "the loop never grabbed the mouse";
+  EXPECT_EQ(left, 0) << "grabbed before the start's work was done";
+  EXPECT_FALSE(grabbedMeanwhile) << "grabbed while the start's work held the loop";
+}
+
 // What reading input queues on the main queue (a mapping's execution and the keys it posts)
 // runs in the same turn of the event loop, before the loop goes on to anything queued
 // meanwhile, and without a wake-up of its own.
@@ -1424,6 +1457,53 @@ TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
   ASSERT_TRUE(writtenWhenTheLoopWentOn.has_value());
   EXPECT_EQ(*writtenWhenTheLoopWentOn, 1u) << "the posted keys waited for a later turn of the loop";
+}
+
+// The access checks may come from any thread (a window drag's queue, the menu scanner's) while
+// the main thread reads the input: the other thread is answered, and what the answer changes
+// (the posting device and the grabs, the devices opened) is done on the main thread.
+TEST(LiveHostInputTest, AnAccessCheckFromAnotherThreadIsActedOnByTheMainThread) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto& permissions = host.permissions();
+  ASSERT_FALSE(permissions.isProcessTrusted());
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // The mouse moves all along, and the loop reads it.
+  QTimer motion;
+  QObject::connect(&motion, &QTimer::timeout, [&] { nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)})); });
+  motion.start(1);
+  std::atomic<bool> asking = true;
+  std::atomic<bool> trusted = false;
+  std::atomic<bool> listens = true;
+  std::thread asker([&] {
+    while (asking) {
+      trusted = permissions.isProcessTrusted();
+      listens = permissions.checkListenEventAccess() == platform::HIDAccess::granted;
+      std::this_thread::yield();
+    }
+  });
+  // Granted: the other thread's asks make the posting device, and with it the grab.
+  nodes->setUinputAvailable(true);
+  const bool grabbed = spinEventLoopUntil([&] { return trusted && nodes->isGrabbed(mouse); });
+  // Withdrawn: both go; then the devices may no longer be read, and are closed.
+  nodes->setUinputAvailable(false);
+  const bool letGo = grabbed && spinEventLoopUntil([&] {
+    return !trusted && !nodes->isGrabbed(mouse) && nodes->liveSink("Corvane virtual input") < 0;
+  });
+  nodes->setNodesReadable(false);
+  const bool closed = letGo && spinEventLoopUntil([&] { return !listens && nodes->openCount(mouse) == 0; });
+  asking = false;
+  asker.join();
+  EXPECT_TRUE(grabbed) << "a grant seen on another thread was never acted on";
+  EXPECT_TRUE(letGo) << "a withdrawal seen on another thread was never acted on";
+  EXPECT_TRUE(closed) << "devices that may no longer be read stayed open";
+  EXPECT_EQ(nodes->callsFromOtherThreads(), 0) << "the devices were changed on the asking thread";
 }
 
 // The kernel's seam where this machine has no input devices and no uinput: every request
@@ -1518,6 +1598,85 @@ TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
+}
+
+// A modifier key a keyboard holds is the keyboard's: a posted press or release of it writes
+// nothing (the desktop lets a modifier go at any device's release, under the user's finger). A
+// posted hold the keyboards let go of is pressed then, and one the keyboards took over is let go
+// with them.
+TEST_F(LiveInputTest, APostedModifierKeyTheKeyboardsHoldIsLeftToThem) {
+  const auto command = platform::EventFlag::command;
+  struct Step {
+    std::optional<input_event> keyboard;  // a record of the keyboard, or
+    uint16_t posted = 0;                  // a posted key (a Mac key code)
+    bool down = false;
+    platform::EventFlags flags = 0;
+    bool unplug = false;  // or the keyboard unplugged
+    std::vector<Rec> written;  // what reaches the posting device then
+  };
+  auto kb = [](uint16_t code, int32_t value, std::vector<Rec> written = {}) {
+    return Step{evdevRecord(EV_KEY, code, value), 0, false, 0, false, std::move(written)};
+  };
+  auto post = [](uint16_t vk, bool down, platform::EventFlags flags, std::vector<Rec> written = {}) {
+    return Step{std::nullopt, vk, down, flags, false, std::move(written)};
+  };
+  const Rec metaDown{EV_KEY, KEY_LEFTMETA, 1}, metaUp{EV_KEY, KEY_LEFTMETA, 0};
+  const Rec bDown{EV_KEY, KEY_B, 1}, bUp{EV_KEY, KEY_B, 0};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"a shortcut while ⌘ is held",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), post(11, true, command, {bDown, kSyn}),
+        post(11, false, command, {bUp, kSyn}), post(55, false, 0), kb(KEY_LEFTMETA, 0)}},
+      {"the other ⌘ key held",
+       {kb(KEY_RIGHTMETA, 1), post(55, true, command), post(55, false, 0), kb(KEY_RIGHTMETA, 0)}},
+      {"a posted hold the keyboard lets go of is pressed then",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), kb(KEY_LEFTMETA, 0, {metaDown, kSyn}),
+        post(11, true, command, {bDown, kSyn}), post(11, false, command, {bUp, kSyn}),
+        post(55, false, 0, {metaUp, kSyn})}},
+      {"a posted hold the keyboard takes over is let go with it",
+       {post(55, true, command, {metaDown, kSyn}), kb(KEY_LEFTMETA, 1), post(55, false, 0),
+        kb(KEY_LEFTMETA, 0, {metaUp, kSyn})}},
+      {"a posted hold outlives the keyboard unplugged under it",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command),
+        Step{std::nullopt, 0, false, 0, true, {metaDown, kSyn}}, post(55, false, 0, {metaUp, kSyn})}},
+      {"another modifier is the posting device's own",
+       {kb(KEY_LEFTMETA, 1), post(56, true, platform::EventFlag::shift | command, {{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn}),
+        post(56, false, command, {{EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}), kb(KEY_LEFTMETA, 0)}},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int keys = nodes->plug(keyboard());
+    pump();
+    nodes->drain(kPostingSink);
+    bool plugged = true;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      if (step.keyboard) {
+        send(keys, frame({*step.keyboard}));
+      } else if (step.unplug) {
+        nodes->unplug(keys);
+        plugged = false;
+        pump();
+      } else {
+        auto e = events->createKeyboardEvent(nullptr, step.posted, step.down);
+        e->setFlags(step.flags);
+        events->post(platform::EventTapLocation::hid, *e);
+        dispatch.runDue();
+      }
+      EXPECT_EQ(recs(nodes->drain(kPostingSink)), step.written);
+    }
+    if (plugged) {
+      nodes->unplug(keys);
+      pump();
+    }
+    EXPECT_EQ(input().state().modifierFlags, 0u);
+    EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "the posting device was left holding a key";
+  }
 }
 
 // A frame whose one event a tap changes keeps the others' records as read, in their order and

@@ -242,8 +242,9 @@ TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
   std::vector<uint16_t> pressed;
   for (const auto& r : nodes->drain(kPosting))
     if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
-  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4.
-  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4; its ⌘ is the one the
+  // keyboard holds.
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_B}));
 }
 
 // A sequence outlives its button: the keyboard is grabbed while it runs, so that the Escape that
