@@ -348,6 +348,120 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
   EXPECT_TRUE(translator.isHeld(BTN_LEFT));
 }
 
+// A high-resolution wheel's steps add up to the points of the notches they make: each device
+// keeps the fraction of a point a step leaves over for its next step (dropped when the wheel
+// turns back), so that 8 steps of 15 units scroll a notch's ten points as one notch of 120 does.
+TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
+  struct Step {
+    int device;
+    uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
+    int32_t units;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int64_t> points;  // each step's point delta, on the step's axis
+    double sums[2];  // of what a reader takes, by device: the points, or ten a line when none
+  };
+  auto steps = [](int count, int32_t units, int device = 0, uint16_t code = REL_WHEEL_HI_RES) {
+    return std::vector<Step>(static_cast<size_t>(count), Step{device, code, units});
+  };
+  auto join = [](std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto interleaved = join({steps(1, -15, 0), steps(1, -15, 1)});
+  std::vector<Step> twoDevices;
+  for (int i = 0; i < 8; ++i) twoDevices.insert(twoDevices.end(), interleaved.begin(), interleaved.end());
+  std::vector<int64_t> twoDevicesPoints;
+  for (int64_t p : {-1, -1, -1, -2, -1, -1, -1, -2}) twoDevicesPoints.insert(twoDevicesPoints.end(), {p, p});
+  const std::vector<Case> cases = {
+      {"multiplier 1: a notch a step", steps(3, -120), {-10, -10, -10}, {-30, 0}},
+      {"multiplier 4: 30 units a step", steps(8, 30), {2, 3, 2, 3, 2, 3, 2, 3}, {20, 0}},
+      {"multiplier 8: 15 units a step", steps(8, -15), {-1, -1, -1, -2, -1, -1, -1, -2}, {-10, 0}},
+      {"3 notches of multiplier 8", steps(24, -15),
+       {-1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2}, {-30, 0}},
+      {"two quarter notches: half a notch's points", steps(4, 15), {1, 1, 1, 2}, {5, 0}},
+      {"the wheel turned back drops what the other way left", join({steps(3, 15), steps(2, -15), steps(1, 15)}),
+       {1, 1, 1, -1, -1, 1}, {2, 0}},
+      {"each device keeps its own fraction", twoDevices, twoDevicesPoints, {-10, -10}},
+      {"the tilt wheel: axis 2 counts leftward", steps(8, 15, 0, REL_HWHEEL_HI_RES), {-1, -1, -1, -2, -1, -1, -1, -2},
+       {-10, 0}},
+      // Less than a point a step: the step's fixed-point delta carries it whole.
+      {"finer than a point a step", steps(24, 5), std::vector<int64_t>(24, 0), {10, 0}},
+      {"steps of less and more than a point (40 units, 2 kept)",
+       join({steps(1, 7), steps(1, 13), steps(1, 7), steps(1, 13)}), {0, 1, 0, 1}, {38 / 12.0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvdevTranslator translators[2];
+    EvdevInputState state;
+    double read[2] = {0, 0};
+    std::vector<int64_t> points;
+    for (const auto& step : c.steps) {
+      EvdevFrame f;
+      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      ASSERT_EQ(f.events.size(), 1u);
+      const bool horizontal = step.code == REL_HWHEEL_HI_RES;
+      const Event& e = f.events[0];
+      const auto point = e.integerField(horizontal ? EventField::scrollWheelEventPointDeltaAxis2
+                                                   : EventField::scrollWheelEventPointDeltaAxis1);
+      const double fixed = e.doubleField(horizontal ? EventField::scrollWheelEventFixedPtDeltaAxis2
+                                                    : EventField::scrollWheelEventFixedPtDeltaAxis1);
+      EXPECT_NEAR(fixed, (horizontal ? -1 : 1) * step.units / 120.0, 1.0 / 65536) << "the step in lines, as read";
+      points.push_back(point);
+      read[step.device] += point != 0 ? static_cast<double>(point) : fixed * 10;
+    }
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+  }
+}
+
+// Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
+// its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
+// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
+  auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
+    Event e(EventType::scrollWheel);
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, points);
+    e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, lines);
+    e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, static_cast<double>(lines));
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, horizontalPoints);
+    if (continuous) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+    return e;
+  };
+  EvdevEmitter emitter;
+  std::vector<input_event> out;
+  // A notch's ten points in frames of an animation, its one whole line in the third.
+  for (auto [points, lines] : {std::pair{-1, 0}, {-2, 0}, {-3, -1}, {-4, 0}})
+    ASSERT_TRUE(emitter.append(scroll(true, points, lines), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -12}, {EV_REL, REL_WHEEL_HI_RES, -24},
+                                         {EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, -48},
+                                         {EV_REL, REL_WHEEL, -1}}));
+  // Less than a notch in all: high-resolution units only; a whole line's event of 4 points
+  // posts 4 points, not a notch. The rest of the notch brings it.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 4, 1), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 5, 0), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 1, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 48}, {EV_REL, REL_WHEEL_HI_RES, 60},
+                                         {EV_REL, REL_WHEEL_HI_RES, 12}, {EV_REL, REL_WHEEL, 1}}));
+  // The horizontal axis counts rightward on the kernel's side; a frame of no points posts nothing.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 0, 0, 10), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
+  out.clear();
+  EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // In lines: the line delta, a notch each.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1}}));
+}
+
 // An active tap: the mouse is grabbed, what passes reaches the desktop through the mirror as
 // read, a changed event is written as changed, a swallowed one not at all.
 TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
