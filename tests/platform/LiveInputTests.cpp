@@ -1208,24 +1208,48 @@ TEST_F(LiveInputTest, AccessGrantedOrWithdrawnWhileRunningTakesEffectAtOnce) {
   EXPECT_EQ(nodes->openCount(mouse), 0);
 }
 
-// Every button the translation numbers is declared on the posting device, so that a posted
-// "button 9 click" … "button 56 click" reaches the desktop; nothing undeclared is ever written.
+// Every button the translation numbers reaches the desktop, so the posting device declares the
+// code of each it posts, and nothing undeclared is ever written. The high buttons (17 and up)
+// are a joystick's to the kernel, which makes any device that declares them a joystick too: the
+// posting device declares them only once one is posted, made again with them then.
 TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItCanPost) {
   start();
-  const auto& keys = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  auto declared = [&](int sink) { return nodes->sinks()[static_cast<size_t>(sink)].spec.capabilities.keys; };
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   for (int64_t number = 0; number < 56; ++number) {
     const auto code = linuxCodeOfButtonNumber(number);
     ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(keys.count(*code)) << "button " << number + 1;
+    EXPECT_EQ(declared(first).count(*code), number < 16 ? 1u : 0u) << "button " << number + 1;
   }
-  for (int64_t number : {8, 15, 16, 29, 55}) {
+  auto click = [&](int64_t number) {
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
     dispatch.runDue();
+  };
+  auto clicked = [](int64_t number) {
     const auto code = *linuxCodeOfButtonNumber(number);
-    EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn}))
-        << "button " << number + 1;
+    return std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn};
+  };
+  for (int64_t number : {8, 15}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))), clicked(number)) << "button " << number + 1;
   }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), first) << "made again for a button it declares";
+  click(16);
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  for (int64_t number = 0; number < 56; ++number)
+    EXPECT_TRUE(declared(second).count(*linuxCodeOfButtonNumber(number))) << "button " << number + 1;
+  EXPECT_EQ(declared(second).size(), declared(first).size() + 40) << "the keys and mouse buttons as before";
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(16));
+  for (int64_t number : {29, 55, 3}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(number)) << "button " << number + 1;
+  }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), second) << "made again once only";
 }
 
 // A keyboard keeps its mirror for its life; when another program holds its grab, the log says
@@ -1595,29 +1619,31 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
   }
 }
 
-// Every button number the program can post reaches the desktop: the kernel passes only the codes
-// a virtual device declares, so the posting device declares the code of each, and a posted
-// press and release of a high button arrive as its code.
-TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
+// The posting device made again for a high button lets go of what the program held on the old
+// one first (the desktop would lose it with the device anyway), and what the turn posted before
+// the high button is written before it goes; the high button's press and release, and what
+// follows, go to the new one.
+TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldOneHeld) {
   start();
-  ASSERT_FALSE(nodes->sinks().empty());
-  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
-  for (int64_t number = 0; number < 56; ++number) {
-    const auto code = linuxCodeOfButtonNumber(number);
-    ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(declared.count(*code)) << "button number " << number << " (code " << *code << ") is not declared";
-  }
-  for (int64_t number : {8, 16, 55}) {
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
-  }
-  dispatch.runDue();
+  input().deferPostedWrites(dispatch.mainQueue());
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   const uint16_t b8 = BTN_MOUSE + 8, b16 = BTN_TRIGGER_HAPPY1, b55 = BTN_TRIGGER_HAPPY40;
-  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
-            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, b8, 0}, kSyn, {EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn,
-                              {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 8)));
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, true)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 55)));
+  dispatch.runDue();
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_NE(second, first);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))),
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, {EV_KEY, b8, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn, {EV_KEY, b55, 1}, kSyn}));
+  events.reset();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), (std::vector<Rec>{{EV_KEY, b55, 0}, kSyn}));
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
