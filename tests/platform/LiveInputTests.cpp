@@ -1145,6 +1145,54 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
 }
 
+// A press that reached the desktop through a mirror ends there when its device goes: on an
+// unplug, a release the taps swallowed or changed is written to the mirror as it would have
+// been, and when the input stops, whatever the mirror holds is let go before it goes.
+TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
+  std::function<TapResult(Event&)> release = [](Event&) { return TapResult::pass(); };
+  start();
+  auto tap = activeTap([&](Event& e) { return e.type() == EventType::leftMouseUp ? release(e) : TapResult::pass(); });
+  struct Case {
+    const char* name;
+    std::function<TapResult(Event&)> release;
+    bool unplugged;  // or the input stops
+    std::vector<Rec> written;  // to the mirror, after the press
+  };
+  const std::vector<Case> cases = {
+      {"unplugged, the release swallowed", [](Event&) { return TapResult::swallow(); }, true,
+       {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"unplugged, the release changed",
+       [](Event& e) {
+         Event right = e;
+         right.setType(EventType::rightMouseUp);
+         right.setIntegerField(EventField::mouseEventButtonNumber, 1);
+         return TapResult::replace(right);
+       },
+       true, {{EV_KEY, BTN_RIGHT, 0}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"the input stopped", [](Event&) { return TapResult::pass(); }, false, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Mouse ") + c.name;
+    const int mouse = nodes->plug(usbMouse(name));
+    pump();
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink(name);
+    ASSERT_GE(mirror, 0);
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn}));
+    release = c.release;
+    if (c.unplugged) {
+      nodes->unplug(mouse);
+      pump();
+    } else {
+      events.reset();
+    }
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), c.written);
+    EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+  }
+}
+
 // Touchpads that come and go while the program runs are told to the multitouch observers on
 // the main queue; other devices are not.
 TEST_F(LiveInputTest, TheMultitouchServiceTellsOfTouchpadsThatComeAndGo) {
