@@ -378,6 +378,83 @@ def smooth_scrolling(s):
     expect(others == [], "the program posted more than scrolling: %s" % describe(others))
 
 
+def x_server_listening(nodes, probe):
+    """An X server on the given event nodes and the probe keyboard, once its events reach
+    `xinput test-xi2` (a key of the probe is seen): the server and a watcher of its pointer."""
+    server = XServer(list(nodes) + [probe.node])
+    try:
+        pointer = server.watch_pointer()
+
+        def probe_seen():
+            probe.send([(EV_KEY, KEY_1, 1)])
+            probe.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: pointer.read() is not None and ("KeyRelease", KEY_1 + 8) in pointer.keys, 1.0)
+        wait_until(probe_seen, 90, "the X server's events to reach xinput")
+        pointer.clear()
+        return server, pointer
+    except BaseException:
+        server.stop()
+        raise
+
+
+# How the tests' wheel turns: (what, steps a notch, notches, seconds between steps). The kernel
+# makes a high-resolution wheel's steps 120 / steps-a-notch units, a classic notch with each
+# notch's last step; a mouse reports its frames 20 ms apart as it turns. A notch turned slowly
+# has its steps far enough apart for each to be an animation of its own, over before the next
+# (under emulation the program's frames come late, the more so on a loaded machine: two seconds
+# apart).
+WHEEL_TURNS = [("plain notches", 1, 3, 0.02), ("a wheel of 4 steps a notch", 4, 3, 0.02),
+               ("a wheel of 8 steps a notch", 8, 3, 0.02), ("one notch of 8 steps", 8, 1, 0.02),
+               ("one notch of 8 steps, slowly", 8, 1, 2.0)]
+
+
+def high_resolution_wheels_at_the_desktop(s):
+    """With smooth scrolling as shipped, a wheel's notches reach an X server (libinput, on the
+    posting device) as that many notches, in whatever steps the wheel reports them: the program's
+    scrolling sums to 120 units a notch on the server's scroll valuator, one (emulated) button-5
+    press a notch, and nothing of the wheel passes through the mouse's mirror."""
+    name = "Kernel Test Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0002, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(wheel.node), 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING)], probe)
+        sums = []
+        leaked = []
+        for what, steps, notches, interval in WHEEL_TURNS:
+            pointer.clear()
+            for step in range(steps * notches):
+                records = [(EV_REL, REL_WHEEL_HI_RES, -120 // steps)]
+                if (step + 1) % steps == 0:
+                    records = [(EV_REL, REL_WHEEL, -1)] + records
+                wheel.send(records)
+                time.sleep(interval)
+            # The animation's end, and the server's last events.
+            wait_until_or_none(lambda: pointer.presses(5) >= notches, 20)
+            s.posting.settle(1.5)
+            time.sleep(0.5)
+            posted = [r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES)]
+            passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+            print("the program posted %d high-resolution units in %d records (%s); %d records passed the mirror" % (
+                -sum(r[2] for r in posted), len(posted), " ".join(str(r[2]) for r in posted), len(passed)))
+            leaked.extend(passed)
+            sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
+            print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
+        wrong = [row for row in sums if row[2] != row[1] or abs(row[3] - 120 * row[1]) > 0.5]
+        expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
+            "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
+        expect(leaked == [], "the wheel passed through the mirror: %s" % describe(leaked))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        wheel.destroy()
+
+
 def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
     button is its plain mapping again, posted with its own ⌘."""
@@ -637,7 +714,8 @@ GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
                                      display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
-    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling,
+                                     high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
 }
 
