@@ -455,6 +455,86 @@ def high_resolution_wheels_at_the_desktop(s):
         wheel.destroy()
 
 
+def program_joysticks():
+    """The kernel's joystick nodes (js*) of the program's devices."""
+    found = []
+    for entry in os.listdir("/sys/class/input"):
+        try:
+            if entry.startswith("js"):
+                with open("/sys/class/input/%s/device/name" % entry) as f:
+                    if f.read().startswith("Corvane "):
+                        found.append(entry)
+        except OSError:  # gone meanwhile
+            continue
+    return found
+
+
+def declares_key(node, code):
+    """Whether the device declares a key code (its capabilities in sysfs: words, the highest first)."""
+    with open("/sys/class/input/%s/device/capabilities/key" % os.path.basename(node)) as f:
+        words = [int(w, 16) for w in f.read().split()][::-1]
+    bits = 64 if struct.calcsize("l") == 8 else 32
+    return code // bits < len(words) and bool(words[code // bits] & (1 << (code % bits)))
+
+
+def high_buttons_only_once_posted(s):
+    """The posting device is no joystick: buttons 17 and up (the kernel's joystick buttons, for
+    which its joystick handler takes any device that declares one) are declared only once a
+    mapping posts one. Until then no joystick node is the program's, and button 16, the last of
+    the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
+    posting device again with them (a joystick now), and its next click reaches the node the
+    desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
+    not reach X clients.)"""
+    # As udev loads it on a desktop (the machine has no udev daemon).
+    subprocess.run(["modprobe", "joydev"], check=True)
+    name = "Kernel Test Many-Button Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    many = UinputDevice(name, BUS_USB, 0x1209, 0x0003, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK, BTN_TASK), rel=(REL_X, REL_Y))
+    button16 = BTN_LEFT + 15
+    server = None
+    try:
+        many_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(many.node), 60, "the program's grab of the many-button mouse")
+        posting = node_of(POSTING)
+        expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
+        expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
+        # Button 7: a click of button 16, at X.
+        server, pointer = x_server_listening([posting], probe)
+        many.send([(EV_KEY, BTN_BACK, 1)])
+        many.send([(EV_KEY, BTN_BACK, 0)])
+        s.posting.wait_for((EV_KEY, button16, 0))
+        wait_until(lambda: pointer.presses(20) >= 1, 30, "button 20 at the X server")
+        s.posting.settle(1.0)
+        expect_records(s.posting.take(), [(EV_KEY, button16, 1), SYN, (EV_KEY, button16, 0), SYN], "the posting device")
+        expect(program_joysticks() == [] and nodes_named(POSTING) == [posting],
+               "the posting device changed for button 16: %s, joysticks %s" % (nodes_named(POSTING), program_joysticks()))
+        server.stop()
+        server = None
+        # Button 8: a click of button 17, which makes the posting device again.
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        again = wait_until(lambda: [n for n in nodes_named(POSTING) if n != posting and os.path.exists(n)], 60,
+                           "the posting device made again")[-1]
+        wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
+        expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
+               "the posting device made again does not declare buttons 17 to 56")
+        wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
+        s.posting = s.record(again)
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
+        settle_all([s.posting, many_mirror])
+        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
+                       "the posting device made again")
+        buttons = [r for r in many_mirror.take() if r[0] == EV_KEY]
+        expect(buttons == [], "the mapped buttons reached the desktop: %s" % describe(buttons))
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        many.destroy()
+
+
 def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
     button is its plain mapping again, posted with its own ⌘."""
@@ -713,7 +793,8 @@ no_freeze_at_start.starts_program = True
 GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
-                                     display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
+                                     display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
+                                     terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling,
                                      high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),

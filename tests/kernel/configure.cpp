@@ -44,6 +44,12 @@ bool apply(const std::string& scenario, Profile& p) {
                                        ActionSequenceStep::wait(3),
                                        ActionSequenceStep::key(ShortcutSpec(11, ModifierSet(), "B"))}))});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, ModifierSet::command), commandB())});
+    // Buttons 7 and 8 (of the tests' own mouse): clicks of button 16, the last of the mouse
+    // range, and of button 17, the first above it.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button16Click))});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button17Click))});
     p.scrollExperienceSettings = plain;
     return true;
   }
