@@ -258,11 +258,26 @@ def extreme_values(s):
     s.posting.take()
 
 
+def written_before_going(records):
+    """A device's records without the releases the kernel makes of what it holds as it goes (a
+    report of its own, whose SYN_REPORT has the value 1; a write through uinput ends its reports
+    with 0): what was written to it."""
+    for end in range(len(records) - 1, -1, -1):
+        if records[end] == (EV_SYN, SYN_REPORT, 1):
+            start = end
+            while start > 0 and records[start - 1][0] == EV_KEY:
+                start -= 1
+            return records[:start] + records[end + 1:]
+    return records
+
+
 def stopped_with_buttons_held(s, sig, mapped):
     """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
     keyboards are taken too) with a key held on the virtio keyboard when the program is told to
-    stop: it ends cleanly, nothing it wrote stays pressed, every device is free again, and what
-    the person still holds is let go on the device itself."""
+    stop: it ends cleanly, and nothing it wrote stays pressed: before its devices go, it lets go
+    on each mirror of what passed to it (the left buttons, Shift) and on the posting device of
+    what it posted. (The kernel ends the grabs, removes the devices and releases what they hold
+    for any process that ends: none of that is counted.)"""
     keyboard_node = node_of("QEMU Virtio Keyboard")
     keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
     s.qemu.button(VIRTIO, "left", True)
@@ -273,7 +288,6 @@ def stopped_with_buttons_held(s, sig, mapped):
     wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
     s.qemu.key("shift", True)
     keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
-    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard_node]
     stopped = time.monotonic()
     status = s.program.stop(sig)
     print("the program ended %.1f s after signal %d" % (time.monotonic() - stopped, sig))
@@ -282,13 +296,9 @@ def stopped_with_buttons_held(s, sig, mapped):
     expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
     for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
         wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
-        records = r.take()
+        records = written_before_going(r.take())
         expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
-    for node in devices:
-        expect(grab_is_free(node), "%s is still grabbed" % node)
-    expect(not nodes_named(POSTING), "the posting device outlived the program")
-    for name in (VIRTIO_MOUSE, USB_MOUSE, "QEMU Virtio Keyboard"):
-        expect(not nodes_named(mirror(name)), "the mirror of %s outlived the program" % name)
+    # What the person holds is let go on the devices, for what runs after.
     watch = Recorder(node_of(VIRTIO_MOUSE))
     try:
         s.qemu.button(VIRTIO, "left", False)
