@@ -87,6 +87,17 @@ std::optional<int> eventNumber(const std::string& name) {
 
 bool isButton(uint16_t code) { return buttonNumberOfLinuxCode(code).has_value(); }
 
+// Buttons 17 and up: the kernel's joystick buttons (BTN_TRIGGER_HAPPY).
+bool isHighButton(uint16_t code) { return code >= BTN_TRIGGER_HAPPY1 && code <= BTN_TRIGGER_HAPPY40; }
+
+// A press or release of a high button.
+bool postsHighButton(const Event& event) {
+  const auto type = event.type();
+  if (type != platform::EventType::otherMouseDown && type != platform::EventType::otherMouseUp) return false;
+  const auto code = linuxCodeOfButtonNumber(event.integerField(platform::EventField::mouseEventButtonNumber));
+  return code && isHighButton(*code);
+}
+
 bool isKeyboard(uint32_t roles) { return (roles & EvdevRole::keyboard) != 0; }
 bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
 
@@ -193,13 +204,34 @@ void LiveInput::makePostingDevice() {
   spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
   spec.bus = BUS_VIRTUAL;
   for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
-  // Every button the translation numbers, so that any posted click reaches the desktop. With
-  // the mouse range full, udev still takes the device for a mouse, not a joystick.
-  for (int64_t number = 0; auto code = linuxCodeOfButtonNumber(number); ++number) spec.capabilities.keys.insert(*code);
+  // The mouse buttons, so that any posted click reaches the desktop; with the mouse range full,
+  // udev takes the device for a mouse, not a joystick. The high buttons (the kernel's joystick
+  // buttons) only once the program posts one: the kernel's joystick handler takes any device
+  // that declares them, and programs that list joysticks would find the posting device.
+  for (int64_t number = 0; auto code = linuxCodeOfButtonNumber(number); ++number)
+    if (postsHighButtons_ || !isHighButton(*code)) spec.capabilities.keys.insert(*code);
   spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
   postingFd_ = options_.nodes->createVirtualDevice(spec);
   if (postingFd_ >= 0) postingDeclared_ = DeclaredCodes(spec.capabilities);
   posts_ = postingFd_ >= 0;
+}
+
+void LiveInput::declareHighButtons() {
+  postsHighButtons_ = true;
+  // The device is made again with them, and the old one goes once the new one is there; what
+  // the old one holds is let go first, as its going would.
+  flushPosted();
+  releasePosted();
+  const int old = postingFd_;
+  const DeclaredCodes oldDeclared = postingDeclared_;
+  makePostingDevice();
+  if (postingFd_ < 0) {
+    postingFd_ = old;
+    postingDeclared_ = oldDeclared;
+    once("high buttons", "Cannot make the posting device again with buttons 17 and up (uinput): they do not reach the desktop");
+    return;
+  }
+  options_.nodes->destroyVirtualDevice(old);
 }
 
 void LiveInput::dropPostingDevice() {
@@ -953,6 +985,7 @@ void LiveInput::postWhatKeyboardsLetGo() {
 
 bool LiveInput::post(const Event& event) {
   if (postingFd_ < 0) return false;
+  if (!postsHighButtons_ && postsHighButton(event)) declareHighButtons();
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
   // posting device or a keyboard does not hold already are pressed around the event. Each key
   // is a report of its own, so that the desktop sees the order.

@@ -39,14 +39,15 @@
 // and its mirror lets go of what passed; keyboards keep their mirror for the device's life.
 //
 // Posting: one virtual keyboard-and-mouse device takes what the program posts, declaring every
-// key of the key table and every button the translation numbers. Each key is a report of its
-// own (the desktop sees the order); a modifier key a keyboard holds is left to the keyboard
-// (the desktop lets a modifier go at any device's release of it). What one turn of the owner's
-// queue posts is written in one write(2) at the end of the turn (`deferPostedWrites`). It
-// remembers what it holds down and releases all of it when the input stops (or
-// `releasePosted()`), and a stop ungrabs every device; if the process dies the kernel ungrabs
-// them with the files. Nothing is written to a virtual device but the codes it declares, every
-// write ending its report with SYN_REPORT.
+// key of the key table and the mouse buttons; the buttons from 17 up, which the kernel counts
+// as a joystick's (it would make the device a joystick), only once the program posts one, when
+// the device is made again with them. Each key is a report of its own (the desktop sees the
+// order); a modifier key a keyboard holds is left to the keyboard (the desktop lets a modifier
+// go at any device's release of it). What one turn of the owner's queue posts is written in one
+// write(2) at the end of the turn (`deferPostedWrites`). It remembers what it holds down and
+// releases all of it when the input stops (or `releasePosted()`), and a stop ungrabs every
+// device; if the process dies the kernel ungrabs them with the files. Nothing is written to a
+// virtual device but the codes it declares, every write ending its report with SYN_REPORT.
 //
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens
 // the devices refused before or makes the posting device (and so the grabs), a withdrawal
@@ -229,6 +230,8 @@ class LiveInput final {
   void followAccessSoon();
   void followReadAccess(bool may);
   void followPostAccess(bool may);
+  // The posting device made again with the high buttons, at the first post of one.
+  void declareHighButtons();
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
@@ -302,6 +305,7 @@ class LiveInput final {
   int postingFd_ = -1;
   std::atomic<bool> posts_ = false;  // postingFd_ >= 0, for any thread
   DeclaredCodes postingDeclared_;
+  bool postsHighButtons_ = false;  // the posting device declares buttons 17 and up
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;
   // Modifier keys the posted events hold but that were not pressed here, because a keyboard held

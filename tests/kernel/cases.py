@@ -258,11 +258,26 @@ def extreme_values(s):
     s.posting.take()
 
 
+def written_before_going(records):
+    """A device's records without the releases the kernel makes of what it holds as it goes (a
+    report of its own, whose SYN_REPORT has the value 1; a write through uinput ends its reports
+    with 0): what was written to it."""
+    for end in range(len(records) - 1, -1, -1):
+        if records[end] == (EV_SYN, SYN_REPORT, 1):
+            start = end
+            while start > 0 and records[start - 1][0] == EV_KEY:
+                start -= 1
+            return records[:start] + records[end + 1:]
+    return records
+
+
 def stopped_with_buttons_held(s, sig, mapped):
     """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
     keyboards are taken too) with a key held on the virtio keyboard when the program is told to
-    stop: it ends cleanly, nothing it wrote stays pressed, every device is free again, and what
-    the person still holds is let go on the device itself."""
+    stop: it ends cleanly, and nothing it wrote stays pressed: before its devices go, it lets go
+    on each mirror of what passed to it (the left buttons, Shift) and on the posting device of
+    what it posted. (The kernel ends the grabs, removes the devices and releases what they hold
+    for any process that ends: none of that is counted.)"""
     keyboard_node = node_of("QEMU Virtio Keyboard")
     keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
     s.qemu.button(VIRTIO, "left", True)
@@ -273,7 +288,6 @@ def stopped_with_buttons_held(s, sig, mapped):
     wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
     s.qemu.key("shift", True)
     keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
-    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard_node]
     stopped = time.monotonic()
     status = s.program.stop(sig)
     print("the program ended %.1f s after signal %d" % (time.monotonic() - stopped, sig))
@@ -282,13 +296,9 @@ def stopped_with_buttons_held(s, sig, mapped):
     expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
     for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
         wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
-        records = r.take()
+        records = written_before_going(r.take())
         expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
-    for node in devices:
-        expect(grab_is_free(node), "%s is still grabbed" % node)
-    expect(not nodes_named(POSTING), "the posting device outlived the program")
-    for name in (VIRTIO_MOUSE, USB_MOUSE, "QEMU Virtio Keyboard"):
-        expect(not nodes_named(mirror(name)), "the mirror of %s outlived the program" % name)
+    # What the person holds is let go on the devices, for what runs after.
     watch = Recorder(node_of(VIRTIO_MOUSE))
     try:
         s.qemu.button(VIRTIO, "left", False)
@@ -383,6 +393,161 @@ def wait_opened(s, k, logged):
     # number may be one an earlier device had.
     wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
                "the program to open the tests' keyboard")
+def x_server_listening(nodes, probe):
+    """An X server on the given event nodes and the probe keyboard, once its events reach
+    `xinput test-xi2` (a key of the probe is seen): the server and a watcher of its pointer."""
+    server = XServer(list(nodes) + [probe.node])
+    try:
+        pointer = server.watch_pointer()
+
+        def probe_seen():
+            probe.send([(EV_KEY, KEY_1, 1)])
+            probe.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: pointer.read() is not None and ("KeyRelease", KEY_1 + 8) in pointer.keys, 1.0)
+        wait_until(probe_seen, 90, "the X server's events to reach xinput")
+        pointer.clear()
+        return server, pointer
+    except BaseException:
+        server.stop()
+        raise
+
+
+# How the tests' wheel turns: (what, steps a notch, notches, seconds between steps). The kernel
+# makes a high-resolution wheel's steps 120 / steps-a-notch units, a classic notch with each
+# notch's last step; a mouse reports its frames 20 ms apart as it turns. A notch turned slowly
+# has its steps far enough apart for each to be an animation of its own, over before the next
+# (under emulation the program's frames come late, the more so on a loaded machine: two seconds
+# apart).
+WHEEL_TURNS = [("plain notches", 1, 3, 0.02), ("a wheel of 4 steps a notch", 4, 3, 0.02),
+               ("a wheel of 8 steps a notch", 8, 3, 0.02), ("one notch of 8 steps", 8, 1, 0.02),
+               ("one notch of 8 steps, slowly", 8, 1, 2.0)]
+
+
+def high_resolution_wheels_at_the_desktop(s):
+    """With smooth scrolling as shipped, a wheel's notches reach an X server (libinput, on the
+    posting device) as that many notches, in whatever steps the wheel reports them: the program's
+    scrolling sums to 120 units a notch on the server's scroll valuator, one (emulated) button-5
+    press a notch, and nothing of the wheel passes through the mouse's mirror."""
+    name = "Kernel Test Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0002, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(wheel.node), 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING)], probe)
+        sums = []
+        leaked = []
+        for what, steps, notches, interval in WHEEL_TURNS:
+            pointer.clear()
+            for step in range(steps * notches):
+                records = [(EV_REL, REL_WHEEL_HI_RES, -120 // steps)]
+                if (step + 1) % steps == 0:
+                    records = [(EV_REL, REL_WHEEL, -1)] + records
+                wheel.send(records)
+                time.sleep(interval)
+            # The animation's end, and the server's last events.
+            wait_until_or_none(lambda: pointer.presses(5) >= notches, 20)
+            s.posting.settle(1.5)
+            time.sleep(0.5)
+            posted = [r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES)]
+            passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+            print("the program posted %d high-resolution units in %d records (%s); %d records passed the mirror" % (
+                -sum(r[2] for r in posted), len(posted), " ".join(str(r[2]) for r in posted), len(passed)))
+            leaked.extend(passed)
+            sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
+            print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
+        wrong = [row for row in sums if row[2] != row[1] or abs(row[3] - 120 * row[1]) > 0.5]
+        expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
+            "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
+        expect(leaked == [], "the wheel passed through the mirror: %s" % describe(leaked))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        wheel.destroy()
+
+
+def program_joysticks():
+    """The kernel's joystick nodes (js*) of the program's devices."""
+    found = []
+    for entry in os.listdir("/sys/class/input"):
+        try:
+            if entry.startswith("js"):
+                with open("/sys/class/input/%s/device/name" % entry) as f:
+                    if f.read().startswith("Corvane "):
+                        found.append(entry)
+        except OSError:  # gone meanwhile
+            continue
+    return found
+
+
+def declares_key(node, code):
+    """Whether the device declares a key code (its capabilities in sysfs: words, the highest first)."""
+    with open("/sys/class/input/%s/device/capabilities/key" % os.path.basename(node)) as f:
+        words = [int(w, 16) for w in f.read().split()][::-1]
+    bits = 64 if struct.calcsize("l") == 8 else 32
+    return code // bits < len(words) and bool(words[code // bits] & (1 << (code % bits)))
+
+
+def high_buttons_only_once_posted(s):
+    """The posting device is no joystick: buttons 17 and up (the kernel's joystick buttons, for
+    which its joystick handler takes any device that declares one) are declared only once a
+    mapping posts one. Until then no joystick node is the program's, and button 16, the last of
+    the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
+    posting device again with them (a joystick now), and its next click reaches the node the
+    desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
+    not reach X clients.)"""
+    # As udev loads it on a desktop (the machine has no udev daemon).
+    subprocess.run(["modprobe", "joydev"], check=True)
+    name = "Kernel Test Many-Button Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    many = UinputDevice(name, BUS_USB, 0x1209, 0x0003, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK, BTN_TASK), rel=(REL_X, REL_Y))
+    button16 = BTN_LEFT + 15
+    server = None
+    try:
+        many_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(many.node), 60, "the program's grab of the many-button mouse")
+        posting = node_of(POSTING)
+        expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
+        expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
+        # Button 7: a click of button 16, at X.
+        server, pointer = x_server_listening([posting], probe)
+        many.send([(EV_KEY, BTN_BACK, 1)])
+        many.send([(EV_KEY, BTN_BACK, 0)])
+        s.posting.wait_for((EV_KEY, button16, 0))
+        wait_until(lambda: pointer.presses(20) >= 1, 30, "button 20 at the X server")
+        s.posting.settle(1.0)
+        expect_records(s.posting.take(), [(EV_KEY, button16, 1), SYN, (EV_KEY, button16, 0), SYN], "the posting device")
+        expect(program_joysticks() == [] and nodes_named(POSTING) == [posting],
+               "the posting device changed for button 16: %s, joysticks %s" % (nodes_named(POSTING), program_joysticks()))
+        server.stop()
+        server = None
+        # Button 8: a click of button 17, which makes the posting device again.
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        again = wait_until(lambda: [n for n in nodes_named(POSTING) if n != posting and os.path.exists(n)], 60,
+                           "the posting device made again")[-1]
+        wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
+        expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
+               "the posting device made again does not declare buttons 17 to 56")
+        wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
+        s.posting = s.record(again)
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
+        settle_all([s.posting, many_mirror])
+        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
+                       "the posting device made again")
+        buttons = [r for r in many_mirror.take() if r[0] == EV_KEY]
+        expect(buttons == [], "the mapped buttons reached the desktop: %s" % describe(buttons))
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        many.destroy()
 
 
 def keyboard_unplugged_with_a_modifier_held(s):
@@ -884,8 +1049,10 @@ GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, modifier_held_through_a_posted_shortcut,
                                      posted_hold_outlasts_the_keyboards, escape_ends_a_held_behaviour,
-                                     display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
-    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+                                     display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
+                                     terminated_with_buttons_held]),
+    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling,
+                                     high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
 }

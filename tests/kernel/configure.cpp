@@ -52,6 +52,12 @@ bool apply(const std::string& scenario, Profile& p) {
                                        ActionSequenceStep::key(ShortcutSpec(0, ModifierSet(), "A")),
                                        ActionSequenceStep::wait(4),
                                        ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, false, ModifierSet(), "⌘"))}))});
+    // Buttons 7 and 8 (of the tests' own mouse): clicks of button 16, the last of the mouse
+    // range, and of button 17, the first above it.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button16Click))});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button17Click))});
     p.scrollExperienceSettings = plain;
     return true;
   }

@@ -349,6 +349,120 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
   EXPECT_TRUE(translator.isHeld(BTN_LEFT));
 }
 
+// A high-resolution wheel's steps add up to the points of the notches they make: each device
+// keeps the fraction of a point a step leaves over for its next step (dropped when the wheel
+// turns back), so that 8 steps of 15 units scroll a notch's ten points as one notch of 120 does.
+TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
+  struct Step {
+    int device;
+    uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
+    int32_t units;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int64_t> points;  // each step's point delta, on the step's axis
+    double sums[2];  // of what a reader takes, by device: the points, or ten a line when none
+  };
+  auto steps = [](int count, int32_t units, int device = 0, uint16_t code = REL_WHEEL_HI_RES) {
+    return std::vector<Step>(static_cast<size_t>(count), Step{device, code, units});
+  };
+  auto join = [](std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto interleaved = join({steps(1, -15, 0), steps(1, -15, 1)});
+  std::vector<Step> twoDevices;
+  for (int i = 0; i < 8; ++i) twoDevices.insert(twoDevices.end(), interleaved.begin(), interleaved.end());
+  std::vector<int64_t> twoDevicesPoints;
+  for (int64_t p : {-1, -1, -1, -2, -1, -1, -1, -2}) twoDevicesPoints.insert(twoDevicesPoints.end(), {p, p});
+  const std::vector<Case> cases = {
+      {"multiplier 1: a notch a step", steps(3, -120), {-10, -10, -10}, {-30, 0}},
+      {"multiplier 4: 30 units a step", steps(8, 30), {2, 3, 2, 3, 2, 3, 2, 3}, {20, 0}},
+      {"multiplier 8: 15 units a step", steps(8, -15), {-1, -1, -1, -2, -1, -1, -1, -2}, {-10, 0}},
+      {"3 notches of multiplier 8", steps(24, -15),
+       {-1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2}, {-30, 0}},
+      {"two quarter notches: half a notch's points", steps(4, 15), {1, 1, 1, 2}, {5, 0}},
+      {"the wheel turned back drops what the other way left", join({steps(3, 15), steps(2, -15), steps(1, 15)}),
+       {1, 1, 1, -1, -1, 1}, {2, 0}},
+      {"each device keeps its own fraction", twoDevices, twoDevicesPoints, {-10, -10}},
+      {"the tilt wheel: axis 2 counts leftward", steps(8, 15, 0, REL_HWHEEL_HI_RES), {-1, -1, -1, -2, -1, -1, -1, -2},
+       {-10, 0}},
+      // Less than a point a step: the step's fixed-point delta carries it whole.
+      {"finer than a point a step", steps(24, 5), std::vector<int64_t>(24, 0), {10, 0}},
+      {"steps of less and more than a point (40 units, 2 kept)",
+       join({steps(1, 7), steps(1, 13), steps(1, 7), steps(1, 13)}), {0, 1, 0, 1}, {38 / 12.0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvdevTranslator translators[2];
+    EvdevInputState state;
+    double read[2] = {0, 0};
+    std::vector<int64_t> points;
+    for (const auto& step : c.steps) {
+      EvdevFrame f;
+      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      ASSERT_EQ(f.events.size(), 1u);
+      const bool horizontal = step.code == REL_HWHEEL_HI_RES;
+      const Event& e = f.events[0];
+      const auto point = e.integerField(horizontal ? EventField::scrollWheelEventPointDeltaAxis2
+                                                   : EventField::scrollWheelEventPointDeltaAxis1);
+      const double fixed = e.doubleField(horizontal ? EventField::scrollWheelEventFixedPtDeltaAxis2
+                                                    : EventField::scrollWheelEventFixedPtDeltaAxis1);
+      EXPECT_NEAR(fixed, (horizontal ? -1 : 1) * step.units / 120.0, 1.0 / 65536) << "the step in lines, as read";
+      points.push_back(point);
+      read[step.device] += point != 0 ? static_cast<double>(point) : fixed * 10;
+    }
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+  }
+}
+
+// Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
+// its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
+// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
+  auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
+    Event e(EventType::scrollWheel);
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, points);
+    e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, lines);
+    e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, static_cast<double>(lines));
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, horizontalPoints);
+    if (continuous) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+    return e;
+  };
+  EvdevEmitter emitter;
+  std::vector<input_event> out;
+  // A notch's ten points in frames of an animation, its one whole line in the third.
+  for (auto [points, lines] : {std::pair{-1, 0}, {-2, 0}, {-3, -1}, {-4, 0}})
+    ASSERT_TRUE(emitter.append(scroll(true, points, lines), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -12}, {EV_REL, REL_WHEEL_HI_RES, -24},
+                                         {EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, -48},
+                                         {EV_REL, REL_WHEEL, -1}}));
+  // Less than a notch in all: high-resolution units only; a whole line's event of 4 points
+  // posts 4 points, not a notch. The rest of the notch brings it.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 4, 1), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 5, 0), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 1, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 48}, {EV_REL, REL_WHEEL_HI_RES, 60},
+                                         {EV_REL, REL_WHEEL_HI_RES, 12}, {EV_REL, REL_WHEEL, 1}}));
+  // The horizontal axis counts rightward on the kernel's side; a frame of no points posts nothing.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 0, 0, 10), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
+  out.clear();
+  EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // In lines: the line delta, a notch each.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1}}));
+}
+
 // An active tap: the mouse is grabbed, what passes reaches the desktop through the mirror as
 // read, a changed event is written as changed, a swallowed one not at all.
 TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
@@ -1032,6 +1146,54 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
 }
 
+// A press that reached the desktop through a mirror ends there when its device goes: on an
+// unplug, a release the taps swallowed or changed is written to the mirror as it would have
+// been, and when the input stops, whatever the mirror holds is let go before it goes.
+TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
+  std::function<TapResult(Event&)> release = [](Event&) { return TapResult::pass(); };
+  start();
+  auto tap = activeTap([&](Event& e) { return e.type() == EventType::leftMouseUp ? release(e) : TapResult::pass(); });
+  struct Case {
+    const char* name;
+    std::function<TapResult(Event&)> release;
+    bool unplugged;  // or the input stops
+    std::vector<Rec> written;  // to the mirror, after the press
+  };
+  const std::vector<Case> cases = {
+      {"unplugged, the release swallowed", [](Event&) { return TapResult::swallow(); }, true,
+       {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"unplugged, the release changed",
+       [](Event& e) {
+         Event right = e;
+         right.setType(EventType::rightMouseUp);
+         right.setIntegerField(EventField::mouseEventButtonNumber, 1);
+         return TapResult::replace(right);
+       },
+       true, {{EV_KEY, BTN_RIGHT, 0}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"the input stopped", [](Event&) { return TapResult::pass(); }, false, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Mouse ") + c.name;
+    const int mouse = nodes->plug(usbMouse(name));
+    pump();
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink(name);
+    ASSERT_GE(mirror, 0);
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn}));
+    release = c.release;
+    if (c.unplugged) {
+      nodes->unplug(mouse);
+      pump();
+    } else {
+      events.reset();
+    }
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), c.written);
+    EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+  }
+}
+
 // Touchpads that come and go while the program runs are told to the multitouch observers on
 // the main queue; other devices are not.
 TEST_F(LiveInputTest, TheMultitouchServiceTellsOfTouchpadsThatComeAndGo) {
@@ -1095,24 +1257,48 @@ TEST_F(LiveInputTest, AccessGrantedOrWithdrawnWhileRunningTakesEffectAtOnce) {
   EXPECT_EQ(nodes->openCount(mouse), 0);
 }
 
-// Every button the translation numbers is declared on the posting device, so that a posted
-// "button 9 click" … "button 56 click" reaches the desktop; nothing undeclared is ever written.
+// Every button the translation numbers reaches the desktop, so the posting device declares the
+// code of each it posts, and nothing undeclared is ever written. The high buttons (17 and up)
+// are a joystick's to the kernel, which makes any device that declares them a joystick too: the
+// posting device declares them only once one is posted, made again with them then.
 TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItCanPost) {
   start();
-  const auto& keys = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  auto declared = [&](int sink) { return nodes->sinks()[static_cast<size_t>(sink)].spec.capabilities.keys; };
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   for (int64_t number = 0; number < 56; ++number) {
     const auto code = linuxCodeOfButtonNumber(number);
     ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(keys.count(*code)) << "button " << number + 1;
+    EXPECT_EQ(declared(first).count(*code), number < 16 ? 1u : 0u) << "button " << number + 1;
   }
-  for (int64_t number : {8, 15, 16, 29, 55}) {
+  auto click = [&](int64_t number) {
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
     dispatch.runDue();
+  };
+  auto clicked = [](int64_t number) {
     const auto code = *linuxCodeOfButtonNumber(number);
-    EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn}))
-        << "button " << number + 1;
+    return std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn};
+  };
+  for (int64_t number : {8, 15}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))), clicked(number)) << "button " << number + 1;
   }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), first) << "made again for a button it declares";
+  click(16);
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  for (int64_t number = 0; number < 56; ++number)
+    EXPECT_TRUE(declared(second).count(*linuxCodeOfButtonNumber(number))) << "button " << number + 1;
+  EXPECT_EQ(declared(second).size(), declared(first).size() + 40) << "the keys and mouse buttons as before";
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(16));
+  for (int64_t number : {29, 55, 3}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(number)) << "button " << number + 1;
+  }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), second) << "made again once only";
 }
 
 // A keyboard keeps its mirror for its life; when another program holds its grab, the log says
@@ -1561,29 +1747,31 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
   }
 }
 
-// Every button number the program can post reaches the desktop: the kernel passes only the codes
-// a virtual device declares, so the posting device declares the code of each, and a posted
-// press and release of a high button arrive as its code.
-TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
+// The posting device made again for a high button lets go of what the program held on the old
+// one first (the desktop would lose it with the device anyway), and what the turn posted before
+// the high button is written before it goes; the high button's press and release, and what
+// follows, go to the new one.
+TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldOneHeld) {
   start();
-  ASSERT_FALSE(nodes->sinks().empty());
-  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
-  for (int64_t number = 0; number < 56; ++number) {
-    const auto code = linuxCodeOfButtonNumber(number);
-    ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(declared.count(*code)) << "button number " << number << " (code " << *code << ") is not declared";
-  }
-  for (int64_t number : {8, 16, 55}) {
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
-  }
-  dispatch.runDue();
+  input().deferPostedWrites(dispatch.mainQueue());
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   const uint16_t b8 = BTN_MOUSE + 8, b16 = BTN_TRIGGER_HAPPY1, b55 = BTN_TRIGGER_HAPPY40;
-  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
-            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, b8, 0}, kSyn, {EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn,
-                              {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 8)));
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, true)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 55)));
+  dispatch.runDue();
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_NE(second, first);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))),
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, {EV_KEY, b8, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn, {EV_KEY, b55, 1}, kSyn}));
+  events.reset();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), (std::vector<Rec>{{EV_KEY, b55, 0}, kSyn}));
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
