@@ -535,6 +535,10 @@ def high_buttons_only_once_posted(s):
                "the posting device made again does not declare buttons 17 to 56")
         wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
         s.posting = s.record(again)
+        # The first click went to the new device as it came, maybe partly before it was opened
+        # here: its end is waited for and left aside.
+        s.posting.settle(2.0)
+        s.posting.take()
         many.send([(EV_KEY, BTN_TASK, 1)])
         many.send([(EV_KEY, BTN_TASK, 0)])
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
