@@ -34,6 +34,8 @@ void MappingEditorPanel::edited() const {
   if (context_.changed) context_.changed();
 }
 
+QRect mappingEditorExecuteRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
+
 void MappingEditorCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -101,6 +101,10 @@ class MappingEditorCard : public QWidget {
 // The no-action box: the symbol and the two explanations, centred in a card.
 MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size);
 
+// Where the option panels place their execute row: 16 points in from each side, 8 above the
+// bottom edge of the option area.
+QRect mappingEditorExecuteRowRect();
+
 // One line saying what the mapping will do: the summary's icon, the execute sentence, and at
 // the right end the control that belongs to the choice (may be none). Drawn in the placeholder
 // colour while nothing is chosen.

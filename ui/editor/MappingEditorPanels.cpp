@@ -35,9 +35,6 @@ QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool m
   return mappingEditorLabel(parent, content, pixelSize, medium, opacity);
 }
 
-// The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
-QRect executeRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
-
 // A loop row's icon: the action's navigation or window glyph when it has one, else its symbol,
 // in the accent colour.
 QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
@@ -124,7 +121,7 @@ class ClickKindPanel : public MappingEditorPanel {
       }
     }
     execute_ = new ExecuteRowView(18, services().appActions, this);
-    execute_->setGeometry(executeRowRect());
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 
@@ -190,7 +187,7 @@ class ScrollKindPanel : public MappingEditorPanel {
     scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"));
 
     execute_ = new ExecuteRowView(18, services().appActions, this);
-    execute_->setGeometry(executeRowRect());
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 
@@ -330,7 +327,7 @@ class NoActionKindPanel : public MappingEditorPanel {
   NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
     makeNoActionBox(this, QSize(408, 222))->move(16, 0);
     execute_ = new ExecuteRowView(18, services().appActions, this);
-    execute_->setGeometry(executeRowRect());
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 

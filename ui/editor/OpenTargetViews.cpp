@@ -222,9 +222,10 @@ OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::
     refresh();
     return;
   }
+  // Three equal buttons side by side on the row's background.
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  row->setSpacing(0);
   for (const auto& [mode, key] : open_target_views::kOpenModes) {
     auto* button = new open_target_views::ChooserButton(QString::fromStdString(localizedString(key)), this);
     button->setAccessibleName(button->text());

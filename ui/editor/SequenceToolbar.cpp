@@ -32,6 +32,14 @@ QFont controlFont(const QFont& base, QFont::Weight weight) {
   return font;
 }
 
+// An item of the library or execution-count menu: its title in the controls' 11-pixel regular
+// font.
+QAction* addMenuItem(QMenu* menu, const QString& title) {
+  QAction* action = menu->addAction(title);
+  action->setFont(controlFont(menu->font(), QFont::Normal));
+  return action;
+}
+
 // Keeps the custom count's field to what the count may become; anything else beeps.
 class RepeatCountValidator final : public QValidator {
  public:
@@ -257,7 +265,7 @@ void SequenceToolbar::rebuildLibraryMenu() {
   menu->clear();
   if (!libraryPresenter_) return;
   for (const auto& item : libraryPresenter_->compactMenuItems()) {
-    QAction* action = menu->addAction(toolbar::text(item.title));
+    QAction* action = toolbar::addMenuItem(menu, toolbar::text(item.title));
     connect(action, &QAction::triggered, this, [this, item] {
       libraryPresenter_->chooseCompactMenuItem(item);
       notify();
@@ -286,7 +294,7 @@ void SequenceToolbar::rebuildCountMenu() {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(toolbar::text(item.title));
+    QAction* action = toolbar::addMenuItem(menu, toolbar::text(item.title));
     action->setData(toolbar::text(*item.representedObject));
     action->setCheckable(true);
     action->setChecked(*item.representedObject == current);

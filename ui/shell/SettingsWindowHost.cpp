@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
 #include "ui/dashboard/SettingsContentSizeObserver.h"
 
@@ -120,6 +121,8 @@ void SettingsWindowController::hideSettingsWindow() {
     // Shown again meanwhile: keep the pages.
     if (self.hideGeneration_ != generation || !self.page_) return;
     delete self.page_.data();
+    // The application icons the pages showed go with them; pages shown later fetch them again.
+    if (ApplicationIconCache* icons = ApplicationIconCache::shared()) icons->clear();
   });
 }
 

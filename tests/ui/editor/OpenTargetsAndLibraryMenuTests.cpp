@@ -28,6 +28,7 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/MappingEditorComposition.h"
 #include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/MappingEditorPanel.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
 #include "ui/editor/OpenTargetViews.h"
@@ -335,6 +336,71 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotsOpenPanelPicksWithTheSegmentedCo
   OpenTargetChooser buttons(full, choosers, {});
   EXPECT_EQ(buttons.segments(), nullptr);
   EXPECT_NE(buttons.button(editor::OpenMode::file), nullptr);
+}
+
+// The full editor's open panel: the chooser row over the list's box in the upper column, which
+// stays within its 227 points, and the execute row 8 points above the area's bottom edge. The
+// row states the open action as it stands and follows each target added.
+TEST_F(OpenTargetsAndLibraryMenu, TheFullEditorsOpenPanelEndsWithItsExecuteRow) {
+  MappingEditorRequest request;
+  MouseMapping mapping;
+  mapping.id = Uuid::fromCounter(32);
+  mapping.trigger = MouseTrigger(5, ModifierSet{});
+  mapping.action = MappingAction::openURL("https://example.com/notes");
+  request.original = mapping;
+  MappingEditorFactory factory(mappingEditorServices(host));
+  QWidget container;
+  container.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(request, {}, &container));
+  ASSERT_NE(view, nullptr);
+  container.show();
+  QCoreApplication::processEvents();
+  QWidget* panel = view->panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->size(), QSize(440, 286));
+  auto* chooser = targetsMenuChild<OpenTargetChooser>(panel);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->segments(), nullptr) << "the full editor keeps its buttons";
+  EXPECT_EQ(chooser->geometry(), QRect(16, 0, 408, 24));
+  QWidget* box = panel->findChild<QWidget*>("open.targetList");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->geometry(), QRect(16, 32, 408, 190));
+  EXPECT_LE(box->geometry().bottom() + 1, 227);
+  auto* row = dynamic_cast<ExecuteRowView*>(panel->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->geometry(), QRect(16, 230, 408, 48));
+  EXPECT_EQ(row->geometry().bottom() + 1, 286 - 8);
+  auto* list = targetsMenuChild<OpenTargetsListView>(box);
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->deleteButton(0), nullptr);
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Items");
+  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Items");
+
+  // A second address through the chooser: a second row in the box, and the execute row says so.
+  QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);
+  URLInputSheet* sheet = chooser->urlSheet();
+  ASSERT_NE(sheet, nullptr);
+  sheet->inputField()->setText("https://example.com/docs");
+  sheet->saveButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->model().draft().openTargets.size(), 2u);
+  list = targetsMenuChild<OpenTargetsListView>(view->panel()->findChild<QWidget*>("open.targetList"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->deleteButton(1), nullptr);
+  row = dynamic_cast<ExecuteRowView*>(view->panel()->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 2 Items");
+
+  // Both removed: the row names no targets, and is still no placeholder.
+  for (int i = 0; i < 2; ++i) {
+    list = targetsMenuChild<OpenTargetsListView>(view->panel()->findChild<QWidget*>("open.targetList"));
+    QTest::mouseClick(list->deleteButton(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  row = dynamic_cast<ExecuteRowView*>(view->panel()->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->titleLabel()->text().toStdString(), "Runs " + localizedString("action.noOpenTargets"));
+  EXPECT_NE(row->titleLabel()->palette().color(QPalette::WindowText), mappingEditorPlaceholderColor(row->palette()));
 }
 
 // The target rows take the appearance of the editor they are shown in, in the full editor's

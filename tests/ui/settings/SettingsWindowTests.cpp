@@ -2,6 +2,7 @@
 // a walk of every rendered view (no raw keys, nothing outside its parent, unelided labels fit),
 // the geometry of the bars, and a person's path through the window.
 #include "app/settings/MainSettingsModel.h"
+#include "app/profile/ApplicationIcons.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
@@ -816,6 +817,7 @@ TEST_F(SettingsWindowFixture, APersonAddsApplicationProfilesFromTheStrip) {
   terminal.localizedName = "Terminal";
   terminal.bundleURL = "/usr/share/applications/org.example.Terminal.desktop";
   host.workspace().launch(terminal);
+  ScopedApplicationIconCache icons(host.workspace());
 
   auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
   SettingsWindowController controller(host, std::move(content));
@@ -851,6 +853,9 @@ TEST_F(SettingsWindowFixture, APersonAddsApplicationProfilesFromTheStrip) {
   EXPECT_EQ(paint->applicationName, "Paint");
   EXPECT_EQ(model->selectedProfileID.value(), paint->id);
   EXPECT_EQ(strip->applicationChooser(), nullptr);
+  // The new profile's icon comes from the program's one icon cache.
+  EXPECT_EQ(icons.cache().count(), 1u);
+  EXPECT_EQ(strip->iconFor("org.example.Paint"), red);
 
   // The running applications' menu, clicked at its entry.
   strip = view->applicationStrip();

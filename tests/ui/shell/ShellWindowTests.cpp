@@ -1,4 +1,5 @@
 // The shell's windows under the offscreen platform, on the simulated host.
+#include "app/profile/ApplicationIcons.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "platform/sim/SimulatedHost.h"
@@ -84,12 +85,19 @@ TEST_F(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater)
   EXPECT_EQ(controller.window()->size(), QSize(SettingsWindowController::kWidth, 420));
   EXPECT_TRUE(controller.window()->isVisible());
 
+  // The program's application icons, as a page would have fetched them.
+  ScopedApplicationIconCache icons(host.workspace());
+  host.workspace().install("com.example.paint", "/Applications/Paint.app", platform::Image{1, 1, {1, 2, 3, 255}});
+  ASSERT_TRUE(applicationIconForBundleIdentifier("com.example.paint").has_value());
+
   controller.window()->close();  // hides, never destroys
   EXPECT_FALSE(controller.window()->isVisible());
   EXPECT_NE(controller.window(), nullptr);
   EXPECT_TRUE(controller.isContentLoaded());
+  EXPECT_EQ(icons.cache().count(), 1u);
   host.advance(SettingsWindowController::kUnloadDelay);
   EXPECT_FALSE(controller.isContentLoaded());
+  EXPECT_EQ(icons.cache().count(), 0u) << "the icons go with the pages";
 
   // Shown again: the pages are built anew. Shown before the delay ends: they are kept.
   controller.showSettingsWindow();

@@ -161,6 +161,14 @@ TEST_F(SymbolImagesTest, OnlyCataloguedNamesAndKnownIconsAreLoaded) {
   EXPECT_TRUE(profileBundleTemplateImage("FigmaChordMore").has_value());
   EXPECT_TRUE(profileBundleTemplateImage("ThumbWheelRecalibrate").has_value());
   EXPECT_FALSE(profileBundleTemplateImage("symbols/lock").has_value());
+  // The profile list's separator is its own line, covering its whole canvas, not the symbol
+  // that stands in for it.
+  auto separator = profileBundleTemplateImage("FigmaProfileListSeparator");
+  ASSERT_TRUE(separator.has_value());
+  EXPECT_TRUE(separator->isMask());
+  const QImage line = separator->pixmap(QSize(22, 22)).toImage();
+  EXPECT_EQ(line.pixelColor(2, 2).alpha(), 255);
+  EXPECT_EQ(line.pixelColor(line.width() / 2, line.height() - 3).alpha(), 255);
 }
 
 TEST_F(SymbolImagesTest, AMissingDrawingGivesNoImage) {
