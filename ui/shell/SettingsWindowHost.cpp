@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/pages/CursorSnappingSection.h"
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
 #include "ui/dashboard/SettingsContentSizeObserver.h"
@@ -123,6 +124,7 @@ void SettingsWindowController::hideSettingsWindow() {
     delete self.page_.data();
     // The application icons the pages showed go with them; pages shown later fetch them again.
     if (ApplicationIconCache* icons = ApplicationIconCache::shared()) icons->clear();
+    pages::CursorApplicationIconCache::shared().clear();
   });
 }
 

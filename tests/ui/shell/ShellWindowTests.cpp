@@ -1,4 +1,5 @@
 // The shell's windows under the offscreen platform, on the simulated host.
+#include "app/pages/CursorSnappingSection.h"
 #include "app/profile/ApplicationIcons.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
@@ -89,6 +90,9 @@ TEST_F(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater)
   ScopedApplicationIconCache icons(host.workspace());
   host.workspace().install("com.example.paint", "/Applications/Paint.app", platform::Image{1, 1, {1, 2, 3, 255}});
   ASSERT_TRUE(applicationIconForBundleIdentifier("com.example.paint").has_value());
+  auto& cursorIcons = pages::CursorApplicationIconCache::shared();
+  cursorIcons.clear();
+  ASSERT_TRUE(cursorIcons.icon(host.workspace(), "/Applications/Paint.app").has_value());
 
   controller.window()->close();  // hides, never destroys
   EXPECT_FALSE(controller.window()->isVisible());
@@ -98,6 +102,7 @@ TEST_F(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater)
   host.advance(SettingsWindowController::kUnloadDelay);
   EXPECT_FALSE(controller.isContentLoaded());
   EXPECT_EQ(icons.cache().count(), 0u) << "the icons go with the pages";
+  EXPECT_EQ(cursorIcons.count(), 0u) << "the cursor page's icons go with the pages";
 
   // Shown again: the pages are built anew. Shown before the delay ends: they are kept.
   controller.showSettingsWindow();
